@@ -1,0 +1,14 @@
+// The filter state record read back from a settings file that anyone may have edited.
+
+#include "core/FilterStateRecord.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    FilterStateRecord record;
+    record.setStateInformation (data, static_cast<int> (size));
+    record.restoreFromBase64 (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size)));
+    return 0;
+}

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the benchmarks optimised and runs them; arguments go to Google Benchmark (e.g. --benchmark_filter=Huffman).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+qe_install_dependencies
+
+build=build/bench
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQE_BUILD_TESTS=OFF
+cmake --build "$build" -j "$(qe_jobs)" --target qe_bench
+"$build/bench/qe_bench" "$@"

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test (under Xvfb, so the window tests run too).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+qe_install_dependencies
+
+build=build/test
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQE_WERROR=ON
+cmake --build "$build" -j "$(qe_jobs)"
+cd "$build"
+xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$(qe_jobs)" "$@"

@@ -1,0 +1,3 @@
+#include "core/PluginHostApp.h"
+
+START_JUCE_APPLICATION (PluginHostApp)

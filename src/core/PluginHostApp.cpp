@@ -1,0 +1,73 @@
+#include "PluginHostApp.h"
+
+#include "EngineConstants.h"
+#include "SettingsManager.h"
+#include "SettingsStorage.h"
+#include "StandaloneFilterWindow.h"
+#include "framework/DialogService.h"
+#include "framework/PlatformPaths.h"
+
+bool bAppStartupOK = false;
+bool bResetSettings = false;
+
+PluginHostApp::PluginHostApp() = default;
+PluginHostApp::~PluginHostApp() = default;
+
+const juce::String PluginHostApp::getApplicationVersion()
+{
+    return getEditorVersionString();
+}
+
+void PluginHostApp::initialise (const juce::String&)
+{
+    bResetSettings = false;
+    bAppStartupOK = true;
+
+    auto* storage = SettingsStorage::getInstance();
+    const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    storage->bind (PlatformPaths::getUserConfigFolder(), SettingsStorage::getBundleNameForExecutable (executable));
+
+    mainWindow = std::make_unique<StandaloneFilterWindow> (getApplicationName(), juce::Colours::black,
+                                                           storage->getUserSettings());
+
+    commandManager = std::make_unique<juce::ApplicationCommandManager>();
+    commandManager->registerAllCommandsForTarget (this);
+
+    if (juce::ModifierKeys::getCurrentModifiersRealtime().isAltDown() && runSettingsResetQuestion())
+        return;
+
+    mainWindow->setVisible (true);
+}
+
+bool PluginHostApp::runSettingsResetQuestion()
+{
+    auto& dialogs = DialogService::get();
+    if (! dialogs.showOkCancel (juce::MessageBoxIconType::WarningIcon, resetTitle, resetQuestion))
+        return false;
+
+    bResetSettings = true;
+    if (auto* storage = SettingsStorage::getInstanceWithoutCreating())
+        storage->deleteFileAtShutdown (storage->getSettingsFile());
+
+    dialogs.showMessage (juce::MessageBoxIconType::InfoIcon, resetDoneTitle, resetDoneMessage);
+    quit();
+    return true;
+}
+
+void PluginHostApp::shutdown()
+{
+    if (! bAppStartupOK)
+        return;
+
+    mainWindow.reset();
+
+    if (auto* storage = SettingsStorage::getInstanceWithoutCreating())
+        if (auto* userSettings = storage->getUserSettings())
+            userSettings->saveIfNeeded();
+
+    commandManager.reset();
+
+    // The settings file itself goes when the storage is deleted, last of all, after the managers' final writes.
+    if (bResetSettings)
+        SettingsManager::deleteInstance();
+}

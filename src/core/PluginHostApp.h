@@ -1,0 +1,43 @@
+#pragma once
+
+// The application object: binds the settings storage, builds the main window, offers a reset of every setting when
+// Alt is held at start, and tears the process down in a fixed order. Message thread.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class StandaloneFilterWindow;
+
+class PluginHostApp : public juce::JUCEApplication
+{
+public:
+    PluginHostApp();
+    ~PluginHostApp() override;
+
+    const juce::String getApplicationName() override { return "Qor-Edit"; }
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String& commandLine) override;
+    void systemRequestedQuit() override { quit(); }
+    void shutdown() override;
+
+    /** Asks whether to reset every setting; on OK notes the settings file for deletion at shutdown, says so and
+        quits. True when the reset was confirmed. */
+    static bool runSettingsResetQuestion();
+
+    static constexpr const char* resetTitle = "Reset Qor-Edit?";
+    static constexpr const char* resetQuestion = "Are you sure you want to reset all Qor-Edit settings?";
+    static constexpr const char* resetDoneTitle = "Qor-Edit Settings Have Been Reset!";
+    static constexpr const char* resetDoneMessage =
+        "Please restart the application normally.  The application will now quit.";
+
+private:
+    std::unique_ptr<StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+};
+
+/** True once start-up began; shutdown does its work only then. */
+extern bool bAppStartupOK;
+
+/** Set when the user confirmed the settings reset at start. */
+extern bool bResetSettings;

@@ -1,0 +1,29 @@
+#pragma once
+
+// The editor: the component that the main window shows. It owns the editor's panels (tuner, grid editor, control
+// unit, effect editor) as they are built, and reports its design size to the window. Message thread.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class StandaloneFilterWindow;
+
+class QorFxComponent : public juce::Component
+{
+public:
+    QorFxComponent();
+    ~QorFxComponent() override;
+
+    /** The window that shows this editor (not owned). */
+    void setMainWindow (StandaloneFilterWindow* window) { mainWindow = window; }
+    StandaloneFilterWindow* getMainWindow() const noexcept { return mainWindow; }
+
+    void paint (juce::Graphics& g) override;
+
+    static constexpr int designWidth = 1024;
+    static constexpr int designHeight = 642;
+
+private:
+    juce::Component::SafePointer<StandaloneFilterWindow> mainWindow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorFxComponent)
+};

@@ -1,0 +1,159 @@
+#include "SettingsManager.h"
+
+#include "SettingsKeys.h"
+#include "SettingsStorage.h"
+#include "framework/CredentialStore.h"
+
+QE_IMPLEMENT_SINGLETON (SettingsManager)
+
+namespace
+{
+constexpr const char* passwordKey = "userPass";
+constexpr const char* listEndMarker = "not found";
+} // namespace
+
+const SettingsManager::RecentList SettingsManager::recentLists[6] = {
+    { "SourcePath", &SettingsManager::sourcePaths },           { "MRUBankFiles", &SettingsManager::mruBankFiles },
+    { "MRUPresetFiles", &SettingsManager::mruPresetFiles },     { "MRUPresetFolders", &SettingsManager::mruPresetFolders },
+    { "MRUEffectFolders", &SettingsManager::mruEffectFolders }, { "MRUCabFolders", &SettingsManager::mruCabFolders },
+};
+
+SettingsManager::SettingsManager()
+  : settings (SettingsStorage::getInstance()->getUserSettings()),
+    credentials (&CredentialStore::getPlatformStore())
+{
+    initialize();
+}
+
+SettingsManager::SettingsManager (juce::PropertySet& settingsToUse, CredentialStore& credentialsToUse)
+  : settings (&settingsToUse),
+    credentials (&credentialsToUse)
+{
+    initialize();
+}
+
+SettingsManager::~SettingsManager()
+{
+    saveSettings();
+    for (const auto& recent : recentLists)
+        (this->*recent.list).clear();
+    clearSingletonInstance();
+}
+
+void SettingsManager::initialize()
+{
+    for (const auto& recent : recentLists)
+        (this->*recent.list).clear();
+
+    std::size_t count = 0;
+    const auto* ints = getIntSettingKeys (count);
+    for (std::size_t i = 0; i < count; ++i)
+        *ints[i].variable = ints[i].defaultValue;
+
+    const auto* texts = getTextSettingKeys (count);
+    for (std::size_t i = 0; i < count; ++i)
+        copyTextToSettingBuffer (texts[i].buffer, texts[i].size, texts[i].defaultValue);
+
+    resetUnsavedSettingValues();
+}
+
+void SettingsManager::loadSettings()
+{
+    if (settings == nullptr)
+        return;
+
+    std::size_t count = 0;
+    const auto* ints = getIntSettingKeys (count);
+    for (std::size_t i = 0; i < count; ++i)
+        *ints[i].variable = settings->getIntValue (ints[i].key, ints[i].defaultValue);
+
+    const auto* texts = getTextSettingKeys (count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (juce::StringRef (texts[i].key) == juce::StringRef (passwordKey))
+            continue;
+        const auto value = settings->getValue (texts[i].key, texts[i].defaultValue);
+        copyTextToSettingBuffer (texts[i].buffer, texts[i].size, value.toRawUTF8());
+    }
+
+    const auto password = credentials != nullptr ? credentials->lookUp (gQOR_FX_QORCHANGE_USER_NAME) : juce::String();
+    copyTextToSettingBuffer (gQOR_FX_QORCHANGE_USER_PASSWORD, sizeof (gQOR_FX_QORCHANGE_USER_PASSWORD),
+                             password.toRawUTF8());
+
+    for (const auto& recent : recentLists)
+    {
+        auto& list = this->*recent.list;
+        list.clear();
+        for (int index = 0;; ++index)
+        {
+            const auto value = settings->getValue (recent.prefix + juce::String (index), listEndMarker);
+            if (value == listEndMarker)
+                break;
+            list.add (value);
+        }
+    }
+}
+
+void SettingsManager::saveSettings()
+{
+    if (settings == nullptr)
+        return;
+
+    std::size_t count = 0;
+    const auto* ints = getIntSettingKeys (count);
+    for (std::size_t i = 0; i < count; ++i)
+        settings->setValue (ints[i].key, juce::String (*ints[i].variable));
+
+    const auto* texts = getTextSettingKeys (count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (juce::StringRef (texts[i].key) != juce::StringRef (passwordKey))
+            settings->setValue (texts[i].key, juce::String (juce::CharPointer_UTF8 (texts[i].buffer)));
+
+    // The password goes to the credential store; a copy left in the file by hand or by an old version goes away.
+    if (credentials != nullptr)
+        credentials->store (gQOR_FX_QORCHANGE_USER_NAME,
+                            juce::String (juce::CharPointer_UTF8 (gQOR_FX_QORCHANGE_USER_PASSWORD)));
+    if (settings->containsKey (passwordKey))
+        settings->removeValue (passwordKey);
+
+    for (const auto& recent : recentLists)
+    {
+        const auto& list = this->*recent.list;
+        for (int index = 0; index < list.size(); ++index)
+            settings->setValue (recent.prefix + juce::String (index), list[index]);
+    }
+
+    if (auto* file = dynamic_cast<juce::PropertiesFile*> (settings))
+        file->saveIfNeeded();
+}
+
+void SettingsManager::addRecent (juce::StringArray& list, const juce::String& path)
+{
+    if (list.contains (path, false))
+        return;
+
+    while (list.size() >= maxRecentEntries)
+        list.remove (0);
+
+    list.add (path);
+}
+
+void SettingsManager::addMRUBankFile (const juce::String& path)
+{
+    addRecent (mruBankFiles, path);
+}
+
+void SettingsManager::addMRUPresetFolder (const juce::String& path)
+{
+    addRecent (mruPresetFolders, path);
+}
+
+void SettingsManager::addMRUCabFolder (const juce::String& path)
+{
+    addRecent (mruCabFolders, path);
+}
+
+void SettingsManager::addMRUPresetFile (const juce::String& path)
+{
+    addRecent (mruPresetFiles, path);
+}

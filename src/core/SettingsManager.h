@@ -1,0 +1,68 @@
+#pragma once
+
+// Loads the editor's user settings into their process-wide variables at start-up, saves them at shutdown and keeps
+// the recent-file lists that the file choosers offer. The password of the preset exchange lives in the credential
+// store, never in the settings file. Message thread.
+
+#include "ManagerSingleton.h"
+#include "iResourceManager.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+class CredentialStore;
+
+class SettingsManager : public iResourceManager
+{
+    QE_DECLARE_SINGLETON (SettingsManager)
+
+public:
+    /** Binds the user settings of the settings storage and the platform's credential store. */
+    SettingsManager();
+
+    /** Binds the given settings and credential store (neither owned). */
+    SettingsManager (juce::PropertySet& settings, CredentialStore& credentials);
+
+    /** Saves every setting. */
+    ~SettingsManager() override;
+
+    juce::String getName() const override { return "SettingsManager"; }
+
+    /** Empties the lists and gives every variable its default. */
+    void initialize();
+
+    /** Reads every key; a missing key gives its default. */
+    void loadSettings();
+
+    /** Writes every key but the password (which goes to the credential store) and saves the file if it changed. */
+    void saveSettings();
+
+    /** Record a path in a recent list: a path already listed changes nothing; a sixth one drops the oldest. */
+    void addMRUBankFile (const juce::String& path);
+    void addMRUPresetFolder (const juce::String& path);
+    void addMRUCabFolder (const juce::String& path);
+    void addMRUPresetFile (const juce::String& path);
+
+    juce::StringArray sourcePaths;     // "SourcePath"
+    juce::StringArray mruBankFiles;    // "MRUBankFiles"
+    juce::StringArray mruPresetFolders; // "MRUPresetFolders"
+    juce::StringArray mruCabFolders;   // "MRUCabFolders"
+    juce::StringArray mruEffectFolders; // "MRUEffectFolders"
+    juce::StringArray mruPresetFiles;  // "MRUPresetFiles"
+
+    static constexpr int maxRecentEntries = 5;
+
+private:
+    struct RecentList
+    {
+        const char* prefix;
+        juce::StringArray SettingsManager::*list;
+    };
+    static const RecentList recentLists[6];
+
+    static void addRecent (juce::StringArray& list, const juce::String& path);
+
+    juce::PropertySet* settings = nullptr;
+    CredentialStore* credentials = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsManager)
+};

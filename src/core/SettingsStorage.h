@@ -1,0 +1,55 @@
+#pragma once
+
+// Binds the framework's settings storage: the XML property file "Qor-Edit.settings" in the folder
+// "Corvane Audio/<bundle name>" under the user's configuration folder, saved 1000 ms after a change. Created first at
+// start-up, so it is deleted last at shutdown; a settings reset confirmed at start-up deletes the file then, after the
+// last write. Message thread.
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+
+class SettingsStorage : public juce::DeletedAtShutdown
+{
+public:
+    /** The storage, created on first use (and again after deletion, like the framework's own). */
+    static SettingsStorage* getInstance();
+    static SettingsStorage* getInstanceWithoutCreating() noexcept;
+    static void deleteInstance();
+
+    ~SettingsStorage() override;
+
+    juce::ApplicationProperties& getApplicationProperties() noexcept { return properties; }
+
+    /** The user settings (the file is opened on first use). */
+    juce::PropertiesFile* getUserSettings() { return properties.getUserSettings(); }
+
+    /** Binds the storage to the editor's settings file below configFolder (normally the user's configuration
+        folder). */
+    void bind (const juce::File& configFolder, const juce::String& bundleName);
+
+    /** The settings file that the storage reads and writes. */
+    juce::File getSettingsFile() const;
+
+    /** Deletes the file at the end of this storage's life, after its last write. */
+    void deleteFileAtShutdown (const juce::File& file) { fileToDelete = file; }
+
+    /** The bundle name: the folder three levels above the executable (a bundle's "Contents/MacOS"), cut before its last
+        "."; at most 256 characters. An executable that does not lie in a bundle gives "Qor-Edit". */
+    static juce::String getBundleNameForExecutable (const juce::File& executable);
+
+    /** The folder string of the storage: "Corvane Audio", a separator, the bundle name. */
+    static juce::String getStorageFolderName (const juce::String& bundleName);
+
+    static constexpr const char* applicationName = "Qor-Edit";
+    static constexpr const char* makerName = "Corvane Audio";
+    static constexpr int saveDelayMs = 1000;
+
+private:
+    SettingsStorage() = default;
+
+    juce::ApplicationProperties properties;
+    juce::PropertiesFile::Options options;
+    juce::File fileToDelete;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsStorage)
+};

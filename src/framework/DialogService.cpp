@@ -1,0 +1,94 @@
+#include "DialogService.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<DialogService*> installedService { nullptr };
+
+juce::String orDefault (const juce::String& text, const char* fallback)
+{
+    return text.isNotEmpty() ? text : juce::String (fallback);
+}
+} // namespace
+
+DialogService& DialogService::get()
+{
+    if (auto* service = installedService.load())
+        return *service;
+
+    static NativeDialogService native;
+    return native;
+}
+
+void DialogService::install (DialogService* service) noexcept
+{
+    installedService.store (service);
+}
+
+void NativeDialogService::showMessage (Icon icon, const juce::String& title, const juce::String& message,
+                                       const juce::String& buttonText, juce::Component* associatedComponent)
+{
+    juce::AlertWindow::showMessageBox (icon, title, message, buttonText, associatedComponent);
+}
+
+bool NativeDialogService::showOkCancel (Icon icon, const juce::String& title, const juce::String& message,
+                                        const juce::String& okText, const juce::String& cancelText,
+                                        juce::Component* associatedComponent)
+{
+    return juce::AlertWindow::showOkCancelBox (icon, title, message, okText, cancelText, associatedComponent);
+}
+
+int NativeDialogService::showYesNoCancel (Icon icon, const juce::String& title, const juce::String& message,
+                                          const juce::String& yesText, const juce::String& noText,
+                                          const juce::String& cancelText, juce::Component* associatedComponent)
+{
+    juce::AlertWindow window (title, message, icon, associatedComponent);
+    window.addButton (orDefault (yesText, "Yes"), 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window.addButton (orDefault (noText, "No"), 2);
+    window.addButton (orDefault (cancelText, "Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    return window.runModalLoop();
+}
+
+bool NativeDialogService::showOkCancelWithToggle (Icon icon, const juce::String& title, const juce::String& message,
+                                                  bool& dontShowAgain, const juce::String& okText,
+                                                  const juce::String& cancelText)
+{
+    juce::AlertWindow window (title, message, icon);
+    juce::ToggleButton toggle (dontShowAgainText);
+    toggle.setSize (360, 24);
+    toggle.setToggleState (dontShowAgain, juce::dontSendNotification);
+    window.addCustomComponent (&toggle);
+    window.addButton (orDefault (okText, "OK"), 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window.addButton (orDefault (cancelText, "Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    const auto result = window.runModalLoop();
+    dontShowAgain = toggle.getToggleState();
+    return result == 1;
+}
+
+juce::Array<juce::File> NativeDialogService::chooseFiles (const juce::String& title, const juce::File& initialLocation,
+                                                          const juce::String& patterns, int browserFlags)
+{
+    juce::FileChooser chooser (title, initialLocation, patterns);
+    const bool saving = (browserFlags & juce::FileBrowserComponent::saveMode) != 0;
+    const bool directories = (browserFlags & juce::FileBrowserComponent::canSelectDirectories) != 0;
+    const bool multiple = (browserFlags & juce::FileBrowserComponent::canSelectMultipleItems) != 0;
+
+    bool chosen = false;
+    if (saving)
+        chosen = chooser.browseForFileToSave (true);
+    else if (directories)
+        chosen = chooser.browseForDirectory();
+    else if (multiple)
+        chosen = chooser.browseForMultipleFilesToOpen();
+    else
+        chosen = chooser.browseForFileToOpen();
+
+    return chosen ? chooser.getResults() : juce::Array<juce::File>();
+}
+
+int NativeDialogService::showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
+{
+    auto copy = menu; // showing a menu is not const in the framework
+    return copy.showMenu (options);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// The one seam through which every modal alert, confirmation, file chooser and popup menu of the editor is shown.
+// The app installs nothing and gets the framework's synchronous dialogs; tests install a scripted service that
+// answers from a queue, so no test ever blocks on a dialog. Message thread only.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class DialogService
+{
+public:
+    virtual ~DialogService() = default;
+
+    using Icon = juce::MessageBoxIconType;
+
+    /** A message with one button. */
+    virtual void showMessage (Icon icon, const juce::String& title, const juce::String& message,
+                              const juce::String& buttonText = {}, juce::Component* associatedComponent = nullptr)
+        = 0;
+
+    /** A question with two buttons; true for the first (OK) button. Empty button texts take the framework's. */
+    virtual bool showOkCancel (Icon icon, const juce::String& title, const juce::String& message,
+                               const juce::String& okText = {}, const juce::String& cancelText = {},
+                               juce::Component* associatedComponent = nullptr)
+        = 0;
+
+    /** A question with three buttons: 1 for yes, 2 for no, 0 for cancel. */
+    virtual int showYesNoCancel (Icon icon, const juce::String& title, const juce::String& message,
+                                 const juce::String& yesText = {}, const juce::String& noText = {},
+                                 const juce::String& cancelText = {}, juce::Component* associatedComponent = nullptr)
+        = 0;
+
+    /** A confirmation that carries a "Don't show me this warning again." toggle. Returns true for OK and sets
+        dontShowAgain from the toggle. */
+    virtual bool showOkCancelWithToggle (Icon icon, const juce::String& title, const juce::String& message,
+                                         bool& dontShowAgain, const juce::String& okText = {},
+                                         const juce::String& cancelText = {})
+        = 0;
+
+    /** Lets the user pick files (flags as juce::FileBrowserComponent's). Empty when cancelled. */
+    virtual juce::Array<juce::File> chooseFiles (const juce::String& title, const juce::File& initialLocation,
+                                                 const juce::String& patterns, int browserFlags)
+        = 0;
+
+    /** Shows a popup menu and returns the chosen item id, 0 when dismissed. */
+    virtual int showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) = 0;
+
+    /** The service in use: the installed one, else the framework's dialogs. */
+    static DialogService& get();
+
+    /** Installs a service (tests); null puts the framework's dialogs back. Not owned. */
+    static void install (DialogService* service) noexcept;
+
+    /** The text of the toggle that lets a user silence a warning. */
+    static constexpr const char* dontShowAgainText = "Don't show me this warning again.";
+};
+
+/** DialogService through the framework's synchronous modal windows. */
+class NativeDialogService final : public DialogService
+{
+public:
+    void showMessage (Icon, const juce::String&, const juce::String&, const juce::String&, juce::Component*) override;
+    bool showOkCancel (Icon, const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+                       juce::Component*) override;
+    int showYesNoCancel (Icon, const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+                         const juce::String&, juce::Component*) override;
+    bool showOkCancelWithToggle (Icon, const juce::String&, const juce::String&, bool&, const juce::String&,
+                                 const juce::String&) override;
+    juce::Array<juce::File> chooseFiles (const juce::String&, const juce::File&, const juce::String&, int) override;
+    int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override;
+};

@@ -1,0 +1,136 @@
+#include "core/EngineConstants.h"
+#include "core/FilterStateRecord.h"
+#include "core/SettingsKeys.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct FilterStateFixture : testing::Test
+{
+    void SetUp() override
+    {
+        gQOR_FX_MODEL_NUM = 3;
+        gQOR_FX_SYSEX_ID = gQOR_FX_DEFAULT_SYSEX_ID;
+        gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES = 0;
+        gQOR_FX_DEFAULT_TEMPO_IN_MILLISECONDS = 500;
+        gInterpCutoff = 2.0f / 3.0f;
+    }
+
+    static juce::String wrap (const juce::String& xmlText)
+    {
+        const auto xml = juce::parseXML (xmlText);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        return block.toBase64Encoding();
+    }
+};
+} // namespace
+
+TEST_F (FilterStateFixture, FreshRecordRoundTripsThroughBase64)
+{
+    FilterStateRecord written;
+    const auto text = written.toBase64();
+
+    gInterpCutoff = 0.1f;
+    FilterStateRecord restored;
+    restored.inputLevel = restored.outputLevel = 0.0f;
+    restored.inputGainMultiplier = 7.0;
+    ASSERT_TRUE (restored.restoreFromBase64 (text));
+    EXPECT_FLOAT_EQ (restored.inputLevel, 0.5f);
+    EXPECT_FLOAT_EQ (restored.outputLevel, 0.5f);
+    EXPECT_DOUBLE_EQ (restored.inputGainMultiplier, 1.0);
+    EXPECT_DOUBLE_EQ (restored.outputGainMultiplier, 1.0);
+    EXPECT_FLOAT_EQ (gInterpCutoff, 0.6666667f);
+
+    const auto xml = written.createXml();
+    EXPECT_EQ (xml->getStringAttribute ("pluginVersion"), "1.1.317");
+    EXPECT_TRUE (xml->hasAttribute ("inputLeveL"));
+    EXPECT_TRUE (xml->hasAttribute ("outputLeveL"));
+}
+
+TEST_F (FilterStateFixture, AttributesAreFoundWithoutRegardToCase)
+{
+    const std::tuple<const char*, float, double> cases[] = {
+        { "<PLUGINSETTINGS inputLeveL=\"0.25\" OutputGainMultiplier=\"1.5\"/>", 0.25f, 1.5 },
+        { "<PLUGINSETTINGS inputLevel=\"0.75\" outputgainmultiplier=\"2.5\"/>", 0.75f, 2.5 },
+    };
+    for (const auto& [xml, level, gain] : cases)
+    {
+        FilterStateRecord record;
+        ASSERT_TRUE (record.restoreFromBase64 (wrap (xml))) << xml;
+        EXPECT_FLOAT_EQ (record.inputLevel, level) << xml;
+        EXPECT_DOUBLE_EQ (record.outputGainMultiplier, gain) << xml;
+    }
+}
+
+TEST_F (FilterStateFixture, ModelNumberThreeMarksTheConfigurationAsMatching)
+{
+    FilterStateRecord record;
+    ASSERT_TRUE (record.restoreFromBase64 (wrap ("<PLUGINSETTINGS modelNum=\"1\"/>")));
+    EXPECT_EQ (gQOR_FX_MODEL_NUM, 1);
+    EXPECT_EQ (gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES, 0);
+
+    ASSERT_TRUE (record.restoreFromBase64 (wrap ("<PLUGINSETTINGS modelNum=\"3\"/>")));
+    EXPECT_EQ (gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES, 1);
+}
+
+TEST_F (FilterStateFixture, TempoIsWrittenAndAMissingTempoRestoresTheDefault)
+{
+    gQOR_FX_DEFAULT_TEMPO_IN_MILLISECONDS = 375;
+    FilterStateRecord written;
+    const auto text = written.toBase64();
+    EXPECT_EQ (written.createXml()->getIntAttribute ("globalTempo"), 375);
+
+    gQOR_FX_DEFAULT_TEMPO_IN_MILLISECONDS = 1;
+    FilterStateRecord restored;
+    ASSERT_TRUE (restored.restoreFromBase64 (text));
+    EXPECT_EQ (gQOR_FX_DEFAULT_TEMPO_IN_MILLISECONDS, 375);
+
+    ASSERT_TRUE (restored.restoreFromBase64 (wrap ("<PLUGINSETTINGS/>")));
+    EXPECT_EQ (gQOR_FX_DEFAULT_TEMPO_IN_MILLISECONDS, 500);
+}
+
+TEST_F (FilterStateFixture, MidiChannelIsNotApplied)
+{
+    gQOR_FX_MIDI_CHANNEL = 2;
+    FilterStateRecord record;
+    ASSERT_TRUE (record.restoreFromBase64 (wrap ("<PLUGINSETTINGS midiChannel=\"5\"/>")));
+    EXPECT_EQ (gQOR_FX_MIDI_CHANNEL, 2);
+}
+
+TEST_F (FilterStateFixture, RestoredUnitSettingsWinOverSettingsLoadedLater)
+{
+    FilterStateRecord record;
+    ASSERT_TRUE (record.restoreFromBase64 (
+        wrap ("<PLUGINSETTINGS modelNum=\"1\" sysexID=\"1234\" firmwareMajor=\"2\" globalTempo=\"300\"/>")));
+
+    gQOR_FX_MODEL_NUM = 3; // what loading the settings file would do afterwards
+    gQOR_FX_SYSEX_ID = gQOR_FX_DEFAULT_SYSEX_ID;
+    record.reapplyRestoredUnitSettings();
+
+    EXPECT_EQ (gQOR_FX_MODEL_NUM, 1);
+    EXPECT_EQ (gQOR_FX_SYSEX_ID, 1234);
+    EXPECT_EQ (gQOR_FX_FIRMWARE_VERSION_MAJOR, 2);
+    EXPECT_EQ (gQOR_FX_DEFAULT_TEMPO_IN_MILLISECONDS, 300);
+}
+
+TEST_F (FilterStateFixture, ForeignOrBrokenDataChangesNothing)
+{
+    const juce::String inputs[] = {
+        {},
+        "not base64 at all!",
+        wrap ("<OTHERSETTINGS modelNum=\"1\"/>"),
+        juce::MemoryBlock ("VC2!\xff\xff\xff\x7f<PLUG", 14).toBase64Encoding(),
+    };
+    for (const auto& text : inputs)
+    {
+        FilterStateRecord record;
+        record.inputLevel = 0.125f;
+        EXPECT_FALSE (record.restoreFromBase64 (text)) << text;
+        EXPECT_FLOAT_EQ (record.inputLevel, 0.125f);
+        EXPECT_EQ (gQOR_FX_MODEL_NUM, 3);
+        record.reapplyRestoredUnitSettings(); // nothing was restored, nothing to apply
+        EXPECT_EQ (gQOR_FX_MODEL_NUM, 3);
+    }
+}

@@ -1,0 +1,77 @@
+#include "core/FilterStateRecord.h"
+#include "core/QorFxComponent.h"
+#include "core/SettingsKeys.h"
+#include "core/SettingsStorage.h"
+#include "core/StandaloneFilterWindow.h"
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct WindowFixture : testing::Test
+{
+    static void SetUpTestSuite()
+    {
+        static juce::TemporaryFile configFolder;
+        SettingsStorage::getInstance()->bind (configFolder.getFile(), "Qor-Edit");
+    }
+
+    juce::PropertySet settings;
+};
+} // namespace
+
+TEST_F (WindowFixture, FirstStartCentresTheEditorAtItsDesignSizeWithAFixedAspectRatio)
+{
+    StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings);
+    ASSERT_NE (window.getEditor(), nullptr);
+    EXPECT_EQ (window.getName(), "StandaloneFilterWindow");
+    EXPECT_EQ (window.getTitle(), "Qor-Edit");
+    EXPECT_EQ (window.getContentComponent()->getWidth(), QorFxComponent::designWidth);
+    EXPECT_EQ (window.getContentComponent()->getHeight(), QorFxComponent::designHeight);
+    EXPECT_TRUE (window.isOnDesktop());
+    EXPECT_FALSE (window.isVisible());
+
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    EXPECT_NEAR (window.getBounds().getCentreX(), screen.getCentreX(), 1);
+    EXPECT_DOUBLE_EQ (window.getConstrainer()->getFixedAspectRatio(),
+                      static_cast<double> (window.getWidth()) / window.getHeight());
+}
+
+TEST_F (WindowFixture, BoundsAndStateAreSavedAndRestored)
+{
+    {
+        StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings);
+        window.getFilterState().inputLevel = 0.25f;
+        window.setBounds (40, 50, 800, 520);
+    }
+    EXPECT_EQ (settings.getIntValue ("windowX"), 40);
+    EXPECT_EQ (settings.getIntValue ("windowY"), 50);
+    EXPECT_EQ (settings.getIntValue ("windowWidth"), 800);
+    EXPECT_EQ (settings.getIntValue ("windowHeight"), 520);
+    ASSERT_TRUE (settings.containsKey (FilterStateRecord::settingsKey));
+
+    StandaloneFilterWindow again ("Qor-Edit", juce::Colours::black, &settings);
+    EXPECT_EQ (again.getBounds(), juce::Rectangle<int> (40, 50, 800, 520));
+    EXPECT_FLOAT_EQ (again.getFilterState().inputLevel, 0.25f);
+    EXPECT_DOUBLE_EQ (again.getConstrainer()->getFixedAspectRatio(), 800.0 / 520.0);
+}
+
+TEST_F (WindowFixture, StatusTimerFitsTheAspectRatioToTheContent)
+{
+    StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings);
+    window.getConstrainer()->setFixedAspectRatio (3.0);
+    const auto* content = window.getContentComponent();
+    const auto expected
+        = static_cast<double> (content->getWidth()) / (content->getHeight() + window.getTitleBarHeight());
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return window.getConstrainer()->getFixedAspectRatio() == expected; },
+                                        2000));
+}
+
+TEST_F (WindowFixture, PaintsWithoutAWindow)
+{
+    QorFxComponent editor;
+    const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
+    EXPECT_EQ (image.getWidth(), QorFxComponent::designWidth);
+    EXPECT_EQ (image.getPixelAt (10, 10), juce::Colours::black);
+}

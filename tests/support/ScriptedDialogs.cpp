@@ -1,0 +1,61 @@
+#include "ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+int ScriptedDialogs::nextAnswer (const char* kind, const juce::String& title, const juce::String& message)
+{
+    shown.push_back ({ kind, title, message });
+    if (answers.empty())
+    {
+        ADD_FAILURE() << "Unscripted " << kind << " dialog: \"" << title << "\": " << message;
+        return 0;
+    }
+    const auto value = answers.front();
+    answers.pop_front();
+    return value;
+}
+
+void ScriptedDialogs::showMessage (Icon, const juce::String& title, const juce::String& message, const juce::String&,
+                                   juce::Component*)
+{
+    nextAnswer ("message", title, message);
+}
+
+bool ScriptedDialogs::showOkCancel (Icon, const juce::String& title, const juce::String& message, const juce::String&,
+                                    const juce::String&, juce::Component*)
+{
+    return nextAnswer ("okCancel", title, message) == 1;
+}
+
+int ScriptedDialogs::showYesNoCancel (Icon, const juce::String& title, const juce::String& message,
+                                      const juce::String&, const juce::String&, const juce::String&, juce::Component*)
+{
+    return nextAnswer ("yesNoCancel", title, message);
+}
+
+bool ScriptedDialogs::showOkCancelWithToggle (Icon, const juce::String& title, const juce::String& message,
+                                              bool& dontShowAgain, const juce::String&, const juce::String&)
+{
+    const auto value = nextAnswer ("okCancelToggle", title, message);
+    dontShowAgain = (value & 2) != 0; // bit 1 ticks the toggle
+    return (value & 1) != 0;
+}
+
+juce::Array<juce::File> ScriptedDialogs::chooseFiles (const juce::String& title, const juce::File&,
+                                                      const juce::String& patterns, int)
+{
+    shown.push_back ({ "chooser", title, patterns });
+    if (fileAnswers.empty())
+    {
+        ADD_FAILURE() << "Unscripted file chooser: \"" << title << "\"";
+        return {};
+    }
+    auto files = fileAnswers.front();
+    fileAnswers.pop_front();
+    return files;
+}
+
+int ScriptedDialogs::showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&)
+{
+    return nextAnswer ("menu", {}, {});
+}

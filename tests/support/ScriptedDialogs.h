@@ -1,0 +1,53 @@
+#pragma once
+
+// A DialogService for tests: answers each dialog from a queue of scripted answers, records what was shown, and fails
+// the test on a dialog nobody scripted. Install it for a scope with ScriptedDialogsScope.
+
+#include "framework/DialogService.h"
+
+#include <deque>
+#include <vector>
+
+class ScriptedDialogs final : public DialogService
+{
+public:
+    struct Shown
+    {
+        juce::String kind, title, message;
+    };
+
+    /** Queues the answer of the next dialog: for an OK/Cancel question 1 is OK; for yes/no/cancel 1, 2 or 0; for a
+        menu the item id; for a message any value. */
+    void answer (int value) { answers.push_back (value); }
+
+    /** Queues the files the next chooser returns. */
+    void answerFiles (juce::Array<juce::File> files) { fileAnswers.push_back (std::move (files)); }
+
+    const std::vector<Shown>& getShown() const noexcept { return shown; }
+    bool hasUnusedAnswers() const noexcept { return ! answers.empty() || ! fileAnswers.empty(); }
+
+    void showMessage (Icon, const juce::String&, const juce::String&, const juce::String&, juce::Component*) override;
+    bool showOkCancel (Icon, const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+                       juce::Component*) override;
+    int showYesNoCancel (Icon, const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+                         const juce::String&, juce::Component*) override;
+    bool showOkCancelWithToggle (Icon, const juce::String&, const juce::String&, bool&, const juce::String&,
+                                 const juce::String&) override;
+    juce::Array<juce::File> chooseFiles (const juce::String&, const juce::File&, const juce::String&, int) override;
+    int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override;
+
+private:
+    int nextAnswer (const char* kind, const juce::String& title, const juce::String& message);
+
+    std::deque<int> answers;
+    std::deque<juce::Array<juce::File>> fileAnswers;
+    std::vector<Shown> shown;
+};
+
+/** Installs a ScriptedDialogs for its lifetime. */
+struct ScriptedDialogsScope
+{
+    ScriptedDialogsScope() { DialogService::install (&dialogs); }
+    ~ScriptedDialogsScope() { DialogService::install (nullptr); }
+    ScriptedDialogs dialogs;
+};
