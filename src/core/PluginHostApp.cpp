@@ -6,6 +6,7 @@
 #include "StandaloneFilterWindow.h"
 #include "framework/DialogService.h"
 #include "framework/PlatformPaths.h"
+#include "framework/RealtimeModifiers.h"
 
 bool bAppStartupOK = false;
 bool bResetSettings = false;
@@ -33,13 +34,13 @@ void PluginHostApp::initialise (const juce::String&)
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     commandManager->registerAllCommandsForTarget (this);
 
-    if (juce::ModifierKeys::getCurrentModifiersRealtime().isAltDown() && runSettingsResetQuestion())
+    if (RealtimeModifiers::isAltDown() && runSettingsResetQuestion ([] { quit(); }))
         return;
 
     mainWindow->setVisible (true);
 }
 
-bool PluginHostApp::runSettingsResetQuestion()
+bool PluginHostApp::runSettingsResetQuestion (const std::function<void()>& quitApplication)
 {
     auto& dialogs = DialogService::get();
     if (! dialogs.showOkCancel (juce::MessageBoxIconType::WarningIcon, resetTitle, resetQuestion))
@@ -50,7 +51,7 @@ bool PluginHostApp::runSettingsResetQuestion()
         storage->deleteFileAtShutdown (storage->getSettingsFile());
 
     dialogs.showMessage (juce::MessageBoxIconType::InfoIcon, resetDoneTitle, resetDoneMessage);
-    quit();
+    quitApplication();
     return true;
 }
 

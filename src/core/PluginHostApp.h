@@ -22,8 +22,8 @@ public:
     void shutdown() override;
 
     /** Asks whether to reset every setting; on OK notes the settings file for deletion at shutdown, says so and
-        quits. True when the reset was confirmed. */
-    static bool runSettingsResetQuestion();
+        calls quitApplication. True when the reset was confirmed. */
+    static bool runSettingsResetQuestion (const std::function<void()>& quitApplication);
 
     static constexpr const char* resetTitle = "Reset Qor-Edit?";
     static constexpr const char* resetQuestion = "Are you sure you want to reset all Qor-Edit settings?";

@@ -14,7 +14,9 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
   : juce::DocumentWindow (title, backgroundColour, juce::DocumentWindow::allButtons, false),
     settings (settingsToUse)
 {
-    setName ("StandaloneFilterWindow");
+    // A desktop window's name is its title; the class name stays available as the component id.
+    setComponentID ("StandaloneFilterWindow");
+    setName (title);
     setTitleBarButtonsRequired (juce::DocumentWindow::allButtons, false);
     setResizable (true, false);
     setTitleBarTextCentred (false);

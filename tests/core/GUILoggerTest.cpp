@@ -12,7 +12,9 @@ TEST (GUILogger, CollectsOnlyWhileEnabled)
     logger.logMessage ("");
     logger.logMessage ("step : detail");
     const auto log = logger.getLog();
-    const auto lines = juce::StringArray::fromLines (log.trimEnd());
+    auto lines = juce::StringArray::fromTokens (log, "\n", {});
+    ASSERT_EQ (lines[lines.size() - 1], ""); // every line ends with a newline
+    lines.remove (lines.size() - 1);
     ASSERT_EQ (lines.size(), 2);
     EXPECT_TRUE (lines[0].endsWith (" :  ")); // empty message: time, " : ", trailing blank
     EXPECT_TRUE (lines[1].endsWith (" : step : detail "));

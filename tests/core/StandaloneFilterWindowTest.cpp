@@ -25,8 +25,8 @@ TEST_F (WindowFixture, FirstStartCentresTheEditorAtItsDesignSizeWithAFixedAspect
 {
     StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings);
     ASSERT_NE (window.getEditor(), nullptr);
-    EXPECT_EQ (window.getName(), "StandaloneFilterWindow");
-    EXPECT_EQ (window.getTitle(), "Qor-Edit");
+    EXPECT_EQ (window.getComponentID(), "StandaloneFilterWindow");
+    EXPECT_EQ (window.getName(), "Qor-Edit");
     EXPECT_EQ (window.getContentComponent()->getWidth(), QorFxComponent::designWidth);
     EXPECT_EQ (window.getContentComponent()->getHeight(), QorFxComponent::designHeight);
     EXPECT_TRUE (window.isOnDesktop());

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Starts the built editor under the current X display with a scratch home folder, waits for its "Qor-Edit" window,
-# takes a screenshot, closes the window and checks that the settings file was written where it belongs.
+# Starts the built editor for real under the current X display with a scratch home folder:
+#  1. first start: waits for the "Qor-Edit" window, takes a screenshot, presses the close button, and checks that the
+#     settings were written where they belong, without the password;
+#  2. a corrupt settings file: the editor still starts, on defaults, and closes cleanly;
+#  3. Alt held at start: answers the reset question with OK, the editor quits and the settings file is gone.
 set -euo pipefail
 
 app="$1"
@@ -8,7 +11,7 @@ work="$2"
 rm -rf "$work"
 mkdir -p "$work/home"
 export HOME="$work/home"
-unset XDG_CONFIG_HOME XDG_STATE_HOME
+unset XDG_CONFIG_HOME XDG_STATE_HOME DBUS_SESSION_BUS_ADDRESS
 settings="$HOME/.config/Corvane Audio/Qor-Edit/Qor-Edit.settings"
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -16,50 +19,78 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 1
 fi
 
-"$app" > "$work/app.log" 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
+fail() { echo "$*" >&2; [ -f "$work/app.log" ] && tail -n 20 "$work/app.log" >&2; exit 1; }
 
-window=""
-for _ in $(seq 1 150); do
-    window=$(xdotool search --name '^Qor-Edit$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    if ! kill -0 $pid 2>/dev/null; then
-        echo "The editor ended before its window appeared:" >&2
-        cat "$work/app.log" >&2
-        exit 1
-    fi
-    sleep 0.2
-done
-[ -n "$window" ] || { echo "No Qor-Edit window after 30 s" >&2; exit 1; }
+pid=""
+start_app() {
+    "$app" > "$work/app.log" 2>&1 &
+    pid=$!
+}
+trap '[ -n "$pid" ] && kill $pid 2> /dev/null || true' EXIT
 
-# Give the window a moment to paint, then keep a picture of it.
-sleep 1
+wait_for_window() { # title pattern; prints the window id
+    local found=""
+    for _ in $(seq 1 150); do
+        found=$(xdotool search --name "$1" 2> /dev/null | head -n 1 || true)
+        [ -n "$found" ] && { echo "$found"; return 0; }
+        kill -0 $pid 2> /dev/null || fail "The editor ended before a window named $1 appeared"
+        sleep 0.2
+    done
+    fail "No window named $1 after 30 s"
+}
+
+wait_for_exit() {
+    for _ in $(seq 1 100); do
+        kill -0 $pid 2> /dev/null || break
+        sleep 0.2
+    done
+    kill -0 $pid 2> /dev/null && fail "The editor did not quit"
+    wait $pid || fail "The editor exited with an error"
+    pid=""
+}
+
+press_close_button() { # window id
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove --window "$1" $((WIDTH - 12)) 12 click 1
+}
+
+# 1. First start.
+start_app
+window=$(wait_for_window '^Qor-Edit$')
+sleep 1 # let it paint
 xwd -silent -id "$window" -out "$work/window.xwd"
-[ -s "$work/window.xwd" ] || { echo "Screenshot failed" >&2; exit 1; }
-if command -v convert > /dev/null; then
-    convert "$work/window.xwd" "$work/window.png" 2> /dev/null || true
-fi
+[ -s "$work/window.xwd" ] || fail "Screenshot failed"
+command -v convert > /dev/null && convert "$work/window.xwd" "$work/window.png" 2> /dev/null || true
+press_close_button "$window"
+wait_for_exit
 
-# Press the window's own close button (right end of its title bar) as a user would.
-geometry=$(xdotool getwindowgeometry --shell "$window")
-eval "$geometry"
-xdotool mousemove --window "$window" $((WIDTH - 12)) 12 click 1
-
-for _ in $(seq 1 100); do
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.2
+[ -f "$settings" ] || { find "$HOME" >&2; fail "No settings file at $settings"; }
+for key in windowWidth filterState DefaultProfile MIDIBufferDelay; do
+    grep -q "\"$key\"" "$settings" || fail "$key not saved"
 done
-if kill -0 $pid 2>/dev/null; then
-    echo "The editor did not quit after its close button" >&2
-    exit 1
-fi
-wait $pid || { echo "The editor exited with an error:" >&2; cat "$work/app.log" >&2; exit 1; }
-trap - EXIT
+grep -q '"userPass"' "$settings" && fail "Password key in the settings file"
 
-[ -f "$settings" ] || { echo "No settings file at $settings" >&2; find "$HOME" >&2; exit 1; }
-grep -q 'windowWidth' "$settings" || { echo "Window bounds not saved" >&2; exit 1; }
-grep -q 'filterState' "$settings" || { echo "Filter state not saved" >&2; exit 1; }
-grep -q 'DefaultProfile' "$settings" || { echo "Settings not saved" >&2; exit 1; }
-if grep -q 'userPass' "$settings"; then echo "Password key in the settings file" >&2; exit 1; fi
-echo "Window $window shown (${WIDTH}x${HEIGHT}), screenshot $work/window.xwd, settings at $settings"
+# 2. A corrupt settings file starts on defaults.
+printf '<?xml version="1.0"?>\n<PROPERTIES><VALUE name="windowX" val=' > "$settings"
+start_app
+window=$(wait_for_window '^Qor-Edit$')
+press_close_button "$window"
+wait_for_exit
+grep -q '"DefaultProfile" val="3"' "$settings" || fail "Defaults not written after a corrupt settings file"
+
+# 3. Alt held at start: reset.
+# The server releases a client's held keys when it disconnects, so one xdotool holds Alt while the editor starts.
+xdotool keydown alt sleep 4 keyup alt &
+holder=$!
+sleep 0.5
+start_app
+question=$(wait_for_window '^Reset Qor-Edit\?$')
+wait $holder || true
+xdotool windowfocus --sync "$question" key Return 2> /dev/null || xdotool key Return
+wait_for_window '^Qor-Edit Settings Have Been Reset!$' > /dev/null
+sleep 0.5
+xdotool key Return
+wait_for_exit
+[ -f "$settings" ] && fail "The settings file survived the reset"
+
+echo "Window $window shown and closed; screenshot $work/window.png; settings written, reset and deleted"

@@ -1,0 +1,64 @@
+#include "core/PluginHostApp.h"
+#include "core/SettingsStorage.h"
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ResetFixture : testing::Test
+{
+    void SetUp() override
+    {
+        bResetSettings = false;
+        auto* storage = SettingsStorage::getInstance();
+        storage->bind (folder.getFile(), "Qor-Edit");
+        storage->getUserSettings()->setValue ("windowX", 12);
+        storage->getUserSettings()->saveIfNeeded();
+        settingsFile = storage->getSettingsFile();
+        ASSERT_TRUE (settingsFile.existsAsFile());
+    }
+
+    void TearDown() override
+    {
+        SettingsStorage::deleteInstance();
+        folder.getFile().deleteRecursively();
+        bResetSettings = false;
+    }
+
+    juce::TemporaryFile folder;
+    juce::File settingsFile;
+    ScriptedDialogsScope scope;
+    int quits = 0;
+};
+} // namespace
+
+TEST_F (ResetFixture, ConfirmedResetSaysSoQuitsAndDeletesTheFileAtTheEnd)
+{
+    scope.dialogs.answer (1); // OK
+    scope.dialogs.answer (0); // the message's only button
+    EXPECT_TRUE (PluginHostApp::runSettingsResetQuestion ([this] { ++quits; }));
+
+    ASSERT_EQ (scope.dialogs.getShown().size(), 2u);
+    EXPECT_EQ (scope.dialogs.getShown()[0].title, "Reset Qor-Edit?");
+    EXPECT_EQ (scope.dialogs.getShown()[0].message, "Are you sure you want to reset all Qor-Edit settings?");
+    EXPECT_EQ (scope.dialogs.getShown()[1].title, "Qor-Edit Settings Have Been Reset!");
+    EXPECT_EQ (scope.dialogs.getShown()[1].message,
+               "Please restart the application normally.  The application will now quit.");
+    EXPECT_EQ (quits, 1);
+    EXPECT_TRUE (bResetSettings);
+
+    EXPECT_TRUE (settingsFile.existsAsFile()); // still written to until the very end
+    SettingsStorage::deleteInstance();
+    EXPECT_FALSE (settingsFile.existsAsFile());
+}
+
+TEST_F (ResetFixture, CancelledResetChangesNothing)
+{
+    scope.dialogs.answer (0); // Cancel
+    EXPECT_FALSE (PluginHostApp::runSettingsResetQuestion ([this] { ++quits; }));
+    EXPECT_EQ (quits, 0);
+    EXPECT_FALSE (bResetSettings);
+    SettingsStorage::deleteInstance();
+    EXPECT_TRUE (settingsFile.existsAsFile());
+}
