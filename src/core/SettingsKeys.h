@@ -15,12 +15,12 @@ inline constexpr const char* gQOR_FX_DEFAULT_QORCHANGE_URL = "https://www.corvan
 
 // Integer settings, each stored as decimal text under its key.
 extern int gQOR_FX_MODEL_NUM; // "DefaultProfile": unit model number: 0 and 1 first generation, 3 second generation
-extern int gQOR_FX_SYSEX_ID; // "sysexID": the unit's SysEx manufacturer identifier packed into one integer (Part 2.102)
+extern int gQOR_FX_SYSEX_ID; // "sysexID": the unit's SysEx manufacturer identifier packed into one integer
 extern int gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT; // "QEAutoConnectUSB": connect to the unit's USB MIDI port when it is present
 extern int gQOR_FX_TAVO_USB_MIDI_AUTO_CONNECT; // "QorFxTavoAutoConnect": second-generation USB MIDI auto-connect
 extern int gQOR_FX_MIDI_USB_DIRECT_CONNECT; // "USBConnect": direct USB MIDI connection
 extern int gQOR_FX_FOLLOW_QORFXTAVO_PRESET_CHANGES; // "Lumatie": follow preset changes made on the unit
-extern int gQOR_FX_QOR_FX_DEVICE_UID; // "qorFxDeviceID": device id under which the unit's protocol is looked up (Part 2.122)
+extern int gQOR_FX_QOR_FX_DEVICE_UID; // "qorFxDeviceID": device id under which the unit's protocol is looked up
 extern int gQOR_FX_PEDAL_DEVICE_UID; // "pedalDeviceID": device id of the foot controller
 extern int gQOR_FX_MIDI_CHANNEL; // "defaultMIDIChan": the unit's MIDI channel
 extern int gQOR_FX_PEDAL_MIDI_CHANNEL; // "defaultPedalMIDIChan": the foot controller's MIDI channel
@@ -28,15 +28,15 @@ extern int gQOR_FX_MERGE_MIDI_OUT_ENABLED; // "mergeOutputDevice": merge the foo
 extern int gQOR_FX_MERGE_MIDI_IN_ENABLED; // "mergeInputDevice": merge the foot controller's MIDI into the input from the unit
 extern int gQOR_FX_LISTEN_FOR_PCS_ENABLED; // "listenForPCs": act on program changes from the foot controller
 extern int gQOR_FX_LISTEN_FOR_CCS_ENABLED; // "listenForCCs": act on controller messages from the foot controller
-extern int gQOR_FX_USE_FAKE_AUDIO_IO_DEVICE; // "useTimerDevice": drive processing from the internal clock (Part 1.130)
+extern int gQOR_FX_USE_FAKE_AUDIO_IO_DEVICE; // "useTimerDevice": drive processing from the internal clock
 extern int gQOR_FX_USE_AUDIO_MONITOR_DEVICE; // "useRealAudioDevice": drive processing from an audio device
-extern int gQOR_FX_MIDI_BUFFER_SIZE; // "MIDIBufferSize": largest piece, in bytes, into which the protocols cut a long SysEx transfer (Parts 2.106, 2.113)
-extern int gQOR_FX_MIDI_BUFFER_DELAY; // "MIDIBufferDelay": pause, ms, between the pieces of a long SysEx transfer and after each packet of a message longer than one packet (Parts 2.106, 2.113, 2.141)
+extern int gQOR_FX_MIDI_BUFFER_SIZE; // "MIDIBufferSize": largest piece, in bytes, into which the protocols cut a long SysEx transfer
+extern int gQOR_FX_MIDI_BUFFER_DELAY; // "MIDIBufferDelay": pause, ms, between the pieces of a long SysEx transfer and after each packet of a message longer than one packet
 extern int gQOR_FX_MIDI_BUFFER_DELAY_TEMP; // "MIDIBufferDelayTemp": second copy of the packet pause
 extern int gQOR_FX_MIDI_PARAM_REFRESH_RATE; // "MIDIParamRefreshRate": refresh period of values read back from the unit, ms
 extern int gQOR_FX_MIDI_RESPONSE_TIMEOUT; // "MIDIResponseTimeout": response time-out
 extern int gQOR_FX_MIDI_REQUEST_TIMEOUT; // "MIDIRequestTimeout": request time-out
-extern int gQOR_FX_MIDI_LOG_ENABLED; // "MIDILogEnabled": write the MIDI log (Part 2.123)
+extern int gQOR_FX_MIDI_LOG_ENABLED; // "MIDILogEnabled": write the MIDI log
 extern int gQOR_FX_TUNER_CC_NUM; // "tunerCC": controller number of the tuner
 extern int gQOR_FX_TEMPO_CC_NUM; // "tempoCC": controller number of the tempo
 extern int gQOR_FX_MIDI_POLLING_ENABLED; // "ParamPolling": poll parameter values from the unit (master switch)
@@ -120,15 +120,15 @@ extern int gQOR_FX_SMART_STARTUP_INDEX; // "QESmartStartupIndex": the preset to 
 
 // Text settings: zero-terminated UTF-8 buffers of fixed size, cut to fit when loaded.
 extern char gQOR_FX_QORCHANGE_USER_NAME[256]; // "userName": preset-exchange user name
-extern char gQOR_FX_QORCHANGE_USER_PASSWORD[256]; // "userPass": preset-exchange password; held in the platform's credential store, never in this file (Part 1.110)
+extern char gQOR_FX_QORCHANGE_USER_PASSWORD[256]; // "userPass": preset-exchange password; kept in the credential store, never in the settings file
 extern char gQOR_FX_QORCHANGE_URL[512]; // "qorchangeURL": base URL of the preset-exchange service
 extern char gQOR_FX_DEFAULT_PRESET_FOLDER[1024]; // "defaultPresetFolder": last preset folder
 extern char gQOR_FX_DEFAULT_BANK_FILE[1024]; // "defaultBankFile": last bank file
 extern char gQOR_FX_DEFAULT_PRESET_FILE[1024]; // "defaultPresetFile": last preset file
 extern char gQOR_FX_DEFAULT_CACHE_FOLDER[1024]; // "defaultCacheFolder": cache folder
 extern char gQOR_FX_DEFAULT_EFFECT_FOLDER[1024]; // "defaultEffectFolder": last effect folder
-extern char gQOR_FX_DEFAULT_WORKSPACE_FOLDER[1024]; // "defaultWorkspaceFolder": workspace root folder; empty means the default workspace (Part 0.10)
-extern char gQOR_FX_DEFAULT_SKIN_FILE[256]; // "defaultSkinFile": skin file name (Part 0.6)
+extern char gQOR_FX_DEFAULT_WORKSPACE_FOLDER[1024]; // "defaultWorkspaceFolder": workspace root folder; empty means the default workspace
+extern char gQOR_FX_DEFAULT_SKIN_FILE[256]; // "defaultSkinFile": skin file name
 extern char gQOR_FX_SMART_STARTUP_PATH[1024]; // "QESmartStartupPath": the source path to reopen
 
 // Values set at start-up and never persisted by the settings store.
