@@ -2,6 +2,7 @@
 
 #include "EngineConstants.h"
 #include "SettingsKeys.h"
+#include "framework/Base64Block.h"
 #include "framework/XmlAttributeReader.h"
 
 namespace Attr = XmlAttributeReader;
@@ -104,7 +105,7 @@ juce::String FilterStateRecord::toBase64() const
 bool FilterStateRecord::restoreFromBase64 (const juce::String& text)
 {
     juce::MemoryBlock block;
-    if (text.isEmpty() || ! block.fromBase64Encoding (text) || block.getSize() == 0)
+    if (! Base64Block::decode (text, block) || block.getSize() == 0)
         return false;
 
     return setStateInformation (block.getData(), static_cast<int> (block.getSize()));
