@@ -93,6 +93,7 @@ constexpr int typeLog = 3 << 4;
 #undef QE_CTRL_WORD
 
 std::minstd_rand randomSource { 1u };
+int pendingSamples = 0; // samples of the processing blocks not yet stepped
 
 float nextRandom() noexcept
 {
@@ -360,6 +361,20 @@ void controllers (void* filter) noexcept
         modelHooks.controlEffect (filter);
 }
 
+int controllersForSamples (void* filter, int numSamples) noexcept
+{
+    if (numSamples > 0)
+        pendingSamples += numSamples;
+    int steps = 0;
+    while (pendingSamples >= gBLOCKSIZE)
+    {
+        pendingSamples -= gBLOCKSIZE;
+        controllers (filter);
+        ++steps;
+    }
+    return steps;
+}
+
 void controllers_set (void*, int id, int action, float value) noexcept
 {
     if (action == actionDefault)
@@ -490,6 +505,7 @@ void controllers_set (void*, int id, int action, float value) noexcept
 
 void controllers_init() noexcept
 {
+    pendingSamples = 0;
     ctrlinfo.params = patch.params;
     ctrlblock.params = patch.params;
     ctrlblock.inUse = 1;

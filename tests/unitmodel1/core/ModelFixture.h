@@ -1,6 +1,7 @@
 #pragma once
 
 #include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel1/core/Controllers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ protected:
         PROTOCOL1::resetBlockRegistry();
         PROTOCOL1::modelHooks = {};
         PROTOCOL1::patch = {};
+        PROTOCOL1::ctrlinfo = {};
         for (auto& word : PROTOCOL1::config)
             word = 0;
         PROTOCOL1::initEffects();
