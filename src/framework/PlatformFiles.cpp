@@ -1,0 +1,200 @@
+#include "PlatformFiles.h"
+
+#include "SafeFileWriter.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+juce::String decodeMountField (const juce::String& field)
+{
+    // The mounts table writes blanks, tabs, newlines and backslashes in paths as three octal digits.
+    juce::String result;
+    const auto length = field.length();
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto c = field[i];
+        if (c == '\\' && i + 3 < length)
+        {
+            const auto digits = field.substring (i + 1, i + 4);
+            if (digits.length() == 3 && digits.containsOnly ("01234567"))
+            {
+                const auto value = ((digits[0] - '0') << 6) | ((digits[1] - '0') << 3) | (digits[2] - '0');
+                result << juce::String::charToString ((juce::juce_wchar) value);
+                i += 3;
+                continue;
+            }
+        }
+        result << juce::String::charToString (c);
+    }
+    return result;
+}
+
+bool isDriveMountPoint (const juce::String& path)
+{
+    if (path == "/")
+        return true;
+
+    for (auto* prefix : { "/media/", "/run/media/", "/mnt/" })
+        if (path.startsWith (prefix) && path.length() > (int) strlen (prefix))
+            return true;
+
+    return false;
+}
+
+bool deviceIdOf (juce::File file, dev_t& device)
+{
+    for (int depth = 0; depth < 4096; ++depth)
+    {
+        struct stat info {};
+        if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0)
+        {
+            device = info.st_dev;
+            return true;
+        }
+
+        const auto parent = file.getParentDirectory();
+        if (parent == file)
+            return false;
+        file = parent;
+    }
+    return false;
+}
+
+juce::String percentEncodePath (const juce::String& path)
+{
+    juce::String result;
+    const auto* utf8 = path.toRawUTF8();
+
+    for (auto* p = reinterpret_cast<const unsigned char*> (utf8); *p != 0; ++p)
+    {
+        const auto c = *p;
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '_' || c == '.'
+            || c == '~')
+            result << (char) c;
+        else
+            result << "%" << juce::String::toHexString ((int) c).paddedLeft ('0', 2).toUpperCase();
+    }
+    return result;
+}
+
+/** Copies a file or a folder tree and checks that every file arrived with its size. */
+bool copyChecked (const juce::File& source, const juce::File& target)
+{
+    if (source.isDirectory())
+    {
+        if (! target.createDirectory())
+            return false;
+
+        for (const auto& entry :
+             juce::RangedDirectoryIterator (source, false, "*", juce::File::findFilesAndDirectories))
+            if (! copyChecked (entry.getFile(), target.getChildFile (entry.getFile().getFileName())))
+                return false;
+
+        return true;
+    }
+
+    return source.copyFileTo (target) && target.getSize() == source.getSize();
+}
+} // namespace
+
+namespace PlatformFiles
+{
+juce::Array<Volume> parseMountedVolumes (const juce::String& mountsTable)
+{
+    juce::Array<Volume> volumes;
+    juce::StringArray seen;
+
+    for (const auto& line : juce::StringArray::fromLines (mountsTable))
+    {
+        const auto fields = juce::StringArray::fromTokens (line, " \t", {});
+        if (fields.size() < 2)
+            continue;
+
+        const auto path = decodeMountField (fields[1]);
+        if (! isDriveMountPoint (path) || seen.contains (path))
+            continue;
+
+        const auto name = path == "/" ? juce::String ("/") : path.fromLastOccurrenceOf ("/", false, false);
+        if (name.isEmpty() || name.startsWithChar ('.'))
+            continue;
+
+        seen.add (path);
+        volumes.add ({ name, path });
+    }
+    return volumes;
+}
+
+juce::Array<Volume> getMountedVolumes()
+{
+    const juce::File table ("/proc/self/mounts");
+    juce::FileInputStream in (table);
+    if (! in.openedOk())
+        return {};
+
+    return parseMountedVolumes (in.readEntireStreamAsString());
+}
+
+bool areOnSameDevice (const juce::File& a, const juce::File& b)
+{
+    dev_t first {}, second {};
+    return deviceIdOf (a, first) && deviceIdOf (b, second) && first == second;
+}
+
+juce::File getTrashFolder()
+{
+    const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    if (dataHome.isNotEmpty() && juce::File::isAbsolutePath (dataHome))
+        return juce::File (dataHome).getChildFile ("Trash");
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash");
+}
+
+juce::Result moveToTrash (const juce::File& item, const juce::File& trashFolder)
+{
+    if (! item.exists() && ! item.isSymbolicLink())
+        return juce::Result::fail ("There is nothing to move to the trash at " + item.getFullPathName());
+
+    if (item == trashFolder || trashFolder.isAChildOf (item))
+        return juce::Result::fail ("The trash cannot be moved into itself");
+
+    const auto files = trashFolder.getChildFile ("files");
+    const auto info = trashFolder.getChildFile ("info");
+    if (! files.createDirectory() || ! info.createDirectory())
+        return juce::Result::fail ("Could not create the trash folder " + trashFolder.getFullPathName());
+
+    // The name in "files" and its record in "info" must match; pick a name free in both.
+    auto name = item.getFileName();
+    for (int n = 2; files.getChildFile (name).exists() || info.getChildFile (name + ".trashinfo").exists(); ++n)
+        name = item.getFileNameWithoutExtension() + "(" + juce::String (n) + ")" + item.getFileExtension();
+
+    const auto record = info.getChildFile (name + ".trashinfo");
+    const auto now = juce::Time::getCurrentTime();
+    const auto text = juce::String ("[Trash Info]\n") + "Path=" + percentEncodePath (item.getFullPathName()) + "\n"
+                      + "DeletionDate=" + now.formatted ("%Y-%m-%dT%H:%M:%S") + "\n";
+
+    if (auto written = SafeFileWriter::writeText (record, text); written.failed())
+        return written;
+
+    const auto target = files.getChildFile (name);
+    if (areOnSameDevice (item, files) && item.moveFileTo (target))
+        return juce::Result::ok();
+
+    if (copyChecked (item, target) && item.deleteRecursively())
+        return juce::Result::ok();
+
+    // Nothing may be half-trashed: drop the copy and the record, the original stays.
+    if (item.exists())
+    {
+        target.deleteRecursively();
+        record.deleteFile();
+    }
+    return juce::Result::fail ("Could not move " + item.getFullPathName() + " to the trash");
+}
+
+juce::Result moveToTrash (const juce::File& item)
+{
+    return moveToTrash (item, getTrashFolder());
+}
+} // namespace PlatformFiles

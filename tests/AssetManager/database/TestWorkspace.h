@@ -1,0 +1,48 @@
+#pragma once
+
+// A scratch workspace for asset-database tests: points the workspace setting at a fresh temporary folder for the
+// test's lifetime and puts the old setting back afterwards.
+
+#include "AssetManager/database/QMXMLParserHelper.h"
+#include "core/SettingsKeys.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstring>
+
+class TestWorkspace
+{
+public:
+    explicit TestWorkspace (bool repair = true)
+    {
+        std::memcpy (saved, gQOR_FX_DEFAULT_WORKSPACE_FOLDER, sizeof (saved));
+        root = juce::File::createTempFile ("qe-workspace");
+        root.createDirectory();
+        setRoot (root.getFullPathName());
+        if (repair)
+            QMXMLParserHelper::getInstance()->repairWorkspaceFolders();
+    }
+
+    ~TestWorkspace()
+    {
+        std::memcpy (gQOR_FX_DEFAULT_WORKSPACE_FOLDER, saved, sizeof (saved));
+        root.deleteRecursively();
+    }
+
+    static void setRoot (const juce::String& text)
+    {
+        std::memset (gQOR_FX_DEFAULT_WORKSPACE_FOLDER, 0, sizeof (gQOR_FX_DEFAULT_WORKSPACE_FOLDER));
+        text.copyToUTF8 (gQOR_FX_DEFAULT_WORKSPACE_FOLDER, sizeof (gQOR_FX_DEFAULT_WORKSPACE_FOLDER) - 1);
+    }
+
+    /** The folder of a workspace place. */
+    juce::File place (int workspacePlace) const
+    {
+        return juce::File (QMXMLParserHelper::getInstance()->getWorkspaceFolderPath (workspacePlace));
+    }
+
+    juce::File root;
+
+private:
+    char saved[sizeof (gQOR_FX_DEFAULT_WORKSPACE_FOLDER)] {};
+};

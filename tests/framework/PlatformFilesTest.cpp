@@ -1,0 +1,90 @@
+#include "framework/PlatformFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct PlatformFilesTrash : testing::Test
+{
+    juce::File scratch = juce::File::createTempFile ("qe-trash");
+    juce::File trash = scratch.getChildFile ("Trash");
+
+    void SetUp() override { ASSERT_TRUE (scratch.createDirectory()); }
+    void TearDown() override { scratch.deleteRecursively(); }
+};
+} // namespace
+
+TEST (PlatformFiles, MountTableGivesRootAndRemovableMountsOnly)
+{
+    const auto table = juce::String ("/dev/sda1 / ext4 rw 0 0\n"
+                                     "proc /proc proc rw 0 0\n"
+                                     "/dev/sdb1 /media/me/USB\\040Stick vfat rw 0 0\n"
+                                     "/dev/sdc1 /run/media/me/Tom's\\040&\\040Co ext4 rw 0 0\n"
+                                     "/dev/sdd1 /mnt/.hidden ext4 rw 0 0\n"
+                                     "/dev/sde1 /mnt/data ext4 rw 0 0\n"
+                                     "/dev/sde1 /mnt/data ext4 rw 0 0\n"
+                                     "tmpfs /run tmpfs rw 0 0\n"
+                                     "broken-line\n");
+
+    const auto volumes = PlatformFiles::parseMountedVolumes (table);
+
+    ASSERT_EQ (volumes.size(), 4);
+    EXPECT_EQ (volumes[0].path, "/");
+    EXPECT_EQ (volumes[1].path, "/media/me/USB Stick");
+    EXPECT_EQ (volumes[1].name, "USB Stick");
+    EXPECT_EQ (volumes[2].name, "Tom's & Co");
+    EXPECT_EQ (volumes[3].path, "/mnt/data");
+}
+
+TEST (PlatformFiles, SameDeviceIsDecidedByDeviceIdsOfExistingParents)
+{
+    const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    EXPECT_TRUE (PlatformFiles::areOnSameDevice (temp, temp.getChildFile ("not/yet/there")));
+    EXPECT_FALSE (PlatformFiles::areOnSameDevice (temp, juce::File ("/proc/self")));
+}
+
+TEST_F (PlatformFilesTrash, TrashedFileGetsItsInfoRecordAndAFreeName)
+{
+    const auto first = scratch.getChildFile ("My Preset.syx");
+    ASSERT_TRUE (first.replaceWithText ("one"));
+    ASSERT_TRUE (PlatformFiles::moveToTrash (first, trash).wasOk());
+
+    ASSERT_TRUE (first.replaceWithText ("two"));
+    ASSERT_TRUE (PlatformFiles::moveToTrash (first, trash).wasOk());
+
+    EXPECT_FALSE (first.exists());
+    EXPECT_EQ (trash.getChildFile ("files/My Preset.syx").loadFileAsString(), "one");
+    EXPECT_EQ (trash.getChildFile ("files/My Preset(2).syx").loadFileAsString(), "two");
+
+    const auto info = trash.getChildFile ("info/My Preset(2).syx.trashinfo").loadFileAsString();
+    EXPECT_TRUE (info.startsWith ("[Trash Info]\nPath="));
+    EXPECT_TRUE (info.contains ("/My%20Preset.syx\n"));
+    EXPECT_TRUE (info.contains ("DeletionDate="));
+}
+
+TEST_F (PlatformFilesTrash, FoldersAreTrashedWhole)
+{
+    const auto folder = scratch.getChildFile ("folder");
+    ASSERT_TRUE (folder.getChildFile ("inner/.hidden").create());
+    ASSERT_TRUE (PlatformFiles::moveToTrash (folder, trash).wasOk());
+    EXPECT_FALSE (folder.exists());
+    EXPECT_TRUE (trash.getChildFile ("files/folder/inner/.hidden").existsAsFile());
+}
+
+TEST_F (PlatformFilesTrash, FailuresLeaveTheOriginalInPlace)
+{
+    EXPECT_TRUE (PlatformFiles::moveToTrash (scratch.getChildFile ("missing"), trash).failed());
+
+    // The trash itself, or a folder holding it, cannot go into the trash.
+    ASSERT_TRUE (trash.createDirectory());
+    EXPECT_TRUE (PlatformFiles::moveToTrash (scratch, trash).failed());
+    EXPECT_TRUE (trash.isDirectory());
+
+    // A trash that cannot be created is reported and the file stays.
+    const auto file = scratch.getChildFile ("keep.syx");
+    ASSERT_TRUE (file.replaceWithText ("keep"));
+    const auto blocked = scratch.getChildFile ("blocked");
+    ASSERT_TRUE (blocked.replaceWithText ("a file, not a folder"));
+    EXPECT_TRUE (PlatformFiles::moveToTrash (file, blocked).failed());
+    EXPECT_EQ (file.loadFileAsString(), "keep");
+}
