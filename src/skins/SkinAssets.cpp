@@ -1,0 +1,320 @@
+#include "SkinAssets.h"
+
+#include "SkinImageDecoder.h"
+
+#include <set>
+
+namespace
+{
+/** Reads a zip entry into memory, refusing entries larger than the limit whatever their header claims. */
+bool readEntry (juce::ZipFile& zip, int index, juce::MemoryBlock& target)
+{
+    std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (index));
+    if (stream == nullptr)
+        return false;
+
+    target.reset();
+    juce::MemoryOutputStream out (target, false);
+    const auto copied = out.writeFromInputStream (*stream, SkinAssets::maxEntryBytes + 1);
+    out.flush();
+    return copied <= SkinAssets::maxEntryBytes;
+}
+
+/** A bounds-checked reader over decompressed typeface bytes, in the framework's stream byte order. */
+class CheckedReader
+{
+public:
+    CheckedReader (const juce::MemoryBlock& block)
+      : data (static_cast<const uint8_t*> (block.getData())),
+        size (block.getSize())
+    {
+    }
+
+    bool skip (size_t n)
+    {
+        if (n > size - pos)
+            return false;
+        pos += n;
+        return true;
+    }
+
+    bool byte (uint8_t& value)
+    {
+        if (pos >= size)
+            return false;
+        value = data[pos++];
+        return true;
+    }
+
+    bool int32 (int32_t& value)
+    {
+        if (4 > size - pos)
+            return false;
+        value = (int32_t) juce::ByteOrder::littleEndianInt (data + pos);
+        pos += 4;
+        return true;
+    }
+
+    bool character()
+    {
+        if (2 > size - pos)
+            return false;
+        const auto first = juce::ByteOrder::littleEndianShort (data + pos);
+        pos += 2;
+        if (first < 0xd800 || first > 0xdfff)
+            return true;
+        if (first >= 0xdc00 || 2 > size - pos)
+            return false;
+        const auto second = juce::ByteOrder::littleEndianShort (data + pos);
+        pos += 2;
+        return second >= 0xdc00 && second <= 0xdfff;
+    }
+
+    bool characterValue (uint32_t& value)
+    {
+        const auto start = pos;
+        if (! character())
+            return false;
+        value = 0;
+        for (auto i = start; i < pos; ++i)
+            value = (value << 8) | data[i];
+        return true;
+    }
+
+    bool string()
+    {
+        while (pos < size)
+            if (data[pos++] == 0)
+                return true;
+        return false;
+    }
+
+    bool path()
+    {
+        for (;;)
+        {
+            uint8_t op = 0;
+            if (! byte (op))
+                return false;
+
+            switch (op)
+            {
+                case 'm':
+                case 'l':
+                    if (! skip (8))
+                        return false;
+                    break;
+                case 'q':
+                    if (! skip (16))
+                        return false;
+                    break;
+                case 'b':
+                    if (! skip (24))
+                        return false;
+                    break;
+                case 'c':
+                case 'n':
+                case 'z':
+                    break;
+                case 'e':
+                    return true;
+                default:
+                    return false;
+            }
+        }
+    }
+
+    size_t remaining() const noexcept { return size - pos; }
+
+private:
+    const uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+};
+} // namespace
+
+SkinAssets::~SkinAssets()
+{
+    clear();
+}
+
+bool SkinAssets::isWellFormedTypeface (const void* data, size_t numBytes)
+{
+    juce::MemoryInputStream compressed (data, numBytes, false);
+    juce::GZIPDecompressorInputStream gzin (compressed);
+    juce::MemoryBlock plain;
+    {
+        juce::MemoryOutputStream out (plain, false);
+        if (out.writeFromInputStream (gzin, maxEntryBytes + 1) > maxEntryBytes)
+            return false;
+    }
+
+    CheckedReader in (plain);
+    int32_t numGlyphs = 0;
+    if (! in.string() || ! in.skip (2 + 4) || ! in.character() || ! in.int32 (numGlyphs) || numGlyphs < 0)
+        return false;
+
+    // The smallest glyph is a character, a width and an end marker.
+    if ((size_t) numGlyphs > in.remaining() / 7)
+        return false;
+
+    std::set<uint32_t> seen;
+    for (int32_t i = 0; i < numGlyphs; ++i)
+    {
+        uint32_t character = 0;
+        if (! in.characterValue (character) || ! seen.insert (character).second || ! in.skip (4) || ! in.path())
+            return false;
+    }
+
+    int32_t numKerningPairs = 0;
+    if (! in.int32 (numKerningPairs) || numKerningPairs < 0 || (size_t) numKerningPairs > in.remaining() / 8)
+        return false;
+
+    for (int32_t i = 0; i < numKerningPairs; ++i)
+        if (! in.character() || ! in.character() || ! in.skip (4))
+            return false;
+
+    return true;
+}
+
+juce::Result SkinAssets::addArchive (const juce::File& archive, bool withDrawables)
+{
+    if (! archive.existsAsFile())
+        return juce::Result::fail ("The archive " + archive.getFullPathName() + " does not exist");
+
+    juce::ZipFile zip (archive);
+    if (zip.getNumEntries() <= 0)
+        return juce::Result::fail ("The archive " + archive.getFullPathName() + " has no entries");
+
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+        addEntry (zip, i, withDrawables);
+
+    return juce::Result::ok();
+}
+
+juce::Result SkinAssets::addArchive (juce::InputStream& zipStream, bool withDrawables)
+{
+    juce::ZipFile zip (zipStream);
+    if (zip.getNumEntries() <= 0)
+        return juce::Result::fail ("The archive has no entries");
+
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+        addEntry (zip, i, withDrawables);
+
+    return juce::Result::ok();
+}
+
+void SkinAssets::addEntry (juce::ZipFile& zip, int index, bool withDrawables)
+{
+    const auto* entry = zip.getEntry (index);
+    if (entry == nullptr)
+        return;
+
+    const auto name = entry->filename;
+    juce::MemoryBlock bytes;
+    if (! readEntry (zip, index, bytes))
+    {
+        problems.add (name + ": cannot be read, or larger than the limit");
+        return;
+    }
+
+    if (SkinImageDecoder::looksLikeImage (bytes.getData(), bytes.getSize()))
+    {
+        auto image = SkinImageDecoder::decode (bytes.getData(), bytes.getSize());
+        if (image.isValid())
+        {
+            images.add (image);
+            imageHashes.add (name.hashCode64());
+        }
+        else
+        {
+            problems.add (name + ": the image does not decode");
+        }
+        return;
+    }
+
+    if (name.endsWithIgnoreCase (".svg"))
+    {
+        if (! withDrawables)
+            return;
+
+        juce::MemoryInputStream in (bytes, false);
+        auto drawable = juce::Drawable::createFromImageDataStream (in);
+        if (drawable == nullptr)
+            problems.add (name + ": the drawing does not parse");
+
+        drawableNames.add (name);
+        drawables.add (drawable.release());
+        return;
+    }
+
+    if (name.endsWithIgnoreCase (".stf"))
+    {
+        typefaceNames.add (name);
+        if (isWellFormedTypeface (bytes.getData(), bytes.getSize()))
+        {
+            juce::MemoryInputStream in (bytes, false);
+            typefaces.add (new juce::CustomTypeface (in));
+        }
+        else
+        {
+            problems.add (name + ": not a typeface");
+            typefaces.add (nullptr);
+        }
+    }
+}
+
+void SkinAssets::addImagesToCache() const
+{
+    for (int i = 0; i < images.size(); ++i)
+        juce::ImageCache::addImageToCache (images.getReference (i), imageHashes[i]);
+}
+
+juce::Image SkinAssets::findImage (juce::int64 hash) const
+{
+    for (int i = imageHashes.size(); --i >= 0;)
+        if (imageHashes[i] == hash)
+            return images[i];
+    return {};
+}
+
+juce::Drawable* SkinAssets::findDrawable (const juce::String& entryName) const
+{
+    const auto index = drawableNames.indexOf (entryName);
+    return index >= 0 ? drawables[index] : nullptr;
+}
+
+juce::CustomTypeface* SkinAssets::findTypeface (const juce::String& entryName, const juce::String& fallbackName) const
+{
+    for (const auto* name : { &entryName, &fallbackName })
+    {
+        const auto index = typefaceNames.indexOf (*name);
+        if (auto* typeface = index >= 0 ? typefaces[index].get() : nullptr)
+            return typeface;
+    }
+    return nullptr;
+}
+
+void SkinAssets::clear()
+{
+    typefaces.clear();
+    while (! drawables.isEmpty())
+        drawables.removeLast();
+    images.clear();
+    imageHashes.clear();
+    drawableNames.clear();
+    typefaceNames.clear();
+    problems.clear();
+}
+
+void SkinAssets::moveTo (SkinAssets& target)
+{
+    target.clear();
+    target.drawableNames.swapWith (drawableNames);
+    target.drawables.swapWith (drawables);
+    target.images.swapWith (images);
+    target.imageHashes.swapWith (imageHashes);
+    target.typefaceNames.swapWith (typefaceNames);
+    target.typefaces.swapWith (typefaces);
+    target.problems.swapWith (problems);
+}

@@ -1,0 +1,163 @@
+#include "SkinImageDecoder.h"
+
+#include <csetjmp>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace
+{
+bool startsWith (const void* data, size_t numBytes, std::initializer_list<uint8_t> magic)
+{
+    if (numBytes < magic.size())
+        return false;
+    return std::equal (magic.begin(), magic.end(), static_cast<const uint8_t*> (data));
+}
+
+bool isPng (const void* data, size_t numBytes)
+{
+    return startsWith (data, numBytes, { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a });
+}
+
+bool isJpeg (const void* data, size_t numBytes)
+{
+    return startsWith (data, numBytes, { 0xff, 0xd8 });
+}
+
+juce::Image fromRgba (const uint8_t* rgba, int width, int height, bool withAlpha)
+{
+    juce::Image image (withAlpha ? juce::Image::ARGB : juce::Image::RGB, width, height, false);
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < height; ++y)
+    {
+        const auto* src = rgba + (size_t) y * (size_t) width * 4;
+        for (int x = 0; x < width; ++x, src += 4)
+            pixels.setPixelColour (x, y, juce::Colour (src[0], src[1], src[2], withAlpha ? src[3] : (uint8_t) 255));
+    }
+    return image;
+}
+
+juce::Image decodePng (const void* data, size_t numBytes)
+{
+    png_image png {};
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory (&png, data, numBytes) == 0)
+        return {};
+
+    if ((juce::int64) png.width * (juce::int64) png.height > SkinImageDecoder::maxPixels || png.width == 0
+        || png.height == 0)
+    {
+        png_image_free (&png);
+        return {};
+    }
+
+    const bool withAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    png.format = PNG_FORMAT_RGBA;
+    juce::HeapBlock<uint8_t> buffer (PNG_IMAGE_SIZE (png));
+    if (png_image_finish_read (&png, nullptr, buffer.get(), 0, nullptr) == 0)
+    {
+        png_image_free (&png);
+        return {};
+    }
+    return fromRgba (buffer.get(), (int) png.width, (int) png.height, withAlpha);
+}
+
+struct JpegError
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void jpegErrorExit (j_common_ptr info)
+{
+    std::longjmp (reinterpret_cast<JpegError*> (info->err)->jump, 1);
+}
+
+void jpegSilence (j_common_ptr) {}
+
+/** Decodes into buffers owned by the caller, so nothing that the error jump could leave stale is used after it. */
+bool decodeJpegInto (const void* data, size_t numBytes, std::vector<uint8_t>& rgba, std::vector<uint8_t>& row,
+                     int& width, int& height)
+{
+    jpeg_decompress_struct info {};
+    JpegError error {};
+    info.err = jpeg_std_error (&error.manager);
+    error.manager.error_exit = jpegErrorExit;
+    error.manager.output_message = jpegSilence;
+
+    if (setjmp (error.jump) != 0)
+    {
+        jpeg_destroy_decompress (&info);
+        return false;
+    }
+
+    jpeg_create_decompress (&info);
+    jpeg_mem_src (&info, static_cast<const unsigned char*> (data), (unsigned long) numBytes);
+    if (jpeg_read_header (&info, TRUE) != JPEG_HEADER_OK)
+    {
+        jpeg_destroy_decompress (&info);
+        return false;
+    }
+
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress (&info);
+    width = (int) info.output_width;
+    height = (int) info.output_height;
+    if (width <= 0 || height <= 0 || (juce::int64) width * height > SkinImageDecoder::maxPixels
+        || info.output_components != 3)
+    {
+        jpeg_destroy_decompress (&info);
+        return false;
+    }
+
+    rgba.assign ((size_t) width * (size_t) height * 4, 255);
+    row.assign ((size_t) width * 3, 0);
+    while (info.output_scanline < info.output_height)
+    {
+        auto* rowPointer = row.data();
+        const auto y = (size_t) info.output_scanline;
+        if (jpeg_read_scanlines (&info, &rowPointer, 1) != 1)
+            break;
+        for (size_t x = 0; x < (size_t) width; ++x)
+            std::copy_n (row.data() + x * 3, 3, rgba.data() + (y * (size_t) width + x) * 4);
+    }
+    jpeg_finish_decompress (&info);
+    jpeg_destroy_decompress (&info);
+    return true;
+}
+
+juce::Image decodeJpeg (const void* data, size_t numBytes)
+{
+    std::vector<uint8_t> rgba, row;
+    int width = 0, height = 0;
+    if (! decodeJpegInto (data, numBytes, rgba, row, width, height))
+        return {};
+    return fromRgba (rgba.data(), width, height, false);
+}
+} // namespace
+
+namespace SkinImageDecoder
+{
+bool looksLikeImage (const void* data, size_t numBytes)
+{
+    if (isPng (data, numBytes) || isJpeg (data, numBytes))
+        return true;
+
+    juce::MemoryInputStream in (data, numBytes, false);
+    return juce::GIFImageFormat().canUnderstand (in);
+}
+
+juce::Image decode (const void* data, size_t numBytes)
+{
+    if (isPng (data, numBytes))
+        return decodePng (data, numBytes);
+    if (isJpeg (data, numBytes))
+        return decodeJpeg (data, numBytes);
+
+    juce::MemoryInputStream in (data, numBytes, false);
+    return juce::GIFImageFormat().decodeImage (in);
+}
+} // namespace SkinImageDecoder

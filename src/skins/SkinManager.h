@@ -1,0 +1,134 @@
+#pragma once
+
+// The look of the whole editor: the list of installed skins ("*.sqory" documents in "Skins" beside the executable),
+// the current skin document (root "SKIN") with its zip archive of images, SVG drawings and ".stf" typefaces, and the
+// asset manager's skin document (root "QMSKIN", "QM.sqory" or the user's "user.sqory") with its own archive.
+// Images are handed out through the framework's image cache under the 64-bit hash of their full archive entry name,
+// drawings and typefaces by entry name. A new skin is decoded off to the side and replaces the current one only when
+// it loaded completely; after a switch every registered skinned component is told (SkinableComponentList).
+// Message thread, except that the asset source tree's background thread reads getQMXML() and the image cache.
+
+#include "SkinAssets.h"
+#include "core/ManagerSingleton.h"
+#include "core/iResourceManager.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+class SkinManager : public juce::FileBasedDocument, public iResourceManager
+{
+    QE_DECLARE_SINGLETON (SkinManager)
+
+public:
+    /** Lists the skins below skinRoot's "Skins" folder; the default root is the executable's folder. */
+    explicit SkinManager (const juce::File& executableFolder = {});
+    ~SkinManager() override;
+
+    /** Rebuilds skinNames and skinFiles from the skin folder. */
+    void initialize();
+
+    /** Loads the skin the setting "defaultSkinFile" names, else the first installed skin (the setting is rewritten
+        to it). False with getLastError() when none loads; with no skin installed nothing is shown to the user. */
+    bool loadSkin();
+
+    /** Loads one skin document, given relative to the skin folder. On failure the current skin stays, the reason is
+        shown in the framework's failure box and kept in getLastError(). Sets skinLoaded either way. */
+    bool loadSkin (const juce::String& relativePath);
+
+    /** Switches to another skin, stores it as the setting and tells every registered skinned component. On failure
+        the current skin stays, nothing is notified and the reason is shown and kept in getLastError(). */
+    bool changeSkin (const juce::String& relativePath);
+
+    /** changeSkin with skinFiles[index]; an index outside the list fails without touching the current skin. */
+    bool loadSkinAtIndex (int index);
+
+    /** Reloads the current skin with the user's saved asset-manager views (true) or the default ones (false). The
+        setting "QMViewsPersistent" keeps its value. */
+    bool loadUserQMXML (bool user);
+
+    /** Writes views as "user.sqory" (user true) or "QM.sqory" beside the current skin document, atomically. A failed
+        write leaves the old file as it was and returns why; ownership of views stays with the caller. */
+    juce::Result saveQMXML (const juce::XmlElement* views, bool user);
+
+    juce::XmlElement* getSkinXML() const noexcept { return skinXML.get(); }
+    juce::XmlElement* getQMXML() const noexcept { return qmXML.get(); }
+
+    /** The image of the hash: the current skin's first, so a switch takes effect at once even while components still
+        hold the old skin's images; then the framework's image cache. A null image when absent. Any thread. */
+    static juce::Image getImageFromHashcode (juce::int64 hash);
+
+    /** The same lookup with this object's skin. Any thread. */
+    juce::Image findImage (juce::int64 hash) const;
+
+    /** As getImageFromHashcode, falling back to the skin's missing-image picture (null image if that is absent). */
+    static juce::Image getImageFromHashcodeAndTest (juce::int64 hash);
+
+    /** The same lookup with this object's skin. Any thread. */
+    juce::Image findImageOrMissing (juce::int64 hash) const;
+
+    /** The drawing stored under exactly that entry name, or null; the skin manager keeps ownership. */
+    juce::Drawable* getDrawableAssetByFileName (const juce::String& name) const;
+
+    /** The typeface of the singleton's skin stored under exactly that entry name, else the missing-font typeface,
+        else null. Callers wrap it in a typeface reference. */
+    static juce::CustomTypeface* getTypefaceAssetByFileNameAndTest (const juce::String& name);
+
+    /** The same lookup on this object. */
+    juce::CustomTypeface* findTypeface (const juce::String& name) const;
+
+    /** The folder of the running executable, without a trailing separator ("." when it has no parent). */
+    static juce::String getDocumentPath();
+
+    /** The folder that holds the installed skins. */
+    juce::File getSkinFolder() const;
+
+    /** The skin document at a path relative to the skin folder; an invalid file when the path leaves the folder. */
+    juce::File getSkinDocumentFile (const juce::String& relativePath) const;
+
+    /** Deletes both XML documents. */
+    void clearXML();
+
+    /** Releases every typeface, drawing and held image. */
+    void clearCaches();
+
+    /** Why the last load, switch or save failed; empty after a success. */
+    const juce::String& getLastError() const noexcept { return lastError; }
+
+    /** What the last successful load skipped (unreadable entries, broken drawings or typefaces). */
+    const juce::StringArray& getLoadProblems() const noexcept { return assets.getProblems(); }
+
+    juce::String getName() const override { return "SkinManager"; }
+
+    // The framework's document operations; skins are only ever read.
+    juce::String getDocumentTitle() override;
+    juce::Result loadDocument (const juce::File& skinDocument) override;
+    juce::Result saveDocument (const juce::File& file) override;
+    juce::File getLastDocumentOpened() override;
+    void setLastDocumentOpened (const juce::File& file) override;
+
+    static constexpr const char* missingImageFileName = "missing_image_release.png";
+    static constexpr const char* missingFontFileName = "_missing_font.stf";
+    static constexpr const char* recentFilesKey = "recentSkinFiles";
+    static constexpr int maxRecentFiles = 10;
+    static constexpr const char* failureTitle = "Failed to open file...";
+    static constexpr double requiredEngineVersion = 2.0;
+
+    std::unique_ptr<juce::XmlElement> skinXML, qmXML;
+    juce::String skinArchiveName, qmArchiveName;
+    double skinVersion = 0.0;
+    double skinEngineVersion = 0.0;
+    bool skinLoaded = false;
+    juce::StringArray skinNames; // display names of the installed skins, in scan order
+    juce::StringArray skinFiles; // their document paths relative to the skin folder, parallel to skinNames
+    bool changingSkin = false;
+
+private:
+    bool loadAndReport (const juce::String& relativePath);
+    void reportFailure (const juce::File& file, const juce::String& error);
+
+    juce::File executableFolder;
+    SkinAssets assets;
+    juce::CriticalSection assetLock; // the source tree's thread looks images up while a skin may be switched
+    juce::String lastError;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SkinManager)
+};

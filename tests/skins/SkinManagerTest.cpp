@@ -1,0 +1,482 @@
+#include "SkinFixtures.h"
+#include "core/SettingsKeys.h"
+#include "skins/SkinImageDecoder.h"
+#include "skins/SkinManager.h"
+#include "skins/SkinableComponentList.h"
+#include "skins/iSkinableComponent.h"
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace SkinFixtures;
+
+namespace
+{
+/** Keeps the two skin settings of the process as they were. */
+struct SkinSettingsGuard
+{
+    SkinSettingsGuard()
+    {
+        std::memcpy (savedFile, gQOR_FX_DEFAULT_SKIN_FILE, sizeof (savedFile));
+        gQOR_FX_DEFAULT_SKIN_FILE[0] = 0;
+        gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS = 0;
+    }
+    ~SkinSettingsGuard()
+    {
+        std::memcpy (gQOR_FX_DEFAULT_SKIN_FILE, savedFile, sizeof (savedFile));
+        gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS = savedPersist;
+    }
+    char savedFile[sizeof (gQOR_FX_DEFAULT_SKIN_FILE)] {};
+    int savedPersist = gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS;
+};
+
+void setSkinSetting (const char* text)
+{
+    juce::String (text).copyToUTF8 (gQOR_FX_DEFAULT_SKIN_FILE, sizeof (gQOR_FX_DEFAULT_SKIN_FILE));
+}
+
+juce::String skinSetting()
+{
+    return juce::String::fromUTF8 (gQOR_FX_DEFAULT_SKIN_FILE);
+}
+
+juce::int64 hashOf (const char* name)
+{
+    return juce::String (name).hashCode64();
+}
+
+/** Records what it sees when the skin changes. */
+struct Watcher : iSkinableComponent
+{
+    explicit Watcher (SkinManager& m)
+      : manager (m)
+    {
+    }
+    void changeSkinCallback() override
+    {
+        ++calls;
+        sawChanging = manager.changingSkin;
+        sawSkin = manager.getSkinXML() != nullptr ? manager.getSkinXML()->getStringAttribute ("name") : juce::String();
+    }
+    SkinManager& manager;
+    int calls = 0;
+    bool sawChanging = false;
+    juce::String sawSkin;
+};
+
+std::vector<Entry> fullSkinEntries (const juce::String& prefix)
+{
+    return { { "img/" + prefix + "knob.png", png (juce::Colours::green) },
+             { prefix + "picture.svg", png (juce::Colours::blue) }, // a PNG named .svg is an image
+             { prefix + "jack.svg", svg() },
+             { prefix + "face.stf", typeface() },
+             { "_missing_font.stf", typeface ("Missing") },
+             { "missing_image_release.png", png (juce::Colours::magenta) },
+             { prefix + "font.ttf", text ("not used") } };
+}
+
+struct SkinManagerTest : ::testing::Test
+{
+    SkinSettingsGuard settings;
+    ScriptedDialogsScope scope;
+    SkinFolder folder;
+};
+} // namespace
+
+TEST_F (SkinManagerTest, ScanListsSkinDocumentsOnlyAndSurvivesBrokenFiles)
+{
+    folder.addSkin ("A", "Alpha", fullSkinEntries ("a"), { { "qm.png", png() } });
+    folder.addSkin ("deep/B", "Beta", fullSkinEntries ("b"), { { "qm.png", png() } });
+    folder.write ("broken.sqory", "this is no XML at all");
+    folder.write ("A/user.sqory", "<QMSKIN skin=\"qm.zip\"/>");
+
+    SkinManager manager (folder.root);
+
+    juce::StringArray names (manager.skinNames);
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString (","), "Alpha,Beta");
+    ASSERT_EQ (manager.skinFiles.size(), 2);
+    for (const auto& file : manager.skinFiles)
+        EXPECT_TRUE (file == "A/skin.sqory" || file == "deep/B/skin.sqory") << file;
+}
+
+TEST_F (SkinManagerTest, LoadsImagesDrawingsAndTypefacesByFullEntryName)
+{
+    folder.addSkin ("A", "Alpha", fullSkinEntries ("load1"),
+                    { { "load1qm.png", png (juce::Colours::yellow) },
+                      { "load1qm.svg", svg() },
+                      { "load1qm.stf", typeface ("QM") },
+                      { "load1extra1.png", png() },
+                      { "load1extra2.png", png() },
+                      { "load1extra3.png", png() },
+                      { "load1extra4.png", png() },
+                      { "load1extra5.png", png() },
+                      { "load1extra6.png", png() },
+                      { "load1extra7.png", png() } });
+    SkinManager manager (folder.root);
+
+    ASSERT_TRUE (manager.loadSkin ("A/skin.sqory")) << manager.getLastError();
+    EXPECT_TRUE (manager.skinLoaded);
+    ASSERT_NE (manager.getSkinXML(), nullptr);
+    EXPECT_NE (manager.getSkinXML()->getChildByName ("GridUnitSkin"), nullptr);
+    ASSERT_NE (manager.getQMXML(), nullptr);
+    EXPECT_EQ (manager.skinArchiveName, "Alpha.zip");
+    EXPECT_EQ (manager.qmArchiveName, "qm.zip");
+    EXPECT_DOUBLE_EQ (manager.skinVersion, 1.5);
+
+    const auto knob = manager.findImage (hashOf ("img/load1knob.png"));
+    ASSERT_TRUE (knob.isValid());
+    EXPECT_EQ (knob.getPixelAt (1, 1).getARGB(), juce::Colours::green.getARGB());
+    EXPECT_TRUE (manager.findImage (hashOf ("load1knob.png")).isNull()) << "bare name must not match";
+    EXPECT_TRUE (manager.findImage (hashOf ("load1picture.svg")).isValid());
+    EXPECT_EQ (manager.getDrawableAssetByFileName ("load1picture.svg"), nullptr);
+    EXPECT_NE (manager.getDrawableAssetByFileName ("load1jack.svg"), nullptr);
+    EXPECT_EQ (manager.getDrawableAssetByFileName ("load1qm.svg"), nullptr) << "drawings of the asset-manager archive";
+    EXPECT_EQ (manager.getDrawableAssetByFileName ("LOAD1JACK.SVG"), nullptr);
+
+    // The asset-manager archive has more entries than the skin's: all of them load.
+    EXPECT_TRUE (manager.findImage (hashOf ("load1extra7.png")).isValid());
+    EXPECT_TRUE (manager.findImage (hashOf ("load1qm.png")).isValid());
+
+    auto* face = manager.findTypeface ("load1face.stf");
+    ASSERT_NE (face, nullptr);
+    EXPECT_EQ (face->getName(), "Fixture");
+    ASSERT_NE (manager.findTypeface ("load1qm.stf"), nullptr);
+    EXPECT_EQ (manager.findTypeface ("load1qm.stf")->getName(), "QM");
+    ASSERT_NE (manager.findTypeface ("load1font.ttf"), nullptr);
+    EXPECT_EQ (manager.findTypeface ("load1font.ttf")->getName(), "Missing") << "a .ttf is ignored";
+    EXPECT_EQ (manager.findTypeface ("absent.stf")->getName(), "Missing");
+
+    const auto fallback = manager.findImageOrMissing (hashOf ("no such image.png"));
+    ASSERT_TRUE (fallback.isValid());
+    EXPECT_EQ (fallback.getPixelAt (0, 0).getARGB(), juce::Colours::magenta.getARGB());
+    EXPECT_TRUE (manager.getLoadProblems().isEmpty()) << manager.getLoadProblems().joinIntoString ("\n");
+}
+
+TEST_F (SkinManagerTest, WithoutMissingFontThereIsNoTypefaceFallback)
+{
+    folder.addSkin ("A", "Alpha", { { "only.png", png() } }, { { "qm.png", png() } });
+    SkinManager manager (folder.root);
+    ASSERT_TRUE (manager.loadSkin ("A/skin.sqory"));
+    EXPECT_EQ (manager.findTypeface ("face.stf"), nullptr);
+}
+
+TEST_F (SkinManagerTest, BadSkinsFailWithTheirReasonAndKeepTheCurrentSkin)
+{
+    folder.addSkin ("Good", "Good", fullSkinEntries ("keep"), { { "keepqm.png", png() } });
+    const auto goodArchive = zip ({ { "x.png", png() } });
+
+    folder.write ("V1/skin.sqory", "<SKIN name=\"V1\" skin=\"a.zip\" skinEngineVersion=\"1\"/>");
+    folder.write ("V0/skin.sqory", "<SKIN name=\"V0\" skin=\"a.zip\"/>");
+    folder.write ("V25/skin.sqory", "<SKIN name=\"V25\" skin=\"a.zip\" skinEngineVersion=\"2.5\"/>");
+    folder.write ("Root/skin.sqory", "<NOTSKIN skin=\"a.zip\" skinEngineVersion=\"2\"/>");
+    folder.write ("Xml/skin.sqory", "no XML here");
+    folder.write ("NoArchive/skin.sqory", "<SKIN name=\"n\" skinEngineVersion=\"2\"/>");
+    folder.write ("Corrupt/skin.sqory", "<SKIN name=\"c\" skin=\"a.zip\" skinEngineVersion=\"2\"/>");
+    folder.write ("Corrupt/a.zip", text ("PK this is not a zip archive at all"));
+    folder.write ("Escape/skin.sqory", "<SKIN name=\"e\" skin=\"../Good/Good.zip\" skinEngineVersion=\"2\"/>");
+    folder.write ("NoQM/skin.sqory", "<SKIN name=\"q\" skin=\"a.zip\" skinEngineVersion=\"2\"/>");
+    folder.write ("NoQM/a.zip", goodArchive);
+    folder.write ("BadQM/skin.sqory", "<SKIN name=\"b\" skin=\"a.zip\" skinEngineVersion=\"2\"/>");
+    folder.write ("BadQM/a.zip", goodArchive);
+    folder.write ("BadQM/QM.sqory", "<SKIN skin=\"qm.zip\"/>");
+    folder.write ("Truncated/skin.sqory", "<SKIN name=\"t\" skin=\"a.zip\" skinEngineVersion=\"2\"/>");
+    auto truncated = zip ({ { "x.png", png() }, { "y.png", png() } });
+    truncated.setSize (truncated.getSize() / 2);
+    folder.write ("Truncated/a.zip", truncated);
+
+    const std::pair<const char*, const char*> cases[] = {
+        { "V1/skin.sqory", "Wrong Skin Engine Version; 1 != 2" },
+        { "V0/skin.sqory", "Wrong Skin Engine Version; 0 != 2" },
+        { "V25/skin.sqory", "Wrong Skin Engine Version; 2.5 != 2" },
+        { "Root/skin.sqory", "Not a valid Skin file" },
+        { "Xml/skin.sqory", "Not a valid Skin file" },
+        { "NoArchive/skin.sqory", "Not a valid Skin file" },
+        { "Corrupt/skin.sqory", "Not a valid Skin file" },
+        { "Escape/skin.sqory", "Not a valid Skin file" },
+        { "NoQM/skin.sqory", "Not a valid Skin file" },
+        { "BadQM/skin.sqory", "Not a valid Skin file" },
+        { "Truncated/skin.sqory", "Not a valid Skin file" },
+        { "Missing/skin.sqory", "The file doesn't exist" },
+        { "../outside.sqory", "does not name a file in the skin folder" },
+        { "", "does not name a file in the skin folder" },
+    };
+
+    SkinManager manager (folder.root);
+    setSkinSetting ("Good/skin.sqory");
+    ASSERT_TRUE (manager.loadSkin());
+    Watcher watcher (manager);
+
+    for (const auto& [path, expected] : cases)
+    {
+        SCOPED_TRACE (path);
+        SCOPED_TRACE (manager.getLastError());
+        scope.dialogs.answer (0);
+        EXPECT_FALSE (manager.changeSkin (path));
+        EXPECT_TRUE (manager.getLastError().contains (expected)) << manager.getLastError();
+        ASSERT_FALSE (scope.dialogs.getShown().empty());
+        EXPECT_EQ (scope.dialogs.getShown().back().title, "Failed to open file...");
+        EXPECT_TRUE (scope.dialogs.getShown().back().message.contains (expected));
+
+        ASSERT_NE (manager.getSkinXML(), nullptr);
+        EXPECT_EQ (manager.getSkinXML()->getStringAttribute ("name"), "Good");
+        EXPECT_NE (manager.getQMXML(), nullptr);
+        EXPECT_NE (manager.getDrawableAssetByFileName ("keepjack.svg"), nullptr);
+        EXPECT_NE (manager.findTypeface ("keepface.stf"), nullptr);
+        EXPECT_EQ (skinSetting(), "Good/skin.sqory");
+    }
+    EXPECT_EQ (watcher.calls, 0) << "a failed switch tells nobody";
+}
+
+TEST_F (SkinManagerTest, ChangeSkinNotifiesWhileChangingAndStoresTheSetting)
+{
+    folder.addSkin ("A", "Alpha", fullSkinEntries ("chA"), { { "chqm.png", png() } });
+    folder.addSkin ("B", "Beta", { { "img/chAknob.png", png (juce::Colours::white) }, { "b.svg", svg() } },
+                    { { "chqm.png", png() } });
+    SkinManager manager (folder.root);
+    ASSERT_TRUE (manager.loadSkin ("A/skin.sqory"));
+
+    Watcher watcher (manager);
+    EXPECT_FALSE (manager.changingSkin);
+    ASSERT_TRUE (manager.changeSkin ("B/skin.sqory"));
+    EXPECT_FALSE (manager.changingSkin);
+    EXPECT_EQ (watcher.calls, 1);
+    EXPECT_TRUE (watcher.sawChanging);
+    EXPECT_EQ (watcher.sawSkin, "Beta");
+    EXPECT_EQ (skinSetting(), "B/skin.sqory");
+
+    // A name in both skins finds the new image; the old skin's drawings and typefaces are gone.
+    EXPECT_EQ (manager.findImage (hashOf ("img/chAknob.png")).getPixelAt (0, 0).getARGB(),
+               juce::Colours::white.getARGB());
+    EXPECT_EQ (manager.getDrawableAssetByFileName ("chAjack.svg"), nullptr);
+    EXPECT_NE (manager.getDrawableAssetByFileName ("b.svg"), nullptr);
+    EXPECT_EQ (manager.findTypeface ("chAface.stf"), nullptr);
+}
+
+TEST_F (SkinManagerTest, LoadSkinFallsBackToTheFirstInstalledSkin)
+{
+    folder.addSkin ("Only", "Only", { { "o.png", png() } }, { { "q.png", png() } });
+    SkinManager manager (folder.root);
+    setSkinSetting ("Gone/skin.sqory");
+    ASSERT_TRUE (manager.loadSkin());
+    EXPECT_EQ (skinSetting(), "Only/skin.sqory");
+    EXPECT_EQ (manager.getSkinXML()->getStringAttribute ("name"), "Only");
+}
+
+TEST_F (SkinManagerTest, AnEmptySkinFolderStartsWithoutASkinAndWithoutADialog)
+{
+    SkinManager manager (folder.root);
+    setSkinSetting ("QE.sqory");
+    EXPECT_TRUE (manager.skinNames.isEmpty());
+    EXPECT_FALSE (manager.loadSkin());
+    EXPECT_TRUE (manager.skinLoaded);
+    EXPECT_EQ (manager.getSkinXML(), nullptr);
+    EXPECT_TRUE (scope.dialogs.getShown().empty());
+    EXPECT_EQ (skinSetting(), "QE.sqory");
+}
+
+TEST_F (SkinManagerTest, OutOfRangeIndexKeepsTheCurrentSkin)
+{
+    folder.addSkin ("A", "Alpha", { { "idx.png", png() } }, { { "q.png", png() } });
+    SkinManager manager (folder.root);
+    ASSERT_TRUE (manager.loadSkinAtIndex (0));
+
+    for (const int index : { -1, 1, 1000 })
+    {
+        scope.dialogs.answer (0);
+        EXPECT_FALSE (manager.loadSkinAtIndex (index));
+        EXPECT_NE (manager.getSkinXML(), nullptr) << index;
+        EXPECT_FALSE (manager.getLastError().isEmpty());
+    }
+}
+
+TEST_F (SkinManagerTest, UserViewsAreChosenByTheFlagAndTheFlagIsKept)
+{
+    folder.addSkin ("A", "Alpha", { { "uv.png", png() } }, { { "q.png", png() } });
+    SkinManager manager (folder.root);
+    setSkinSetting ("A/skin.sqory");
+
+    gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS = 1;
+    ASSERT_TRUE (manager.loadSkin());
+    EXPECT_EQ (manager.getQMXML()->getStringAttribute ("name"), "qm") << "no user.sqory: QM.sqory";
+
+    folder.write ("A/user.sqory", "<QMSKIN name=\"user\" skin=\"qm.zip\"/>");
+    gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS = 0;
+    ASSERT_TRUE (manager.loadUserQMXML (true));
+    EXPECT_EQ (manager.getQMXML()->getStringAttribute ("name"), "user");
+    EXPECT_EQ (gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS, 0);
+
+    ASSERT_TRUE (manager.loadUserQMXML (false));
+    EXPECT_EQ (manager.getQMXML()->getStringAttribute ("name"), "qm");
+}
+
+TEST_F (SkinManagerTest, SaveQMXMLWritesBesideTheSkinAndReportsFailures)
+{
+    folder.addSkin ("A", "Alpha", { { "sv.png", png() } }, { { "q.png", png() } });
+    SkinManager manager (folder.root);
+    setSkinSetting ("A/skin.sqory");
+    ASSERT_TRUE (manager.loadSkin());
+
+    juce::XmlElement views ("QMSKIN");
+    views.setAttribute ("skin", "qm.zip");
+    views.createNewChildElement ("VIEW")->setAttribute ("name", "mine");
+    ASSERT_TRUE (manager.saveQMXML (&views, true).wasOk());
+    const auto saved = juce::parseXML (folder.skins().getChildFile ("A/user.sqory"));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_TRUE (saved->isEquivalentTo (&views, false));
+    EXPECT_TRUE (folder.skins().getChildFile ("A/user.sqory").loadFileAsString().startsWith (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+
+    // A target that cannot be replaced: the old content stays and the failure is reported.
+    const auto qm = folder.skins().getChildFile ("A/QM.sqory");
+    const auto before = qm.loadFileAsString();
+    qm.deleteFile();
+    qm.createDirectory();
+    scope.dialogs.answer (0);
+    EXPECT_TRUE (manager.saveQMXML (&views, false).failed());
+    EXPECT_EQ (scope.dialogs.getShown().back().title, "Error whilst saving");
+    EXPECT_FALSE (manager.getLastError().isEmpty());
+
+    scope.dialogs.answer (0);
+    EXPECT_TRUE (manager.saveQMXML (nullptr, true).failed());
+    EXPECT_TRUE (qm.isDirectory());
+    EXPECT_FALSE (before.isEmpty());
+}
+
+TEST_F (SkinManagerTest, TooLongSkinPathIsRefusedBeforeAnythingChanges)
+{
+    folder.addSkin ("A", "Alpha", { { "long.png", png() } }, { { "q.png", png() } });
+    SkinManager manager (folder.root);
+    ASSERT_TRUE (manager.loadSkin ("A/skin.sqory"));
+    scope.dialogs.answer (0);
+    EXPECT_FALSE (manager.changeSkin (juce::String::repeatedString ("x", 300) + ".sqory"));
+    EXPECT_NE (manager.getSkinXML(), nullptr);
+}
+
+TEST (SkinTypefaceCheck, AcceptsTheSerialisedFormAndRefusesDamagedOnes)
+{
+    const auto good = typeface();
+    EXPECT_TRUE (SkinAssets::isWellFormedTypeface (good.getData(), good.getSize()));
+
+    // Hand-built decompressed bodies, each compressed as the real form is.
+    const auto compress = [] (const juce::MemoryBlock& body)
+    {
+        juce::MemoryBlock out;
+        {
+            juce::MemoryOutputStream raw (out, false);
+            juce::GZIPCompressorOutputStream gz (raw);
+            gz.write (body.getData(), body.getSize());
+        }
+        return out;
+    };
+    const auto body = [] (int numGlyphs, const std::vector<uint8_t>& glyphs, int numPairs)
+    {
+        juce::MemoryOutputStream out;
+        out.writeString ("F");
+        out.writeBool (false);
+        out.writeBool (false);
+        out.writeFloat (0.8f);
+        out.writeShort (' ');
+        out.writeInt (numGlyphs);
+        out.write (glyphs.data(), glyphs.size());
+        out.writeInt (numPairs);
+        return out.getMemoryBlock();
+    };
+    const std::vector<uint8_t> glyphA { 'A', 0, 0, 0, 0, 0, 'm', 0, 0, 0, 0, 0, 0, 0, 0, 'e' };
+    auto twoSame = glyphA;
+    twoSame.insert (twoSame.end(), glyphA.begin(), glyphA.end());
+    auto badOp = glyphA;
+    badOp[6] = 'x';
+    auto noEnd = glyphA;
+    noEnd.pop_back();
+
+    const std::tuple<const char*, juce::MemoryBlock, bool> cases[] = {
+        { "one glyph", compress (body (1, glyphA, 0)), true },
+        { "huge glyph count", compress (body (0x7fffffff, glyphA, 0)), false },
+        { "negative glyph count", compress (body (-1, glyphA, 0)), false },
+        { "same glyph twice", compress (body (2, twoSame, 0)), false },
+        { "unknown path operation", compress (body (1, badOp, 0)), false },
+        { "path without end", compress (body (1, noEnd, 0)), false },
+        { "kerning pairs missing", compress (body (1, glyphA, 5)), false },
+        { "not compressed", body (1, glyphA, 0), false },
+        { "empty", juce::MemoryBlock(), false },
+    };
+    for (const auto& [name, bytes, expected] : cases)
+        EXPECT_EQ (SkinAssets::isWellFormedTypeface (bytes.getData(), bytes.getSize()), expected) << name;
+}
+
+TEST (SkinAssets, DamagedEntriesAreSkippedAndNoted)
+{
+    auto damagedPng = png();
+    damagedPng.setSize (20);
+    const auto archive = zip ({ { "fine.png", png() },
+                                { "damaged.png", damagedPng },
+                                { "damaged.stf", text ("garbage") },
+                                { "broken.svg", text ("hello") } });
+    juce::MemoryInputStream in (archive, false);
+    SkinAssets assets;
+    ASSERT_TRUE (assets.addArchive (in, true).wasOk());
+    EXPECT_EQ (assets.getNumImages(), 1);
+    EXPECT_EQ (assets.getTypefaceNames(), juce::StringArray ("damaged.stf"));
+    EXPECT_EQ (assets.findTypeface ("damaged.stf", "none"), nullptr);
+    EXPECT_EQ (assets.getDrawableNames(), juce::StringArray ("broken.svg"));
+    EXPECT_EQ (assets.findDrawable ("broken.svg"), nullptr);
+    EXPECT_EQ (assets.getProblems().size(), 3) << assets.getProblems().joinIntoString ("\n");
+}
+
+namespace
+{
+/** Deletes the skin-change registry after the last test, as the application does at shutdown. */
+struct RegistryShutdown : ::testing::Environment
+{
+    void TearDown() override { SkinableComponentList::deleteInstance(); }
+};
+const auto* const registryShutdown = ::testing::AddGlobalTestEnvironment (new RegistryShutdown());
+} // namespace
+
+TEST (SkinImageDecoder, DamagedImagesGiveNullImagesNotCrashes)
+{
+    auto jpeg = [] (int quality)
+    {
+        juce::Image image (juce::Image::RGB, 16, 16, true);
+        image.clear (image.getBounds(), juce::Colours::orange);
+        juce::MemoryBlock bytes;
+        juce::MemoryOutputStream out (bytes, false);
+        juce::JPEGImageFormat format;
+        format.setQuality ((float) quality / 100.0f);
+        format.writeImageToStream (image, out);
+        out.flush();
+        return bytes;
+    };
+    auto cut = [] (juce::MemoryBlock bytes, size_t size)
+    {
+        bytes.setSize (size);
+        return bytes;
+    };
+    auto flip = [] (juce::MemoryBlock bytes, size_t at)
+    {
+        static_cast<uint8_t*> (bytes.getData())[at] ^= 0x5a;
+        return bytes;
+    };
+
+    const std::tuple<const char*, juce::MemoryBlock, bool> cases[] = {
+        { "png", png(), true },
+        { "jpeg", jpeg (90), true },
+        { "png cut in its header", cut (png(), 20), false },
+        { "png cut in its data", cut (png (juce::Colours::red, 64), png (juce::Colours::red, 64).getSize() - 20),
+          false },
+        { "png header damaged", flip (png(), 18), false },
+        { "jpeg cut short", cut (jpeg (90), 40), false },
+        { "only a png signature", cut (png(), 8), false },
+    };
+    for (const auto& [name, bytes, valid] : cases)
+    {
+        ASSERT_TRUE (SkinImageDecoder::looksLikeImage (bytes.getData(), bytes.getSize())) << name;
+        EXPECT_EQ (SkinImageDecoder::decode (bytes.getData(), bytes.getSize()).isValid(), valid) << name;
+    }
+    const auto green = png (juce::Colours::green);
+    const auto decoded = SkinImageDecoder::decode (green.getData(), green.getSize());
+    EXPECT_EQ (decoded.getPixelAt (2, 2).getARGB(), juce::Colours::green.getARGB());
+}
