@@ -6,7 +6,8 @@ source scripts/deps.sh
 qe_install_dependencies
 
 build=build/test
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQE_WERROR=ON
+# Line tables only: backtraces keep their file and line, and the build stays quick on small machines.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DQE_WERROR=ON
 cmake --build "$build" -j "$(qe_jobs)"
 cd "$build"
 xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$(qe_jobs)" "$@"
