@@ -23,14 +23,14 @@ public:
 
     bool isEmpty() const noexcept { return blockType == emptyBlock; }
 
-    juce::String name;           // effect instance name; "block" for an empty cell, "shunt" for a shunt
-    int spare = 0;               // always 0; copied, never interpreted
+    juce::String name; // effect instance name; "block" for an empty cell, "shunt" for a shunt
+    int spare = 0;     // always 0; copied, never interpreted
     BlockType blockType = emptyBlock;
-    juce::uint32 blockId = 0;    // the cell's id; cables, the selection and every edit name cells by it
-    juce::uint32 filterId = 0;   // 0 none; effects from 100; shunts 200 .. 255
-    juce::String type;           // effect type name; "shunt" for shunts; "block" or empty for empty cells
-    bool bypass = false;         // the effect is bypassed
-    int modifier = -1;           // modifier attached to the effect's bypass (parameter 255); -1 none
+    juce::uint32 blockId = 0;         // the cell's id; cables, the selection and every edit name cells by it
+    juce::uint32 filterId = 0;        // 0 none; effects from 100; shunts 200 .. 255
+    juce::String type;                // effect type name; "shunt" for shunts; "block" or empty for empty cells
+    bool bypass = false;              // the effect is bypassed
+    int modifier = -1;                // modifier attached to the effect's bypass (parameter 255); -1 none
     GridFilterGraph* graph = nullptr; // the owning graph (not owned)
 
 private:

@@ -19,10 +19,10 @@ public:
     static constexpr int inputId = -1;
     static constexpr int outputId = 1000;
 
-    int fromBlockId = 0; // source cell, whose output the cable leaves; -1 the grid's input
-    int toBlockId = 0;   // target cell, whose input the cable enters; 1000 the grid's output
-    int fromPin = 0;     // output pin on the source (every cell has one, numbered 0)
-    int toPin = 0;       // input pin on the target (every cell has one, numbered 0)
+    int fromBlockId = 0;              // source cell, whose output the cable leaves; -1 the grid's input
+    int toBlockId = 0;                // target cell, whose input the cable enters; 1000 the grid's output
+    int fromPin = 0;                  // output pin on the source (every cell has one, numbered 0)
+    int toPin = 0;                    // input pin on the target (every cell has one, numbered 0)
     GridFilterGraph* graph = nullptr; // the owning graph (not owned)
 
 private:

@@ -98,9 +98,8 @@ void GridFilterGraph::clear()
     graphChanged = false;
 }
 
-void GridFilterGraph::addFilter (const juce::String& name, int spare, FilterBlock::BlockType type,
-                                 juce::uint32 blockId, juce::uint32 filterId, const juce::String& typeName,
-                                 bool bypass, int modifier)
+void GridFilterGraph::addFilter (const juce::String& name, int spare, FilterBlock::BlockType type, juce::uint32 blockId,
+                                 juce::uint32 filterId, const juce::String& typeName, bool bypass, int modifier)
 {
     blocks.add (new FilterBlock (this, name, spare, type, blockId, filterId, typeName, bypass, modifier));
 }
@@ -544,8 +543,8 @@ bool GridFilterGraph::addConnection (int fromId, int toId, int fromPin, int toPi
         }
     }
 
-    if (! canConnect ((juce::uint32) fromId, (juce::uint32) toId, fromPin, toPin)
-        && fromId != FilterConnection::inputId && toId != FilterConnection::outputId)
+    if (! canConnect ((juce::uint32) fromId, (juce::uint32) toId, fromPin, toPin) && fromId != FilterConnection::inputId
+        && toId != FilterConnection::outputId)
         return false;
 
     if (const auto* source = getFilterBlockByID ((juce::uint32) fromId); source != nullptr && source->isEmpty())
@@ -894,14 +893,14 @@ void GridFilterGraph::restoreFromPreset()
         {
             const auto cellId = (juce::uint32) (r * numColumns + c + 1);
             const auto place = modelIndex (r, c);
-            const auto* entry = juce::isPositiveAndBelow (place, iGridModelLink::numModelPlaces) ? &model[(size_t) place]
-                                                                                                 : nullptr;
+            const auto* entry =
+                juce::isPositiveAndBelow (place, iGridModelLink::numModelPlaces) ? &model[(size_t) place] : nullptr;
 
             if (entry == nullptr || entry->effectId < 1)
                 addFilter ("block", 0, FilterBlock::emptyBlock, cellId, 0, {}, false, -1);
             else if (const auto* offered = getFilterListFilterByUID (entry->effectId))
-                addFilter (offered->name, 0, offered->blockType, cellId, (juce::uint32) entry->effectId,
-                           offered->type, entry->bypassed,
+                addFilter (offered->name, 0, offered->blockType, cellId, (juce::uint32) entry->effectId, offered->type,
+                           entry->bypassed,
                            modelLink->findModifierForModel (entry->effectId, bypassParameter, bypassParameter));
             else
             {
@@ -927,8 +926,7 @@ void GridFilterGraph::restoreFromPreset()
         {
             if (link < 1)
                 continue;
-            addConnection (getFilterBlockIDByFilterID (link), getFilterBlockIDByFilterID (entry.effectId), 0, 0,
-                           false);
+            addConnection (getFilterBlockIDByFilterID (link), getFilterBlockIDByFilterID (entry.effectId), 0, 0, false);
         }
     }
 

@@ -9,9 +9,9 @@
 /** One place of the unit model's effect grid, as the routing grid reads it. */
 struct GridModelEntry
 {
-    int effectId = 0;                // below 1: the place holds no block
-    int kind = 0;                    // 1 for the unit model's own shunt blocks
-    std::array<int, 4> inputs {};    // effect ids of the blocks feeding this one; below 1: no link
+    int effectId = 0;             // below 1: the place holds no block
+    int kind = 0;                 // 1 for the unit model's own shunt blocks
+    std::array<int, 4> inputs {}; // effect ids of the blocks feeding this one; below 1: no link
     bool bypassed = false;
 };
 

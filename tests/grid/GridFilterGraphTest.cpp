@@ -35,9 +35,8 @@ TEST_F (GridTest, FilterListTakesOnlyEffectIdsAndExactBypassText)
 {
     juce::XmlElement config ("CONFIG");
     auto* pool = config.createNewChildElement ("EffectPool");
-    const std::pair<const char*, const char*> entries[] = {
-        { "100", "TRUE" }, { "99", "true" }, { nullptr, "true" }, { "-5", "true" }, { "205", "true" }, { "120", "true" }
-    };
+    const std::pair<const char*, const char*> entries[] = { { "100", "TRUE" }, { "99", "true" },  { nullptr, "true" },
+                                                            { "-5", "true" },  { "205", "true" }, { "120", "true" } };
     for (const auto& [identifier, bypass] : entries)
     {
         auto* instance = pool->createNewChildElement ("EffectPoolInstance");

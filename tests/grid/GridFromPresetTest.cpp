@@ -5,10 +5,10 @@ TEST_F (GridTest, RebuildFromTheModelGridConvertsColumnMajorPlaces)
     model.at (0, 0).effectId = 106;
     model.at (0, 1).effectId = 108;
     model.at (0, 1).inputs = { 106, 0, 0, 0 };
-    model.at (2, 5).effectId = 110;                   // model entry 5 × 4 + 2 = 22, cell index 2 × 12 + 5 = 29
+    model.at (2, 5).effectId = 110; // model entry 5 × 4 + 2 = 22, cell index 2 × 12 + 5 = 29
     model.at (2, 5).bypassed = true;
-    model.at (3, 2) = { 205, 1, {}, false };          // the model's own shunt, not offered: kept as it is
-    model.at (1, 7) = { 169, 0, {}, false };          // an effect the offered list does not hold
+    model.at (3, 2) = { 205, 1, {}, false }; // the model's own shunt, not offered: kept as it is
+    model.at (1, 7) = { 169, 0, {}, false }; // an effect the offered list does not hold
     model.at (1, 11).effectId = 111;
     model.modifiedEffect = 110;
 
