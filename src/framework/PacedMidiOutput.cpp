@@ -1,0 +1,120 @@
+#include "PacedMidiOutput.h"
+
+#include "framework/Clock.h"
+
+juce::MidiMessage createSysExMessageUnWrapped (const void* data, int numBytes)
+{
+    if (data == nullptr || numBytes <= 0)
+        return juce::MidiMessage::createSysExMessage (nullptr, 0); // nothing to copy: the smallest whole frame
+    return juce::MidiMessage (data, numBytes, 0.0);
+}
+
+PacedMidiOutput::PacedMidiOutput (juce::String portName, std::unique_ptr<MidiPortBackend::Output> portToUse)
+  : juce::Thread ("Nyo MIDI out"),
+    name (std::move (portName)),
+    port (std::move (portToUse))
+{
+    jassert (port != nullptr);
+}
+
+PacedMidiOutput::~PacedMidiOutput()
+{
+    stopBackgroundThread();
+}
+
+void PacedMidiOutput::sendMessageNow (const juce::MidiMessage& message, bool forcePackets, int pauseMs)
+{
+    sendBytesNow (message.getRawData(), message.getRawDataSize(), forcePackets, pauseMs);
+}
+
+void PacedMidiOutput::sendBytesNow (const uint8_t* data, int numBytes, bool forcePackets, int pauseMs)
+{
+    if (data == nullptr || numBytes <= 0)
+        return;
+
+    const juce::ScopedLock sl (sendLock);
+
+    if (data[0] != 0xF0 && ! forcePackets)
+    {
+        port->sendPacket (data, numBytes);
+        return;
+    }
+
+    const int numPackets = (numBytes + packetBytes - 1) / packetBytes;
+    const int pause = juce::jmax (0, pauseMs);
+
+    for (int position = 0; position < numBytes; position += packetBytes)
+    {
+        port->sendPacket (data + position, juce::jmin (packetBytes, numBytes - position));
+
+        if (numPackets > 1)
+            Clock::get().sleepMs (pause);
+    }
+}
+
+void PacedMidiOutput::sendMessageLater (const juce::MidiMessage& message, double atMs)
+{
+    {
+        const juce::ScopedLock sl (queueLock);
+        auto insertAt = std::upper_bound (queue.begin(), queue.end(), atMs,
+                                          [] (double time, const auto& entry) { return time < entry.first; });
+        queue.emplace (insertAt, atMs, message);
+    }
+    queueChanged.signal();
+}
+
+void PacedMidiOutput::startBackgroundThread()
+{
+    startThread (juce::Thread::Priority::highest);
+}
+
+void PacedMidiOutput::stopBackgroundThread()
+{
+    signalThreadShouldExit();
+    queueChanged.signal();
+    stopThread (2000);
+}
+
+void PacedMidiOutput::clearAllPendingMessages()
+{
+    const juce::ScopedLock sl (queueLock);
+    queue.clear();
+}
+
+int PacedMidiOutput::getNumPendingMessages() const
+{
+    const juce::ScopedLock sl (queueLock);
+    return (int) queue.size();
+}
+
+void PacedMidiOutput::run()
+{
+    while (! threadShouldExit())
+    {
+        juce::MidiMessage due;
+        bool hasDue = false;
+        double waitMs = 100.0;
+        {
+            const juce::ScopedLock sl (queueLock);
+            if (! queue.empty())
+            {
+                const auto now = Clock::get().getMillisecondsHiRes();
+                if (queue.front().first <= now)
+                {
+                    due = queue.front().second;
+                    queue.erase (queue.begin());
+                    hasDue = true;
+                }
+                else
+                {
+                    waitMs = juce::jmin (waitMs, queue.front().first - now);
+                }
+            }
+        }
+
+        if (hasDue)
+            sendMessageNow (due, false, 0);
+        else
+            queueChanged.wait (juce::jmax (1, (int) waitMs));
+    }
+}
