@@ -2,7 +2,7 @@
 
 #include "core/SettingsKeys.h"
 #include "iGridModelLink.h"
-#include "iGridProtocol.h"
+#include "midi/iQorFxMidiProtocol.h"
 
 QE_IMPLEMENT_SINGLETON (GridFilterGraph)
 
@@ -33,7 +33,7 @@ GridFilterGraph::~GridFilterGraph()
     clearSingletonInstance();
 }
 
-iGridProtocol* GridFilterGraph::getProtocol() const
+iQorFxMidiProtocol* GridFilterGraph::getProtocol() const
 {
     return protocolSource != nullptr ? protocolSource() : nullptr;
 }
@@ -389,7 +389,7 @@ void GridFilterGraph::setBypassBlock (juce::uint32 blockId, bool bypass, bool no
         return;
 
     auto* protocol = getProtocol();
-    const auto locked = protocol != nullptr && protocol->hasCallbackLockOwner();
+    const auto locked = protocol != nullptr && protocol->getCallbackLockOwner() != nullptr;
 
     if (cell->blockType != FilterBlock::effectBlock || locked)
     {
@@ -428,7 +428,7 @@ void GridFilterGraph::setModifiedBlock (juce::uint32 blockId, int modifier, bool
         return;
 
     auto* protocol = getProtocol();
-    if (protocol != nullptr && protocol->hasCallbackLockOwner())
+    if (protocol != nullptr && protocol->getCallbackLockOwner() != nullptr)
         return;
 
     cell->modifier = modifier;

@@ -5,7 +5,7 @@
 // bounded undo history. Every edit that must reach the unit sets the changed flag and broadcasts; listeners (the
 // central state object, the grid editor) read hasChanged() when the asynchronous broadcast arrives. Cells are kept
 // row by row (index = row × 12 + column); the unit models keep their grid column by column (column × 4 + row).
-// The unit is reached through iGridProtocol (bypass sends, re-selection) and iGridModelLink (unit model, preset
+// The unit is reached through its protocol object (bypass sends, re-selection) and iGridModelLink (unit model, preset
 // store). Message thread only.
 
 #include "FilterBlock.h"
@@ -17,7 +17,7 @@
 
 #include <functional>
 
-class iGridProtocol;
+class iQorFxMidiProtocol;
 class iGridModelLink;
 
 class GridFilterGraph : public juce::ChangeBroadcaster, public iResourceManager, public juce::MultiTimer
@@ -31,8 +31,9 @@ public:
     juce::String getName() const override { return "GridFilterGraph"; }
 
     //==================================================================================================================
-    // The unit side. The protocol is fetched anew at every use; without one nothing is sent.
-    void setProtocolSource (std::function<iGridProtocol*()> source) { protocolSource = std::move (source); }
+    // The unit side. The protocol object is fetched anew at every use (the application hands in the MIDI manager's
+    // protocol of the unit in use); without one nothing is sent.
+    void setProtocolSource (std::function<iQorFxMidiProtocol*()> source) { protocolSource = std::move (source); }
     void setModelLink (iGridModelLink* link) noexcept { modelLink = link; }
 
     //==================================================================================================================
@@ -163,7 +164,7 @@ private:
     using Cells = juce::OwnedArray<FilterBlock>;
     using Cables = juce::OwnedArray<FilterConnection>;
 
-    iGridProtocol* getProtocol() const;
+    iQorFxMidiProtocol* getProtocol() const;
     int getFirstEffectId() const;
     int indexOf (int blockId) const noexcept;
     int columnOf (int index) const noexcept;
@@ -192,7 +193,7 @@ private:
     int pendingReselectEffectId = -1;
     int blockIdCounter = 0;
 
-    std::function<iGridProtocol*()> protocolSource;
+    std::function<iQorFxMidiProtocol*()> protocolSource;
     iGridModelLink* modelLink = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GridFilterGraph)

@@ -3,34 +3,15 @@
 // A grid model on a 4 × 12 grid with a recording protocol and a fake unit model, and helpers that name cells by row
 // and column and describe cables as text ("r0c1>r0c2", "in>r0c0", "r3c11>out").
 
+#include "RecordingProtocol.h"
 #include "core/SettingsKeys.h"
 #include "grid/GridFilterGraph.h"
 #include "grid/iGridModelLink.h"
-#include "grid/iGridProtocol.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-struct RecordingProtocol : iGridProtocol
-{
-    void setParameter (int effectId, int parameterId, int value, bool) override
-    {
-        sent.push_back ("param " + std::to_string (effectId) + " " + std::to_string (parameterId) + " "
-                        + std::to_string (value));
-    }
-    void placeEffect (int effectId, int position) override
-    {
-        sent.push_back ("place " + std::to_string (effectId) + " " + std::to_string (position));
-    }
-    bool editorMode() override { return inEditorMode; }
-    bool hasCallbackLockOwner() override { return locked; }
-
-    std::vector<std::string> sent;
-    bool inEditorMode = true;
-    bool locked = false;
-};
 
 struct FakeModelLink : iGridModelLink
 {
