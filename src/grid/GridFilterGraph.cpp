@@ -213,6 +213,18 @@ void GridFilterGraph::releaseInUnitModel (int index)
         modelLink->returnEffectForModel (getUnitPositionForIndex (index));
 }
 
+void GridFilterGraph::resetCell (FilterBlock& cell, FilterBlock::BlockType type, juce::uint32 filterId,
+                                 const char* name, const char* typeName)
+{
+    cell.filterId = filterId;
+    cell.blockType = type;
+    cell.name = name;
+    cell.type = typeName;
+    cell.spare = 0;
+    cell.bypass = false;
+    cell.modifier = -1;
+}
+
 void GridFilterGraph::setShuntBlock (juce::uint32 blockId, bool releaseInModel)
 {
     const auto index = getFilterBlockIndexByID (blockId);
@@ -229,14 +241,7 @@ void GridFilterGraph::setShuntBlock (juce::uint32 blockId, bool releaseInModel)
             }
         }
 
-        cell->filterId = candidate;
-        cell->blockType = FilterBlock::shuntBlock;
-        cell->name = "shunt";
-        cell->type = "shunt";
-        cell->spare = 0;
-        cell->bypass = false;
-        cell->modifier = -1;
-
+        resetCell (*cell, FilterBlock::shuntBlock, candidate, "shunt", "shunt");
         if (releaseInModel)
             releaseInUnitModel (index);
     }
@@ -251,14 +256,7 @@ void GridFilterGraph::setEmptyBlock (juce::uint32 blockId, bool releaseInModel)
     const auto index = getFilterBlockIndexByID (blockId);
     if (auto* cell = blocks[index])
     {
-        cell->filterId = 0;
-        cell->blockType = FilterBlock::emptyBlock;
-        cell->name = "block";
-        cell->type = "block";
-        cell->spare = 0;
-        cell->bypass = false;
-        cell->modifier = -1;
-
+        resetCell (*cell, FilterBlock::emptyBlock, 0, "block", "block");
         if (releaseInModel)
             releaseInUnitModel (index);
     }

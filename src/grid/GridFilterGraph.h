@@ -169,6 +169,8 @@ private:
     int indexOf (int blockId) const noexcept;
     int columnOf (int index) const noexcept;
     void releaseInUnitModel (int index);
+    static void resetCell (FilterBlock& cell, FilterBlock::BlockType type, juce::uint32 filterId, const char* name,
+                           const char* typeName);
     void swapCells (int indexA, int indexB);
     void queueBypass (int effectId, bool bypass);
     void appendCable (int fromId, int toId, int fromPin, int toPin);

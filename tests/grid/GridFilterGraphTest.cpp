@@ -224,11 +224,7 @@ TEST_F (GridTest, ResolutionOfABackwardCableKeepsItsPins)
 {
     fillWithEffects();
     graph.setEmptyBlock (id (1, 5), false);
-    while (graph.getNumConnections() > 0)
-    {
-        const auto* c = graph.getFilterConnectionByIndex (0);
-        graph.removeConnection ((juce::uint32) c->fromBlockId, (juce::uint32) c->toBlockId, c->fromPin, c->toPin);
-    }
+    removeAllCables();
 
     // A (row 1, column 3) feeds B (row 1, column 4), which feeds Y (row 0, column 5); A then trades places with the
     // empty cell of row 1, column 5, taking its cables along, so A -> B runs backwards.
@@ -246,11 +242,7 @@ TEST_F (GridTest, ResolutionAfterAColumnShiftDropsCrossingCablesTheSnapshotDidNo
     fillWithEffects();
     const auto p = id (0, 4), q = id (1, 4), r = id (1, 5), u = id (0, 6), v = id (1, 6);
     graph.resolveConnections();
-    while (graph.getNumConnections() > 0)
-    {
-        const auto* c = graph.getFilterConnectionByIndex (0);
-        graph.removeConnection ((juce::uint32) c->fromBlockId, (juce::uint32) c->toBlockId, 0, 0);
-    }
+    removeAllCables();
     for (const auto& [from, to] : { std::pair { p, r }, { q, r }, { r, u }, { r, v } })
         graph.addConnection ((int) from, (int) to, 0, 0, true);
     graph.saveCurrentState();
@@ -275,13 +267,7 @@ TEST_F (GridTest, ResolutionAfterAColumnShiftDropsCrossingCablesTheSnapshotDidNo
 
 TEST_F (GridTest, SuppressedResolutionDoesNotBroadcast)
 {
-    deliver();
-    listener.seen.clear();
-    graph.suppressBroadcast = true;
-    graph.shiftRow (1, true);
-    deliver();
-    EXPECT_TRUE (listener.seen.empty());
-    graph.suppressBroadcast = false;
+    EXPECT_TRUE (broadcastsWhileDragging ([this] { graph.shiftRow (1, true); }).empty());
 }
 
 TEST_F (GridTest, SwapMoveAndShiftKeepIdsAndMoveCablesAsTheCellsRequire)

@@ -80,3 +80,23 @@ void GridTest::deliver()
 {
     graph.dispatchPendingMessages();
 }
+
+std::vector<bool> GridTest::broadcastsWhileDragging (const std::function<void()>& edit)
+{
+    deliver();
+    listener.seen.clear();
+    graph.suppressBroadcast = true;
+    edit();
+    deliver();
+    graph.suppressBroadcast = false;
+    return listener.seen;
+}
+
+void GridTest::removeAllCables()
+{
+    while (graph.getNumConnections() > 0)
+    {
+        const auto* c = graph.getFilterConnectionByIndex (0);
+        graph.removeConnection ((juce::uint32) c->fromBlockId, (juce::uint32) c->toBlockId, c->fromPin, c->toPin);
+    }
+}

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,12 @@ protected:
 
     /** Delivers pending broadcasts. */
     void deliver();
+
+    /** The broadcasts that reach the listener for an edit made while a row or column drag holds them back. */
+    std::vector<bool> broadcastsWhileDragging (const std::function<void()>& edit);
+
+    /** Removes every cable, one by one, as dragging them off their jacks does. */
+    void removeAllCables();
 
     RecordingProtocol protocol;
     FakeModelLink model;

@@ -155,13 +155,7 @@ TEST_F (UndoTest, UndoingABypassSendsItAndUndoingARemovalStoresThePreset)
 TEST_F (UndoTest, RestoreWhileDraggingDoesNotBroadcast)
 {
     snapshots ({ 1, 2 });
-    deliver();
-    listener.seen.clear();
-    graph.suppressBroadcast = true;
-    graph.restorePreviousState();
-    deliver();
-    EXPECT_TRUE (listener.seen.empty());
-    graph.suppressBroadcast = false;
+    EXPECT_TRUE (broadcastsWhileDragging ([this] { graph.restorePreviousState(); }).empty());
 }
 
 TEST_F (GridTest, BypassGoesToTheUnitOnlyForRealEffects)
