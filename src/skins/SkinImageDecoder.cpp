@@ -1,7 +1,7 @@
 #include "SkinImageDecoder.h"
 
-#include <csetjmp>
 #include <algorithm>
+#include <csetjmp>
 #include <cstdio>
 #include <vector>
 

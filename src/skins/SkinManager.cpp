@@ -319,8 +319,8 @@ juce::Result SkinManager::loadDocument (const juce::File& skinDocument)
     const auto engineVersion = newSkin->getDoubleAttribute ("skinEngineVersion", 0.0);
 
     if (! std::equal_to<double>() (engineVersion, requiredEngineVersion))
-        return juce::Result::fail ("Wrong Skin Engine Version; " + formatVersion (engineVersion) + " != "
-                                   + formatVersion (requiredEngineVersion));
+        return juce::Result::fail ("Wrong Skin Engine Version; " + formatVersion (engineVersion)
+                                   + " != " + formatVersion (requiredEngineVersion));
 
     const auto folder = skinDocument.getParentDirectory();
     const auto archive = childInside (folder, archiveName);

@@ -1,7 +1,7 @@
+#include "skins/SkinManager.h"
 #include "SkinFixtures.h"
 #include "core/SettingsKeys.h"
 #include "skins/SkinImageDecoder.h"
-#include "skins/SkinManager.h"
 #include "skins/SkinableComponentList.h"
 #include "skins/iSkinableComponent.h"
 #include "support/ScriptedDialogs.h"
@@ -326,8 +326,10 @@ TEST_F (SkinManagerTest, SaveQMXMLWritesBesideTheSkinAndReportsFailures)
     const auto saved = juce::parseXML (folder.skins().getChildFile ("A/user.sqory"));
     ASSERT_NE (saved, nullptr);
     EXPECT_TRUE (saved->isEquivalentTo (&views, false));
-    EXPECT_TRUE (folder.skins().getChildFile ("A/user.sqory").loadFileAsString().startsWith (
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE (folder.skins()
+                     .getChildFile ("A/user.sqory")
+                     .loadFileAsString()
+                     .startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
 
     // A target that cannot be replaced: the old content stays and the failure is reported.
     const auto qm = folder.skins().getChildFile ("A/QM.sqory");
