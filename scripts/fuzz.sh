@@ -10,7 +10,7 @@ qe_install_dependencies
 target="${1:?name of a fuzz target, e.g. fuzz_filter_state}"
 seconds="${2:-600}"
 build=build/fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQE_BUILD_BENCHMARKS=OFF
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQE_BUILD_BENCHMARKS=OFF -DQE_FUZZ=ON
 cmake --build "$build" -j "$(qe_jobs)" --target "$target"
 scratch="$build/corpus-$target"
 mkdir -p "$scratch"

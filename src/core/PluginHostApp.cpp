@@ -5,6 +5,7 @@
 #include "SettingsStorage.h"
 #include "StandaloneFilterWindow.h"
 #include "framework/DialogService.h"
+#include "skins/SkinableComponentList.h"
 #include "framework/PlatformPaths.h"
 #include "framework/RealtimeModifiers.h"
 
@@ -66,6 +67,7 @@ void PluginHostApp::shutdown()
         if (auto* userSettings = storage->getUserSettings())
             userSettings->saveIfNeeded();
 
+    SkinableComponentList::deleteInstance();
     commandManager.reset();
 
     // The settings file itself goes when the storage is deleted, last of all, after the managers' final writes.

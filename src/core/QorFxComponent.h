@@ -13,6 +13,10 @@ public:
     QorFxComponent();
     ~QorFxComponent() override;
 
+    /** Builds the rest of the editor in its fixed order: the settings, then the current skin and the registry of
+        skinned components. Called once by the main window after it restored the central state. */
+    void initialize();
+
     /** The window that shows this editor (not owned). */
     void setMainWindow (StandaloneFilterWindow* window) { mainWindow = window; }
     StandaloneFilterWindow* getMainWindow() const noexcept { return mainWindow; }

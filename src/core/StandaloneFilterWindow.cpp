@@ -2,7 +2,6 @@
 
 #include "QorFxComponent.h"
 #include "SettingsKeys.h"
-#include "SettingsManager.h"
 
 namespace
 {
@@ -27,12 +26,10 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
     if (settings != nullptr)
         filterState.restoreFromBase64 (settings->getValue (FilterStateRecord::settingsKey));
 
-    if (auto* settingsManager = SettingsManager::getInstance())
-        settingsManager->loadSettings();
-    filterState.reapplyRestoredUnitSettings();
-
     auto* editor = new QorFxComponent();
     editor->setMainWindow (this);
+    editor->initialize();
+    filterState.reapplyRestoredUnitSettings();
     const auto designWidth = editor->getWidth();
     const auto designHeight = editor->getHeight();
     setContentOwned (editor, true);
