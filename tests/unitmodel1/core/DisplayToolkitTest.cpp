@@ -1,0 +1,225 @@
+#include "unitmodel1/core/DisplayToolkit.h"
+#include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel1/core/ValueConversions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using namespace PROTOCOL1;
+
+namespace
+{
+std::string formatted (const char* unit, int decimals, float value)
+{
+    char out[formatterDefaultSize] = {};
+    valprintf (out, unit, decimals, value);
+    return out;
+}
+
+int darkPixels (int plane)
+{
+    int count = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 128; ++x)
+            count += lcdGetPixel (plane, x, y) ? 1 : 0;
+    return count;
+}
+
+void clearScreen()
+{
+    lcd = {};
+}
+
+int lastIndex = -1, lastAction = -1;
+void rememberSet (void*, int index, int action, float)
+{
+    lastIndex = index;
+    lastAction = action;
+}
+} // namespace
+
+TEST (FirstGenFormatters, IntegersAndTempoNames)
+{
+    const std::pair<int, const char*> cases[] = {
+        { 0, "0" },       { -7, "-7" },       { 1000, "1000" },   { 105, "105" },
+        { 9999, "9999" }, { -9999, "-9999" }, { 12345, "12345" }, { -2147483647 - 1, "-2147483648" },
+    };
+    for (const auto& [value, text] : cases)
+    {
+        char out[formatterDefaultSize];
+        itostr (out, value);
+        EXPECT_STREQ (out, text) << value;
+    }
+    char out[formatterDefaultSize];
+    makeTempoStr (out, "1/4");
+    EXPECT_STREQ (out, "(1/4)");
+}
+
+TEST (FirstGenFormatters, ValuesWithUnitsAndDecimals)
+{
+    struct Case
+    {
+        const char* unit;
+        int decimals;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "ms", 0, 12.34f, "12 ms" },   { "ms", 0, 12.5f, "13 ms" },       { "%", 1, 50.0f, "50.0 %" },
+        { "%", 1, 5.26f, "5.3 %" },     { "dB", 2, -3.456f, "-3.46 dB" },  { "dB", 2, 123.4f, "123.4 dB" },
+        { "dB", 2, 0.0f, "0.00 dB" },   { "dB", 2, 9.999f, "10.00 dB" },   { "", 2, 0.5f, "0.50" },
+        { "", 1, -0.001f, "-0.0" },     { "Hz", 0, 48000.0f, "48000 Hz" }, { "msecs", 0, 7.0f, "7 msec" },
+        { "", 0, 123456.0f, "123456" }, { "", 3, 0.0015f, "0.002" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (formatted (c.unit, c.decimals, c.value), c.text) << c.value << " " << c.unit;
+}
+
+TEST (FirstGenFormatters, NeverWriteBeyondTheirBuffer)
+{
+    char guarded[20];
+    std::memset (guarded, '#', sizeof (guarded));
+    valprintf (guarded, "dB", 9, -0.000123f);
+    EXPECT_LT (std::strlen (guarded), formatterDefaultSize);
+    EXPECT_EQ (guarded[formatterDefaultSize], '#');
+
+    std::memset (guarded, '#', sizeof (guarded));
+    makeTempoStr (guarded, "A VERY LONG TEMPO NAME");
+    EXPECT_EQ (std::strlen (guarded), formatterDefaultSize - 1);
+    EXPECT_EQ (guarded[formatterDefaultSize], '#');
+
+    char small[4];
+    std::memset (guarded, '#', sizeof (guarded));
+    itostr (small, sizeof (small), -12345);
+    EXPECT_STREQ (small, "-12");
+    valprintf (small, sizeof (small), "ms", 0, 250.0f);
+    EXPECT_STREQ (small, "250");
+    valprintf (small, 0, "ms", 0, 250.0f); // no room at all: nothing written
+    EXPECT_STREQ (small, "250");
+}
+
+TEST (FirstGenDisplay, PrimitivesClipAndMarkColumns)
+{
+    clearScreen();
+    lcdDrawLine ({ 0, 0 }, { 128, 0 }, 0, 0);
+    lcdDrawLine ({ -1, 5 }, { 10, 5 }, 0, 0);
+    EXPECT_EQ (darkPixels (0), 0) << "a line leaving the screen draws nothing";
+
+    lcdSetPixel ({ 200, 90 }, 0);
+    EXPECT_TRUE (lcdGetPixel (0, 127, 63));
+    EXPECT_EQ (lcd.dirty[7][127], 1);
+
+    clearScreen();
+    lcdDrawLine ({ 0, 10 }, { 9, 10 }, 1, 0); // dotted
+    EXPECT_EQ (darkPixels (0), 5);
+    lcdDrawLine ({ 0, 0 }, { 10, 5 }, 0, 0);
+    EXPECT_TRUE (lcdGetPixel (0, 10, 5));
+    EXPECT_TRUE (lcdGetPixel (0, 1, 1)); // 0.5 rounds up
+
+    clearScreen();
+    lcdDrawRect ({ 10, 10 }, { 4, 4 }, 0, 1, 0); // filled, corners in any order
+    EXPECT_EQ (darkPixels (0), 49);
+    lcdSetPlane (1);
+    lcdDrawRect ({ 4, 4 }, { 10, 10 }, 0, 2, 0);
+    EXPECT_TRUE (lcdGetPixel (1, 11, 11));
+    EXPECT_EQ (darkPixels (0), 49);
+
+    lcdUpdate();
+    EXPECT_EQ (lcd.dirty[0][4], 0);
+    lcdClear();
+    EXPECT_EQ (darkPixels (1), 0);
+    EXPECT_EQ (darkPixels (0), 49);
+    EXPECT_EQ (lcd.dirty[3][100], 1);
+    lcdSetPlane (0);
+}
+
+TEST (FirstGenDisplay, EmptyFontsLeaveOnlyTheInverseBox)
+{
+    clearScreen();
+    lcdPutStr ({ 10, 10 }, "HELLO", 1, 0, 0);
+    lcdPutStr ({ 10, 30 }, "HELLO", 2, 0, 1);
+    lcdPutStr ({ 10, 40 }, "HELLO", 0, 0, 0);
+    EXPECT_EQ (darkPixels (0), 0);
+    EXPECT_EQ (lcd.cursorX, 10) << "small glyphs of width 0 do not advance";
+
+    lcdPutStr ({ 10, 20 }, "AB", 0, 0, 1);
+    EXPECT_EQ (darkPixels (0), 9 * 7); // x 9 .. 17, y 20 .. 26
+    EXPECT_TRUE (lcdGetPixel (0, 17, 26));
+    EXPECT_FALSE (lcdGetPixel (0, 18, 26));
+}
+
+TEST (FirstGenDisplay, MessageBoxesStayOnScreen)
+{
+    clearScreen();
+    modelessBox ("CHECKSUM ERROR");
+    EXPECT_GT (darkPixels (0), 0);
+    EXPECT_TRUE (lcdGetPixel (0, 60 - 42 + 2, 32 - 4 + 2));
+    textBox (2, "A VERY VERY VERY LONG FIRST LINE\0SECOND");
+    textBox (40, "X"); // more lines than fit: drawn within the screen
+    clearScreen();
+    drawKnob ({ 3, 30 }, 9, 0.5f, 0, nullptr, 0); // does not fit: nothing
+    EXPECT_EQ (darkPixels (0), 0);
+    drawKnob ({ 63, 33 }, 9, 0.5f, 0, nullptr, 0);
+    EXPECT_GT (darkPixels (0), 100);
+    EXPECT_FALSE (lcdGetPixel (0, 63, 26)) << "the pointer at 0.5 points up, cleared";
+}
+
+TEST (FirstGenDisplay, KeyHandlers)
+{
+    int index = 0;
+    EXPECT_EQ (guiMessHandler1 (5, &index, 4), 0);
+    EXPECT_EQ (index, 0);
+    guiMessHandler1 (6, &index, 4);
+    EXPECT_EQ (index, 1);
+    gui_page = 3;
+    EXPECT_EQ (guiMessHandler1 (10, &index, 4), 1);
+    EXPECT_EQ (gui_page, 2);
+
+    index = 0;
+    guiMessHandler2 (3, &index, 4);
+    EXPECT_EQ (index, 4);
+    guiMessHandler2 (4, &index, 4);
+    EXPECT_EQ (index, 0);
+
+    LISTBOXINFO box {};
+    box.count = 3;
+    EXPECT_EQ (listBoxHandler (&box, 2), 1);
+    EXPECT_EQ (listBoxHandler (&box, 2), 2);
+    EXPECT_EQ (listBoxHandler (&box, 2), 3);
+    EXPECT_EQ (box.selected, 2);
+    keyAccel = 3;
+    EXPECT_EQ (listBoxHandler (&box, 1), 2);
+    EXPECT_EQ (box.selected, 0);
+    keyAccel = 0;
+}
+
+TEST (FirstGenDisplay, MixerPageStepsTheSelectedKnobAndOpensModifiers)
+{
+    clearScreen();
+    int32_t raw[16] = {};
+    BLOCK block = makeBlockHeader ("TST", 2, 100);
+    block.params = raw;
+    block.mixParam = 10;
+    block.set = rememberSet;
+    guiMixer (&block, 0, valueStr, 0);
+    guiMixer (&block, 3, valueStr, 0); // cursor to the leftmost knob
+    guiMixer (&block, 3, valueStr, 0);
+    guiMixer (&block, 4, valueStr, 0);
+    EXPECT_EQ (guiMixer (&block, 7, valueStr, 0), 0);
+    EXPECT_EQ (lastIndex, 11);
+    EXPECT_EQ (lastAction, 7);
+    EXPECT_GT (darkPixels (0), 0);
+
+    gui_page = 3;
+    EXPECT_EQ (guiMixer (&block, 9, valueStr, 0), 1);
+    EXPECT_EQ (modparam, 201);
+    EXPECT_EQ (gui_page, 6);
+    EXPECT_EQ (prev_gui_page, 3);
+    EXPECT_EQ (guiMixer (&block, 10, valueStr, 0), 1);
+    EXPECT_EQ (gui_page, 2);
+
+    guiMixer (&block, 21, valueStr, 1);
+    EXPECT_EQ (modconn[16], -1) << "no modifiers without the modifier layer";
+}
