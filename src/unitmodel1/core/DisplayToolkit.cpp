@@ -459,6 +459,70 @@ void tabBar (const char* const* names, int count, int current) noexcept
     lcdSetPlane (plane);
 }
 
+void tabBarPan (TABBARINFO* bar) noexcept
+{
+    if (bar == nullptr || bar->count <= 0 || bar->names == nullptr)
+        return;
+    const auto tabWidth = [bar] (int i) { return 4 * textLength (bar->names[i]) + 4; };
+    bar->current = bar->current < 0 ? 0 : (bar->current >= bar->count ? bar->count - 1 : bar->current);
+    bar->first = bar->first < 0 ? 0 : (bar->first >= bar->count ? bar->count - 1 : bar->first);
+
+    if (bar->current <= bar->first || bar->current > bar->last || bar->last >= bar->count)
+    {
+        if (bar->current <= bar->first)
+            bar->first = bar->current;
+        else
+        {
+            // reached the last visible tab: recompute the first going left from the current one
+            bar->last = bar->current;
+            int used = tabWidth (bar->last);
+            bar->first = bar->last;
+            while (bar->first > 0 && used + tabWidth (bar->first - 1) <= bar->width)
+                used += tabWidth (--bar->first);
+        }
+        if (bar->first == bar->current)
+        {
+            int used = tabWidth (bar->first);
+            bar->last = bar->first;
+            while (bar->last + 1 < bar->count && used + tabWidth (bar->last + 1) <= bar->width)
+                used += tabWidth (++bar->last);
+        }
+    }
+
+    const int plane = lcd.plane;
+    lcdSetPlane (0);
+    lcdDrawLine ({ 0, 8 }, { 127, 8 }, 0, 0);
+    int left = 117 - bar->width;
+    left = left < 0 ? 0 : left;
+    for (int i = bar->first; i <= bar->last; ++i)
+    {
+        const int right = left + tabWidth (i);
+        if (right > 127)
+            break;
+        lcdDrawLine ({ left + 1, 0 }, { right, 0 }, 0, 0);
+        lcdDrawLine ({ left, 1 }, { left, 8 }, 0, 0);
+        lcdDrawLine ({ right, 0 }, { right, 8 }, 0, 0);
+        lcdPutStr ({ left + 3, 1 }, bar->names[i], 0, 1, 0);
+        if (i == bar->current)
+        {
+            lcdDrawLine ({ left + 1, 8 }, { right - 1, 8 }, 0, 1);
+            lcdDrawLine ({ left + 1, 9 }, { right - 1, 9 }, 0, 1);
+        }
+        left = right;
+    }
+    if (bar->last + 1 < bar->count && left < 127)
+        lcdDrawLine ({ left, 0 }, { 127, 0 }, 0, 0); // a partial tab shows that more follow
+    if (bar->first > 0 || bar->last + 1 < bar->count)
+    {
+        lcdDrawRect ({ 118, 0 }, { 127, 6 }, 0, 1, 1);
+        if (bar->first > 0)
+            lcdDrawLine ({ 120, 3 }, { 122, 1 }, 0, 0);
+        if (bar->last + 1 < bar->count)
+            lcdDrawLine ({ 125, 3 }, { 123, 1 }, 0, 0);
+    }
+    lcdSetPlane (plane);
+}
+
 void valueBox (const char* text) noexcept
 {
     lcdDrawRect ({ 37, 13 }, { 89, 22 }, 0, 4, 0);

@@ -116,6 +116,8 @@ void modelessBox (const char* text) noexcept;
 void pageLabel (const char* text) noexcept;
 void effPageLabel (const BLOCK* block) noexcept;
 void tabBar (const char* const* names, int count, int current) noexcept;
+/** A scrolling tab bar: keeps the current page between the first and last visible tab. */
+void tabBarPan (TABBARINFO* bar) noexcept;
 void valueBox (const char* text) noexcept;
 void drawKnob (POINT_ centre, int radius, float value, int inverse, const char* const* labels, int ctrl) noexcept;
 void vertSlider (POINT_ top, int length, float value, int inverse, const char* name, const char* valueText) noexcept;

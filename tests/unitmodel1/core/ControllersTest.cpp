@@ -5,10 +5,12 @@
 #include "unitmodel1/core/ValueConversions.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <thread>
 #include <vector>
 
 using namespace PROTOCOL1;
@@ -380,4 +382,28 @@ TEST_F (FirstGenControllers, OneStepPer256SamplesOfAnyBlock)
     EXPECT_EQ (controllersForSamples (nullptr, -5), 0);
     EXPECT_EQ (controllersForSamples (nullptr, 156), 1);
     EXPECT_NEAR (ctrlinfo.lfo1.phase, 5 * oneStep, 1e-6f);
+}
+
+TEST_F (FirstGenControllers, ClockStepsUnderTheModelLockWhileTheMessageThreadSets)
+{
+    juce::CriticalSection modelLock; // stands for the processor's callback lock
+    int steps = 0;
+    std::thread clock (
+        [&]
+        {
+            for (int block = 0; block < 200; ++block)
+            {
+                const juce::ScopedLock sl (modelLock);
+                steps += controllersForSamples (nullptr, 512);
+            }
+        });
+    for (int i = 0; i < 200; ++i)
+    {
+        const juce::ScopedLock sl (modelLock);
+        set (8, i % 2 == 0 ? 0.1f : 0.4f);
+    }
+    clock.join();
+    EXPECT_EQ (steps, 400);
+    EXPECT_GE (ctrlinfo.lfo2.depth, 0.09f);
+    EXPECT_LE (ctrlinfo.lfo2.depth, 0.41f);
 }

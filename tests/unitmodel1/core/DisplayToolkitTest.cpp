@@ -223,3 +223,25 @@ TEST (FirstGenDisplay, MixerPageStepsTheSelectedKnobAndOpensModifiers)
     guiMixer (&block, 21, valueStr, 1);
     EXPECT_EQ (modconn[16], -1) << "no modifiers without the modifier layer";
 }
+
+TEST (FirstGenDisplay, ScrollingTabBarKeepsTheCurrentPageVisible)
+{
+    clearScreen();
+    const char* const names[] = { "LFO1", "LFO2", "ADSR1", "ADSR2", "SEQ", "ENV", "MODS" };
+    TABBARINFO bar { 7, 0, 0, 0, 60, names };
+    tabBarPan (&bar);
+    EXPECT_EQ (bar.first, 0);
+    EXPECT_EQ (bar.last, 1); // 20 + 20 + 24 > 60: the third tab does not fit
+    for (int page = 0; page < 7; ++page)
+    {
+        bar.current = page;
+        tabBarPan (&bar);
+        EXPECT_LE (bar.first, page);
+        EXPECT_GE (bar.last, page);
+    }
+    EXPECT_EQ (bar.last, 6);
+    bar.current = 0;
+    tabBarPan (&bar);
+    EXPECT_EQ (bar.first, 0);
+    EXPECT_GT (darkPixels (0), 0);
+}
