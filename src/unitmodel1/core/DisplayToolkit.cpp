@@ -731,6 +731,97 @@ void drawGraph (const GRAPH* graph) noexcept
     }
 }
 
+void drawMatrix (const BLOCK* const* grid, int cursor, int firstColumn, int dotEmpty) noexcept
+{
+    firstColumn = firstColumn < 0 ? 0 : (firstColumn > 8 ? 8 : firstColumn);
+    lcdSetPlane (1);
+    lcdClear();
+    for (int c = firstColumn; c < firstColumn + 4 && grid != nullptr; ++c)
+        for (int r = 0; r < 4; ++r)
+        {
+            const int cell = c * 4 + r;
+            const BLOCK* block = grid[cell];
+            const POINT_ a { (c - firstColumn) * 28 + 14, 11 * r + 13 };
+            const POINT_ b { (c - firstColumn) * 28 + 28, 11 * r + 21 };
+            const bool atCursor = cell == cursor;
+            const int type = block != nullptr ? block->type : 0;
+            if (type == 0)
+            {
+                if (atCursor)
+                    lcdDrawRect (a, b, 0, 1, 0);
+                else if (dotEmpty != 0)
+                    lcdDrawRect (a, b, 1, 0, 0);
+            }
+            else if (type == 1)
+            {
+                lcdDrawRect (a, b, 0, atCursor ? 3 : 2, 0);
+                lcdDrawLine ({ a.x, a.y + 4 }, { b.x, a.y + 4 }, 0, atCursor ? 1 : 0);
+            }
+            else
+            {
+                lcdDrawRect (a, b, block->bypassed != 0 && ! atCursor ? 1 : 0, atCursor ? 3 : 2, 0);
+                lcdPutStr ({ a.x + 2, a.y + 1 }, block->tag, 0, 1, atCursor ? 1 : 0);
+            }
+        }
+
+    if (firstColumn == 0)
+    {
+        lcdDrawRect ({ 0, 13 }, { 6, 54 }, 0, 0, 0);
+        lcdSetPos ({ 2, 18 });
+        lcdPutStrVert ("INPUT");
+    }
+    else
+        for (int y : { 18, 30, 42 })
+            lcdPutStr ({ 1, y }, "<", 0, 1, 0);
+    if (firstColumn == 8)
+    {
+        lcdDrawRect ({ 121, 13 }, { 127, 54 }, 0, 0, 0);
+        lcdSetPos ({ 123, 15 });
+        lcdPutStrVert ("OUTPUT");
+    }
+    else
+        for (int y : { 18, 30, 42 })
+            lcdPutStr ({ 120, y }, ">", 0, 1, 0);
+
+    lcdDrawRect ({ 2, 58 }, { 125, 61 }, 0, 0, 0);
+    const int thumb = 3 + static_cast<int> (firstColumn * 0.125 * 110);
+    lcdDrawRect ({ thumb, 58 }, { thumb + 12, 61 }, 0, 1, 0);
+}
+
+void drawRouting (const BLOCK* const* grid, int firstColumn) noexcept
+{
+    if (grid == nullptr)
+        return;
+    firstColumn = firstColumn < 0 ? 0 : (firstColumn > 8 ? 8 : firstColumn);
+    const int plane = lcd.plane;
+    lcdSetPlane (1);
+    const int from = firstColumn > 1 ? firstColumn : 1;
+    const int to = firstColumn > 7 ? firstColumn + 3 : firstColumn + 4;
+    for (int c = from; c <= to && c < 12; ++c)
+        for (int row = 0; row < 4; ++row)
+        {
+            const BLOCK* block = grid[c * 4 + row];
+            if (block == nullptr)
+                continue;
+            const int left = (c - firstColumn) * 28 + 14;
+            for (int r = 0; r < 4; ++r)
+                if (block->inputs[r] != nullptr)
+                    lcdDrawLine ({ left, 11 * row + 17 }, { left - 14, 11 * r + 17 }, 0, 0);
+        }
+    if (firstColumn == 0)
+        for (int row = 0; row < 4; ++row)
+        {
+            const BLOCK* block = grid[row];
+            if (block == nullptr)
+                continue;
+            const bool fed = block->inputs[0] != nullptr || block->inputs[1] != nullptr || block->inputs[2] != nullptr
+                             || block->inputs[3] != nullptr;
+            if (fed)
+                lcdDrawLine ({ 14, 11 * row + 17 }, { 6, 11 * row + 17 }, 0, 0);
+        }
+    lcdSetPlane (plane);
+}
+
 int guiMessHandler1 (int key, int* index, int maximum) noexcept
 {
     if (key == 10)

@@ -129,6 +129,11 @@ void putTypeStr (const char* text) noexcept;
 void selectBox (const SELBOXINFO* box) noexcept;
 void listBox (LISTBOXINFO* box) noexcept;
 void drawGraph (const GRAPH* graph) noexcept;
+/** The routing map of 4 columns from firstColumn (0-8) of a 48-cell grid (index column * 4 + row) on plane 1,
+    cleared first; the grid pages pass their working grid. A null cell draws as empty. */
+void drawMatrix (const BLOCK* const* grid, int cursor, int firstColumn, int dotEmpty) noexcept;
+/** The cables into the shown columns of a 48-cell grid, from each block's input pointers, on plane 1. */
+void drawRouting (const BLOCK* const* grid, int firstColumn) noexcept;
 int guiMessHandler1 (int key, int* index, int maximum) noexcept;
 void guiMessHandler2 (int key, int* index, int maximum) noexcept;
 int listBoxHandler (LISTBOXINFO* box, int key) noexcept;

@@ -245,3 +245,40 @@ TEST (FirstGenDisplay, ScrollingTabBarKeepsTheCurrentPageVisible)
     EXPECT_EQ (bar.first, 0);
     EXPECT_GT (darkPixels (0), 0);
 }
+
+TEST (FirstGenDisplay, RoutingMapDrawsCellsCablesAndEnds)
+{
+    clearScreen();
+    BLOCK empty = makeBlockHeader ("", 0, 0, "NONE");
+    BLOCK link = makeBlockHeader ("", 1, 200, "SHUNT");
+    BLOCK amp = makeBlockHeader ("AMP", 5, 106, "AMP 1");
+    const BLOCK* grid[48];
+    for (auto& cell : grid)
+        cell = &empty;
+    grid[0] = &link; // column 0, row 0
+    grid[5] = &amp;  // column 1, row 1, fed from row 0
+    amp.inputs[0] = &link;
+    link.inputs[2] = &link; // column 0 fed from the input
+
+    drawMatrix (grid, 5, 0, 0);
+    EXPECT_EQ (lcd.plane, 1);
+    EXPECT_TRUE (lcdGetPixel (1, 14, 13)) << "the shunt's box";
+    EXPECT_TRUE (lcdGetPixel (1, 20, 17)) << "the line through the shunt";
+    EXPECT_TRUE (lcdGetPixel (1, 50, 30)) << "the cursor cell is filled";
+    EXPECT_FALSE (lcdGetPixel (1, 14 + 28 * 2, 13)) << "empty cells stay blank without dots";
+    EXPECT_TRUE (lcdGetPixel (1, 0, 13)) << "the input end in view";
+    EXPECT_TRUE (lcdGetPixel (1, 3, 59)) << "the scroll thumb at the left";
+
+    drawRouting (grid, 0);
+    EXPECT_TRUE (lcdGetPixel (1, 42, 28)) << "cable start at the amp's left edge";
+    EXPECT_TRUE (lcdGetPixel (1, 28, 17)) << "cable end at the shunt's right edge";
+    EXPECT_TRUE (lcdGetPixel (1, 10, 17)) << "input feed of column 0";
+
+    drawMatrix (grid, 99, 8, 1); // the output end, dotted empty cells, no cursor
+    EXPECT_TRUE (lcdGetPixel (1, 127, 30));
+    EXPECT_TRUE (lcdGetPixel (1, 14, 13));
+    EXPECT_FALSE (lcdGetPixel (1, 15, 13)) << "dotted";
+    drawMatrix (nullptr, 0, 0, 1);
+    drawRouting (nullptr, 0);
+    lcdSetPlane (0);
+}
