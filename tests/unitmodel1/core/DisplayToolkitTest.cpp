@@ -157,7 +157,7 @@ TEST (FirstGenDisplay, MessageBoxesStayOnScreen)
     EXPECT_GT (darkPixels (0), 0);
     EXPECT_TRUE (lcdGetPixel (0, 60 - 42 + 2, 32 - 4 + 2));
     textBox (2, "A VERY VERY VERY LONG FIRST LINE\0SECOND");
-    textBox (40, "X"); // more lines than fit: drawn within the screen
+    textBox (8, "A\0B\0C\0D\0E\0F\0G\0H"); // more lines than fit: six are drawn, within the screen
     clearScreen();
     drawKnob ({ 3, 30 }, 9, 0.5f, 0, nullptr, 0); // does not fit: nothing
     EXPECT_EQ (darkPixels (0), 0);
