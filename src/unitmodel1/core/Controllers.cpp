@@ -2,6 +2,7 @@
 
 #include "core/EngineConstants.h"
 #include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel1/core/FrontPanelPages.h"
 #include "unitmodel1/core/ValueConversions.h"
 
 #include <cmath>
@@ -512,6 +513,7 @@ void controllers_init() noexcept
     ctrlblock.numParams = 55;
     ctrlblock.tempo = 1;
     ctrlblock.set = controllers_set;
+    ctrlblock.page = controllers_gui;
     for (int id = 0; id < 55; ++id)
         controllers_set (nullptr, id, actionSetReal, controllersInitvals[id]);
     ctrlinfo.adsr1.time = 100.0f;

@@ -5,10 +5,12 @@
 #include "unitmodel1/core/ValueConversions.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <thread>
 #include <vector>
 
 using namespace PROTOCOL1;
@@ -380,4 +382,101 @@ TEST_F (FirstGenControllers, OneStepPer256SamplesOfAnyBlock)
     EXPECT_EQ (controllersForSamples (nullptr, -5), 0);
     EXPECT_EQ (controllersForSamples (nullptr, 156), 1);
     EXPECT_NEAR (ctrlinfo.lfo1.phase, 5 * oneStep, 1e-6f);
+}
+
+TEST_F (FirstGenControllers, ClockStepsUnderTheModelLockWhileTheMessageThreadSets)
+{
+    juce::CriticalSection modelLock; // stands for the processor's callback lock
+    int steps = 0;
+    std::thread clock (
+        [&]
+        {
+            for (int block = 0; block < 200; ++block)
+            {
+                const juce::ScopedLock sl (modelLock);
+                steps += controllersForSamples (nullptr, 512);
+            }
+        });
+    for (int i = 0; i < 200; ++i)
+    {
+        const juce::ScopedLock sl (modelLock);
+        set (8, i % 2 == 0 ? 0.1f : 0.4f);
+    }
+    clock.join();
+    EXPECT_EQ (steps, 400);
+    EXPECT_GE (ctrlinfo.lfo2.depth, 0.09f);
+    EXPECT_LE (ctrlinfo.lfo2.depth, 0.41f);
+}
+
+TEST_F (FirstGenControllers, EveryParameterLandsInItsMemberAndSurvivesReapply)
+{
+    struct Case
+    {
+        int id;
+        float raw;
+        const float* real;
+        const int32_t* whole;
+        float expected;
+    };
+    auto& c = ctrlinfo;
+    const Case cases[] = {
+        { 0, 3, nullptr, &c.lfo1.shape, 3 },
+        { 1, 254, &c.lfo1.rate, nullptr, 20 },
+        { 2, 127, &c.lfo1.depth, nullptr, 0.25f },
+        { 3, 0, &c.lfo1.duty, nullptr, 0.01f },
+        { 4, 0, &c.lfo1.offset, nullptr, 0 },
+        { 5, 9, nullptr, &c.lfo1.tempo, 9 },
+        { 6, 8, nullptr, &c.lfo2.shape, 8 },
+        { 7, 0, &c.lfo2.rate, nullptr, 0.05f },
+        { 8, 254, &c.lfo2.depth, nullptr, 0.5f },
+        { 9, 254, &c.lfo2.duty, nullptr, 0.99f },
+        { 10, 254, &c.lfo2.offset, nullptr, 3.1415927f },
+        { 11, 29, nullptr, &c.lfo2.tempo, 29 },
+        { 12, 2, nullptr, &c.adsr1.mode, 2 },
+        { 13, 1, nullptr, &c.adsr1.retrig, 1 },
+        { 14, 254, &c.adsr1.attackTime, nullptr, 10 },
+        { 15, 0, &c.adsr1.decayTime, nullptr, 0.001f },
+        { 16, 127, &c.adsr1.sustainTime, nullptr, 0.1f },
+        { 17, 127, &c.adsr1.sustainLevel, nullptr, 0.5f },
+        { 18, 254, &c.adsr1.releaseTime, nullptr, 10 },
+        { 19, 0, &c.adsr1.threshold, nullptr, -80 },
+        { 20, 1, nullptr, &c.adsr2.mode, 1 },
+        { 21, 1, nullptr, &c.adsr2.retrig, 1 },
+        { 22, 0, &c.adsr2.attackTime, nullptr, 0.001f },
+        { 23, 254, &c.adsr2.decayTime, nullptr, 10 },
+        { 24, 0, &c.adsr2.sustainTime, nullptr, 0.001f },
+        { 25, 254, &c.adsr2.sustainLevel, nullptr, 1 },
+        { 26, 0, &c.adsr2.releaseTime, nullptr, 0.001f },
+        { 27, 254, &c.adsr2.threshold, nullptr, 0 },
+        { 28, 254, &c.env.attackTime, nullptr, 10 },
+        { 29, 127, &c.env.releaseTime, nullptr, 0.1f },
+        { 30, 200, nullptr, &c.tempo, 200 },
+        { 31, 1, nullptr, &c.tempoSource, 1 },
+        { 32, 254, &c.seq.rate, nullptr, 25 },
+        { 33, 6, nullptr, &c.seq.tempo, 6 },
+        { 34, 16, nullptr, &c.seq.stages, 16 },
+        { 35, 254, &c.seq.values[0], nullptr, 1 },
+        { 50, 127, &c.seq.values[15], nullptr, 0.5f },
+        { 51, 1, nullptr, &c.autoDelay, 1 },
+        { 52, 127, &c.env.threshold, nullptr, -40 },
+        { 53, 254, &c.env.gain, nullptr, 4 },
+        { 54, 1, nullptr, &c.seq.run, 1 },
+    };
+    config[155] = 200; // the GLOBAL source takes the global tempo
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE (row.id);
+        set (row.id, row.raw, 28);
+        const float first = row.real != nullptr ? *row.real : static_cast<float> (*row.whole);
+        if (row.id != 1 && row.id != 7 && row.id != 32) // rates follow a tempo division while one is set
+        {
+            EXPECT_NEAR (first, row.expected, std::fabs (row.expected) * 1e-5f + 1e-6f);
+        }
+        set (row.id, 0, 0);
+        const float again = row.real != nullptr ? *row.real : static_cast<float> (*row.whole);
+        EXPECT_EQ (again, first);
+    }
+    set (5, 0, 28);
+    set (1, 254, 28);
+    EXPECT_FLOAT_EQ (ctrlinfo.lfo1.rate, 20.0f);
 }

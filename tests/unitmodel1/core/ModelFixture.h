@@ -2,6 +2,7 @@
 
 #include "unitmodel1/core/BlockFramework.h"
 #include "unitmodel1/core/Controllers.h"
+#include "unitmodel1/core/GlobalBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@ protected:
         PROTOCOL1::modelHooks = {};
         PROTOCOL1::patch = {};
         PROTOCOL1::ctrlinfo = {};
+        PROTOCOL1::global = {};
+        for (auto& shift : PROTOCOL1::customShifts)
+            shift = 0;
         for (auto& word : PROTOCOL1::config)
             word = 0;
         PROTOCOL1::initEffects();
