@@ -12,7 +12,8 @@
 
 #include <cstdint>
 
-namespace PROTOCOL2 {
+namespace PROTOCOL2
+{
 static constexpr int numControlValues = 32;
 static constexpr int numControllerParams = 78;
 static constexpr int controllersGraphPoints = 100;
@@ -24,24 +25,24 @@ extern const PARAMINFO controllersParamInfo[37];
 
 /** The 32 source values, each normally 0 .. 1; a modifier with source s reads
  * entry s + 3. */
-float *getControl() noexcept;
-CONTROLLERS *getControlInfo() noexcept;
-GRAPH *getControllersGraph() noexcept;
-void calcGraph(ADSR *adsr) noexcept;
-void controllers(void *filter);
-void controllers_set(void *block, int parameter, int action, float value);
+float* getControl() noexcept;
+CONTROLLERS* getControlInfo() noexcept;
+GRAPH* getControllersGraph() noexcept;
+void calcGraph (ADSR* adsr) noexcept;
+void controllers (void* filter);
+void controllers_set (void* block, int parameter, int action, float value);
 void controllers_update();
 void controllers_init();
-void genLFO(LFO *lfo, float *a, float *b) noexcept;
-void genLFOblock(LFO *lfo, float *a, float *b, int n) noexcept;
+void genLFO (LFO* lfo, float* a, float* b) noexcept;
+void genLFOblock (LFO* lfo, float* a, float* b, int n) noexcept;
 /** One block of one envelope for the given level; returns the coefficient pair
  * used (0 attack, 1 decay, 2 release). */
-int genADSR(ADSR *adsr, float *out, float level) noexcept;
-void setOnePoleFilter(ONEPOLECOEFFS *c, float time, float rate) noexcept;
-float calcOnePoleFilter(float time, float rate) noexcept;
+int genADSR (ADSR* adsr, float* out, float level) noexcept;
+void setOnePoleFilter (ONEPOLECOEFFS* c, float time, float rate) noexcept;
+float calcOnePoleFilter (float time, float rate) noexcept;
 
 /** Seeds the random shape of the LFOs (tests use a fixed seed). */
-void setLFORandomSeed(uint32_t seed) noexcept;
+void setLFORandomSeed (uint32_t seed) noexcept;
 /** Restarts the step's smoothed input level at 0. */
 void resetControllersLevel() noexcept;
 } // namespace PROTOCOL2

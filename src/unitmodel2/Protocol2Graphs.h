@@ -7,13 +7,14 @@
 
 #include "unitmodel2/Protocol2Records.h"
 
-namespace PROTOCOL2 {
-GRAPH *getReverbGraph() noexcept;
-GRAPH *getDelayGraph() noexcept;
-GRAPH *getSPKRGraph() noexcept;
+namespace PROTOCOL2
+{
+GRAPH* getReverbGraph() noexcept;
+GRAPH* getDelayGraph() noexcept;
+GRAPH* getSPKRGraph() noexcept;
 
 /** Recomputes the curve of a reverb (type 7), delay (8) or amp (5) block after
    parameter changed; other blocks and parameters that shape no curve are left
    alone. */
-void updateResponseGraph(BLOCK *block, int parameter) noexcept;
+void updateResponseGraph (BLOCK* block, int parameter) noexcept;
 } // namespace PROTOCOL2

@@ -6,7 +6,8 @@
 
 #include "unitmodel2/Protocol2Records.h"
 
-namespace PROTOCOL2 {
+namespace PROTOCOL2
+{
 /** Drops links and mask bits towards empty cells and sets the column-0 masks.
  */
 void checkRoutes() noexcept;
@@ -15,8 +16,8 @@ void checkRoutes() noexcept;
 void refreshRoutes() noexcept;
 /** Marks a placed block in use and returns it; the null block records id 0 in
  * cell `gridposition`. */
-BLOCK *getEffect(BLOCK *block) noexcept;
+BLOCK* getEffect (BLOCK* block) noexcept;
 /** Takes a block out of the grid: not in use, no inputs, its modifiers with a
  * source disconnected. */
-void returnEffect(BLOCK *block);
+void returnEffect (BLOCK* block);
 } // namespace PROTOCOL2
