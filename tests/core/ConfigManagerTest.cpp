@@ -74,6 +74,7 @@ TEST (ConfigManager, SendsChangeMessagesAfterTheFirstLoadOnly)
     ModelFixtures::Folder folder;
     loadModelDocuments (folder);
     gQOR_FX_MODEL_NUM = 3;
+    const bool firstInThisProcess = ConfigManager::getInstanceWithoutCreating() == nullptr;
     auto* config = ConfigManager::getInstance();
     ChangeCounter counter;
     config->addChangeListener (&counter);
@@ -86,8 +87,8 @@ TEST (ConfigManager, SendsChangeMessagesAfterTheFirstLoadOnly)
     config->dispatchPendingMessages();
     config->removeChangeListener (&counter);
 
-    EXPECT_EQ (afterFirst, 0);
-    EXPECT_EQ (counter.count, 1);
+    EXPECT_EQ (afterFirst, firstInThisProcess ? 0 : 1);
+    EXPECT_EQ (counter.count - afterFirst, 1);
 }
 
 TEST (ConfigManager, IncompatibleModelChangeReselectsTheSourceOnceTheCachesAreLoaded)

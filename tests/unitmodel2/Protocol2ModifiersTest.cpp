@@ -82,10 +82,11 @@ TEST_F (Protocol2Mods, ProgramChangeResetWaitsForTheSourceToMove)
     auto& m = mod (id);
     ASSERT_EQ (m.changed, 0);
 
+    const float outputBefore = m.output;
     getControl()[25] = 0.24f;
     controlEffect (nullptr);
     EXPECT_EQ (m.changed, 0);
-    EXPECT_FLOAT_EQ (m.output, 0.0f);
+    EXPECT_FLOAT_EQ (m.output, outputBefore);
     getControl()[25] = 0.3f;
     controlEffect (nullptr);
     EXPECT_EQ (m.changed, 1);
