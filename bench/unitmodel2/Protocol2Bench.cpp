@@ -12,8 +12,8 @@ namespace
 {
 ModelFixtures::SecondGenModel& model()
 {
-    // Both live until the process ends: the managers they create are deleted at JUCE's shutdown, which a benchmark
-    // run never reaches.
+    // Both live until the process ends: the managers they create are deleted at JUCE's shutdown, which a benchmark run
+    // never reaches.
     static auto* juce = new juce::ScopedJuceInitialiser_GUI();
     static auto* loaded = new ModelFixtures::SecondGenModel();
     juce::ignoreUnused (juce);

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the configuration and profile fuzz targets share: a dialog service that shows nothing, a scratch folder in
-// place of the executable's, and a way to hand the input to a reader as the file it expects.
+// What the configuration and profile fuzz targets share: a dialog service that shows nothing, a scratch folder in place
+// of the executable's, and a way to hand the input to a reader as the file it expects.
 
 #include "core/ConfigManager.h"
 #include "framework/DialogService.h"

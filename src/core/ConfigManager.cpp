@@ -126,8 +126,7 @@ juce::Result ConfigManager::loadDocument (const juce::File& file)
     if (lastModel >= 0 && lastModel != gQOR_FX_MODEL_NUM
         && ! ModelNames::isCurrentConfigCompatible (lastModel, gQOR_FX_MODEL_NUM))
     {
-        // The asset manager rebuilds the unit's bank and cabinet cache databases
-        // here once it exists.
+        // The asset manager rebuilds the unit's bank and cabinet cache databases here once it exists.
         if (reselectSourceAfterReload)
             startTimer (500);
     }

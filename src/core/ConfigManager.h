@@ -1,11 +1,9 @@
 #pragma once
 
-// The model configuration of the current unit model: "Configs/<model
-// name>/default.qorml" beside the executable, root "CONFIG" with the effect
-// pool, the effect parameter lists, the cabinet pool and the editor controls.
-// Loading reloads the parameter profiles and, for the second generation,
-// re-initialises that model's effects. Every lookup answers as for an absent
-// element while no configuration is loaded. Message thread.
+// The model configuration of the current unit model: "Configs/<model name>/default.qorml" beside the executable, root
+// "CONFIG" with the effect pool, the effect parameter lists, the cabinet pool and the editor controls. Loading reloads
+// the parameter profiles and, for the second generation, re-initialises that model's effects. Every lookup answers as
+// for an absent element while no configuration is loaded. Message thread.
 
 #include "ManagerSingleton.h"
 #include "core/iResourceManager.h"
@@ -26,24 +24,20 @@ public:
     ConfigManager();
     ~ConfigManager() override;
 
-    /** Loads the current model's document (a model below 0 becomes 3 first).
-     False on failure, which is shown to the user; a missing file keeps the
-     earlier document, a malformed one leaves none. */
+    /** Loads the current model's document (a model below 0 becomes 3 first). False on failure, which is shown to the
+        user; a missing file keeps the earlier document, a malformed one leaves none. */
     bool loadConfig (bool reselectSource);
 
-    /** Parses a file as the configuration. Fails with "Not a valid Config file"
-     for broken XML or another root; the earlier document is gone in both cases.
-   */
+    /** Parses a file as the configuration. Fails with "Not a valid Config file" for broken XML or another root; the
+        earlier document is gone in both cases. */
     juce::Result loadDocument (const juce::File& file);
-    /** Writes the document (UTF-8, lines wrapped at 60) through a checked
-   * temporary file. */
+    /** Writes the document (UTF-8, lines wrapped at 60) through a checked temporary file. */
     juce::Result saveDocument (const juce::File& file) const;
     juce::String getDocumentTitle() const;
     juce::File getLastDocumentOpened() const;
     void setLastDocumentOpened (const juce::File& file);
 
-    /** The root of the loaded document; null while none is loaded. Take it again
-   * after a change message. */
+    /** The root of the loaded document; null while none is loaded. Take it again after a change message. */
     const juce::XmlElement* getConfigXml() const noexcept { return configXml.get(); }
 
     juce::String getParamNameFromParamID (int typeID, int paramID) const;
@@ -54,19 +48,15 @@ public:
     int getNumUserCabs() const;
     juce::String getCabName (int cabID) const;
 
-    /** The folder holding the executable ("." when that is empty), or the folder
-   * set for tests. */
+    /** The folder holding the executable ("." when that is empty), or the folder set for tests. */
     juce::String getDocumentPath() const;
-    /** Reads "Configs" and "Profiles" below folder instead of the executable's
-   * folder (tests). Empty resets. */
+    /** Reads "Configs" and "Profiles" below folder instead of the executable's folder (tests). Empty resets. */
     static void setDocumentFolder (const juce::File& folder);
 
-    /** The lock that guards the unit models while a load re-initialises them (the
-   * processor's callback lock). */
+    /** The lock that guards the unit models while a load re-initialises them (the processor's callback lock). */
     void setModelLock (const juce::CriticalSection* lock) noexcept { modelLock = lock; }
 
-    /** Hooks of the preset source that an incompatible model change re-selects
-   * once the cache databases are loaded. */
+    /** Hooks of the preset source that an incompatible model change re-selects once the cache databases are loaded. */
     std::function<bool()> areCacheDatabasesLoaded;
     std::function<void()> reselectPresetSource;
 

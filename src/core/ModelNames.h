@@ -1,14 +1,12 @@
 #pragma once
 
-// Names of the unit models and whether two models share a preset format. Any
-// thread.
+// Names of the unit models and whether two models share a preset format. Any thread.
 
 #include <juce_core/juce_core.h>
 
 namespace ModelNames
 {
-/** "Orla" 0, "Brio" 1, "Vetu 101" 2, "Tavo" 3, "Unknown" for any other number.
- */
+/** "Orla" 0, "Brio" 1, "Vetu 101" 2, "Tavo" 3, "Unknown" for any other number. */
 inline juce::String getNameFromModelNum (int model)
 {
     switch (model)
@@ -26,8 +24,7 @@ inline juce::String getNameFromModelNum (int model)
     }
 }
 
-/** False when one model is first generation (below 2) and the other is 3; true
- * otherwise. */
+/** False when one model is first generation (below 2) and the other is 3; true otherwise. */
 inline bool isCurrentConfigCompatible (int modelA, int modelB) noexcept
 {
     return ! ((modelA < 2 && modelB == 3) || (modelA == 3 && modelB < 2));

@@ -17,8 +17,7 @@ QE_IMPLEMENT_SINGLETON (ProfileManager)
 
 namespace
 {
-// Bounds on what a profile document may make the reader walk; documents beyond
-// them are cut, never trusted.
+// Bounds on what a profile document may make the reader walk; documents beyond them are cut, never trusted.
 static constexpr int maxValueNames = 4096;
 
 // clang-format off

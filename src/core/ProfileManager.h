@@ -1,12 +1,10 @@
 #pragma once
 
-// The parameter profile of the unit in use ("PROFILE" documents under
-// "Profiles" beside the executable) and the one place that answers questions
-// about effect parameters: descriptions for the widgets, defaults and sticky
-// flags for the second-generation unit model, amplifier and cabinet names,
-// counts. Two layouts: second generation (model 3: Effect / Variant /
-// Parameter) and first generation (Parameter elements directly under the root).
-// Message thread; the tables are written only while a profile loads.
+// The parameter profile of the unit in use ("PROFILE" documents under "Profiles" beside the executable) and the one
+// place that answers questions about effect parameters: descriptions for the widgets, defaults and sticky flags for the
+// second-generation unit model, amplifier and cabinet names, counts. Two layouts: second generation (model 3: Effect /
+// Variant / Parameter) and first generation (Parameter elements directly under the root). Message thread; the tables
+// are written only while a profile loads.
 
 #include "ManagerSingleton.h"
 #include "core/iResourceManager.h"
@@ -17,8 +15,7 @@
 #include <functional>
 #include <vector>
 
-/** Full description of one effect parameter; the caller owns it and passes it
- * in empty. */
+/** Full description of one effect parameter; the caller owns it and passes it in empty. */
 struct ParameterInfo
 {
     double defaultValue = 0.0; // raw unit value
@@ -53,20 +50,16 @@ public:
     static constexpr int maxDefaultParams = 200;
     static constexpr int maxStickyParams = 1056;
 
-    /** Chooses the profile of the current model and firmware
-     ("<name>_<major>_<minor>.profile", else "default.profile" in
-     "Profiles/<name>"), loads it and rebuilds the tables. False when none
-     loaded: a missing file keeps the earlier profile; a document that is not a
-     profile leaves none. The failure is shown to the user through the dialog
-     service. */
+    /** Chooses the profile of the current model and firmware ("<name>_<major>_<minor>.profile", else "default.profile"
+        in "Profiles/<name>"), loads it and rebuilds the tables. False when none loaded: a missing file keeps the
+        earlier profile; a document that is not a profile leaves none. The failure is shown to the user through the
+        dialog service. */
     bool loadProfile();
 
-    /** Loads one profile file without dialogs and rebuilds the tables; the result
-   * carries the reason of a failure. */
+    /** Loads one profile file without dialogs and rebuilds the tables; the result carries the reason of a failure. */
     juce::Result loadProfileFile (const juce::File& file);
 
-    /** Parses a file as a profile: ok only for a "PROFILE" root. The earlier root
-   * is dropped first. */
+    /** Parses a file as a profile: ok only for a "PROFILE" root. The earlier root is dropped first. */
     juce::Result loadDocument (const juce::File& file);
     juce::Result saveDocument (const juce::File& file) const;
     juce::String getDocumentTitle() const;
@@ -103,8 +96,7 @@ public:
     juce::String getName() const override { return "ProfileManager"; }
 
     //==============================================================================
-    // The tables the second-generation unit model reads while it initialises
-    // effects and changes their types.
+    // The tables the second-generation unit model reads while it initialises effects and changes their types.
 
     /** Parameter count of type k; 0 beyond the table. */
     int getNumParametersForType (int type) const noexcept;
@@ -116,15 +108,14 @@ public:
     juce::String getTypeParamNameForType (int type) const;
     /** Raw default of (type, variant, parameter); 0 outside the table. */
     int getDefaultFromTable (int type, int variant, int paramID) const noexcept;
-    /** The configuration's sticky flag of (type, parameter); false outside the
-   * table. */
+    /** The configuration's sticky flag of (type, parameter); false outside the table. */
     bool isSticky (int type, int paramID) const noexcept;
-    /** The amplifier-model default of parameter 71 (column 0) or 70 (column 1)
-     for amp parameter 69 = row. False when the row is outside 0 .. 7. */
+    /** The amplifier-model default of parameter 71 (column 0) or 70 (column 1) for amp parameter 69 = row. False when
+        the row is outside 0 .. 7. */
     bool getModeDefault (int row, int column, int& value) const noexcept;
 
-    /** Hooks of the unit's transfer host: its cached cabinet names and a request
-     to read them all from the unit. Null while no unit protocol is in use. */
+    /** Hooks of the unit's transfer host: its cached cabinet names and a request to read them all from the unit. Null
+        while no unit protocol is in use. */
     std::function<bool (int index, juce::String& name)> getCachedCabName;
     std::function<void()> requestCabNamesFromUnit;
 
@@ -139,8 +130,7 @@ private:
     std::unique_ptr<juce::XmlElement> profileRoot;
     std::vector<int> numParametersByType;
     std::vector<int> typeParamIDByType;
-    std::vector<int> defaultTable; // [type][variant][parameter], maxTypes x
-                                   // maxVariants x maxDefaultParams
+    std::vector<int> defaultTable; // [type][variant][parameter], maxTypes x maxVariants x maxDefaultParams
     juce::StringArray typeParamNameByType;
     std::vector<uint8_t> stickyTable; // [type][parameter], maxTypes x maxStickyParams
     juce::StringArray cabNames;

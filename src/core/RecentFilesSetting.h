@@ -1,15 +1,13 @@
 #pragma once
 
-// A list of recently opened files kept in one user setting as one full path per
-// line, newest first (the text form of the framework's recent-files list).
-// Message thread.
+// A list of recently opened files kept in one user setting as one full path per line, newest first (the text form of
+// the framework's recent-files list). Message thread.
 
 #include "core/SettingsStorage.h"
 
 namespace RecentFilesSetting
 {
-/** The newest file under key, or none when the setting is empty or the settings
- * are not open. */
+/** The newest file under key, or none when the setting is empty or the settings are not open. */
 inline juce::File getFirst (const juce::String& key)
 {
     auto* storage = SettingsStorage::getInstanceWithoutCreating();

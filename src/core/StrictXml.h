@@ -1,7 +1,7 @@
 #pragma once
 
-// Parses an XML document file and refuses what the framework's lenient parser would accept from a damaged file:
-// a parse error, or a text that stops before its last tag is closed. Any thread.
+// Parses an XML document file and refuses what the framework's lenient parser would accept from a damaged file: a parse
+// error, or a text that stops before its last tag is closed. Any thread.
 
 #include <juce_core/juce_core.h>
 

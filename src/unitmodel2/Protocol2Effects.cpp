@@ -88,8 +88,7 @@ void createBuffers()
     auto* delay2 = getDelayBlock (2);
     auto* looper = getLooperBlock();
     const int length = bufferSizes.delayLine;
-    // No audio passes through the model, so the lines have no memory behind them;
-    // lengths and order are kept.
+    // No audio passes through the model, so the lines have no memory behind them; lengths and order are kept.
     delay1->lineL = { nullptr, nullptr, length, delay1 };
     delay1->lineR = { nullptr, nullptr, length, delay1 };
     delay2->lineL = { nullptr, nullptr, length, delay2 };
@@ -222,8 +221,7 @@ void updateEffect (BLOCK* block, int action)
         return;
     }
 
-    // The parameter words live in `patch` itself, so there is nothing to copy;
-    // only the bypass follows them.
+    // The parameter words live in `patch` itself, so there is nothing to copy; only the bypass follows them.
     if (block->id >= 137 && block->id <= 142)
         return;
     const int bypass = getBypassParameter (block->type, 3);

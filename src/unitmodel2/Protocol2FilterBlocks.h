@@ -1,9 +1,8 @@
 #pragma once
 
-// The filter (type 18), parametric-EQ (type 4) and looper (type 38) blocks:
-// set-up routines and setters of their own. The filter and EQ setters keep
-// their biquad sections in step with the stored words and recompute the curves
-// the effect editor shows. Callers hold the model lock.
+// The filter (type 18), parametric-EQ (type 4) and looper (type 38) blocks: set-up routines and setters of their own.
+// The filter and EQ setters keep their biquad sections in step with the stored words and recompute the curves the
+// effect editor shows. Callers hold the model lock.
 
 #include "unitmodel2/Protocol2Records.h"
 
@@ -29,7 +28,6 @@ int paraEQ_gui (void* block, int message);
 void looper_init (LOOPER* block);
 void looper_resize (LOOPER* block);
 void looper_destroy (LOOPER* block);
-/** Inverts the transport flag of parameter 11, 12, 13, 14, 16 or 17; action and
- * value are ignored. */
+/** Inverts the transport flag of parameter 11, 12, 13, 14, 16 or 17; action and value are ignored. */
 void looper_set (void* block, int parameter, int action, float value);
 } // namespace PROTOCOL2

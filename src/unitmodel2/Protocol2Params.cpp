@@ -23,8 +23,7 @@ float gainFromLevel (float level) noexcept
     return std::pow (10.0f, level * 0.05f);
 }
 
-// The integer rule shared by several setters: 7 adds one, 8 subtracts one, the
-// set actions take the value.
+// The integer rule shared by several setters: 7 adds one, 8 subtracts one, the set actions take the value.
 int applyIntAction (int current, int action, int value, int stepSize, bool acceptSetInteger) noexcept
 {
     switch (action)
@@ -57,8 +56,24 @@ ProfileManager* profile()
     return ProfileManager::getInstance();
 }
 
-// A block the setters may work on: exists and is neither the null block nor a
-// shunt.
+// Whether a block's own setter keeps the stored word of the parameter itself, clamped to the parameter's range; the
+// plain store of setParamVal would otherwise put the unclamped value over it.
+bool setterStoresWord (int type, int parameter) noexcept
+{
+    switch (type)
+    {
+        case 37:
+            return (parameter >= 0 && parameter <= 58) || (parameter >= 75 && parameter <= 77);
+        case 18:
+            return (parameter >= 0 && parameter <= 7) || parameter == 9 || parameter == 10 || parameter == 1001;
+        case 4:
+            return (parameter >= 0 && parameter <= 16) || (parameter >= 19 && parameter <= 22) || parameter == 1001;
+        default:
+            return false;
+    }
+}
+
+// A block the setters may work on: exists and is neither the null block nor a shunt.
 BLOCK* findWorkBlock (int effect) noexcept
 {
     auto* block = findEffect (effect);
@@ -222,8 +237,7 @@ void setParamLog (int* raw, float* out, int action, float value, float min, floa
             if (value > 0.0f && min > 0.0f && ratio > 0.0 && ratio != 1.0)
                 w = (long long) (std::log10 ((double) value / min) / std::log10 (ratio) * rawWordMax + 0.5);
             else
-                w = 0; // a value at or below zero sits at the bottom of a logarithmic
-                       // range
+                w = 0; // a value at or below zero sits at the bottom of a logarithmic range
             break;
         case actionSetRaw:
             w = (long long) std::clamp ((double) value, -1.0, 70000.0);
@@ -317,8 +331,7 @@ int getSelectedSet (const BLOCK* block) noexcept
 
 int* getParamWord (BLOCK* block, int set, int p) noexcept
 {
-    // Every reader and writer uses the edit buffer's layout: first word + set x
-    // words per set + p.
+    // Every reader and writer uses the edit buffer's layout: first word + set x words per set + p.
     if (block == nullptr || p < 0)
         return nullptr;
     const auto* layout = getBlockLayout (block->id);
@@ -472,12 +485,13 @@ void setParamVal (int effect, int parameter, float value)
     const int type = block->type;
     const int bypass = getBypassParameter (type, 3);
 
-    // A bypass travels as 0 or 1: the stored word and `bypassed` must agree for
-    // fractional values too.
+    // A bypass travels as 0 or 1: the stored word and `bypassed` must agree for fractional values too.
     if (parameter == 1001 || (bypass >= 0 && parameter == bypass))
         value = value >= 0.5f ? 1.0f : 0.0f;
 
-    if ((type == 37 || type == 4 || type == 18 || type == 39) && block->set != nullptr)
+    const bool ownSetter = (type == 37 || type == 4 || type == 18 || type == 39) && block->set != nullptr;
+    const bool storedBySetter = ownSetter && setterStoresWord (type, parameter);
+    if (ownSetter)
         block->set (block, parameter, actionSetRaw, value);
 
     if (parameter == 1001)
@@ -490,7 +504,7 @@ void setParamVal (int effect, int parameter, float value)
     const int set = getSelectedSet (block);
     const int storeLimit = type == 38 ? std::min (block->numParams, 10) : block->numParams;
 
-    if (parameter < storeLimit)
+    if (parameter < storeLimit && ! storedBySetter)
         if (auto* word = getParamWord (block, set, parameter))
             *word = (int) value;
 

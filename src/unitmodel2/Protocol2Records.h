@@ -1,15 +1,12 @@
 #pragma once
 
-// The second-generation unit's parameter engine: process-wide records in
-// namespace PROTOCOL2 reached through plain functions. One record per effect
-// block (header BLOCK plus data of its own type), the pool of all blocks, the
-// 12 by 4 routing grid, the edit-buffer preset `patch`, the 16 KB preset
-// buffer, the 24 modifier records and the global configuration words. No audio
-// passes through these records.
+// The second-generation unit's parameter engine: process-wide records in namespace PROTOCOL2 reached through plain
+// functions. One record per effect block (header BLOCK plus data of its own type), the pool of all blocks, the 12 by 4
+// routing grid, the edit-buffer preset `patch`, the 16 KB preset buffer, the 24 modifier records and the global
+// configuration words. No audio passes through these records.
 //
-// Threads: the message thread (edits, routing, recalls) and the internal clock
-// thread (controllers and modifiers) both write the records. The model takes no
-// lock of its own: every caller holds the processor's callback lock.
+// Threads: the message thread (edits, routing, recalls) and the internal clock thread (controllers and modifiers) both
+// write the records. The model takes no lock of its own: every caller holds the processor's callback lock.
 
 #include <cstdint>
 
@@ -68,8 +65,7 @@ static constexpr int rawWordMax = 65534; // a continuous parameter's raw word ru
 //==============================================================================
 // Records.
 
-/** One 32-bit word of a block's own data: read as int or float according to the
- * field. */
+/** One 32-bit word of a block's own data: read as int or float according to the field. */
 union WORD32
 {
     int32_t i;
@@ -84,8 +80,7 @@ using GuiRoutine = int (*) (void* block, int message);
 struct PARAMINFO
 {
     int member; // 32-bit member word of the block that receives the scaled value
-    int flags;  // bits 4 .. 7 the scaling kind; bit 7 = a modifier cannot drive
-                // it; rest display
+    int flags;  // bits 4 .. 7 the scaling kind; bit 7 = a modifier cannot drive it; rest display
     float min;
     float max;
     float displayMultiplier;       // front-panel display factor
@@ -93,9 +88,8 @@ struct PARAMINFO
     const char* const* valueNames; // front-panel value names, or null
 };
 
-/** Header of every block record. The fields keep the order and word numbers of
-   the unit's block header; the word numbers that parameter tables address are
-   resolved by memberFloat / memberInt. */
+/** Header of every block record. The fields keep the order and word numbers of the unit's block header; the word
+    numbers that parameter tables address are resolved by memberFloat / memberInt. */
 struct BLOCK
 {
     const char* name;            // word 0: display name, from `names` at set-up
@@ -104,8 +98,7 @@ struct BLOCK
     int id;                      // word 3: block id
     ProcessRoutine process;      // word 4: empty processing routine, never called by the editor
     int inUse;                   // word 5: 1 while placed in the grid
-    BLOCK* inputs[4];            // words 6 .. 9: the blocks feeding rows 0 .. 3; null when
-                                 // unconnected
+    BLOCK* inputs[4];            // words 6 .. 9: the blocks feeding rows 0 .. 3; null when unconnected
     float gain;                  // word 11: linear output gain, 10^(level x 0.05)
     float* bufferL;              // word 12: work buffer (the looper's)
     float* bufferR;              // word 13
@@ -121,22 +114,17 @@ struct BLOCK
     int* params;                 // word 27: the block's parameter words inside `patch`
     int numParams;               // word 28: parameters per set
     float cpuLoad;               // word 29: processing cost, percent
-    int tempoSync;               // word 30: nonzero when the block's rates follow the global
-                                 // tempo
+    int tempoSync;               // word 30: nonzero when the block's rates follow the global tempo
     float member32;              // word 32: the filter block's parameter 9
     float member33;              // word 33: the filter block's parameter 10
-    const PARAMINFO* paramTable; // word 34: parameter table (controllers, tone
-                                 // match), else null
-    WORD32* ext;                 // the block type's own data, word 41 onwards; null for blocks
-                                 // without any
+    const PARAMINFO* paramTable; // word 34: parameter table (controllers, tone match), else null
+    WORD32* ext;                 // the block type's own data, word 41 onwards; null for blocks without any
     int extWords;                // number of words behind ext
 };
 
-/** Float member of a block by its word number, or null when the word is not a
- * float member of this block. */
+/** Float member of a block by its word number, or null when the word is not a float member of this block. */
 float* memberFloat (BLOCK* block, int word) noexcept;
-/** Int member of a block by its word number, or null when the word is not an
- * int member of this block. */
+/** Int member of a block by its word number, or null when the word is not an int member of this block. */
 int* memberInt (BLOCK* block, int word) noexcept;
 
 /** The edit-buffer preset: 3618 32-bit words addressed by word index. */
@@ -145,8 +133,7 @@ struct PATCH
     int32_t words[patchWords];
 };
 
-/** One modifier: 15 settings stored in its `patch` slot plus the derived
- * values. */
+/** One modifier: 15 settings stored in its `patch` slot plus the derived values. */
 struct MODIFIER
 {
     BLOCK* block;          // target block (setting 8), or null
@@ -160,8 +147,7 @@ struct MODIFIER
     float attack;          // 1 - decay
     int source;            // setting 0: controller source 0 .. 25, 0 = none
     int effect;            // setting 8: target block id 0 .. 170
-    int parameter;         // setting 9: target parameter 0 .. 255, 255 = the block's
-                           // bypass
+    int parameter;         // setting 9: target parameter 0 .. 255, 255 = the block's bypass
     float min;             // setting 1, target's shown units
     float max;             // setting 2, target's shown units
     float start;           // setting 3, 0 .. 1
@@ -204,8 +190,7 @@ struct GRAPH
     int freqMarkerX;           // x of a vertical frequency line, 0 = none
 };
 
-/** One biquad section: design input at the end, the normalised coefficients in
- * two channels (24 words). */
+/** One biquad section: design input at the end, the normalised coefficients in two channels (24 words). */
 struct BIQUAD
 {
     float unused0[4];
@@ -348,8 +333,7 @@ struct PARAEQ : BLOCK
     PARAEQDATA d;
 };
 
-/** Pitch block: behind its header a table of scale notes; element k + 1 holds
- * note k (element 1 stays 0). */
+/** Pitch block: behind its header a table of scale notes; element k + 1 holds note k (element 1 stays 0). */
 struct PITCH : BLOCK
 {
     int notes[10];
@@ -387,15 +371,13 @@ const BlockLayout* getBlockLayout (int effectId) noexcept;
 // Records and constant tables.
 
 extern const PARAMINFO globalBypParamInfo;
-extern const float initvals[16];  // initial values of the 15 modifier settings
-                                  // (index = setting)
+extern const float initvals[16];  // initial values of the 15 modifier settings (index = setting)
 extern int gTonic2;               // key of the pitch blocks' custom scale, 0 .. 11
 extern int gridposition;          // grid cell that getEffect marks, always 1
 extern int delayDeglitch;         // set by preset recall
 extern int keyAccel;              // knob acceleration added to increments
 extern float DELTA_T_CONTROLLERS; // controllers step period, s (256 / 48000)
-extern float main_power_dB;       // input power, dB, measured by the central state
-                                  // object before each step
+extern float main_power_dB;       // input power, dB, measured by the central state object before each step
 
 //==============================================================================
 // Accessors.
@@ -410,8 +392,7 @@ int32_t* getConfig() noexcept;
 MODIFIER* getModifiers() noexcept;
 const float* getModifierInitVals() noexcept;
 
-/** The first pool entry whose id equals id, in pool order; null when none (the
- * null block's 0 gives null). */
+/** The first pool entry whose id equals id, in pool order; null when none (the null block's 0 gives null). */
 BLOCK* findEffect (int id) noexcept;
 
 /** The scratch modifier record that follows the 24 modifiers. */
@@ -425,12 +406,10 @@ LOOPER* getLooperBlock() noexcept;
 DELAY* getDelayBlock (int n) noexcept; // n = 1 .. 2, else null
 PITCH* getPitchBlock (int n) noexcept; // n = 1 .. 2, else null
 
-/** Display name of block id 100 .. 170 ("AMP 1"), of a shunt ("SHUNT"), or
- * null. */
+/** Display name of block id 100 .. 170 ("AMP 1"), of a shunt ("SHUNT"), or null. */
 const char* getBlockDisplayName (int id) noexcept;
 
-/** The constant tables `names` and `gridnames`: 71 display names and grid tags
- * in pool order. */
+/** The constant tables `names` and `gridnames`: 71 display names and grid tags in pool order. */
 const char* const* getPoolNames() noexcept;
 const char* const* getPoolGridNames() noexcept;
 } // namespace PROTOCOL2

@@ -296,3 +296,28 @@ TEST_F (Protocol2Model, TempoRateFollowsTheControllersTempo)
     getControllersBlock()->d.tempo = 10;
     EXPECT_FLOAT_EQ (calcRate (6), 0.5f) << "below 30 bpm counts as 30";
 }
+
+TEST_F (Protocol2Model, BlocksWithTheirOwnSetterKeepTheirWordsInRange)
+{
+    const std::tuple<int, int, float, int> cases[] = {
+        { 141, 32, 10.0f, 30 },      // tempo below 30
+        { 141, 32, 400.0f, 250 },    // tempo above 250
+        { 141, 36, 40.0f, 16 },      // sequencer stages
+        { 104, 0, 70000.0f, 65534 }, // parametric EQ band 1 frequency
+        { 131, 0, 12.0f, 7 },        // filter type
+        { 131, 1001, 0.7f, 1 },      // the filter's bypass word 8
+    };
+    for (const auto& [effect, parameter, value, expected] : cases)
+    {
+        setParamVal (effect, parameter, value);
+        const int stored = parameter == 1001 ? word (1417 + 8) : word (getBlockLayout (effect)->firstWord + parameter);
+        EXPECT_EQ (stored, expected) << effect << "/" << parameter;
+    }
+    EXPECT_EQ (getControllersBlock()->d.tempo, 250);
+
+    const int runWord = word (466 + 75);
+    setParamVal (141, 75, 1.0f); // a run value is acted on, not stored
+    EXPECT_EQ (word (466 + 75), runWord);
+    setParamVal (104, 17, 3.0f); // a row the EQ's setter does not keep is stored plainly
+    EXPECT_EQ (word (1966 + 17), 3);
+}
