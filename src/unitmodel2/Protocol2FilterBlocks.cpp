@@ -288,6 +288,7 @@ void looper_set (void* blockPtr, int p, int, float)
 
 void looper_init (LOOPER* looper)
 {
+    looper_destroy (looper); // a second set-up replaces the buffers instead of losing them
     looper->bufferL = new float[(size_t) gBLOCKSIZE]();
     looper->bufferR = new float[(size_t) gBLOCKSIZE]();
     looper->set = looper_set;
@@ -298,7 +299,6 @@ void looper_init (LOOPER* looper)
 
 void looper_resize (LOOPER* looper)
 {
-    looper_destroy (looper);
     looper_init (looper);
 }
 

@@ -1,5 +1,6 @@
 #include "unitmodel2/Protocol2Params.h"
 #include "core/fixtures/ModelFixtures.h"
+#include "unitmodel2/Protocol2Controllers.h"
 #include "unitmodel2/Protocol2FilterBlocks.h"
 
 #include <gtest/gtest.h>
@@ -320,4 +321,19 @@ TEST_F (Protocol2Model, BlocksWithTheirOwnSetterKeepTheirWordsInRange)
     EXPECT_EQ (word (466 + 75), runWord);
     setParamVal (104, 17, 3.0f); // a row the EQ's setter does not keep is stored plainly
     EXPECT_EQ (word (1966 + 17), 3);
+}
+
+TEST_F (Protocol2Model, CountsAndIndexesFromPresetDataAreBounded)
+{
+    getPatch()[2094 + 45] = 1000; // a scale-note count far beyond 8
+    setParamVal (130, 46, 3.0f);
+    EXPECT_LE (word (2094 + 46), 12);
+    for (int k = 1; k < 8; ++k)
+        EXPECT_LE (getPitchBlock (1)->notes[k + 1], 12) << k;
+
+    getPatch()[466 + 5] = 77; // an LFO tempo division beyond the table
+    setParamVal (141, 0, 0.0f);
+    getControllersBlock()->d.lfo1.tempoDivision = 77;
+    controllers_set (nullptr, 1000, 0, 0.0f);
+    EXPECT_LE (getControllersBlock()->d.lfo1.rate, 20.0f);
 }
