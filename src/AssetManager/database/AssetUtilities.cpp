@@ -1,8 +1,10 @@
 #include "AssetManager/database/AssetUtilities.h"
 
+#include "core/ProfileManager.h"
 #include "core/SettingsKeys.h"
 #include "framework/DialogService.h"
 #include "unitmodel2/Huffman.h"
+#include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/Protocol2Records.h"
 
 #include <algorithm>
@@ -215,14 +217,37 @@ AssetUtilities::AssetUtilities()
                   { "(Unknown)", AssetTypes::FILE },    { "(Folder)", AssetTypes::FOLDER },
                   { "(Favorite)", AssetTypes::FAVORITE } };
 
+    // The unit models' blocks and the parameter profiles answer until a test or the app installs other sources.
     fixedBlocks.parameterCount = [] (int generation, int effectId)
     {
         if (generation == 2)
             if (auto* block = PROTOCOL2::findEffect (effectId))
                 return block->numParams;
+        if (generation == 1)
+            if (auto* block = PROTOCOL1::findEffect (effectId))
+                return block->numParams;
         return 0;
     };
-    fixedBlocks.parameterDefault = [] (int, const juce::String&, int) { return 0; };
+    fixedBlocks.parameterDefault = [] (int, const juce::String& blockName, int parameter)
+    {
+        auto* manager = ProfileManager::getInstance();
+        return manager != nullptr ? static_cast<int> (manager->getParameterDefault (blockName, parameter, 0)) : 0;
+    };
+
+    profiles.parameterDefault2 = [] (int effectId, int parameter)
+    { return static_cast<int> (PROTOCOL2::getParamDefault (effectId, parameter)); };
+    profiles.profileDefault = [] (int effectType, int parameter)
+    {
+        auto* manager = ProfileManager::getInstance();
+        return manager != nullptr ? static_cast<int> (manager->getParameterDefault (effectType, parameter, 0)) : 0;
+    };
+    profiles.isLinearOrLog = [] (int effectType, int parameter)
+    {
+        auto* manager = ProfileManager::getInstance();
+        ParameterInfo info;
+        return manager != nullptr && manager->getParameterInfo (effectType, parameter, info)
+               && (info.paramType == "LIN" || info.paramType == "LOG");
+    };
 }
 
 AssetUtilities::~AssetUtilities()
@@ -1368,19 +1393,7 @@ int AssetUtilities::getEffectInfoFromPatchBuff2 (Words words, int effectId, int 
 
 int AssetUtilities::getBypassParameter (int effectType, int model) noexcept
 {
-    // clang-format off
-    // index = effect type 0 .. 39: { second generation, first generation }
-    static constexpr int table[40][2] = {
-        { -1, -1 }, { -1, -1 }, {  9,  9 }, { 18, 16 }, { 23, 23 }, { 28, 28 }, { 13, 13 }, { 22, 22 },
-        { 22, 22 }, { 34, 34 }, { 15, 17 }, { 16, 19 }, { 11, 11 }, { 16, 14 }, { 12, 12 }, { 11, 11 },
-        { 14, 14 }, { 29, 28 }, {  8,  8 }, {  7,  7 }, {  5,  3 }, { 12, 12 }, { -1, -1 }, { -1, -1 },
-        {  5,  5 }, { 28, 28 }, { 49, 49 }, { 16, 17 }, { 14, 14 }, { 12, 12 }, {  9,  9 }, { 27, 27 },
-        { 44, 44 }, { 38, 38 }, {  3,  3 }, { -1, -1 }, { 12, 12 }, { -1, -1 }, {  4, -1 }, {  9, -1 },
-    };
-    // clang-format on
-    if (effectType < 0 || effectType >= 40)
-        return -1;
-    return table[effectType][model == 3 ? 0 : 1];
+    return PROTOCOL2::getBypassParameter (effectType, model);
 }
 
 bool AssetUtilities::havePresetSettingsChanged (Bytes a, Bytes b) noexcept
@@ -1405,11 +1418,7 @@ void AssetUtilities::setProfileSource (ProfileSource source)
 
 int* AssetUtilities::getEffectParamPointer2 (PROTOCOL2::PATCH* patch, int effectId, int channel) noexcept
 {
-    const auto* layout = PROTOCOL2::getBlockLayout (effectId);
-    if (patch == nullptr || layout == nullptr)
-        return nullptr;
-    const int set = layout->sets == 2 && channel == 1 ? 1 : 0;
-    return patch->words + layout->firstWord + set * layout->wordsPerSet;
+    return PROTOCOL2::getEffectParamPointer2 (patch, effectId, channel);
 }
 
 int AssetUtilities::getEffectTypeIDFromUID2 (int effectId) noexcept
