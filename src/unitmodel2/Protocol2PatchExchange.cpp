@@ -37,7 +37,10 @@ int layoutVersion (int recordVersion) noexcept
     }
 }
 
-bool isShunt (const BLOCK* block) noexcept { return block->id >= firstShuntId && block->id <= lastShuntId; }
+bool isShunt (const BLOCK* block) noexcept
+{
+    return block->id >= firstShuntId && block->id <= lastShuntId;
+}
 
 /** The emptiness test of the preset manager: no word greater than 0. */
 bool isPresetEmpty (const int32_t* values, int count) noexcept
@@ -133,8 +136,8 @@ void recallPatch (int preset)
 
     auto** pool = getEffectsPool();
     for (int i = 0; i < numPoolEntries; ++i)
-        if (auto* block = pool[i]; block != nullptr && block->id >= firstEffectId && block->id <= lastEffectId
-                                   && block->id != idControllers)
+        if (auto* block = pool[i];
+            block != nullptr && block->id >= firstEffectId && block->id <= lastEffectId && block->id != idControllers)
             updateEffect (block, actionSetValue);
 
     auto* buffer = getPatchBuff();

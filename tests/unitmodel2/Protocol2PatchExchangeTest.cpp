@@ -88,8 +88,9 @@ TEST_F (PatchExchange, KeysABlockByItsLinkAndSelectedSet)
 
 TEST_F (PatchExchange, WritesTheLayoutVersionOfTheFirmware)
 {
-    const std::tuple<int, int, int> cases[] = { { 1, 259, 256 }, { 2, 259, 257 }, { 3, 257, 258 },
-                                                { 3, 259, 259 }, { 7, 520, 520 } };
+    const std::tuple<int, int, int> cases[] = {
+        { 1, 259, 256 }, { 2, 259, 257 }, { 3, 257, 258 }, { 3, 259, 259 }, { 7, 520, 520 }
+    };
     std::vector<int32_t> buffer (patchBuffWords, 0);
     for (const auto& [major, recordVersion, expected] : cases)
     {

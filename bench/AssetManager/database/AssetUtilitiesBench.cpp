@@ -1,5 +1,5 @@
-#include "AssetManager/database/QMDBObject.h"
 #include "../../../tests/AssetManager/database/PresetFixtures.h"
+#include "AssetManager/database/QMDBObject.h"
 
 #include <benchmark/benchmark.h>
 

@@ -26,9 +26,9 @@ constexpr int presetMessages = 32;
 constexpr int wordsPerPresetMessage = 64;
 constexpr int nameWord = 2;
 constexpr int patchStartWord = 34;
-constexpr int compressedRoomEnd = 1024;   // the compressed stream lies in words 34 .. 1023
-constexpr int toneMatchFirstWord = 3072;  // the tone-match block's 1024 words, carried in words 1024 .. 2047
-constexpr int compressingFormat = 512;    // word 0 from here on marks the compressing format
+constexpr int compressedRoomEnd = 1024;  // the compressed stream lies in words 34 .. 1023
+constexpr int toneMatchFirstWord = 3072; // the tone-match block's 1024 words, carried in words 1024 .. 2047
+constexpr int compressingFormat = 512;   // word 0 from here on marks the compressing format
 constexpr int compressedRangeBytes = 2 * (AssetUtilities::transportedWords2 - patchStartWord);
 constexpr int firstRecordWord = 130;
 
@@ -46,18 +46,33 @@ bool isFramed (AssetUtilities::Bytes data) noexcept
     return ! data.empty() && data.front() == startByte && data.back() == endByte;
 }
 
-bool isPresetFunction (uint8_t function) noexcept { return function == 3 || function == 4 || function == 0x77; }
-bool isCabFunction (uint8_t function) noexcept { return function == 10 || function == 0x7A; }
-bool isEffectFunction (uint8_t function) noexcept { return function == 17 || function == 18; }
+bool isPresetFunction (uint8_t function) noexcept
+{
+    return function == 3 || function == 4 || function == 0x77;
+}
+bool isCabFunction (uint8_t function) noexcept
+{
+    return function == 10 || function == 0x7A;
+}
+bool isEffectFunction (uint8_t function) noexcept
+{
+    return function == 17 || function == 18;
+}
 
-uint8_t group7 (int64_t value, int group) noexcept { return static_cast<uint8_t> ((value >> (7 * group)) & 0x7F); }
+uint8_t group7 (int64_t value, int group) noexcept
+{
+    return static_cast<uint8_t> ((value >> (7 * group)) & 0x7F);
+}
 
-int read3 (const uint8_t* p) noexcept { return (p[0] & 0x7F) | ((p[1] & 0x7F) << 7) | ((p[2] & 0x7F) << 14); }
+int read3 (const uint8_t* p) noexcept
+{
+    return (p[0] & 0x7F) | ((p[1] & 0x7F) << 7) | ((p[2] & 0x7F) << 14);
+}
 
 int read5 (const uint8_t* p) noexcept
 {
-    const auto low = static_cast<uint32_t> ((p[0] & 0x7F) | ((p[1] & 0x7F) << 7) | ((p[2] & 0x7F) << 14)
-                                            | ((p[3] & 0x7F) << 21));
+    const auto low =
+        static_cast<uint32_t> ((p[0] & 0x7F) | ((p[1] & 0x7F) << 7) | ((p[2] & 0x7F) << 14) | ((p[3] & 0x7F) << 21));
     return static_cast<int> (low | (static_cast<uint32_t> (p[4]) << 28));
 }
 
@@ -175,7 +190,10 @@ void refreshNibbleChecksum (AssetUtilities::MutableBytes image, int groupSize) n
     image[length - 2] = static_cast<uint8_t> ((sum >> 4) & 0x0F);
 }
 
-int sysexIdSetting() noexcept { return gQOR_FX_SYSEX_ID; }
+int sysexIdSetting() noexcept
+{
+    return gQOR_FX_SYSEX_ID;
+}
 
 /** Where and how an image kind stores its name. */
 struct NameLayout
@@ -183,9 +201,9 @@ struct NameLayout
     enum class Encoding
     {
         none,
-        nibbles,   // two nibbles a character, low nibble first
-        groups3,   // one data word a character: the character, then two zero groups
-        cabWords   // four characters a word, five 7-bit groups a word
+        nibbles, // two nibbles a character, low nibble first
+        groups3, // one data word a character: the character, then two zero groups
+        cabWords // four characters a word, five 7-bit groups a word
     };
 
     Encoding encoding = Encoding::none;
@@ -212,10 +230,11 @@ struct NameLayout
 //==============================================================================
 AssetUtilities::AssetUtilities()
 {
-    typeNames = { { "Preset", AssetTypes::PRESET },     { "Effect", AssetTypes::EFFECT },
-                  { "Cab", AssetTypes::CAB },           { "Bank", AssetTypes::BANK },
-                  { "(Unknown)", AssetTypes::FILE },    { "(Folder)", AssetTypes::FOLDER },
-                  { "(Favorite)", AssetTypes::FAVORITE } };
+    typeNames = {
+        { "Preset", AssetTypes::PRESET },      { "Effect", AssetTypes::EFFECT },  { "Cab", AssetTypes::CAB },
+        { "Bank", AssetTypes::BANK },          { "(Unknown)", AssetTypes::FILE }, { "(Folder)", AssetTypes::FOLDER },
+        { "(Favorite)", AssetTypes::FAVORITE }
+    };
 
     // The unit models' blocks and the parameter profiles answer until a test or the app installs other sources.
     fixedBlocks.parameterCount = [] (int generation, int effectId)
@@ -573,7 +592,8 @@ bool AssetUtilities::getPresetDataFromSysex2 (Bytes image, std::span<int> words)
 
         std::array<uint8_t, compressedRangeBytes> stream {};
         for (int k = 0; k < streamLength; ++k)
-            stream[(size_t) k] = static_cast<uint8_t> ((words[(size_t) (patchStartWord + k / 2)] >> (8 * (k % 2))) & 0xFF);
+            stream[(size_t) k] =
+                static_cast<uint8_t> ((words[(size_t) (patchStartWord + k / 2)] >> (8 * (k % 2))) & 0xFF);
 
         std::array<uint8_t, compressedRangeBytes> plain {};
         if (! Huffman_Uncompress (stream.data(), plain.data(), static_cast<unsigned int> (streamLength),
@@ -1261,9 +1281,9 @@ bool AssetUtilities::translateAsset (Bytes image, int expectedLength, int config
     if (offerModelChange && knownModel && switcher.switchToModel && ! connected)
     {
         const auto name = getNameFromModelNum (model);
-        const auto question = "Would you like to change configuration to :\nQor-Fx " + name + "?\n"
-                              + "Note: This will rebuild the cache and discard unsaved edits...\nChange config to Qor-Fx "
-                              + name + " ?";
+        const auto question =
+            "Would you like to change configuration to :\nQor-Fx " + name + "?\n"
+            + "Note: This will rebuild the cache and discard unsaved edits...\nChange config to Qor-Fx " + name + " ?";
         if (! DialogService::get().showOkCancel (juce::MessageBoxIconType::WarningIcon,
                                                  "Wrong file type for current model config!", question))
             return false;
@@ -1275,10 +1295,9 @@ bool AssetUtilities::translateAsset (Bytes image, int expectedLength, int config
     if (gQOR_FX_EDIT_WARN_ON_ASSET_TRANSLATION != 0)
     {
         bool dontShowAgain = false;
-        DialogService::get().showOkCancelWithToggle (juce::MessageBoxIconType::WarningIcon,
-                                                     TRANS ("Error whilst loading..."),
-                                                     TRANS ("Wrong asset type for current model config!"),
-                                                     dontShowAgain, "OK");
+        DialogService::get().showOkCancelWithToggle (
+            juce::MessageBoxIconType::WarningIcon, TRANS ("Error whilst loading..."),
+            TRANS ("Wrong asset type for current model config!"), dontShowAgain, "OK");
         gQOR_FX_EDIT_WARN_ON_ASSET_TRANSLATION = dontShowAgain ? 0 : 1;
     }
     return false;
@@ -1514,7 +1533,7 @@ void AssetUtilities::unpackPatch2 (Words words, PROTOCOL2::PATCH& patch, bool un
         const int channels = layout->sets - 1;
         const auto* block = PROTOCOL2::findEffect (id);
         const int p = block != nullptr && block->numParams > 0 ? std::min (block->numParams, layout->wordsPerSet)
-                                                                : layout->wordsPerSet;
+                                                               : layout->wordsPerSet;
         const int full = (channels + 1) * p;
 
         const auto stored = std::max (0, walk.word (walk.position + 1));
@@ -1546,8 +1565,8 @@ void AssetUtilities::unpackPatch2 (Words words, PROTOCOL2::PATCH& patch, bool un
                     for (int j = 0; j < p; ++j)
                         put (c, j,
                              j < share && c * share + j < readable ? values[c * share + j]
-                             : source.parameterDefault2               ? source.parameterDefault2 (id, j)
-                                                                      : 0);
+                             : source.parameterDefault2            ? source.parameterDefault2 (id, j)
+                                                                   : 0);
                 walk.position += 2 + static_cast<int64_t> (stored);
                 continue;
             }

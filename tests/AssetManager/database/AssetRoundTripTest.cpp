@@ -43,7 +43,8 @@ TEST (AssetRoundTrip, SecondGenerationPresetsDecodeToWhatWasEncoded)
     {
         const auto effects = randomEffects (random);
         const bool toneMatch = std::find (effects.begin(), effects.end(), 170) != effects.end();
-        const int version = random() % 2 == 0 ? 256 + static_cast<int> (random() % 3) : 512 + static_cast<int> (random() % 100);
+        const int version =
+            random() % 2 == 0 ? 256 + static_cast<int> (random() % 3) : 512 + static_cast<int> (random() % 100);
         // The curve travels only in the compressing format; the older format has no room for it.
         const auto words = PresetFixtures::presetWords2 (random, version, effects, toneMatch && version >= 512);
         const int number = static_cast<int> (random() % 386) - 1;

@@ -79,12 +79,12 @@ TEST (AssetRecognition, NeedsBothFrameBytes)
 
 TEST (AssetRecognition, GivesTheCanonicalSizeOfEachKind)
 {
-    const std::pair<int, int> sizes[] = { { SysexTypes::BANK, 262156 },   { SysexTypes::PRESET, 2060 },
-                                          { SysexTypes::EFFECT, 663 },    { SysexTypes::CAB, 8204 },
-                                          { SysexTypes::PRESET2, 6487 },  { SysexTypes::CAB2, 10904 },
-                                          { SysexTypes::EFFECT2, 1687 },  { SysexTypes::TONEMATCH, 4725 },
-                                          { SysexTypes::BANK2, 830336 },  { SysexTypes::SYSTEM2, 0 },
-                                          { SysexTypes::UNKNOWN, 0 },     { 3, 0 } };
+    const std::pair<int, int> sizes[] = { { SysexTypes::BANK, 262156 },  { SysexTypes::PRESET, 2060 },
+                                          { SysexTypes::EFFECT, 663 },   { SysexTypes::CAB, 8204 },
+                                          { SysexTypes::PRESET2, 6487 }, { SysexTypes::CAB2, 10904 },
+                                          { SysexTypes::EFFECT2, 1687 }, { SysexTypes::TONEMATCH, 4725 },
+                                          { SysexTypes::BANK2, 830336 }, { SysexTypes::SYSTEM2, 0 },
+                                          { SysexTypes::UNKNOWN, 0 },    { 3, 0 } };
     for (const auto& [kind, size] : sizes)
         EXPECT_EQ (AssetUtilities::getAssetSysexSize (kind), size) << kind;
 }
@@ -148,9 +148,9 @@ TEST (AssetRecognition, KnowsModelsAndCompatibility)
 
 TEST (AssetRecognition, NamesEffectIdsOnTheGrid)
 {
-    const std::pair<int, const char*> names[] = { { 100, "CPR" }, { 127, "VOL" }, { 139, "GTE" }, { 141, "LPR" },
-                                                  { 153, "PIT" }, { 169, "LPR" }, { 170, "TMA" }, { 99, "" },
-                                                  { 171, "" } };
+    const std::pair<int, const char*> names[] = { { 100, "CPR" }, { 127, "VOL" }, { 139, "GTE" },
+                                                  { 141, "LPR" }, { 153, "PIT" }, { 169, "LPR" },
+                                                  { 170, "TMA" }, { 99, "" },     { 171, "" } };
     for (const auto& [id, name] : names)
         EXPECT_EQ (AssetUtilities::getEffectGridNameFromUID (id), name) << id;
 }
