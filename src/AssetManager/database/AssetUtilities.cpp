@@ -1,5 +1,6 @@
 #include "AssetManager/database/AssetUtilities.h"
 
+#include "core/ModelNames.h"
 #include "core/ProfileManager.h"
 #include "core/SettingsKeys.h"
 #include "framework/DialogService.h"
@@ -137,6 +138,41 @@ struct MessageLayout
         return true;
     }
 
+    /** Writes every data message (words in 7-bit groups from byte 8), the end message with the exclusive OR of
+        the words, and closes every message; the start message's own bytes must already be in place. */
+    void writeWords (uint8_t* image, const int* words, int wordsPerMessage, int groupsPerWord, uint8_t dataFunction,
+                     uint8_t endFunction) const noexcept
+    {
+        const int id = gQOR_FX_DEFAULT_SYSEX_ID;
+        int sum = 0;
+        for (int m = 0; m < dataCount; ++m)
+        {
+            auto* message = image + dataOffset (m);
+            writeHeader (message, id, secondGenerationModel, dataFunction);
+            message[6] = static_cast<uint8_t> (wordsPerMessage);
+            message[7] = 0;
+            for (int w = 0; w < wordsPerMessage; ++w)
+            {
+                const auto value = words[m * wordsPerMessage + w];
+                writeGroups (message + 8 + groupsPerWord * w, value, groupsPerWord);
+                sum ^= value;
+            }
+        }
+
+        auto* end = image + endOffset();
+        writeHeader (end, id, secondGenerationModel, endFunction);
+        writeGroups (end + 6, sum, groupsPerWord);
+        closeAll (image);
+    }
+
+    static void writeGroups (uint8_t* p, int value, int groupsPerWord) noexcept
+    {
+        if (groupsPerWord == 3)
+            write3 (p, value);
+        else
+            write5 (p, value);
+    }
+
     void closeAll (uint8_t* image) const noexcept
     {
         closeMessage (image, static_cast<size_t> (startSize));
@@ -164,11 +200,7 @@ bool refreshSecondGenerationImage (uint8_t* image, const MessageLayout& layout, 
             sum ^= groupsPerWord == 3 ? read3 (words + 3 * w) : read5 (words + 5 * w);
     }
 
-    auto* end = image + layout.endOffset() + 6;
-    if (groupsPerWord == 3)
-        write3 (end, sum);
-    else
-        write5 (end, sum);
+    MessageLayout::writeGroups (image + layout.endOffset() + 6, sum, groupsPerWord);
 
     layout.closeAll (image);
     return true;
@@ -193,6 +225,16 @@ void refreshNibbleChecksum (AssetUtilities::MutableBytes image, int groupSize) n
 int sysexIdSetting() noexcept
 {
     return gQOR_FX_SYSEX_ID;
+}
+
+/** A new vector of size elements that fill writes, or an empty one when fill refuses. */
+template <typename T, typename Fill>
+std::vector<T> filledOrEmpty (int size, Fill&& fill)
+{
+    std::vector<T> result (static_cast<size_t> (size));
+    if (! fill (std::span<T> (result)))
+        result.clear();
+    return result;
 }
 
 /** Where and how an image kind stores its name. */
@@ -420,11 +462,7 @@ int AssetUtilities::getEffectVersionFromSysex (Bytes data) noexcept
 
 bool AssetUtilities::isCurrentConfigCompatible (int modelA, int modelB) noexcept
 {
-    if (modelA <= 1 && modelB == 3)
-        return false;
-    if (modelA == 3 && modelB <= 1)
-        return false;
-    return true;
+    return ModelNames::isCurrentConfigCompatible (modelA, modelB);
 }
 
 int AssetUtilities::getEffectDataSize (int effectId) noexcept
@@ -444,19 +482,7 @@ int AssetUtilities::getEffectSysexFileSize (int effectId) noexcept
 
 juce::String AssetUtilities::getNameFromModelNum (int model)
 {
-    switch (model)
-    {
-        case 0:
-            return "Orla";
-        case 1:
-            return "Brio";
-        case 2:
-            return "Vetu 101";
-        case 3:
-            return "Tavo";
-        default:
-            return "Unknown";
-    }
+    return ModelNames::getNameFromModelNum (model);
 }
 
 juce::String AssetUtilities::getFileTypeNameFromType (int assetType) const
@@ -512,43 +538,21 @@ bool AssetUtilities::createSysex2FromPresetData (Words words, int number, bool t
                      t.begin() + compressedRoomEnd);
     }
 
-    const int id = gQOR_FX_DEFAULT_SYSEX_ID;
     auto* start = image.data();
-    writeHeader (start, id, secondGenerationModel, 0x77);
+    writeHeader (start, gQOR_FX_DEFAULT_SYSEX_ID, secondGenerationModel, 0x77);
     start[6] = editBuffer ? 127 : group7 (number / presetsPerBank, 0);
     start[7] = editBuffer ? 0 : static_cast<uint8_t> (number % presetsPerBank);
     start[8] = 0x00;
     start[9] = 0x10;
 
-    int sum = 0;
-    for (int m = 0; m < presetMessages; ++m)
-    {
-        auto* message = image.data() + presetLayout.dataOffset (m);
-        writeHeader (message, id, secondGenerationModel, 0x78);
-        message[6] = wordsPerPresetMessage;
-        message[7] = 0;
-        for (int w = 0; w < wordsPerPresetMessage; ++w)
-        {
-            const auto value = t[static_cast<size_t> (m * wordsPerPresetMessage + w)];
-            write3 (message + 8 + 3 * w, value);
-            sum ^= value;
-        }
-    }
-
-    auto* end = image.data() + presetLayout.endOffset();
-    writeHeader (end, id, secondGenerationModel, 0x79);
-    write3 (end + 6, sum);
-
-    presetLayout.closeAll (image.data());
+    presetLayout.writeWords (image.data(), t.data(), wordsPerPresetMessage, 3, 0x78, 0x79);
     return true;
 }
 
 std::vector<uint8_t> AssetUtilities::createSysex2FromPresetData (Words words, int number, bool toEditBuffer) const
 {
-    std::vector<uint8_t> image (presetImageSize2);
-    if (! createSysex2FromPresetData (words, number, toEditBuffer, image))
-        image.clear();
-    return image;
+    return filledOrEmpty<uint8_t> (presetImageSize2, [&] (std::span<uint8_t> out)
+                                   { return createSysex2FromPresetData (words, number, toEditBuffer, out); });
 }
 
 bool AssetUtilities::getPresetDataFromSysex2 (Bytes image, std::span<int> words) const
@@ -622,10 +626,7 @@ bool AssetUtilities::getPresetDataFromSysex2 (Bytes image, std::span<int> words)
 
 std::vector<int> AssetUtilities::getPresetDataFromSysex2 (Bytes image) const
 {
-    std::vector<int> words (presetWords2);
-    if (! getPresetDataFromSysex2 (image, words))
-        words.clear();
-    return words;
+    return filledOrEmpty<int> (presetWords2, [&] (std::span<int> out) { return getPresetDataFromSysex2 (image, out); });
 }
 
 bool AssetUtilities::createSysex2FromCabData (Words words, int number, bool toEditBuffer, MutableBytes image) const
@@ -633,42 +634,20 @@ bool AssetUtilities::createSysex2FromCabData (Words words, int number, bool toEd
     if (words.size() < static_cast<size_t> (cabWords2) || image.size() != static_cast<size_t> (cabImageSize2))
         return false;
 
-    const int id = gQOR_FX_DEFAULT_SYSEX_ID;
     auto* start = image.data();
-    writeHeader (start, id, secondGenerationModel, 0x7A);
+    writeHeader (start, gQOR_FX_DEFAULT_SYSEX_ID, secondGenerationModel, 0x7A);
     start[6] = toEditBuffer ? 127 : group7 (number, 0);
     start[7] = 0x00;
     start[8] = 0x10;
 
-    int sum = 0;
-    for (int m = 0; m < cabMessages; ++m)
-    {
-        auto* message = image.data() + cabLayout.dataOffset (m);
-        writeHeader (message, id, secondGenerationModel, 0x7B);
-        message[6] = wordsPerCabMessage;
-        message[7] = 0;
-        for (int w = 0; w < wordsPerCabMessage; ++w)
-        {
-            const auto value = words[static_cast<size_t> (m * wordsPerCabMessage + w)];
-            write5 (message + 8 + 5 * w, value);
-            sum ^= value;
-        }
-    }
-
-    auto* end = image.data() + cabLayout.endOffset();
-    writeHeader (end, id, secondGenerationModel, 0x7C);
-    write5 (end + 6, sum);
-
-    cabLayout.closeAll (image.data());
+    cabLayout.writeWords (image.data(), words.data(), wordsPerCabMessage, 5, 0x7B, 0x7C);
     return true;
 }
 
 std::vector<uint8_t> AssetUtilities::createSysex2FromCabData (Words words, int number, bool toEditBuffer) const
 {
-    std::vector<uint8_t> image (cabImageSize2);
-    if (! createSysex2FromCabData (words, number, toEditBuffer, image))
-        image.clear();
-    return image;
+    return filledOrEmpty<uint8_t> (cabImageSize2, [&] (std::span<uint8_t> out)
+                                   { return createSysex2FromCabData (words, number, toEditBuffer, out); });
 }
 
 bool AssetUtilities::getCabDataFromSysex2 (Bytes image, std::span<int> words) const
@@ -688,10 +667,7 @@ bool AssetUtilities::getCabDataFromSysex2 (Bytes image, std::span<int> words) co
 
 std::vector<int> AssetUtilities::getCabDataFromSysex2 (Bytes image) const
 {
-    std::vector<int> words (cabWords2);
-    if (! getCabDataFromSysex2 (image, words))
-        words.clear();
-    return words;
+    return filledOrEmpty<int> (cabWords2, [&] (std::span<int> out) { return getCabDataFromSysex2 (image, out); });
 }
 
 bool AssetUtilities::updateAssetChecksumInSysex (MutableBytes image) const
