@@ -269,17 +269,13 @@ struct NameLayout
 };
 } // namespace
 
-//==============================================================================
-AssetUtilities::AssetUtilities()
+namespace
 {
-    typeNames = {
-        { "Preset", AssetTypes::PRESET },      { "Effect", AssetTypes::EFFECT },  { "Cab", AssetTypes::CAB },
-        { "Bank", AssetTypes::BANK },          { "(Unknown)", AssetTypes::FILE }, { "(Folder)", AssetTypes::FOLDER },
-        { "(Favorite)", AssetTypes::FAVORITE }
-    };
-
-    // The unit models' blocks and the parameter profiles answer until a test or the app installs other sources.
-    fixedBlocks.parameterCount = [] (int generation, int effectId)
+/** The unit models' blocks and the parameter profiles. */
+AssetUtilities::FixedBlockSource defaultFixedBlocks()
+{
+    AssetUtilities::FixedBlockSource source;
+    source.parameterCount = [] (int generation, int effectId)
     {
         if (generation == 2)
             if (auto* block = PROTOCOL2::findEffect (effectId))
@@ -289,26 +285,48 @@ AssetUtilities::AssetUtilities()
                 return block->numParams;
         return 0;
     };
-    fixedBlocks.parameterDefault = [] (int, const juce::String& blockName, int parameter)
+    source.parameterDefault = [] (int, const juce::String& blockName, int parameter)
     {
         auto* manager = ProfileManager::getInstance();
         return manager != nullptr ? static_cast<int> (manager->getParameterDefault (blockName, parameter, 0)) : 0;
     };
 
-    profiles.parameterDefault2 = [] (int effectId, int parameter)
+    return source;
+}
+
+/** The second-generation model's defaults and the parameter profile's. */
+AssetUtilities::ProfileSource defaultProfiles()
+{
+    AssetUtilities::ProfileSource source;
+    source.parameterDefault2 = [] (int effectId, int parameter)
     { return static_cast<int> (PROTOCOL2::getParamDefault (effectId, parameter)); };
-    profiles.profileDefault = [] (int effectType, int parameter)
+    source.profileDefault = [] (int effectType, int parameter)
     {
         auto* manager = ProfileManager::getInstance();
         return manager != nullptr ? static_cast<int> (manager->getParameterDefault (effectType, parameter, 0)) : 0;
     };
-    profiles.isLinearOrLog = [] (int effectType, int parameter)
+    source.isLinearOrLog = [] (int effectType, int parameter)
     {
         auto* manager = ProfileManager::getInstance();
         ParameterInfo info;
         return manager != nullptr && manager->getParameterInfo (effectType, parameter, info)
                && (info.paramType == "LIN" || info.paramType == "LOG");
     };
+    return source;
+}
+} // namespace
+
+//==============================================================================
+AssetUtilities::AssetUtilities()
+{
+    typeNames = {
+        { "Preset", AssetTypes::PRESET },      { "Effect", AssetTypes::EFFECT },  { "Cab", AssetTypes::CAB },
+        { "Bank", AssetTypes::BANK },          { "(Unknown)", AssetTypes::FILE }, { "(Folder)", AssetTypes::FOLDER },
+        { "(Favorite)", AssetTypes::FAVORITE }
+    };
+
+    setFixedBlockSource ({});
+    setProfileSource ({});
 }
 
 AssetUtilities::~AssetUtilities()
@@ -849,6 +867,8 @@ std::vector<int> AssetUtilities::getAssetDataFromSysex (Bytes image) const
 
 void AssetUtilities::setFixedBlockSource (FixedBlockSource source)
 {
+    if (! source.parameterCount && ! source.parameterDefault)
+        source = defaultFixedBlocks();
     const juce::ScopedLock sl (seamLock);
     fixedBlocks = std::move (source);
 }
@@ -1407,6 +1427,8 @@ bool AssetUtilities::havePresetSettingsChanged (Bytes a, Bytes b) noexcept
 //==============================================================================
 void AssetUtilities::setProfileSource (ProfileSource source)
 {
+    if (! source.parameterDefault2 && ! source.profileDefault && ! source.isLinearOrLog)
+        source = defaultProfiles();
     const juce::ScopedLock sl (seamLock);
     profiles = std::move (source);
 }

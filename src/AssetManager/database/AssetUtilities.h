@@ -199,7 +199,8 @@ public:
         std::function<int (int generation, int effectId)> parameterCount;
         std::function<int (int generation, const juce::String& blockName, int parameter)> parameterDefault;
     };
-    /** Replaces the source of initIO's counts and defaults (the app installs the parameter profiles'). */
+    /** Replaces the source of initIO's counts and defaults: by default the unit models' blocks and the parameter
+        profiles; tests install their own, and an empty source puts the defaults back. */
     void setFixedBlockSource (FixedBlockSource source);
 
     //==============================================================================
@@ -227,7 +228,8 @@ public:
         Tells the user why not through DialogService. Message thread. */
     bool translateAsset (Bytes image, int expectedLength, int configuredModel, bool offerModelChange) const;
 
-    /** What translateAsset needs of the rest of the editor to offer a model switch. */
+    /** What translateAsset needs of the rest of the editor to offer a model switch; the app installs it once the
+        MIDI and preset managers exist. Without it no switch is offered. */
     struct ModelSwitch
     {
         std::function<bool()> isUnitConnected;
@@ -268,6 +270,8 @@ public:
         /** True when the profile gives the parameter the value type "LIN" or "LOG" (8-bit values are widened). */
         std::function<bool (int effectType, int parameter)> isLinearOrLog;
     };
+    /** Replaces the profile answers (by default the second-generation model's and ProfileManager's); an empty
+        source puts the defaults back. */
     void setProfileSource (ProfileSource source);
 
     /** The index of an effect type's bypass parameter for a model, -1 when it has none. */
