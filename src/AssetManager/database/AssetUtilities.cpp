@@ -267,10 +267,7 @@ struct NameLayout
         return 0;
     }
 };
-} // namespace
 
-namespace
-{
 /** The unit models' blocks and the parameter profiles. */
 AssetUtilities::FixedBlockSource defaultFixedBlocks()
 {
