@@ -167,3 +167,27 @@ TEST (AssetRecognition, KnowsEachTypesBypassParameter)
     EXPECT_EQ (AssetUtilities::getBypassParameter (40, 3), -1);
     EXPECT_EQ (AssetUtilities::getBypassParameter (-1, 3), -1);
 }
+
+TEST (AssetRecognition, KnowsNoLengthNextToAKnownOne)
+{
+    struct Size
+    {
+        size_t length;
+        uint8_t function, model, number;
+    };
+    const Size sizes[] = { { 663, 18, 0, 0 },    { 689, 18, 0, 0 },     { 1687, 18, 3, 0 },  { 2060, 3, 0, 1 },
+                           { 2145, 0x77, 3, 0 }, { 2157, 18, 3, 0 },    { 4725, 18, 3, 0 },  { 6487, 0x77, 3, 0 },
+                           { 8204, 10, 0, 1 },   { 10904, 0x7A, 3, 1 }, { 262156, 4, 0, 2 }, { 830336, 0x77, 3, 1 } };
+
+    for (const auto& s : sizes)
+    {
+        EXPECT_NE (utilities().getSysexType (framed (s.length, s.function, s.model, s.number)), SysexTypes::UNKNOWN)
+            << s.length;
+        for (const auto length : { s.length - 1, s.length + 1 })
+        {
+            const auto bytes = framed (length, s.function, s.model, s.number);
+            EXPECT_EQ (utilities().getSysexType (bytes), SysexTypes::UNKNOWN) << length;
+            EXPECT_EQ (utilities().getAssetType (bytes), AssetTypes::FILE) << length;
+        }
+    }
+}
