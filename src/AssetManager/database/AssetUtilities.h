@@ -5,10 +5,12 @@
 // both generations' images; the names and numbers stored inside images; the model check of incoming assets.
 //
 // Every result is owned by the caller: encoders return new byte vectors or fill a caller's buffer, decoders return
-// new word vectors or fill a caller's buffer, and nothing points into storage shared between calls. So every function
-// may run on any thread (the MIDI input thread decodes presets while the message thread encodes), except
-// translateAsset, which shows dialogs and runs on the message thread. Decoders check every length, count and index
-// they take from an image and refuse an image that does not hold what they need.
+// new word vectors or fill a caller's buffer, and nothing points into storage shared between calls. So recognition,
+// the image codecs, names and numbers may run on any thread (the MIDI input thread decodes presets while the message
+// thread encodes). What reads the unit models or the parameter profiles (initIO, createEmptyAsset, the patch
+// unpacking) runs where the models are written: on the message thread, or holding the processor's callback lock.
+// translateAsset shows dialogs: message thread. Decoders check every length, count and index they take from an image
+// and refuse an image that does not hold what they need.
 
 #include "core/ManagerSingleton.h"
 #include "core/iResourceManager.h"
