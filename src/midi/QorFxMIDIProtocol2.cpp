@@ -42,6 +42,12 @@ int guiUpdateMs() noexcept
 {
     return juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
 }
+
+/** How long a query waits for its reply: the setting "MIDIResponseTimeout" when set, else the unit's own 3333 ms. */
+int requestTimeoutMs() noexcept
+{
+    return gQOR_FX_MIDI_RESPONSE_TIMEOUT > 0 ? gQOR_FX_MIDI_RESPONSE_TIMEOUT : QorFxMIDIProtocol2::replyTimeoutMs;
+}
 } // namespace
 
 QorFxMIDIProtocol2::QorFxMIDIProtocol2 (MidiDeviceManager& devicesToUse, MidiLogger* loggerToUse)
@@ -322,7 +328,7 @@ void QorFxMIDIProtocol2::sendRequest (int function, int command, const uint8_t* 
     {
         // Every query ends: with its reply, or with a timeout reported like a status reply.
         awaitingReply = true;
-        startTimer (requestTimeoutTimer, replyTimeoutMs);
+        startTimer (requestTimeoutTimer, requestTimeoutMs());
     }
 
     sendSysExMessage (createSysExMessageForCommand (function, payload, length));
@@ -581,7 +587,7 @@ void QorFxMIDIProtocol2::setParameter (int effect, int param, int value, bool se
     if (! set)
     {
         awaitingReply = true;
-        startTimer (requestTimeoutTimer, replyTimeoutMs);
+        startTimer (requestTimeoutTimer, requestTimeoutMs());
     }
     sendQueuedMessage();
 }
@@ -846,7 +852,7 @@ void QorFxMIDIProtocol2::getVersion (int, int model)
                     "Model = " + juce::String (model) + " SysexID = " + juce::String (gQOR_FX_SYSEX_ID), false,
                     getOutputDeviceName());
     awaitingReply = true;
-    startTimer (requestTimeoutTimer, replyTimeoutMs);
+    startTimer (requestTimeoutTimer, requestTimeoutMs());
     setStatusMessage ("Status : Get Version Info...", 10);
     sendSysExMessage (message);
 }
@@ -1230,7 +1236,7 @@ void QorFxMIDIProtocol2::handleMessage (MidiDeviceManager::Input*, const uint8_t
             return;
         }
         if (awaitingReply)
-            startTimer (requestTimeoutTimer, replyTimeoutMs); // a long dump keeps its request alive
+            startTimer (requestTimeoutTimer, requestTimeoutMs()); // a long dump keeps its request alive
     }
 
     if (function > cabEnd)
@@ -1687,6 +1693,24 @@ void QorFxMIDIProtocol2::handlePresetRun (int function, const uint8_t* data, int
         error = illegalMessage;
     else if (presetPosition != gPresetImageBytes2)
         error = imageSizeIncorrect;
+
+    if (error == ok)
+    {
+        // The end message carries the exclusive or of every data value of the run.
+        int sum = 0;
+        for (int offset = presetStartBytes; offset + presetDataBytes <= gPresetImageBytes2 - presetEndBytes;
+             offset += presetDataBytes)
+        {
+            const auto* message = presetRun.data() + offset;
+            const int count = get14 (message + 6);
+            for (int v = 0; v < count; ++v)
+                sum ^= get21 (message + 8 + 3 * v);
+        }
+        const bool matches = sum == get21 (presetRun.data() + gPresetImageBytes2 - presetEndBytes + 6);
+        logMIDIMessage (kind, "checksum = " + juce::String (matches ? 1 : 0), true, port);
+        if (! matches)
+            error = badImageChecksum;
+    }
 
     std::vector<int> words;
     if (error == ok)
