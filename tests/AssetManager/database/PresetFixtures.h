@@ -12,9 +12,9 @@ namespace PresetFixtures
 {
 /** Second-generation preset words as the model saves them: version, name, grid, modifier records, effect records
     (two-set blocks with both sets), the end mark and zeros up to word 2047; the tone-match curve when asked. Values
-    are drawn from a small alphabet, as real presets are, so the compressing format fits. */
+    are drawn from a small alphabet, as real presets are, so the compressing format fits; noisy values are not. */
 inline std::vector<int> presetWords2 (std::mt19937& random, int version, const std::vector<int>& effectIds,
-                                      bool withToneMatchCurve)
+                                      bool withToneMatchCurve, bool noisyValues = false)
 {
     std::vector<int> words (AssetUtilities::presetWords2, 0);
     words[0] = version;
@@ -28,7 +28,8 @@ inline std::vector<int> presetWords2 (std::mt19937& random, int version, const s
     }
 
     static constexpr int common[] = { 0, 0, 0, 1, 2, 100, 32767, 65534, 16384, 5 };
-    auto value = [&random] { return common[random() % 10]; };
+    auto value = [&random, noisyValues]
+    { return noisyValues ? static_cast<int> (random() % 65535) : common[random() % 10]; };
 
     size_t at = 130;
     for (int modifier = 1; modifier <= 3; ++modifier)
