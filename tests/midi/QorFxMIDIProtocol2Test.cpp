@@ -724,3 +724,58 @@ TEST_F (ProtocolFixture, PortsAreBoundByDeviceIdAndRebound)
     protocol->getCabName (1);
     ASSERT_TRUE (waitForType (cabName));
 }
+
+//======================================================================================================================
+// Smaller replies and state
+
+TEST_F (ProtocolFixture, TunerProgramNumberAndClaim)
+{
+    unit.sendTuner (40, 2, 70);
+    ASSERT_TRUE (waitForType (tuner));
+    iQorFxMidiProtocol::TUNERINFO tunerInfo;
+    protocol->getTunerInfo (tunerInfo);
+    EXPECT_EQ (tunerInfo.note, 40);
+    EXPECT_EQ (tunerInfo.string, 2);
+    EXPECT_EQ (tunerInfo.fine, 70);
+
+    settle();
+    unit.setProgramNumber (130);
+    protocol->getProgramNumber();
+    ASSERT_TRUE (waitForType (patchNumber));
+    EXPECT_EQ (protocol->programNumber.load(), 130);
+    EXPECT_TRUE (protocol->programQueryFromEditor.load());
+    EXPECT_FALSE (protocol->programChangeFromEditor.load());
+
+    int host = 0;
+    EXPECT_TRUE (protocol->getCallbackLock (&host));
+    EXPECT_FALSE (protocol->getCallbackLock (&host));
+    EXPECT_EQ (protocol->getCallbackLockOwner(), nullptr);
+}
+
+TEST_F (ProtocolFixture, TheStatusLineShowsTheLastEventThenTheUnit)
+{
+    unit.setVersion (1, 7);
+    protocol->getVersion (0, 3);
+    ASSERT_TRUE (waitForType (queryVersion));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return protocol->getStatusMessage() == "Status : Get Version Info..."; }));
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [&] { return protocol->getStatusMessage() == "Status : Qor-Fx : Tavo : 1.07 : ID = 7d 00 00"; }, 3000))
+        << protocol->getStatusMessage();
+}
+
+TEST_F (ProtocolFixture, CabinetNamesDeliveredOnlyInPartsAreStillAnswered)
+{
+    gQOR_FX_MIDI_USB_DIRECT_CONNECT = 1;
+    const uint8_t part[] = { 0xF0, 0x7D, 0x00, 0x00, 0x03, 18, 4, 'G', 'r' };
+
+    protocol->handlePartialSysexMessage (nullptr, part, 9, 0.0);
+    EXPECT_FALSE (recorder.sawType (cabName));
+    protocol->handlePartialSysexMessage (nullptr, part, 9, 0.0); // the driver repeats the part: the reply is made here
+    ASSERT_TRUE (waitForType (cabName));
+
+    iQorFxMidiProtocol::CABINFO info;
+    protocol->getCabNameInfo (info);
+    EXPECT_EQ (info.cabNum, 4);
+    EXPECT_EQ (info.name, "");
+    gQOR_FX_MIDI_USB_DIRECT_CONNECT = 0;
+}
