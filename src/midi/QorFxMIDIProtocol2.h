@@ -80,7 +80,10 @@ public:
     bool sentMIDI() override { return sentMidi; }
     juce::String getSysexCommandName (int id) override { return Protocol2Frame::getSysexCommandName (id); }
     void getVersion (int sysexID, int model) override;
-    void getParameter (int effectID, int paramID, int value) override { setParameter (effectID, paramID, value, false); }
+    void getParameter (int effectID, int paramID, int value) override
+    {
+        setParameter (effectID, paramID, value, false);
+    }
     void setParameter (int effectID, int paramID, int value, bool set) override;
     void getModifier (int effectID, int paramID, int modParam, int value) override;
     void setModifier (int effectID, int paramID, int modParam, int value, bool flag) override;

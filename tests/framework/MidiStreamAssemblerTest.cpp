@@ -39,7 +39,9 @@ TEST (MidiStreamAssembler, JoinsSysexAcrossPacketsAndKeepsShortMessagesWhole)
     push (assembler, { 100, 0xF0, 1, 0xF8, 2 }); // a clock byte inside SysEx is delivered on its own
     push (assembler, { 3, 0xF7, 0xC0, 5 });
 
-    const std::vector<std::vector<uint8_t>> expected { { 0x90, 60, 100 }, { 0xF8 }, { 0xF0, 1, 2, 3, 0xF7 }, { 0xC0, 5 } };
+    const std::vector<std::vector<uint8_t>> expected {
+        { 0x90, 60, 100 }, { 0xF8 }, { 0xF0, 1, 2, 3, 0xF7 }, { 0xC0, 5 }
+    };
     EXPECT_EQ (collector.messages, expected);
     EXPECT_EQ (collector.partials, std::vector<int> { 3 });
 }

@@ -1,5 +1,5 @@
-#include "core/SettingsKeys.h"
 #include "midi/MidiLogger.h"
+#include "core/SettingsKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,8 @@ TEST_F (MidiLoggerFixture, TheWelcomeComesFirstAndEachTakeEmptiesTheText)
 
     logger.logMessage ("  Port <-- SYSEX : PARAM_SET : x\r\n");
     const auto text = logger.getLog();
-    EXPECT_TRUE (text.startsWith ("**********************************************************\r\nHello\r\nLog started: "))
+    EXPECT_TRUE (
+        text.startsWith ("**********************************************************\r\nHello\r\nLog started: "))
         << text;
     EXPECT_TRUE (text.endsWith ("\r\nPort <-- SYSEX : PARAM_SET : x\r\n"));
     EXPECT_EQ (logger.getLog(), "");
@@ -57,8 +58,8 @@ TEST_F (MidiLoggerFixture, KeepsTheNewestWindowTextAndCutsLongPieces)
     juce::String all;
     for (int i = 0; i < 600; ++i)
     {
-        const auto piece = juce::String::repeatedString (juce::String::charToString ((juce::juce_wchar) ('a' + i % 26)),
-                                                         1000);
+        const auto piece =
+            juce::String::repeatedString (juce::String::charToString ((juce::juce_wchar) ('a' + i % 26)), 1000);
         logger.logMessage (piece);
         all += piece;
     }

@@ -1,9 +1,9 @@
+#include "midi/QorFxMIDIProtocol2.h"
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/PresetFixtures.h"
 #include "core/SettingsKeys.h"
 #include "framework/Clock.h"
 #include "midi/Protocol2Buffers.h"
-#include "midi/QorFxMIDIProtocol2.h"
 
 #include "support/MessageLoop.h"
 #include "support/VirtualUnit.h"
@@ -174,7 +174,10 @@ TEST_F (ProtocolFixture, EveryRequestKindHasItsExactBytes)
         { "version", [&] { protocol->getVersion (0, 3); }, 8, { 0x0A, 0, 0 } },
         { "parameter set", [&] { protocol->setParameter (106, 3, 1000, true); }, 2, { 106, 0, 3, 0, 104, 7, 0, 1 } },
         { "parameter query", [&] { protocol->getParameter (130, 300, -1); }, 2, { 2, 1, 44, 2, 127, 127, 127, 0 } },
-        { "modifier set", [&] { protocol->setModifier (130, 2, 5, 200, false); }, 7, { 2, 1, 2, 0, 5, 0, 72, 1, 0, 1 } },
+        { "modifier set",
+          [&] { protocol->setModifier (130, 2, 5, 200, false); },
+          7,
+          { 2, 1, 2, 0, 5, 0, 72, 1, 0, 1 } },
         { "modifier query", [&] { protocol->getModifier (130, 2, 5, 0); }, 7, { 2, 1, 2, 0, 5, 0, 0, 0, 0, 0 } },
         { "place effect", [&] { protocol->placeEffect (130, 5); }, 5, { 2, 1, 5 } },
         { "connect", [&] { protocol->connectEffect (1, 2, 3); }, 6, { 1, 2, 3 } },
@@ -209,7 +212,8 @@ TEST_F (ProtocolFixture, EveryRequestKindHasItsExactBytes)
         settle();
         c.request();
         ASSERT_TRUE (waitForRequests (1));
-        EXPECT_EQ (VirtualUnit::toHex (unit.getRequests().front()), VirtualUnit::toHex (unit.frame (c.function, c.payload)));
+        EXPECT_EQ (VirtualUnit::toHex (unit.getRequests().front()),
+                   VirtualUnit::toHex (unit.frame (c.function, c.payload)));
     }
 }
 
@@ -231,8 +235,10 @@ TEST_F (ProtocolFixture, ControllerAndProgramChangesUseTheBankOfThePreset)
 TEST_F (ProtocolFixture, OneByteArgumentsThatDoNotFitAreRefusedAndReported)
 {
     const std::function<void()> requests[] = {
-        [&] { protocol->connectEffect (200, 1, 1); }, [&] { protocol->getCab (128); },
-        [&] { protocol->getBank (-1); },             [&] { protocol->getPatch (128 * 128, false); },
+        [&] { protocol->connectEffect (200, 1, 1); },
+        [&] { protocol->getCab (128); },
+        [&] { protocol->getBank (-1); },
+        [&] { protocol->getPatch (128 * 128, false); },
         [&] { protocol->setBypassMode (300); },
     };
     for (const auto& request : requests)
@@ -706,7 +712,7 @@ TEST_F (ProtocolFixture, PortsAreBoundByDeviceIdAndRebound)
 
     protocol->getCabName (1);
     EXPECT_EQ (unit.getNumRequests(), 0); // nothing goes anywhere without a port
-    ASSERT_TRUE (waitForType (100));     // and the query still ends
+    ASSERT_TRUE (waitForType (100));      // and the query still ends
 
     manager.setMidiInputEnabled (portName, true, 2); // the foot controller's id is not the unit's
     manager.setMidiOutputEnabled (portName, true, 2);
@@ -757,7 +763,8 @@ TEST_F (ProtocolFixture, TheStatusLineShowsTheLastEventThenTheUnit)
     unit.setVersion (1, 7);
     protocol->getVersion (0, 3);
     ASSERT_TRUE (waitForType (queryVersion));
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return protocol->getStatusMessage() == "Status : Get Version Info..."; }));
+    ASSERT_TRUE (
+        MessageLoop::runUntil ([&] { return protocol->getStatusMessage() == "Status : Get Version Info..."; }));
     ASSERT_TRUE (MessageLoop::runUntil (
         [&] { return protocol->getStatusMessage() == "Status : Qor-Fx : Tavo : 1.07 : ID = 7d 00 00"; }, 3000))
         << protocol->getStatusMessage();

@@ -11,10 +11,12 @@ VirtualUnit::VirtualUnit (LoopbackMidiPortBackend::Device& deviceToUse, int make
   : device (deviceToUse),
     makerId (makerIdToUse)
 {
-    device.setPacketHandler ([this] (const uint8_t* data, int numBytes) {
-        const juce::ScopedLock sl (lock);
-        assembler.push (data, numBytes, 0.0);
-    });
+    device.setPacketHandler (
+        [this] (const uint8_t* data, int numBytes)
+        {
+            const juce::ScopedLock sl (lock);
+            assembler.push (data, numBytes, 0.0);
+        });
 }
 
 VirtualUnit::~VirtualUnit()
@@ -269,7 +271,8 @@ void VirtualUnit::handleRequest (const std::vector<uint8_t>& request)
 
     const auto* p = request.data() + headerBytes;
     const int n = size - overheadBytes;
-    const auto expect = [&] (int bytes) {
+    const auto expect = [&] (int bytes)
+    {
         if (n == bytes)
             return true;
         fail ("wrong payload length for function " + juce::String (function), request);
@@ -384,7 +387,8 @@ void VirtualUnit::handleRequest (const std::vector<uint8_t>& request)
             if (found != presets.end())
             {
                 const auto name = AssetUtilities::getInstance()->getAssetNameFromSysex (found->second);
-                std::memcpy (payload.data() + 2, name.toRawUTF8(), (size_t) juce::jmin (31, (int) name.getNumBytesAsUTF8()));
+                std::memcpy (payload.data() + 2, name.toRawUTF8(),
+                             (size_t) juce::jmin (31, (int) name.getNumBytesAsUTF8()));
             }
             reply ({ frame (queryNameByNumber, payload) });
             return;
@@ -445,7 +449,8 @@ void VirtualUnit::handleUploadMessage (const std::vector<uint8_t>& request, int 
     auto& upload = isPreset ? presetUpload : cabUpload;
     const int startFunction = isPreset ? patchStart : cabStart;
     const int endFunction = isPreset ? patchEnd : cabEnd;
-    const size_t imageSize = isPreset ? (size_t) AssetUtilities::presetImageSize2 : (size_t) AssetUtilities::cabImageSize2;
+    const size_t imageSize =
+        isPreset ? (size_t) AssetUtilities::presetImageSize2 : (size_t) AssetUtilities::cabImageSize2;
 
     if (function == startFunction)
     {

@@ -21,13 +21,13 @@ public:
     enum class Fault
     {
         none,
-        drop,          // nothing is sent
-        hold,          // kept until releaseHeldReplies()
-        badChecksum,   // message messageIndex of the run goes out with a wrong checksum
-        wrongMaker,    // message messageIndex carries another maker's identifier (its checksum fits)
-        corruptData,   // a data byte of message messageIndex changes, its frame checksum fits again
-        truncate,      // message messageIndex is left out of the run
-        refuse         // a status reply with an error code is sent in place of the reply
+        drop,        // nothing is sent
+        hold,        // kept until releaseHeldReplies()
+        badChecksum, // message messageIndex of the run goes out with a wrong checksum
+        wrongMaker,  // message messageIndex carries another maker's identifier (its checksum fits)
+        corruptData, // a data byte of message messageIndex changes, its frame checksum fits again
+        truncate,    // message messageIndex is left out of the run
+        refuse       // a status reply with an error code is sent in place of the reply
     };
 
     explicit VirtualUnit (LoopbackMidiPortBackend::Device& device, int makerId = 0x7D0000);
