@@ -827,7 +827,11 @@ void QorFxMIDIProtocol2::getCPU()
 void QorFxMIDIProtocol2::getVersion (int, int model)
 {
     if (inExchange)
+    {
+        deferredVersionModel = model; // asked again when the exchange in flight has ended
         return;
+    }
+    deferredVersionModel = noDeferredVersion;
 
     pendingCommand = queryVersion;
     {
@@ -995,6 +999,9 @@ void QorFxMIDIProtocol2::doneDownloadingSysex (bool notify)
 
     if (notify || isProfiling())
         sendChangeMessage();
+
+    if (const int model = deferredVersionModel.exchange (noDeferredVersion); model != noDeferredVersion)
+        getVersion (0, model);
 }
 
 void QorFxMIDIProtocol2::stopAllTransfers()
@@ -1017,6 +1024,7 @@ void QorFxMIDIProtocol2::stopAllTransfers()
     inExchange = false;
     uploading = false;
     awaitingReply = false;
+    deferredVersionModel = noDeferredVersion;
 
     doneDownloadingSysex (true);
     doneUploadingSysex (true);

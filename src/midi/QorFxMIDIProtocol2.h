@@ -247,6 +247,8 @@ private:
     std::atomic<bool> presetRunActive { false }, cabRunActive { false };
     int presetRunNumber = 0;
     std::atomic<int> nextGlobalPatchIndex { 0 };
+    static constexpr int noDeferredVersion = -1000;
+    std::atomic<int> deferredVersionModel { noDeferredVersion };
     std::vector<int32_t> cabWords;
     int cabWordIndex = 0;
     uint8_t partialCabName[33] {};

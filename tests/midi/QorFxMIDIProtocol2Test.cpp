@@ -786,3 +786,14 @@ TEST_F (ProtocolFixture, CabinetNamesDeliveredOnlyInPartsAreStillAnswered)
     EXPECT_EQ (info.name, "");
     gQOR_FX_MIDI_USB_DIRECT_CONNECT = 0;
 }
+
+TEST_F (ProtocolFixture, AVersionRequestDuringAnExchangeIsSentWhenItEnds)
+{
+    unit.sendRaw (unit.frame (Protocol2Frame::statusMessage, { setBypass, 0 }));
+    ASSERT_TRUE (backend.waitUntilDelivered()); // the reply is being handled: its exchange has not ended yet
+    protocol->getVersion (0, 3);
+    EXPECT_EQ (unit.getNumRequests(), 0);
+
+    ASSERT_TRUE (waitForType (queryVersion)); // instead of being lost, it went out once the exchange ended
+    EXPECT_EQ (unit.getNumRequests(), 1);
+}
