@@ -113,3 +113,20 @@ TEST_F (MidiLoggerFixture, AFileThatCannotBeOpenedStillFeedsTheWindow)
     logger.saveLog();
     EXPECT_EQ (logger.getLog(), "still here\r\n");
 }
+
+TEST_F (MidiLoggerFixture, TheDefaultLoggerWritesInTheUserStateFolder)
+{
+    const auto* previous = std::getenv ("XDG_STATE_HOME");
+    const std::string saved = previous != nullptr ? previous : "";
+    ::setenv ("XDG_STATE_HOME", folder.getFullPathName().toRawUTF8(), 1);
+
+    auto logger = MidiLogger::createDefaultAppLogger ("ignored", "Qor-Edit.log", "", MidiLogger::maxFileBytes);
+    EXPECT_EQ (logger->getLogFile(), folder.getChildFile ("Qor-Edit.log"));
+    EXPECT_TRUE (logger->getLogFile().existsAsFile());
+    logger.reset();
+
+    if (previous != nullptr)
+        ::setenv ("XDG_STATE_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv ("XDG_STATE_HOME");
+}
