@@ -1,6 +1,6 @@
+#include "framework/MidiDeviceManager.h"
 #include "framework/JuceMidiPortBackend.h"
 #include "framework/LoopbackMidiPortBackend.h"
-#include "framework/MidiDeviceManager.h"
 
 #include "support/MessageLoop.h"
 
@@ -23,8 +23,9 @@ struct RecordingCallback : MidiDeviceManager::Callback
     void handleIncomingMidiMessage (MidiDeviceManager::Input* source, const juce::MidiMessage& message) override
     {
         const juce::ScopedLock sl (lock);
-        received.emplace_back (source->getName(), std::vector<uint8_t> (message.getRawData(),
-                                                                         message.getRawData() + message.getRawDataSize()));
+        received.emplace_back (
+            source->getName(),
+            std::vector<uint8_t> (message.getRawData(), message.getRawData() + message.getRawDataSize()));
     }
 
     void handlePartialSysexMessage (MidiDeviceManager::Input*, const uint8_t*, int numBytes, double) override
