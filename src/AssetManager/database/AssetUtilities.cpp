@@ -1304,7 +1304,7 @@ struct RecordWalk
             const auto key = word (position) & 0xFFF;
             if (key < 1 || key > 24)
                 return;
-            position += 2 + std::max (0, word (position + 1));
+            position += 2 + static_cast<int64_t> (std::max (0, word (position + 1)));
         }
     }
 
@@ -1314,6 +1314,11 @@ struct RecordWalk
         return id > 170 ? (key & 0xFF) : id;
     }
 };
+
+int layoutTypeOf (int effectId) noexcept
+{
+    return AssetUtilities::getEffectTypeIDFromUID2 (effectId);
+}
 } // namespace
 
 int AssetUtilities::getEffectInfoFromPatchBuff2 (Words words, int effectId, int what) const
@@ -1353,7 +1358,7 @@ int AssetUtilities::getEffectInfoFromPatchBuff2 (Words words, int effectId, int 
             }
         }
 
-        walk.position += 2 + count;
+        walk.position += 2 + static_cast<int64_t> (count);
     }
 
     if (what == PatchInfoIDs::LIST_END)
@@ -1389,4 +1394,237 @@ bool AssetUtilities::havePresetSettingsChanged (Bytes a, Bytes b) noexcept
     if (endA != endB)
         return true;
     return endA > 68 && ! std::equal (a.begin() + 68, a.begin() + static_cast<std::ptrdiff_t> (endA), b.begin() + 68);
+}
+
+//==============================================================================
+void AssetUtilities::setProfileSource (ProfileSource source)
+{
+    const juce::ScopedLock sl (seamLock);
+    profiles = std::move (source);
+}
+
+int* AssetUtilities::getEffectParamPointer2 (PROTOCOL2::PATCH* patch, int effectId, int channel) noexcept
+{
+    const auto* layout = PROTOCOL2::getBlockLayout (effectId);
+    if (patch == nullptr || layout == nullptr)
+        return nullptr;
+    const int set = layout->sets == 2 && channel == 1 ? 1 : 0;
+    return patch->words + layout->firstWord + set * layout->wordsPerSet;
+}
+
+int AssetUtilities::getEffectTypeIDFromUID2 (int effectId) noexcept
+{
+    const auto* block = PROTOCOL2::findEffect (effectId);
+    return block != nullptr ? block->type : -1;
+}
+
+void AssetUtilities::getPatchInfo2 (Words words, PROTOCOL2::PATCH& patch) const
+{
+    unpackPatch2 (words, patch, false);
+}
+
+void AssetUtilities::unlinkGlobalsFromAssetData (std::span<int> words, PROTOCOL2::PATCH& patch) const
+{
+    unpackPatch2 (words, patch, true);
+
+    RecordWalk walk (words);
+    walk.skipModifiers();
+    while (walk.position + 1 < walk.limit)
+    {
+        auto& key = words[static_cast<size_t> (walk.position)];
+        if (key == 0)
+            break;
+
+        const auto id = RecordWalk::effectIdOf (key);
+        const auto* layout = PROTOCOL2::getBlockLayout (id);
+        const bool ySet = layout != nullptr && layout->sets == 2 && (static_cast<uint32_t> (key) >> 15) != 0;
+        key = id + (ySet ? 32768 : 0);
+        if (layout == nullptr)
+            break; // an id no block has is left bare, and nothing after it is a record this knows
+
+        walk.position += 2 + static_cast<int64_t> (std::max (0, walk.word (walk.position + 1)));
+    }
+}
+
+void AssetUtilities::unpackPatch2 (Words words, PROTOCOL2::PATCH& patch, bool unlinking) const
+{
+    std::fill (std::begin (patch.words), std::end (patch.words), 0);
+    if (words.size() < static_cast<size_t> (firstRecordWord))
+        return;
+
+    ProfileSource source;
+    {
+        const juce::ScopedLock sl (seamLock);
+        source = profiles;
+    }
+
+    const int version = unlinking || words[0] > 255 ? words[0] : 256;
+    patch.words[PROTOCOL2::patchVersionWord] = version;
+    patch.words[PROTOCOL2::patchCarriedWord] = unlinking || words[0] > 255 ? words[1] : 0;
+
+    auto* name = reinterpret_cast<uint8_t*> (patch.words + PROTOCOL2::patchNameWord);
+    for (size_t c = 0; c < 32; ++c)
+        name[c] = static_cast<uint8_t> (words[nameWord + c] & 0xFF);
+
+    for (int cell = 0; cell < 2 * PROTOCOL2::numGridCells; ++cell)
+    {
+        auto value = words[(size_t) (patchStartWord + cell)];
+        if (unlinking && cell % 2 == 0 && value > 170)
+            value &= 0xFF;
+        patch.words[PROTOCOL2::patchGridWord + cell] = value;
+    }
+
+    RecordWalk walk (words);
+    const auto* initVals = PROTOCOL2::getModifierInitVals();
+    while (walk.position + 1 < walk.limit)
+    {
+        const auto key = walk.word (walk.position) & 0xFFF;
+        if (key < 1 || key > PROTOCOL2::numModifiers)
+            break;
+
+        const auto count = std::max (0, walk.word (walk.position + 1));
+        const auto available = static_cast<int> (std::min<int64_t> (count, walk.limit - walk.position - 2));
+        auto* slot = patch.words + PROTOCOL2::patchModifierWord + (key - 1) * PROTOCOL2::modifierSlotWords;
+        for (int v = 0; v < PROTOCOL2::modifierSlotWords; ++v)
+            slot[v] = v < available ? walk.word (walk.position + 2 + v) : static_cast<int> (initVals[v]);
+        walk.position += 2 + static_cast<int64_t> (count);
+    }
+
+    const bool eightBitValues = ! unlinking && words[0] != 0 && words[0] <= 255;
+    while (walk.position + 1 < walk.limit)
+    {
+        const auto key = walk.word (walk.position);
+        if (key == 0)
+            break;
+
+        const auto id = RecordWalk::effectIdOf (key);
+        const auto* layout = PROTOCOL2::getBlockLayout (id);
+        if (layout == nullptr)
+            break;
+
+        const int channels = layout->sets - 1;
+        const auto* block = PROTOCOL2::findEffect (id);
+        const int p = block != nullptr && block->numParams > 0 ? std::min (block->numParams, layout->wordsPerSet)
+                                                                : layout->wordsPerSet;
+        const int full = (channels + 1) * p;
+
+        const auto stored = std::max (0, walk.word (walk.position + 1));
+        // Values that the words really hold: a count never reads past the walk's end.
+        const auto* values = words.data() + walk.position + 2;
+        const auto readable = static_cast<int> (std::min<int64_t> (stored, walk.limit - walk.position - 2));
+
+        patch.words[PROTOCOL2::patchLinkWordBase + id] = unlinking ? id : key & 0xFFF;
+        patch.words[PROTOCOL2::patchSelectedSetBase + id] = channels == 1 && (static_cast<uint32_t> (key) >> 15) != 0;
+
+        int* area[2] = { getEffectParamPointer2 (&patch, id, 0), getEffectParamPointer2 (&patch, id, 1) };
+        auto put = [&] (int channel, int parameter, int value)
+        {
+            if (parameter >= 0 && parameter < layout->wordsPerSet)
+                area[channel][parameter] = value;
+        };
+
+        int count = stored;
+        if (! unlinking && count != full)
+        {
+            if (count > 200 * (channels + 1))
+                count = 0;
+
+            if (version > 255 && count < full && (channels == 0 || count != p))
+            {
+                // An older layout: each set has fewer parameters; the rest take their defaults.
+                const int share = count / (channels + 1);
+                for (int c = 0; c <= channels; ++c)
+                    for (int j = 0; j < p; ++j)
+                        put (c, j,
+                             j < share && c * share + j < readable ? values[c * share + j]
+                             : source.parameterDefault2               ? source.parameterDefault2 (id, j)
+                                                                      : 0);
+                walk.position += 2 + static_cast<int64_t> (stored);
+                continue;
+            }
+        }
+
+        const int copied = std::min ({ count, full, readable });
+        for (int j = 0; j < copied; ++j)
+            put (j / p, j % p, values[j]);
+
+        if (eightBitValues && source.isLinearOrLog)
+        {
+            // Presets with 8-bit values: linear and logarithmic parameters are widened to 16 bits.
+            for (int j = 0; j < p; ++j)
+            {
+                if (j < readable && j < count)
+                {
+                    if (source.isLinearOrLog (layoutTypeOf (id), j))
+                        for (int c = 0; c <= channels; ++c)
+                            put (c, j, static_cast<int> (static_cast<int64_t> (values[j]) * 65535 / 255));
+                }
+                else if (source.profileDefault)
+                {
+                    for (int c = 0; c <= channels; ++c)
+                        put (c, j, source.profileDefault (layoutTypeOf (id), j));
+                }
+            }
+        }
+
+        walk.position += 2 + static_cast<int64_t> (stored);
+    }
+}
+
+void AssetUtilities::getPatchInfo (Words words, PROTOCOL1::PATCH& patch) const
+{
+    patch = {};
+    if (words.size() < static_cast<size_t> (firstRecordWord))
+        return;
+
+    auto* base = reinterpret_cast<int32_t*> (&patch);
+    static constexpr int patchWords1 = static_cast<int> (sizeof (PROTOCOL1::PATCH) / sizeof (int32_t));
+
+    patch.format = words[0];
+    patch.header = words[1];
+    for (size_t c = 0; c < 32; ++c)
+        patch.name[c] = static_cast<char> (words[nameWord + c] & 0xFF);
+    for (int cell = 0; cell < 48; ++cell)
+    {
+        patch.grid[cell][0] = words[(size_t) (patchStartWord + 2 * cell)];
+        patch.grid[cell][1] = words[(size_t) (patchStartWord + 2 * cell + 1)];
+    }
+
+    const auto limit = static_cast<int64_t> (std::min<size_t> (words.size(), presetWords1));
+    int64_t at = firstRecordWord;
+    const auto* initVals = PROTOCOL2::getModifierInitVals();
+    static constexpr int modifierSlots = 17, modifierSettings = 13;
+
+    while (at + 1 < limit)
+    {
+        const auto key = words[(size_t) at] & 0xFFF;
+        if (key < 1 || key > 16)
+            break;
+        const auto count = std::max (0, words[(size_t) at + 1]);
+        const auto readable = std::min<int64_t> (count, limit - at - 2);
+        if (key - 1 < modifierSlots)
+            for (int v = 0; v < modifierSettings; ++v)
+                patch.modifiers[key - 1][v] = v < readable ? words[(size_t) (at + 2 + v)]
+                                              : v >= 1     ? static_cast<int> (initVals[v])
+                                                           : 0;
+        at += 2 + static_cast<int64_t> (count);
+    }
+
+    while (at + 1 < limit)
+    {
+        const auto key = words[(size_t) at];
+        if (key == 0)
+            break;
+        const auto index = PROTOCOL1::poolIndexOfId (RecordWalk::effectIdOf (key));
+        if (index < 0)
+            break;
+
+        const auto count = std::max (0, words[(size_t) at + 1]);
+        const auto readable = std::min<int64_t> (count, limit - at - 2);
+        const auto& entry = PROTOCOL1::pool[index];
+        if (entry.rawFirst >= 0 && entry.rawFirst + entry.rawWords <= patchWords1)
+            for (int j = 0; j < entry.rawWords; ++j)
+                base[entry.rawFirst + j] = j < readable ? words[(size_t) (at + 2 + j)] : 0;
+        at += 2 + static_cast<int64_t> (count);
+    }
 }

@@ -12,6 +12,8 @@
 
 #include "core/ManagerSingleton.h"
 #include "core/iResourceManager.h"
+#include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel2/Protocol2Records.h"
 
 #include <juce_core/juce_core.h>
 
@@ -242,6 +244,32 @@ public:
     /** Answers about the effect record of effectId without unpacking; see PatchInfoIDs. Reads at most the first
         2048 words. */
     int getEffectInfoFromPatchBuff2 (Words words, int effectId, int what) const;
+    /** Unpacks 4096 second-generation preset words into a patch record (cleared first). Reads at most the first
+        2048 words' records and never writes outside the record. */
+    void getPatchInfo2 (Words words, PROTOCOL2::PATCH& patch) const;
+    /** Unpacks 1024 first-generation preset words into a first-generation patch record (cleared first). */
+    void getPatchInfo (Words words, PROTOCOL1::PATCH& patch) const;
+    /** The parameter block of an effect (set 0 = X, 1 = Y for two-set blocks) inside a patch record; null for ids
+        outside 100 .. 170. */
+    static int* getEffectParamPointer2 (PROTOCOL2::PATCH* patch, int effectId, int channel) noexcept;
+    /** Rewrites every effect record's id word to its bare id (plus 32768 for a selected Y set), dropping its
+        global-block link, and fills patch from the words. */
+    void unlinkGlobalsFromAssetData (std::span<int> words, PROTOCOL2::PATCH& patch) const;
+    /** The effect type of a second-generation effect id, -1 for an unknown id. */
+    static int getEffectTypeIDFromUID2 (int effectId) noexcept;
+
+    /** Parameter defaults and value kinds of the parameter profiles, which the unpacking of older presets needs. */
+    struct ProfileSource
+    {
+        /** Default of a parameter of a second-generation effect id (fills records of older layouts). */
+        std::function<int (int effectId, int parameter)> parameterDefault2;
+        /** Default of a parameter of an effect type, from the parameter profile. */
+        std::function<int (int effectType, int parameter)> profileDefault;
+        /** True when the profile gives the parameter the value type "LIN" or "LOG" (8-bit values are widened). */
+        std::function<bool (int effectType, int parameter)> isLinearOrLog;
+    };
+    void setProfileSource (ProfileSource source);
+
     /** The index of an effect type's bypass parameter for a model, -1 when it has none. */
     static int getBypassParameter (int effectType, int model) noexcept;
     /** True when two preset images of the configured model differ in their settings. */
@@ -260,9 +288,12 @@ private:
     };
 
     std::vector<TypeName> typeNames;
+    void unpackPatch2 (Words words, PROTOCOL2::PATCH& patch, bool unlinking) const;
+
     FixedBlockSource fixedBlocks;
+    ProfileSource profiles;
     ModelSwitch modelSwitch;
-    mutable juce::CriticalSection seamLock; // guards the two seams above
+    mutable juce::CriticalSection seamLock; // guards the seams above
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssetUtilities)
 };
