@@ -12,6 +12,7 @@
 #include "framework/PlatformFiles.h"
 #include "framework/SafeFileWriter.h"
 
+#include <map>
 #include <set>
 
 namespace
@@ -65,19 +66,27 @@ bool AssetDB::isBlankAsset (const QMDBObject& asset) const
     if (asset.getSysexLength() == 0)
         return true;
 
-    // The blanks of emptied slots and of new cache slots; their numbers do not matter.
-    const auto key = contentKey (asset);
-    for (const auto* name : { "(EMPTY)", "(unknown)" })
+    // The blanks of emptied slots and of new cache slots; their numbers do not matter. Made once per kind.
+    static std::map<std::pair<int, int>, std::vector<std::string>> blanks;
+    const auto kind = std::make_pair (asset.getAssetInfo()->sysexType, gQOR_FX_SYSEX_ID);
+    auto found = blanks.find (kind);
+    if (found == blanks.end())
     {
-        const auto blank = utilities->createEmptyAsset (asset.getAssetInfo()->sysexType, 0, name);
-        if (blank.empty())
-            continue;
-        QMDBObject probe;
-        probe.setSysexData (blank.data(), (int) blank.size(), false, false);
-        if (key == contentKey (probe))
-            return true;
+        std::vector<std::string> keys;
+        for (const auto* name : { "(EMPTY)", "(unknown)" })
+        {
+            const auto blank = utilities->createEmptyAsset (kind.first, 0, name);
+            if (blank.empty())
+                continue;
+            QMDBObject probe;
+            probe.setSysexData (blank.data(), (int) blank.size(), false, false);
+            keys.push_back (contentKey (probe));
+        }
+        found = blanks.emplace (kind, std::move (keys)).first;
     }
-    return false;
+
+    const auto key = contentKey (asset);
+    return std::find (found->second.begin(), found->second.end(), key) != found->second.end();
 }
 
 juce::Result AssetDB::saveToLimbo (const QMDBObject& asset)

@@ -34,6 +34,9 @@ juce::Result AssetDB::renameFile (int index, const juce::String& newName)
     if (item == nullptr)
         return juce::Result::fail ("There is no file to rename");
 
+    if (newName.trim().isEmpty() || newName.startsWithChar ('.'))
+        return juce::Result::fail ("\"" + newName + "\" is not a name a file can take here");
+
     const juce::File current (item->getAssetInfo()->path);
     auto name = newName;
     if (current.getFileExtension() == ".syx"

@@ -7,6 +7,7 @@
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
+#include "framework/PlatformFiles.h"
 #include "framework/SafeFileWriter.h"
 #include "framework/XmlAttributeReader.h"
 
@@ -464,8 +465,27 @@ void AssetDB::loadDBFromCache (AssetFolderScanner* list, int bank)
         const auto blank = utilities->createEmptyAsset (kind, cabs && ! secondGeneration ? slot - 1 : slot, "(unknown)");
         const auto name = utilities->formatPresetNumber (slot, false, false, nullptr) + ".syx";
         const auto target = AssetFileOps::safeChild (juce::File (dbPath), name);
-        if (target != juce::File() && ! blank.empty()
-            && SafeFileWriter::write (target, blank.data(), blank.size()).wasOk())
+        if (target == juce::File() || blank.empty())
+            continue;
+
+        if (target.exists())
+        {
+            // A file came after the scan, or one that cannot serve its slot: a usable one is listed by the next
+            // scan; anything else goes to the trash before the blank takes its place.
+            juce::MemoryBlock present;
+            if (target.existsAsFile() && target.getSize() <= AssetFolderScanner::maxReadBytes
+                && target.loadFileAsData (present)
+                && utilities->getAssetType ({ static_cast<const uint8_t*> (present.getData()), present.getSize() })
+                       == (cabs ? AssetTypes::CAB : AssetTypes::PRESET))
+            {
+                created = true;
+                continue;
+            }
+            if (PlatformFiles::moveToTrash (target).failed())
+                continue;
+        }
+
+        if (SafeFileWriter::write (target, blank.data(), blank.size()).wasOk())
             created = true;
     }
 

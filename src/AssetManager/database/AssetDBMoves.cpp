@@ -133,9 +133,9 @@ std::vector<int> AssetDB::buildSelection (iDBHost* from, AssetDB*& source, Paste
 
 void AssetDB::finishMove (AssetDB* source)
 {
-    for (auto* db : { this, source })
+    for (auto* db : { this, source != this ? source : nullptr })
     {
-        if (db == nullptr || (db == source && source == this))
+        if (db == nullptr)
             continue;
         if (db->editMode == DIRECTORY)
             db->refresh (true);
