@@ -212,7 +212,9 @@ private:
     std::vector<int> buildSelection (iDBHost* from, AssetDB*& source, PasteMethod method);
     void writeCabinetCacheItem (int index, QMDBObject& item, bool writeFiles);
     void trashUnlistedCacheFiles();
-    void fillFileFields (QMDBObject::AssetInfo& info, const AssetFolderScanner::Entry& entry) const;
+    static void fillFileFields (QMDBObject::AssetInfo& info, const AssetFolderScanner::Entry& entry);
+    /** A folder entry's record, made on the scan thread: kind, bytes, names and file fields. */
+    static std::unique_ptr<QMDBObject> makeFolderItem (const AssetFolderScanner::Entry& entry);
 
     ItemArray items;
     juce::OwnedArray<ItemArray> undoStates;

@@ -21,7 +21,43 @@ juce::String fileTypeText (const juce::File& file)
 }
 } // namespace
 
-void AssetDB::fillFileFields (QMDBObject::AssetInfo& info, const AssetFolderScanner::Entry& entry) const
+std::unique_ptr<QMDBObject> AssetDB::makeFolderItem (const AssetFolderScanner::Entry& entry)
+{
+    auto item = std::make_unique<QMDBObject>();
+    const auto extension = entry.file.getFileExtension();
+
+    if (extension == ".syx" && ! entry.isDirectory)
+    {
+        if (! entry.bytes.empty())
+            item->setSysexData (entry.bytes.data(), (int) entry.bytes.size(), true, false);
+        if (item->getAssetInfo()->assetType > 31)
+            item = std::make_unique<QMDBObject>(); // not an asset: a plain file, no bytes kept
+    }
+    else if (entry.isDirectory)
+    {
+        item->getAssetInfo()->assetType = AssetTypes::FOLDER;
+    }
+    else if (extension == ".sqory")
+    {
+        item->getAssetInfo()->assetType = AssetTypes::FAVORITE;
+        if (auto favorite = juce::parseXML (entry.file))
+            item->getAssetInfo()->userAssetName = XmlAttributeReader::getString (*favorite, "name");
+    }
+
+    auto& info = *item->getAssetInfo();
+    fillFileFields (info, entry);
+    if (info.assetType == AssetTypes::FAVORITE)
+        info.fileType = "Favorite";
+    else if (info.assetType == AssetTypes::FOLDER)
+        info.fileType = "(Folder)";
+    else
+        info.fileType = fileTypeText (entry.file);
+    info.isFolder = info.assetType == AssetTypes::FOLDER;
+    info.isBank = info.assetType == AssetTypes::BANK;
+    return item;
+}
+
+void AssetDB::fillFileFields (QMDBObject::AssetInfo& info, const AssetFolderScanner::Entry& entry)
 {
     info.dateCreated = entry.created;
     info.dateModified = entry.modified;
@@ -82,7 +118,7 @@ void AssetDB::createDBFromPath (const juce::String& path)
             }
 
             editMode = DIRECTORY;
-            directoryList->setDecodeRecords (true);
+            directoryList->setRecordMaker ([] (const AssetFolderScanner::Entry& entry) { return makeFolderItem (entry); });
             scanThread.startThread (juce::Thread::Priority::high); // the old scale's 7
             directoryList->setDirectory (file);
             startTimer (1, 1000);
@@ -129,49 +165,12 @@ void AssetDB::loadDBFromDirectory (AssetFolderScanner*)
 
     for (size_t i = 0; i < entries.size(); ++i)
     {
-        auto& entry = entries[i];
-        auto item = std::move (entry.decoded);
+        auto item = std::move (entries[i].decoded);
         if (item == nullptr)
-            item = std::make_unique<QMDBObject>();
-
+            item = makeFolderItem (entries[i]); // a second load of the same scan
         auto& info = *item->getAssetInfo();
-        const auto extension = entry.file.getFileExtension();
-
-        if (extension == ".syx" && ! entry.isDirectory)
-        {
-            if (item->getSysexLength() == 0 && ! entry.bytes.empty())
-                item->setSysexData (entry.bytes.data(), (int) entry.bytes.size(), true, false);
-
-            const auto type = entry.bytes.empty() ? (int) AssetTypes::FILE : info.assetType;
-            if (type > 31)
-                item = std::make_unique<QMDBObject>(); // not an asset: a plain file without bytes
-            item->getAssetInfo()->assetType = type > 31 ? (int) AssetTypes::FILE : type;
-        }
-        else if (entry.isDirectory)
-        {
-            info.assetType = AssetTypes::FOLDER;
-            info.sysexType = SysexTypes::UNKNOWN;
-        }
-        else if (extension == ".sqory")
-        {
-            info.assetType = AssetTypes::FAVORITE;
-            info.sysexType = SysexTypes::UNKNOWN;
-            if (auto favorite = juce::parseXML (entry.file))
-                item->getAssetInfo()->userAssetName = XmlAttributeReader::getString (*favorite, "name");
-        }
-
-        auto& filled = *item->getAssetInfo();
-        fillFileFields (filled, entry);
-        if (filled.assetType == AssetTypes::FAVORITE)
-            filled.fileType = "Favorite";
-        else if (filled.assetType == AssetTypes::FOLDER)
-            filled.fileType = "(Folder)";
-        else
-            filled.fileType = fileTypeText (entry.file);
-        filled.isFolder = filled.assetType == AssetTypes::FOLDER;
-        filled.isBank = filled.assetType == AssetTypes::BANK;
-        filled.uid = cache ? filled.presetNumber : (int) i;
-        filled.isSyncd = ! cache;
+        info.uid = cache ? info.presetNumber : (int) i;
+        info.isSyncd = ! cache;
         fresh.add (item.release());
     }
 

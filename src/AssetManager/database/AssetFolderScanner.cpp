@@ -100,13 +100,9 @@ int AssetFolderScanner::useTimeSlice()
                     const auto* data = static_cast<const uint8_t*> (block.getData());
                     entry.bytes.assign (data, data + block.getSize());
                 }
-
-                if (decodeRecords.load() && ! entry.bytes.empty())
-                {
-                    entry.decoded = std::make_unique<QMDBObject>();
-                    entry.decoded->setSysexData (entry.bytes.data(), (int) entry.bytes.size(), true, false);
-                }
             }
+            if (recordMaker)
+                entry.decoded = recordMaker (entry);
             found.push_back (std::move (entry));
         }
     }

@@ -9,6 +9,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,8 +45,9 @@ public:
     void setIgnoresHiddenFiles (bool ignore);
     bool ignoresHiddenFiles() const noexcept { return ignoreHidden.load(); }
 
-    /** Whether SysEx files are decoded into records on the scan thread (folder databases) or only read (caches). */
-    void setDecodeRecords (bool decode) noexcept { decodeRecords = decode; }
+    /** Turns each entry into its record on the scan thread (folder databases); without it entries are only read
+        (caches). Set before the first scan. */
+    void setRecordMaker (std::function<std::unique_ptr<QMDBObject> (const Entry&)> maker) { recordMaker = std::move (maker); }
 
     /** The finished list (empty while a scan runs). The entries stay owned by the scanner. Message thread. */
     int getNumFiles() const;
@@ -60,7 +62,7 @@ private:
     std::vector<Entry> entries;
     std::atomic<bool> loading { false };
     std::atomic<bool> ignoreHidden { true };
-    std::atomic<bool> decodeRecords { false };
+    std::function<std::unique_ptr<QMDBObject> (const Entry&)> recordMaker;
     std::atomic<int> generation { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssetFolderScanner)
