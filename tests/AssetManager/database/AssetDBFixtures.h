@@ -111,15 +111,19 @@ struct Workspace : testing::Test
         EXPECT_TRUE (MessageLoop::runUntil ([&db] { return db.isLoaded; }));
     }
 
-    /** How many times each preset name is kept in the banks given, in Limbo and in the trash (blanks left out). */
+    /** How many times each preset is kept in the banks given, in Limbo and in the trash (blanks left out), by its
+        name and its bytes (with the slot number cleared, which a move changes). */
     std::map<juce::String, int> keptPresets (const std::vector<AssetDB*>& banks) const
     {
         std::map<juce::String, int> kept;
         const auto count = [&kept] (const std::vector<uint8_t>& bytes)
         {
             const auto name = nameOf (bytes);
-            if (name != "(EMPTY)" && name != "(unknown)" && name.isNotEmpty())
-                ++kept[name];
+            if (name == "(EMPTY)" || name == "(unknown)" || name.isEmpty())
+                return;
+            auto normalised = bytes;
+            AssetUtilities::getInstance()->setAssetNumberInSysex (0, normalised, false);
+            ++kept[name + " #" + juce::String::toHexString (juce::MemoryBlock (normalised.data(), normalised.size()).toBase64Encoding().hashCode64())];
         };
         for (auto* bank : banks)
             for (int i = 0; i < bank->getNumItems(); ++i)
