@@ -205,6 +205,7 @@ private:
     int expectedBankSysexType() const;
     int lastBankSlotIndex() const;
     juce::File folderOfDatabase() const;
+    void transfer (iDBHost* from, iDBHost* to, int key, bool insert, bool copy, bool swap, PasteMethod method);
     void finishMove (AssetDB* source);
     void dropHistory();
     void restoreSnapshot (int index);

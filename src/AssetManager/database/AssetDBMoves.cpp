@@ -38,53 +38,31 @@ void giveBytes (QMDBObject& target, const QMDBObject& source)
 //==============================================================================
 void AssetDB::moveAssets (iDBHost* from, iDBHost* to, int key, bool insert, PasteMethod method)
 {
-    auto* target = to != nullptr ? to->getDataBase() : nullptr;
-    if (target != nullptr)
-    {
-        if (target->editMode == DIRECTORY)
-            target->moveFileSystemAssets (from, to, key, insert, false, false, method);
-        else if (isBankKind (target->editMode))
-            target->moveBankAssets (from, to, key, insert, false, false, method);
-    }
-
-    if (auto* manager = AssetManager::getInstance(); manager != nullptr && manager->getCutDB() != nullptr)
-    {
-        manager->setCutDB (nullptr);
-        if (auto clipboard = manager->getCopyAndPasteDB (true))
-            clipboard->clearDirectory();
-    }
+    transfer (from, to, key, insert, false, false, method);
 }
 
 void AssetDB::copyAssets (iDBHost* from, iDBHost* to, int key, bool insert, PasteMethod method)
 {
-    auto* target = to != nullptr ? to->getDataBase() : nullptr;
-    if (target != nullptr)
-    {
-        if (target->editMode == DIRECTORY)
-            target->moveFileSystemAssets (from, to, key, insert, true, false, method);
-        else if (isBankKind (target->editMode))
-            target->moveBankAssets (from, to, key, insert, true, false, method);
-    }
-
-    if (auto* manager = AssetManager::getInstance(); manager != nullptr && manager->getCutDB() != nullptr)
-    {
-        manager->setCutDB (nullptr);
-        if (auto clipboard = manager->getCopyAndPasteDB (true))
-            clipboard->clearDirectory();
-    }
+    transfer (from, to, key, insert, true, false, method);
 }
 
 void AssetDB::swapAssets (iDBHost* from, iDBHost* to, int key, bool insert, PasteMethod method)
+{
+    transfer (from, to, key, insert, false, true, method);
+}
+
+void AssetDB::transfer (iDBHost* from, iDBHost* to, int key, bool insert, bool copy, bool swap, PasteMethod method)
 {
     auto* target = to != nullptr ? to->getDataBase() : nullptr;
     if (target != nullptr)
     {
         if (target->editMode == DIRECTORY)
-            target->moveFileSystemAssets (from, to, key, insert, false, true, method);
+            target->moveFileSystemAssets (from, to, key, insert, copy, swap, method);
         else if (isBankKind (target->editMode))
-            target->moveBankAssets (from, to, key, insert, false, true, method);
+            target->moveBankAssets (from, to, key, insert, copy, swap, method);
     }
 
+    // Any move, copy or swap ends a pending cut and empties the clipboard.
     if (auto* manager = AssetManager::getInstance(); manager != nullptr && manager->getCutDB() != nullptr)
     {
         manager->setCutDB (nullptr);
