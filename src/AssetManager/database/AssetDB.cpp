@@ -118,8 +118,9 @@ void AssetDB::timerCallback (int timerID)
             loadDBFromCache (directoryList.get(), bankNumber);
             break;
         case 1:
+            // The folder's own time also tells of a file that replaced another, which keeps the count.
             if (directoryList != nullptr && ! directoryList->isStillLoading()
-                && directoryList->getNumFiles() != items.size())
+                && (directoryList->getNumFiles() != items.size() || directoryList->hasFolderChanged()))
                 directoryList->refresh();
             break;
         case 2:

@@ -51,6 +51,12 @@ bool AssetFolderScanner::waitForScan (int timeoutMs) const
     return true;
 }
 
+bool AssetFolderScanner::hasFolderChanged() const
+{
+    const juce::ScopedLock sl (lock);
+    return folder.getLastModificationTime() != scannedFolderTime;
+}
+
 void AssetFolderScanner::setIgnoresHiddenFiles (bool ignore)
 {
     ignoreHidden = ignore;
@@ -70,6 +76,7 @@ int AssetFolderScanner::useTimeSlice()
         const juce::ScopedLock sl (lock);
         scanFolder = folder;
         scanGeneration = generation.load();
+        scannedFolderTime = folder.getLastModificationTime();
     }
 
     std::vector<Entry> found;

@@ -42,6 +42,10 @@ public:
     /** Blocks until the running scan ends or timeoutMs pass; true when it ended. */
     bool waitForScan (int timeoutMs) const;
 
+    /** True when the folder's modification time moved since the last scan began (an entry came, went or was
+        renamed). One stat of the folder; message thread. */
+    bool hasFolderChanged() const;
+
     void setIgnoresHiddenFiles (bool ignore);
     bool ignoresHiddenFiles() const noexcept { return ignoreHidden.load(); }
 
@@ -64,6 +68,7 @@ private:
     std::atomic<bool> ignoreHidden { true };
     std::function<std::unique_ptr<QMDBObject> (const Entry&)> recordMaker;
     std::atomic<int> generation { 0 };
+    juce::Time scannedFolderTime;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssetFolderScanner)
 };

@@ -357,3 +357,65 @@ TEST_F (AssetDBTest, ClearingIsRefusedOutsideTheWorkspace)
     EXPECT_EQ (workspace.place (27).getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     outside.deleteRecursively();
 }
+
+TEST_F (AssetDBTest, SecondGenerationBankKeepsItsImagesAndSavesTheBankNumbers)
+{
+    gQOR_FX_MODEL_NUM = 3;
+    auto* utilities = AssetUtilities::getInstance();
+    const auto image = utilities->createEmptyAsset (SysexTypes::BANK2, 0, {});
+    ASSERT_EQ (image.size(), 830336u);
+    const auto file = workspace.place (3).getChildFile ("tavo.syx");
+    ASSERT_TRUE (SafeFileWriter::write (file, image.data(), image.size()).wasOk());
+
+    AssetDB::Ptr bank = new AssetDB (file.getFullPathName());
+    ASSERT_EQ (bank->getNumItems(), 128);
+    EXPECT_EQ (bank->bankProduct, 3);
+    const auto& first = bank->getAsset (0, AssetTypes::ANY)->getSysexData();
+    ASSERT_EQ (first.size(), 6487u);
+    EXPECT_TRUE (std::equal (first.begin(), first.end(), image.begin()));
+
+    const auto saved = workspace.place (3).getChildFile ("tavo-b.syx");
+    ASSERT_TRUE (bank->saveDBToBankFile (saved.getFullPathName(), 1).wasOk());
+    EXPECT_EQ (saved.getSize(), 830336);
+    EXPECT_EQ (utilities->getAssetPresetNumberFromSysex (bank->getAsset (5, AssetTypes::ANY)->getSysexData()), 133);
+
+    AssetDB::Ptr reread = new AssetDB (saved.getFullPathName());
+    ASSERT_EQ (reread->getNumItems(), 128);
+    EXPECT_EQ (reread->bankNumber, 1);
+    EXPECT_EQ (utilities->getAssetPresetNumberFromSysex (reread->getAsset (127, AssetTypes::ANY)->getSysexData()), 255);
+}
+
+TEST_F (AssetDBTest, FolderWatchRescansWhenTheFileCountChanges)
+{
+    const auto folder = workspace.place (4).getChildFile ("watched");
+    ASSERT_TRUE (folder.createDirectory());
+    auto db = openFolder (folder);
+    EXPECT_EQ (db->getNumItems(), 0);
+
+    ASSERT_TRUE (folder.getChildFile ("new.txt").replaceWithText ("x"));
+    EXPECT_TRUE (MessageLoop::runUntil ([&db] { return db->getNumItems() == 1; }, 5000));
+
+    db->moveAsset (0, 0);
+    db->moveAsset (3, 0);
+    EXPECT_EQ (db->getNumItems(), 1);
+}
+
+TEST_F (AssetDBTest, RegistryRefreshesADatabaseWhenComingBackToIt)
+{
+    auto& registry = *AssetManager::getInstance();
+    const auto a = workspace.place (14), b = workspace.place (15);
+    auto dbA = registry.getDatabaseForPath (a.getFullPathName());
+    ASSERT_TRUE (MessageLoop::runUntil ([&dbA] { return dbA->isLoaded; }));
+
+    registry.getDatabaseForPath (a.getFullPathName()); // built, not yet the last one: refreshed
+    EXPECT_FALSE (dbA->isLoaded);
+    ASSERT_TRUE (MessageLoop::runUntil ([&dbA] { return dbA->isLoaded; }));
+
+    registry.getDatabaseForPath (a.getFullPathName()); // asked again in a row: not refreshed
+    EXPECT_TRUE (dbA->isLoaded);
+
+    registry.getDatabaseForPath (b.getFullPathName()); // built
+    registry.getDatabaseForPath (b.getFullPathName()); // now the last one looked up
+    registry.getDatabaseForPath (a.getFullPathName()); // back from another: refreshed
+    EXPECT_FALSE (dbA->isLoaded);
+}
