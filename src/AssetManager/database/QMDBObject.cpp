@@ -80,10 +80,10 @@ void QMDBObject::decode()
             assetData.assign (static_cast<size_t> (AssetUtilities::presetsPerBank * AssetUtilities::presetWords2), 0);
             for (size_t i = 0; i < static_cast<size_t> (AssetUtilities::presetsPerBank); ++i)
             {
-                const auto image = std::span<const uint8_t> (sysexData).subspan (
-                    i * AssetUtilities::presetImageSize2, AssetUtilities::presetImageSize2);
-                const auto words = std::span<int> (assetData).subspan (i * AssetUtilities::presetWords2,
-                                                                        AssetUtilities::presetWords2);
+                const auto image = std::span<const uint8_t> (sysexData).subspan (i * AssetUtilities::presetImageSize2,
+                                                                                 AssetUtilities::presetImageSize2);
+                const auto words =
+                    std::span<int> (assetData).subspan (i * AssetUtilities::presetWords2, AssetUtilities::presetWords2);
                 if (! utilities->getPresetDataFromSysex2 (image, words))
                 {
                     assetData.clear(); // one damaged preset: the bank's bytes are kept, its words are not trusted
@@ -100,8 +100,9 @@ void QMDBObject::decode()
 
 void QMDBObject::updateInfoFromData()
 {
-    const std::span<const uint8_t> bytes (sysexData.data(), static_cast<size_t> (std::max<int64_t> (
-                                                                 0, std::min<int64_t> (info.fileSize, getSysexLength()))));
+    const std::span<const uint8_t> bytes (
+        sysexData.data(),
+        static_cast<size_t> (std::max<int64_t> (0, std::min<int64_t> (info.fileSize, getSysexLength()))));
 
     info.assetName = utilities->getAssetNameFromSysex (bytes);
     info.productVersion = AssetUtilities::getAssetProductVersionFromSysex (bytes);
@@ -161,7 +162,7 @@ void QMDBObject::updateInfoFromData()
 }
 
 void QMDBObject::listPatchContents (
-    const std::function<const int* (int effectId, int set, int minimumWords)>& parameters)
+    const std::function<const int*(int effectId, int set, int minimumWords)>& parameters)
 {
     auto onGrid = [this] (int id)
     { return std::find (info.effectsUsed.begin(), info.effectsUsed.end(), id) != info.effectsUsed.end(); };

@@ -18,41 +18,41 @@ public:
     /** Everything the asset lists show about one asset, with the state flags the databases and views keep. */
     struct AssetInfo
     {
-        juce::String path;                              // full path of the asset's file
-        int assetType = AssetTypes::FILE;               // AssetTypes
-        int sysexType = SysexTypes::UNKNOWN;            // SysexTypes
-        juce::String assetName;                         // name stored in the SysEx
-        juce::String polledAssetName { "(unknown)" };   // name last read from the unit for a cache entry
-        juce::String userHandle;                        // exchange: uploading user
-        int uid = 0;                                    // identifier of the item within its database
-        int effectType = 0;                             // effect id of an effect asset
-        juce::String fileName;                          // file name without folder
-        int64_t fileSize = 0;                           // bytes; for SysEx assets the SysEx length
-        juce::String fileType;                          // shown kind of file, set by the database loaders
+        juce::String path;                            // full path of the asset's file
+        int assetType = AssetTypes::FILE;             // AssetTypes
+        int sysexType = SysexTypes::UNKNOWN;          // SysexTypes
+        juce::String assetName;                       // name stored in the SysEx
+        juce::String polledAssetName { "(unknown)" }; // name last read from the unit for a cache entry
+        juce::String userHandle;                      // exchange: uploading user
+        int uid = 0;                                  // identifier of the item within its database
+        int effectType = 0;                           // effect id of an effect asset
+        juce::String fileName;                        // file name without folder
+        int64_t fileSize = 0;                         // bytes; for SysEx assets the SysEx length
+        juce::String fileType;                        // shown kind of file, set by the database loaders
         juce::Time dateModified;
         juce::Time dateCreated;
-        int64_t volumeSize = 0;                         // bytes, of a drive
-        int64_t volumeFree = 0;                         // bytes, of a drive
+        int64_t volumeSize = 0; // bytes, of a drive
+        int64_t volumeFree = 0; // bytes, of a drive
         bool isFolder = false;
-        bool isBank = false;                            // a bank file
-        bool isBeingEdited = false;                     // the preset loaded in the editor
-        bool isEdited = false;                          // the editor holds unsaved changes of it
+        bool isBank = false;        // a bank file
+        bool isBeingEdited = false; // the preset loaded in the editor
+        bool isEdited = false;      // the editor holds unsaved changes of it
         bool isSelected = false;
-        bool isSyncd = false;                           // known to match the unit
-        bool isChanged = false;                         // bank state: differs from the unit
-        bool isModified = false;                        // the bytes changed since they were last written to the file
-        int product = 257;                              // unit model of the SysEx, -1 with 4 bytes or fewer
-        int productVersion = 0;                         // format or firmware version read from the SysEx
-        int presetNumber = 0;                           // number stored in the SysEx, -1 for the edit buffer
-        std::vector<int> effectsUsed { 0 };             // effect ids on the preset's grid, in grid order
-        std::vector<int> ampsUsed { 0 };                // amplifier models of the amplifier blocks
-        std::vector<int> cabsUsed { 0 };                // cabinets of the cabinet blocks
-        std::vector<int> globalAmps { 0 };              // parameter 31 of each amplifier block or set
-        int userGain = 0;                               // exchange: gain rating
-        int userMix = 0;                                // exchange: mix rating
-        PROTOCOL1::PATCH patch {};                      // a first-generation preset, decoded
-        PROTOCOL2::PATCH patch2 {};                     // a second-generation preset, decoded
-        std::vector<int> userCabsUsed { 0 };            // exchange: cabinets named by the uploader
+        bool isSyncd = false;                // known to match the unit
+        bool isChanged = false;              // bank state: differs from the unit
+        bool isModified = false;             // the bytes changed since they were last written to the file
+        int product = 257;                   // unit model of the SysEx, -1 with 4 bytes or fewer
+        int productVersion = 0;              // format or firmware version read from the SysEx
+        int presetNumber = 0;                // number stored in the SysEx, -1 for the edit buffer
+        std::vector<int> effectsUsed { 0 };  // effect ids on the preset's grid, in grid order
+        std::vector<int> ampsUsed { 0 };     // amplifier models of the amplifier blocks
+        std::vector<int> cabsUsed { 0 };     // cabinets of the cabinet blocks
+        std::vector<int> globalAmps { 0 };   // parameter 31 of each amplifier block or set
+        int userGain = 0;                    // exchange: gain rating
+        int userMix = 0;                     // exchange: mix rating
+        PROTOCOL1::PATCH patch {};           // a first-generation preset, decoded
+        PROTOCOL2::PATCH patch2 {};          // a second-generation preset, decoded
+        std::vector<int> userCabsUsed { 0 }; // exchange: cabinets named by the uploader
         juce::String assetUrl;
         juce::String userAssetName;
         juce::String userSetup;
@@ -97,7 +97,7 @@ public:
 
 private:
     void decode();
-    void listPatchContents (const std::function<const int* (int effectId, int set, int minimumWords)>& parameters);
+    void listPatchContents (const std::function<const int*(int effectId, int set, int minimumWords)>& parameters);
 
     AssetInfo info;
     std::vector<uint8_t> sysexData;

@@ -458,6 +458,7 @@ void createBuffers() noexcept
 void initEffects() noexcept
 {
     ensureRecords();
+    freeDelayBuffers(); // a second build must not leak the first one's lines
     createBuffers();
     designSharedFilters();
     buildShunts();

@@ -179,7 +179,8 @@ extern float downsampleCoeffs[144];
 extern float rampCoeffs[11];
 extern float pitchDetCoeffs[32];
 
-// Buffer sizes in samples, rewritten by createBuffers from gBLOCKSIZE.
+// Buffer sizes in samples, rewritten by createBuffers from gBLOCKSIZE. They stand in for the fixed start values of
+// core/EngineConstants.h inside this namespace: model code refers to them unqualified, other code as PROTOCOL1::.
 extern int32_t gCOMPBUFFSIZE;
 extern int32_t gCHORUSBUFFSIZE;
 extern int32_t gCHORUSFIXEDSIZE;

@@ -2,6 +2,7 @@
 
 #include "core/EngineConstants.h"
 #include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel1/core/FrontPanelPages.h"
 #include "unitmodel1/core/ValueConversions.h"
 
 #include <cmath>
@@ -93,6 +94,7 @@ constexpr int typeLog = 3 << 4;
 #undef QE_CTRL_WORD
 
 std::minstd_rand randomSource { 1u };
+int pendingSamples = 0; // samples of the processing blocks not yet stepped
 
 float nextRandom() noexcept
 {
@@ -360,6 +362,20 @@ void controllers (void* filter) noexcept
         modelHooks.controlEffect (filter);
 }
 
+int controllersForSamples (void* filter, int numSamples) noexcept
+{
+    if (numSamples > 0)
+        pendingSamples += numSamples;
+    int steps = 0;
+    while (pendingSamples >= gBLOCKSIZE)
+    {
+        pendingSamples -= gBLOCKSIZE;
+        controllers (filter);
+        ++steps;
+    }
+    return steps;
+}
+
 void controllers_set (void*, int id, int action, float value) noexcept
 {
     if (action == actionDefault)
@@ -490,12 +506,14 @@ void controllers_set (void*, int id, int action, float value) noexcept
 
 void controllers_init() noexcept
 {
+    pendingSamples = 0;
     ctrlinfo.params = patch.params;
     ctrlblock.params = patch.params;
     ctrlblock.inUse = 1;
     ctrlblock.numParams = 55;
     ctrlblock.tempo = 1;
     ctrlblock.set = controllers_set;
+    ctrlblock.page = controllers_gui;
     for (int id = 0; id < 55; ++id)
         controllers_set (nullptr, id, actionSetReal, controllersInitvals[id]);
     ctrlinfo.adsr1.time = 100.0f;

@@ -137,6 +137,10 @@ extern const float controllersInitvals[55];
 /** The per-step controllers' update: call once per 256 samples while a first-generation model is active. */
 void controllers (void* filter) noexcept;
 
+/** Runs one controllers step per 256 samples of a processing block (a 512-sample block runs two), carrying any
+    remainder to the next block; returns the number of steps run. Processing thread, under the model lock. */
+int controllersForSamples (void* filter, int numSamples) noexcept;
+
 /** The controllers block's setter; block is not read. */
 void controllers_set (void* block, int id, int action, float value) noexcept;
 

@@ -17,6 +17,20 @@ void kitFree (float* vector) noexcept;
 /** Writes count zeros; does nothing for a null vector or count < 1. */
 void kitZero (float* vector, int count) noexcept;
 
+struct KITCOMPLEX
+{
+    float re, im;
+};
+
+/** Complex and byte vectors, zero-filled; nullptr when count < 1 or memory is short. Free with kitFree. */
+KITCOMPLEX* kitMallocComplex (int count) noexcept;
+uint8_t* kitMallocBytes (int count) noexcept;
+void kitFree (KITCOMPLEX* vector) noexcept;
+void kitFree (uint8_t* vector) noexcept;
+
+/** vector[k] = offset + k * slope for k = 0 .. count - 1. */
+void kitRamp (float* vector, int count, float offset, float slope) noexcept;
+
 /** Zeroth-order modified Bessel function of the first kind, by its power series (relative error < 1e-15). */
 double besselI0 (double x) noexcept;
 
@@ -50,4 +64,32 @@ bool kitFIRSetTaps (FILTERSTATE& state, const float* taps) noexcept;
 
 /** Marks a state unused. */
 void kitFilterFree (FILTERSTATE& state) noexcept;
+
+/** A real FFT set-up: only its order (length 2^order) is kept, nothing is transformed. */
+struct FFTSTATE
+{
+    int32_t order = 0;
+};
+
+/** Sets an FFT state up for order 1 .. 24; false (state unchanged) otherwise. */
+bool kitFFTInit (FFTSTATE& state, int order) noexcept;
+void kitFFTFree (FFTSTATE& state) noexcept;
+
+// Small row-major matrices, as the modifier curve fit uses them. No aliasing between source and destination.
+
+/** dst (cols x rows) = src (rows x cols) transposed. */
+void kitTranspose (const float* src, int rows, int cols, float* dst) noexcept;
+
+/** dst (n x n) = inverse of src (n x n, n 1 .. 8) by Gauss-Jordan elimination with partial pivoting, in double;
+    false (dst unchanged) for a singular matrix or n out of range. */
+bool kitInvert (const float* src, int n, float* dst) noexcept;
+
+/** dst (aRows x bCols) = a (aRows x aCols) * b (aCols x bCols). */
+void kitMulMM (const float* a, int aRows, int aCols, const float* b, int bCols, float* dst) noexcept;
+
+/** dst (aCols x bCols) = a^T * b, with a (aRows x aCols) and b (aRows x bCols). */
+void kitMulTM (const float* a, int aRows, int aCols, const float* b, int bCols, float* dst) noexcept;
+
+/** dst (aRows x bRows) = a * b^T, with a (aRows x aCols) and b (bRows x aCols). */
+void kitMulMT (const float* a, int aRows, int aCols, const float* b, int bRows, float* dst) noexcept;
 } // namespace PROTOCOL1

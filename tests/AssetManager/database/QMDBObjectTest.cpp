@@ -158,8 +158,8 @@ TEST (QMDBObject, DescribesAFirstGenerationPreset)
     size_t at = 130;
     words[at++] = 106;
     words[at++] = 39;
-    words[at] = 12;      // amplifier model
-    words[at + 31] = 3;  // global link
+    words[at] = 12;     // amplifier model
+    words[at + 31] = 3; // global link
     auto image = utilities().createSysexFromPresetData (words, 2);
     image[4] = 1;
     utilities().updateAssetChecksumInSysex (image);

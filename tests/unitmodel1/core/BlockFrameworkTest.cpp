@@ -207,3 +207,17 @@ TEST (FirstGenBlockRegistry, TypesRunInTheSetUpOrderWithTheirOwnRecords)
     EXPECT_EQ (calls, expected);
     resetBlockRegistry();
 }
+
+TEST_F (FirstGenModel, ResizeKeepsBindingsAndRebuildsBuffers)
+{
+    patch.params[5] = 77;
+    findEffect (140)->inUse = 1;
+    resizeEffects();
+    EXPECT_EQ (dlineIndex, 4);
+    EXPECT_EQ (findEffect (113)->params, reinterpret_cast<int32_t*> (&patch) + 566);
+    EXPECT_EQ (patch.params[5], 29) << "the controllers re-apply their raw values: LFO 1's division clamps to 0..29";
+    EXPECT_NE (shunt[3].bufferL, nullptr);
+    EXPECT_EQ (shunt[3].id, 203);
+    initEffects(); // built again without losing track of the first build's buffers
+    EXPECT_EQ (dlineIndex, 4);
+}

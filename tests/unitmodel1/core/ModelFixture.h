@@ -1,6 +1,8 @@
 #pragma once
 
 #include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel1/core/Controllers.h"
+#include "unitmodel1/core/GlobalBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,10 @@ protected:
         PROTOCOL1::resetBlockRegistry();
         PROTOCOL1::modelHooks = {};
         PROTOCOL1::patch = {};
+        PROTOCOL1::ctrlinfo = {};
+        PROTOCOL1::global = {};
+        for (auto& shift : PROTOCOL1::customShifts)
+            shift = 0;
         for (auto& word : PROTOCOL1::config)
             word = 0;
         PROTOCOL1::initEffects();
