@@ -1065,7 +1065,8 @@ std::array<char, 32> AssetUtilities::getLegalPresetNameFromString (const juce::S
     legal.fill (' ');
     legal[31] = 0;
 
-    auto text = name.trimEnd().getCharPointer();
+    const auto trimmed = name.trimEnd(); // the characters are read from it below, so it must outlive the loop
+    auto text = trimmed.getCharPointer();
     for (size_t i = 0; i < 31 && ! text.isEmpty(); ++i)
         legal[i] = static_cast<char> (text.getAndAdvance() & 0x7F);
     return legal;
