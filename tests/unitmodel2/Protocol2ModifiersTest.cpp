@@ -230,3 +230,22 @@ TEST_F (Protocol2Mods, TakingABlockOutDisconnectsItsActiveModifiers)
     EXPECT_EQ (getEffect (getNullEffect()), getNullEffect());
     EXPECT_EQ (getPatch()[12], 0);
 }
+
+TEST_F (Protocol2Mods, ScaleAndOffsetApplyFromFirmware602On)
+{
+    const std::tuple<int, int, float> cases[] = { { 6, 1, 0.3f }, { 6, 2, 0.4f }, { 7, 0, 0.4f } };
+    for (const auto& [major, minor, expected] : cases)
+    {
+        gQOR_FX_FIRMWARE_VERSION_MAJOR = major;
+        gQOR_FX_FIRMWARE_VERSION_MINOR = minor;
+        modifier_init();
+        const int id = connectManual();
+        modifier_set (id, 7, actionSetValue, 0);
+        modifier_set (id, 14, actionSetValue, 0.2f); // offset: +0.2 on the -1 .. 1 curve, +0.1 on the output
+        auto& m = mod (id);
+        m.changed = 1;
+        getControl()[25] = 0.3f;
+        controlEffect (nullptr);
+        EXPECT_NEAR (m.output, expected, 2e-3f) << major << "." << minor;
+    }
+}
