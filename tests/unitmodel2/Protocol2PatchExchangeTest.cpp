@@ -168,3 +168,23 @@ TEST_F (PatchExchange, RecallPlacesTheGridAndClearsUnknownCells)
     EXPECT_EQ (globalMute, 1);
     EXPECT_EQ (processHalt, 1);
 }
+
+TEST_F (PatchExchange, ReceivingTheEditBufferRecallsItAndMarksItEdited)
+{
+    gQOR_FX_FIRMWARE_VERSION_MAJOR = 3;
+    findEffect (106)->inUse = 1;
+    getPatchStruct().words[patchGridWord] = 106;
+    ASSERT_TRUE (savePatch (-1, nullptr, nullptr, false));
+    const auto image = midiDumpPatch (0, -1);
+
+    getPatchStruct().words[patchGridWord] = 0;
+    ASSERT_TRUE (midiRcvPatch (6, 384, image)); // stored; slot 384 recalls nothing
+    EXPECT_EQ (getPatchStruct().words[patchGridWord], 0);
+    EXPECT_EQ (patchEdited, 1);
+
+    patchEdited = 0;
+    ASSERT_TRUE (midiRcvPatch (1, -1, image));
+    EXPECT_EQ (getPatchStruct().words[patchGridWord], 106);
+    EXPECT_EQ (getEffectsGrid()[0], findEffect (106));
+    EXPECT_EQ (patchEdited, 1);
+}
