@@ -797,3 +797,12 @@ TEST_F (ProtocolFixture, AVersionRequestDuringAnExchangeIsSentWhenItEnds)
     ASSERT_TRUE (waitForType (queryVersion)); // instead of being lost, it went out once the exchange ended
     EXPECT_EQ (unit.getNumRequests(), 1);
 }
+
+TEST_F (ProtocolFixture, AVersionQueryForAnotherModelUsesTheFirstGenerationForm)
+{
+    unit.setStepLimit (0);
+    gQOR_FX_SYSEX_ID = 0x7D0102;
+    protocol->getVersion (0, 1);
+    ASSERT_EQ (unit.getNumRequests(), 1);
+    EXPECT_EQ (unit.getRequests()[0], (std::vector<uint8_t> { 0xF0, 0x7D, 0x01, 0x02, 0x01, 0x08, 0x00, 0x00, 0xF7 }));
+}
