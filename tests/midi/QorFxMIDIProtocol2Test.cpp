@@ -797,3 +797,29 @@ TEST_F (ProtocolFixture, AVersionRequestDuringAnExchangeIsSentWhenItEnds)
     ASSERT_TRUE (waitForType (queryVersion)); // instead of being lost, it went out once the exchange ended
     EXPECT_EQ (unit.getNumRequests(), 1);
 }
+
+TEST_F (ProtocolFixture, AVersionQueryForAnotherModelUsesTheFirstGenerationForm)
+{
+    unit.setStepLimit (0);
+    gQOR_FX_SYSEX_ID = 0x7D0102;
+    protocol->getVersion (0, 1);
+    ASSERT_EQ (unit.getNumRequests(), 1);
+    EXPECT_EQ (unit.getRequests()[0], (std::vector<uint8_t> { 0xF0, 0x7D, 0x01, 0x02, 0x01, 0x08, 0x00, 0x00, 0xF7 }));
+}
+
+TEST_F (ProtocolFixture, AnAmplifierValueTheUnitDidNotTakeIsSentAgain)
+{
+    unit.setStepLimit (0);
+    protocol->setParameter (106, 3, 50, true);
+    ASSERT_EQ (unit.getNumRequests(), 1);
+
+    unit.sendRaw (unit.frame (paramSet, { 106, 0, 3, 0, 40, 0, 0, 40, 0 })); // the unit reports another value
+    ASSERT_TRUE (waitForRequests (2));
+    const auto requests = unit.getRequests();
+    EXPECT_EQ (requests[1], requests[0]);
+
+    unit.sendRaw (unit.frame (paramSet, { 106, 0, 3, 0, 50, 0, 0, 50, 0 })); // now it agrees: nothing more
+    backend.waitUntilDelivered();
+    MessageLoop::runFor (3 * gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
+    EXPECT_EQ (unit.getNumRequests(), 2);
+}
