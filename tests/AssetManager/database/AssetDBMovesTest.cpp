@@ -165,8 +165,8 @@ struct AssetDBProperty : AssetDBMoves, testing::WithParamInterface<int>
 };
 } // namespace
 
-// Four shards of 500 sequences each (QE_PROPERTY_SEQUENCES changes the count), so they run side by side.
-INSTANTIATE_TEST_SUITE_P (Shards, AssetDBProperty, testing::Values (1, 2, 3, 4));
+// Ten shards of 200 sequences each (QE_PROPERTY_SEQUENCES changes the count), so they run side by side.
+INSTANTIATE_TEST_SUITE_P (Shards, AssetDBProperty, testing::Range (1, 11));
 
 TEST_P (AssetDBProperty, RandomMovesCopiesSwapsDeletesAndUndosNeverLoseAPreset)
 {
@@ -178,7 +178,7 @@ TEST_P (AssetDBProperty, RandomMovesCopiesSwapsDeletesAndUndosNeverLoseAPreset)
     const auto initial = keptPresets (banks);
 
     std::mt19937 random (20261216u + (unsigned) GetParam());
-    const auto sequences = juce::SystemStats::getEnvironmentVariable ("QE_PROPERTY_SEQUENCES", "500").getIntValue();
+    const auto sequences = juce::SystemStats::getEnvironmentVariable ("QE_PROPERTY_SEQUENCES", "200").getIntValue();
     for (int sequence = 0; sequence < sequences; ++sequence)
     {
         // Each sequence starts from the two bank files, with Limbo and the trash empty.
