@@ -204,12 +204,24 @@ TEST_P (AssetDBProperty, RandomMovesCopiesSwapsDeletesAndUndosNeverLoseAPreset)
 
             switch (operation)
             {
-                case 0: target->moveAssets (source, target, key, insert, method); break;
-                case 1: target->copyAssets (source, target, key, insert, method); break;
-                case 2: target->swapAssets (source, target, key, insert, method); break;
-                case 3: source->deleteFile ((int) (random() % 128)); break;
-                case 4: source->undo(); break;
-                default: source->redo(); break;
+                case 0:
+                    target->moveAssets (source, target, key, insert, method);
+                    break;
+                case 1:
+                    target->copyAssets (source, target, key, insert, method);
+                    break;
+                case 2:
+                    target->swapAssets (source, target, key, insert, method);
+                    break;
+                case 3:
+                    source->deleteFile ((int) (random() % 128));
+                    break;
+                case 4:
+                    source->undo();
+                    break;
+                default:
+                    source->redo();
+                    break;
             }
             ASSERT_EQ (source->getNumItems(), 128);
             ASSERT_EQ (target->getNumItems(), 128);
