@@ -232,3 +232,29 @@ TEST_P (AssetDBProperty, RandomMovesCopiesSwapsDeletesAndUndosNeverLoseAPreset)
             ASSERT_TRUE (kept.count (name) > 0) << name << " lost in sequence " << sequence << ": " << steps;
     }
 }
+
+TEST_F (AssetDBMoves, FolderSwapExchangesFilesWithTheItemsFromTheKeyOn)
+{
+    const auto folderA = workspace.place (4).getChildFile ("SA");
+    const auto folderB = workspace.place (4).getChildFile ("SB");
+    ASSERT_TRUE (folderA.createDirectory() && folderB.createDirectory());
+    for (const auto* name : { "a1.txt", "a2.txt", "a3.txt" })
+        ASSERT_TRUE (folderA.getChildFile (name).replaceWithText (name));
+    for (const auto* name : { "b1.txt", "b2.txt", "b3.txt" })
+        ASSERT_TRUE (folderB.getChildFile (name).replaceWithText (name));
+
+    auto a = openFolder (folderA);
+    auto b = openFolder (folderB);
+    a->selectAll (true);
+    b->swapAssets (a.get(), b.get(), uidAt (*b, 1), false, AssetDB::SELECTION_ORDER);
+
+    // a1 and a2 change places with b2 and b3; a3 has no partner and is only copied.
+    for (const auto* name : { "b1.txt", "a1.txt", "a2.txt", "a3.txt" })
+        EXPECT_EQ (folderB.getChildFile (name).loadFileAsString(), name) << name;
+    for (const auto* name : { "b2.txt", "b3.txt", "a3.txt" })
+        EXPECT_EQ (folderA.getChildFile (name).loadFileAsString(), name) << name;
+    EXPECT_FALSE (folderA.getChildFile ("a1.txt").exists());
+    EXPECT_FALSE (folderB.getChildFile ("b2.txt").exists());
+    for (const auto* name : { "a1.txt", "a2.txt", "b2.txt", "b3.txt" })
+        EXPECT_TRUE (trash.getChildFile (name).existsAsFile()) << name;
+}
