@@ -47,7 +47,9 @@ bool deviceIdOf (juce::File file, dev_t& device)
 {
     for (int depth = 0; depth < 4096; ++depth)
     {
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0)
         {
             device = info.st_dev;
@@ -70,8 +72,8 @@ juce::String percentEncodePath (const juce::String& path)
     for (auto* p = reinterpret_cast<const unsigned char*> (utf8); *p != 0; ++p)
     {
         const auto c = *p;
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '_' || c == '.'
-            || c == '~')
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-'
+            || c == '_' || c == '.' || c == '~')
             result << (char) c;
         else
             result << "%" << juce::String::toHexString ((int) c).paddedLeft ('0', 2).toUpperCase();

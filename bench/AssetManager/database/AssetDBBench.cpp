@@ -46,19 +46,17 @@ struct Fixture
         }
 
         // The singletons and the timer thread go at exit, before the leak checks of their classes run.
-        static const bool cleanupRegistered = std::atexit ([]
-                                                           {
-                                                               juce::DeletedAtShutdown::deleteAll();
-                                                               juce::MessageManager::deleteInstance();
-                                                           })
+        static const bool cleanupRegistered = std::atexit (
+                                                  []
+                                                  {
+                                                      juce::DeletedAtShutdown::deleteAll();
+                                                      juce::MessageManager::deleteInstance();
+                                                  })
                                               == 0;
         juce::ignoreUnused (cleanupRegistered);
     }
 
-    ~Fixture()
-    {
-        folder.deleteRecursively();
-    }
+    ~Fixture() { folder.deleteRecursively(); }
 };
 } // namespace
 

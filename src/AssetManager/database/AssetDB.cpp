@@ -2,8 +2,8 @@
 
 #include "AssetManager/database/AssetFileOps.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
-#include "framework/PlatformFiles.h"
 #include "core/SettingsKeys.h"
+#include "framework/PlatformFiles.h"
 
 namespace
 {
@@ -226,52 +226,143 @@ void AssetDB::setAssetProperty (int index, int column, const juce::var& value, b
 
     switch (column)
     {
-        case 1: info.keeper = (int) value != 0; break;
-        case 5: info.uid = (int) value; break;
-        case 7: info.fileName = value.toString(); break;
-        case 8: info.assetType = (int) value; break;
-        case 9: info.sysexType = (int) value; break;
-        case 10: info.fileType = value.toString(); break;
-        case 11: info.fileSize = (juce::int64) value; break;
-        case 12: info.dateCreated = asTime(); break;
-        case 13: info.dateModified = asTime(); break;
-        case 14: info.product = (int) value; break;
-        case 15: info.productVersion = (int) value; break;
-        case 16: info.effectType = (int) value; break;
-        case 17: info.effectsUsed = toIntList (value); break;
-        case 18: info.ampsUsed = toIntList (value); break;
-        case 19: info.cabsUsed = toIntList (value); break;
-        case 20: info.globalAmps = toIntList (value); break;
-        case 21: info.description = value.toString(); break;
-        case 22: info.assetUrl = value.toString(); break;
-        case 23: info.clipUrl = value.toString(); break;
-        case 24: info.rating = (int) value; break;
-        case 25: info.downloads = (int) value; break;
-        case 26: info.userAssetName = value.toString(); break;
-        case 27: info.userHandle = value.toString(); break;
-        case 28: info.dateUploaded = asTime(); break;
-        case 29: info.userUploads = (int) value; break;
-        case 30: info.userSetup = value.toString(); break;
-        case 31: info.guitarUsed = value.toString(); break;
-        case 32: info.userCabsUsed = toIntList (value); break;
-        case 33: info.userGain = (int) value; break;
-        case 34: info.userMix = (int) value; break;
-        case 35: info.genre = value.toString(); break;
-        case 36: info.artist = value.toString(); break;
-        case 37: info.song = value.toString(); break;
-        case 38: info.guitarist = value.toString(); break;
-        case 39: info.userUrl = value.toString(); break;
-        case 40: info.isFolder = (int) value != 0; break;
-        case 41: info.isBank = (int) value != 0; break;
-        case 43: info.isChanged = (int) value != 0; break;
-        case 47: info.isBeingEdited = (int) value != 0; break;
-        case 48: info.isEdited = (int) value != 0; break;
-        case 49: info.isSelected = (int) value != 0; break;
-        case 50: info.isSyncd = (int) value != 0; break;
-        case 52: info.volumeFree = (juce::int64) value; break;
-        case 53: info.volumeSize = (juce::int64) value; break;
-        case 54: info.polledAssetName = value.toString(); break;
-        default: break; // names, locations and icons are not set this way
+        case 1:
+            info.keeper = (int) value != 0;
+            break;
+        case 5:
+            info.uid = (int) value;
+            break;
+        case 7:
+            info.fileName = value.toString();
+            break;
+        case 8:
+            info.assetType = (int) value;
+            break;
+        case 9:
+            info.sysexType = (int) value;
+            break;
+        case 10:
+            info.fileType = value.toString();
+            break;
+        case 11:
+            info.fileSize = (juce::int64) value;
+            break;
+        case 12:
+            info.dateCreated = asTime();
+            break;
+        case 13:
+            info.dateModified = asTime();
+            break;
+        case 14:
+            info.product = (int) value;
+            break;
+        case 15:
+            info.productVersion = (int) value;
+            break;
+        case 16:
+            info.effectType = (int) value;
+            break;
+        case 17:
+            info.effectsUsed = toIntList (value);
+            break;
+        case 18:
+            info.ampsUsed = toIntList (value);
+            break;
+        case 19:
+            info.cabsUsed = toIntList (value);
+            break;
+        case 20:
+            info.globalAmps = toIntList (value);
+            break;
+        case 21:
+            info.description = value.toString();
+            break;
+        case 22:
+            info.assetUrl = value.toString();
+            break;
+        case 23:
+            info.clipUrl = value.toString();
+            break;
+        case 24:
+            info.rating = (int) value;
+            break;
+        case 25:
+            info.downloads = (int) value;
+            break;
+        case 26:
+            info.userAssetName = value.toString();
+            break;
+        case 27:
+            info.userHandle = value.toString();
+            break;
+        case 28:
+            info.dateUploaded = asTime();
+            break;
+        case 29:
+            info.userUploads = (int) value;
+            break;
+        case 30:
+            info.userSetup = value.toString();
+            break;
+        case 31:
+            info.guitarUsed = value.toString();
+            break;
+        case 32:
+            info.userCabsUsed = toIntList (value);
+            break;
+        case 33:
+            info.userGain = (int) value;
+            break;
+        case 34:
+            info.userMix = (int) value;
+            break;
+        case 35:
+            info.genre = value.toString();
+            break;
+        case 36:
+            info.artist = value.toString();
+            break;
+        case 37:
+            info.song = value.toString();
+            break;
+        case 38:
+            info.guitarist = value.toString();
+            break;
+        case 39:
+            info.userUrl = value.toString();
+            break;
+        case 40:
+            info.isFolder = (int) value != 0;
+            break;
+        case 41:
+            info.isBank = (int) value != 0;
+            break;
+        case 43:
+            info.isChanged = (int) value != 0;
+            break;
+        case 47:
+            info.isBeingEdited = (int) value != 0;
+            break;
+        case 48:
+            info.isEdited = (int) value != 0;
+            break;
+        case 49:
+            info.isSelected = (int) value != 0;
+            break;
+        case 50:
+            info.isSyncd = (int) value != 0;
+            break;
+        case 52:
+            info.volumeFree = (juce::int64) value;
+            break;
+        case 53:
+            info.volumeSize = (juce::int64) value;
+            break;
+        case 54:
+            info.polledAssetName = value.toString();
+            break;
+        default:
+            break; // names, locations and icons are not set this way
     }
 }
 

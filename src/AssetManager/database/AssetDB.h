@@ -54,9 +54,9 @@ public:
         member may stay empty. Message thread. */
     struct UnitServices
     {
-        std::function<juce::ChangeBroadcaster*()> transferHost;   // the unit's transfer host in use, or null
-        std::function<void()> updateUserCabNamesFromHardware;     // asks the host to re-read the cabinet names
-        std::function<juce::String (int index)> getUserCabName;   // the unit's name of user cabinet index
+        std::function<juce::ChangeBroadcaster*()> transferHost; // the unit's transfer host in use, or null
+        std::function<void()> updateUserCabNamesFromHardware;   // asks the host to re-read the cabinet names
+        std::function<juce::String (int index)> getUserCabName; // the unit's name of user cabinet index
         std::function<void()> stopAllMidiTransfers;
     };
     static void setUnitServices (UnitServices services);

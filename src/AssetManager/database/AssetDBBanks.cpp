@@ -19,7 +19,8 @@ namespace
 {
 bool isBankLike (int editMode)
 {
-    return editMode == AssetDB::BANK_FILE || editMode == AssetDB::UNIT_BANK_CACHE || editMode == AssetDB::UNIT_CAB_CACHE;
+    return editMode == AssetDB::BANK_FILE || editMode == AssetDB::UNIT_BANK_CACHE
+           || editMode == AssetDB::UNIT_CAB_CACHE;
 }
 
 /** The bytes of an asset with its stored number cleared, so that one preset compares equal in any slot. */
@@ -201,7 +202,8 @@ void AssetDB::writeCabinetCacheItem (int index, QMDBObject& item, bool writeFile
         const auto& bytes = item.getSysexData();
         juce::File written;
         const auto base = juce::File::createFileWithoutCheckingPath (info.fileName).getFileNameWithoutExtension();
-        if (! bytes.empty() && AssetFileOps::writeNewFile (cache, base, ".syx", bytes.data(), bytes.size(), written).wasOk())
+        if (! bytes.empty()
+            && AssetFileOps::writeNewFile (cache, base, ".syx", bytes.data(), bytes.size(), written).wasOk())
         {
             if (insideCache && current != written)
                 current.deleteFile(); // its bytes now live in the new file

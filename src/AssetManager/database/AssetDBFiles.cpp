@@ -91,8 +91,8 @@ juce::File AssetDB::addFile (const void* data, int size, const juce::String& nam
     }
 
     juce::File written;
-    const auto result = AssetFileOps::writeNewFile (juce::File (dbPath), base, extension, data,
-                                                    (size_t) juce::jmax (0, size), written);
+    const auto result =
+        AssetFileOps::writeNewFile (juce::File (dbPath), base, extension, data, (size_t) juce::jmax (0, size), written);
     refresh (true);
     return result.wasOk() ? written : juce::File();
 }
@@ -200,7 +200,8 @@ void AssetDB::deleteCab (int index, bool)
     if (item == nullptr)
         return;
 
-    const auto blank = utilities->createEmptyAsset (item->getAssetInfo()->sysexType, item->getAssetInfo()->uid, "(EMPTY)");
+    const auto blank =
+        utilities->createEmptyAsset (item->getAssetInfo()->sysexType, item->getAssetInfo()->uid, "(EMPTY)");
     if (blank.empty())
         return;
     item->setSysexData (blank.data(), (int) blank.size(), true, false);

@@ -11,9 +11,9 @@ void AssetDB::importBank()
         return;
 
     auto* dialogs = &DialogService::get();
-    const auto chosen = dialogs->chooseFiles (TRANS ("Import Bank..."), juce::File (dbPath), "*.syx",
-                                              juce::FileBrowserComponent::openMode
-                                                  | juce::FileBrowserComponent::canSelectFiles);
+    const auto chosen =
+        dialogs->chooseFiles (TRANS ("Import Bank..."), juce::File (dbPath), "*.syx",
+                              juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles);
     if (! chosen.isEmpty())
     {
         juce::MemoryBlock block;

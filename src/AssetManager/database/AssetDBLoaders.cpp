@@ -109,7 +109,8 @@ void AssetDB::createDBFromPath (const juce::String& path)
             if (cachePlace != 0)
             {
                 editMode = cachePlace == WorkspaceFolders::QORFX_CABS ? UNIT_CAB_CACHE : UNIT_BANK_CACHE;
-                bankNumber = cachePlace == WorkspaceFolders::QORFX_CABS ? 0 : cachePlace - WorkspaceFolders::QORFX_BANKA;
+                bankNumber =
+                    cachePlace == WorkspaceFolders::QORFX_CABS ? 0 : cachePlace - WorkspaceFolders::QORFX_BANKA;
                 maxUndos = juce::jmax (1, gQOR_FX_GRID_LEVELS_OF_UNDO);
                 scanThread.startThread (juce::Thread::Priority::high); // the old scale's 7
                 directoryList->setDirectory (file);
@@ -118,7 +119,8 @@ void AssetDB::createDBFromPath (const juce::String& path)
             }
 
             editMode = DIRECTORY;
-            directoryList->setRecordMaker ([] (const AssetFolderScanner::Entry& entry) { return makeFolderItem (entry); });
+            directoryList->setRecordMaker ([] (const AssetFolderScanner::Entry& entry)
+                                           { return makeFolderItem (entry); });
             scanThread.startThread (juce::Thread::Priority::high); // the old scale's 7
             directoryList->setDirectory (file);
             startTimer (1, 1000);
@@ -134,8 +136,8 @@ void AssetDB::createDBFromPath (const juce::String& path)
         juce::MemoryBlock block;
         if (file.getSize() <= AssetFolderScanner::maxReadBytes && file.loadFileAsData (block))
         {
-            const auto type = utilities->getAssetType (
-                { static_cast<const uint8_t*> (block.getData()), block.getSize() });
+            const auto type =
+                utilities->getAssetType ({ static_cast<const uint8_t*> (block.getData()), block.getSize() });
             if (type == AssetTypes::BANK || type == AssetTypes::SYSTEM)
             {
                 editMode = BANK_FILE;
@@ -407,7 +409,8 @@ void AssetDB::loadDBFromCache (AssetFolderScanner* list, int bank)
             continue;
 
         const auto baseName = entry.file.getFileNameWithoutExtension();
-        const auto nameIsNumber = baseName.length() >= 1 && baseName.length() <= 3 && baseName.containsOnly ("0123456789");
+        const auto nameIsNumber =
+            baseName.length() >= 1 && baseName.length() <= 3 && baseName.containsOnly ("0123456789");
         if (! cabs && ! nameIsNumber)
             continue;
 
@@ -461,7 +464,8 @@ void AssetDB::loadDBFromCache (AssetFolderScanner* list, int bank)
 
         const auto kind = cabs ? (secondGeneration ? SysexTypes::CAB2 : SysexTypes::CAB)
                                : (secondGeneration ? SysexTypes::PRESET2 : SysexTypes::PRESET);
-        const auto blank = utilities->createEmptyAsset (kind, cabs && ! secondGeneration ? slot - 1 : slot, "(unknown)");
+        const auto blank =
+            utilities->createEmptyAsset (kind, cabs && ! secondGeneration ? slot - 1 : slot, "(unknown)");
         const auto name = utilities->formatPresetNumber (slot, false, false, nullptr) + ".syx";
         const auto target = AssetFileOps::safeChild (juce::File (dbPath), name);
         if (target == juce::File() || blank.empty())
@@ -496,7 +500,8 @@ void AssetDB::loadDBFromCache (AssetFolderScanner* list, int bank)
 
     if (cabs)
     {
-        std::sort (fresh.begin(), fresh.end(), [] (const QMDBObject* a, const QMDBObject* b)
+        std::sort (fresh.begin(), fresh.end(),
+                   [] (const QMDBObject* a, const QMDBObject* b)
                    { return a->getAssetInfo()->presetNumber < b->getAssetInfo()->presetNumber; });
         if (secondGeneration)
             if (auto& hostOf = getUnitServices().transferHost)

@@ -13,7 +13,8 @@ namespace
 {
 bool isBankKind (int editMode)
 {
-    return editMode == AssetDB::BANK_FILE || editMode == AssetDB::UNIT_BANK_CACHE || editMode == AssetDB::UNIT_CAB_CACHE;
+    return editMode == AssetDB::BANK_FILE || editMode == AssetDB::UNIT_BANK_CACHE
+           || editMode == AssetDB::UNIT_CAB_CACHE;
 }
 
 /** Removes an asset whose content already went elsewhere: a bank slot is emptied, a folder item's file trashed. */
@@ -286,7 +287,8 @@ void AssetDB::moveBankAssets (iDBHost* from, iDBHost* to, int key, bool insert, 
                 auto a = getAssetIndexFromUID (selection[k]);
                 auto b = getAssetIndexFromUID (destinations[k]);
                 const auto destinationWasSource =
-                    std::find (sourceIndexes.begin(), sourceIndexes.end(), destinationIndexes[k]) != sourceIndexes.end();
+                    std::find (sourceIndexes.begin(), sourceIndexes.end(), destinationIndexes[k])
+                    != sourceIndexes.end();
                 if (destinationWasSource && sourceIndexes[k] > destinationIndexes[k])
                 {
                     a = sourceIndexes[k];
@@ -422,4 +424,3 @@ void AssetDB::moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool in
 
     finishMove (source);
 }
-

@@ -8,7 +8,6 @@ namespace
 {
 bool copyTree (const juce::File& source, const juce::File& target)
 {
-
     if (! source.isDirectory())
     {
         juce::FileInputStream in (source);
@@ -88,7 +87,8 @@ juce::Result copyInto (const juce::File& item, const juce::File& folder, juce::F
     if (item.isDirectory() && (folder == item || folder.isAChildOf (item)))
         return juce::Result::fail ("A folder cannot be copied into itself: " + item.getFullPathName());
 
-    const auto target = folder.getNonexistentChildFile (item.getFileNameWithoutExtension(), item.getFileExtension(), true);
+    const auto target =
+        folder.getNonexistentChildFile (item.getFileNameWithoutExtension(), item.getFileExtension(), true);
     if (! copyTree (item, target))
     {
         target.deleteRecursively();

@@ -114,8 +114,8 @@ int AssetFolderScanner::useTimeSlice()
         }
     }
 
-    std::stable_sort (found.begin(), found.end(), [] (const Entry& a, const Entry& b)
-                      { return a.fileName.compareIgnoreCase (b.fileName) < 0; });
+    std::stable_sort (found.begin(), found.end(),
+                      [] (const Entry& a, const Entry& b) { return a.fileName.compareIgnoreCase (b.fileName) < 0; });
 
     {
         const juce::ScopedLock sl (lock);

@@ -51,7 +51,10 @@ public:
 
     /** Turns each entry into its record on the scan thread (folder databases); without it entries are only read
         (caches). Set before the first scan. */
-    void setRecordMaker (std::function<std::unique_ptr<QMDBObject> (const Entry&)> maker) { recordMaker = std::move (maker); }
+    void setRecordMaker (std::function<std::unique_ptr<QMDBObject> (const Entry&)> maker)
+    {
+        recordMaker = std::move (maker);
+    }
 
     /** The finished list (empty while a scan runs). The entries stay owned by the scanner. Message thread. */
     int getNumFiles() const;

@@ -93,12 +93,30 @@ AssetDB::Ptr AssetManager::placeDatabase (int place)
     return getDatabaseForPath (placePath (place));
 }
 
-AssetDB::Ptr AssetManager::getCabSource() { return placeDatabase (WorkspaceFolders::QOREDIT_CABS); }
-AssetDB::Ptr AssetManager::getBankSource() { return placeDatabase (WorkspaceFolders::QOREDIT_BANKS); }
-AssetDB::Ptr AssetManager::getPresetSource() { return placeDatabase (WorkspaceFolders::QOREDIT_PRESETS); }
-AssetDB::Ptr AssetManager::getEffectSource() { return placeDatabase (WorkspaceFolders::QOREDIT_EFFECTS); }
-AssetDB::Ptr AssetManager::getLimboSource() { return placeDatabase (WorkspaceFolders::UTILITIES_LIMBO); }
-AssetDB::Ptr AssetManager::getSnapshotSource() { return placeDatabase (WorkspaceFolders::UTILITIES_SNAPSHOTS); }
+AssetDB::Ptr AssetManager::getCabSource()
+{
+    return placeDatabase (WorkspaceFolders::QOREDIT_CABS);
+}
+AssetDB::Ptr AssetManager::getBankSource()
+{
+    return placeDatabase (WorkspaceFolders::QOREDIT_BANKS);
+}
+AssetDB::Ptr AssetManager::getPresetSource()
+{
+    return placeDatabase (WorkspaceFolders::QOREDIT_PRESETS);
+}
+AssetDB::Ptr AssetManager::getEffectSource()
+{
+    return placeDatabase (WorkspaceFolders::QOREDIT_EFFECTS);
+}
+AssetDB::Ptr AssetManager::getLimboSource()
+{
+    return placeDatabase (WorkspaceFolders::UTILITIES_LIMBO);
+}
+AssetDB::Ptr AssetManager::getSnapshotSource()
+{
+    return placeDatabase (WorkspaceFolders::UTILITIES_SNAPSHOTS);
+}
 
 //==============================================================================
 AssetDB::Ptr AssetManager::getQorFxBankDB (int bank)
@@ -212,10 +230,14 @@ void AssetManager::reloadDefaultDBs (bool dropAll)
     cabSource = getCabSource();
     bankSource = getBankSource();
 
-    const int fixedPlaces[] = { WorkspaceFolders::QORFX_BANKA, WorkspaceFolders::QORFX_BANKB,
-                                WorkspaceFolders::QORFX_BANKC, WorkspaceFolders::QORFX_CABS,
-                                WorkspaceFolders::UTILITIES_FAVORITES, WorkspaceFolders::UTILITIES_BACKUPS,
-                                WorkspaceFolders::TEMP, WorkspaceFolders::CNP };
+    const int fixedPlaces[] = { WorkspaceFolders::QORFX_BANKA,
+                                WorkspaceFolders::QORFX_BANKB,
+                                WorkspaceFolders::QORFX_BANKC,
+                                WorkspaceFolders::QORFX_CABS,
+                                WorkspaceFolders::UTILITIES_FAVORITES,
+                                WorkspaceFolders::UTILITIES_BACKUPS,
+                                WorkspaceFolders::TEMP,
+                                WorkspaceFolders::CNP };
     for (auto place : fixedPlaces)
     {
         const juce::File folder (placePath (place));
@@ -225,7 +247,8 @@ void AssetManager::reloadDefaultDBs (bool dropAll)
         }
     }
 
-    AssetDB::Ptr* targets[] = { &bankACache, &bankBCache, &bankCCache, &cabCache, &favorites, &backups, &temp, &clipboard };
+    AssetDB::Ptr* targets[] = { &bankACache, &bankBCache, &bankCCache, &cabCache,
+                                &favorites,  &backups,    &temp,       &clipboard };
     for (size_t i = 0; i < std::size (fixedPlaces); ++i)
         *targets[i] = placeDatabase (fixedPlaces[i]);
 
@@ -239,8 +262,8 @@ void AssetManager::reloadCacheDbs (bool deleteCaches)
         for (auto* cache : { &bankACache, &bankBCache, &bankCCache, &cabCache })
             if (*cache != nullptr)
                 databases.removeObject (cache->get());
-        for (auto place : { WorkspaceFolders::QORFX_BANKA, WorkspaceFolders::QORFX_BANKB,
-                            WorkspaceFolders::QORFX_BANKC, WorkspaceFolders::QORFX_CABS })
+        for (auto place : { WorkspaceFolders::QORFX_BANKA, WorkspaceFolders::QORFX_BANKB, WorkspaceFolders::QORFX_BANKC,
+                            WorkspaceFolders::QORFX_CABS })
             deleteCache (placePath (place));
     }
 

@@ -65,8 +65,8 @@ private:
     AssetDB::Ptr bankACache, bankBCache, bankCCache, cabCache;
     AssetDB::Ptr clipboard, favorites, temp, backups;
     AssetDB::Ptr cutDatabase;
-    juce::Array<int> cutUids;     // the cut assets, by uid, in the host's selection order
-    juce::Array<int> cutIndexes;  // their indexes now, rebuilt on each request
+    juce::Array<int> cutUids;    // the cut assets, by uid, in the host's selection order
+    juce::Array<int> cutIndexes; // their indexes now, rebuilt on each request
     AssetDB::Ptr lastDatabase;
     juce::String lastPath;
 

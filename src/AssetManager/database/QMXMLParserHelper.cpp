@@ -211,8 +211,8 @@ juce::String QMXMLParserHelper::expandWorkspaceDirectory (const juce::String& de
     if (auto path = getPathFromXMLDefine (defineOrPath); path.isNotEmpty())
         return path;
 
-    if (defineOrPath.isNotEmpty() && juce::File::isAbsolutePath (defineOrPath) && juce::File (defineOrPath).isDirectory()
-        && ! defineOrPath.endsWith (juce::File::getSeparatorString()))
+    if (defineOrPath.isNotEmpty() && juce::File::isAbsolutePath (defineOrPath)
+        && juce::File (defineOrPath).isDirectory() && ! defineOrPath.endsWith (juce::File::getSeparatorString()))
         return withSeparator (defineOrPath);
 
     return defineOrPath;
@@ -372,8 +372,8 @@ juce::XmlElement* QMXMLParserHelper::findNodeFromParentWithPathContaining (juce:
 juce::XmlElement* QMXMLParserHelper::getWorkspaceParentNodeFromPath (juce::XmlElement* root, const juce::String&,
                                                                      const juce::String& defineOrPath) const
 {
-    auto define = getPathFromXMLDefine (defineOrPath).isNotEmpty() ? defineOrPath.trim()
-                                                                   : getXMLDefineFromPath (defineOrPath);
+    auto define =
+        getPathFromXMLDefine (defineOrPath).isNotEmpty() ? defineOrPath.trim() : getXMLDefineFromPath (defineOrPath);
     if (define.isEmpty() || root == nullptr)
         return root;
 

@@ -99,7 +99,7 @@ public:
     /** Where the current asset-manager skin document and its images come from (the skin manager installs these). */
     struct SkinSource
     {
-        std::function<juce::XmlElement*()> document;       // the root "QMSKIN", or null
+        std::function<juce::XmlElement*()> document;         // the root "QMSKIN", or null
         std::function<juce::Image (juce::int64 hash)> image; // the image of a file-name hash, or the missing image
     };
     void setSkinSource (SkinSource source);

@@ -1,4 +1,5 @@
 #include "AssetDBFixtures.h"
+#include "core/EngineConstants.h"
 #include "framework/XmlAttributeReader.h"
 #include "support/ScriptedDialogs.h"
 
@@ -132,4 +133,33 @@ TEST_F (AssetDBCache, TreeNodeDatabaseListsChildNodesAndDrives)
     EXPECT_GT (root->volumeSize, 0);
     EXPECT_EQ (XmlAttributeReader::getString (*root->nodeXml, "viewport"), "V");
     EXPECT_EQ (AssetManager::getInstance()->getDatabaseForXML (nullptr), nullptr);
+}
+
+TEST_F (AssetDBCache, SecondGenerationCabinetsKeepOneFileEachUnderTheirNames)
+{
+    const auto savedCabs = gQOR_FX_TAVO_NUM_CABS_USER;
+    gQOR_FX_MODEL_NUM = 3;
+    gQOR_FX_TAVO_NUM_CABS_USER = 4;
+    AssetManager::getInstance()->reloadCacheDbs (true);
+
+    auto cabs = AssetManager::getInstance()->getQorFxCabDB();
+    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }, 10000));
+    const auto folder = workspace.place (25);
+    EXPECT_TRUE (folder.getChildFile ("000.syx").existsAsFile());
+    EXPECT_TRUE (folder.getChildFile ("003.syx").existsAsFile());
+
+    ASSERT_TRUE (cabs->renameFile (1, "Room").wasOk());
+    EXPECT_TRUE (folder.getChildFile ("Room.syx").existsAsFile());
+    EXPECT_FALSE (folder.getChildFile ("001.syx").exists());
+    EXPECT_EQ (cabs->getAssetInfo (1, AssetTypes::ANY)->fileName, "Room.syx");
+
+    cabs->deleteCab (2);
+    cabs->updateBankStates (true, true);
+    EXPECT_TRUE (folder.getChildFile ("(EMPTY).syx").existsAsFile());
+    EXPECT_FALSE (folder.getChildFile ("002.syx").exists());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 4);
+
+    gQOR_FX_TAVO_NUM_CABS_USER = savedCabs;
+    gQOR_FX_MODEL_NUM = 1;
+    AssetManager::getInstance()->reloadCacheDbs (true);
 }

@@ -123,7 +123,9 @@ struct Workspace : testing::Test
                 return;
             auto normalised = bytes;
             AssetUtilities::getInstance()->setAssetNumberInSysex (0, normalised, false);
-            ++kept[name + " #" + juce::String::toHexString (juce::MemoryBlock (normalised.data(), normalised.size()).toBase64Encoding().hashCode64())];
+            ++kept[name + " #"
+                   + juce::String::toHexString (
+                       juce::MemoryBlock (normalised.data(), normalised.size()).toBase64Encoding().hashCode64())];
         };
         for (auto* bank : banks)
             for (int i = 0; i < bank->getNumItems(); ++i)

@@ -165,8 +165,8 @@ struct AssetDBProperty : AssetDBMoves, testing::WithParamInterface<int>
 };
 } // namespace
 
-// Four shards of 500 sequences each (QE_PROPERTY_SEQUENCES changes the count), so they run side by side.
-INSTANTIATE_TEST_SUITE_P (Shards, AssetDBProperty, testing::Values (1, 2, 3, 4));
+// Ten shards of 200 sequences each (QE_PROPERTY_SEQUENCES changes the count), so they run side by side.
+INSTANTIATE_TEST_SUITE_P (Shards, AssetDBProperty, testing::Range (1, 11));
 
 TEST_P (AssetDBProperty, RandomMovesCopiesSwapsDeletesAndUndosNeverLoseAPreset)
 {
@@ -178,7 +178,7 @@ TEST_P (AssetDBProperty, RandomMovesCopiesSwapsDeletesAndUndosNeverLoseAPreset)
     const auto initial = keptPresets (banks);
 
     std::mt19937 random (20261216u + (unsigned) GetParam());
-    const auto sequences = juce::SystemStats::getEnvironmentVariable ("QE_PROPERTY_SEQUENCES", "500").getIntValue();
+    const auto sequences = juce::SystemStats::getEnvironmentVariable ("QE_PROPERTY_SEQUENCES", "200").getIntValue();
     for (int sequence = 0; sequence < sequences; ++sequence)
     {
         // Each sequence starts from the two bank files, with Limbo and the trash empty.
@@ -204,12 +204,24 @@ TEST_P (AssetDBProperty, RandomMovesCopiesSwapsDeletesAndUndosNeverLoseAPreset)
 
             switch (operation)
             {
-                case 0: target->moveAssets (source, target, key, insert, method); break;
-                case 1: target->copyAssets (source, target, key, insert, method); break;
-                case 2: target->swapAssets (source, target, key, insert, method); break;
-                case 3: source->deleteFile ((int) (random() % 128)); break;
-                case 4: source->undo(); break;
-                default: source->redo(); break;
+                case 0:
+                    target->moveAssets (source, target, key, insert, method);
+                    break;
+                case 1:
+                    target->copyAssets (source, target, key, insert, method);
+                    break;
+                case 2:
+                    target->swapAssets (source, target, key, insert, method);
+                    break;
+                case 3:
+                    source->deleteFile ((int) (random() % 128));
+                    break;
+                case 4:
+                    source->undo();
+                    break;
+                default:
+                    source->redo();
+                    break;
             }
             ASSERT_EQ (source->getNumItems(), 128);
             ASSERT_EQ (target->getNumItems(), 128);
@@ -219,4 +231,30 @@ TEST_P (AssetDBProperty, RandomMovesCopiesSwapsDeletesAndUndosNeverLoseAPreset)
         for (const auto& [name, number] : initial)
             ASSERT_TRUE (kept.count (name) > 0) << name << " lost in sequence " << sequence << ": " << steps;
     }
+}
+
+TEST_F (AssetDBMoves, FolderSwapExchangesFilesWithTheItemsFromTheKeyOn)
+{
+    const auto folderA = workspace.place (4).getChildFile ("SA");
+    const auto folderB = workspace.place (4).getChildFile ("SB");
+    ASSERT_TRUE (folderA.createDirectory() && folderB.createDirectory());
+    for (const auto* name : { "a1.txt", "a2.txt", "a3.txt" })
+        ASSERT_TRUE (folderA.getChildFile (name).replaceWithText (name));
+    for (const auto* name : { "b1.txt", "b2.txt", "b3.txt" })
+        ASSERT_TRUE (folderB.getChildFile (name).replaceWithText (name));
+
+    auto a = openFolder (folderA);
+    auto b = openFolder (folderB);
+    a->selectAll (true);
+    b->swapAssets (a.get(), b.get(), uidAt (*b, 1), false, AssetDB::SELECTION_ORDER);
+
+    // a1 and a2 change places with b2 and b3; a3 has no partner and is only copied.
+    for (const auto* name : { "b1.txt", "a1.txt", "a2.txt", "a3.txt" })
+        EXPECT_EQ (folderB.getChildFile (name).loadFileAsString(), name) << name;
+    for (const auto* name : { "b2.txt", "b3.txt", "a3.txt" })
+        EXPECT_EQ (folderA.getChildFile (name).loadFileAsString(), name) << name;
+    EXPECT_FALSE (folderA.getChildFile ("a1.txt").exists());
+    EXPECT_FALSE (folderB.getChildFile ("b2.txt").exists());
+    for (const auto* name : { "a1.txt", "a2.txt", "b2.txt", "b3.txt" })
+        EXPECT_TRUE (trash.getChildFile (name).existsAsFile()) << name;
 }

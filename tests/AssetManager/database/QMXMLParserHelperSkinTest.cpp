@@ -87,8 +87,8 @@ TEST_F (SkinFixture, ViewsAndTreeViewsAreFoundByNameFirstMatchWins)
 TEST (QMXMLParserHelperDefines, KindDefinesAreTrimmedAndCaseSensitive)
 {
     const std::pair<const char*, int> fileTypes[] = {
-        { "BANK", 1 }, { " PRESET ", 2 }, { "", 2048 }, { "*.*", 2048 }, { "Folder", 0 }, { "DRIVE", 256 },
-        { "SYSTEM", 16 }, { "nonsense", 0 },
+        { "BANK", 1 },   { " PRESET ", 2 }, { "", 2048 },     { "*.*", 2048 },
+        { "Folder", 0 }, { "DRIVE", 256 },  { "SYSTEM", 16 }, { "nonsense", 0 },
     };
     for (const auto& [define, value] : fileTypes)
         EXPECT_EQ (QMXMLParserHelper::getFileTypeFromXMLDefine (define), value) << define;
@@ -108,8 +108,8 @@ TEST_F (SkinFixture, TreeNodesAreFoundByFunctionAndByPath)
     TestWorkspace workspace (false);
     auto* tree = QMXMLParserHelper::getTreeViewXMLByNameFromQMSKIN (skin.get(), "Sources");
 
-    auto* banks = helper().findNodeFromParentWithPathContaining (
-        tree, helper().getWorkspaceFolderPath (3) + "My Bank.syx");
+    auto* banks =
+        helper().findNodeFromParentWithPathContaining (tree, helper().getWorkspaceFolderPath (3) + "My Bank.syx");
     ASSERT_NE (banks, nullptr);
     EXPECT_EQ (banks->getStringAttribute ("name"), "Banks");
 

@@ -58,8 +58,8 @@ TEST (QMXMLParserHelperWorkspace, DefinesAndPathsMapBothWays)
     EXPECT_EQ (helper().getPathFromXMLDefine (root), juce::String());
 
     const std::pair<int, const char*> byPath[] = {
-        { 19, "KEEPERS_CABS" }, { 18, "" }, { 15, "QORCHANGE_CABS" }, { 1, "" }, { 12, "" }, { 22, "QORFX_BANKA" },
-        { 27, "" },
+        { 19, "KEEPERS_CABS" }, { 18, "" }, { 15, "QORCHANGE_CABS" }, { 1, "" }, { 12, "" },
+        { 22, "QORFX_BANKA" },  { 27, "" },
     };
     for (const auto& [place, define] : byPath)
         EXPECT_EQ (helper().getXMLDefineFromPath (helper().getWorkspaceFolderPath (place)), juce::String (define))
