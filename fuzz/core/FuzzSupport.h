@@ -27,8 +27,8 @@ public:
     {
         return 0;
     }
-    bool showOkCancelWithToggle (Icon, const juce::String&, const juce::String&, bool&, const juce::String&,
-                                 const juce::String&) override
+    bool showWithToggle (Icon, const juce::String&, const juce::String&, const juce::String&, bool&,
+                         const juce::String&, const juce::String&) override
     {
         return false;
     }

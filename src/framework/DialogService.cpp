@@ -50,19 +50,20 @@ int NativeDialogService::showYesNoCancel (Icon icon, const juce::String& title, 
     return window.runModalLoop();
 }
 
-bool NativeDialogService::showOkCancelWithToggle (Icon icon, const juce::String& title, const juce::String& message,
-                                                  bool& dontShowAgain, const juce::String& okText,
-                                                  const juce::String& cancelText)
+bool NativeDialogService::showWithToggle (Icon icon, const juce::String& title, const juce::String& message,
+                                          const juce::String& toggleText, bool& toggled, const juce::String& okText,
+                                          const juce::String& cancelText)
 {
     juce::AlertWindow window (title, message, icon);
-    juce::ToggleButton toggle (dontShowAgainText);
-    toggle.setSize (360, 24);
-    toggle.setToggleState (dontShowAgain, juce::dontSendNotification);
+    juce::ToggleButton toggle (toggleText);
+    toggle.setSize (300, 24);
+    toggle.setToggleState (toggled, juce::dontSendNotification);
     window.addCustomComponent (&toggle);
     window.addButton (orDefault (okText, "OK"), 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window.addButton (orDefault (cancelText, "Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    if (cancelText.isNotEmpty())
+        window.addButton (cancelText, 0, juce::KeyPress (juce::KeyPress::escapeKey));
     const auto result = window.runModalLoop();
-    dontShowAgain = toggle.getToggleState();
+    toggled = toggle.getToggleState();
     return result == 1;
 }
 

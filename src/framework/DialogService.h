@@ -30,12 +30,22 @@ public:
                                  const juce::String& cancelText = {}, juce::Component* associatedComponent = nullptr)
         = 0;
 
-    /** A confirmation that carries a "Don't show me this warning again." toggle. Returns true for OK and sets
-        dontShowAgain from the toggle. */
-    virtual bool showOkCancelWithToggle (Icon icon, const juce::String& title, const juce::String& message,
-                                         bool& dontShowAgain, const juce::String& okText = {},
-                                         const juce::String& cancelText = {})
+    /** An alert that carries a toggle (toggled gives its initial state and receives its final one). Without a
+        cancelText it has one button, okText or "OK", bound to the return key. True for OK. */
+    virtual bool showWithToggle (Icon icon, const juce::String& title, const juce::String& message,
+                                 const juce::String& toggleText, bool& toggled, const juce::String& okText = {},
+                                 const juce::String& cancelText = {})
         = 0;
+
+    /** A confirmation that carries the "Don't show me this warning again." toggle, with OK and Cancel. Returns true
+        for OK and sets dontShowAgain from the toggle. */
+    bool showOkCancelWithToggle (Icon icon, const juce::String& title, const juce::String& message,
+                                 bool& dontShowAgain, const juce::String& okText = {},
+                                 const juce::String& cancelText = {})
+    {
+        return showWithToggle (icon, title, message, dontShowAgainText, dontShowAgain, okText,
+                               cancelText.isNotEmpty() ? cancelText : juce::String ("Cancel"));
+    }
 
     /** Lets the user pick files (flags as juce::FileBrowserComponent's). Empty when cancelled. */
     virtual juce::Array<juce::File> chooseFiles (const juce::String& title, const juce::File& initialLocation,
@@ -64,8 +74,8 @@ public:
                        juce::Component*) override;
     int showYesNoCancel (Icon, const juce::String&, const juce::String&, const juce::String&, const juce::String&,
                          const juce::String&, juce::Component*) override;
-    bool showOkCancelWithToggle (Icon, const juce::String&, const juce::String&, bool&, const juce::String&,
-                                 const juce::String&) override;
+    bool showWithToggle (Icon, const juce::String&, const juce::String&, const juce::String&, bool&,
+                         const juce::String&, const juce::String&) override;
     juce::Array<juce::File> chooseFiles (const juce::String&, const juce::File&, const juce::String&, int) override;
     int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override;
 };

@@ -33,11 +33,14 @@ int ScriptedDialogs::showYesNoCancel (Icon, const juce::String& title, const juc
     return nextAnswer ("yesNoCancel", title, message);
 }
 
-bool ScriptedDialogs::showOkCancelWithToggle (Icon, const juce::String& title, const juce::String& message,
-                                              bool& dontShowAgain, const juce::String&, const juce::String&)
+bool ScriptedDialogs::showWithToggle (Icon, const juce::String& title, const juce::String& message,
+                                      const juce::String& toggleText, bool& toggled, const juce::String&,
+                                      const juce::String&)
 {
-    const auto value = nextAnswer ("okCancelToggle", title, message);
-    dontShowAgain = (value & 2) != 0; // bit 1 ticks the toggle
+    lastToggleText = toggleText;
+    lastToggleInitialState = toggled;
+    const auto value = nextAnswer ("toggle", title, message);
+    toggled = (value & 2) != 0; // bit 1 ticks the toggle
     return (value & 1) != 0;
 }
 

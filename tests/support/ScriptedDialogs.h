@@ -17,13 +17,17 @@ public:
     };
 
     /** Queues the answer of the next dialog: for an OK/Cancel question 1 is OK; for yes/no/cancel 1, 2 or 0; for a
-        menu the item id; for a message any value. */
+        menu the item id; for a message any value; for an alert with a toggle bit 0 is OK and bit 1 the toggle. */
     void answer (int value) { answers.push_back (value); }
 
     /** Queues the files the next chooser returns. */
     void answerFiles (juce::Array<juce::File> files) { fileAnswers.push_back (std::move (files)); }
 
     const std::vector<Shown>& getShown() const noexcept { return shown; }
+
+    /** The toggle text of the last alert with a toggle, and the state it was shown in. */
+    juce::String lastToggleText;
+    bool lastToggleInitialState = false;
     bool hasUnusedAnswers() const noexcept { return ! answers.empty() || ! fileAnswers.empty(); }
 
     void showMessage (Icon, const juce::String&, const juce::String&, const juce::String&, juce::Component*) override;
@@ -31,8 +35,8 @@ public:
                        juce::Component*) override;
     int showYesNoCancel (Icon, const juce::String&, const juce::String&, const juce::String&, const juce::String&,
                          const juce::String&, juce::Component*) override;
-    bool showOkCancelWithToggle (Icon, const juce::String&, const juce::String&, bool&, const juce::String&,
-                                 const juce::String&) override;
+    bool showWithToggle (Icon, const juce::String&, const juce::String&, const juce::String&, bool&,
+                         const juce::String&, const juce::String&) override;
     juce::Array<juce::File> chooseFiles (const juce::String&, const juce::File&, const juce::String&, int) override;
     int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override;
 

@@ -1288,11 +1288,12 @@ bool AssetUtilities::translateAsset (Bytes image, int expectedLength, int config
 
     if (gQOR_FX_EDIT_WARN_ON_ASSET_TRANSLATION != 0)
     {
-        bool dontShowAgain = false;
-        DialogService::get().showOkCancelWithToggle (
-            juce::MessageBoxIconType::WarningIcon, TRANS ("Error whilst loading..."),
-            TRANS ("Wrong asset type for current model config!"), dontShowAgain, "OK");
-        gQOR_FX_EDIT_WARN_ON_ASSET_TRANSLATION = dontShowAgain ? 0 : 1;
+        bool ignoreFiles = false; // the warning is on, so the toggle starts clear
+        DialogService::get().showWithToggle (juce::MessageBoxIconType::WarningIcon, TRANS ("Error whilst loading..."),
+                                             TRANS ("Wrong asset type for current model config!"),
+                                             "Don't show me this warning again, just ignore these files.", ignoreFiles,
+                                             "OK");
+        gQOR_FX_EDIT_WARN_ON_ASSET_TRANSLATION = ignoreFiles ? 0 : 1;
     }
     return false;
 }
