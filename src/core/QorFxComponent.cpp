@@ -2,6 +2,7 @@
 
 #include "SettingsManager.h"
 #include "StandaloneFilterWindow.h"
+#include "AssetManager/database/QMXMLParserHelper.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinableComponentList.h"
 
@@ -19,9 +20,22 @@ void QorFxComponent::initialize()
     if (auto* settings = SettingsManager::getInstance())
         settings->loadSettings();
 
+    auto* workspace = QMXMLParserHelper::getInstance();
+    if (workspace != nullptr)
+        workspace->repairWorkspaceFolders();
+
     // With no skin installed the editor still starts, unskinned; the reason is kept by the skin manager.
     if (auto* skins = SkinManager::getInstance())
         skins->loadSkin();
+
+    // The asset manager reads its views and icons from the current skin, whichever is current when it asks.
+    if (workspace != nullptr)
+        workspace->setSkinSource ({ []() -> juce::XmlElement*
+                                    {
+                                        auto* skins = SkinManager::getInstanceWithoutCreating();
+                                        return skins != nullptr ? skins->getQMXML() : nullptr;
+                                    },
+                                    [] (juce::int64 hash) { return SkinManager::getImageFromHashcodeAndTest (hash); } });
 
     SkinableComponentList::getInstance();
 }

@@ -13,8 +13,9 @@ public:
     QorFxComponent();
     ~QorFxComponent() override;
 
-    /** Builds the rest of the editor in its fixed order: the settings, then the current skin and the registry of
-        skinned components. Called once by the main window after it restored the central state. */
+    /** Builds the rest of the editor in its fixed order: the settings, the workspace folders, the current skin (which
+        the asset manager's lookups then read) and the registry of skinned components. Called once by the main window
+        after it restored the central state. */
     void initialize();
 
     /** The window that shows this editor (not owned). */

@@ -69,6 +69,7 @@ for key in windowWidth filterState DefaultProfile MIDIBufferDelay; do
     grep -q "\"$key\"" "$settings" || fail "$key not saved"
 done
 grep -q '"userPass"' "$settings" && fail "Password key in the settings file"
+[ -d "$HOME/Documents/Corvane Audio/Workspace" ] || fail "The workspace folders were not created"
 
 # 2. A corrupt settings file starts on defaults.
 printf '<?xml version="1.0"?>\n<PROPERTIES><VALUE name="windowX" val=' > "$settings"

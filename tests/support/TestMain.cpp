@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+
 #include <X11/Xlib.h>
 
 namespace
@@ -19,7 +21,19 @@ int ignoreXError (Display*, XErrorEvent*)
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+
+    // Tests never touch the real home folder: settings, workspace, logs and trash all go to a scratch home.
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("qe-test-home", {}, false);
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    for (const auto* variable : { "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR",
+                                  "DBUS_SESSION_BUS_ADDRESS" })
+        unsetenv (variable);
+
     XSetErrorHandler (ignoreXError);
     juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+    const auto result = RUN_ALL_TESTS();
+    home.deleteRecursively();
+    return result;
 }
