@@ -1,0 +1,10 @@
+#pragma once
+
+// First-generation block types built so far: registers each type's functions and records with the block framework.
+// Call once before initEffects (message thread). Types not registered keep the framework's header-only records,
+// which keep their raw words through a patch save and recall.
+
+namespace PROTOCOL1
+{
+void registerBuiltBlockTypes() noexcept;
+} // namespace PROTOCOL1
