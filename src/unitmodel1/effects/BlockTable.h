@@ -7,4 +7,8 @@
 namespace PROTOCOL1
 {
 void registerBuiltBlockTypes() noexcept;
+
+/** The whole start-up of the model: the built block types, the modifier and tempo hooks, the system settings'
+    defaults, every block's set-up and an empty grid. Message thread, before any other model call. */
+void setUpFirstGenerationModel() noexcept;
 } // namespace PROTOCOL1

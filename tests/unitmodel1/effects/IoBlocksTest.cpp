@@ -125,3 +125,23 @@ TEST_F (IoBlocks, RecallOfAnEmptyImageReinitialisesTheOutput)
     EXPECT_EQ (output1.header.params[OUTPUT_MAIN], 127);
     EXPECT_FLOAT_EQ (output1.mainGain, 1.0f);
 }
+
+TEST (FirstGenerationStartUp, LeavesAnEmptyGridAndAWorkingPresetRoundTrip)
+{
+    resetBlockRegistry();
+    modelHooks = {};
+    patch = {};
+    setUpFirstGenerationModel();
+    for (int cell = 0; cell < gridCells; ++cell)
+        EXPECT_EQ (getEffectsGrid()[cell], getNullEffect());
+    EXPECT_NE (modelHooks.modifier_init, nullptr);
+    EXPECT_EQ (output1.header.inUse, 1);
+    savePatch (0);
+    const auto message = midiDumpPatch (1, 0);
+    EXPECT_EQ (midiRcvPatch (1, 0, message.data(), message.size()), PatchReceive::ok);
+    savePatch (0);
+    EXPECT_EQ (midiDumpPatch (1, 0), message);
+    deleteEffects();
+    resetBlockRegistry();
+    modelHooks = {};
+}
