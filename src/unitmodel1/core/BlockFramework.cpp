@@ -166,6 +166,7 @@ static_assert (firstBind.size() + secondBind.size() == 68 && firstSetup.size() +
 
 constexpr int ctrlIndex = indexOf ("ctrlblock");
 constexpr int output1Index = indexOf ("output1");
+constexpr int noisegate1Index = indexOf ("noisegate1");
 constexpr int delay1Index = indexOf ("delay1");
 constexpr int delay2Index = indexOf ("delay2");
 constexpr int cabinet1Index = indexOf ("cabinet1");
@@ -193,6 +194,7 @@ void ensureRecords() noexcept
         ownRecords[i].type = pool[i].type;
         ownRecords[i].id = pool[i].id;
         ownRecords[i].tag = pool[i].tag;
+        ownRecords[i].numParams = pool[i].rawWords; // a type not built yet still keeps its raw words in a patch
         records[i] = &ownRecords[i];
     }
 }
@@ -486,6 +488,7 @@ void initEffects() noexcept
         modelHooks.modifier_init();
     forEach (firstSetup, setUp);
     records[output1Index]->inUse = 1;
+    records[noisegate1Index]->inUse = 1; // the input block never occupies a cell but is always placed
     forEach (secondBind, bindRaw);
     forEach (secondSetup, setUp);
     controllers_init();

@@ -151,6 +151,12 @@ struct MODELHOOKS
     void (*controlEffect) (void* filter) = nullptr;
     void (*updateTempo)() = nullptr;
     int (*findModifier) (int blockId, int parameter) = nullptr; // the slot 0-16 driving it, or -1
+    void (*disconnectModifiersOf) (int blockId) = nullptr;      // frees every active slot that drives the block
+    void (*upgradeBlocks) (char step) = nullptr;    // older patch layouts: the block-type steps 'A' .. 'D' of a recall
+    int32_t (*savedFirstWord) (const BLOCK* block) = nullptr; // first raw word a patch image stores for the block
+    void (*clearUnitParser)() = nullptr;            // forgets the unit-side SysEx parser's state
+    void (*disconnectModifier) (int slot) = nullptr; // frees one slot; without it the slot's record is cleared
+    int (*getFreeModifier)() = nullptr;              // the first free slot 0-16, or -1
 };
 extern MODELHOOKS modelHooks;
 
