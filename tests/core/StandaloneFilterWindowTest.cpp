@@ -1,8 +1,12 @@
 #include "core/FilterStateRecord.h"
 #include "core/QorFxComponent.h"
+#include "core/QorFxFilter.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStorage.h"
 #include "core/StandaloneFilterWindow.h"
+#include "core/NyoAudioFilterStreamingDeviceManager.h"
+#include "core/TimerThread.h"
+#include "framework/LoopbackMidiPortBackend.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +46,7 @@ TEST_F (WindowFixture, BoundsAndStateAreSavedAndRestored)
 {
     {
         StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings);
-        window.getFilterState().inputLevel = 0.25f;
+        window.getFilter()->setParameter (QorFxFilter::inputLevelId, 0.25f);
         window.setBounds (40, 50, 800, 520);
     }
     EXPECT_EQ (settings.getIntValue ("windowX"), 40);
@@ -53,7 +57,7 @@ TEST_F (WindowFixture, BoundsAndStateAreSavedAndRestored)
 
     StandaloneFilterWindow again ("Qor-Edit", juce::Colours::black, &settings);
     EXPECT_EQ (again.getBounds(), juce::Rectangle<int> (40, 50, 800, 520));
-    EXPECT_FLOAT_EQ (again.getFilterState().inputLevel, 0.25f);
+    EXPECT_FLOAT_EQ (again.getFilter()->getParameter (QorFxFilter::inputLevelId), 0.25f);
     EXPECT_DOUBLE_EQ (again.getConstrainer()->getFixedAspectRatio(), 800.0 / 520.0);
 }
 
@@ -74,4 +78,25 @@ TEST_F (WindowFixture, PaintsWithoutAWindow)
     const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
     EXPECT_EQ (image.getWidth(), QorFxComponent::designWidth);
     EXPECT_EQ (image.getPixelAt (10, 10), juce::Colours::black);
+}
+
+TEST_F (WindowFixture, TheInternalClockDrivesTheFilterAndTheSavedAudioChoiceSurvives)
+{
+    LoopbackMidiPortBackend ports;
+    juce::XmlElement saved ("DEVICESETUP");
+    saved.setAttribute ("audioOutputDeviceName", "Studio Interface");
+    settings.setValue ("audioSetup", &saved);
+    {
+        StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+        ASSERT_NE (window.getFilter(), nullptr);
+        ASSERT_NE (window.getDeviceManager(), nullptr);
+        EXPECT_EQ (window.getFilter()->getDeviceManager(), window.getDeviceManager());
+        const auto start = window.getFilter()->getBlockCount();
+        EXPECT_TRUE (MessageLoop::runUntil ([&] { return window.getFilter()->getBlockCount() >= start + 3; }, 3000));
+        EXPECT_EQ (window.getDeviceManager()->getCurrentAudioDevice(), nullptr);
+    }
+    EXPECT_FALSE (TimerThread::getInstance()->isPlaying());
+    const auto stored = settings.getXmlValue ("audioSetup");
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getStringAttribute ("audioOutputDeviceName"), "Studio Interface");
 }
