@@ -5,6 +5,7 @@
 #include "core/ProfileManager.h"
 #include "core/RecentFilesSetting.h"
 #include "core/SettingsKeys.h"
+#include "core/StrictXml.h"
 #include "framework/DialogService.h"
 #include "framework/PlatformPaths.h"
 #include "framework/SafeFileWriter.h"
@@ -16,228 +17,229 @@ int gXMLConfigRevision = 0;
 int gXMLConfigVersion = 0;
 int gXMLConfigMinor = 0;
 
-QE_IMPLEMENT_SINGLETON(ConfigManager)
+QE_IMPLEMENT_SINGLETON (ConfigManager)
 
-namespace {
-juce::File &documentFolderOverride() {
-  static juce::File folder;
-  return folder;
+namespace
+{
+juce::File& documentFolderOverride()
+{
+    static juce::File folder;
+    return folder;
 }
 
-const juce::XmlElement *
-findChildWithIntAttribute(const juce::XmlElement *parent, const char *tag,
-                          const char *attribute, int value) {
-  if (parent == nullptr)
+const juce::XmlElement* findChildWithIntAttribute (const juce::XmlElement* parent, const char* tag,
+                                                   const char* attribute, int value)
+{
+    if (parent == nullptr)
+        return nullptr;
+    for (auto* child : parent->getChildWithTagNameIterator (tag))
+        if (child->getIntAttribute (attribute) == value)
+            return child;
     return nullptr;
-  for (auto *child : parent->getChildWithTagNameIterator(tag))
-    if (child->getIntAttribute(attribute) == value)
-      return child;
-  return nullptr;
 }
 } // namespace
 
 ConfigManager::ConfigManager() = default;
 
-ConfigManager::~ConfigManager() {
-  stopTimer();
-  clearSingletonInstance();
+ConfigManager::~ConfigManager()
+{
+    stopTimer();
+    clearSingletonInstance();
 }
 
-void ConfigManager::setDocumentFolder(const juce::File &folder) {
-  documentFolderOverride() = folder;
+void ConfigManager::setDocumentFolder (const juce::File& folder)
+{
+    documentFolderOverride() = folder;
 }
 
-juce::String ConfigManager::getDocumentPath() const {
-  if (documentFolderOverride() != juce::File())
-    return documentFolderOverride().getFullPathName();
-  const auto path =
-      juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-          .getParentDirectory()
-          .getFullPathName();
-  return path.isEmpty() ? juce::String(".") : path;
+juce::String ConfigManager::getDocumentPath() const
+{
+    if (documentFolderOverride() != juce::File())
+        return documentFolderOverride().getFullPathName();
+    const auto path =
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getFullPathName();
+    return path.isEmpty() ? juce::String (".") : path;
 }
 
-bool ConfigManager::loadConfig(bool reselectSource) {
-  reselectSourceAfterReload = reselectSource;
-  if (gQOR_FX_MODEL_NUM < 0)
-    gQOR_FX_MODEL_NUM = 3;
+bool ConfigManager::loadConfig (bool reselectSource)
+{
+    reselectSourceAfterReload = reselectSource;
+    if (gQOR_FX_MODEL_NUM < 0)
+        gQOR_FX_MODEL_NUM = 3;
 
-  const auto path = getDocumentPath() + "\\Configs\\" +
-                    ModelNames::getNameFromModelNum(gQOR_FX_MODEL_NUM) + "\\" +
-                    "default.qorml";
-  const juce::File file(PlatformPaths::toPlatformPath(path));
+    const auto path = getDocumentPath() + "\\Configs\\" + ModelNames::getNameFromModelNum (gQOR_FX_MODEL_NUM) + "\\"
+                      + "default.qorml";
+    const juce::File file (PlatformPaths::toPlatformPath (path));
 
-  const auto fail = [&file](const juce::String &reason) {
-    DialogService::get().showMessage(
-        juce::MessageBoxIconType::WarningIcon, "Failed to open file...",
-        "There was an error while trying to load the file:\n\n" +
-            file.getFullPathName() + "\n\n" + reason);
-    return false;
-  };
+    const auto fail = [&file] (const juce::String& reason)
+    {
+        DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, "Failed to open file...",
+                                          "There was an error while trying to load the file:\n\n"
+                                              + file.getFullPathName() + "\n\n" + reason);
+        return false;
+    };
 
-  if (!file.existsAsFile())
-    return fail("The file doesn't exist");
+    if (! file.existsAsFile())
+        return fail ("The file doesn't exist");
 
-  const auto result = loadDocument(file);
-  if (result.failed())
-    return fail(result.getErrorMessage());
+    const auto result = loadDocument (file);
+    if (result.failed())
+        return fail (result.getErrorMessage());
 
-  documentFile = file;
-  setLastDocumentOpened(file);
-  return true;
+    documentFile = file;
+    setLastDocumentOpened (file);
+    return true;
 }
 
-juce::Result ConfigManager::loadDocument(const juce::File &file) {
-  auto parsed = juce::XmlDocument::parse(file);
-  configXml.reset();
+juce::Result ConfigManager::loadDocument (const juce::File& file)
+{
+    auto parsed = StrictXml::parse (file);
+    configXml.reset();
 
-  if (parsed == nullptr || !parsed->hasTagName("CONFIG"))
-    return juce::Result::fail("Not a valid Config file");
+    if (parsed == nullptr || ! parsed->hasTagName ("CONFIG"))
+        return juce::Result::fail ("Not a valid Config file");
 
-  configXml = std::move(parsed);
-  const auto name = configXml->getStringAttribute("name").toRawUTF8();
-  std::strncpy(gXMLConfigName, name, sizeof(gXMLConfigName) - 1);
-  gXMLConfigName[sizeof(gXMLConfigName) - 1] = 0;
-  gXMLConfigRevision = configXml->getIntAttribute("revision");
-  gXMLConfigVersion = configXml->getIntAttribute("majorVersion");
-  gXMLConfigMinor = configXml->getIntAttribute("minorVersion");
+    configXml = std::move (parsed);
+    const auto name = configXml->getStringAttribute ("name");
+    std::strncpy (gXMLConfigName, name.toRawUTF8(), sizeof (gXMLConfigName) - 1);
+    gXMLConfigName[sizeof (gXMLConfigName) - 1] = 0;
+    gXMLConfigRevision = configXml->getIntAttribute ("revision");
+    gXMLConfigVersion = configXml->getIntAttribute ("majorVersion");
+    gXMLConfigMinor = configXml->getIntAttribute ("minorVersion");
 
-  if (auto *profiles = ProfileManager::getInstance())
-    profiles->loadProfile();
+    if (auto* profiles = ProfileManager::getInstance())
+        profiles->loadProfile();
 
-  if (gQOR_FX_MODEL_NUM == 3) {
-    if (modelLock != nullptr) {
-      const juce::ScopedLock sl(*modelLock);
-      PROTOCOL2::initAllEffects();
-    } else {
-      PROTOCOL2::initAllEffects();
+    if (gQOR_FX_MODEL_NUM == 3)
+    {
+        if (modelLock != nullptr)
+        {
+            const juce::ScopedLock sl (*modelLock);
+            PROTOCOL2::initAllEffects();
+        }
+        else
+        {
+            PROTOCOL2::initAllEffects();
+        }
     }
-  }
 
-  if (lastModel >= 0 && lastModel != gQOR_FX_MODEL_NUM &&
-      !ModelNames::isCurrentConfigCompatible(lastModel, gQOR_FX_MODEL_NUM)) {
-    // The asset manager rebuilds the unit's bank and cabinet cache databases
-    // here once it exists.
-    if (reselectSourceAfterReload)
-      startTimer(500);
-  }
-  lastModel = gQOR_FX_MODEL_NUM;
+    if (lastModel >= 0 && lastModel != gQOR_FX_MODEL_NUM
+        && ! ModelNames::isCurrentConfigCompatible (lastModel, gQOR_FX_MODEL_NUM))
+    {
+        // The asset manager rebuilds the unit's bank and cabinet cache databases here once it exists.
+        if (reselectSourceAfterReload)
+            startTimer (500);
+    }
+    lastModel = gQOR_FX_MODEL_NUM;
 
-  if (loadedOnce)
-    sendChangeMessage();
-  loadedOnce = true;
-  return juce::Result::ok();
+    if (loadedOnce)
+        sendChangeMessage();
+    loadedOnce = true;
+    return juce::Result::ok();
 }
 
-void ConfigManager::timerCallback() {
-  if (areCacheDatabasesLoaded != nullptr && !areCacheDatabasesLoaded())
-    return;
-  stopTimer();
-  if (reselectPresetSource != nullptr)
-    reselectPresetSource();
+void ConfigManager::timerCallback()
+{
+    if (areCacheDatabasesLoaded != nullptr && ! areCacheDatabasesLoaded())
+        return;
+    stopTimer();
+    if (reselectPresetSource != nullptr)
+        reselectPresetSource();
 }
 
-juce::Result ConfigManager::saveDocument(const juce::File &file) const {
-  if (configXml == nullptr)
-    return juce::Result::fail("Couldn't write Config");
-  juce::XmlElement::TextFormat format;
-  format.lineWrapLength = 60;
-  const auto written =
-      SafeFileWriter::writeText(file, configXml->toString(format));
-  return written.wasOk() ? written
-                         : juce::Result::fail("Couldn't write Config");
+juce::Result ConfigManager::saveDocument (const juce::File& file) const
+{
+    if (configXml == nullptr)
+        return juce::Result::fail ("Couldn't write Config");
+    juce::XmlElement::TextFormat format;
+    format.lineWrapLength = 60;
+    const auto written = SafeFileWriter::writeText (file, configXml->toString (format));
+    return written.wasOk() ? written : juce::Result::fail ("Couldn't write Config");
 }
 
-juce::String ConfigManager::getDocumentTitle() const {
-  return documentFile.existsAsFile()
-             ? documentFile.getFileNameWithoutExtension()
-             : juce::String("config");
+juce::String ConfigManager::getDocumentTitle() const
+{
+    return documentFile.existsAsFile() ? documentFile.getFileNameWithoutExtension() : juce::String ("config");
 }
 
-juce::File ConfigManager::getLastDocumentOpened() const {
-  return RecentFilesSetting::getFirst("recentConfigFiles");
+juce::File ConfigManager::getLastDocumentOpened() const
+{
+    return RecentFilesSetting::getFirst ("recentConfigFiles");
 }
 
-void ConfigManager::setLastDocumentOpened(const juce::File &file) {
-  RecentFilesSetting::add("recentConfigFiles", file);
+void ConfigManager::setLastDocumentOpened (const juce::File& file)
+{
+    RecentFilesSetting::add ("recentConfigFiles", file);
 }
 
 //==============================================================================
-const juce::XmlElement *ConfigManager::findParameter(int typeID,
-                                                     int paramID) const {
-  if (configXml == nullptr)
-    return nullptr;
-  const auto *lists = configXml->getChildByName("EffectParameterLists");
-  const auto *parameters =
-      findChildWithIntAttribute(lists, "EffectParameters", "typeID", typeID);
-  return findChildWithIntAttribute(parameters, "EffectParameter", "id",
-                                   paramID);
+const juce::XmlElement* ConfigManager::findParameter (int typeID, int paramID) const
+{
+    if (configXml == nullptr)
+        return nullptr;
+    const auto* lists = configXml->getChildByName ("EffectParameterLists");
+    const auto* parameters = findChildWithIntAttribute (lists, "EffectParameters", "typeID", typeID);
+    return findChildWithIntAttribute (parameters, "EffectParameter", "id", paramID);
 }
 
-juce::String ConfigManager::getParamNameFromParamID(int typeID,
-                                                    int paramID) const {
-  const auto *parameter = findParameter(typeID, paramID);
-  return parameter != nullptr ? parameter->getStringAttribute("name")
-                              : juce::String();
+juce::String ConfigManager::getParamNameFromParamID (int typeID, int paramID) const
+{
+    const auto* parameter = findParameter (typeID, paramID);
+    return parameter != nullptr ? parameter->getStringAttribute ("name") : juce::String();
 }
 
-juce::String
-ConfigManager::getParamNameFromParamID(const juce::String &typeName,
-                                       int paramID) const {
-  if (configXml == nullptr)
+juce::String ConfigManager::getParamNameFromParamID (const juce::String& typeName, int paramID) const
+{
+    if (configXml == nullptr)
+        return {};
+    const auto* lists = configXml->getChildByName ("EffectParameterLists");
+    if (lists == nullptr)
+        return {};
+    for (auto* parameters : lists->getChildWithTagNameIterator ("EffectParameters"))
+    {
+        if (parameters->getStringAttribute ("name") != typeName)
+            continue;
+        const auto* parameter = findChildWithIntAttribute (parameters, "EffectParameter", "id", paramID);
+        return parameter != nullptr ? parameter->getStringAttribute ("name") : juce::String();
+    }
     return {};
-  const auto *lists = configXml->getChildByName("EffectParameterLists");
-  if (lists == nullptr)
-    return {};
-  for (auto *parameters :
-       lists->getChildWithTagNameIterator("EffectParameters")) {
-    if (parameters->getStringAttribute("name") != typeName)
-      continue;
-    const auto *parameter =
-        findChildWithIntAttribute(parameters, "EffectParameter", "id", paramID);
-    return parameter != nullptr ? parameter->getStringAttribute("name")
-                                : juce::String();
-  }
-  return {};
 }
 
-juce::String ConfigManager::getMinVal(int typeID, int paramID) const {
-  const auto *parameter = findParameter(typeID, paramID);
-  return parameter != nullptr ? parameter->getStringAttribute("minVal")
-                              : juce::String();
+juce::String ConfigManager::getMinVal (int typeID, int paramID) const
+{
+    const auto* parameter = findParameter (typeID, paramID);
+    return parameter != nullptr ? parameter->getStringAttribute ("minVal") : juce::String();
 }
 
-juce::String ConfigManager::getMaxVal(int typeID, int paramID) const {
-  const auto *parameter = findParameter(typeID, paramID);
-  return parameter != nullptr ? parameter->getStringAttribute("maxVal")
-                              : juce::String();
+juce::String ConfigManager::getMaxVal (int typeID, int paramID) const
+{
+    const auto* parameter = findParameter (typeID, paramID);
+    return parameter != nullptr ? parameter->getStringAttribute ("maxVal") : juce::String();
 }
 
-int ConfigManager::getParamIDFromParamName(
-    const juce::String &paramName) const {
-  if (configXml == nullptr)
+int ConfigManager::getParamIDFromParamName (const juce::String& paramName) const
+{
+    if (configXml == nullptr)
+        return -1;
+    const auto* lists = configXml->getChildByName ("EffectParameterLists");
+    if (lists == nullptr)
+        return -1;
+    for (auto* parameters : lists->getChildWithTagNameIterator ("EffectParameters"))
+        for (auto* parameter : parameters->getChildWithTagNameIterator ("EffectParameter"))
+            if (parameter->getStringAttribute ("name") == paramName)
+                return parameter->getIntAttribute ("id");
     return -1;
-  const auto *lists = configXml->getChildByName("EffectParameterLists");
-  if (lists == nullptr)
-    return -1;
-  for (auto *parameters :
-       lists->getChildWithTagNameIterator("EffectParameters"))
-    for (auto *parameter :
-         parameters->getChildWithTagNameIterator("EffectParameter"))
-      if (parameter->getStringAttribute("name") == paramName)
-        return parameter->getIntAttribute("id");
-  return -1;
 }
 
-int ConfigManager::getNumUserCabs() const {
-  const auto *pool =
-      configXml != nullptr ? configXml->getChildByName("CabPool") : nullptr;
-  return pool != nullptr ? pool->getIntAttribute("numUserCabs") : 0;
+int ConfigManager::getNumUserCabs() const
+{
+    const auto* pool = configXml != nullptr ? configXml->getChildByName ("CabPool") : nullptr;
+    return pool != nullptr ? pool->getIntAttribute ("numUserCabs") : 0;
 }
 
-juce::String ConfigManager::getCabName(int cabID) const {
-  const auto *pool =
-      configXml != nullptr ? configXml->getChildByName("CabPool") : nullptr;
-  const auto *cab = findChildWithIntAttribute(pool, "Cab", "id", cabID);
-  return cab != nullptr ? cab->getStringAttribute("name") : juce::String();
+juce::String ConfigManager::getCabName (int cabID) const
+{
+    const auto* pool = configXml != nullptr ? configXml->getChildByName ("CabPool") : nullptr;
+    const auto* cab = findChildWithIntAttribute (pool, "Cab", "id", cabID);
+    return cab != nullptr ? cab->getStringAttribute ("name") : juce::String();
 }

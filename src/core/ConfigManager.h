@@ -1,11 +1,9 @@
 #pragma once
 
-// The model configuration of the current unit model: "Configs/<model
-// name>/default.qorml" beside the executable, root "CONFIG" with the effect
-// pool, the effect parameter lists, the cabinet pool and the editor controls.
-// Loading reloads the parameter profiles and, for the second generation,
-// re-initialises that model's effects. Every lookup answers as for an absent
-// element while no configuration is loaded. Message thread.
+// The model configuration of the current unit model: "Configs/<model name>/default.qorml" beside the executable, root
+// "CONFIG" with the effect pool, the effect parameter lists, the cabinet pool and the editor controls. Loading reloads
+// the parameter profiles and, for the second generation, re-initialises that model's effects. Every lookup answers as
+// for an absent element while no configuration is loaded. Message thread.
 
 #include "ManagerSingleton.h"
 #include "core/iResourceManager.h"
@@ -18,76 +16,62 @@ extern int gXMLConfigRevision; // "revision" of the loaded configuration
 extern int gXMLConfigVersion;  // "majorVersion"
 extern int gXMLConfigMinor;    // "minorVersion"
 
-class ConfigManager : public iResourceManager,
-                      public juce::ChangeBroadcaster,
-                      private juce::Timer {
-  QE_DECLARE_SINGLETON(ConfigManager)
+class ConfigManager : public iResourceManager, public juce::ChangeBroadcaster, private juce::Timer
+{
+    QE_DECLARE_SINGLETON (ConfigManager)
 
 public:
-  ConfigManager();
-  ~ConfigManager() override;
+    ConfigManager();
+    ~ConfigManager() override;
 
-  /** Loads the current model's document (a model below 0 becomes 3 first).
-     False on failure, which is shown to the user; a missing file keeps the
-     earlier document, a malformed one leaves none. */
-  bool loadConfig(bool reselectSource);
+    /** Loads the current model's document (a model below 0 becomes 3 first). False on failure, which is shown to the
+        user; a missing file keeps the earlier document, a malformed one leaves none. */
+    bool loadConfig (bool reselectSource);
 
-  /** Parses a file as the configuration. Fails with "Not a valid Config file"
-     for broken XML or another root; the earlier document is gone in both cases.
-   */
-  juce::Result loadDocument(const juce::File &file);
-  /** Writes the document (UTF-8, lines wrapped at 60) through a checked
-   * temporary file. */
-  juce::Result saveDocument(const juce::File &file) const;
-  juce::String getDocumentTitle() const;
-  juce::File getLastDocumentOpened() const;
-  void setLastDocumentOpened(const juce::File &file);
+    /** Parses a file as the configuration. Fails with "Not a valid Config file" for broken XML or another root; the
+        earlier document is gone in both cases. */
+    juce::Result loadDocument (const juce::File& file);
+    /** Writes the document (UTF-8, lines wrapped at 60) through a checked temporary file. */
+    juce::Result saveDocument (const juce::File& file) const;
+    juce::String getDocumentTitle() const;
+    juce::File getLastDocumentOpened() const;
+    void setLastDocumentOpened (const juce::File& file);
 
-  /** The root of the loaded document; null while none is loaded. Take it again
-   * after a change message. */
-  const juce::XmlElement *getConfigXml() const noexcept {
-    return configXml.get();
-  }
+    /** The root of the loaded document; null while none is loaded. Take it again after a change message. */
+    const juce::XmlElement* getConfigXml() const noexcept { return configXml.get(); }
 
-  juce::String getParamNameFromParamID(int typeID, int paramID) const;
-  juce::String getParamNameFromParamID(const juce::String &typeName,
-                                       int paramID) const;
-  juce::String getMinVal(int typeID, int paramID) const;
-  juce::String getMaxVal(int typeID, int paramID) const;
-  int getParamIDFromParamName(const juce::String &paramName) const;
-  int getNumUserCabs() const;
-  juce::String getCabName(int cabID) const;
+    juce::String getParamNameFromParamID (int typeID, int paramID) const;
+    juce::String getParamNameFromParamID (const juce::String& typeName, int paramID) const;
+    juce::String getMinVal (int typeID, int paramID) const;
+    juce::String getMaxVal (int typeID, int paramID) const;
+    int getParamIDFromParamName (const juce::String& paramName) const;
+    int getNumUserCabs() const;
+    juce::String getCabName (int cabID) const;
 
-  /** The folder holding the executable ("." when that is empty), or the folder
-   * set for tests. */
-  juce::String getDocumentPath() const;
-  /** Reads "Configs" and "Profiles" below folder instead of the executable's
-   * folder (tests). Empty resets. */
-  static void setDocumentFolder(const juce::File &folder);
+    /** The folder holding the executable ("." when that is empty), or the folder set for tests. */
+    juce::String getDocumentPath() const;
+    /** Reads "Configs" and "Profiles" below folder instead of the executable's folder (tests). Empty resets. */
+    static void setDocumentFolder (const juce::File& folder);
 
-  /** The lock that guards the unit models while a load re-initialises them (the
-   * processor's callback lock). */
-  void setModelLock(const juce::CriticalSection *lock) noexcept {
-    modelLock = lock;
-  }
+    /** The lock that guards the unit models while a load re-initialises them (the processor's callback lock). */
+    void setModelLock (const juce::CriticalSection* lock) noexcept { modelLock = lock; }
 
-  /** Hooks of the preset source that an incompatible model change re-selects
-   * once the cache databases are loaded. */
-  std::function<bool()> areCacheDatabasesLoaded;
-  std::function<void()> reselectPresetSource;
+    /** Hooks of the preset source that an incompatible model change re-selects once the cache databases are loaded. */
+    std::function<bool()> areCacheDatabasesLoaded;
+    std::function<void()> reselectPresetSource;
 
-  juce::String getName() const override { return "ConfigManager"; }
+    juce::String getName() const override { return "ConfigManager"; }
 
 private:
-  void timerCallback() override;
-  const juce::XmlElement *findParameter(int typeID, int paramID) const;
+    void timerCallback() override;
+    const juce::XmlElement* findParameter (int typeID, int paramID) const;
 
-  std::unique_ptr<juce::XmlElement> configXml;
-  bool loadedOnce = false;
-  int lastModel = -1;
-  bool reselectSourceAfterReload = false;
-  juce::File documentFile;
-  const juce::CriticalSection *modelLock = nullptr;
+    std::unique_ptr<juce::XmlElement> configXml;
+    bool loadedOnce = false;
+    int lastModel = -1;
+    bool reselectSourceAfterReload = false;
+    juce::File documentFile;
+    const juce::CriticalSection* modelLock = nullptr;
 
-  JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ConfigManager)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfigManager)
 };

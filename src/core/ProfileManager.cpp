@@ -5,6 +5,7 @@
 #include "core/ModelNames.h"
 #include "core/RecentFilesSetting.h"
 #include "core/SettingsKeys.h"
+#include "core/StrictXml.h"
 #include "framework/DialogService.h"
 #include "framework/PlatformPaths.h"
 #include "framework/SafeFileWriter.h"
@@ -12,11 +13,11 @@
 #include <algorithm>
 #include <cmath>
 
-QE_IMPLEMENT_SINGLETON(ProfileManager)
+QE_IMPLEMENT_SINGLETON (ProfileManager)
 
-namespace {
-// Bounds on what a profile document may make the reader walk; documents beyond
-// them are cut, never trusted.
+namespace
+{
+// Bounds on what a profile document may make the reader walk; documents beyond them are cut, never trusted.
 static constexpr int maxValueNames = 4096;
 
 // clang-format off
@@ -26,658 +27,684 @@ const int modeDefaults[8][3] = {
 };
 // clang-format on
 
-const juce::XmlElement *configRoot() {
-  auto *config = ConfigManager::getInstance();
-  return config != nullptr ? config->getConfigXml() : nullptr;
+const juce::XmlElement* configRoot()
+{
+    auto* config = ConfigManager::getInstance();
+    return config != nullptr ? config->getConfigXml() : nullptr;
 }
 
-const juce::XmlElement *configParameterList(int typeID) {
-  const auto *root = configRoot();
-  const auto *lists =
-      root != nullptr ? root->getChildByName("EffectParameterLists") : nullptr;
-  if (lists == nullptr)
+const juce::XmlElement* configParameterList (int typeID)
+{
+    const auto* root = configRoot();
+    const auto* lists = root != nullptr ? root->getChildByName ("EffectParameterLists") : nullptr;
+    if (lists == nullptr)
+        return nullptr;
+    for (auto* parameters : lists->getChildWithTagNameIterator ("EffectParameters"))
+        if (parameters->getIntAttribute ("typeID") == typeID)
+            return parameters;
     return nullptr;
-  for (auto *parameters :
-       lists->getChildWithTagNameIterator("EffectParameters"))
-    if (parameters->getIntAttribute("typeID") == typeID)
-      return parameters;
-  return nullptr;
 }
 
-juce::String itemName(const juce::XmlElement &parameter, int n) {
-  return parameter.getStringAttribute("item" + juce::String(n));
+juce::String itemName (const juce::XmlElement& parameter, int n)
+{
+    return parameter.getStringAttribute ("item" + juce::String (n));
 }
 
-int clampCount(int n) { return std::clamp(n, 0, maxValueNames); }
+int clampCount (int n)
+{
+    return std::clamp (n, 0, maxValueNames);
+}
 
-const juce::XmlElement *parameterWithId(const juce::XmlElement *parent,
-                                        int paramID) {
-  if (parent == nullptr)
+const juce::XmlElement* parameterWithId (const juce::XmlElement* parent, int paramID)
+{
+    if (parent == nullptr)
+        return nullptr;
+    for (auto* parameter : parent->getChildWithTagNameIterator ("Parameter"))
+        if (parameter->getIntAttribute ("paramID") == paramID)
+            return parameter;
     return nullptr;
-  for (auto *parameter : parent->getChildWithTagNameIterator("Parameter"))
-    if (parameter->getIntAttribute("paramID") == paramID)
-      return parameter;
-  return nullptr;
 }
 
 // The kind rules: minimum, maximum, real range and step of a profile Parameter.
-double applyKindRules(const juce::XmlElement &parameter, ParameterInfo &info,
-                      const juce::String &minimumText) {
-  const double pmin = parameter.getDoubleAttribute("minimum");
-  const double pmax = parameter.getDoubleAttribute("maximum");
-  double step = 1.0;
+double applyKindRules (const juce::XmlElement& parameter, ParameterInfo& info, const juce::String& minimumText)
+{
+    const double pmin = parameter.getDoubleAttribute ("minimum");
+    const double pmax = parameter.getDoubleAttribute ("maximum");
+    double step = 1.0;
 
-  if (info.paramType == "16B") {
-    info.maximum = pmax + 32.0;
-    info.minimum = minimumText == "OFF" ? pmin - 31.0 : pmin - 30.0;
-    info.realMaximum = (pmax + 32.0) / 1000.0;
-    info.realMinimum = (pmin - 31.0) / 1000.0 + 0.001;
-  } else {
-    info.minimum = info.realMinimum = pmin;
-    info.maximum = info.realMaximum = pmax;
-    if (info.paramType == "INT") {
-      const int names = clampCount(parameter.getIntAttribute("numVals"));
-      for (int n = 0; n < names; ++n)
-        info.items.add(itemName(parameter, n));
-      if (parameter.hasAttribute("item0") && parameter.hasAttribute("item1"))
-        step = itemName(parameter, 1).getIntValue() -
-               itemName(parameter, 0).getIntValue();
+    if (info.paramType == "16B")
+    {
+        info.maximum = pmax + 32.0;
+        info.minimum = minimumText == "OFF" ? pmin - 31.0 : pmin - 30.0;
+        info.realMaximum = (pmax + 32.0) / 1000.0;
+        info.realMinimum = (pmin - 31.0) / 1000.0 + 0.001;
     }
-  }
-  return step;
+    else
+    {
+        info.minimum = info.realMinimum = pmin;
+        info.maximum = info.realMaximum = pmax;
+        if (info.paramType == "INT")
+        {
+            const int names = clampCount (parameter.getIntAttribute ("numVals"));
+            for (int n = 0; n < names; ++n)
+                info.items.add (itemName (parameter, n));
+            if (parameter.hasAttribute ("item0") && parameter.hasAttribute ("item1"))
+                step = itemName (parameter, 1).getIntValue() - itemName (parameter, 0).getIntValue();
+        }
+    }
+    return step;
 }
 
-void applyCommonFields(const juce::XmlElement &parameter, ParameterInfo &info,
-                       double step) {
-  info.rangeFactor = 1.0;
-  info.unit = parameter.getStringAttribute("unit");
-  info.defaultValue = parameter.getDoubleAttribute("default");
-  const int precision =
-      std::clamp(parameter.getIntAttribute("precision"), -30, 30);
-  info.interval = precision > 0 ? step / std::pow(10.0, precision) : step;
+void applyCommonFields (const juce::XmlElement& parameter, ParameterInfo& info, double step)
+{
+    info.rangeFactor = 1.0;
+    info.unit = parameter.getStringAttribute ("unit");
+    info.defaultValue = parameter.getDoubleAttribute ("default");
+    const int precision = std::clamp (parameter.getIntAttribute ("precision"), -30, 30);
+    info.interval = precision > 0 ? step / std::pow (10.0, precision) : step;
 }
 
-void applyCorrections(ParameterInfo &info, bool multiTap) {
-  if (info.paramType == "LOG" && info.minimum == 0.0)
-    info.minimum = info.realMinimum = info.maximum <= 10.0 ? 0.098 : 0.001;
-  if (multiTap && info.paramID <= 3) {
-    info.minimum = info.realMinimum = 10.0;
-    info.maximum = info.realMaximum = 2000.0;
-  }
-  if (info.minimum == info.maximum) {
-    info.minimum = 0.0;
-    info.maximum = 1.0;
-  }
+void applyCorrections (ParameterInfo& info, bool multiTap)
+{
+    if (info.paramType == "LOG" && info.minimum == 0.0)
+        info.minimum = info.realMinimum = info.maximum <= 10.0 ? 0.098 : 0.001;
+    if (multiTap && info.paramID <= 3)
+    {
+        info.minimum = info.realMinimum = 10.0;
+        info.maximum = info.realMaximum = 2000.0;
+    }
+    if (info.minimum == info.maximum)
+    {
+        info.minimum = 0.0;
+        info.maximum = 1.0;
+    }
 }
 } // namespace
 
 ProfileManager::ProfileManager()
-    : defaultTable((size_t)maxTypes * maxVariants * maxDefaultParams, 0),
-      stickyTable((size_t)maxTypes * maxStickyParams, 0) {}
-
-ProfileManager::~ProfileManager() { clearSingletonInstance(); }
-
-bool ProfileManager::isSecondGeneration() noexcept {
-  return gQOR_FX_MODEL_NUM == 3;
+  : defaultTable ((size_t) maxTypes * maxVariants * maxDefaultParams, 0),
+    stickyTable ((size_t) maxTypes * maxStickyParams, 0)
+{
 }
 
-juce::String ProfileManager::getDocumentPath() const {
-  auto *config = ConfigManager::getInstance();
-  return config != nullptr ? config->getDocumentPath() : juce::String(".");
+ProfileManager::~ProfileManager()
+{
+    clearSingletonInstance();
 }
 
-//==============================================================================
-bool ProfileManager::loadProfile() {
-  const auto name = ModelNames::getNameFromModelNum(gQOR_FX_MODEL_NUM);
-  const auto folder = getDocumentPath() + "\\Profiles\\" + name + "\\";
-  juce::File file(PlatformPaths::toPlatformPath(
-      folder + name + "_" + juce::String(gQOR_FX_FIRMWARE_VERSION_MAJOR) + "_" +
-      juce::String(gQOR_FX_FIRMWARE_VERSION_MINOR) + ".profile"));
-  if (!file.existsAsFile())
-    file =
-        juce::File(PlatformPaths::toPlatformPath(folder + "default.profile"));
-
-  const auto result = loadProfileFile(file);
-  if (result.failed()) {
-    DialogService::get().showMessage(
-        juce::MessageBoxIconType::WarningIcon, "Failed to open file...",
-        "There was an error while trying to load the file:\n\n" +
-            file.getFullPathName() + "\n\n" + result.getErrorMessage());
-    return false;
-  }
-
-  setLastDocumentOpened(file);
-  if (isSecondGeneration() && requestCabNamesFromUnit != nullptr)
-    requestCabNamesFromUnit();
-  return true;
+bool ProfileManager::isSecondGeneration() noexcept
+{
+    return gQOR_FX_MODEL_NUM == 3;
 }
 
-juce::Result ProfileManager::loadProfileFile(const juce::File &file) {
-  if (!file.existsAsFile())
-    return juce::Result::fail("The file doesn't exist");
-
-  const auto result = loadDocument(file);
-  if (result.failed())
-    return result;
-
-  documentFile = file;
-  rebuildTables();
-  return juce::Result::ok();
-}
-
-juce::Result ProfileManager::loadDocument(const juce::File &file) {
-  profileRoot.reset();
-  auto parsed = juce::XmlDocument::parse(file);
-  if (parsed == nullptr || !parsed->hasTagName("PROFILE"))
-    return juce::Result::fail("Not a valid Profile file");
-  profileRoot = std::move(parsed);
-  return juce::Result::ok();
-}
-
-juce::Result ProfileManager::saveDocument(const juce::File &file) const {
-  if (profileRoot == nullptr)
-    return juce::Result::fail("Couldn't write Profile");
-  juce::XmlElement::TextFormat format;
-  format.lineWrapLength = 60;
-  const auto written =
-      SafeFileWriter::writeText(file, profileRoot->toString(format));
-  return written.wasOk() ? written
-                         : juce::Result::fail("Couldn't write Profile");
-}
-
-juce::String ProfileManager::getDocumentTitle() const {
-  return documentFile.existsAsFile()
-             ? documentFile.getFileNameWithoutExtension()
-             : juce::String("Profile");
-}
-
-juce::File ProfileManager::getLastDocumentOpened() const {
-  return RecentFilesSetting::getFirst("recentProfileFiles");
-}
-
-void ProfileManager::setLastDocumentOpened(const juce::File &file) {
-  RecentFilesSetting::add("recentProfileFiles", file);
-}
-
-void ProfileManager::rebuildTables() {
-  const int numTypes = std::min(getNumEffectTypes() + 2, maxTypes);
-  const auto put = [](std::vector<int> &list, int k, int value) {
-    if ((int)list.size() <= k)
-      list.resize((size_t)k + 1, 0);
-    list[(size_t)k] = value;
-  };
-
-  put(numParametersByType, 0, 0);
-  put(numParametersByType, 1, 0);
-  for (int k = 2; k < numTypes; ++k)
-    put(numParametersByType, k, getNumParameters(k, true));
-
-  if (isSecondGeneration()) {
-    put(typeParamIDByType, 0, -1);
-    put(typeParamIDByType, 1, -1);
-    while (typeParamNameByType.size() < 2)
-      typeParamNameByType.add({});
-    typeParamNameByType.set(0, "NULL");
-    typeParamNameByType.set(1, "SHUNT");
-
-    auto *config = ConfigManager::getInstance();
-    for (int k = 2; k < numTypes; ++k) {
-      const int typeParam = getTypeParamaterID(k);
-      put(typeParamIDByType, k, typeParam);
-      typeParamNameByType.set(
-          k, config != nullptr ? config->getParamNameFromParamID(k, typeParam)
-                               : juce::String());
-
-      const int n = std::min(getNumParameters(k, true), maxDefaultParams);
-      const int variants = std::min(getNumVariants(k), maxVariants);
-      if (n < 1)
-        continue;
-
-      const juce::XmlElement *effect = nullptr;
-      for (auto *e : profileRoot->getChildWithTagNameIterator("Effect"))
-        if (e->getIntAttribute("typeID") == k) {
-          effect = e;
-          break;
-        }
-
-      for (int v = 0; v < variants; ++v)
-        for (int i = 0; i < n; ++i)
-          defaultTable[((size_t)k * maxVariants + (size_t)v) *
-                           maxDefaultParams +
-                       (size_t)i] = 0;
-
-      std::vector<bool> seen((size_t)maxVariants * (size_t)n, false);
-      if (effect != nullptr)
-        for (auto *variant : effect->getChildIterator()) {
-          const int v = variant->getIntAttribute("effectVariantID");
-          if (v < 0 || v >= variants)
-            continue;
-          for (auto *parameter :
-               variant->getChildWithTagNameIterator("Parameter")) {
-            const int i = parameter->getIntAttribute("paramID");
-            if (i < 0 || i >= n || seen[(size_t)v * (size_t)n + (size_t)i])
-              continue;
-            seen[(size_t)v * (size_t)n + (size_t)i] = true;
-            const double value = parameter->getDoubleAttribute("default");
-            defaultTable[((size_t)k * maxVariants + (size_t)v) *
-                             maxDefaultParams +
-                         (size_t)i] =
-                std::isfinite(value) ? (int)std::clamp(value, -2.0e9, 2.0e9)
-                                     : 0;
-          }
-        }
-
-      for (int i = 0; i < std::min(n, maxStickyParams); ++i)
-        stickyTable[(size_t)k * maxStickyParams + (size_t)i] = 0;
-      if (const auto *list = configParameterList(k))
-        for (auto *parameter :
-             list->getChildWithTagNameIterator("EffectParameter")) {
-          const int i = parameter->getIntAttribute("id");
-          if (i >= 0 && i < std::min(n, maxStickyParams) &&
-              parameter->getBoolAttribute("sticky") &&
-              !stickyTable[(size_t)k * maxStickyParams + (size_t)i])
-            stickyTable[(size_t)k * maxStickyParams + (size_t)i] = 1;
-        }
-    }
-
-    ParameterInfo selector;
-    getParameterInfo(6, 0, selector);
-    gQOR_FX_TAVO_NUM_CABS_USER = getNumUserCabs();
-    gQOR_FX_TAVO_NUM_CABS_FACTORY = getNumFactoryCabs();
-    gQOR_FX_TAVO_NUM_CABS_TOTAL =
-        gQOR_FX_TAVO_NUM_CABS_USER + gQOR_FX_TAVO_NUM_CABS_FACTORY;
-    for (int c = 0; c < gQOR_FX_TAVO_NUM_CABS_TOTAL; ++c) {
-      auto cabName = config != nullptr ? config->getCabName(c) : juce::String();
-      if (cabName.isEmpty())
-        cabName = selector.items[c];
-      while (cabNames.size() <= c)
-        cabNames.add({});
-      cabNames.set(c, cabName);
-    }
-  } else {
-    for (auto *parameter :
-         profileRoot->getChildWithTagNameIterator("Parameter")) {
-      if (parameter->getStringAttribute("effectType") != "Cab" ||
-          parameter->getIntAttribute("paramID") != 0)
-        continue;
-      for (int n = 0; n < maxValueNames && itemName(*parameter, n).isNotEmpty();
-           ++n) {
-        while (cabNames.size() <= n)
-          cabNames.add({});
-        cabNames.set(n, itemName(*parameter, n));
-      }
-    }
-  }
+juce::String ProfileManager::getDocumentPath() const
+{
+    auto* config = ConfigManager::getInstance();
+    return config != nullptr ? config->getDocumentPath() : juce::String (".");
 }
 
 //==============================================================================
-const juce::XmlElement *
-ProfileManager::findSecondGenParameter(int typeID, int paramID) const {
-  if (profileRoot == nullptr)
-    return nullptr;
-  for (auto *effect : profileRoot->getChildWithTagNameIterator("Effect"))
-    if (effect->getIntAttribute("typeID") == typeID)
-      if (const auto *parameter =
-              parameterWithId(effect->getFirstChildElement(), paramID))
-        return parameter;
-  return nullptr;
-}
+bool ProfileManager::loadProfile()
+{
+    const auto name = ModelNames::getNameFromModelNum (gQOR_FX_MODEL_NUM);
+    const auto folder = getDocumentPath() + "\\Profiles\\" + name + "\\";
+    juce::File file (PlatformPaths::toPlatformPath (folder + name + "_" + juce::String (gQOR_FX_FIRMWARE_VERSION_MAJOR)
+                                                    + "_" + juce::String (gQOR_FX_FIRMWARE_VERSION_MINOR)
+                                                    + ".profile"));
+    if (! file.existsAsFile())
+        file = juce::File (PlatformPaths::toPlatformPath (folder + "default.profile"));
 
-const juce::XmlElement *
-ProfileManager::findParameterByTypeName(const juce::String &typeName,
-                                        int paramID) const {
-  if (profileRoot == nullptr)
-    return nullptr;
-  if (isSecondGeneration()) {
-    for (auto *effect : profileRoot->getChildWithTagNameIterator("Effect"))
-      if (effect->getStringAttribute("effectType") == typeName)
-        if (const auto *parameter =
-                parameterWithId(effect->getFirstChildElement(), paramID))
-          return parameter;
-    return nullptr;
-  }
-  for (auto *parameter : profileRoot->getChildWithTagNameIterator("Parameter"))
-    if (parameter->getStringAttribute("effectType") == typeName &&
-        parameter->getIntAttribute("paramID") == paramID)
-      return parameter;
-  return nullptr;
-}
-
-bool ProfileManager::getParameterInfo(int typeID, int paramID,
-                                      ParameterInfo &info) const {
-  if (!isSecondGeneration())
-    return false;
-  const auto *parameter = findSecondGenParameter(typeID, paramID);
-  if (parameter == nullptr)
-    return false;
-
-  if (auto *config = ConfigManager::getInstance()) {
-    info.minimumText = config->getMinVal(typeID, paramID);
-    info.maximumText = config->getMaxVal(typeID, paramID);
-  }
-  info.numVals = parameter->getIntAttribute("numVals");
-  info.paramType = parameter->getStringAttribute("paramType");
-  const double step = applyKindRules(*parameter, info, info.minimumText);
-  applyCommonFields(*parameter, info, step);
-  info.paramID = parameter->getIntAttribute("paramID");
-  info.modifierID = -1;
-  applyCorrections(info, typeID == 9);
-  return true;
-}
-
-bool ProfileManager::getParameterInfoByNames(const juce::String &typeName,
-                                             const juce::String &paramName,
-                                             ParameterInfo &info) const {
-  const auto *root = configRoot();
-  const auto *lists =
-      root != nullptr ? root->getChildByName("EffectParameterLists") : nullptr;
-  if (lists == nullptr || profileRoot == nullptr)
-    return false;
-
-  for (auto *parameters :
-       lists->getChildWithTagNameIterator("EffectParameters")) {
-    if (parameters->getStringAttribute("name") != typeName)
-      continue;
-    const int bypassParam = parameters->getIntAttribute("bypassParam", -1);
-
-    for (auto *entry :
-         parameters->getChildWithTagNameIterator("EffectParameter")) {
-      if (entry->getStringAttribute("name") != paramName)
-        continue;
-      const int id = entry->getIntAttribute("id", -1);
-      if (id < 0)
+    const auto result = loadProfileFile (file);
+    if (result.failed())
+    {
+        DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, "Failed to open file...",
+                                          "There was an error while trying to load the file:\n\n"
+                                              + file.getFullPathName() + "\n\n" + result.getErrorMessage());
         return false;
-      const auto *parameter = findParameterByTypeName(typeName, id);
-      if (parameter == nullptr)
-        continue;
-
-      const auto minimumText = isSecondGeneration()
-                                   ? entry->getStringAttribute("minVal")
-                                   : parameter->getStringAttribute("zeroVal");
-      info.paramType = parameter->getStringAttribute("paramType");
-      const double step = applyKindRules(*parameter, info, minimumText);
-      applyCommonFields(*parameter, info, step);
-      info.paramID = id;
-      info.modifierID = entry->getIntAttribute("modifierID");
-      info.minimumText = minimumText;
-      if (isSecondGeneration())
-        info.maximumText = entry->getStringAttribute("maxVal");
-
-      if (isSecondGeneration() && bypassParam == id) {
-        if (info.modifierID <= 99)
-          info.modifierID += 100;
-        info.bypassFlag = 1;
-      } else {
-        info.bypassFlag = -1;
-      }
-      info.stringVals = entry->getBoolAttribute("stringVals");
-      applyCorrections(info, typeName == "MultiTap");
-      return true;
     }
-  }
-  return false;
+
+    setLastDocumentOpened (file);
+    if (isSecondGeneration() && requestCabNamesFromUnit != nullptr)
+        requestCabNamesFromUnit();
+    return true;
 }
 
-bool ProfileManager::getParameterInfo(const juce::String &typeName,
-                                      const juce::String &paramName,
-                                      ParameterInfo &info) const {
-  return getParameterInfoByNames(typeName, paramName, info);
+juce::Result ProfileManager::loadProfileFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return juce::Result::fail ("The file doesn't exist");
+
+    const auto result = loadDocument (file);
+    if (result.failed())
+        return result;
+
+    documentFile = file;
+    rebuildTables();
+    return juce::Result::ok();
 }
 
-bool ProfileManager::getParameterInfo(const juce::String &typeName, int paramID,
-                                      ParameterInfo &info) const {
-  const auto *root = configRoot();
-  const auto *lists =
-      root != nullptr ? root->getChildByName("EffectParameterLists") : nullptr;
-  if (lists == nullptr)
-    return false;
+juce::Result ProfileManager::loadDocument (const juce::File& file)
+{
+    profileRoot.reset();
+    auto parsed = StrictXml::parse (file);
+    if (parsed == nullptr || ! parsed->hasTagName ("PROFILE"))
+        return juce::Result::fail ("Not a valid Profile file");
+    profileRoot = std::move (parsed);
+    return juce::Result::ok();
+}
 
-  juce::String paramName;
-  for (auto *parameters :
-       lists->getChildWithTagNameIterator("EffectParameters"))
-    if (parameters->getStringAttribute("name") == typeName)
-      for (auto *entry :
-           parameters->getChildWithTagNameIterator("EffectParameter"))
-        if (entry->getIntAttribute("id") == paramID)
-          paramName = entry->getStringAttribute("name"); // the last match wins
-  return getParameterInfoByNames(typeName, paramName, info);
+juce::Result ProfileManager::saveDocument (const juce::File& file) const
+{
+    if (profileRoot == nullptr)
+        return juce::Result::fail ("Couldn't write Profile");
+    juce::XmlElement::TextFormat format;
+    format.lineWrapLength = 60;
+    const auto written = SafeFileWriter::writeText (file, profileRoot->toString (format));
+    return written.wasOk() ? written : juce::Result::fail ("Couldn't write Profile");
+}
+
+juce::String ProfileManager::getDocumentTitle() const
+{
+    return documentFile.existsAsFile() ? documentFile.getFileNameWithoutExtension() : juce::String ("Profile");
+}
+
+juce::File ProfileManager::getLastDocumentOpened() const
+{
+    return RecentFilesSetting::getFirst ("recentProfileFiles");
+}
+
+void ProfileManager::setLastDocumentOpened (const juce::File& file)
+{
+    RecentFilesSetting::add ("recentProfileFiles", file);
+}
+
+void ProfileManager::rebuildTables()
+{
+    const int numTypes = std::min (getNumEffectTypes() + 2, maxTypes);
+    const auto put = [] (std::vector<int>& list, int k, int value)
+    {
+        if ((int) list.size() <= k)
+            list.resize ((size_t) k + 1, 0);
+        list[(size_t) k] = value;
+    };
+
+    put (numParametersByType, 0, 0);
+    put (numParametersByType, 1, 0);
+    for (int k = 2; k < numTypes; ++k)
+        put (numParametersByType, k, getNumParameters (k, true));
+
+    if (isSecondGeneration())
+    {
+        put (typeParamIDByType, 0, -1);
+        put (typeParamIDByType, 1, -1);
+        while (typeParamNameByType.size() < 2)
+            typeParamNameByType.add ({});
+        typeParamNameByType.set (0, "NULL");
+        typeParamNameByType.set (1, "SHUNT");
+
+        auto* config = ConfigManager::getInstance();
+        for (int k = 2; k < numTypes; ++k)
+        {
+            const int typeParam = getTypeParamaterID (k);
+            put (typeParamIDByType, k, typeParam);
+            typeParamNameByType.set (k, config != nullptr ? config->getParamNameFromParamID (k, typeParam)
+                                                          : juce::String());
+
+            const int n = std::min (getNumParameters (k, true), maxDefaultParams);
+            const int variants = std::min (getNumVariants (k), maxVariants);
+            if (n < 1)
+                continue;
+
+            const juce::XmlElement* effect = nullptr;
+            for (auto* e : profileRoot->getChildWithTagNameIterator ("Effect"))
+                if (e->getIntAttribute ("typeID") == k)
+                {
+                    effect = e;
+                    break;
+                }
+
+            for (int v = 0; v < variants; ++v)
+                for (int i = 0; i < n; ++i)
+                    defaultTable[((size_t) k * maxVariants + (size_t) v) * maxDefaultParams + (size_t) i] = 0;
+
+            std::vector<bool> seen ((size_t) maxVariants * (size_t) n, false);
+            if (effect != nullptr)
+                for (auto* variant : effect->getChildIterator())
+                {
+                    const int v = variant->getIntAttribute ("effectVariantID");
+                    if (v < 0 || v >= variants)
+                        continue;
+                    for (auto* parameter : variant->getChildWithTagNameIterator ("Parameter"))
+                    {
+                        const int i = parameter->getIntAttribute ("paramID");
+                        if (i < 0 || i >= n || seen[(size_t) v * (size_t) n + (size_t) i])
+                            continue;
+                        seen[(size_t) v * (size_t) n + (size_t) i] = true;
+                        const double value = parameter->getDoubleAttribute ("default");
+                        defaultTable[((size_t) k * maxVariants + (size_t) v) * maxDefaultParams + (size_t) i] =
+                            std::isfinite (value) ? (int) std::clamp (value, -2.0e9, 2.0e9) : 0;
+                    }
+                }
+
+            for (int i = 0; i < std::min (n, maxStickyParams); ++i)
+                stickyTable[(size_t) k * maxStickyParams + (size_t) i] = 0;
+            if (const auto* list = configParameterList (k))
+                for (auto* parameter : list->getChildWithTagNameIterator ("EffectParameter"))
+                {
+                    const int i = parameter->getIntAttribute ("id");
+                    if (i >= 0 && i < std::min (n, maxStickyParams) && parameter->getBoolAttribute ("sticky")
+                        && ! stickyTable[(size_t) k * maxStickyParams + (size_t) i])
+                        stickyTable[(size_t) k * maxStickyParams + (size_t) i] = 1;
+                }
+        }
+
+        ParameterInfo selector;
+        getParameterInfo (6, 0, selector);
+        gQOR_FX_TAVO_NUM_CABS_USER = getNumUserCabs();
+        gQOR_FX_TAVO_NUM_CABS_FACTORY = getNumFactoryCabs();
+        gQOR_FX_TAVO_NUM_CABS_TOTAL = gQOR_FX_TAVO_NUM_CABS_USER + gQOR_FX_TAVO_NUM_CABS_FACTORY;
+        for (int c = 0; c < gQOR_FX_TAVO_NUM_CABS_TOTAL; ++c)
+        {
+            auto cabName = config != nullptr ? config->getCabName (c) : juce::String();
+            if (cabName.isEmpty())
+                cabName = selector.items[c];
+            while (cabNames.size() <= c)
+                cabNames.add ({});
+            cabNames.set (c, cabName);
+        }
+    }
+    else
+    {
+        for (auto* parameter : profileRoot->getChildWithTagNameIterator ("Parameter"))
+        {
+            if (parameter->getStringAttribute ("effectType") != "Cab" || parameter->getIntAttribute ("paramID") != 0)
+                continue;
+            for (int n = 0; n < maxValueNames && itemName (*parameter, n).isNotEmpty(); ++n)
+            {
+                while (cabNames.size() <= n)
+                    cabNames.add ({});
+                cabNames.set (n, itemName (*parameter, n));
+            }
+        }
+    }
 }
 
 //==============================================================================
-double ProfileManager::getParameterDefault(int typeID, int paramID,
-                                           int variant) const noexcept {
-  return getDefaultFromTable(typeID, variant, paramID);
+const juce::XmlElement* ProfileManager::findSecondGenParameter (int typeID, int paramID) const
+{
+    if (profileRoot == nullptr)
+        return nullptr;
+    for (auto* effect : profileRoot->getChildWithTagNameIterator ("Effect"))
+        if (effect->getIntAttribute ("typeID") == typeID)
+            if (const auto* parameter = parameterWithId (effect->getFirstChildElement(), paramID))
+                return parameter;
+    return nullptr;
 }
 
-double ProfileManager::getParameterDefault(const juce::String &typeName,
-                                           int paramID, int variant) const {
-  if (profileRoot == nullptr)
+const juce::XmlElement* ProfileManager::findParameterByTypeName (const juce::String& typeName, int paramID) const
+{
+    if (profileRoot == nullptr)
+        return nullptr;
+    if (isSecondGeneration())
+    {
+        for (auto* effect : profileRoot->getChildWithTagNameIterator ("Effect"))
+            if (effect->getStringAttribute ("effectType") == typeName)
+                if (const auto* parameter = parameterWithId (effect->getFirstChildElement(), paramID))
+                    return parameter;
+        return nullptr;
+    }
+    for (auto* parameter : profileRoot->getChildWithTagNameIterator ("Parameter"))
+        if (parameter->getStringAttribute ("effectType") == typeName
+            && parameter->getIntAttribute ("paramID") == paramID)
+            return parameter;
+    return nullptr;
+}
+
+bool ProfileManager::getParameterInfo (int typeID, int paramID, ParameterInfo& info) const
+{
+    if (! isSecondGeneration())
+        return false;
+    const auto* parameter = findSecondGenParameter (typeID, paramID);
+    if (parameter == nullptr)
+        return false;
+
+    if (auto* config = ConfigManager::getInstance())
+    {
+        info.minimumText = config->getMinVal (typeID, paramID);
+        info.maximumText = config->getMaxVal (typeID, paramID);
+    }
+    info.numVals = parameter->getIntAttribute ("numVals");
+    info.paramType = parameter->getStringAttribute ("paramType");
+    const double step = applyKindRules (*parameter, info, info.minimumText);
+    applyCommonFields (*parameter, info, step);
+    info.paramID = parameter->getIntAttribute ("paramID");
+    info.modifierID = -1;
+    applyCorrections (info, typeID == 9);
+    return true;
+}
+
+bool ProfileManager::getParameterInfoByNames (const juce::String& typeName, const juce::String& paramName,
+                                              ParameterInfo& info) const
+{
+    const auto* root = configRoot();
+    const auto* lists = root != nullptr ? root->getChildByName ("EffectParameterLists") : nullptr;
+    if (lists == nullptr || profileRoot == nullptr)
+        return false;
+
+    for (auto* parameters : lists->getChildWithTagNameIterator ("EffectParameters"))
+    {
+        if (parameters->getStringAttribute ("name") != typeName)
+            continue;
+        const int bypassParam = parameters->getIntAttribute ("bypassParam", -1);
+
+        for (auto* entry : parameters->getChildWithTagNameIterator ("EffectParameter"))
+        {
+            if (entry->getStringAttribute ("name") != paramName)
+                continue;
+            const int id = entry->getIntAttribute ("id", -1);
+            if (id < 0)
+                return false;
+            const auto* parameter = findParameterByTypeName (typeName, id);
+            if (parameter == nullptr)
+                continue;
+
+            const auto minimumText =
+                isSecondGeneration() ? entry->getStringAttribute ("minVal") : parameter->getStringAttribute ("zeroVal");
+            info.paramType = parameter->getStringAttribute ("paramType");
+            const double step = applyKindRules (*parameter, info, minimumText);
+            applyCommonFields (*parameter, info, step);
+            info.paramID = id;
+            info.modifierID = entry->getIntAttribute ("modifierID");
+            info.minimumText = minimumText;
+            if (isSecondGeneration())
+                info.maximumText = entry->getStringAttribute ("maxVal");
+
+            if (isSecondGeneration() && bypassParam == id)
+            {
+                if (info.modifierID <= 99)
+                    info.modifierID += 100;
+                info.bypassFlag = 1;
+            }
+            else
+            {
+                info.bypassFlag = -1;
+            }
+            info.stringVals = entry->getBoolAttribute ("stringVals");
+            applyCorrections (info, typeName == "MultiTap");
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ProfileManager::getParameterInfo (const juce::String& typeName, const juce::String& paramName,
+                                       ParameterInfo& info) const
+{
+    return getParameterInfoByNames (typeName, paramName, info);
+}
+
+bool ProfileManager::getParameterInfo (const juce::String& typeName, int paramID, ParameterInfo& info) const
+{
+    const auto* root = configRoot();
+    const auto* lists = root != nullptr ? root->getChildByName ("EffectParameterLists") : nullptr;
+    if (lists == nullptr)
+        return false;
+
+    juce::String paramName;
+    for (auto* parameters : lists->getChildWithTagNameIterator ("EffectParameters"))
+        if (parameters->getStringAttribute ("name") == typeName)
+            for (auto* entry : parameters->getChildWithTagNameIterator ("EffectParameter"))
+                if (entry->getIntAttribute ("id") == paramID)
+                    paramName = entry->getStringAttribute ("name"); // the last match wins
+    return getParameterInfoByNames (typeName, paramName, info);
+}
+
+//==============================================================================
+double ProfileManager::getParameterDefault (int typeID, int paramID, int variant) const noexcept
+{
+    return getDefaultFromTable (typeID, variant, paramID);
+}
+
+double ProfileManager::getParameterDefault (const juce::String& typeName, int paramID, int variant) const
+{
+    if (profileRoot == nullptr)
+        return 0.0;
+    if (! isSecondGeneration())
+    {
+        const auto* parameter = findParameterByTypeName (typeName, paramID);
+        return parameter != nullptr ? parameter->getDoubleAttribute ("default") : 0.0;
+    }
+    for (auto* effect : profileRoot->getChildWithTagNameIterator ("Effect"))
+    {
+        if (effect->getStringAttribute ("effectType") != typeName)
+            continue;
+        for (auto* v : effect->getChildWithTagNameIterator ("Variant"))
+            if (v->getIntAttribute ("effectVariantID") == variant)
+                if (const auto* parameter = parameterWithId (v, paramID))
+                    return parameter->getDoubleAttribute ("default");
+    }
     return 0.0;
-  if (!isSecondGeneration()) {
-    const auto *parameter = findParameterByTypeName(typeName, paramID);
-    return parameter != nullptr ? parameter->getDoubleAttribute("default")
-                                : 0.0;
-  }
-  for (auto *effect : profileRoot->getChildWithTagNameIterator("Effect")) {
-    if (effect->getStringAttribute("effectType") != typeName)
-      continue;
-    for (auto *v : effect->getChildWithTagNameIterator("Variant"))
-      if (v->getIntAttribute("effectVariantID") == variant)
-        if (const auto *parameter = parameterWithId(v, paramID))
-          return parameter->getDoubleAttribute("default");
-  }
-  return 0.0;
 }
 
-double ProfileManager::getParameterMaximum(int typeID, int paramID,
-                                           int variant) const {
-  return getParamVal(typeID, paramID, variant, "maximum");
+double ProfileManager::getParameterMaximum (int typeID, int paramID, int variant) const
+{
+    return getParamVal (typeID, paramID, variant, "maximum");
 }
 
-double ProfileManager::getParamVal(int typeID, int paramID, int variant,
-                                   const juce::String &attribute) const {
-  if (!isSecondGeneration() || profileRoot == nullptr)
+double ProfileManager::getParamVal (int typeID, int paramID, int variant, const juce::String& attribute) const
+{
+    if (! isSecondGeneration() || profileRoot == nullptr)
+        return 0.0;
+    for (auto* effect : profileRoot->getChildWithTagNameIterator ("Effect"))
+    {
+        if (effect->getIntAttribute ("typeID") != typeID)
+            continue;
+        for (auto* v : effect->getChildWithTagNameIterator ("Variant"))
+            if (v->getIntAttribute ("effectVariantID") == variant)
+                if (const auto* parameter = parameterWithId (v, paramID))
+                    return parameter->getDoubleAttribute (attribute);
+    }
     return 0.0;
-  for (auto *effect : profileRoot->getChildWithTagNameIterator("Effect")) {
-    if (effect->getIntAttribute("typeID") != typeID)
-      continue;
-    for (auto *v : effect->getChildWithTagNameIterator("Variant"))
-      if (v->getIntAttribute("effectVariantID") == variant)
-        if (const auto *parameter = parameterWithId(v, paramID))
-          return parameter->getDoubleAttribute(attribute);
-  }
-  return 0.0;
 }
 
-juce::String ProfileManager::getAmpName(int index, int paramID) const {
-  if (index < 0 || paramID < 0 || profileRoot == nullptr)
-    return {};
-  const auto *parameter = findParameterByTypeName("Amp", paramID);
-  return parameter != nullptr ? itemName(*parameter, index) : juce::String();
-}
-
-juce::String ProfileManager::getCabName(int index, bool fallBack) const {
-  if (index < 0)
-    return {};
-  if (isSecondGeneration() && index < gQOR_FX_TAVO_NUM_CABS_TOTAL &&
-      getCachedCabName != nullptr) {
-    juce::String cached;
-    if (getCachedCabName(index, cached)) {
-      if (cached.isNotEmpty())
-        return cached;
-      if (!fallBack)
+juce::String ProfileManager::getAmpName (int index, int paramID) const
+{
+    if (index < 0 || paramID < 0 || profileRoot == nullptr)
         return {};
+    const auto* parameter = findParameterByTypeName ("Amp", paramID);
+    return parameter != nullptr ? itemName (*parameter, index) : juce::String();
+}
+
+juce::String ProfileManager::getCabName (int index, bool fallBack) const
+{
+    if (index < 0)
+        return {};
+    if (isSecondGeneration() && index < gQOR_FX_TAVO_NUM_CABS_TOTAL && getCachedCabName != nullptr)
+    {
+        juce::String cached;
+        if (getCachedCabName (index, cached))
+        {
+            if (cached.isNotEmpty())
+                return cached;
+            if (! fallBack)
+                return {};
+        }
     }
-  }
-  return index < cabNames.size() ? cabNames[index] : juce::String();
+    return index < cabNames.size() ? cabNames[index] : juce::String();
 }
 
-juce::String ProfileManager::getUserCabName(int index, bool fallBack) const {
-  return getCabName(
-      index + (isSecondGeneration() ? gQOR_FX_TAVO_NUM_CABS_FACTORY : 10),
-      fallBack);
+juce::String ProfileManager::getUserCabName (int index, bool fallBack) const
+{
+    return getCabName (index + (isSecondGeneration() ? gQOR_FX_TAVO_NUM_CABS_FACTORY : 10), fallBack);
 }
 
-int ProfileManager::getNumUserCabs() const {
-  ParameterInfo info;
-  if (!isSecondGeneration() || !getParameterInfo(6, 0, info))
+int ProfileManager::getNumUserCabs() const
+{
+    ParameterInfo info;
+    if (! isSecondGeneration() || ! getParameterInfo (6, 0, info))
+        return 0;
+    int count = 0;
+    for (int n = 0; n < std::min (info.numVals, info.items.size()); ++n)
+        count += info.items[n].startsWith ("USER") ? 1 : 0;
+    return count;
+}
+
+int ProfileManager::getNumFactoryCabs() const
+{
+    ParameterInfo info;
+    if (! isSecondGeneration() || ! getParameterInfo (6, 0, info))
+        return 0;
+    int count = 0;
+    for (int n = 0; n < std::min (info.numVals, info.items.size()); ++n)
+        count += info.items[n].startsWith ("FACTORY") ? 1 : 0;
+    return count;
+}
+
+int ProfileManager::getNumVariants (int typeID) const
+{
+    if (profileRoot == nullptr)
+        return 0;
+    for (auto* effect : profileRoot->getChildWithTagNameIterator ("Effect"))
+        if (effect->getIntAttribute ("typeID") == typeID)
+            return effect->getNumChildElements();
     return 0;
-  int count = 0;
-  for (int n = 0; n < std::min(info.numVals, info.items.size()); ++n)
-    count += info.items[n].startsWith("USER") ? 1 : 0;
-  return count;
 }
 
-int ProfileManager::getNumFactoryCabs() const {
-  ParameterInfo info;
-  if (!isSecondGeneration() || !getParameterInfo(6, 0, info))
-    return 0;
-  int count = 0;
-  for (int n = 0; n < std::min(info.numVals, info.items.size()); ++n)
-    count += info.items[n].startsWith("FACTORY") ? 1 : 0;
-  return count;
+int ProfileManager::getNumParameters (const juce::String& typeName) const
+{
+    if (profileRoot == nullptr)
+        return 0;
+    if (isSecondGeneration())
+    {
+        for (auto* effect : profileRoot->getChildWithTagNameIterator ("Effect"))
+            if (effect->getStringAttribute ("effectType") == typeName)
+            {
+                const auto* variant = effect->getFirstChildElement();
+                return variant != nullptr ? variant->getNumChildElements() : 0;
+            }
+        return 0;
+    }
+    int count = 0;
+    for (auto* parameter : profileRoot->getChildWithTagNameIterator ("Parameter"))
+        count += parameter->getStringAttribute ("effectType") == typeName ? 1 : 0;
+    return count;
 }
 
-int ProfileManager::getNumVariants(int typeID) const {
-  if (profileRoot == nullptr)
+int ProfileManager::getNumParameters (int id, bool byTypeID) const
+{
+    const auto* root = configRoot();
+    const auto* pool = root != nullptr ? root->getChildByName ("EffectPool") : nullptr;
+    if (pool == nullptr)
+        return 0;
+    for (auto* instance : pool->getChildWithTagNameIterator ("EffectPoolInstance"))
+        if (instance->getIntAttribute (byTypeID ? "typeID" : "id") == id)
+            return getNumParameters (instance->getStringAttribute ("type"));
     return 0;
-  for (auto *effect : profileRoot->getChildWithTagNameIterator("Effect"))
-    if (effect->getIntAttribute("typeID") == typeID)
-      return effect->getNumChildElements();
-  return 0;
 }
 
-int ProfileManager::getNumParameters(const juce::String &typeName) const {
-  if (profileRoot == nullptr)
-    return 0;
-  if (isSecondGeneration()) {
-    for (auto *effect : profileRoot->getChildWithTagNameIterator("Effect"))
-      if (effect->getStringAttribute("effectType") == typeName) {
-        const auto *variant = effect->getFirstChildElement();
-        return variant != nullptr ? variant->getNumChildElements() : 0;
-      }
-    return 0;
-  }
-  int count = 0;
-  for (auto *parameter : profileRoot->getChildWithTagNameIterator("Parameter"))
-    count += parameter->getStringAttribute("effectType") == typeName ? 1 : 0;
-  return count;
+int ProfileManager::getNumEffectTypes() const
+{
+    if (profileRoot == nullptr)
+        return 0;
+    if (isSecondGeneration())
+        return profileRoot->getNumChildElements();
+
+    int runs = 0;
+    bool first = true;
+    int previous = 0;
+    for (auto* parameter : profileRoot->getChildWithTagNameIterator ("Parameter"))
+    {
+        const int typeID = parameter->getIntAttribute ("typeID");
+        if ((first || typeID != previous) && ! (first && typeID == 0))
+            ++runs;
+        first = false;
+        previous = typeID;
+    }
+    return runs;
 }
 
-int ProfileManager::getNumParameters(int id, bool byTypeID) const {
-  const auto *root = configRoot();
-  const auto *pool =
-      root != nullptr ? root->getChildByName("EffectPool") : nullptr;
-  if (pool == nullptr)
-    return 0;
-  for (auto *instance : pool->getChildWithTagNameIterator("EffectPoolInstance"))
-    if (instance->getIntAttribute(byTypeID ? "typeID" : "id") == id)
-      return getNumParameters(instance->getStringAttribute("type"));
-  return 0;
-}
+int ProfileManager::getTypeParamaterID (int typeID) const
+{
+    if (isSecondGeneration())
+    {
+        const auto* list = configParameterList (typeID);
+        return list != nullptr ? list->getIntAttribute ("typeParam", 0) : -1;
+    }
 
-int ProfileManager::getNumEffectTypes() const {
-  if (profileRoot == nullptr)
-    return 0;
-  if (isSecondGeneration())
-    return profileRoot->getNumChildElements();
-
-  int runs = 0;
-  bool first = true;
-  int previous = 0;
-  for (auto *parameter :
-       profileRoot->getChildWithTagNameIterator("Parameter")) {
-    const int typeID = parameter->getIntAttribute("typeID");
-    if ((first || typeID != previous) && !(first && typeID == 0))
-      ++runs;
-    first = false;
-    previous = typeID;
-  }
-  return runs;
-}
-
-int ProfileManager::getTypeParamaterID(int typeID) const {
-  if (isSecondGeneration()) {
-    const auto *list = configParameterList(typeID);
-    return list != nullptr ? list->getIntAttribute("typeParam", 0) : -1;
-  }
-
-  const auto *root = configRoot();
-  const auto *pool =
-      root != nullptr ? root->getChildByName("EffectPool") : nullptr;
-  const auto *layouts =
-      root != nullptr ? root->getChildByName("EffectLayouts") : nullptr;
-  if (pool == nullptr || layouts == nullptr)
+    const auto* root = configRoot();
+    const auto* pool = root != nullptr ? root->getChildByName ("EffectPool") : nullptr;
+    const auto* layouts = root != nullptr ? root->getChildByName ("EffectLayouts") : nullptr;
+    if (pool == nullptr || layouts == nullptr)
+        return -1;
+    for (auto* instance : pool->getChildWithTagNameIterator ("EffectPoolInstance"))
+    {
+        if (instance->getIntAttribute ("typeID") != typeID)
+            continue;
+        const auto typeName = instance->getStringAttribute ("type");
+        for (auto* controls : layouts->getChildWithTagNameIterator ("EditorControls"))
+            if (controls->getStringAttribute ("name") == typeName)
+            {
+                auto* config = ConfigManager::getInstance();
+                return config != nullptr
+                           ? config->getParamIDFromParamName (controls->getStringAttribute ("typeParameter"))
+                           : -1;
+            }
+        return -1;
+    }
     return -1;
-  for (auto *instance :
-       pool->getChildWithTagNameIterator("EffectPoolInstance")) {
-    if (instance->getIntAttribute("typeID") != typeID)
-      continue;
-    const auto typeName = instance->getStringAttribute("type");
-    for (auto *controls :
-         layouts->getChildWithTagNameIterator("EditorControls"))
-      if (controls->getStringAttribute("name") == typeName) {
-        auto *config = ConfigManager::getInstance();
-        return config != nullptr
-                   ? config->getParamIDFromParamName(
-                         controls->getStringAttribute("typeParameter"))
-                   : -1;
-      }
-    return -1;
-  }
-  return -1;
 }
 
-bool ProfileManager::getParameterIsStickyFromConfig(int typeID,
-                                                    int paramID) const {
-  if (!isSecondGeneration())
+bool ProfileManager::getParameterIsStickyFromConfig (int typeID, int paramID) const
+{
+    if (! isSecondGeneration())
+        return false;
+    if (const auto* list = configParameterList (typeID))
+        for (auto* entry : list->getChildWithTagNameIterator ("EffectParameter"))
+            if (entry->getIntAttribute ("id") == paramID)
+                return entry->getBoolAttribute ("sticky");
     return false;
-  if (const auto *list = configParameterList(typeID))
-    for (auto *entry : list->getChildWithTagNameIterator("EffectParameter"))
-      if (entry->getIntAttribute("id") == paramID)
-        return entry->getBoolAttribute("sticky");
-  return false;
 }
 
 //==============================================================================
-int ProfileManager::getNumParametersForType(int type) const noexcept {
-  return isTypeInTables(type) ? numParametersByType[(size_t)type] : 0;
+int ProfileManager::getNumParametersForType (int type) const noexcept
+{
+    return isTypeInTables (type) ? numParametersByType[(size_t) type] : 0;
 }
 
-bool ProfileManager::isTypeInTables(int type) const noexcept {
-  return type >= 0 && type < (int)numParametersByType.size();
+bool ProfileManager::isTypeInTables (int type) const noexcept
+{
+    return type >= 0 && type < (int) numParametersByType.size();
 }
 
-int ProfileManager::getTypeParamIDForType(int type) const noexcept {
-  return type >= 0 && type < (int)typeParamIDByType.size()
-             ? typeParamIDByType[(size_t)type]
-             : 0;
+int ProfileManager::getTypeParamIDForType (int type) const noexcept
+{
+    return type >= 0 && type < (int) typeParamIDByType.size() ? typeParamIDByType[(size_t) type] : 0;
 }
 
-juce::String ProfileManager::getTypeParamNameForType(int type) const {
-  return typeParamNameByType[type];
+juce::String ProfileManager::getTypeParamNameForType (int type) const
+{
+    return typeParamNameByType[type];
 }
 
-int ProfileManager::getDefaultFromTable(int type, int variant,
-                                        int paramID) const noexcept {
-  if (type < 0 || type >= maxTypes || variant < 0 || variant >= maxVariants ||
-      paramID < 0 || paramID >= maxDefaultParams)
-    return 0;
-  return defaultTable[((size_t)type * maxVariants + (size_t)variant) *
-                          maxDefaultParams +
-                      (size_t)paramID];
+int ProfileManager::getDefaultFromTable (int type, int variant, int paramID) const noexcept
+{
+    if (type < 0 || type >= maxTypes || variant < 0 || variant >= maxVariants || paramID < 0
+        || paramID >= maxDefaultParams)
+        return 0;
+    return defaultTable[((size_t) type * maxVariants + (size_t) variant) * maxDefaultParams + (size_t) paramID];
 }
 
-bool ProfileManager::isSticky(int type, int paramID) const noexcept {
-  if (type < 0 || type >= maxTypes || paramID < 0 || paramID >= maxStickyParams)
-    return false;
-  return stickyTable[(size_t)type * maxStickyParams + (size_t)paramID] != 0;
+bool ProfileManager::isSticky (int type, int paramID) const noexcept
+{
+    if (type < 0 || type >= maxTypes || paramID < 0 || paramID >= maxStickyParams)
+        return false;
+    return stickyTable[(size_t) type * maxStickyParams + (size_t) paramID] != 0;
 }
 
-bool ProfileManager::getModeDefault(int row, int column,
-                                    int &value) const noexcept {
-  if (row < 0 || row > 7 || column < 0 || column > 1)
-    return false;
-  value = modeDefaults[row][column];
-  return true;
+bool ProfileManager::getModeDefault (int row, int column, int& value) const noexcept
+{
+    if (row < 0 || row > 7 || column < 0 || column > 1)
+        return false;
+    value = modeDefaults[row][column];
+    return true;
 }

@@ -1,12 +1,10 @@
 #pragma once
 
-// The parameter profile of the unit in use ("PROFILE" documents under
-// "Profiles" beside the executable) and the one place that answers questions
-// about effect parameters: descriptions for the widgets, defaults and sticky
-// flags for the second-generation unit model, amplifier and cabinet names,
-// counts. Two layouts: second generation (model 3: Effect / Variant /
-// Parameter) and first generation (Parameter elements directly under the root).
-// Message thread; the tables are written only while a profile loads.
+// The parameter profile of the unit in use ("PROFILE" documents under "Profiles" beside the executable) and the one
+// place that answers questions about effect parameters: descriptions for the widgets, defaults and sticky flags for the
+// second-generation unit model, amplifier and cabinet names, counts. Two layouts: second generation (model 3: Effect /
+// Variant / Parameter) and first generation (Parameter elements directly under the root). Message thread; the tables
+// are written only while a profile loads.
 
 #include "ManagerSingleton.h"
 #include "core/iResourceManager.h"
@@ -17,144 +15,126 @@
 #include <functional>
 #include <vector>
 
-/** Full description of one effect parameter; the caller owns it and passes it
- * in empty. */
-struct ParameterInfo {
-  double defaultValue = 0.0; // raw unit value
-  double minimum = 0.0;      // bottom of the widget's value range
-  double maximum = 0.0;
-  double realMinimum = 0.0; // bottom of the shown range
-  double realMaximum = 0.0;
-  double interval = 0.0;    // step of the value
-  double rangeFactor = 0.0; // always 1.0 as filled here
-  juce::String unit;
-  juce::String paramType; // "INT", "LIN", "LOG", "16B" and others
-  int paramID = 0;
-  int modifierID = -1; // modifier slot that drives the parameter; -1 when none
-  juce::StringArray items; // value names of an "INT" parameter
-  juce::String minimumText;
-  juce::String maximumText;
-  int bypassFlag =
-      0; // 1 bypass parameter, -1 not, untouched by the lookup by type id
-  int numVals = 0;         // filled by the lookup by type id only
-  bool stringVals = false; // filled by the name lookups only
+/** Full description of one effect parameter; the caller owns it and passes it in empty. */
+struct ParameterInfo
+{
+    double defaultValue = 0.0; // raw unit value
+    double minimum = 0.0;      // bottom of the widget's value range
+    double maximum = 0.0;
+    double realMinimum = 0.0; // bottom of the shown range
+    double realMaximum = 0.0;
+    double interval = 0.0;    // step of the value
+    double rangeFactor = 0.0; // always 1.0 as filled here
+    juce::String unit;
+    juce::String paramType; // "INT", "LIN", "LOG", "16B" and others
+    int paramID = 0;
+    int modifierID = -1;     // modifier slot that drives the parameter; -1 when none
+    juce::StringArray items; // value names of an "INT" parameter
+    juce::String minimumText;
+    juce::String maximumText;
+    int bypassFlag = 0;      // 1 bypass parameter, -1 not, untouched by the lookup by type id
+    int numVals = 0;         // filled by the lookup by type id only
+    bool stringVals = false; // filled by the name lookups only
 };
 
-class ProfileManager : public iResourceManager {
-  QE_DECLARE_SINGLETON(ProfileManager)
+class ProfileManager : public iResourceManager
+{
+    QE_DECLARE_SINGLETON (ProfileManager)
 
 public:
-  ProfileManager();
-  ~ProfileManager() override;
+    ProfileManager();
+    ~ProfileManager() override;
 
-  static constexpr int maxTypes = 107;
-  static constexpr int maxVariants = 128;
-  static constexpr int maxDefaultParams = 200;
-  static constexpr int maxStickyParams = 1056;
+    static constexpr int maxTypes = 107;
+    static constexpr int maxVariants = 128;
+    static constexpr int maxDefaultParams = 200;
+    static constexpr int maxStickyParams = 1056;
 
-  /** Chooses the profile of the current model and firmware
-     ("<name>_<major>_<minor>.profile", else "default.profile" in
-     "Profiles/<name>"), loads it and rebuilds the tables. False when none
-     loaded: a missing file keeps the earlier profile; a document that is not a
-     profile leaves none. The failure is shown to the user through the dialog
-     service. */
-  bool loadProfile();
+    /** Chooses the profile of the current model and firmware ("<name>_<major>_<minor>.profile", else "default.profile"
+        in "Profiles/<name>"), loads it and rebuilds the tables. False when none loaded: a missing file keeps the
+        earlier profile; a document that is not a profile leaves none. The failure is shown to the user through the
+        dialog service. */
+    bool loadProfile();
 
-  /** Loads one profile file without dialogs and rebuilds the tables; the result
-   * carries the reason of a failure. */
-  juce::Result loadProfileFile(const juce::File &file);
+    /** Loads one profile file without dialogs and rebuilds the tables; the result carries the reason of a failure. */
+    juce::Result loadProfileFile (const juce::File& file);
 
-  /** Parses a file as a profile: ok only for a "PROFILE" root. The earlier root
-   * is dropped first. */
-  juce::Result loadDocument(const juce::File &file);
-  juce::Result saveDocument(const juce::File &file) const;
-  juce::String getDocumentTitle() const;
-  juce::File getLastDocumentOpened() const;
-  void setLastDocumentOpened(const juce::File &file);
+    /** Parses a file as a profile: ok only for a "PROFILE" root. The earlier root is dropped first. */
+    juce::Result loadDocument (const juce::File& file);
+    juce::Result saveDocument (const juce::File& file) const;
+    juce::String getDocumentTitle() const;
+    juce::File getLastDocumentOpened() const;
+    void setLastDocumentOpened (const juce::File& file);
 
-  bool hasProfile() const noexcept { return profileRoot != nullptr; }
-  const juce::XmlElement *getProfileRoot() const noexcept {
-    return profileRoot.get();
-  }
+    bool hasProfile() const noexcept { return profileRoot != nullptr; }
+    const juce::XmlElement* getProfileRoot() const noexcept { return profileRoot.get(); }
 
-  //==============================================================================
-  bool getParameterInfo(int typeID, int paramID, ParameterInfo &info) const;
-  bool getParameterInfo(const juce::String &typeName,
-                        const juce::String &paramName,
-                        ParameterInfo &info) const;
-  bool getParameterInfo(const juce::String &typeName, int paramID,
-                        ParameterInfo &info) const;
+    //==============================================================================
+    bool getParameterInfo (int typeID, int paramID, ParameterInfo& info) const;
+    bool getParameterInfo (const juce::String& typeName, const juce::String& paramName, ParameterInfo& info) const;
+    bool getParameterInfo (const juce::String& typeName, int paramID, ParameterInfo& info) const;
 
-  /** The entry of the defaults table; 0 outside its bounds. */
-  double getParameterDefault(int typeID, int paramID,
-                             int variant) const noexcept;
-  double getParameterDefault(const juce::String &typeName, int paramID,
-                             int variant) const;
-  double getParameterMaximum(int typeID, int paramID, int variant) const;
-  double getParamVal(int typeID, int paramID, int variant,
-                     const juce::String &attribute) const;
+    /** The entry of the defaults table; 0 outside its bounds. */
+    double getParameterDefault (int typeID, int paramID, int variant) const noexcept;
+    double getParameterDefault (const juce::String& typeName, int paramID, int variant) const;
+    double getParameterMaximum (int typeID, int paramID, int variant) const;
+    double getParamVal (int typeID, int paramID, int variant, const juce::String& attribute) const;
 
-  juce::String getAmpName(int index, int paramID) const;
-  juce::String getCabName(int index, bool fallBack) const;
-  juce::String getUserCabName(int index, bool fallBack) const;
-  int getNumUserCabs() const;
-  int getNumFactoryCabs() const;
-  int getNumVariants(int typeID) const;
-  int getNumParameters(const juce::String &typeName) const;
-  int getNumParameters(int id, bool byTypeID) const;
-  int getNumEffectTypes() const;
-  int getTypeParamaterID(int typeID) const;
-  bool getParameterIsStickyFromConfig(int typeID, int paramID) const;
+    juce::String getAmpName (int index, int paramID) const;
+    juce::String getCabName (int index, bool fallBack) const;
+    juce::String getUserCabName (int index, bool fallBack) const;
+    int getNumUserCabs() const;
+    int getNumFactoryCabs() const;
+    int getNumVariants (int typeID) const;
+    int getNumParameters (const juce::String& typeName) const;
+    int getNumParameters (int id, bool byTypeID) const;
+    int getNumEffectTypes() const;
+    int getTypeParamaterID (int typeID) const;
+    bool getParameterIsStickyFromConfig (int typeID, int paramID) const;
 
-  juce::String getDocumentPath() const;
-  juce::String getName() const override { return "ProfileManager"; }
+    juce::String getDocumentPath() const;
+    juce::String getName() const override { return "ProfileManager"; }
 
-  //==============================================================================
-  // The tables the second-generation unit model reads while it initialises
-  // effects and changes their types.
+    //==============================================================================
+    // The tables the second-generation unit model reads while it initialises effects and changes their types.
 
-  /** Parameter count of type k; 0 beyond the table. */
-  int getNumParametersForType(int type) const noexcept;
-  /** Whether type k lies within the tables built from the profile. */
-  bool isTypeInTables(int type) const noexcept;
-  /** Id of type k's type parameter; -1 for none; 0 beyond the table. */
-  int getTypeParamIDForType(int type) const noexcept;
-  /** Name of type k's type parameter ("NULL", "SHUNT" for 0 and 1). */
-  juce::String getTypeParamNameForType(int type) const;
-  /** Raw default of (type, variant, parameter); 0 outside the table. */
-  int getDefaultFromTable(int type, int variant, int paramID) const noexcept;
-  /** The configuration's sticky flag of (type, parameter); false outside the
-   * table. */
-  bool isSticky(int type, int paramID) const noexcept;
-  /** The amplifier-model default of parameter 71 (column 0) or 70 (column 1)
-     for amp parameter 69 = row. False when the row is outside 0 .. 7. */
-  bool getModeDefault(int row, int column, int &value) const noexcept;
+    /** Parameter count of type k; 0 beyond the table. */
+    int getNumParametersForType (int type) const noexcept;
+    /** Whether type k lies within the tables built from the profile. */
+    bool isTypeInTables (int type) const noexcept;
+    /** Id of type k's type parameter; -1 for none; 0 beyond the table. */
+    int getTypeParamIDForType (int type) const noexcept;
+    /** Name of type k's type parameter ("NULL", "SHUNT" for 0 and 1). */
+    juce::String getTypeParamNameForType (int type) const;
+    /** Raw default of (type, variant, parameter); 0 outside the table. */
+    int getDefaultFromTable (int type, int variant, int paramID) const noexcept;
+    /** The configuration's sticky flag of (type, parameter); false outside the table. */
+    bool isSticky (int type, int paramID) const noexcept;
+    /** The amplifier-model default of parameter 71 (column 0) or 70 (column 1) for amp parameter 69 = row. False when
+        the row is outside 0 .. 7. */
+    bool getModeDefault (int row, int column, int& value) const noexcept;
 
-  /** Hooks of the unit's transfer host: its cached cabinet names and a request
-     to read them all from the unit. Null while no unit protocol is in use. */
-  std::function<bool(int index, juce::String &name)> getCachedCabName;
-  std::function<void()> requestCabNamesFromUnit;
+    /** Hooks of the unit's transfer host: its cached cabinet names and a request to read them all from the unit. Null
+        while no unit protocol is in use. */
+    std::function<bool (int index, juce::String& name)> getCachedCabName;
+    std::function<void()> requestCabNamesFromUnit;
 
 private:
-  const juce::XmlElement *findSecondGenParameter(int typeID, int paramID) const;
-  const juce::XmlElement *findParameterByTypeName(const juce::String &typeName,
-                                                  int paramID) const;
-  bool getParameterInfoByNames(const juce::String &typeName,
-                               const juce::String &paramName,
-                               ParameterInfo &info) const;
-  static bool isSecondGeneration() noexcept;
-  void rebuildTables();
+    const juce::XmlElement* findSecondGenParameter (int typeID, int paramID) const;
+    const juce::XmlElement* findParameterByTypeName (const juce::String& typeName, int paramID) const;
+    bool getParameterInfoByNames (const juce::String& typeName, const juce::String& paramName,
+                                  ParameterInfo& info) const;
+    static bool isSecondGeneration() noexcept;
+    void rebuildTables();
 
-  std::unique_ptr<juce::XmlElement> profileRoot;
-  std::vector<int> numParametersByType;
-  std::vector<int> typeParamIDByType;
-  std::vector<int> defaultTable; // [type][variant][parameter], maxTypes x
-                                 // maxVariants x maxDefaultParams
-  juce::StringArray typeParamNameByType;
-  std::vector<uint8_t>
-      stickyTable; // [type][parameter], maxTypes x maxStickyParams
-  juce::StringArray cabNames;
-  juce::File documentFile;
+    std::unique_ptr<juce::XmlElement> profileRoot;
+    std::vector<int> numParametersByType;
+    std::vector<int> typeParamIDByType;
+    std::vector<int> defaultTable; // [type][variant][parameter], maxTypes x maxVariants x maxDefaultParams
+    juce::StringArray typeParamNameByType;
+    std::vector<uint8_t> stickyTable; // [type][parameter], maxTypes x maxStickyParams
+    juce::StringArray cabNames;
+    juce::File documentFile;
 
-  JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ProfileManager)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProfileManager)
 };

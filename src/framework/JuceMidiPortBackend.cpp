@@ -96,8 +96,7 @@ juce::StringArray JuceMidiPortBackend::getOutputNames()
     return namesOf (juce::MidiOutput::getAvailableDevices());
 }
 
-std::unique_ptr<MidiPortBackend::Input> JuceMidiPortBackend::openInput (const juce::String& name,
-                                                                        InputHandler& handler)
+std::unique_ptr<MidiPortBackend::Input> JuceMidiPortBackend::openInput (const juce::String& name, InputHandler& handler)
 {
     const auto devices = juce::MidiInput::getAvailableDevices();
     const auto* info = findByName (devices, name);

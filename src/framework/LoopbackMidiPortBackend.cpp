@@ -49,8 +49,8 @@ public:
         std::function<void (const uint8_t*, int)> handler;
         {
             const juce::ScopedLock sl (device.lock);
-            device.packets.push_back ({ std::vector<uint8_t> (data, data + numBytes),
-                                        Clock::get().getMillisecondsHiRes() });
+            device.packets.push_back (
+                { std::vector<uint8_t> (data, data + numBytes), Clock::get().getMillisecondsHiRes() });
             handler = device.packetHandler;
         }
         if (handler)

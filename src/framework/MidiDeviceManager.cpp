@@ -300,9 +300,10 @@ void MidiDeviceManager::updateStateXml()
         for (int i = 0; i < lastState->getNumAttributes(); ++i)
             state->setAttribute (lastState->getAttributeName (i), lastState->getAttributeValue (i));
 
-    const auto addPorts = [&state] (const char* tag, const juce::StringArray& openNames, const juce::Array<int>& openIds,
-                                    const juce::StringArray& savedNames, const juce::Array<int>& savedIds,
-                                    const juce::StringArray& listed) {
+    const auto addPorts = [&state] (const char* tag, const juce::StringArray& openNames,
+                                    const juce::Array<int>& openIds, const juce::StringArray& savedNames,
+                                    const juce::Array<int>& savedIds, const juce::StringArray& listed)
+    {
         for (int i = 0; i < openNames.size(); ++i)
         {
             auto* element = state->createNewChildElement (tag);
@@ -336,8 +337,7 @@ void MidiDeviceManager::updateStateXml()
         }
     }
 
-    addPorts ("MIDIINPUT", inputNames, inputIds, savedMidiInputNames, savedMidiInputDeviceIds,
-              backend.getInputNames());
+    addPorts ("MIDIINPUT", inputNames, inputIds, savedMidiInputNames, savedMidiInputDeviceIds, backend.getInputNames());
     addPorts ("MIDIOUTPUT", outputNames, outputIds, savedMidiOutputNames, savedMidiOutputDeviceIds,
               backend.getOutputNames());
     lastState = std::move (state);
@@ -357,7 +357,8 @@ void MidiDeviceManager::restoreState (const juce::XmlElement* savedState)
 
     lastState = std::make_unique<juce::XmlElement> (*savedState);
 
-    const auto readPorts = [savedState] (const char* tag, juce::StringArray& names, juce::Array<int>& ids) {
+    const auto readPorts = [savedState] (const char* tag, juce::StringArray& names, juce::Array<int>& ids)
+    {
         names.clear();
         ids.clear();
         for (auto* element : savedState->getChildWithTagNameIterator (tag))

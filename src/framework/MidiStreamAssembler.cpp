@@ -67,6 +67,12 @@ void MidiStreamAssembler::push (const uint8_t* data, int numBytes, double timeSt
             continue;
         }
 
+        if (byte == 0xF7)
+        {
+            shortBytes = 0;
+            continue; // the end of a SysEx message that was dropped or never began
+        }
+
         if (byte >= 0x80)
         {
             shortMessage[0] = byte;

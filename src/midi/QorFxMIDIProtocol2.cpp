@@ -42,6 +42,12 @@ int guiUpdateMs() noexcept
 {
     return juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
 }
+
+/** How long a query waits for its reply: the setting "MIDIResponseTimeout" when set, else the unit's own 3333 ms. */
+int requestTimeoutMs() noexcept
+{
+    return gQOR_FX_MIDI_RESPONSE_TIMEOUT > 0 ? gQOR_FX_MIDI_RESPONSE_TIMEOUT : QorFxMIDIProtocol2::replyTimeoutMs;
+}
 } // namespace
 
 QorFxMIDIProtocol2::QorFxMIDIProtocol2 (MidiDeviceManager& devicesToUse, MidiLogger* loggerToUse)
@@ -295,8 +301,8 @@ void QorFxMIDIProtocol2::sendSysExMessage (const juce::MidiMessage& message)
     }
 
     const auto port = getOutputDeviceName();
-    logMIDIMessage ("SYSEX : (SEND_DATA)", "// START : " + getSysexCommandName (function) + " : Size=" + juce::String (size),
-                    false, port);
+    logMIDIMessage ("SYSEX : (SEND_DATA)",
+                    "// START : " + getSysexCommandName (function) + " : Size=" + juce::String (size), false, port);
 
     if (auto output = getBoundOutput())
     {
@@ -315,14 +321,13 @@ void QorFxMIDIProtocol2::sendRequest (int function, int command, const uint8_t* 
     if (command >= 0)
         pendingCommand = command;
 
-    logMIDIMessage (getSysexCommandName (command >= 0 ? command : function), description, false,
-                    getOutputDeviceName());
+    logMIDIMessage (getSysexCommandName (command >= 0 ? command : function), description, false, getOutputDeviceName());
 
     if (expectsReply)
     {
         // Every query ends: with its reply, or with a timeout reported like a status reply.
         awaitingReply = true;
-        startTimer (requestTimeoutTimer, replyTimeoutMs);
+        startTimer (requestTimeoutTimer, requestTimeoutMs());
     }
 
     sendSysExMessage (createSysExMessageForCommand (function, payload, length));
@@ -367,7 +372,8 @@ void QorFxMIDIProtocol2::sendMultiPartSysEx (const uint8_t* data, int length, in
     const int chunk = juce::jmax (1, chunkSize == -1 ? gQOR_FX_MIDI_BUFFER_SIZE : chunkSize);
     const auto port = getOutputDeviceName();
     logMIDIMessage ("SYSEX : (SEND_DATA)",
-                    "// START : " + getSysexCommandName (length > 5 ? data[5] : -1) + " : Size=" + juce::String (length),
+                    "// START : " + getSysexCommandName (length > 5 ? data[5] : -1)
+                        + " : Size=" + juce::String (length),
                     false, port);
 
     std::vector<uint8_t> first;
@@ -564,8 +570,8 @@ void QorFxMIDIProtocol2::setParameter (int effect, int param, int value, bool se
     if (! sendNow)
         return;
 
-    const auto description = "Effect=" + juce::String (effect) + " Param=" + juce::String (param) + " Value="
-                             + juce::String (value) + " Set=" + juce::String (set ? 1 : 0);
+    const auto description = "Effect=" + juce::String (effect) + " Param=" + juce::String (param)
+                             + " Value=" + juce::String (value) + " Set=" + juce::String (set ? 1 : 0);
 
     if (set && ! isProfiling() && (effect == 108 || effect == 109) && param == 12 && value == 2 && firstGridCellEffect)
     {
@@ -581,7 +587,7 @@ void QorFxMIDIProtocol2::setParameter (int effect, int param, int value, bool se
     if (! set)
     {
         awaitingReply = true;
-        startTimer (requestTimeoutTimer, replyTimeoutMs);
+        startTimer (requestTimeoutTimer, requestTimeoutMs());
     }
     sendQueuedMessage();
 }
@@ -602,8 +608,8 @@ void QorFxMIDIProtocol2::setModifier (int effect, int param, int modParam, int v
     put21 (payload + 6, value);
     payload[9] = 1;
     sendRequest (modifierSet, modifierSet, payload, 10,
-                 "Effect=" + juce::String (effect) + " Param=" + juce::String (param) + " ModID="
-                     + juce::String (modParam) + " Value=" + juce::String (value) + " Set=1",
+                 "Effect=" + juce::String (effect) + " Param=" + juce::String (param)
+                     + " ModID=" + juce::String (modParam) + " Value=" + juce::String (value) + " Set=1",
                  false);
 }
 
@@ -616,8 +622,8 @@ void QorFxMIDIProtocol2::getModifier (int effect, int param, int modParam, int v
     put21 (payload + 6, value);
     payload[9] = 0;
     sendRequest (modifierSet, modifierSet, payload, 10,
-                 "Effect=" + juce::String (effect) + " Param=" + juce::String (param) + " ModID="
-                     + juce::String (modParam) + " Value=" + juce::String (value) + " Set=0",
+                 "Effect=" + juce::String (effect) + " Param=" + juce::String (param)
+                     + " ModID=" + juce::String (modParam) + " Value=" + juce::String (value) + " Set=0",
                  true);
 }
 
@@ -636,8 +642,8 @@ void QorFxMIDIProtocol2::connectEffect (int source, int dest, int mode)
         return;
     const uint8_t payload[] = { (uint8_t) source, (uint8_t) dest, (uint8_t) mode };
     sendRequest (Protocol2Frame::connectEffect, Protocol2Frame::connectEffect, payload, 3,
-                 "source = " + juce::String (source) + " dest = " + juce::String (dest) + " mode = "
-                     + juce::String (mode),
+                 "source = " + juce::String (source) + " dest = " + juce::String (dest)
+                     + " mode = " + juce::String (mode),
                  false);
 }
 
@@ -768,8 +774,8 @@ void QorFxMIDIProtocol2::callGlobalFunction (int effect, int slot, GlobalFunctio
     const uint8_t payload[] = { (uint8_t) (effect & 0x7F), (uint8_t) ((effect >> 7) & 0x7F), (uint8_t) slot,
                                 (uint8_t) function };
     sendRequest (globalPatch, globalPatch, payload, 4,
-                 "effectID = " + juce::String (effect) + " preset = " + juce::String (slot) + " func = "
-                     + juce::String ((int) function),
+                 "effectID = " + juce::String (effect) + " preset = " + juce::String (slot)
+                     + " func = " + juce::String ((int) function),
                  false);
 }
 
@@ -821,7 +827,11 @@ void QorFxMIDIProtocol2::getCPU()
 void QorFxMIDIProtocol2::getVersion (int, int model)
 {
     if (inExchange)
+    {
+        deferredVersionModel = model; // asked again when the exchange in flight has ended
         return;
+    }
+    deferredVersionModel = noDeferredVersion;
 
     pendingCommand = queryVersion;
     {
@@ -837,8 +847,13 @@ void QorFxMIDIProtocol2::getVersion (int, int model)
     }
     else
     {
-        const uint8_t body[] = { (uint8_t) ((gQOR_FX_SYSEX_ID >> 16) & 0x7F), (uint8_t) ((gQOR_FX_SYSEX_ID >> 8) & 0x7F),
-                                 (uint8_t) (gQOR_FX_SYSEX_ID & 0x7F), (uint8_t) (model & 0x7F), queryVersion, 0, 0 };
+        const uint8_t body[] = { (uint8_t) ((gQOR_FX_SYSEX_ID >> 16) & 0x7F),
+                                 (uint8_t) ((gQOR_FX_SYSEX_ID >> 8) & 0x7F),
+                                 (uint8_t) (gQOR_FX_SYSEX_ID & 0x7F),
+                                 (uint8_t) (model & 0x7F),
+                                 queryVersion,
+                                 0,
+                                 0 };
         message = juce::MidiMessage::createSysExMessage (body, (int) sizeof (body));
     }
 
@@ -846,7 +861,7 @@ void QorFxMIDIProtocol2::getVersion (int, int model)
                     "Model = " + juce::String (model) + " SysexID = " + juce::String (gQOR_FX_SYSEX_ID), false,
                     getOutputDeviceName());
     awaitingReply = true;
-    startTimer (requestTimeoutTimer, replyTimeoutMs);
+    startTimer (requestTimeoutTimer, requestTimeoutMs());
     setStatusMessage ("Status : Get Version Info...", 10);
     sendSysExMessage (message);
 }
@@ -876,8 +891,9 @@ void QorFxMIDIProtocol2::changeProgram (int preset)
     sendControllerMessage (0, bank);
     const int channel = juce::jlimit (1, 16, gQOR_FX_MIDI_CHANNEL);
     output->sendMessageNow (juce::MidiMessage::programChange (channel, (preset - 1) & 0x7F), false, 0);
-    logMIDIMessage ("MIDI : PROGRAM_CHANGE", " Bank = " + juce::String (bank) + " Preset = " + juce::String (preset - 1),
-                    false, output->getName());
+    logMIDIMessage ("MIDI : PROGRAM_CHANGE",
+                    " Bank = " + juce::String (bank) + " Preset = " + juce::String (preset - 1), false,
+                    output->getName());
 }
 
 //======================================================================================================================
@@ -929,8 +945,8 @@ void QorFxMIDIProtocol2::sendCab (int cab, const int* words, bool flag)
     auto* utilities = AssetUtilities::getInstance();
     std::vector<uint8_t> image;
     if (words != nullptr && utilities != nullptr)
-        image = utilities->createSysex2FromCabData (
-            std::span<const int> (words, (size_t) AssetUtilities::cabWords2), cab, flag);
+        image = utilities->createSysex2FromCabData (std::span<const int> (words, (size_t) AssetUtilities::cabWords2),
+                                                    cab, flag);
 
     if (image.size() != (size_t) gCabImageBytes2)
     {
@@ -976,13 +992,16 @@ void QorFxMIDIProtocol2::doneUploadingSysex (bool notify)
 void QorFxMIDIProtocol2::doneDownloadingSysex (bool notify)
 {
     stopTimer (3);
-    logMIDIMessage ("SYSEX : " + getSysexCommandName (pendingCommand),
-                    inExchange ? "\\\\ END" : "\\\\ END (!TIMEOUT!)", true, getLastInputName());
+    logMIDIMessage ("SYSEX : " + getSysexCommandName (pendingCommand), inExchange ? "\\\\ END" : "\\\\ END (!TIMEOUT!)",
+                    true, getLastInputName());
     inExchange = false;
     synthesizedReply = false;
 
     if (notify || isProfiling())
         sendChangeMessage();
+
+    if (const int model = deferredVersionModel.exchange (noDeferredVersion); model != noDeferredVersion)
+        getVersion (0, model);
 }
 
 void QorFxMIDIProtocol2::stopAllTransfers()
@@ -1005,6 +1024,7 @@ void QorFxMIDIProtocol2::stopAllTransfers()
     inExchange = false;
     uploading = false;
     awaitingReply = false;
+    deferredVersionModel = noDeferredVersion;
 
     doneDownloadingSysex (true);
     doneUploadingSysex (true);
@@ -1066,8 +1086,7 @@ void QorFxMIDIProtocol2::timerCallback (int timerID)
         }
 
         case cpuPollTimer:
-            if (! uploading && ! inExchange && ! isProfiling()
-                && (owner == nullptr || owner->getDownloadCount() == 0))
+            if (! uploading && ! inExchange && ! isProfiling() && (owner == nullptr || owner->getDownloadCount() == 0))
             {
                 stopTimer (cpuPollTimer);
                 getCPU();
@@ -1092,7 +1111,8 @@ void QorFxMIDIProtocol2::timerCallback (int timerID)
                 }
                 messageError = noReply;
                 messageType = Protocol2Frame::statusMessage;
-                setStatusMessage ("Status : " + getSysexCommandName (command) + " : " + getStatusErrorName (noReply), 10);
+                setStatusMessage ("Status : " + getSysexCommandName (command) + " : " + getStatusErrorName (noReply),
+                                  10);
                 inExchange = false;
                 doneDownloadingSysex (true);
             }
@@ -1134,9 +1154,9 @@ void QorFxMIDIProtocol2::updateStatusLine()
 
     juce::String text = "Status : Qor-Fx : " + AssetUtilities::getNameFromModelNum (version.modelNum) + " : "
                         + juce::String (version.versionMajor) + "."
-                        + juce::String (version.versionMinor).paddedLeft ('0', 2) + " : ID = "
-                        + juce::String::toHexString ((version.sysexID >> 16) & 0xFF).paddedLeft ('0', 2) + " "
-                        + juce::String::toHexString ((version.sysexID >> 8) & 0xFF).paddedLeft ('0', 2) + " "
+                        + juce::String (version.versionMinor).paddedLeft ('0', 2)
+                        + " : ID = " + juce::String::toHexString ((version.sysexID >> 16) & 0xFF).paddedLeft ('0', 2)
+                        + " " + juce::String::toHexString ((version.sysexID >> 8) & 0xFF).paddedLeft ('0', 2) + " "
                         + juce::String::toHexString (version.sysexID & 0xFF).paddedLeft ('0', 2);
     statusText = text;
     --statusCountdown;
@@ -1230,7 +1250,7 @@ void QorFxMIDIProtocol2::handleMessage (MidiDeviceManager::Input*, const uint8_t
             return;
         }
         if (awaitingReply)
-            startTimer (requestTimeoutTimer, replyTimeoutMs); // a long dump keeps its request alive
+            startTimer (requestTimeoutTimer, requestTimeoutMs()); // a long dump keeps its request alive
     }
 
     if (function > cabEnd)
@@ -1346,7 +1366,8 @@ void QorFxMIDIProtocol2::handleReply (int function, const uint8_t* data, int siz
     const auto kind = "SYSEX : " + getSysexCommandName (function);
 
     // Every receiver needs its fields inside the message.
-    const auto needs = [&] (int bytes) {
+    const auto needs = [&] (int bytes)
+    {
         if (payloadSize >= bytes)
             return true;
         logMIDIMessage (kind, getStatusErrorName (badMessageLength), true, port);
@@ -1368,8 +1389,8 @@ void QorFxMIDIProtocol2::handleReply (int function, const uint8_t* data, int siz
             }
             logMIDIMessage (kind,
                             " effectID = " + juce::String (info.effectID) + " paramID = " + juce::String (info.paramID)
-                                + " paramVal = " + juce::String (info.paramVal) + " valueString = "
-                                + info.valueString + " knobVal = " + juce::String (info.knobVal),
+                                + " paramVal = " + juce::String (info.paramVal) + " valueString = " + info.valueString
+                                + " knobVal = " + juce::String (info.knobVal),
                             true, port);
             endExchange (paramSet, 5);
             if (! isProfiling() && info.effectID == trackedEffect && info.paramID == trackedParam
@@ -1382,8 +1403,8 @@ void QorFxMIDIProtocol2::handleReply (int function, const uint8_t* data, int siz
             if (! needs (9))
                 return;
             logMIDIMessage (kind,
-                            " effectID = " + juce::String (get14 (payload)) + " effectParam = "
-                                + juce::String (get14 (payload + 2)) + " modParam = "
+                            " effectID = " + juce::String (get14 (payload))
+                                + " effectParam = " + juce::String (get14 (payload + 2)) + " modParam = "
                                 + juce::String (get14 (payload + 4)) + " modVal = " + juce::String (get21 (payload + 6))
                                 + " modString = " + textUpToZero (payload + 9, payloadSize - 9),
                             true, port);
@@ -1408,8 +1429,8 @@ void QorFxMIDIProtocol2::handleReply (int function, const uint8_t* data, int siz
                 gQOR_FX_MODEL_NUM = info.modelNum;
             }
             logMIDIMessage (kind,
-                            "version = " + juce::String (info.versionMajor) + " revision = "
-                                + juce::String (info.versionMinor),
+                            "version = " + juce::String (info.versionMajor)
+                                + " revision = " + juce::String (info.versionMinor),
                             true, port);
             endExchange (queryVersion, 1);
             return;
@@ -1443,9 +1464,9 @@ void QorFxMIDIProtocol2::handleReply (int function, const uint8_t* data, int siz
 
         case paramSetXY:
             if (payloadSize >= 3)
-                logMIDIMessage (kind, "EffectId = " + juce::String (get14 (payload)) + " altSetting "
-                                          + juce::String (payload[2]),
-                                true, port);
+                logMIDIMessage (
+                    kind, "EffectId = " + juce::String (get14 (payload)) + " altSetting " + juce::String (payload[2]),
+                    true, port);
             return;
 
         case cabName:
@@ -1519,8 +1540,9 @@ void QorFxMIDIProtocol2::handleReply (int function, const uint8_t* data, int siz
         case getAllParams:
             if (! needs (4))
                 return;
-            logMIDIMessage (kind, "EffectId = " + juce::String (get14 (payload)) + " numParams "
-                                      + juce::String (get14 (payload + 2)),
+            logMIDIMessage (kind,
+                            "EffectId = " + juce::String (get14 (payload)) + " numParams "
+                                + juce::String (get14 (payload + 2)),
                             true, port);
             endExchange (getAllParams, 1);
             return;
@@ -1622,7 +1644,8 @@ void QorFxMIDIProtocol2::presetRunFailed (int function, int error)
 void QorFxMIDIProtocol2::handlePresetRun (int function, const uint8_t* data, int size, const juce::String& port)
 {
     const auto kind = "SYSEX : " + getSysexCommandName (function);
-    const auto setProgress = [this, function] {
+    const auto setProgress = [this, function]
+    {
         progress = juce::jlimit (0.0, 1.0, (double) presetPosition / gPresetImageBytes2);
         reportDumpStatus (function, juce::String (juce::roundToInt (progress * 100.0)) + "%" + progressSuffix());
     };
@@ -1687,6 +1710,24 @@ void QorFxMIDIProtocol2::handlePresetRun (int function, const uint8_t* data, int
         error = illegalMessage;
     else if (presetPosition != gPresetImageBytes2)
         error = imageSizeIncorrect;
+
+    if (error == ok)
+    {
+        // The end message carries the exclusive or of every data value of the run.
+        int sum = 0;
+        for (int offset = presetStartBytes; offset + presetDataBytes <= gPresetImageBytes2 - presetEndBytes;
+             offset += presetDataBytes)
+        {
+            const auto* message = presetRun.data() + offset;
+            const int count = get14 (message + 6);
+            for (int v = 0; v < count; ++v)
+                sum ^= get21 (message + 8 + 3 * v);
+        }
+        const bool matches = sum == get21 (presetRun.data() + gPresetImageBytes2 - presetEndBytes + 6);
+        logMIDIMessage (kind, "checksum = " + juce::String (matches ? 1 : 0), true, port);
+        if (! matches)
+            error = badImageChecksum;
+    }
 
     std::vector<int> words;
     if (error == ok)
@@ -1761,11 +1802,13 @@ void QorFxMIDIProtocol2::handlePresetRun (int function, const uint8_t* data, int
 void QorFxMIDIProtocol2::handleCabRun (int function, const uint8_t* data, int size, const juce::String& port)
 {
     const auto kind = "SYSEX : " + getSysexCommandName (function);
-    const auto setProgress = [this, function] {
+    const auto setProgress = [this, function]
+    {
         progress = juce::jlimit (0.0, 1.0, (double) cabPosition / gCabImageBytes2);
         reportDumpStatus (function, juce::String (juce::roundToInt (progress * 100.0)) + "%");
     };
-    const auto fail = [this, function] (int error) {
+    const auto fail = [this, function] (int error)
+    {
         messageError = error;
         reportDumpStatus (function, getStatusErrorName (error));
         cabPosition = 0;

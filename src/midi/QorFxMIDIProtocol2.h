@@ -80,7 +80,10 @@ public:
     bool sentMIDI() override { return sentMidi; }
     juce::String getSysexCommandName (int id) override { return Protocol2Frame::getSysexCommandName (id); }
     void getVersion (int sysexID, int model) override;
-    void getParameter (int effectID, int paramID, int value) override { setParameter (effectID, paramID, value, false); }
+    void getParameter (int effectID, int paramID, int value) override
+    {
+        setParameter (effectID, paramID, value, false);
+    }
     void setParameter (int effectID, int paramID, int value, bool set) override;
     void getModifier (int effectID, int paramID, int modParam, int value) override;
     void setModifier (int effectID, int paramID, int modParam, int value, bool flag) override;
@@ -244,6 +247,8 @@ private:
     std::atomic<bool> presetRunActive { false }, cabRunActive { false };
     int presetRunNumber = 0;
     std::atomic<int> nextGlobalPatchIndex { 0 };
+    static constexpr int noDeferredVersion = -1000;
+    std::atomic<int> deferredVersionModel { noDeferredVersion };
     std::vector<int32_t> cabWords;
     int cabWordIndex = 0;
     uint8_t partialCabName[33] {};

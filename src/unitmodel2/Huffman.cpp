@@ -83,8 +83,7 @@ struct DecodeNode
     int symbol = -1;
 };
 
-void _Huffman_StoreTree (const EncodeNode* nodes, int node, Symbol* symbols, BitWriter& stream, uint64_t code,
-                         int bits)
+void _Huffman_StoreTree (const EncodeNode* nodes, int node, Symbol* symbols, BitWriter& stream, uint64_t code, int bits)
 {
     const auto& n = nodes[node];
     if (n.symbol >= 0)

@@ -21,16 +21,25 @@ static constexpr int followFlag = 1;
 
 float control[numControlValues];
 float graphData[controllersGraphPoints];
-GRAPH ControllersGraph_2 = { 0, 0, 170, 120, graphData, 0.0f, 1.0f, controllersGraphPoints, 0, 2, 0, 0, 0, 0.0f,
-                             nullptr, 0 };
+GRAPH ControllersGraph_2 = { 0, 0, 170, 120, graphData, 0.0f, 1.0f,    controllersGraphPoints,
+                             0, 2, 0,   0,   0,         0.0f, nullptr, 0 };
 double smoothedLevel = 0.0;
 std::minstd_rand randomSource;
 
-CTRLDATA& data() noexcept { return getControllersBlock()->d; }
+CTRLDATA& data() noexcept
+{
+    return getControllersBlock()->d;
+}
 
-int* storedWord (int parameter) noexcept { return getParamWord (getControllersBlock(), 0, parameter); }
+int* storedWord (int parameter) noexcept
+{
+    return getParamWord (getControllersBlock(), 0, parameter);
+}
 
-float controlRate() noexcept { return gFS / (float) gBLOCKSIZE; }
+float controlRate() noexcept
+{
+    return gFS / (float) gBLOCKSIZE;
+}
 
 double tri (double x, double duty) noexcept
 {
@@ -45,15 +54,24 @@ double shapeValue (int shape, double x, double duty, double depth) noexcept
 {
     switch (shape)
     {
-        case 0: return std::sin (x) * depth;
-        case 1: return (2.0 * tri (x, duty) - 1.0) * depth;
-        case 2: return x > duty * unitTwoPi ? depth : -depth;
-        case 3: return (x - unitPi) / unitPi * depth;
-        case 4: return -(x - unitPi) / unitPi * depth;
-        case 6: return (std::abs (std::sin (x)) - 0.5) * 2.0 * depth;
-        case 7: return (std::abs (std::sin (x)) - 0.5) * -2.0 * depth;
-        case 8: return std::clamp (4.0 * tri (x, duty) - 2.0, -1.0, 1.0) * depth;
-        default: return 0.0;
+        case 0:
+            return std::sin (x) * depth;
+        case 1:
+            return (2.0 * tri (x, duty) - 1.0) * depth;
+        case 2:
+            return x > duty * unitTwoPi ? depth : -depth;
+        case 3:
+            return (x - unitPi) / unitPi * depth;
+        case 4:
+            return -(x - unitPi) / unitPi * depth;
+        case 6:
+            return (std::abs (std::sin (x)) - 0.5) * 2.0 * depth;
+        case 7:
+            return (std::abs (std::sin (x)) - 0.5) * -2.0 * depth;
+        case 8:
+            return std::clamp (4.0 * tri (x, duty) - 2.0, -1.0, 1.0) * depth;
+        default:
+            return 0.0;
     }
 }
 
@@ -110,10 +128,16 @@ int stepEnvelope (ADSR& e, float& out, double level) noexcept
 
     switch (e.stage)
     {
-        case 0: out = out * e.attackCoeffs.a + e.attackCoeffs.b; return 0;
+        case 0:
+            out = out * e.attackCoeffs.a + e.attackCoeffs.b;
+            return 0;
         case 1:
-        case 2: out = out * e.decayCoeffs.a + e.level * e.decayCoeffs.b; return 1;
-        default: out = out * e.releaseCoeffs.a; return 2;
+        case 2:
+            out = out * e.decayCoeffs.a + e.level * e.decayCoeffs.b;
+            return 1;
+        default:
+            out = out * e.releaseCoeffs.a;
+            return 2;
     }
 }
 
@@ -207,11 +231,26 @@ const float controllersInitvals[numControllerParams] = {
 };
 // clang-format on
 
-float* getControl() noexcept { return control; }
-CONTROLLERS* getControlInfo() noexcept { return getControllersBlock(); }
-GRAPH* getControllersGraph() noexcept { return &ControllersGraph_2; }
-void setLFORandomSeed (uint32_t seed) noexcept { randomSource.seed (seed); }
-void resetControllersLevel() noexcept { smoothedLevel = 0.0; }
+float* getControl() noexcept
+{
+    return control;
+}
+CONTROLLERS* getControlInfo() noexcept
+{
+    return getControllersBlock();
+}
+GRAPH* getControllersGraph() noexcept
+{
+    return &ControllersGraph_2;
+}
+void setLFORandomSeed (uint32_t seed) noexcept
+{
+    randomSource.seed (seed);
+}
+void resetControllersLevel() noexcept
+{
+    smoothedLevel = 0.0;
+}
 
 void setOnePoleFilter (ONEPOLECOEFFS* c, float time, float rate) noexcept
 {
@@ -270,7 +309,10 @@ void advanceLFO (LFO* lfo, float* a, float* b, int samples) noexcept
 }
 } // namespace
 
-void genLFO (LFO* lfo, float* a, float* b) noexcept { advanceLFO (lfo, a, b, gBLOCKSIZE); }
+void genLFO (LFO* lfo, float* a, float* b) noexcept
+{
+    advanceLFO (lfo, a, b, gBLOCKSIZE);
+}
 
 void genLFOblock (LFO* lfo, float* a, float* b, int n) noexcept
 {
@@ -278,7 +320,10 @@ void genLFOblock (LFO* lfo, float* a, float* b, int n) noexcept
         advanceLFO (lfo, a + i, b + i, 1);
 }
 
-int genADSR (ADSR* adsr, float* out, float level) noexcept { return stepEnvelope (*adsr, *out, level); }
+int genADSR (ADSR* adsr, float* out, float level) noexcept
+{
+    return stepEnvelope (*adsr, *out, level);
+}
 
 void calcGraph (ADSR* adsr) noexcept
 {
@@ -293,11 +338,21 @@ void calcGraph (ADSR* adsr) noexcept
         float y = 0.0f;
         switch (adsr->stage)
         {
-            case 0: y = adsr->attack > 0.0f ? x / adsr->attack : 1.0f; break;
-            case 1: y = adsr->decay > 0.0f ? 1.0f + (adsr->level - 1.0f) * (x - adsr->attack) / adsr->decay : adsr->level; break;
-            case 2: y = adsr->level; break;
-            case 3: y = adsr->release > 0.0f ? adsr->level - adsr->level * (x - ads) / adsr->release : 0.0f; break;
-            default: y = 0.0f; break;
+            case 0:
+                y = adsr->attack > 0.0f ? x / adsr->attack : 1.0f;
+                break;
+            case 1:
+                y = adsr->decay > 0.0f ? 1.0f + (adsr->level - 1.0f) * (x - adsr->attack) / adsr->decay : adsr->level;
+                break;
+            case 2:
+                y = adsr->level;
+                break;
+            case 3:
+                y = adsr->release > 0.0f ? adsr->level - adsr->level * (x - ads) / adsr->release : 0.0f;
+                break;
+            default:
+                y = 0.0f;
+                break;
         }
         graphData[i] = y;
         x += step;
@@ -332,15 +387,33 @@ void controllers_set (void*, int parameter, int action, float value)
         case 7:
         case 11:
         case 34:
-        case 35: deriveTempoRates(); break;
-        case 14: setOnePoleFilter (&d.adsr1.attackCoeffs, 0.3f * d.adsr1.attack, controlRate()); break;
-        case 15: setOnePoleFilter (&d.adsr1.decayCoeffs, 0.3f * d.adsr1.decay, controlRate()); break;
-        case 18: setOnePoleFilter (&d.adsr1.releaseCoeffs, 0.3f * d.adsr1.release, controlRate()); break;
-        case 22: setOnePoleFilter (&d.adsr2.attackCoeffs, 0.3f * d.adsr2.attack, controlRate()); break;
-        case 23: setOnePoleFilter (&d.adsr2.decayCoeffs, 0.3f * d.adsr2.decay, controlRate()); break;
-        case 26: setOnePoleFilter (&d.adsr2.releaseCoeffs, 0.3f * d.adsr2.release, controlRate()); break;
-        case 28: setOnePoleFilter (&d.envAttackCoeffs, d.envAttack, controlRate()); break;
-        case 29: setOnePoleFilter (&d.envReleaseCoeffs, d.envRelease, controlRate()); break;
+        case 35:
+            deriveTempoRates();
+            break;
+        case 14:
+            setOnePoleFilter (&d.adsr1.attackCoeffs, 0.3f * d.adsr1.attack, controlRate());
+            break;
+        case 15:
+            setOnePoleFilter (&d.adsr1.decayCoeffs, 0.3f * d.adsr1.decay, controlRate());
+            break;
+        case 18:
+            setOnePoleFilter (&d.adsr1.releaseCoeffs, 0.3f * d.adsr1.release, controlRate());
+            break;
+        case 22:
+            setOnePoleFilter (&d.adsr2.attackCoeffs, 0.3f * d.adsr2.attack, controlRate());
+            break;
+        case 23:
+            setOnePoleFilter (&d.adsr2.decayCoeffs, 0.3f * d.adsr2.decay, controlRate());
+            break;
+        case 26:
+            setOnePoleFilter (&d.adsr2.releaseCoeffs, 0.3f * d.adsr2.release, controlRate());
+            break;
+        case 28:
+            setOnePoleFilter (&d.envAttackCoeffs, d.envAttack, controlRate());
+            break;
+        case 29:
+            setOnePoleFilter (&d.envReleaseCoeffs, d.envRelease, controlRate());
+            break;
         case 32:
             if (auto* word = storedWord (32))
                 setParamIntXL (word, &d.tempo, action, (int) value, 30, 250);
@@ -353,7 +426,8 @@ void controllers_set (void*, int parameter, int action, float value)
                 d.tempo = std::clamp ((int) getConfig()[215], 30, 250);
             refreshTempoBlocks();
             break;
-        case 36: break; // the table row already applied the stage count; applying it again doubled each step
+        case 36:
+            break; // the table row already applied the stage count; applying it again doubled each step
         case 53:
             if (auto* word = storedWord (53))
                 setParamBool (word, &d.autoDelay, action, (int) value);
@@ -372,7 +446,9 @@ void controllers_set (void*, int parameter, int action, float value)
                 lfo.flags |= stoppedFlag;
             break;
         }
-        case 77: d.seqRun = (int) (2.0f * value); break;
+        case 77:
+            d.seqRun = (int) (2.0f * value);
+            break;
         default:
             if (parameter >= 37 && parameter <= 52)
             {

@@ -14,8 +14,8 @@ namespace
 static constexpr int kInt = 1 << 4, kLin = 2 << 4, kLog = 3 << 4, kBalance = 7 << 4, kBypassMode = 9 << 4;
 
 const char* const graphLabels[4] = { "20", "200", "2K", "20K" };
-float graphdata1[responsePoints], graphdata2[responsePoints], graphdata3[responsePoints],
-    graphdata4[responsePoints], peqGraphData[responsePoints];
+float graphdata1[responsePoints], graphdata2[responsePoints], graphdata3[responsePoints], graphdata4[responsePoints],
+    peqGraphData[responsePoints];
 
 GRAPH makeGraph (float* data, int width) noexcept
 {
@@ -35,11 +35,16 @@ GRAPH* filterGraphOf (const BLOCK* block) noexcept
 {
     switch (block->id)
     {
-        case 131: return &FilterGraph1;
-        case 132: return &FilterGraph2;
-        case 164: return &FilterGraph3;
-        case 165: return &FilterGraph4;
-        default: return nullptr;
+        case 131:
+            return &FilterGraph1;
+        case 132:
+            return &FilterGraph2;
+        case 164:
+            return &FilterGraph3;
+        case 165:
+            return &FilterGraph4;
+        default:
+            return nullptr;
     }
 }
 
@@ -53,7 +58,10 @@ void redesignFilter (FILTER* f) noexcept
     s.freq = frequency;
 }
 
-int* stored (BLOCK* block, int p) noexcept { return getParamWord (block, 0, p); }
+int* stored (BLOCK* block, int p) noexcept
+{
+    return getParamWord (block, 0, p);
+}
 } // namespace
 
 // clang-format off
@@ -78,9 +86,15 @@ const float paraEQInitvals[24] = { 200, 400, 800, 1600, 3200, 0.707f, 0.707f, 0.
 
 //==============================================================================
 void filter (void*) {}
-int filter_gui (void*, int) { return 0; }
+int filter_gui (void*, int)
+{
+    return 0;
+}
 void paraEQ (void*) {}
-int paraEQ_gui (void*, int) { return 0; }
+int paraEQ_gui (void*, int)
+{
+    return 0;
+}
 
 GRAPH* getFilterGraph (int n) noexcept
 {
@@ -88,7 +102,10 @@ GRAPH* getFilterGraph (int n) noexcept
     return n >= 1 && n <= 4 ? graphs[n - 1] : nullptr;
 }
 
-GRAPH* getParaEQGraph() noexcept { return &PEQGraph; }
+GRAPH* getParaEQGraph() noexcept
+{
+    return &PEQGraph;
+}
 
 void filter_set (void* blockPtr, int p, int action, float value)
 {
@@ -199,12 +216,23 @@ void paraEQ_set (void* blockPtr, int r, int action, float value)
     {
         switch (r)
         {
-            case 19: setLevel (eq, word, 0, action, value); break;
-            case 20: setBal (eq, word, 0, action, value); break;
-            case 21: setBypassMode2 (eq, word, 0, action, (int) value); break;
-            case 22: setGlobalMix (eq, word, 0, action, (int) value); break;
-            case 1001: setParamBool (word, &eq->bypassed, action, (int) value); break;
-            default: break;
+            case 19:
+                setLevel (eq, word, 0, action, value);
+                break;
+            case 20:
+                setBal (eq, word, 0, action, value);
+                break;
+            case 21:
+                setBypassMode2 (eq, word, 0, action, (int) value);
+                break;
+            case 22:
+                setGlobalMix (eq, word, 0, action, (int) value);
+                break;
+            case 1001:
+                setParamBool (word, &eq->bypassed, action, (int) value);
+                break;
+            default:
+                break;
         }
         return;
     }
@@ -260,6 +288,7 @@ void looper_set (void* blockPtr, int p, int, float)
 
 void looper_init (LOOPER* looper)
 {
+    looper_destroy (looper); // a second set-up replaces the buffers instead of losing them
     looper->bufferL = new float[(size_t) gBLOCKSIZE]();
     looper->bufferR = new float[(size_t) gBLOCKSIZE]();
     looper->set = looper_set;
@@ -270,7 +299,6 @@ void looper_init (LOOPER* looper)
 
 void looper_resize (LOOPER* looper)
 {
-    looper_destroy (looper);
     looper_init (looper);
 }
 

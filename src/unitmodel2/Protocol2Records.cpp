@@ -296,8 +296,8 @@ const StaticHeaders staticHeaders;
 } // namespace
 
 const PARAMINFO globalBypParamInfo = { 0, 1 << 4, 0.0f, 1.0f, 1.0f, 1.0f, nullptr };
-const float initvals[16] = { 0.0f, -100.0f, 20000.0f, 0.0f, 0.5f, 1.0f, 0.5f, 0.01f,
-                             100.0f, 200.0f, 0.0f, 0.0f, 0.05f, 1.0f, 0.0f, 0.0f };
+const float initvals[16] = { 0.0f,   -100.0f, 20000.0f, 0.0f, 0.5f,  1.0f, 0.5f, 0.01f,
+                             100.0f, 200.0f,  0.0f,     0.0f, 0.05f, 1.0f, 0.0f, 0.0f };
 int gTonic2 = 0;
 int gridposition = 1;
 int delayDeglitch = 0;
@@ -312,14 +312,22 @@ float* memberFloat (BLOCK* block, int word) noexcept
 
     switch (word)
     {
-        case 11: return &block->gain;
-        case 17: return &block->level;
-        case 18: return &block->balance;
-        case 21: return &block->mix;
-        case 29: return &block->cpuLoad;
-        case 32: return &block->member32;
-        case 33: return &block->member33;
-        default: break;
+        case 11:
+            return &block->gain;
+        case 17:
+            return &block->level;
+        case 18:
+            return &block->balance;
+        case 21:
+            return &block->mix;
+        case 29:
+            return &block->cpuLoad;
+        case 32:
+            return &block->member32;
+        case 33:
+            return &block->member33;
+        default:
+            break;
     }
 
     if (word >= blockHeaderWords && block->ext != nullptr && word - blockHeaderWords < block->extWords)
@@ -335,16 +343,26 @@ int* memberInt (BLOCK* block, int word) noexcept
 
     switch (word)
     {
-        case 2: return &block->type;
-        case 3: return &block->id;
-        case 5: return &block->inUse;
-        case 16: return &block->hasXY;
-        case 24: return &block->bypassed;
-        case 25: return &block->globalMix;
-        case 26: return &block->bypassMode;
-        case 28: return &block->numParams;
-        case 30: return &block->tempoSync;
-        default: break;
+        case 2:
+            return &block->type;
+        case 3:
+            return &block->id;
+        case 5:
+            return &block->inUse;
+        case 16:
+            return &block->hasXY;
+        case 24:
+            return &block->bypassed;
+        case 25:
+            return &block->globalMix;
+        case 26:
+            return &block->bypassMode;
+        case 28:
+            return &block->numParams;
+        case 30:
+            return &block->tempoSync;
+        default:
+            break;
     }
 
     if (word >= blockHeaderWords && block->ext != nullptr && word - blockHeaderWords < block->extWords)
@@ -360,16 +378,46 @@ const BlockLayout* getBlockLayout (int effectId) noexcept
     return &blockDefinitions[effectId - firstEffectId].layout;
 }
 
-PATCH& getPatchStruct() noexcept { return patch; }
-int32_t* getPatch() noexcept { return patch.words; }
-int32_t* getPatchBuff() noexcept { return patchBuff; }
-BLOCK** getEffectsPool() noexcept { return effects_pool; }
-BLOCK** getEffectsGrid() noexcept { return effects_grid; }
-BLOCK* getNullEffect() noexcept { return &nulleff2; }
-int32_t* getConfig() noexcept { return config; }
-MODIFIER* getModifiers() noexcept { return modifiers.records; }
-MODIFIER* getDummyModifier() noexcept { return &modifiers.dummyMod; }
-const float* getModifierInitVals() noexcept { return initvals; }
+PATCH& getPatchStruct() noexcept
+{
+    return patch;
+}
+int32_t* getPatch() noexcept
+{
+    return patch.words;
+}
+int32_t* getPatchBuff() noexcept
+{
+    return patchBuff;
+}
+BLOCK** getEffectsPool() noexcept
+{
+    return effects_pool;
+}
+BLOCK** getEffectsGrid() noexcept
+{
+    return effects_grid;
+}
+BLOCK* getNullEffect() noexcept
+{
+    return &nulleff2;
+}
+int32_t* getConfig() noexcept
+{
+    return config;
+}
+MODIFIER* getModifiers() noexcept
+{
+    return modifiers.records;
+}
+MODIFIER* getDummyModifier() noexcept
+{
+    return &modifiers.dummyMod;
+}
+const float* getModifierInitVals() noexcept
+{
+    return initvals;
+}
 
 BLOCK* findEffect (int id) noexcept
 {
@@ -379,8 +427,14 @@ BLOCK* findEffect (int id) noexcept
     return nullptr;
 }
 
-CONTROLLERS* getControllersBlock() noexcept { return &ctrlblock; }
-LOOPER* getLooperBlock() noexcept { return &looper1; }
+CONTROLLERS* getControllersBlock() noexcept
+{
+    return &ctrlblock;
+}
+LOOPER* getLooperBlock() noexcept
+{
+    return &looper1;
+}
 
 FILTER* getFilterBlock (int n) noexcept
 {
@@ -415,6 +469,12 @@ const char* getBlockDisplayName (int id) noexcept
     return nullptr;
 }
 
-const char* const* getPoolNames() noexcept { return names; }
-const char* const* getPoolGridNames() noexcept { return gridnames; }
+const char* const* getPoolNames() noexcept
+{
+    return names;
+}
+const char* const* getPoolGridNames() noexcept
+{
+    return gridnames;
+}
 } // namespace PROTOCOL2

@@ -1,5 +1,5 @@
-#include "core/EngineConstants.h"
 #include "core/FilterStateRecord.h"
+#include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
 
 #include <gtest/gtest.h>

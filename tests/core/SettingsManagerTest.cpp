@@ -1,5 +1,5 @@
-#include "core/SettingsKeys.h"
 #include "core/SettingsManager.h"
+#include "core/SettingsKeys.h"
 #include "framework/CredentialStore.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +70,8 @@ TEST_F (SettingsFixture, EveryTextKeyRoundTripsAndIsCutToItsBuffer)
     {
         SettingsManager writer (settings, credentials);
         for (std::size_t i = 0; i < count; ++i)
-            copyTextToSettingBuffer (keys[i].buffer, keys[i].size, ("text of " + juce::String (keys[i].key)).toRawUTF8());
+            copyTextToSettingBuffer (keys[i].buffer, keys[i].size,
+                                     ("text of " + juce::String (keys[i].key)).toRawUTF8());
         copyTextToSettingBuffer (gQOR_FX_QORCHANGE_USER_NAME, sizeof (gQOR_FX_QORCHANGE_USER_NAME), "player");
     }
 

@@ -1,9 +1,9 @@
+#include "core/StandaloneFilterWindow.h"
 #include "core/FilterStateRecord.h"
 #include "core/QorFxComponent.h"
 #include "core/QorFxFilter.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStorage.h"
-#include "core/StandaloneFilterWindow.h"
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
 #include "core/TimerThread.h"
 #include "framework/LoopbackMidiPortBackend.h"
@@ -66,10 +66,10 @@ TEST_F (WindowFixture, StatusTimerFitsTheAspectRatioToTheContent)
     StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings);
     window.getConstrainer()->setFixedAspectRatio (3.0);
     const auto* content = window.getContentComponent();
-    const auto expected
-        = static_cast<double> (content->getWidth()) / (content->getHeight() + window.getTitleBarHeight());
-    EXPECT_TRUE (MessageLoop::runUntil ([&] { return window.getConstrainer()->getFixedAspectRatio() == expected; },
-                                        2000));
+    const auto expected =
+        static_cast<double> (content->getWidth()) / (content->getHeight() + window.getTitleBarHeight());
+    EXPECT_TRUE (
+        MessageLoop::runUntil ([&] { return window.getConstrainer()->getFixedAspectRatio() == expected; }, 2000));
 }
 
 TEST_F (WindowFixture, PaintsWithoutAWindow)

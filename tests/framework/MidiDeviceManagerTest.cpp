@@ -1,10 +1,12 @@
+#include "framework/MidiDeviceManager.h"
 #include "framework/JuceMidiPortBackend.h"
 #include "framework/LoopbackMidiPortBackend.h"
-#include "framework/MidiDeviceManager.h"
 
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -23,8 +25,9 @@ struct RecordingCallback : MidiDeviceManager::Callback
     void handleIncomingMidiMessage (MidiDeviceManager::Input* source, const juce::MidiMessage& message) override
     {
         const juce::ScopedLock sl (lock);
-        received.emplace_back (source->getName(), std::vector<uint8_t> (message.getRawData(),
-                                                                         message.getRawData() + message.getRawDataSize()));
+        received.emplace_back (
+            source->getName(),
+            std::vector<uint8_t> (message.getRawData(), message.getRawData() + message.getRawDataSize()));
     }
 
     void handlePartialSysexMessage (MidiDeviceManager::Input*, const uint8_t*, int numBytes, double) override
@@ -209,4 +212,35 @@ TEST (JuceMidiPortBackend, WithoutMidiHardwareNothingOpensAndNothingCrashes)
     EXPECT_FALSE (manager.isMidiInputEnabled ("No Such Port"));
     EXPECT_EQ (manager.getMidiOutput ("No Such Port"), nullptr);
     juce::ignoreUnused (inputs, outputs);
+}
+
+TEST_F (MidiDeviceManagerFixture, LookupsSendsAndDeliveriesStaySafeWhilePortsOpenAndClose)
+{
+    RecordingCallback callback;
+    std::atomic<bool> stop { false };
+
+    auto sender = std::thread ([&] {
+        const uint8_t controller[] = { 0xB0, 7, 1 };
+        while (! stop)
+        {
+            if (auto output = manager.getMidiOutput ("Port A"))
+                output->sendMessageNow (juce::MidiMessage::controllerEvent (1, 7, 1));
+            portA.send (controller, 3);
+            manager.getMidiInput ("Port A");
+        }
+    });
+
+    for (int i = 0; i < 200; ++i)
+    {
+        manager.setMidiOutputEnabled ("Port A", true, 1);
+        manager.setMidiInputEnabled ("Port A", true, 1);
+        manager.addMidiInputCallback ("Port A", &callback);
+        manager.setMidiInputEnabled ("Port A", false, 0);
+        manager.setMidiOutputEnabled ("Port A", false, 0);
+    }
+    stop = true;
+    sender.join();
+    backend.waitUntilDelivered();
+    EXPECT_FALSE (manager.isMidiOutputEnabled ("Port A"));
+    EXPECT_EQ (manager.getMidiInput ("Port A"), nullptr);
 }

@@ -1,6 +1,6 @@
+#include "framework/PacedMidiOutput.h"
 #include "framework/Clock.h"
 #include "framework/LoopbackMidiPortBackend.h"
-#include "framework/PacedMidiOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -114,10 +114,12 @@ TEST (PacedMidiOutput, ConcurrentSendersNeverSplitAMessage)
     big.front() = 0xF0;
     big.back() = 0xF7;
 
-    juce::Thread::launch ([&] {
-        for (int i = 0; i < 20; ++i)
-            output.sendBytesNow (big.data(), (int) big.size(), true, 0);
-    });
+    juce::Thread::launch (
+        [&]
+        {
+            for (int i = 0; i < 20; ++i)
+                output.sendBytesNow (big.data(), (int) big.size(), true, 0);
+        });
     for (int i = 0; i < 200; ++i)
         output.sendMessageNow (juce::MidiMessage::controllerEvent (1, 7, 1));
 

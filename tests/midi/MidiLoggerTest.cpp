@@ -1,5 +1,5 @@
-#include "core/SettingsKeys.h"
 #include "midi/MidiLogger.h"
+#include "core/SettingsKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,8 @@ TEST_F (MidiLoggerFixture, TheWelcomeComesFirstAndEachTakeEmptiesTheText)
 
     logger.logMessage ("  Port <-- SYSEX : PARAM_SET : x\r\n");
     const auto text = logger.getLog();
-    EXPECT_TRUE (text.startsWith ("**********************************************************\r\nHello\r\nLog started: "))
+    EXPECT_TRUE (
+        text.startsWith ("**********************************************************\r\nHello\r\nLog started: "))
         << text;
     EXPECT_TRUE (text.endsWith ("\r\nPort <-- SYSEX : PARAM_SET : x\r\n"));
     EXPECT_EQ (logger.getLog(), "");
@@ -57,8 +58,8 @@ TEST_F (MidiLoggerFixture, KeepsTheNewestWindowTextAndCutsLongPieces)
     juce::String all;
     for (int i = 0; i < 600; ++i)
     {
-        const auto piece = juce::String::repeatedString (juce::String::charToString ((juce::juce_wchar) ('a' + i % 26)),
-                                                         1000);
+        const auto piece =
+            juce::String::repeatedString (juce::String::charToString ((juce::juce_wchar) ('a' + i % 26)), 1000);
         logger.logMessage (piece);
         all += piece;
     }
@@ -111,4 +112,21 @@ TEST_F (MidiLoggerFixture, AFileThatCannotBeOpenedStillFeedsTheWindow)
     logger.logMessage ("still here\r\n");
     logger.saveLog();
     EXPECT_EQ (logger.getLog(), "still here\r\n");
+}
+
+TEST_F (MidiLoggerFixture, TheDefaultLoggerWritesInTheUserStateFolder)
+{
+    const auto* previous = std::getenv ("XDG_STATE_HOME");
+    const std::string saved = previous != nullptr ? previous : "";
+    ::setenv ("XDG_STATE_HOME", folder.getFullPathName().toRawUTF8(), 1);
+
+    auto logger = MidiLogger::createDefaultAppLogger ("ignored", "Qor-Edit.log", "", MidiLogger::maxFileBytes);
+    EXPECT_EQ (logger->getLogFile(), folder.getChildFile ("Qor-Edit.log"));
+    EXPECT_TRUE (logger->getLogFile().existsAsFile());
+    logger.reset();
+
+    if (previous != nullptr)
+        ::setenv ("XDG_STATE_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv ("XDG_STATE_HOME");
 }

@@ -65,15 +65,19 @@ TEST (Protocol2Frame, ValuesArePackedIntoSevenBitGroupsLowFirst)
 TEST (Protocol2Frame, NamesOfFunctionsAndStatusCodes)
 {
     const std::tuple<int, const char*> functions[] = {
-        { 2, "SYSEX_PARAM_SET" }, { 22, "_UNKNOWN_ 22" }, { 100, "SYSEX_STATUS_MSG" }, { 124, "SYSEX_CABIR_END" },
-        { 256, "SYSEX_QUERY_CHECKSUM" }, { 258, "_UNKNOWN_ 258" },
+        { 2, "SYSEX_PARAM_SET" },   { 22, "_UNKNOWN_ 22" },          { 100, "SYSEX_STATUS_MSG" },
+        { 124, "SYSEX_CABIR_END" }, { 256, "SYSEX_QUERY_CHECKSUM" }, { 258, "_UNKNOWN_ 258" },
     };
     for (const auto& [id, name] : functions)
         EXPECT_EQ (getSysexCommandName (id), name) << id;
 
     const std::tuple<int, const char*> statuses[] = {
-        { 0, "OK" }, { 19, "MIDI_ERROR_BAD_IMAGE_CHKSUM" }, { 24, "MIDI_ERROR_INVALID_BANKNUM" },
-        { 25, "UNKNOWN_ERROR" }, { -1, "UNKNOWN_ERROR" }, { noReply, "MIDI_ERROR_NO_REPLY" },
+        { 0, "OK" },
+        { 19, "MIDI_ERROR_BAD_IMAGE_CHKSUM" },
+        { 24, "MIDI_ERROR_INVALID_BANKNUM" },
+        { 25, "UNKNOWN_ERROR" },
+        { -1, "UNKNOWN_ERROR" },
+        { noReply, "MIDI_ERROR_NO_REPLY" },
     };
     for (const auto& [code, name] : statuses)
         EXPECT_EQ (getStatusErrorName (code), name) << code;

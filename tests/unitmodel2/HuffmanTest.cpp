@@ -74,7 +74,7 @@ TEST (Huffman, RoundTripsRandomPresetSizedInputs)
         const int alphabet = static_cast<int> (random() % 256) + 1;
         std::vector<uint8_t> input (size);
         for (auto& b : input)
-            b = static_cast<uint8_t> (random() % static_cast<unsigned> (alphabet)) ;
+            b = static_cast<uint8_t> (random() % static_cast<unsigned> (alphabet));
 
         const auto stream = compress (input);
         ASSERT_LE (stream.size(), input.size() + huffmanMaxOverheadBytes);

@@ -1,8 +1,11 @@
 #include "AssetManager/database/AssetUtilities.h"
 
+#include "core/ModelNames.h"
+#include "core/ProfileManager.h"
 #include "core/SettingsKeys.h"
 #include "framework/DialogService.h"
 #include "unitmodel2/Huffman.h"
+#include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/Protocol2Records.h"
 
 #include <algorithm>
@@ -24,9 +27,9 @@ constexpr int presetMessages = 32;
 constexpr int wordsPerPresetMessage = 64;
 constexpr int nameWord = 2;
 constexpr int patchStartWord = 34;
-constexpr int compressedRoomEnd = 1024;   // the compressed stream lies in words 34 .. 1023
-constexpr int toneMatchFirstWord = 3072;  // the tone-match block's 1024 words, carried in words 1024 .. 2047
-constexpr int compressingFormat = 512;    // word 0 from here on marks the compressing format
+constexpr int compressedRoomEnd = 1024;  // the compressed stream lies in words 34 .. 1023
+constexpr int toneMatchFirstWord = 3072; // the tone-match block's 1024 words, carried in words 1024 .. 2047
+constexpr int compressingFormat = 512;   // word 0 from here on marks the compressing format
 constexpr int compressedRangeBytes = 2 * (AssetUtilities::transportedWords2 - patchStartWord);
 constexpr int firstRecordWord = 130;
 
@@ -44,18 +47,33 @@ bool isFramed (AssetUtilities::Bytes data) noexcept
     return ! data.empty() && data.front() == startByte && data.back() == endByte;
 }
 
-bool isPresetFunction (uint8_t function) noexcept { return function == 3 || function == 4 || function == 0x77; }
-bool isCabFunction (uint8_t function) noexcept { return function == 10 || function == 0x7A; }
-bool isEffectFunction (uint8_t function) noexcept { return function == 17 || function == 18; }
+bool isPresetFunction (uint8_t function) noexcept
+{
+    return function == 3 || function == 4 || function == 0x77;
+}
+bool isCabFunction (uint8_t function) noexcept
+{
+    return function == 10 || function == 0x7A;
+}
+bool isEffectFunction (uint8_t function) noexcept
+{
+    return function == 17 || function == 18;
+}
 
-uint8_t group7 (int64_t value, int group) noexcept { return static_cast<uint8_t> ((value >> (7 * group)) & 0x7F); }
+uint8_t group7 (int64_t value, int group) noexcept
+{
+    return static_cast<uint8_t> ((value >> (7 * group)) & 0x7F);
+}
 
-int read3 (const uint8_t* p) noexcept { return (p[0] & 0x7F) | ((p[1] & 0x7F) << 7) | ((p[2] & 0x7F) << 14); }
+int read3 (const uint8_t* p) noexcept
+{
+    return (p[0] & 0x7F) | ((p[1] & 0x7F) << 7) | ((p[2] & 0x7F) << 14);
+}
 
 int read5 (const uint8_t* p) noexcept
 {
-    const auto low = static_cast<uint32_t> ((p[0] & 0x7F) | ((p[1] & 0x7F) << 7) | ((p[2] & 0x7F) << 14)
-                                            | ((p[3] & 0x7F) << 21));
+    const auto low =
+        static_cast<uint32_t> ((p[0] & 0x7F) | ((p[1] & 0x7F) << 7) | ((p[2] & 0x7F) << 14) | ((p[3] & 0x7F) << 21));
     return static_cast<int> (low | (static_cast<uint32_t> (p[4]) << 28));
 }
 
@@ -120,6 +138,41 @@ struct MessageLayout
         return true;
     }
 
+    /** Writes every data message (words in 7-bit groups from byte 8), the end message with the exclusive OR of
+        the words, and closes every message; the start message's own bytes must already be in place. */
+    void writeWords (uint8_t* image, const int* words, int wordsPerMessage, int groupsPerWord, uint8_t dataFunction,
+                     uint8_t endFunction) const noexcept
+    {
+        const int id = gQOR_FX_DEFAULT_SYSEX_ID;
+        int sum = 0;
+        for (int m = 0; m < dataCount; ++m)
+        {
+            auto* message = image + dataOffset (m);
+            writeHeader (message, id, secondGenerationModel, dataFunction);
+            message[6] = static_cast<uint8_t> (wordsPerMessage);
+            message[7] = 0;
+            for (int w = 0; w < wordsPerMessage; ++w)
+            {
+                const auto value = words[m * wordsPerMessage + w];
+                writeGroups (message + 8 + groupsPerWord * w, value, groupsPerWord);
+                sum ^= value;
+            }
+        }
+
+        auto* end = image + endOffset();
+        writeHeader (end, id, secondGenerationModel, endFunction);
+        writeGroups (end + 6, sum, groupsPerWord);
+        closeAll (image);
+    }
+
+    static void writeGroups (uint8_t* p, int value, int groupsPerWord) noexcept
+    {
+        if (groupsPerWord == 3)
+            write3 (p, value);
+        else
+            write5 (p, value);
+    }
+
     void closeAll (uint8_t* image) const noexcept
     {
         closeMessage (image, static_cast<size_t> (startSize));
@@ -147,11 +200,7 @@ bool refreshSecondGenerationImage (uint8_t* image, const MessageLayout& layout, 
             sum ^= groupsPerWord == 3 ? read3 (words + 3 * w) : read5 (words + 5 * w);
     }
 
-    auto* end = image + layout.endOffset() + 6;
-    if (groupsPerWord == 3)
-        write3 (end, sum);
-    else
-        write5 (end, sum);
+    MessageLayout::writeGroups (image + layout.endOffset() + 6, sum, groupsPerWord);
 
     layout.closeAll (image);
     return true;
@@ -173,7 +222,20 @@ void refreshNibbleChecksum (AssetUtilities::MutableBytes image, int groupSize) n
     image[length - 2] = static_cast<uint8_t> ((sum >> 4) & 0x0F);
 }
 
-int sysexIdSetting() noexcept { return gQOR_FX_SYSEX_ID; }
+int sysexIdSetting() noexcept
+{
+    return gQOR_FX_SYSEX_ID;
+}
+
+/** A new vector of size elements that fill writes, or an empty one when fill refuses. */
+template <typename T, typename Fill>
+std::vector<T> filledOrEmpty (int size, Fill&& fill)
+{
+    std::vector<T> result (static_cast<size_t> (size));
+    if (! fill (std::span<T> (result)))
+        result.clear();
+    return result;
+}
 
 /** Where and how an image kind stores its name. */
 struct NameLayout
@@ -181,9 +243,9 @@ struct NameLayout
     enum class Encoding
     {
         none,
-        nibbles,   // two nibbles a character, low nibble first
-        groups3,   // one data word a character: the character, then two zero groups
-        cabWords   // four characters a word, five 7-bit groups a word
+        nibbles, // two nibbles a character, low nibble first
+        groups3, // one data word a character: the character, then two zero groups
+        cabWords // four characters a word, five 7-bit groups a word
     };
 
     Encoding encoding = Encoding::none;
@@ -205,24 +267,63 @@ struct NameLayout
         return 0;
     }
 };
+
+/** The unit models' blocks and the parameter profiles. */
+AssetUtilities::FixedBlockSource defaultFixedBlocks()
+{
+    AssetUtilities::FixedBlockSource source;
+    source.parameterCount = [] (int generation, int effectId)
+    {
+        if (generation == 2)
+            if (auto* block = PROTOCOL2::findEffect (effectId))
+                return block->numParams;
+        if (generation == 1)
+            if (auto* block = PROTOCOL1::findEffect (effectId))
+                return block->numParams;
+        return 0;
+    };
+    source.parameterDefault = [] (int, const juce::String& blockName, int parameter)
+    {
+        auto* manager = ProfileManager::getInstance();
+        return manager != nullptr ? static_cast<int> (manager->getParameterDefault (blockName, parameter, 0)) : 0;
+    };
+
+    return source;
+}
+
+/** The second-generation model's defaults and the parameter profile's. */
+AssetUtilities::ProfileSource defaultProfiles()
+{
+    AssetUtilities::ProfileSource source;
+    source.parameterDefault2 = [] (int effectId, int parameter)
+    { return static_cast<int> (PROTOCOL2::getParamDefault (effectId, parameter)); };
+    source.profileDefault = [] (int effectType, int parameter)
+    {
+        auto* manager = ProfileManager::getInstance();
+        return manager != nullptr ? static_cast<int> (manager->getParameterDefault (effectType, parameter, 0)) : 0;
+    };
+    source.isLinearOrLog = [] (int effectType, int parameter)
+    {
+        auto* manager = ProfileManager::getInstance();
+        ParameterInfo info;
+        return manager != nullptr && manager->getParameterInfo (effectType, parameter, info)
+               && (info.paramType == "LIN" || info.paramType == "LOG");
+    };
+    return source;
+}
 } // namespace
 
 //==============================================================================
 AssetUtilities::AssetUtilities()
 {
-    typeNames = { { "Preset", AssetTypes::PRESET },     { "Effect", AssetTypes::EFFECT },
-                  { "Cab", AssetTypes::CAB },           { "Bank", AssetTypes::BANK },
-                  { "(Unknown)", AssetTypes::FILE },    { "(Folder)", AssetTypes::FOLDER },
-                  { "(Favorite)", AssetTypes::FAVORITE } };
-
-    fixedBlocks.parameterCount = [] (int generation, int effectId)
-    {
-        if (generation == 2)
-            if (auto* block = PROTOCOL2::findEffect (effectId))
-                return block->numParams;
-        return 0;
+    typeNames = {
+        { "Preset", AssetTypes::PRESET },      { "Effect", AssetTypes::EFFECT },  { "Cab", AssetTypes::CAB },
+        { "Bank", AssetTypes::BANK },          { "(Unknown)", AssetTypes::FILE }, { "(Folder)", AssetTypes::FOLDER },
+        { "(Favorite)", AssetTypes::FAVORITE }
     };
-    fixedBlocks.parameterDefault = [] (int, const juce::String&, int) { return 0; };
+
+    setFixedBlockSource ({});
+    setProfileSource ({});
 }
 
 AssetUtilities::~AssetUtilities()
@@ -376,11 +477,7 @@ int AssetUtilities::getEffectVersionFromSysex (Bytes data) noexcept
 
 bool AssetUtilities::isCurrentConfigCompatible (int modelA, int modelB) noexcept
 {
-    if (modelA <= 1 && modelB == 3)
-        return false;
-    if (modelA == 3 && modelB <= 1)
-        return false;
-    return true;
+    return ModelNames::isCurrentConfigCompatible (modelA, modelB);
 }
 
 int AssetUtilities::getEffectDataSize (int effectId) noexcept
@@ -400,19 +497,7 @@ int AssetUtilities::getEffectSysexFileSize (int effectId) noexcept
 
 juce::String AssetUtilities::getNameFromModelNum (int model)
 {
-    switch (model)
-    {
-        case 0:
-            return "Orla";
-        case 1:
-            return "Brio";
-        case 2:
-            return "Vetu 101";
-        case 3:
-            return "Tavo";
-        default:
-            return "Unknown";
-    }
+    return ModelNames::getNameFromModelNum (model);
 }
 
 juce::String AssetUtilities::getFileTypeNameFromType (int assetType) const
@@ -468,43 +553,21 @@ bool AssetUtilities::createSysex2FromPresetData (Words words, int number, bool t
                      t.begin() + compressedRoomEnd);
     }
 
-    const int id = gQOR_FX_DEFAULT_SYSEX_ID;
     auto* start = image.data();
-    writeHeader (start, id, secondGenerationModel, 0x77);
+    writeHeader (start, gQOR_FX_DEFAULT_SYSEX_ID, secondGenerationModel, 0x77);
     start[6] = editBuffer ? 127 : group7 (number / presetsPerBank, 0);
     start[7] = editBuffer ? 0 : static_cast<uint8_t> (number % presetsPerBank);
     start[8] = 0x00;
     start[9] = 0x10;
 
-    int sum = 0;
-    for (int m = 0; m < presetMessages; ++m)
-    {
-        auto* message = image.data() + presetLayout.dataOffset (m);
-        writeHeader (message, id, secondGenerationModel, 0x78);
-        message[6] = wordsPerPresetMessage;
-        message[7] = 0;
-        for (int w = 0; w < wordsPerPresetMessage; ++w)
-        {
-            const auto value = t[static_cast<size_t> (m * wordsPerPresetMessage + w)];
-            write3 (message + 8 + 3 * w, value);
-            sum ^= value;
-        }
-    }
-
-    auto* end = image.data() + presetLayout.endOffset();
-    writeHeader (end, id, secondGenerationModel, 0x79);
-    write3 (end + 6, sum);
-
-    presetLayout.closeAll (image.data());
+    presetLayout.writeWords (image.data(), t.data(), wordsPerPresetMessage, 3, 0x78, 0x79);
     return true;
 }
 
 std::vector<uint8_t> AssetUtilities::createSysex2FromPresetData (Words words, int number, bool toEditBuffer) const
 {
-    std::vector<uint8_t> image (presetImageSize2);
-    if (! createSysex2FromPresetData (words, number, toEditBuffer, image))
-        image.clear();
-    return image;
+    return filledOrEmpty<uint8_t> (presetImageSize2, [&] (std::span<uint8_t> out)
+                                   { return createSysex2FromPresetData (words, number, toEditBuffer, out); });
 }
 
 bool AssetUtilities::getPresetDataFromSysex2 (Bytes image, std::span<int> words) const
@@ -548,7 +611,8 @@ bool AssetUtilities::getPresetDataFromSysex2 (Bytes image, std::span<int> words)
 
         std::array<uint8_t, compressedRangeBytes> stream {};
         for (int k = 0; k < streamLength; ++k)
-            stream[(size_t) k] = static_cast<uint8_t> ((words[(size_t) (patchStartWord + k / 2)] >> (8 * (k % 2))) & 0xFF);
+            stream[(size_t) k] =
+                static_cast<uint8_t> ((words[(size_t) (patchStartWord + k / 2)] >> (8 * (k % 2))) & 0xFF);
 
         std::array<uint8_t, compressedRangeBytes> plain {};
         if (! Huffman_Uncompress (stream.data(), plain.data(), static_cast<unsigned int> (streamLength),
@@ -577,10 +641,7 @@ bool AssetUtilities::getPresetDataFromSysex2 (Bytes image, std::span<int> words)
 
 std::vector<int> AssetUtilities::getPresetDataFromSysex2 (Bytes image) const
 {
-    std::vector<int> words (presetWords2);
-    if (! getPresetDataFromSysex2 (image, words))
-        words.clear();
-    return words;
+    return filledOrEmpty<int> (presetWords2, [&] (std::span<int> out) { return getPresetDataFromSysex2 (image, out); });
 }
 
 bool AssetUtilities::createSysex2FromCabData (Words words, int number, bool toEditBuffer, MutableBytes image) const
@@ -588,42 +649,20 @@ bool AssetUtilities::createSysex2FromCabData (Words words, int number, bool toEd
     if (words.size() < static_cast<size_t> (cabWords2) || image.size() != static_cast<size_t> (cabImageSize2))
         return false;
 
-    const int id = gQOR_FX_DEFAULT_SYSEX_ID;
     auto* start = image.data();
-    writeHeader (start, id, secondGenerationModel, 0x7A);
+    writeHeader (start, gQOR_FX_DEFAULT_SYSEX_ID, secondGenerationModel, 0x7A);
     start[6] = toEditBuffer ? 127 : group7 (number, 0);
     start[7] = 0x00;
     start[8] = 0x10;
 
-    int sum = 0;
-    for (int m = 0; m < cabMessages; ++m)
-    {
-        auto* message = image.data() + cabLayout.dataOffset (m);
-        writeHeader (message, id, secondGenerationModel, 0x7B);
-        message[6] = wordsPerCabMessage;
-        message[7] = 0;
-        for (int w = 0; w < wordsPerCabMessage; ++w)
-        {
-            const auto value = words[static_cast<size_t> (m * wordsPerCabMessage + w)];
-            write5 (message + 8 + 5 * w, value);
-            sum ^= value;
-        }
-    }
-
-    auto* end = image.data() + cabLayout.endOffset();
-    writeHeader (end, id, secondGenerationModel, 0x7C);
-    write5 (end + 6, sum);
-
-    cabLayout.closeAll (image.data());
+    cabLayout.writeWords (image.data(), words.data(), wordsPerCabMessage, 5, 0x7B, 0x7C);
     return true;
 }
 
 std::vector<uint8_t> AssetUtilities::createSysex2FromCabData (Words words, int number, bool toEditBuffer) const
 {
-    std::vector<uint8_t> image (cabImageSize2);
-    if (! createSysex2FromCabData (words, number, toEditBuffer, image))
-        image.clear();
-    return image;
+    return filledOrEmpty<uint8_t> (cabImageSize2, [&] (std::span<uint8_t> out)
+                                   { return createSysex2FromCabData (words, number, toEditBuffer, out); });
 }
 
 bool AssetUtilities::getCabDataFromSysex2 (Bytes image, std::span<int> words) const
@@ -643,10 +682,7 @@ bool AssetUtilities::getCabDataFromSysex2 (Bytes image, std::span<int> words) co
 
 std::vector<int> AssetUtilities::getCabDataFromSysex2 (Bytes image) const
 {
-    std::vector<int> words (cabWords2);
-    if (! getCabDataFromSysex2 (image, words))
-        words.clear();
-    return words;
+    return filledOrEmpty<int> (cabWords2, [&] (std::span<int> out) { return getCabDataFromSysex2 (image, out); });
 }
 
 bool AssetUtilities::updateAssetChecksumInSysex (MutableBytes image) const
@@ -828,6 +864,8 @@ std::vector<int> AssetUtilities::getAssetDataFromSysex (Bytes image) const
 
 void AssetUtilities::setFixedBlockSource (FixedBlockSource source)
 {
+    if (! source.parameterCount && ! source.parameterDefault)
+        source = defaultFixedBlocks();
     const juce::ScopedLock sl (seamLock);
     fixedBlocks = std::move (source);
 }
@@ -1236,9 +1274,9 @@ bool AssetUtilities::translateAsset (Bytes image, int expectedLength, int config
     if (offerModelChange && knownModel && switcher.switchToModel && ! connected)
     {
         const auto name = getNameFromModelNum (model);
-        const auto question = "Would you like to change configuration to :\nQor-Fx " + name + "?\n"
-                              + "Note: This will rebuild the cache and discard unsaved edits...\nChange config to Qor-Fx "
-                              + name + " ?";
+        const auto question =
+            "Would you like to change configuration to :\nQor-Fx " + name + "?\n"
+            + "Note: This will rebuild the cache and discard unsaved edits...\nChange config to Qor-Fx " + name + " ?";
         if (! DialogService::get().showOkCancel (juce::MessageBoxIconType::WarningIcon,
                                                  "Wrong file type for current model config!", question))
             return false;
@@ -1250,10 +1288,9 @@ bool AssetUtilities::translateAsset (Bytes image, int expectedLength, int config
     if (gQOR_FX_EDIT_WARN_ON_ASSET_TRANSLATION != 0)
     {
         bool dontShowAgain = false;
-        DialogService::get().showOkCancelWithToggle (juce::MessageBoxIconType::WarningIcon,
-                                                     TRANS ("Error whilst loading..."),
-                                                     TRANS ("Wrong asset type for current model config!"),
-                                                     dontShowAgain, "OK");
+        DialogService::get().showOkCancelWithToggle (
+            juce::MessageBoxIconType::WarningIcon, TRANS ("Error whilst loading..."),
+            TRANS ("Wrong asset type for current model config!"), dontShowAgain, "OK");
         gQOR_FX_EDIT_WARN_ON_ASSET_TRANSLATION = dontShowAgain ? 0 : 1;
     }
     return false;
@@ -1368,19 +1405,7 @@ int AssetUtilities::getEffectInfoFromPatchBuff2 (Words words, int effectId, int 
 
 int AssetUtilities::getBypassParameter (int effectType, int model) noexcept
 {
-    // clang-format off
-    // index = effect type 0 .. 39: { second generation, first generation }
-    static constexpr int table[40][2] = {
-        { -1, -1 }, { -1, -1 }, {  9,  9 }, { 18, 16 }, { 23, 23 }, { 28, 28 }, { 13, 13 }, { 22, 22 },
-        { 22, 22 }, { 34, 34 }, { 15, 17 }, { 16, 19 }, { 11, 11 }, { 16, 14 }, { 12, 12 }, { 11, 11 },
-        { 14, 14 }, { 29, 28 }, {  8,  8 }, {  7,  7 }, {  5,  3 }, { 12, 12 }, { -1, -1 }, { -1, -1 },
-        {  5,  5 }, { 28, 28 }, { 49, 49 }, { 16, 17 }, { 14, 14 }, { 12, 12 }, {  9,  9 }, { 27, 27 },
-        { 44, 44 }, { 38, 38 }, {  3,  3 }, { -1, -1 }, { 12, 12 }, { -1, -1 }, {  4, -1 }, {  9, -1 },
-    };
-    // clang-format on
-    if (effectType < 0 || effectType >= 40)
-        return -1;
-    return table[effectType][model == 3 ? 0 : 1];
+    return PROTOCOL2::getBypassParameter (effectType, model);
 }
 
 bool AssetUtilities::havePresetSettingsChanged (Bytes a, Bytes b) noexcept
@@ -1399,17 +1424,15 @@ bool AssetUtilities::havePresetSettingsChanged (Bytes a, Bytes b) noexcept
 //==============================================================================
 void AssetUtilities::setProfileSource (ProfileSource source)
 {
+    if (! source.parameterDefault2 && ! source.profileDefault && ! source.isLinearOrLog)
+        source = defaultProfiles();
     const juce::ScopedLock sl (seamLock);
     profiles = std::move (source);
 }
 
 int* AssetUtilities::getEffectParamPointer2 (PROTOCOL2::PATCH* patch, int effectId, int channel) noexcept
 {
-    const auto* layout = PROTOCOL2::getBlockLayout (effectId);
-    if (patch == nullptr || layout == nullptr)
-        return nullptr;
-    const int set = layout->sets == 2 && channel == 1 ? 1 : 0;
-    return patch->words + layout->firstWord + set * layout->wordsPerSet;
+    return PROTOCOL2::getEffectParamPointer2 (patch, effectId, channel);
 }
 
 int AssetUtilities::getEffectTypeIDFromUID2 (int effectId) noexcept
@@ -1505,7 +1528,7 @@ void AssetUtilities::unpackPatch2 (Words words, PROTOCOL2::PATCH& patch, bool un
         const int channels = layout->sets - 1;
         const auto* block = PROTOCOL2::findEffect (id);
         const int p = block != nullptr && block->numParams > 0 ? std::min (block->numParams, layout->wordsPerSet)
-                                                                : layout->wordsPerSet;
+                                                               : layout->wordsPerSet;
         const int full = (channels + 1) * p;
 
         const auto stored = std::max (0, walk.word (walk.position + 1));
@@ -1537,8 +1560,8 @@ void AssetUtilities::unpackPatch2 (Words words, PROTOCOL2::PATCH& patch, bool un
                     for (int j = 0; j < p; ++j)
                         put (c, j,
                              j < share && c * share + j < readable ? values[c * share + j]
-                             : source.parameterDefault2               ? source.parameterDefault2 (id, j)
-                                                                      : 0);
+                             : source.parameterDefault2            ? source.parameterDefault2 (id, j)
+                                                                   : 0);
                 walk.position += 2 + static_cast<int64_t> (stored);
                 continue;
             }

@@ -5,10 +5,12 @@
 // both generations' images; the names and numbers stored inside images; the model check of incoming assets.
 //
 // Every result is owned by the caller: encoders return new byte vectors or fill a caller's buffer, decoders return
-// new word vectors or fill a caller's buffer, and nothing points into storage shared between calls. So every function
-// may run on any thread (the MIDI input thread decodes presets while the message thread encodes), except
-// translateAsset, which shows dialogs and runs on the message thread. Decoders check every length, count and index
-// they take from an image and refuse an image that does not hold what they need.
+// new word vectors or fill a caller's buffer, and nothing points into storage shared between calls. So recognition,
+// the image codecs, names and numbers may run on any thread (the MIDI input thread decodes presets while the message
+// thread encodes). What reads the unit models or the parameter profiles (initIO, createEmptyAsset, the patch
+// unpacking) runs where the models are written: on the message thread, or holding the processor's callback lock.
+// translateAsset shows dialogs: message thread. Decoders check every length, count and index they take from an image
+// and refuse an image that does not hold what they need.
 
 #include "core/ManagerSingleton.h"
 #include "core/iResourceManager.h"
@@ -199,7 +201,8 @@ public:
         std::function<int (int generation, int effectId)> parameterCount;
         std::function<int (int generation, const juce::String& blockName, int parameter)> parameterDefault;
     };
-    /** Replaces the source of initIO's counts and defaults (the app installs the parameter profiles'). */
+    /** Replaces the source of initIO's counts and defaults: by default the unit models' blocks and the parameter
+        profiles; tests install their own, and an empty source puts the defaults back. */
     void setFixedBlockSource (FixedBlockSource source);
 
     //==============================================================================
@@ -227,7 +230,8 @@ public:
         Tells the user why not through DialogService. Message thread. */
     bool translateAsset (Bytes image, int expectedLength, int configuredModel, bool offerModelChange) const;
 
-    /** What translateAsset needs of the rest of the editor to offer a model switch. */
+    /** What translateAsset needs of the rest of the editor to offer a model switch; the app installs it once the
+        MIDI and preset managers exist. Without it no switch is offered. */
     struct ModelSwitch
     {
         std::function<bool()> isUnitConnected;
@@ -268,6 +272,8 @@ public:
         /** True when the profile gives the parameter the value type "LIN" or "LOG" (8-bit values are widened). */
         std::function<bool (int effectType, int parameter)> isLinearOrLog;
     };
+    /** Replaces the profile answers (by default the second-generation model's and ProfileManager's); an empty
+        source puts the defaults back. */
     void setProfileSource (ProfileSource source);
 
     /** The index of an effect type's bypass parameter for a model, -1 when it has none. */

@@ -151,10 +151,10 @@ TEST (AssetNumbers, AreStoredWhereEachKindKeepsThem)
 TEST (EmptyAssets, AreRecognisedAsTheirOwnKind)
 {
     const std::tuple<int, int, int> kinds[] = {
-        { SysexTypes::PRESET, AssetTypes::PRESET, 2060 },   { SysexTypes::PRESET2, AssetTypes::PRESET, 6487 },
-        { SysexTypes::CAB2, AssetTypes::CAB, 10904 },       { SysexTypes::BANK2, AssetTypes::BANK, 830336 },
-        { SysexTypes::BANK, AssetTypes::BANK, 262156 },     { SysexTypes::CAB, AssetTypes::CAB, 8204 },
-        { SysexTypes::EFFECT, AssetTypes::EFFECT, 663 },    { SysexTypes::EFFECT2, AssetTypes::EFFECT, 1687 },
+        { SysexTypes::PRESET, AssetTypes::PRESET, 2060 },    { SysexTypes::PRESET2, AssetTypes::PRESET, 6487 },
+        { SysexTypes::CAB2, AssetTypes::CAB, 10904 },        { SysexTypes::BANK2, AssetTypes::BANK, 830336 },
+        { SysexTypes::BANK, AssetTypes::BANK, 262156 },      { SysexTypes::CAB, AssetTypes::CAB, 8204 },
+        { SysexTypes::EFFECT, AssetTypes::EFFECT, 663 },     { SysexTypes::EFFECT2, AssetTypes::EFFECT, 1687 },
         { SysexTypes::TONEMATCH, AssetTypes::EFFECT, 4725 },
     };
     for (const auto& [sysexType, assetType, size] : kinds)
@@ -221,17 +221,16 @@ TEST (PresetNumberText, FollowsTheDisplaySettings)
         const char* expected;
     };
     const Case cases[] = {
-        { 5, false, true, 1, 0, nullptr, "006" },   { 200, true, false, 0, 0, nullptr, "B200" },
-        { -1, false, true, 1, 0, nullptr, "0" },     { -1, true, true, 1, 0, nullptr, "A0" },
-        { 5, false, true, 1, 0, &cabCache, "6" },   { 999, false, false, 0, 0, nullptr, "383" },
+        { 5, false, true, 1, 0, nullptr, "006" },     { 200, true, false, 0, 0, nullptr, "B200" },
+        { -1, false, true, 1, 0, nullptr, "0" },      { -1, true, true, 1, 0, nullptr, "A0" },
+        { 5, false, true, 1, 0, &cabCache, "6" },     { 999, false, false, 0, 0, nullptr, "383" },
         { 5, true, false, 0, 1, &bankFileB, "B133" }, { 5, true, false, 0, 0, &bankFileB, "A005" },
     };
     for (const auto& c : cases)
     {
         gQOR_FX_DISPLAY_OFFSET = c.displayOffset;
         gQOR_FX_USE_ACTUAL_PRESET_NUMBERS_IN_BANK_FILES = c.actual;
-        EXPECT_EQ (utilities().formatPresetNumber (c.number, c.letter, c.offset, c.numbering), c.expected)
-            << c.number;
+        EXPECT_EQ (utilities().formatPresetNumber (c.number, c.letter, c.offset, c.numbering), c.expected) << c.number;
     }
 
     gQOR_FX_DISPLAY_OFFSET = savedOffset;

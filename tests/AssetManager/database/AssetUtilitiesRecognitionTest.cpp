@@ -79,12 +79,12 @@ TEST (AssetRecognition, NeedsBothFrameBytes)
 
 TEST (AssetRecognition, GivesTheCanonicalSizeOfEachKind)
 {
-    const std::pair<int, int> sizes[] = { { SysexTypes::BANK, 262156 },   { SysexTypes::PRESET, 2060 },
-                                          { SysexTypes::EFFECT, 663 },    { SysexTypes::CAB, 8204 },
-                                          { SysexTypes::PRESET2, 6487 },  { SysexTypes::CAB2, 10904 },
-                                          { SysexTypes::EFFECT2, 1687 },  { SysexTypes::TONEMATCH, 4725 },
-                                          { SysexTypes::BANK2, 830336 },  { SysexTypes::SYSTEM2, 0 },
-                                          { SysexTypes::UNKNOWN, 0 },     { 3, 0 } };
+    const std::pair<int, int> sizes[] = { { SysexTypes::BANK, 262156 },  { SysexTypes::PRESET, 2060 },
+                                          { SysexTypes::EFFECT, 663 },   { SysexTypes::CAB, 8204 },
+                                          { SysexTypes::PRESET2, 6487 }, { SysexTypes::CAB2, 10904 },
+                                          { SysexTypes::EFFECT2, 1687 }, { SysexTypes::TONEMATCH, 4725 },
+                                          { SysexTypes::BANK2, 830336 }, { SysexTypes::SYSTEM2, 0 },
+                                          { SysexTypes::UNKNOWN, 0 },    { 3, 0 } };
     for (const auto& [kind, size] : sizes)
         EXPECT_EQ (AssetUtilities::getAssetSysexSize (kind), size) << kind;
 }
@@ -148,9 +148,9 @@ TEST (AssetRecognition, KnowsModelsAndCompatibility)
 
 TEST (AssetRecognition, NamesEffectIdsOnTheGrid)
 {
-    const std::pair<int, const char*> names[] = { { 100, "CPR" }, { 127, "VOL" }, { 139, "GTE" }, { 141, "LPR" },
-                                                  { 153, "PIT" }, { 169, "LPR" }, { 170, "TMA" }, { 99, "" },
-                                                  { 171, "" } };
+    const std::pair<int, const char*> names[] = { { 100, "CPR" }, { 127, "VOL" }, { 139, "GTE" },
+                                                  { 141, "LPR" }, { 153, "PIT" }, { 169, "LPR" },
+                                                  { 170, "TMA" }, { 99, "" },     { 171, "" } };
     for (const auto& [id, name] : names)
         EXPECT_EQ (AssetUtilities::getEffectGridNameFromUID (id), name) << id;
 }
@@ -166,4 +166,28 @@ TEST (AssetRecognition, KnowsEachTypesBypassParameter)
     EXPECT_EQ (AssetUtilities::getBypassParameter (35, 3), -1);
     EXPECT_EQ (AssetUtilities::getBypassParameter (40, 3), -1);
     EXPECT_EQ (AssetUtilities::getBypassParameter (-1, 3), -1);
+}
+
+TEST (AssetRecognition, KnowsNoLengthNextToAKnownOne)
+{
+    struct Size
+    {
+        size_t length;
+        uint8_t function, model, number;
+    };
+    const Size sizes[] = { { 663, 18, 0, 0 },    { 689, 18, 0, 0 },     { 1687, 18, 3, 0 },  { 2060, 3, 0, 1 },
+                           { 2145, 0x77, 3, 0 }, { 2157, 18, 3, 0 },    { 4725, 18, 3, 0 },  { 6487, 0x77, 3, 0 },
+                           { 8204, 10, 0, 1 },   { 10904, 0x7A, 3, 1 }, { 262156, 4, 0, 2 }, { 830336, 0x77, 3, 1 } };
+
+    for (const auto& s : sizes)
+    {
+        EXPECT_NE (utilities().getSysexType (framed (s.length, s.function, s.model, s.number)), SysexTypes::UNKNOWN)
+            << s.length;
+        for (const auto length : { s.length - 1, s.length + 1 })
+        {
+            const auto bytes = framed (length, s.function, s.model, s.number);
+            EXPECT_EQ (utilities().getSysexType (bytes), SysexTypes::UNKNOWN) << length;
+            EXPECT_EQ (utilities().getAssetType (bytes), AssetTypes::FILE) << length;
+        }
+    }
 }

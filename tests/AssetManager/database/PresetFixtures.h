@@ -58,10 +58,16 @@ inline std::vector<int> presetWords2 (std::mt19937& random, int version, const s
 }
 
 /** Effect ids whose records run past word 1024, with the tone-match block. */
-inline std::vector<int> longEffectList() { return { 106, 107, 130, 153, 112, 113, 114, 170 }; }
+inline std::vector<int> longEffectList()
+{
+    return { 106, 107, 130, 153, 112, 113, 114, 170 };
+}
 
 /** Effect ids whose records end well before word 1024, with the tone-match block. */
-inline std::vector<int> shortEffectList() { return { 106, 108, 139, 140, 141, 170 }; }
+inline std::vector<int> shortEffectList()
+{
+    return { 106, 108, 139, 140, 141, 170 };
+}
 
 /** A framed image of a given length, function byte, model byte and number byte, zero inside. */
 inline std::vector<uint8_t> framed (size_t length, uint8_t function, uint8_t model = 3, uint8_t number = 0)

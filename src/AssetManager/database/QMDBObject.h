@@ -1,0 +1,108 @@
+#pragma once
+
+// QMDBObject: one asset of an asset database (a preset, bank, cabinet, effect, folder, favorite, drive or exchange
+// listing entry): its SysEx bytes, the parameter words decoded from them and the record AssetInfo of everything the
+// asset lists show. The record's SysEx-based fields are rebuilt whenever the bytes change; the database layer fills
+// the file, folder and exchange fields. A record has no lock: its database guards it, and it is used on the message
+// thread or on its database's scanning thread.
+
+#include "AssetManager/database/AssetUtilities.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+class QMDBObject
+{
+public:
+    /** Everything the asset lists show about one asset, with the state flags the databases and views keep. */
+    struct AssetInfo
+    {
+        juce::String path;                            // full path of the asset's file
+        int assetType = AssetTypes::FILE;             // AssetTypes
+        int sysexType = SysexTypes::UNKNOWN;          // SysexTypes
+        juce::String assetName;                       // name stored in the SysEx
+        juce::String polledAssetName { "(unknown)" }; // name last read from the unit for a cache entry
+        juce::String userHandle;                      // exchange: uploading user
+        int uid = 0;                                  // identifier of the item within its database
+        int effectType = 0;                           // effect id of an effect asset
+        juce::String fileName;                        // file name without folder
+        int64_t fileSize = 0;                         // bytes; for SysEx assets the SysEx length
+        juce::String fileType;                        // shown kind of file, set by the database loaders
+        juce::Time dateModified;
+        juce::Time dateCreated;
+        int64_t volumeSize = 0; // bytes, of a drive
+        int64_t volumeFree = 0; // bytes, of a drive
+        bool isFolder = false;
+        bool isBank = false;        // a bank file
+        bool isBeingEdited = false; // the preset loaded in the editor
+        bool isEdited = false;      // the editor holds unsaved changes of it
+        bool isSelected = false;
+        bool isSyncd = false;                // known to match the unit
+        bool isChanged = false;              // bank state: differs from the unit
+        bool isModified = false;             // the bytes changed since they were last written to the file
+        int product = 257;                   // unit model of the SysEx, -1 with 4 bytes or fewer
+        int productVersion = 0;              // format or firmware version read from the SysEx
+        int presetNumber = 0;                // number stored in the SysEx, -1 for the edit buffer
+        std::vector<int> effectsUsed { 0 };  // effect ids on the preset's grid, in grid order
+        std::vector<int> ampsUsed { 0 };     // amplifier models of the amplifier blocks
+        std::vector<int> cabsUsed { 0 };     // cabinets of the cabinet blocks
+        std::vector<int> globalAmps { 0 };   // parameter 31 of each amplifier block or set
+        int userGain = 0;                    // exchange: gain rating
+        int userMix = 0;                     // exchange: mix rating
+        PROTOCOL1::PATCH patch {};           // a first-generation preset, decoded
+        PROTOCOL2::PATCH patch2 {};          // a second-generation preset, decoded
+        std::vector<int> userCabsUsed { 0 }; // exchange: cabinets named by the uploader
+        juce::String assetUrl;
+        juce::String userAssetName;
+        juce::String userSetup;
+        juce::String description;
+        juce::String guitarUsed;
+        juce::String genre;
+        juce::String artist;
+        juce::String song;
+        juce::String guitarist;
+        int downloads = 0;
+        int userUploads = 0;
+        int rating = 0;
+        juce::String clipUrl;
+        juce::String userUrl;
+        bool keeper = false;
+        juce::Time dateUploaded;
+        juce::XmlElement* nodeXml = nullptr; // the source-tree node this item stands for; not owned
+    };
+
+    QMDBObject();
+    /** A copy that owns its own bytes and re-derives every SysEx-based field. */
+    QMDBObject (const QMDBObject& other);
+    QMDBObject& operator= (const QMDBObject&) = delete;
+
+    const std::vector<uint8_t>& getSysexData() const noexcept { return sysexData; }
+    int getSysexLength() const noexcept { return static_cast<int> (sysexData.size()); }
+    const std::vector<int>& getAssetData() const noexcept { return assetData; }
+    int getAssetDataSize() const noexcept { return static_cast<int> (assetData.size()); }
+    AssetInfo* getAssetInfo() noexcept { return &info; }
+    const AssetInfo* getAssetInfo() const noexcept { return &info; }
+
+    /** Copies every field of source except the two decoded patch records. */
+    void setAssetInfo (const AssetInfo* source);
+
+    /** Stores a copy of the bytes, classifies and decodes them, refreshes the record when asked and the bytes are
+        new or changed, and, with writeFile, writes changed bytes to the record's path. A failed write is returned
+        and leaves isModified set, so the change is not forgotten. */
+    juce::Result setSysexData (const uint8_t* data, int length, bool updateInfo, bool writeFile);
+
+    /** Refills the SysEx-based fields from the stored bytes. */
+    void updateInfoFromData();
+
+private:
+    void decode();
+    void listPatchContents (const std::function<const int*(int effectId, int set, int minimumWords)>& parameters);
+
+    AssetInfo info;
+    std::vector<uint8_t> sysexData;
+    std::vector<int> assetData;
+    AssetUtilities* utilities = nullptr;
+
+    JUCE_LEAK_DETECTOR (QMDBObject)
+};

@@ -1,0 +1,173 @@
+#include "AssetManager/database/QMDBObject.h"
+#include "PresetFixtures.h"
+#include "framework/SafeFileWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+AssetUtilities& utilities()
+{
+    return *AssetUtilities::getInstance();
+}
+
+/** A model-3 preset with amplifier 1 (cell 0) and cabinet 1 (cell 5) on its grid. */
+std::vector<uint8_t> presetWithAmpAndCab()
+{
+    std::vector<int> words (4096, 0);
+    words[0] = 258;
+    words[34] = 106;
+    words[34 + 2 * 5] = 108;
+    words[34 + 2 * 7] = 250; // a shunt: not an effect
+    size_t at = 130;
+    words[at++] = 106 + 32768;
+    words[at++] = 164;
+    for (int v = 0; v < 164; ++v)
+        words[at + (size_t) v] = v == 0 ? 7 : v == 31 ? 1 : v == 82 ? 9 : v == 82 + 31 ? 2 : 0;
+    at += 164;
+    words[at++] = 108;
+    words[at++] = 56;
+    for (int v = 0; v < 56; ++v)
+        words[at + (size_t) v] = v == 0 ? 40 : v == 2 ? 41 : v == 12 ? 1 : v == 28 ? 50 : 0;
+    auto image = utilities().createSysex2FromPresetData (words, 12, false);
+    utilities().setAssetNameInSysex ("Stack", image);
+    return image;
+}
+
+struct TempFolder
+{
+    juce::File folder = juce::File::createTempFile ("qmdb");
+    TempFolder() { folder.createDirectory(); }
+    ~TempFolder() { folder.deleteRecursively(); }
+};
+} // namespace
+
+TEST (QMDBObject, DescribesASecondGenerationPreset)
+{
+    auto record = std::make_unique<QMDBObject>();
+    const auto image = presetWithAmpAndCab();
+    ASSERT_TRUE (record->setSysexData (image.data(), (int) image.size(), true, false).wasOk());
+
+    const auto* info = record->getAssetInfo();
+    EXPECT_EQ (info->assetType, AssetTypes::PRESET);
+    EXPECT_EQ (info->sysexType, SysexTypes::PRESET2);
+    EXPECT_EQ (info->fileSize, 6487);
+    EXPECT_EQ (info->product, 3);
+    EXPECT_EQ (info->productVersion, 258);
+    EXPECT_EQ (info->presetNumber, 12);
+    EXPECT_EQ (info->assetName, "Stack" + juce::String::repeatedString (" ", 26));
+    EXPECT_EQ (info->effectsUsed, (std::vector<int> { 106, 108 }));
+    EXPECT_EQ (info->ampsUsed, (std::vector<int> { 7, 9 }));
+    EXPECT_EQ (info->globalAmps, (std::vector<int> { 1, 2 }));
+    EXPECT_EQ (info->cabsUsed, (std::vector<int> { 40, 41, 50 }));
+    EXPECT_EQ (record->getAssetDataSize(), 4096);
+    EXPECT_FALSE (info->isModified);
+}
+
+TEST (QMDBObject, WritesChangedBytesOnceAndKeepsAFailedWriteModified)
+{
+    TempFolder temp;
+    const auto file = temp.folder.getChildFile ("preset.syx");
+    auto record = std::make_unique<QMDBObject>();
+    record->getAssetInfo()->path = file.getFullPathName();
+
+    auto image = presetWithAmpAndCab();
+    ASSERT_TRUE (record->setSysexData (image.data(), (int) image.size(), true, true).wasOk());
+    EXPECT_FALSE (file.exists()) << "a first assignment writes nothing";
+
+    const auto copy = image;
+    ASSERT_TRUE (record->setSysexData (copy.data(), (int) copy.size(), true, true).wasOk());
+    EXPECT_FALSE (file.exists()) << "equal bytes are no change";
+
+    utilities().setAssetNameInSysex ("Renamed", image);
+    ASSERT_TRUE (record->setSysexData (image.data(), (int) image.size(), true, true).wasOk());
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_FALSE (record->getAssetInfo()->isModified);
+    EXPECT_TRUE (record->getAssetInfo()->assetName.startsWith ("Renamed"));
+    juce::MemoryBlock written;
+    file.loadFileAsData (written);
+    EXPECT_EQ (written.getSize(), image.size());
+
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_TRUE (record->setSysexData (image.data(), (int) image.size(), true, true).wasOk());
+    EXPECT_FALSE (file.exists()) << "a second call with the same bytes writes nothing";
+
+    const auto blocker = temp.folder.getChildFile ("plain file");
+    ASSERT_TRUE (SafeFileWriter::writeText (blocker, "not a folder").wasOk());
+    record->getAssetInfo()->path = blocker.getChildFile ("x.syx").getFullPathName(); // can't be written
+    utilities().setAssetNameInSysex ("Again", image);
+    EXPECT_TRUE (record->setSysexData (image.data(), (int) image.size(), true, true).failed());
+    EXPECT_TRUE (record->getAssetInfo()->isModified) << "the unwritten change is not forgotten";
+}
+
+TEST (QMDBObject, CopiesOwnBytesAndRederivesTheLists)
+{
+    auto source = std::make_unique<QMDBObject>();
+    const auto image = presetWithAmpAndCab();
+    source->setSysexData (image.data(), (int) image.size(), true, false);
+    auto* info = source->getAssetInfo();
+    info->isSelected = true;
+    info->description = "warm";
+    info->dateUploaded = juce::Time (123456789);
+    info->userCabsUsed = { 4, 5 };
+
+    auto copy = std::make_unique<QMDBObject> (*source);
+    EXPECT_NE (copy->getSysexData().data(), source->getSysexData().data());
+    EXPECT_EQ (copy->getSysexData(), source->getSysexData());
+    EXPECT_TRUE (copy->getAssetInfo()->isSelected);
+    EXPECT_EQ (copy->getAssetInfo()->description, "warm");
+    EXPECT_EQ (copy->getAssetInfo()->dateUploaded, juce::Time (123456789));
+    EXPECT_EQ (copy->getAssetInfo()->userCabsUsed, (std::vector<int> { 4, 5 }));
+    EXPECT_EQ (copy->getAssetInfo()->ampsUsed, (std::vector<int> { 7, 9 }));
+}
+
+TEST (QMDBObject, DecodesBanksCabinetsAndEffects)
+{
+    auto record = std::make_unique<QMDBObject>();
+    const auto bank = utilities().createEmptyAsset (SysexTypes::BANK2, 1, {});
+    record->setSysexData (bank.data(), (int) bank.size(), true, false);
+    EXPECT_EQ (record->getAssetDataSize(), 524288);
+    EXPECT_EQ (record->getAssetInfo()->assetType, AssetTypes::BANK);
+    EXPECT_EQ (record->getAssetInfo()->presetNumber, 1);
+
+    const auto cab = utilities().createSysex2FromCabData (std::vector<int> (2048, 3), 4, false);
+    record->setSysexData (cab.data(), (int) cab.size(), true, false);
+    EXPECT_EQ (record->getAssetDataSize(), 2048);
+    EXPECT_TRUE (record->getAssetInfo()->isModified);
+
+    std::vector<int> words (715, 1);
+    words[33] = 112;
+    const auto effect = utilities().createSysexFromEffectData (words);
+    record->setSysexData (effect.data(), (int) effect.size(), true, false);
+    EXPECT_EQ (record->getAssetInfo()->effectType, 112);
+    EXPECT_EQ (record->getAssetDataSize(), 715);
+
+    const std::vector<uint8_t> junk { 1, 2, 3 };
+    record->setSysexData (junk.data(), 3, true, false);
+    EXPECT_EQ (record->getAssetDataSize(), 0);
+    EXPECT_EQ (record->getAssetInfo()->assetType, AssetTypes::FILE);
+    EXPECT_EQ (record->getAssetInfo()->sysexType, SysexTypes::UNKNOWN);
+    EXPECT_EQ (record->getAssetInfo()->product, -1);
+}
+
+TEST (QMDBObject, DescribesAFirstGenerationPreset)
+{
+    std::vector<int> words (1024, 0);
+    words[0] = 0x35;
+    words[34] = 106;
+    size_t at = 130;
+    words[at++] = 106;
+    words[at++] = 39;
+    words[at] = 12;     // amplifier model
+    words[at + 31] = 3; // global link
+    auto image = utilities().createSysexFromPresetData (words, 2);
+    image[4] = 1;
+    utilities().updateAssetChecksumInSysex (image);
+
+    auto record = std::make_unique<QMDBObject>();
+    record->setSysexData (image.data(), (int) image.size(), true, false);
+    EXPECT_EQ (record->getAssetInfo()->product, 1);
+    EXPECT_EQ (record->getAssetInfo()->effectsUsed, (std::vector<int> { 106 }));
+    EXPECT_EQ (record->getAssetInfo()->ampsUsed, (std::vector<int> { 12 }));
+    EXPECT_EQ (record->getAssetInfo()->globalAmps, (std::vector<int> { 3 }));
+}

@@ -1,0 +1,825 @@
+#include "midi/QorFxMIDIProtocol2.h"
+#include "AssetManager/database/AssetUtilities.h"
+#include "AssetManager/database/PresetFixtures.h"
+#include "core/SettingsKeys.h"
+#include "framework/Clock.h"
+#include "midi/Protocol2Buffers.h"
+
+#include "support/MessageLoop.h"
+#include "support/VirtualUnit.h"
+
+#include <gtest/gtest.h>
+
+using namespace Protocol2Frame;
+
+namespace
+{
+const juce::String portName = "QOR-FX TAVO MIDI 1";
+
+/** Remembers every change message of the protocol with what it reported. */
+struct ChangeRecorder : juce::ChangeListener
+{
+    struct Change
+    {
+        int type;
+        int error;
+    };
+
+    QorFxMIDIProtocol2* protocol = nullptr;
+    std::vector<Change> changes;
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override
+    {
+        changes.push_back ({ protocol->getMessageType(), protocol->getMessageError() });
+    }
+
+    bool sawType (int type) const
+    {
+        return std::any_of (changes.begin(), changes.end(), [type] (const Change& c) { return c.type == type; });
+    }
+};
+
+/** Settings the tests change, put back afterwards. */
+struct SavedSettings
+{
+    int delay = gQOR_FX_MIDI_BUFFER_DELAY, size = gQOR_FX_MIDI_BUFFER_SIZE, log = gQOR_FX_MIDI_LOG_ENABLED,
+        model = gQOR_FX_MODEL_NUM, id = gQOR_FX_SYSEX_ID, cpu = gQOR_FX_MIDI_POLLING_ENABLED_CPU,
+        response = gQOR_FX_MIDI_RESPONSE_TIMEOUT, device = gQOR_FX_QOR_FX_DEVICE_UID;
+
+    ~SavedSettings()
+    {
+        gQOR_FX_MIDI_BUFFER_DELAY = delay;
+        gQOR_FX_MIDI_BUFFER_SIZE = size;
+        gQOR_FX_MIDI_LOG_ENABLED = log;
+        gQOR_FX_MODEL_NUM = model;
+        gQOR_FX_SYSEX_ID = id;
+        gQOR_FX_MIDI_POLLING_ENABLED_CPU = cpu;
+        gQOR_FX_MIDI_RESPONSE_TIMEOUT = response;
+        gQOR_FX_QOR_FX_DEVICE_UID = device;
+    }
+};
+
+std::vector<int> presetWords (unsigned seed)
+{
+    std::mt19937 random (seed);
+    return PresetFixtures::presetWords2 (random, 1, PresetFixtures::shortEffectList(), false);
+}
+
+std::vector<uint8_t> presetImage (const std::vector<int>& words, int number)
+{
+    return AssetUtilities::getInstance()->createSysex2FromPresetData (words, number, number < 0);
+}
+
+struct ProtocolFixture : testing::Test
+{
+    SavedSettings savedSettings;
+    ManualClock clock;
+    LoopbackMidiPortBackend backend;
+    LoopbackMidiPortBackend::Device& device = backend.addDevice (portName);
+    VirtualUnit unit { device };
+    MidiDeviceManager manager { backend };
+    std::unique_ptr<QorFxMIDIProtocol2> protocol;
+    ChangeRecorder recorder;
+
+    void SetUp() override
+    {
+        Clock::install (&clock);
+        gQOR_FX_MIDI_BUFFER_DELAY = 90;
+        gQOR_FX_MIDI_BUFFER_SIZE = 256;
+        gQOR_FX_MIDI_POLLING_ENABLED_CPU = 0;
+        gQOR_FX_MIDI_RESPONSE_TIMEOUT = 300;
+        gQOR_FX_QOR_FX_DEVICE_UID = 1;
+        manager.setMidiInputEnabled (portName, true, 1);
+        manager.setMidiOutputEnabled (portName, true, 1);
+        makeProtocol (nullptr);
+    }
+
+    void makeProtocol (MidiLogger* logger)
+    {
+        if (protocol != nullptr)
+            shutDown();
+        protocol = std::make_unique<QorFxMIDIProtocol2> (manager, logger);
+        recorder.protocol = protocol.get();
+        recorder.changes.clear();
+        protocol->addChangeListener (&recorder);
+        protocol->setOwner (nullptr);
+    }
+
+    void shutDown()
+    {
+        if (protocol == nullptr)
+            return;
+        protocol->shutDown();
+        protocol->removeChangeListener (&recorder);
+        protocol.reset();
+    }
+
+    void TearDown() override
+    {
+        shutDown();
+        MessageLoop::runFor (10);
+        Clock::install (nullptr);
+    }
+
+    bool waitForType (int type, int timeoutMs = 5000)
+    {
+        return MessageLoop::runUntil ([&] { return recorder.sawType (type); }, timeoutMs);
+    }
+
+    bool waitForRequests (int count, int timeoutMs = 5000)
+    {
+        return MessageLoop::runUntil ([&] { return unit.getNumRequests() >= count; }, timeoutMs);
+    }
+
+    /** Lets the exchange in flight end, then forgets what was seen. */
+    void settle()
+    {
+        backend.waitUntilDelivered();
+        MessageLoop::runFor (40);
+        recorder.changes.clear();
+        unit.clearRequests();
+    }
+
+    std::vector<uint8_t> lastRequest() const
+    {
+        const auto requests = unit.getRequests();
+        return requests.empty() ? std::vector<uint8_t> {} : requests.back();
+    }
+};
+} // namespace
+
+TEST_F (ProtocolFixture, EveryRequestKindHasItsExactBytes)
+{
+    GRID grid[48] {};
+    grid[0] = { 130, 0 };
+    grid[5] = { 106, 9 };
+    std::vector<uint8_t> gridPayload (192, 0);
+    gridPayload[0] = 2;
+    gridPayload[1] = 1;
+    gridPayload[20] = 106;
+    gridPayload[22] = 9;
+
+    std::vector<uint8_t> namePayload (32, ' ');
+    std::memcpy (namePayload.data(), "Clean Lead", 10);
+    namePayload[31] = 0;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> request;
+        int function;
+        std::vector<uint8_t> payload;
+    };
+    const Case cases[] = {
+        { "version", [&] { protocol->getVersion (0, 3); }, 8, { 0x0A, 0, 0 } },
+        { "parameter set", [&] { protocol->setParameter (106, 3, 1000, true); }, 2, { 106, 0, 3, 0, 104, 7, 0, 1 } },
+        { "parameter query", [&] { protocol->getParameter (130, 300, -1); }, 2, { 2, 1, 44, 2, 127, 127, 127, 0 } },
+        { "modifier set",
+          [&] { protocol->setModifier (130, 2, 5, 200, false); },
+          7,
+          { 2, 1, 2, 0, 5, 0, 72, 1, 0, 1 } },
+        { "modifier query", [&] { protocol->getModifier (130, 2, 5, 0); }, 7, { 2, 1, 2, 0, 5, 0, 0, 0, 0, 0 } },
+        { "place effect", [&] { protocol->placeEffect (130, 5); }, 5, { 2, 1, 5 } },
+        { "connect", [&] { protocol->connectEffect (1, 2, 3); }, 6, { 1, 2, 3 } },
+        { "grid", [&] { protocol->setGrid (grid); }, 12, gridPayload },
+        { "parameter set choice", [&] { protocol->setParamSet (101, true, true); }, 17, { 101, 0, 1, 1 } },
+        { "name", [&] { protocol->setName ("Clean Lead   ", 3, true); }, 9, namePayload },
+        { "name query", [&] { protocol->getName (3, true); }, 15, {} },
+        { "checksum query", [&] { protocol->getChecksum (3, true); }, 0, {} },
+        { "stored preset", [&] { protocol->getPatch (132, false); }, 3, { 1, 4 } },
+        { "edit buffer", [&] { protocol->getPatch (132, true); }, 3, { 127, 0 } },
+        { "recall stored", [&] { protocol->recallPreset (1, true); }, 3, { 0, 0 } },
+        { "recall edit buffer", [&] { protocol->recallPreset (1, false); }, 3, { 127, 0 } },
+        { "global patch", [&] { protocol->getGlobalPatch (5); }, 3, { 3, 105 } },
+        { "bank", [&] { protocol->getBank (1); }, 28, { 1 } },
+        { "cabinet", [&] { protocol->getCab (7); }, 25, { 7 } },
+        { "cabinet name", [&] { protocol->getCabName (9); }, 18, { 9 } },
+        { "preset name", [&] { protocol->getPresetName (133, false); }, 21, { 1, 5 } },
+        { "global block used", [&] { protocol->getGlobalBlockUsed (130, 3); }, 26, { 2, 1, 3, 0 } },
+        { "global function",
+          [&] { protocol->callGlobalFunction (130, 3, QorFxMIDIProtocol2::loadAndLink); },
+          27,
+          { 2, 1, 3, 1 } },
+        { "save remote", [&] { protocol->savePatchRemote (200); }, 29, { 1, 72 } },
+        { "bypass mode", [&] { protocol->setBypassMode (2); }, 30, { 2 } },
+        { "defaults", [&] { protocol->setDefaults (130); }, 34, { 2, 1 } },
+        { "program number", [&] { protocol->getProgramNumber(); }, 20, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        settle();
+        c.request();
+        ASSERT_TRUE (waitForRequests (1));
+        EXPECT_EQ (VirtualUnit::toHex (unit.getRequests().front()),
+                   VirtualUnit::toHex (unit.frame (c.function, c.payload)));
+    }
+}
+
+TEST_F (ProtocolFixture, ControllerAndProgramChangesUseTheBankOfThePreset)
+{
+    const std::tuple<int, int, int> cases[] = { { 129, 1, 0 }, { 128, 0, 127 }, { 257, 2, 0 }, { 1, 0, 0 } };
+    for (const auto& [preset, bank, program] : cases)
+    {
+        SCOPED_TRACE (preset);
+        settle();
+        protocol->changeProgram (preset);
+        const auto requests = unit.getRequests();
+        ASSERT_EQ (requests.size(), 2u);
+        EXPECT_EQ (requests[0], (std::vector<uint8_t> { 0xB0, 0, (uint8_t) bank }));
+        EXPECT_EQ (requests[1], (std::vector<uint8_t> { 0xC0, (uint8_t) program }));
+    }
+}
+
+TEST_F (ProtocolFixture, OneByteArgumentsThatDoNotFitAreRefusedAndReported)
+{
+    const std::function<void()> requests[] = {
+        [&] { protocol->connectEffect (200, 1, 1); },
+        [&] { protocol->getCab (128); },
+        [&] { protocol->getBank (-1); },
+        [&] { protocol->getPatch (128 * 128, false); },
+        [&] { protocol->setBypassMode (300); },
+    };
+    for (const auto& request : requests)
+    {
+        settle();
+        request();
+        EXPECT_EQ (unit.getNumRequests(), 0);
+        ASSERT_TRUE (waitForType (100));
+        iQorFxMidiProtocol::STATUSINFO status {};
+        protocol->getStatusInfo (status);
+        EXPECT_EQ (status.result, badArgument);
+        EXPECT_EQ (protocol->getMessageError(), badArgument);
+    }
+}
+
+TEST_F (ProtocolFixture, ParameterRepliesFillTheRecord)
+{
+    unit.setParameter (130, 7, 777);
+    protocol->getParameter (130, 7, 0);
+    ASSERT_TRUE (waitForType (2));
+
+    iQorFxMidiProtocol::PARAMETERINFO info;
+    protocol->getParamInfo (info);
+    EXPECT_EQ (info.effectID, 130);
+    EXPECT_EQ (info.paramID, 7);
+    EXPECT_EQ (info.paramVal, 777);
+    EXPECT_EQ (info.knobVal, 777 & 0x7F);
+    EXPECT_EQ (info.valueString, "777 %");
+}
+
+TEST_F (ProtocolFixture, RepeatedSetsAreSentOnceUntilReset)
+{
+    unit.setStepLimit (0); // listen only
+    protocol->setParameter (110, 3, 1000, true);
+    protocol->setParameter (110, 3, 1000, true);
+    EXPECT_EQ (unit.getNumRequests(), 1);
+    protocol->resetParameter();
+    protocol->setParameter (110, 3, 1000, true);
+    EXPECT_EQ (unit.getNumRequests(), 2);
+
+    protocol->setParameter (110, 3, -1, true); // a negative value is never set
+    protocol->setParameter (-1, 3, 5, true);
+    EXPECT_EQ (unit.getNumRequests(), 2);
+    protocol->setParameter (110, 3, -1, false); // but may be asked for
+    EXPECT_EQ (unit.getNumRequests(), 3);
+}
+
+TEST_F (ProtocolFixture, AmplifierChangesAreRateLimitedAndTheLastOneWins)
+{
+    unit.setStepLimit (0);
+    protocol->setParameter (106, 3, 10, true);
+    protocol->setParameter (106, 3, 11, true);
+    protocol->setParameter (106, 3, 12, true);
+    EXPECT_EQ (unit.getNumRequests(), 2);
+
+    ASSERT_TRUE (waitForRequests (3));
+    MessageLoop::runFor (3 * gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
+    const auto requests = unit.getRequests();
+    ASSERT_EQ (requests.size(), 3u);
+    EXPECT_EQ (get21 (requests[2].data() + 10), 12);
+
+    unit.clearRequests();
+    protocol->setParameter (5, 255, 1, true); // bypass is never held back
+    protocol->setParameter (5, 255, 0, true);
+    EXPECT_EQ (unit.getNumRequests(), 2);
+}
+
+TEST_F (ProtocolFixture, AnActiveLooperIsStoppedBeforeTheNextMessage)
+{
+    unit.setStepLimit (0);
+    protocol->setLooperState (3);
+    protocol->setParameter (110, 1, 5, true);
+    const auto requests = unit.getRequests();
+    ASSERT_EQ (requests.size(), 3u);
+    EXPECT_EQ (requests[1], unit.frame (looperState, { 0 }));
+    EXPECT_EQ (requests[2][5], paramSet);
+}
+
+TEST_F (ProtocolFixture, ThePlacementWaitIsATimerNotASleep)
+{
+    unit.setStepLimit (0);
+    protocol->setFirstGridCellEffectSource ([] { return 106; });
+    protocol->setParameter (108, 12, 2, true);
+
+    ASSERT_EQ (unit.getNumRequests(), 1); // the placement goes at once, the parameter waits
+    EXPECT_EQ (unit.getRequests()[0], unit.frame (placeEffect, { 106, 0, 0 }));
+    ASSERT_TRUE (waitForRequests (2));
+    EXPECT_EQ (unit.getRequests()[1][5], paramSet);
+}
+
+TEST_F (ProtocolFixture, VersionRepliesOfThisAndOfAnotherModel)
+{
+    unit.setVersion (2, 5);
+    protocol->getVersion (0, 3);
+    ASSERT_TRUE (waitForType (8));
+    iQorFxMidiProtocol::QFXVERSIONINFO info;
+    protocol->getVersionInfo (info);
+    EXPECT_EQ (info.sysexID, 0x7D0000);
+    EXPECT_EQ (info.modelNum, 3);
+    EXPECT_EQ (info.versionMajor, 2);
+    EXPECT_EQ (info.versionMinor, 5);
+    EXPECT_EQ (gQOR_FX_MODEL_NUM, 3);
+
+    settle();
+    unit.sendRaw ({ 0xF0, 0x7D, 0x00, 0x00, 0x01, 0x08, 0x07, 0x0A, 0xF7 }); // a first-generation unit answers
+    ASSERT_TRUE (waitForType (8));
+    protocol->getVersionInfo (info);
+    EXPECT_EQ (info.modelNum, 1);
+    EXPECT_EQ (info.versionMajor, 7);
+    EXPECT_EQ (info.versionMinor, 10);
+    EXPECT_EQ (gQOR_FX_MODEL_NUM, 1); // the generation switches
+}
+
+TEST_F (ProtocolFixture, BadRepliesAreReportedAndNeverUsed)
+{
+    struct Case
+    {
+        const char* name;
+        VirtualUnit::Fault fault;
+        int result;
+    };
+    const Case cases[] = {
+        { "bad checksum", VirtualUnit::Fault::badChecksum, badChecksum },
+        { "another maker", VirtualUnit::Fault::wrongMaker, noReply },
+        { "no reply", VirtualUnit::Fault::drop, noReply },
+        { "refused", VirtualUnit::Fault::refuse, 14 },
+    };
+
+    unit.setCabName (4, "Before");
+    protocol->getCabName (4);
+    ASSERT_TRUE (waitForType (cabName));
+    unit.setCabName (4, "After");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        settle();
+        unit.setNextReplyFault (c.fault);
+        protocol->getCabName (4);
+        ASSERT_TRUE (waitForType (100));
+        EXPECT_FALSE (recorder.sawType (cabName));
+
+        iQorFxMidiProtocol::STATUSINFO status {};
+        protocol->getStatusInfo (status);
+        EXPECT_EQ (status.command, cabName);
+        EXPECT_EQ (status.result, c.result);
+
+        iQorFxMidiProtocol::CABINFO info;
+        protocol->getCabNameInfo (info);
+        EXPECT_EQ (info.name, "Before");
+    }
+}
+
+TEST_F (ProtocolFixture, AHeldReplyArrivesWhenReleased)
+{
+    gQOR_FX_MIDI_RESPONSE_TIMEOUT = 5000;
+    unit.setCabName (2, "Greenback");
+    unit.setNextReplyFault (VirtualUnit::Fault::hold);
+    protocol->getCabName (2);
+    MessageLoop::runFor (50);
+    EXPECT_FALSE (recorder.sawType (cabName));
+
+    unit.releaseHeldReplies();
+    ASSERT_TRUE (waitForType (cabName));
+    iQorFxMidiProtocol::CABINFO info;
+    protocol->getCabNameInfo (info);
+    EXPECT_EQ (info.cabNum, 2);
+    EXPECT_EQ (info.name, "Greenback");
+}
+
+TEST_F (ProtocolFixture, StreamsAndAcknowledgementsEndNoExchange)
+{
+    protocol->getProgramNumber();
+    ASSERT_TRUE (waitForType (patchNumber));
+    settle();
+
+    unit.sendTempoBeat();
+    unit.sendTempoBeat();
+    unit.sendRaw (unit.frame (statusMessage, { patchData, 0 }));
+    backend.waitUntilDelivered();
+    MessageLoop::runFor (50);
+    EXPECT_EQ (protocol->getMessageType(), patchNumber);
+    EXPECT_TRUE (recorder.changes.empty());
+
+    iQorFxMidiProtocol::TEMPOINFO tempo;
+    protocol->getTempoInfo (tempo);
+    EXPECT_GE (tempo.beatInterval, 0.0);
+    iQorFxMidiProtocol::STATUSINFO status;
+    protocol->getStatusInfo (status);
+    EXPECT_EQ (status.command, patchData);
+}
+
+TEST_F (ProtocolFixture, CancellingEndsEverythingWithTypeZero)
+{
+    unit.setStepLimit (0);
+    protocol->getPatch (3, false);
+    protocol->stopAllTransfers();
+    ASSERT_TRUE (waitForType (0));
+    EXPECT_EQ (protocol->getMessageType(), 0);
+    MessageLoop::runFor (400); // the cancelled request does not time out afterwards
+    EXPECT_FALSE (recorder.sawType (100));
+}
+
+TEST_F (ProtocolFixture, LogLinesOfABurstReachTheLogTogetherAndInOrder)
+{
+    juce::TemporaryFile file;
+    gQOR_FX_MIDI_LOG_ENABLED = 1;
+    MidiLogger logger (file.getFile(), "", MidiLogger::maxFileBytes);
+    makeProtocol (&logger);
+    logger.getLog();
+    unit.setStepLimit (0);
+
+    protocol->setBypassMode (1);
+    protocol->setDefaults (130);
+    MessageLoop::runUntil ([&] { return ! protocol->isTimerRunning (QorFxMIDIProtocol2::logFlushTimer); });
+    const auto text = logger.getLog();
+
+    const auto bypass = text.indexOf (portName + " <-- SYSEX_SET_BYPASS : Mode = 1\r\n");
+    const auto defaults = text.indexOf (portName + " <-- SYSEX_SET_DEFAULTS : setDefaults\r\n");
+    EXPECT_GE (bypass, 0) << text;
+    EXPECT_GT (defaults, bypass);
+    EXPECT_TRUE (text.contains ("SYSEX : (SEND_DATA) : // START : SYSEX_SET_BYPASS : Size=9"));
+    shutDown();
+}
+
+TEST_F (ProtocolFixture, MultiPartRunsLeaveAsPacedMessages)
+{
+    std::vector<uint8_t> run;
+    for (int m = 0; m < 3; ++m)
+    {
+        std::vector<uint8_t> payload (194, (uint8_t) m);
+        const auto message = unit.frame (patchData, payload);
+        run.insert (run.end(), message.begin(), message.end());
+    }
+    unit.setStepLimit (0);
+    protocol->sendMultiPartSysEx (run.data(), (int) run.size(), 100);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return device.getPackets().size() >= 9; }));
+
+    const auto packets = device.getPackets();
+    ASSERT_EQ (packets.size(), 9u);
+    for (size_t i = 0; i < packets.size(); ++i)
+    {
+        EXPECT_EQ (packets[i].bytes.size(), i % 3 == 2 ? 2u : 100u) << i;
+        if (i > 0)
+        {
+            EXPECT_GE (packets[i].timeMs - packets[i - 1].timeMs, 90.0) << i;
+        }
+    }
+}
+
+//======================================================================================================================
+// Dumps
+
+namespace
+{
+struct DumpFixture : ProtocolFixture
+{
+    std::vector<int> words = presetWords (7);
+    std::vector<uint8_t> image = presetImage (words, 5);
+
+    void SetUp() override
+    {
+        ProtocolFixture::SetUp();
+        ASSERT_EQ (image.size(), (size_t) gPresetImageBytes2);
+        unit.setPresetImage (5, image);
+        const juce::ScopedLock sl (getDumpBufferLock());
+        std::fill (std::begin (gPatchBuff2), std::end (gPatchBuff2), 0x55);
+    }
+
+    bool patchBufferUntouched()
+    {
+        const juce::ScopedLock sl (getDumpBufferLock());
+        return std::all_of (std::begin (gPatchBuff2), std::end (gPatchBuff2), [] (uint8_t b) { return b == 0x55; });
+    }
+};
+} // namespace
+
+TEST_F (DumpFixture, APresetGoesDownAndUpByteExact)
+{
+    protocol->getPatch (5, false);
+    ASSERT_TRUE (waitForType (patchEnd));
+    EXPECT_EQ (recorder.changes.back().error, ok);
+    EXPECT_EQ (protocol->getDumpType(), 0);
+
+    std::vector<uint8_t> received;
+    {
+        const juce::ScopedLock sl (getDumpBufferLock());
+        received.assign (std::begin (gPatchBuff2), std::end (gPatchBuff2));
+        EXPECT_TRUE (std::equal (words.begin(), words.end(), std::begin (gPatchData2)));
+    }
+    EXPECT_EQ (received, image);
+
+    settle();
+    device.clearPackets();
+    protocol->storePreset (12, received.data(), (int) received.size(), true); // into stored preset 11
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return unit.getPresetImage (11).size() == image.size(); }));
+
+    auto expected = image;
+    ASSERT_TRUE (AssetUtilities::getInstance()->setAssetNumberInSysex (11, expected, false));
+    EXPECT_EQ (unit.getPresetImage (11), expected);
+
+    // Each message went out whole, in packets of at most 256 bytes, each at least the pause after the one before.
+    const auto packets = device.getPackets();
+    ASSERT_EQ (packets.size(), 34u);
+    for (size_t i = 1; i < packets.size(); ++i)
+    {
+        EXPECT_LE (packets[i].bytes.size(), 256u);
+        if (i > 1)
+        {
+            EXPECT_GE (packets[i].timeMs - packets[i - 1].timeMs, 90.0) << i;
+        }
+    }
+    ASSERT_TRUE (waitForType (100)); // the unit confirms the end of the upload
+}
+
+TEST_F (DumpFixture, TheEditBufferComesBackMarkedAsSuch)
+{
+    unit.setPresetImage (-1, presetImage (words, -1));
+    protocol->getPatch (0, true);
+    ASSERT_TRUE (waitForType (patchEnd));
+    EXPECT_EQ (recorder.changes.back().error, ok);
+    EXPECT_EQ (protocol->getDumpType(), 1);
+}
+
+TEST_F (DumpFixture, ADamagedDumpIsReportedAndNothingIsStored)
+{
+    struct Case
+    {
+        const char* name;
+        VirtualUnit::Fault fault;
+        int index;
+        int firstError;
+        int endError;
+    };
+    const Case cases[] = {
+        { "corrupted message", VirtualUnit::Fault::badChecksum, 7, badChecksum, illegalMessage },
+        { "corrupted start", VirtualUnit::Fault::badChecksum, 0, badChecksum, illegalMessage },
+        { "message of another maker", VirtualUnit::Fault::wrongMaker, 3, imageSizeIncorrect, imageSizeIncorrect },
+        { "truncated dump", VirtualUnit::Fault::truncate, 12, imageSizeIncorrect, imageSizeIncorrect },
+        { "damaged data with fitting frame", VirtualUnit::Fault::corruptData, 9, badImageChecksum, badImageChecksum },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        settle();
+        unit.setNextReplyFault (c.fault, c.index);
+        protocol->getPatch (5, false);
+        ASSERT_TRUE (waitForType (patchEnd));
+        MessageLoop::runFor (50);
+
+        const auto firstError = std::find_if (recorder.changes.begin(), recorder.changes.end(),
+                                              [] (const auto& change) { return change.error != ok; });
+        ASSERT_NE (firstError, recorder.changes.end());
+        // Change messages sent before delivery coalesce, so the first error may already be the run's end.
+        EXPECT_TRUE (firstError->error == c.firstError || firstError->error == c.endError) << firstError->error;
+        EXPECT_EQ (protocol->getMessageError(), c.endError);
+        EXPECT_TRUE (patchBufferUntouched());
+    }
+
+    settle();
+    protocol->getPatch (5, false); // and the next good dump is taken whole
+    ASSERT_TRUE (waitForType (patchEnd));
+    EXPECT_EQ (protocol->getMessageError(), ok);
+    EXPECT_FALSE (patchBufferUntouched());
+}
+
+TEST_F (DumpFixture, AMissingPresetIsRefusedByTheUnit)
+{
+    protocol->getPatch (6, false);
+    ASSERT_TRUE (waitForType (100));
+    iQorFxMidiProtocol::STATUSINFO status;
+    protocol->getStatusInfo (status);
+    EXPECT_EQ (status.command, patchDump);
+    EXPECT_EQ (status.result, invalidPatchNumber);
+    EXPECT_TRUE (patchBufferUntouched());
+}
+
+TEST_F (DumpFixture, ABadImageIsNeverUploaded)
+{
+    auto damaged = image;
+    damaged.pop_back();
+    protocol->storePreset (1, damaged.data(), (int) damaged.size(), true);
+    protocol->storePreset (1, nullptr, 0, true);
+    EXPECT_EQ (unit.getNumRequests(), 0);
+    ASSERT_TRUE (waitForType (100));
+    EXPECT_EQ (protocol->getMessageError(), badArgument);
+}
+
+TEST_F (DumpFixture, PatchWordsAreUploadedThroughTheCodec)
+{
+    protocol->sendPatch (20, words.data(), false);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return unit.getPresetImage (20).size() == image.size(); }));
+    EXPECT_EQ (unit.getPresetImage (20), presetImage (words, 20));
+}
+
+TEST_F (DumpFixture, ACabinetGoesDownAndUpAndADamagedOneIsRefused)
+{
+    std::vector<int> cabWords (AssetUtilities::cabWords2);
+    for (size_t i = 0; i < cabWords.size(); ++i)
+        cabWords[i] = (int) (i * 2654435761u);
+    const auto cab = AssetUtilities::getInstance()->createSysex2FromCabData (cabWords, 3, false);
+    ASSERT_EQ (cab.size(), (size_t) gCabImageBytes2);
+    unit.setCabImage (3, cab);
+
+    protocol->getCab (3);
+    ASSERT_TRUE (waitForType (cabEnd));
+    EXPECT_EQ (protocol->getMessageError(), ok);
+    std::vector<uint8_t> received;
+    {
+        const juce::ScopedLock sl (getDumpBufferLock());
+        received.assign (std::begin (gCabBuff), std::end (gCabBuff));
+    }
+    EXPECT_EQ (received, cab);
+
+    settle();
+    unit.setNextReplyFault (VirtualUnit::Fault::corruptData, 20);
+    protocol->getCab (3);
+    ASSERT_TRUE (waitForType (cabEnd));
+    EXPECT_EQ (protocol->getMessageError(), badImageChecksum);
+
+    settle();
+    protocol->storeCab (cab.data(), (int) cab.size(), 9);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return unit.getCabImage (9).size() == cab.size(); }));
+    EXPECT_EQ (unit.getCabImage (9), AssetUtilities::getInstance()->createSysex2FromCabData (cabWords, 9, false));
+}
+
+TEST_F (DumpFixture, ABankArrivesPresetByPreset)
+{
+    for (int slot = 0; slot < 128; ++slot)
+        unit.setPresetImage (256 + slot, presetImage (presetWords ((unsigned) slot), 256 + slot));
+
+    protocol->getBank (2);
+    ASSERT_TRUE (waitForType (patchEnd, 20000));
+    EXPECT_EQ (protocol->getMessageError(), ok);
+
+    const juce::ScopedLock sl (getDumpBufferLock());
+    for (int slot : { 0, 77, 127 })
+        EXPECT_EQ (std::vector<uint8_t> (gBankBuff2[slot], gBankBuff2[slot] + gPresetImageBytes2),
+                   unit.getPresetImage (256 + slot))
+            << slot;
+}
+
+TEST_F (DumpFixture, AGlobalPairIsFetchedInTwoRuns)
+{
+    unit.setPresetImage (3 * 128 + 104, presetImage (presetWords (1), 3 * 128 + 104));
+    unit.setPresetImage (3 * 128 + 105, presetImage (presetWords (2), 3 * 128 + 105));
+    protocol->getGlobalPatch (4);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return unit.getNumRequests() >= 2 && recorder.sawType (240); }));
+
+    const auto requests = unit.getRequests();
+    EXPECT_EQ (requests[0], unit.frame (patchDump, { 3, 104 }));
+    EXPECT_EQ (requests[1], unit.frame (patchDump, { 3, 105 }));
+    const juce::ScopedLock sl (getDumpBufferLock());
+    EXPECT_EQ (std::vector<uint8_t> (gGlobalBuff[1], gGlobalBuff[1] + gPresetImageBytes2),
+               unit.getPresetImage (3 * 128 + 105));
+}
+
+//======================================================================================================================
+// Ports
+
+TEST_F (ProtocolFixture, PortsAreBoundByDeviceIdAndRebound)
+{
+    EXPECT_EQ (protocol->getInputDeviceName(), portName);
+    EXPECT_EQ (protocol->getOutputDeviceName(), portName);
+
+    manager.setMidiInputEnabled (portName, false, 0);
+    manager.setMidiOutputEnabled (portName, false, 0);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return protocol->getOutputDeviceName().isEmpty(); }));
+    EXPECT_EQ (protocol->getInputDeviceName(), "");
+
+    protocol->getCabName (1);
+    EXPECT_EQ (unit.getNumRequests(), 0); // nothing goes anywhere without a port
+    ASSERT_TRUE (waitForType (100));      // and the query still ends
+
+    manager.setMidiInputEnabled (portName, true, 2); // the foot controller's id is not the unit's
+    manager.setMidiOutputEnabled (portName, true, 2);
+    MessageLoop::runFor (30);
+    EXPECT_EQ (protocol->getOutputDeviceName(), "");
+
+    manager.setMidiInputEnabled (portName, false, 0);
+    manager.setMidiOutputEnabled (portName, false, 0);
+    manager.setMidiInputEnabled (portName, true, 1);
+    manager.setMidiOutputEnabled (portName, true, 1);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return protocol->getInputDeviceName() == portName; }));
+
+    settle();
+    unit.setCabName (1, "Back");
+    protocol->getCabName (1);
+    ASSERT_TRUE (waitForType (cabName));
+}
+
+//======================================================================================================================
+// Smaller replies and state
+
+TEST_F (ProtocolFixture, TunerProgramNumberAndClaim)
+{
+    unit.sendTuner (40, 2, 70);
+    ASSERT_TRUE (waitForType (tuner));
+    iQorFxMidiProtocol::TUNERINFO tunerInfo;
+    protocol->getTunerInfo (tunerInfo);
+    EXPECT_EQ (tunerInfo.note, 40);
+    EXPECT_EQ (tunerInfo.string, 2);
+    EXPECT_EQ (tunerInfo.fine, 70);
+
+    settle();
+    unit.setProgramNumber (130);
+    protocol->getProgramNumber();
+    ASSERT_TRUE (waitForType (patchNumber));
+    EXPECT_EQ (protocol->programNumber.load(), 130);
+    EXPECT_TRUE (protocol->programQueryFromEditor.load());
+    EXPECT_FALSE (protocol->programChangeFromEditor.load());
+
+    int host = 0;
+    EXPECT_TRUE (protocol->getCallbackLock (&host));
+    EXPECT_FALSE (protocol->getCallbackLock (&host));
+    EXPECT_EQ (protocol->getCallbackLockOwner(), nullptr);
+}
+
+TEST_F (ProtocolFixture, TheStatusLineShowsTheLastEventThenTheUnit)
+{
+    unit.setVersion (1, 7);
+    protocol->getVersion (0, 3);
+    ASSERT_TRUE (waitForType (queryVersion));
+    ASSERT_TRUE (
+        MessageLoop::runUntil ([&] { return protocol->getStatusMessage() == "Status : Get Version Info..."; }));
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [&] { return protocol->getStatusMessage() == "Status : Qor-Fx : Tavo : 1.07 : ID = 7d 00 00"; }, 3000))
+        << protocol->getStatusMessage();
+}
+
+TEST_F (ProtocolFixture, CabinetNamesDeliveredOnlyInPartsAreStillAnswered)
+{
+    gQOR_FX_MIDI_USB_DIRECT_CONNECT = 1;
+    const uint8_t part[] = { 0xF0, 0x7D, 0x00, 0x00, 0x03, 18, 4, 'G', 'r' };
+
+    protocol->handlePartialSysexMessage (nullptr, part, 9, 0.0);
+    EXPECT_FALSE (recorder.sawType (cabName));
+    protocol->handlePartialSysexMessage (nullptr, part, 9, 0.0); // the driver repeats the part: the reply is made here
+    ASSERT_TRUE (waitForType (cabName));
+
+    iQorFxMidiProtocol::CABINFO info;
+    protocol->getCabNameInfo (info);
+    EXPECT_EQ (info.cabNum, 4);
+    EXPECT_EQ (info.name, "");
+    gQOR_FX_MIDI_USB_DIRECT_CONNECT = 0;
+}
+
+TEST_F (ProtocolFixture, AVersionRequestDuringAnExchangeIsSentWhenItEnds)
+{
+    unit.sendRaw (unit.frame (Protocol2Frame::statusMessage, { setBypass, 0 }));
+    ASSERT_TRUE (backend.waitUntilDelivered()); // the reply is being handled: its exchange has not ended yet
+    protocol->getVersion (0, 3);
+    EXPECT_EQ (unit.getNumRequests(), 0);
+
+    ASSERT_TRUE (waitForType (queryVersion)); // instead of being lost, it went out once the exchange ended
+    EXPECT_EQ (unit.getNumRequests(), 1);
+}
+
+TEST_F (ProtocolFixture, AVersionQueryForAnotherModelUsesTheFirstGenerationForm)
+{
+    unit.setStepLimit (0);
+    gQOR_FX_SYSEX_ID = 0x7D0102;
+    protocol->getVersion (0, 1);
+    ASSERT_EQ (unit.getNumRequests(), 1);
+    EXPECT_EQ (unit.getRequests()[0], (std::vector<uint8_t> { 0xF0, 0x7D, 0x01, 0x02, 0x01, 0x08, 0x00, 0x00, 0xF7 }));
+}
+
+TEST_F (ProtocolFixture, AnAmplifierValueTheUnitDidNotTakeIsSentAgain)
+{
+    unit.setStepLimit (0);
+    protocol->setParameter (106, 3, 50, true);
+    ASSERT_EQ (unit.getNumRequests(), 1);
+
+    unit.sendRaw (unit.frame (paramSet, { 106, 0, 3, 0, 40, 0, 0, 40, 0 })); // the unit reports another value
+    ASSERT_TRUE (waitForRequests (2));
+    const auto requests = unit.getRequests();
+    EXPECT_EQ (requests[1], requests[0]);
+
+    unit.sendRaw (unit.frame (paramSet, { 106, 0, 3, 0, 50, 0, 0, 50, 0 })); // now it agrees: nothing more
+    backend.waitUntilDelivered();
+    MessageLoop::runFor (3 * gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
+    EXPECT_EQ (unit.getNumRequests(), 2);
+}

@@ -1,0 +1,489 @@
+#include "VirtualUnit.h"
+
+#include "AssetManager/database/AssetUtilities.h"
+#include "midi/Protocol2Frame.h"
+
+#include <gtest/gtest.h>
+
+using namespace Protocol2Frame;
+
+VirtualUnit::VirtualUnit (LoopbackMidiPortBackend::Device& deviceToUse, int makerIdToUse)
+  : device (deviceToUse),
+    makerId (makerIdToUse)
+{
+    device.setPacketHandler (
+        [this] (const uint8_t* data, int numBytes)
+        {
+            const juce::ScopedLock sl (lock);
+            assembler.push (data, numBytes, 0.0);
+        });
+}
+
+VirtualUnit::~VirtualUnit()
+{
+    device.setPacketHandler (nullptr);
+}
+
+juce::String VirtualUnit::toHex (const std::vector<uint8_t>& bytes)
+{
+    return juce::String::toHexString (bytes.data(), (int) juce::jmin ((size_t) 64, bytes.size()))
+           + (bytes.size() > 64 ? " ... (" + juce::String ((int) bytes.size()) + " bytes)" : juce::String());
+}
+
+std::vector<uint8_t> VirtualUnit::frame (int function, const std::vector<uint8_t>& payload) const
+{
+    return build (makerId, function, payload.data(), (int) payload.size());
+}
+
+//======================================================================================================================
+void VirtualUnit::setNextReplyFault (Fault fault, int messageIndex)
+{
+    const juce::ScopedLock sl (lock);
+    nextFault = fault;
+    faultIndex = messageIndex;
+}
+
+void VirtualUnit::releaseHeldReplies()
+{
+    std::vector<std::vector<uint8_t>> messages;
+    {
+        const juce::ScopedLock sl (lock);
+        messages.swap (held);
+    }
+    for (const auto& message : messages)
+        device.send (message);
+}
+
+void VirtualUnit::setStepLimit (int maxRequests)
+{
+    const juce::ScopedLock sl (lock);
+    stepLimit = maxRequests;
+}
+
+void VirtualUnit::setVersion (int major, int minor, int modelByte)
+{
+    const juce::ScopedLock sl (lock);
+    versionMajor = major;
+    versionMinor = minor;
+    versionModel = modelByte;
+}
+
+void VirtualUnit::setPresetImage (int preset, std::vector<uint8_t> image)
+{
+    const juce::ScopedLock sl (lock);
+    presets[preset] = std::move (image);
+}
+
+std::vector<uint8_t> VirtualUnit::getPresetImage (int preset) const
+{
+    const juce::ScopedLock sl (lock);
+    auto found = presets.find (preset);
+    return found != presets.end() ? found->second : std::vector<uint8_t> {};
+}
+
+void VirtualUnit::setCabImage (int cab, std::vector<uint8_t> image)
+{
+    const juce::ScopedLock sl (lock);
+    cabs[cab] = std::move (image);
+}
+
+std::vector<uint8_t> VirtualUnit::getCabImage (int cab) const
+{
+    const juce::ScopedLock sl (lock);
+    auto found = cabs.find (cab);
+    return found != cabs.end() ? found->second : std::vector<uint8_t> {};
+}
+
+void VirtualUnit::setCabName (int cab, const juce::String& name)
+{
+    const juce::ScopedLock sl (lock);
+    cabNames[cab] = name;
+}
+
+void VirtualUnit::setParameter (int effect, int param, int value)
+{
+    const juce::ScopedLock sl (lock);
+    parameters[{ effect, param }] = value;
+}
+
+int VirtualUnit::getParameter (int effect, int param) const
+{
+    const juce::ScopedLock sl (lock);
+    auto found = parameters.find ({ effect, param });
+    return found != parameters.end() ? found->second : 0;
+}
+
+void VirtualUnit::setProgramNumber (int preset)
+{
+    const juce::ScopedLock sl (lock);
+    programNumber = preset;
+}
+
+void VirtualUnit::sendTempoBeat()
+{
+    device.send (frame (tempo, {}));
+}
+
+void VirtualUnit::sendTuner (int note, int string, int fine)
+{
+    device.send (frame (tuner, { (uint8_t) note, (uint8_t) string, (uint8_t) fine }));
+}
+
+void VirtualUnit::sendRaw (const std::vector<uint8_t>& bytes)
+{
+    device.send (bytes);
+}
+
+std::vector<std::vector<uint8_t>> VirtualUnit::getRequests() const
+{
+    const juce::ScopedLock sl (lock);
+    return requests;
+}
+
+void VirtualUnit::clearRequests()
+{
+    const juce::ScopedLock sl (lock);
+    requests.clear();
+}
+
+int VirtualUnit::getNumRequests() const
+{
+    const juce::ScopedLock sl (lock);
+    return (int) requests.size();
+}
+
+//======================================================================================================================
+void VirtualUnit::fail (const juce::String& why, const std::vector<uint8_t>& request)
+{
+    ADD_FAILURE() << "virtual unit: " << why << ": " << toHex (request);
+}
+
+void VirtualUnit::reply (std::vector<std::vector<uint8_t>> messages)
+{
+    const auto fault = nextFault;
+    const auto index = (size_t) faultIndex;
+    nextFault = Fault::none;
+
+    switch (fault)
+    {
+        case Fault::drop:
+            return;
+        case Fault::badChecksum:
+            if (index < messages.size())
+                messages[index][messages[index].size() - 2] ^= 0x01;
+            break;
+        case Fault::wrongMaker:
+            if (index < messages.size())
+            {
+                messages[index][1] = 0x00;
+                messages[index][2] = 0x20;
+                messages[index][3] = 0x33;
+                updateChecksum (messages[index].data(), (int) messages[index].size());
+            }
+            break;
+        case Fault::corruptData:
+            if (index < messages.size() && messages[index].size() > 10)
+            {
+                messages[index][9] ^= 0x01;
+                updateChecksum (messages[index].data(), (int) messages[index].size());
+            }
+            break;
+        case Fault::truncate:
+            if (index < messages.size())
+                messages.erase (messages.begin() + (long) index);
+            break;
+        case Fault::refuse:
+            if (! messages.empty())
+                messages = { frame (statusMessage, { messages.front()[5], 14 }) };
+            break;
+        case Fault::hold:
+            held.insert (held.end(), messages.begin(), messages.end());
+            return;
+        case Fault::none:
+            break;
+    }
+
+    for (const auto& message : messages)
+        device.send (message);
+}
+
+void VirtualUnit::replyStatus (int command, int result)
+{
+    reply ({ frame (statusMessage, { (uint8_t) command, (uint8_t) result }) });
+}
+
+std::vector<std::vector<uint8_t>> VirtualUnit::splitFrames (const std::vector<uint8_t>& image)
+{
+    std::vector<std::vector<uint8_t>> messages;
+    size_t start = 0;
+    for (size_t i = 0; i < image.size(); ++i)
+    {
+        if (image[i] == 0xF7)
+        {
+            messages.emplace_back (image.begin() + (long) start, image.begin() + (long) i + 1);
+            start = i + 1;
+        }
+    }
+    return messages;
+}
+
+std::vector<std::vector<uint8_t>> VirtualUnit::presetRun (int preset) const
+{
+    auto found = presets.find (preset);
+    if (found == presets.end())
+        return {};
+    auto image = found->second;
+    AssetUtilities::getInstance()->setAssetNumberInSysex (preset, image, preset < 0);
+    return splitFrames (image);
+}
+
+void VirtualUnit::messageReceived (const juce::MidiMessage& message)
+{
+    // Called under the lock, on the editor's sending thread.
+    std::vector<uint8_t> request (message.getRawData(), message.getRawData() + message.getRawDataSize());
+    if (! message.isSysEx())
+    {
+        requests.push_back (request);
+        return; // controllers and program changes need no answer
+    }
+    handleRequest (request);
+}
+
+void VirtualUnit::handleRequest (const std::vector<uint8_t>& request)
+{
+    requests.push_back (request);
+    if ((int) requests.size() > stepLimit)
+        return;
+
+    const int size = (int) request.size();
+    if (size < overheadBytes || sysexIdOf (request.data(), size) != makerId || request[4] != 3)
+    {
+        fail ("not a frame of this unit", request);
+        return;
+    }
+
+    const int function = request[5];
+    if (! hasValidChecksum (request.data(), size))
+    {
+        replyStatus (function, badChecksum);
+        return;
+    }
+
+    const auto* p = request.data() + headerBytes;
+    const int n = size - overheadBytes;
+    const auto expect = [&] (int bytes)
+    {
+        if (n == bytes)
+            return true;
+        fail ("wrong payload length for function " + juce::String (function), request);
+        return false;
+    };
+
+    switch (function)
+    {
+        case queryVersion:
+            if (expect (3))
+            {
+                auto reply_ = frame (queryVersion, { (uint8_t) versionMajor, (uint8_t) versionMinor });
+                reply_[4] = (uint8_t) versionModel;
+                updateChecksum (reply_.data(), (int) reply_.size());
+                reply ({ reply_ });
+            }
+            return;
+
+        case paramSet:
+        {
+            if (! expect (8))
+                return;
+            const int effect = get14 (p), param = get14 (p + 2), value = get21 (p + 4);
+            if (p[7] != 0)
+                parameters[{ effect, param }] = value;
+            const int current = parameters[{ effect, param }];
+            std::vector<uint8_t> payload (8);
+            put14 (payload.data(), effect);
+            put14 (payload.data() + 2, param);
+            put21 (payload.data() + 4, current);
+            payload[7] = (uint8_t) (current & 0x7F);
+            const auto text = juce::String (current) + " %";
+            payload.insert (payload.end(), text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8());
+            payload.push_back (0);
+            reply ({ frame (paramSet, payload) });
+            return;
+        }
+
+        case modifierSet:
+            if (expect (10))
+            {
+                std::vector<uint8_t> payload (p, p + 9);
+                payload.push_back (0);
+                reply ({ frame (modifierSet, payload) });
+            }
+            return;
+
+        case patchDump:
+        {
+            if (! expect (2))
+                return;
+            const int preset = p[0] == 127 ? -1 : p[0] * 128 + p[1];
+            auto run = presetRun (preset);
+            if (run.empty())
+                replyStatus (patchDump, invalidPatchNumber);
+            else
+                reply (std::move (run));
+            return;
+        }
+
+        case bankDump:
+        {
+            if (! expect (1))
+                return;
+            std::vector<std::vector<uint8_t>> all;
+            for (int slot = 0; slot < 128; ++slot)
+            {
+                auto run = presetRun (p[0] * 128 + slot);
+                all.insert (all.end(), run.begin(), run.end());
+            }
+            if (all.empty())
+                replyStatus (bankDump, 24);
+            else
+                reply (std::move (all));
+            return;
+        }
+
+        case cabDump:
+        {
+            if (! expect (1))
+                return;
+            auto found = cabs.find (p[0]);
+            if (found == cabs.end())
+                replyStatus (cabDump, invalidCabNumber);
+            else
+                reply (splitFrames (found->second));
+            return;
+        }
+
+        case cabName:
+        {
+            if (! expect (1))
+                return;
+            std::vector<uint8_t> payload (33, 0);
+            payload[0] = p[0];
+            const auto name = cabNames[p[0]].substring (0, 31);
+            std::memcpy (payload.data() + 1, name.toRawUTF8(), (size_t) name.getNumBytesAsUTF8());
+            reply ({ frame (cabName, payload) });
+            return;
+        }
+
+        case queryNameByNumber:
+        {
+            if (! expect (2))
+                return;
+            const int preset = p[0] == 127 ? -1 : p[0] * 128 + p[1];
+            std::vector<uint8_t> payload (34, ' ');
+            payload[0] = p[0];
+            payload[1] = p[1];
+            payload[33] = 0;
+            auto found = presets.find (preset);
+            if (found != presets.end())
+            {
+                const auto name = AssetUtilities::getInstance()->getAssetNameFromSysex (found->second);
+                std::memcpy (payload.data() + 2, name.toRawUTF8(),
+                             (size_t) juce::jmin (31, (int) name.getNumBytesAsUTF8()));
+            }
+            reply ({ frame (queryNameByNumber, payload) });
+            return;
+        }
+
+        case patchNumber:
+            if (expect (0))
+                reply ({ frame (patchNumber, { (uint8_t) (programNumber / 128), (uint8_t) (programNumber % 128) }) });
+            return;
+
+        case cpuLoad:
+            if (expect (0))
+                reply ({ frame (cpuLoad, { 42 }) });
+            return;
+
+        case globalBlockUsed:
+            if (expect (4))
+                reply ({ frame (globalBlockUsed, { (uint8_t) (p[2] % 2) }) });
+            return;
+
+        case Protocol2Frame::setGrid:
+            if (expect (192))
+                reply ({ frame (Protocol2Frame::setGrid, { 0 }) });
+            return;
+
+        case placeEffect:
+        case connectEffect:
+        case setName:
+        case paramSetXY:
+        case globalPatch:
+        case savePatch:
+        case setBypass:
+        case setDefaults:
+        case looperState:
+        case queryName:
+        case inactive:
+            replyStatus (function, ok);
+            return;
+
+        case patchStart:
+        case patchData:
+        case patchEnd:
+        case cabStart:
+        case cabData:
+        case cabEnd:
+            handleUploadMessage (request, function);
+            return;
+
+        default:
+            fail ("unexpected request", request);
+            return;
+    }
+}
+
+void VirtualUnit::handleUploadMessage (const std::vector<uint8_t>& request, int function)
+{
+    const bool isPreset = function <= patchEnd;
+    auto& upload = isPreset ? presetUpload : cabUpload;
+    const int startFunction = isPreset ? patchStart : cabStart;
+    const int endFunction = isPreset ? patchEnd : cabEnd;
+    const size_t imageSize =
+        isPreset ? (size_t) AssetUtilities::presetImageSize2 : (size_t) AssetUtilities::cabImageSize2;
+
+    if (function == startFunction)
+    {
+        upload.bytes = request;
+        upload.active = true;
+        upload.target = isPreset ? (request[6] == 127 ? -1 : request[6] * 128 + request[7]) : request[6];
+        return;
+    }
+
+    if (! upload.active)
+    {
+        fail ("upload message without its start", request);
+        return;
+    }
+
+    upload.bytes.insert (upload.bytes.end(), request.begin(), request.end());
+    if (function != endFunction)
+        return;
+
+    upload.active = false;
+    auto* utilities = AssetUtilities::getInstance();
+    const bool decodes = upload.bytes.size() == imageSize
+                         && (isPreset ? ! utilities->getPresetDataFromSysex2 (upload.bytes).empty()
+                                      : ! utilities->getCabDataFromSysex2 (upload.bytes).empty());
+    if (! decodes)
+    {
+        replyStatus (endFunction, imageSizeIncorrect);
+        return;
+    }
+
+    if (isPreset)
+        presets[upload.target] = upload.bytes;
+    else
+        cabs[upload.target] = upload.bytes;
+    replyStatus (endFunction, ok);
+}

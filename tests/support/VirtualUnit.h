@@ -1,0 +1,106 @@
+#pragma once
+
+// A second-generation unit on the far end of a loopback device. It reads the editor's packets, answers the requests
+// of the second-generation protocol (version, parameters, modifiers, preset, bank and cabinet dumps and uploads,
+// names, program number, CPU load, global blocks, status replies to commands) and sends tuner and tempo messages
+// when told. Presets and cabinets are held as images made and checked by the project's own codecs. It can drop,
+// hold back, corrupt, cut short or refuse a reply, answers nothing after its step limit, and reports an unexpected
+// request as a test failure with its bytes in hex. It never sleeps: held replies wait for releaseHeldReplies().
+// Requests arrive on the editor's sending threads; every member is safe to call from the test thread meanwhile.
+
+#include "framework/LoopbackMidiPortBackend.h"
+#include "framework/MidiStreamAssembler.h"
+
+#include <map>
+#include <vector>
+
+class VirtualUnit final : private MidiPortBackend::InputHandler
+{
+public:
+    /** What happens to the next reply (a reply may be a run of messages, as a dump is). */
+    enum class Fault
+    {
+        none,
+        drop,        // nothing is sent
+        hold,        // kept until releaseHeldReplies()
+        badChecksum, // message messageIndex of the run goes out with a wrong checksum
+        wrongMaker,  // message messageIndex carries another maker's identifier (its checksum fits)
+        corruptData, // a data byte of message messageIndex changes, its frame checksum fits again
+        truncate,    // message messageIndex is left out of the run
+        refuse       // a status reply with an error code is sent in place of the reply
+    };
+
+    explicit VirtualUnit (LoopbackMidiPortBackend::Device& device, int makerId = 0x7D0000);
+    ~VirtualUnit() override;
+
+    // Behaviour.
+    void setNextReplyFault (Fault fault, int messageIndex = 0);
+    void releaseHeldReplies();
+    void setStepLimit (int maxRequests);
+    void setVersion (int major, int minor, int modelByte = 3);
+
+    // What the unit holds.
+    void setPresetImage (int preset, std::vector<uint8_t> image); // preset 0 .. 383, -1 the edit buffer
+    std::vector<uint8_t> getPresetImage (int preset) const;
+    void setCabImage (int cab, std::vector<uint8_t> image);
+    std::vector<uint8_t> getCabImage (int cab) const;
+    void setCabName (int cab, const juce::String& name);
+    void setParameter (int effect, int param, int value);
+    int getParameter (int effect, int param) const;
+    void setProgramNumber (int preset);
+
+    // Streams of the unit.
+    void sendTempoBeat();
+    void sendTuner (int note, int string, int fine);
+    void sendRaw (const std::vector<uint8_t>& bytes);
+
+    // What the unit saw.
+    std::vector<std::vector<uint8_t>> getRequests() const;
+    void clearRequests();
+    int getNumRequests() const;
+
+    /** A frame of the unit: header, payload, checksum, F7. */
+    std::vector<uint8_t> frame (int function, const std::vector<uint8_t>& payload) const;
+
+    static juce::String toHex (const std::vector<uint8_t>& bytes);
+
+private:
+    struct Upload
+    {
+        std::vector<uint8_t> bytes;
+        int target = 0;
+        bool active = false;
+    };
+
+    void messageReceived (const juce::MidiMessage& message) override;
+    void partialSysexReceived (const uint8_t*, int, double) override {}
+
+    void handleRequest (const std::vector<uint8_t>& request);
+    void handleUploadMessage (const std::vector<uint8_t>& request, int function);
+    void reply (std::vector<std::vector<uint8_t>> messages);
+    void replyStatus (int command, int result);
+    void fail (const juce::String& why, const std::vector<uint8_t>& request);
+    std::vector<std::vector<uint8_t>> presetRun (int preset) const;
+    static std::vector<std::vector<uint8_t>> splitFrames (const std::vector<uint8_t>& image);
+
+    LoopbackMidiPortBackend::Device& device;
+    const int makerId;
+    mutable juce::CriticalSection lock;
+    MidiStreamAssembler assembler { *this };
+
+    Fault nextFault = Fault::none;
+    int faultIndex = 0;
+    std::vector<std::vector<uint8_t>> held;
+    int stepLimit = 1 << 30;
+    int versionMajor = 1, versionMinor = 23, versionModel = 3;
+
+    std::map<int, std::vector<uint8_t>> presets;
+    std::map<int, std::vector<uint8_t>> cabs;
+    std::map<int, juce::String> cabNames;
+    std::map<std::pair<int, int>, int> parameters;
+    int programNumber = 0;
+    std::vector<std::vector<uint8_t>> requests;
+    Upload presetUpload, cabUpload;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VirtualUnit)
+};
