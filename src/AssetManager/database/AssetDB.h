@@ -1,0 +1,233 @@
+#pragma once
+
+// AssetDB: the in-memory database of the assets of one source: a workspace folder, a bank file, the cache folder of
+// one of the unit's banks or of its user cabinets, an exchange listing, or a node of the asset source tree. Nothing
+// is stored as a database file: every database is rebuilt from its source. Items are QMDBObject records kept in list
+// order under the item lock, which is held around single accesses only.
+//
+// Threads: every operation runs on the message thread. Folder and cache sources are scanned on the database's own
+// "Nyo Database" thread (AssetFolderScanner), which also reads and decodes the folder's SysEx files, and the finished
+// scan is turned into items on the message thread. Nothing that leaves a bank is lost: an asset pushed or moved off
+// a bank, overwritten or deleted there goes to the workspace's Limbo folder as a file, and files removed from folders
+// go to the trash. No wait on the message thread is unbounded.
+
+#include "AssetManager/database/AssetFolderScanner.h"
+#include "AssetManager/database/QMDBObject.h"
+#include "AssetManager/database/iDBHost.h"
+
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <functional>
+
+class AssetDB final : public juce::ChangeListener,
+                      public juce::ChangeBroadcaster,
+                      public juce::ReferenceCountedObject,
+                      public juce::FileFilter,
+                      public juce::MultiTimer,
+                      public iDBHost
+{
+public:
+    using Ptr = juce::ReferenceCountedObjectPtr<AssetDB>;
+
+    /** The kind of source; stored and compared as plain integers elsewhere, so the values are fixed. */
+    enum EditModes
+    {
+        DIRECTORY = 0,
+        BANK_FILE = 1,
+        UNIT_BANK_CACHE = 2,
+        UNIT_CAB_CACHE = 3,
+        EXCHANGE_LISTING = 4,
+        NO_SOURCE = 6
+    };
+
+    /** Order in which pasted or dropped assets are placed. */
+    enum PasteMethod
+    {
+        SELECTION_ORDER = 0,
+        BY_PRESET_NUMBER = 1,
+        BY_MODIFICATION_TIME = 2,
+        INTO_OWN_SLOTS = 3
+    };
+
+    /** What the database needs of the unit side (the transfer host arrives with the unit communication); every
+        member may stay empty. Message thread. */
+    struct UnitServices
+    {
+        std::function<juce::ChangeBroadcaster*()> transferHost;   // the unit's transfer host in use, or null
+        std::function<void()> updateUserCabNamesFromHardware;     // asks the host to re-read the cabinet names
+        std::function<juce::String (int index)> getUserCabName;   // the unit's name of user cabinet index
+        std::function<void()> stopAllMidiTransfers;
+    };
+    static void setUnitServices (UnitServices services);
+    static UnitServices& getUnitServices();
+
+    AssetDB();
+    /** A database of the folder, bank file or listing at path (kind decided by createDBFromPath). */
+    explicit AssetDB (const juce::String& path);
+    ~AssetDB() override;
+
+    //==============================================================================
+    // Lifecycle
+    void ClearDBs();
+    /** Empties the database's folder; refused unless dbPath is a folder inside the workspace. */
+    juce::Result clearDirectory();
+    int getNumUndos() const noexcept { return numUndos; }
+    int getUndoIndex() const noexcept { return undoIndex; }
+    int getNumItems() const;
+
+    // iDBHost
+    AssetDB* getDataBase() override { return this; }
+    juce::Array<int>* getCurrentlySelectedIndexes() override;
+    int getLastSelectedIndex() override;
+
+    // FileFilter
+    bool isFileSuitable (const juce::File& file) const override;
+    bool isDirectorySuitable (const juce::File&) const override { return true; }
+
+    void timerCallback (int timerID) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    //==============================================================================
+    // Loaders
+    void loadDBFromDirectory (AssetFolderScanner* list = nullptr);
+    void loadDBFromXML (std::unique_ptr<juce::XmlElement> root);
+    void loadDBFromRootNodeXML (juce::XmlElement* node);
+    void loadDBFromCache (AssetFolderScanner* list, int bank);
+    void moveAsset (int from, int to, bool flag = false);
+    bool areHiddenFilesShown() const;
+    /** The folder scanner of a folder or cache database, or null. */
+    AssetFolderScanner* getScanner() const noexcept { return directoryList.get(); }
+
+    //==============================================================================
+    // Selection, properties and lookup
+    void setSelected (int index, bool selected);
+    void selectAll (bool selected);
+    void selectFile (const juce::String& path);
+    void setAssetProperty (int index, int column, const juce::var& value, bool flag = false);
+    void setAssetPropertyByUID (int uid, int column, const juce::var& value, bool flag = false);
+    int getNumUnknown() const;
+    int getNumChanged() const;
+    int getFileTypeIndexFromAssetIndex (int index, int type) const;
+    int getAssetIndexFromFileType (int type, int n) const;
+    int getAssetUIDFromFileName (const juce::String& name) const;
+    int getAssetIndexFromUID (int uid) const;
+    int getAssetIndexOfFile (const juce::String& path, int type) const;
+
+    //==============================================================================
+    // Bank states and edit marks
+    void updateBankStates (bool writeFiles, bool notify);
+    void setPresetIsBeingEdited (int index, bool beingEdited, bool edited, bool clearOthers);
+    static void clearEditedInAllDBsExcept (AssetDB* db);
+    void deletePreset (int index, bool flag = false);
+
+    //==============================================================================
+    // Sources and bank files
+    void createDBFromPath (const juce::String& path);
+    void setSource (const juce::String& path);
+    void setSource (const uint8_t* data, int length);
+    void loadDBFromBankFile (const uint8_t* data, int length);
+    /** Writes the items as one bank file of the generation in use; the old file stays when the write fails. */
+    juce::Result saveDBToBankFile (const juce::String& path, int bank, void* parent = nullptr);
+    juce::Result saveDBToBankFile (bool reopen);
+    void refresh (bool writeFiles);
+
+    //==============================================================================
+    // Undo and redo
+    int saveCurrentState();
+    void undo();
+    void redo();
+    void revertBank (int mode);
+
+    //==============================================================================
+    // File operations, favourites and item lookup
+    juce::Result renameAsset (int index, const juce::String& newName);
+    juce::Result renameFile (int index, const juce::String& newName);
+    juce::Result addDirectory (const juce::String& name);
+    juce::File addFile (const void* data, int size, const juce::String& name, bool nameIsBaseName);
+    juce::Result addFavorite (const juce::XmlElement* view, const juce::String& name);
+    void setIgnoresHiddenFiles (bool ignore);
+    QMDBObject::AssetInfo* getAssetInfo (int n, int type);
+    QMDBObject* getAsset (int n, int type);
+    QMDBObject* getAssetByUID (int uid);
+    QMDBObject::AssetInfo* getAssetInfoByUID (int uid);
+    juce::String getNodeFunction (int n, int type);
+
+    //==============================================================================
+    // The unit's preset cache
+    void savePresetToCacheByBankIndex (int sourceIndex, int targetIndex, bool refreshNow);
+    void saveBankToCache();
+    void savePresetToCahceByPresetNumber (int sourceUid, int targetUid);
+    void restorePresetFromCache (int uid);
+    void setAssetIsSyncd (int index, bool synced, bool refreshNow);
+
+    //==============================================================================
+    // Moving, copying and swapping
+    void moveAssets (iDBHost* from, iDBHost* to, int key, bool insert, PasteMethod method);
+    void copyAssets (iDBHost* from, iDBHost* to, int key, bool insert, PasteMethod method);
+    void swapAssets (iDBHost* from, iDBHost* to, int key, bool insert, PasteMethod method);
+    void moveBankAssets (iDBHost* from, iDBHost* to, int key, bool insert, bool copy, bool swap, PasteMethod method);
+    void moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool insert, bool copy, bool swap,
+                               PasteMethod method);
+    /** Empties a bank slot (its preset goes to Limbo first) or moves a folder item's file to the trash. */
+    juce::Result deleteFile (int index, bool flag = false);
+    void deleteCab (int index, bool flag = false);
+    int getNodeType (int index, int type);
+    void importBank();
+
+    /** Saves an asset's bytes to the workspace's Limbo folder under its name. */
+    static juce::Result saveToLimbo (const QMDBObject& asset);
+
+    //==============================================================================
+    // Members read directly by other classes
+    juce::String dbPath;
+    int editMode = NO_SOURCE;
+    bool isLoaded = false;
+    juce::XmlElement* rootNode = nullptr; // the source-tree node this database stands for; not owned
+    juce::String bankFilePath;
+    juce::String listingFilePath;
+    juce::String lastExportedFile;
+    int bankNumber = 0;
+    int bankProduct = 0;
+    int maxUndos = 1;
+    bool ignoreNextCabScan = false;
+    bool cabNameUpdatePending = false;
+
+    /** Longest time the message thread waits for a cache folder scan. */
+    static constexpr int maxScanWaitMs = 2000;
+
+private:
+    using ItemArray = juce::OwnedArray<QMDBObject, juce::CriticalSection>;
+
+    QMDBObject* itemAt (int index) const;
+    void replaceItems (ItemArray& newItems);
+    int firstSlotNumber() const;
+    int expectedBankSysexType() const;
+    int lastBankSlotIndex() const;
+    juce::File folderOfDatabase() const;
+    void transfer (iDBHost* from, iDBHost* to, int key, bool insert, bool copy, bool swap, PasteMethod method);
+    void finishMove (AssetDB* source);
+    void dropHistory();
+    void restoreSnapshot (int index);
+    bool isBlankAsset (const QMDBObject& asset) const;
+    std::vector<int> buildSelection (iDBHost* from, AssetDB*& source, PasteMethod method);
+    void writeCabinetCacheItem (int index, QMDBObject& item, bool writeFiles);
+    void trashUnlistedCacheFiles();
+    static void fillFileFields (QMDBObject::AssetInfo& info, const AssetFolderScanner::Entry& entry);
+    /** A folder entry's record, made on the scan thread: kind, bytes, names and file fields. */
+    static std::unique_ptr<QMDBObject> makeFolderItem (const AssetFolderScanner::Entry& entry);
+
+    ItemArray items;
+    juce::OwnedArray<ItemArray> undoStates;
+    int numUndos = 0;
+    int undoIndex = -1;
+    std::unique_ptr<AssetFolderScanner> directoryList;
+    std::unique_ptr<juce::XmlElement> listingXml;
+    std::unique_ptr<juce::XmlElement> drivesXml;
+    std::vector<uint8_t> bankData1, bankData2; // the bank image as read, sized once at construction
+    juce::Array<int> selectedIndexes;
+    AssetUtilities* utilities = nullptr;
+    juce::TimeSliceThread scanThread { "Nyo Database" };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssetDB)
+};

@@ -1,0 +1,632 @@
+// The bank side of AssetDB: bank files of both generations, slot numbers and change marks, edit marks, the undo
+// history, the unit's preset cache, and Limbo, where every asset that leaves a bank without another place goes.
+
+#include "AssetDB.h"
+
+#include "AssetManager/database/AssetFileOps.h"
+#include "AssetManager/database/AssetManager.h"
+#include "AssetManager/database/BankImages.h"
+#include "AssetManager/database/QMXMLParserHelper.h"
+#include "core/EngineConstants.h"
+#include "core/SettingsKeys.h"
+#include "framework/PlatformFiles.h"
+#include "framework/SafeFileWriter.h"
+
+#include <map>
+#include <set>
+
+namespace
+{
+bool isBankLike (int editMode)
+{
+    return editMode == AssetDB::BANK_FILE || editMode == AssetDB::UNIT_BANK_CACHE || editMode == AssetDB::UNIT_CAB_CACHE;
+}
+
+/** The bytes of an asset with its stored number cleared, so that one preset compares equal in any slot. */
+std::string contentKey (const QMDBObject& asset)
+{
+    std::vector<uint8_t> bytes (asset.getSysexData());
+    AssetUtilities::getInstance()->setAssetNumberInSysex (0, bytes, false);
+    return std::string (bytes.begin(), bytes.end());
+}
+} // namespace
+
+//==============================================================================
+int AssetDB::firstSlotNumber() const
+{
+    if (editMode == BANK_FILE)
+        return 0;
+    if (editMode == UNIT_CAB_CACHE && gQOR_FX_MODEL_NUM != 3)
+        return 1;
+    return bankNumber * 128;
+}
+
+int AssetDB::expectedBankSysexType() const
+{
+    if (bankProduct == 3)
+        return editMode == UNIT_CAB_CACHE ? SysexTypes::CAB2 : SysexTypes::PRESET2;
+    return editMode == UNIT_CAB_CACHE ? SysexTypes::CAB : SysexTypes::PRESET;
+}
+
+int AssetDB::lastBankSlotIndex() const
+{
+    if (editMode != UNIT_CAB_CACHE)
+        return 127;
+    return gQOR_FX_MODEL_NUM == 3 ? gQOR_FX_TAVO_NUM_CABS_USER - 1 : 9;
+}
+
+juce::File AssetDB::folderOfDatabase() const
+{
+    const juce::File path (juce::File::isAbsolutePath (dbPath) ? dbPath : juce::String());
+    return path.existsAsFile() ? path.getParentDirectory() : path;
+}
+
+bool AssetDB::isBlankAsset (const QMDBObject& asset) const
+{
+    if (asset.getSysexLength() == 0)
+        return true;
+
+    // The blanks of emptied slots and of new cache slots; their numbers do not matter. Made once per kind.
+    static std::map<std::pair<int, int>, std::vector<std::string>> blanks;
+    const auto kind = std::make_pair (asset.getAssetInfo()->sysexType, gQOR_FX_SYSEX_ID);
+    auto found = blanks.find (kind);
+    if (found == blanks.end())
+    {
+        std::vector<std::string> keys;
+        for (const auto* name : { "(EMPTY)", "(unknown)" })
+        {
+            const auto blank = utilities->createEmptyAsset (kind.first, 0, name);
+            if (blank.empty())
+                continue;
+            QMDBObject probe;
+            probe.setSysexData (blank.data(), (int) blank.size(), false, false);
+            keys.push_back (contentKey (probe));
+        }
+        found = blanks.emplace (kind, std::move (keys)).first;
+    }
+
+    const auto key = contentKey (asset);
+    return std::find (found->second.begin(), found->second.end(), key) != found->second.end();
+}
+
+juce::Result AssetDB::saveToLimbo (const QMDBObject& asset)
+{
+    auto* manager = AssetManager::getInstance();
+    auto* helper = QMXMLParserHelper::getInstance();
+    if (helper == nullptr || asset.getSysexLength() == 0)
+        return juce::Result::fail ("Nothing to keep in Limbo");
+
+    const juce::File limbo (helper->getWorkspaceFolderPath (WorkspaceFolders::UTILITIES_LIMBO));
+    juce::File written;
+    auto result = AssetFileOps::writeNewFile (limbo, asset.getAssetInfo()->assetName.trimEnd(), ".syx",
+                                              asset.getSysexData().data(), asset.getSysexData().size(), written);
+    if (manager != nullptr)
+        if (auto db = manager->getLimboSource())
+            db->refresh (false);
+    return result;
+}
+
+//==============================================================================
+void AssetDB::updateBankStates (bool writeFiles, bool notify)
+{
+    const auto first = firstSlotNumber();
+
+    for (int i = 0; i < items.size(); ++i)
+    {
+        auto* item = itemAt (i);
+        if (item == nullptr)
+            continue;
+
+        auto& info = *item->getAssetInfo();
+        const auto slot = first + i;
+        info.isChanged = info.uid != slot || info.isModified;
+        info.presetNumber = slot;
+
+        if (editMode == UNIT_BANK_CACHE)
+        {
+            if (info.uid != info.presetNumber)
+            {
+                std::vector<uint8_t> bytes (item->getSysexData());
+                if (utilities->setAssetNumberInSysex (info.presetNumber, bytes, false))
+                {
+                    item->setSysexData (bytes.data(), (int) bytes.size(), true, false);
+                    item->getAssetInfo()->presetNumber = slot;
+                }
+            }
+            if (item->getAssetInfo()->isChanged)
+                item->getAssetInfo()->isSyncd = false;
+        }
+        else if (editMode == UNIT_CAB_CACHE)
+        {
+            writeCabinetCacheItem (i, *item, writeFiles);
+        }
+    }
+
+    if (writeFiles)
+    {
+        if (gQOR_FX_MODEL_NUM == 3 && editMode == UNIT_CAB_CACHE && directoryList != nullptr)
+        {
+            ignoreNextCabScan = true;
+            directoryList->refresh();
+            if (directoryList->waitForScan (maxScanWaitMs))
+                trashUnlistedCacheFiles();
+
+            bool anyChanged = false;
+            for (int i = 0; i < items.size(); ++i)
+                if (auto* item = itemAt (i); item != nullptr && item->getAssetInfo()->isChanged)
+                    anyChanged = true;
+
+            auto& services = getUnitServices();
+            if (anyChanged && services.updateUserCabNamesFromHardware)
+            {
+                cabNameUpdatePending = true;
+                services.updateUserCabNamesFromHardware();
+            }
+        }
+        saveCurrentState();
+    }
+
+    if (notify)
+        sendChangeMessage();
+}
+
+void AssetDB::writeCabinetCacheItem (int index, QMDBObject& item, bool writeFiles)
+{
+    auto& info = *item.getAssetInfo();
+    const juce::File cache (dbPath);
+    auto setNumber = [this, &item, index]
+    {
+        std::vector<uint8_t> bytes (item.getSysexData());
+        if (utilities->setAssetNumberInSysex (index, bytes, false))
+        {
+            const auto keep = *item.getAssetInfo();
+            item.setSysexData (bytes.data(), (int) bytes.size(), true, false);
+            item.getAssetInfo()->uid = keep.uid;
+            item.getAssetInfo()->presetNumber = keep.presetNumber;
+            item.getAssetInfo()->isModified = keep.isModified;
+            item.getAssetInfo()->path = keep.path;
+            item.getAssetInfo()->fileName = keep.fileName;
+        }
+    };
+
+    setNumber();
+
+    const juce::File current (juce::File::isAbsolutePath (info.path) ? info.path : juce::String());
+    const auto insideCache = current != juce::File() && current.getParentDirectory() == cache;
+
+    // A cabinet that came from elsewhere (an insert or a rename) gets a file of its own in the cache. The file it
+    // came from is never touched when it lies outside the cache.
+    if (! insideCache || info.fileName != current.getFileName())
+    {
+        const auto& bytes = item.getSysexData();
+        juce::File written;
+        const auto base = juce::File::createFileWithoutCheckingPath (info.fileName).getFileNameWithoutExtension();
+        if (! bytes.empty() && AssetFileOps::writeNewFile (cache, base, ".syx", bytes.data(), bytes.size(), written).wasOk())
+        {
+            if (insideCache && current != written)
+                current.deleteFile(); // its bytes now live in the new file
+            info.path = written.getFullPathName();
+            info.fileName = written.getFileName();
+            info.assetName = written.getFileNameWithoutExtension();
+            if (gQOR_FX_MODEL_NUM == 3)
+                if (const auto stored = utilities->getAssetNameFromSysex (bytes); stored.isNotEmpty())
+                    info.assetName = stored;
+            info.isChanged = true;
+            info.isModified = true;
+        }
+    }
+    else if (writeFiles)
+    {
+        juce::MemoryBlock old;
+        if (current.loadFileAsData (old) && ! item.getSysexData().empty())
+        {
+            const auto& bytes = item.getSysexData();
+            if (old.getSize() != bytes.size() || std::memcmp (old.getData(), bytes.data(), bytes.size()) != 0)
+                info.isModified = true;
+        }
+        SafeFileWriter::write (current, item.getSysexData().data(), item.getSysexData().size());
+    }
+
+    if (info.uid != info.presetNumber)
+    {
+        info.uid = info.presetNumber;
+        setNumber();
+    }
+}
+
+void AssetDB::setPresetIsBeingEdited (int index, bool beingEdited, bool edited, bool clearOthers)
+{
+    for (int i = 0; i < items.size(); ++i)
+        if (auto* item = itemAt (i))
+        {
+            item->getAssetInfo()->isEdited = false;
+            item->getAssetInfo()->isBeingEdited = false;
+        }
+
+    if (auto* item = itemAt (index))
+    {
+        item->getAssetInfo()->isBeingEdited = beingEdited;
+        item->getAssetInfo()->isEdited = edited;
+    }
+
+    if (clearOthers)
+        clearEditedInAllDBsExcept (this);
+
+    sendChangeMessage();
+}
+
+void AssetDB::clearEditedInAllDBsExcept (AssetDB* db)
+{
+    if (auto* manager = AssetManager::getInstanceWithoutCreating())
+        for (auto* other : manager->getAllDatabases())
+            if (other != db)
+                for (int i = 0; i < other->getNumItems(); ++i)
+                    if (auto* item = other->itemAt (i))
+                    {
+                        item->getAssetInfo()->isBeingEdited = false;
+                        item->getAssetInfo()->isEdited = false;
+                    }
+}
+
+void AssetDB::deletePreset (int index, bool)
+{
+    auto* item = itemAt (index);
+    if (item == nullptr)
+        return;
+
+    const auto blank = utilities->createEmptyAsset (item->getAssetInfo()->sysexType, index, "(EMPTY)");
+    if (blank.empty())
+        return;
+
+    item->setSysexData (blank.data(), (int) blank.size(), true, false);
+
+    if (editMode == BANK_FILE)
+    {
+        const juce::File bank (bankFilePath);
+        auto& info = *item->getAssetInfo();
+        info.assetType = AssetTypes::PRESET;
+        info.dateCreated = bank.getCreationTime();
+        info.dateModified = bank.getLastModificationTime();
+        info.fileName = bank.getFileName();
+        info.fileSize = bankProduct == 3 ? 6487 : 2060;
+        info.fileType = bank.getFileExtension() + " File";
+        info.path = bank.getFullPathName();
+        info.isFolder = false;
+        info.isBank = false;
+        info.isSyncd = true;
+    }
+}
+
+//==============================================================================
+void AssetDB::setSource (const juce::String& path)
+{
+    bankFilePath = path;
+    juce::MemoryBlock block;
+    const juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
+    if (file.getSize() <= AssetFolderScanner::maxReadBytes)
+        file.loadFileAsData (block);
+    setSource (static_cast<const uint8_t*> (block.getData()), (int) block.getSize());
+}
+
+void AssetDB::setSource (const uint8_t* data, int length)
+{
+    editMode = BANK_FILE;
+    if (data == nullptr || length <= 0)
+        return;
+
+    const std::span<const uint8_t> bytes (data, (size_t) length);
+    const auto kind = utilities->getSysexType (bytes);
+    if ((kind == SysexTypes::BANK2 || kind == SysexTypes::SYSTEM2) && length == BankImages::bankSize2)
+    {
+        bankProduct = 3;
+        std::copy (bytes.begin(), bytes.end(), bankData2.begin());
+        bankNumber = utilities->getAssetPresetNumberFromSysex (bankData2);
+        loadDBFromBankFile (bankData2.data(), BankImages::bankSize2);
+    }
+    else if (kind == SysexTypes::BANK && length == BankImages::bankSize1)
+    {
+        bankProduct = 1;
+        std::copy (bytes.begin(), bytes.end(), bankData1.begin());
+        bankNumber = utilities->getAssetPresetNumberFromSysex (bankData1);
+        loadDBFromBankFile (bankData1.data(), BankImages::bankSize1);
+    }
+}
+
+void AssetDB::loadDBFromBankFile (const uint8_t* data, int length)
+{
+    if (data == nullptr || (length != BankImages::bankSize1 && length != BankImages::bankSize2))
+        return;
+
+    const std::span<const uint8_t> bank (data, (size_t) length);
+    const auto kind = utilities->getSysexType (bank);
+    const auto second = (kind == SysexTypes::BANK2 || kind == SysexTypes::SYSTEM2) && length == BankImages::bankSize2;
+    if (! second && length != BankImages::bankSize1)
+        return;
+
+    const juce::File file (juce::File::isAbsolutePath (bankFilePath) ? bankFilePath : juce::String());
+    std::array<uint8_t, BankImages::presetSize2> buffer {};
+
+    ItemArray fresh;
+    for (int slot = 0; slot < BankImages::slotsPerBank; ++slot)
+    {
+        const auto size = second ? BankImages::presetSize2 : BankImages::presetSize1;
+        const std::span<uint8_t> preset (buffer.data(), (size_t) size);
+        const auto ok = second ? BankImages::presetFromBank2 (bank, slot, preset)
+                               : BankImages::presetFromBank1 (bank, slot, preset);
+        if (! ok)
+            return;
+
+        auto item = std::make_unique<QMDBObject>();
+        auto& info = *item->getAssetInfo();
+        info.assetType = AssetTypes::PRESET;
+        info.dateCreated = file.getCreationTime();
+        info.dateModified = file.getLastModificationTime();
+        info.fileName = file.getFileName();
+        info.fileType = file.getFileExtension() + " File";
+        info.path = file.getFullPathName();
+        info.uid = slot;
+        info.isSyncd = true;
+        item->setSysexData (buffer.data(), size, true, false);
+        fresh.add (item.release());
+    }
+
+    replaceItems (fresh);
+    updateBankStates (true, true);
+}
+
+juce::Result AssetDB::saveDBToBankFile (const juce::String& path, int bank, void*)
+{
+    updateBankStates (true, false);
+
+    const juce::File target (juce::File::isAbsolutePath (path) ? path : juce::String());
+    if (target == juce::File())
+        return juce::Result::fail ("No bank file to write");
+    if (items.size() != BankImages::slotsPerBank)
+        return juce::Result::fail ("A bank needs 128 presets; this one holds " + juce::String (items.size()));
+
+    std::vector<uint8_t> image;
+    if (gQOR_FX_MODEL_NUM == 3)
+    {
+        image.assign ((size_t) BankImages::bankSize2, 0);
+        for (int i = 0; i < BankImages::slotsPerBank; ++i)
+        {
+            auto* item = itemAt (i);
+            std::vector<uint8_t> bytes (item->getSysexData());
+            if (bytes.size() != (size_t) BankImages::presetSize2)
+                return juce::Result::fail ("Slot " + juce::String (i) + " holds no preset of this unit");
+            if (utilities->setAssetNumberInSysex (128 * bank + i, bytes, false))
+            {
+                const auto keep = *item->getAssetInfo();
+                item->setSysexData (bytes.data(), (int) bytes.size(), true, false);
+                item->getAssetInfo()->uid = keep.uid;
+                item->getAssetInfo()->presetNumber = keep.presetNumber;
+            }
+            std::copy (bytes.begin(), bytes.end(), image.begin() + (ptrdiff_t) BankImages::presetSize2 * i);
+        }
+    }
+    else
+    {
+        image.assign ((size_t) BankImages::bankSize1, 0);
+        BankImages::startBank1 (image, gQOR_FX_SYSEX_ID, gQOR_FX_MODEL_NUM, bank);
+        for (int i = 0; i < BankImages::slotsPerBank; ++i)
+            if (! BankImages::putPresetInBank1 (image, i, itemAt (i)->getSysexData()))
+                return juce::Result::fail ("Slot " + juce::String (i) + " holds no preset of this unit");
+        BankImages::finishBank1 (image);
+    }
+
+    return SafeFileWriter::write (target, image.data(), image.size());
+}
+
+juce::Result AssetDB::saveDBToBankFile (bool reopen)
+{
+    const auto bank = gQOR_FX_MODEL_NUM == 3 ? utilities->getAssetPresetNumberFromSysex (bankData2)
+                                             : utilities->getAssetPresetNumberFromSysex (bankData1);
+    auto result = saveDBToBankFile (bankFilePath, juce::jlimit (0, 2, bank), nullptr);
+    if (result.wasOk() && reopen)
+        setSource (bankFilePath);
+    return result;
+}
+
+void AssetDB::refresh (bool writeFiles)
+{
+    switch (editMode)
+    {
+        case DIRECTORY:
+            isLoaded = false;
+            if (directoryList != nullptr)
+                directoryList->refresh();
+            sendChangeMessage();
+            break;
+        case NO_SOURCE:
+            break;
+        default:
+            updateBankStates (writeFiles, true);
+            break;
+    }
+}
+
+//==============================================================================
+void AssetDB::dropHistory()
+{
+    undoStates.clear();
+    undoIndex = -1;
+    numUndos = 0;
+}
+
+int AssetDB::saveCurrentState()
+{
+    auto snapshot = std::make_unique<ItemArray>();
+    for (int i = 0; i < items.size(); ++i)
+        if (auto* item = itemAt (i))
+            snapshot->add (new QMDBObject (*item));
+
+    // The redo states give way to the new state; a full history drops its oldest state, so recording never stops.
+    while (undoStates.size() > undoIndex + 1)
+        undoStates.removeLast();
+    undoStates.add (snapshot.release());
+    while (undoStates.size() > juce::jmax (1, maxUndos) + 1)
+        undoStates.remove (0);
+
+    undoIndex = undoStates.size() - 1;
+    numUndos = undoStates.size() - 1;
+    return numUndos;
+}
+
+void AssetDB::restoreSnapshot (int index)
+{
+    auto* snapshot = undoStates[index];
+    if (snapshot == nullptr)
+        return;
+
+    int markedSlot = -1;
+    if (const auto* selection = getCurrentlySelectedIndexes(); ! selection->isEmpty())
+        markedSlot = selection->getFirst();
+    if (isBankLike (editMode))
+        for (int i = 0; i < items.size(); ++i)
+            if (auto* item = itemAt (i); item != nullptr && item->getAssetInfo()->isBeingEdited)
+            {
+                markedSlot = i;
+                break;
+            }
+
+    ItemArray fresh;
+    for (auto* item : *snapshot)
+        fresh.add (new QMDBObject (*item));
+
+    // A preset that only the present list holds would vanish with the restore: it goes to Limbo first.
+    if (isBankLike (editMode))
+    {
+        std::multiset<std::string> restored;
+        for (auto* item : fresh)
+            restored.insert (contentKey (*item));
+        for (int i = 0; i < items.size(); ++i)
+            if (auto* item = itemAt (i); item != nullptr && ! isBlankAsset (*item))
+                if (restored.find (contentKey (*item)) == restored.end())
+                    saveToLimbo (*item);
+    }
+
+    undoIndex = index;
+    replaceItems (fresh);
+    updateBankStates (false, false);
+
+    if (isBankLike (editMode))
+        if (auto* item = itemAt (markedSlot))
+            item->getAssetInfo()->isBeingEdited = true;
+
+    sendChangeMessage();
+}
+
+void AssetDB::undo()
+{
+    if (undoIndex <= 0)
+        return;
+    restoreSnapshot (undoIndex - 1);
+}
+
+void AssetDB::redo()
+{
+    if (undoIndex < 0 || undoIndex >= undoStates.size() - 1)
+        return;
+    restoreSnapshot (undoIndex + 1);
+}
+
+void AssetDB::revertBank (int mode)
+{
+    if (mode == 0)
+    {
+        if (editMode != BANK_FILE)
+            return;
+        saveCurrentState();
+        if (bankProduct == 3)
+            loadDBFromBankFile (bankData2.data(), BankImages::bankSize2);
+        else if (bankProduct == 1)
+            loadDBFromBankFile (bankData1.data(), BankImages::bankSize1);
+        return;
+    }
+
+    if (undoStates.isEmpty())
+        return;
+    restoreSnapshot (0);
+    if (mode == 2)
+        dropHistory();
+}
+
+//==============================================================================
+void AssetDB::savePresetToCacheByBankIndex (int sourceIndex, int targetIndex, bool refreshNow)
+{
+    if (targetIndex == -1)
+        targetIndex = sourceIndex;
+    auto* source = itemAt (sourceIndex);
+    auto* target = itemAt (targetIndex);
+    if (sourceIndex == -1 || source == nullptr || target == nullptr)
+        return;
+
+    if (source != target)
+    {
+        const auto uid = target->getAssetInfo()->uid;
+        const std::vector<uint8_t> bytes (source->getSysexData());
+        target->setSysexData (bytes.data(), (int) bytes.size(), true, false);
+        target->getAssetInfo()->uid = uid;
+    }
+
+    const auto name = utilities->formatPresetNumber (128 * bankNumber + targetIndex, false, false, nullptr) + ".syx";
+    const auto file = AssetFileOps::safeChild (juce::File (dbPath), name);
+    target->getAssetInfo()->fileName = name;
+    target->getAssetInfo()->path = file.getFullPathName();
+    if (file != juce::File())
+        SafeFileWriter::write (file, source->getSysexData().data(), source->getSysexData().size());
+
+    if (refreshNow)
+        refresh (true);
+}
+
+void AssetDB::saveBankToCache()
+{
+    for (int i = 0; i < juce::jmin (items.size(), 128); ++i)
+        savePresetToCacheByBankIndex (i, i, false);
+    refresh (true);
+}
+
+void AssetDB::savePresetToCahceByPresetNumber (int sourceUid, int targetUid)
+{
+    savePresetToCacheByBankIndex (getAssetIndexFromUID (sourceUid), getAssetIndexFromUID (targetUid), true);
+}
+
+void AssetDB::restorePresetFromCache (int uid)
+{
+    auto* item = itemAt (getAssetIndexFromUID (uid));
+    if (item == nullptr || item->getAssetInfo()->path.isEmpty())
+        return;
+
+    // An unreadable or empty file leaves the item with the bytes it has.
+    juce::MemoryBlock block;
+    const juce::File file (item->getAssetInfo()->path);
+    if (file.getSize() > 0 && file.getSize() <= AssetFolderScanner::maxReadBytes && file.loadFileAsData (block)
+        && block.getSize() > 0)
+        item->setSysexData (static_cast<const uint8_t*> (block.getData()), (int) block.getSize(), true, false);
+
+    refresh (true);
+}
+
+void AssetDB::setAssetIsSyncd (int index, bool synced, bool refreshNow)
+{
+    if (auto* item = itemAt (index))
+    {
+        auto& info = *item->getAssetInfo();
+        info.isSyncd = synced;
+        info.isEdited = false;
+        info.isChanged = false;
+        info.isModified = false;
+    }
+
+    if (synced && (editMode == UNIT_BANK_CACHE || editMode == UNIT_CAB_CACHE))
+        dropHistory();
+
+    if (refreshNow)
+    {
+        if (synced && editMode == UNIT_CAB_CACHE && gQOR_FX_MODEL_NUM == 3)
+            updateBankStates (false, true);
+        else
+            refresh (true);
+    }
+}

@@ -1,0 +1,513 @@
+// The loaders of AssetDB: folders, exchange listings, source-tree nodes, the unit's cache folders, and the choice of
+// source from a path.
+
+#include "AssetDB.h"
+
+#include "AssetManager/database/AssetFileOps.h"
+#include "AssetManager/database/QMXMLParserHelper.h"
+#include "core/EngineConstants.h"
+#include "core/SettingsKeys.h"
+#include "framework/PlatformFiles.h"
+#include "framework/SafeFileWriter.h"
+#include "framework/XmlAttributeReader.h"
+
+namespace
+{
+constexpr const char* listingFileName = "qorchange.qorml";
+
+juce::String fileTypeText (const juce::File& file)
+{
+    return file.getFileExtension() + " File";
+}
+} // namespace
+
+std::unique_ptr<QMDBObject> AssetDB::makeFolderItem (const AssetFolderScanner::Entry& entry)
+{
+    auto item = std::make_unique<QMDBObject>();
+    const auto extension = entry.file.getFileExtension();
+
+    if (extension == ".syx" && ! entry.isDirectory)
+    {
+        if (! entry.bytes.empty())
+            item->setSysexData (entry.bytes.data(), (int) entry.bytes.size(), true, false);
+        if (item->getAssetInfo()->assetType > 31)
+            item = std::make_unique<QMDBObject>(); // not an asset: a plain file, no bytes kept
+    }
+    else if (entry.isDirectory)
+    {
+        item->getAssetInfo()->assetType = AssetTypes::FOLDER;
+    }
+    else if (extension == ".sqory")
+    {
+        item->getAssetInfo()->assetType = AssetTypes::FAVORITE;
+        if (auto favorite = juce::parseXML (entry.file))
+            item->getAssetInfo()->userAssetName = XmlAttributeReader::getString (*favorite, "name");
+    }
+
+    auto& info = *item->getAssetInfo();
+    fillFileFields (info, entry);
+    if (info.assetType == AssetTypes::FAVORITE)
+        info.fileType = "Favorite";
+    else if (info.assetType == AssetTypes::FOLDER)
+        info.fileType = "(Folder)";
+    else
+        info.fileType = fileTypeText (entry.file);
+    info.isFolder = info.assetType == AssetTypes::FOLDER;
+    info.isBank = info.assetType == AssetTypes::BANK;
+    return item;
+}
+
+void AssetDB::fillFileFields (QMDBObject::AssetInfo& info, const AssetFolderScanner::Entry& entry)
+{
+    info.dateCreated = entry.created;
+    info.dateModified = entry.modified;
+    info.fileName = entry.fileName;
+    info.fileSize = entry.fileSize;
+    info.path = entry.file.getFullPathName();
+    info.polledAssetName = "(unknown)";
+}
+
+//==============================================================================
+void AssetDB::createDBFromPath (const juce::String& path)
+{
+    const juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
+    if (file == juce::File())
+    {
+        scanThread.startThread (juce::Thread::Priority::high); // the old scale's 7
+        return;
+    }
+
+    if (! file.existsAsFile())
+        file.createDirectory();
+
+    auto* helper = QMXMLParserHelper::getInstance();
+    const auto openListing = [this] (const juce::File& listing)
+    {
+        editMode = EXCHANGE_LISTING;
+        ClearDBs();
+        listingFilePath = listing.getFullPathName();
+        loadDBFromXML (juce::parseXML (listing));
+    };
+
+    if (file.isDirectory())
+    {
+        if (const auto listing = file.getChildFile (listingFileName); listing.existsAsFile())
+        {
+            openListing (listing);
+        }
+        else
+        {
+            int cachePlace = 0;
+            for (int place = WorkspaceFolders::QORFX_BANKA; place <= WorkspaceFolders::QORFX_CABS; ++place)
+                if (helper != nullptr && path == helper->getWorkspaceFolderPath (place))
+                    cachePlace = place;
+
+            ClearDBs();
+            directoryList = std::make_unique<AssetFolderScanner> (scanThread);
+            directoryList->addChangeListener (this);
+
+            if (cachePlace != 0)
+            {
+                editMode = cachePlace == WorkspaceFolders::QORFX_CABS ? UNIT_CAB_CACHE : UNIT_BANK_CACHE;
+                bankNumber = cachePlace == WorkspaceFolders::QORFX_CABS ? 0 : cachePlace - WorkspaceFolders::QORFX_BANKA;
+                maxUndos = juce::jmax (1, gQOR_FX_GRID_LEVELS_OF_UNDO);
+                scanThread.startThread (juce::Thread::Priority::high); // the old scale's 7
+                directoryList->setDirectory (file);
+                changeListenerCallback (directoryList.get());
+                return;
+            }
+
+            editMode = DIRECTORY;
+            directoryList->setRecordMaker ([] (const AssetFolderScanner::Entry& entry) { return makeFolderItem (entry); });
+            scanThread.startThread (juce::Thread::Priority::high); // the old scale's 7
+            directoryList->setDirectory (file);
+            startTimer (1, 1000);
+            return;
+        }
+    }
+    else if (file.getFileName() == listingFileName)
+    {
+        openListing (file);
+    }
+    else
+    {
+        juce::MemoryBlock block;
+        if (file.getSize() <= AssetFolderScanner::maxReadBytes && file.loadFileAsData (block))
+        {
+            const auto type = utilities->getAssetType (
+                { static_cast<const uint8_t*> (block.getData()), block.getSize() });
+            if (type == AssetTypes::BANK || type == AssetTypes::SYSTEM)
+            {
+                editMode = BANK_FILE;
+                maxUndos = juce::jmax (1, gQOR_FX_GRID_LEVELS_OF_UNDO);
+                setSource (path);
+            }
+        }
+    }
+    scanThread.startThread (juce::Thread::Priority::high); // the old scale's 7
+}
+
+//==============================================================================
+void AssetDB::loadDBFromDirectory (AssetFolderScanner*)
+{
+    if (directoryList == nullptr)
+        return;
+    if (directoryList->isStillLoading())
+    {
+        startTimer (2, 500);
+        return;
+    }
+    stopTimer (2);
+
+    ItemArray fresh;
+    auto& entries = directoryList->getEntries();
+    const auto cache = editMode == UNIT_BANK_CACHE || editMode == UNIT_CAB_CACHE;
+
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        auto item = std::move (entries[i].decoded);
+        if (item == nullptr)
+            item = makeFolderItem (entries[i]); // a second load of the same scan
+        auto& info = *item->getAssetInfo();
+        info.uid = cache ? info.presetNumber : (int) i;
+        info.isSyncd = ! cache;
+        fresh.add (item.release());
+    }
+
+    replaceItems (fresh);
+    isLoaded = true;
+    sendChangeMessage();
+}
+
+void AssetDB::moveAsset (int from, int to, bool)
+{
+    const juce::ScopedLock sl (items.getLock());
+    const auto count = items.size();
+    if (from == to || from < 0 || from >= count)
+        return;
+    if (to < 0 || to >= count)
+        to = count - 1;
+    items.move (from, to);
+}
+
+bool AssetDB::areHiddenFilesShown() const
+{
+    return directoryList != nullptr && directoryList->ignoresHiddenFiles();
+}
+
+//==============================================================================
+void AssetDB::loadDBFromXML (std::unique_ptr<juce::XmlElement> root)
+{
+    ItemArray fresh;
+    listingXml = std::move (root);
+    const auto folder = juce::File (listingFilePath).getParentDirectory();
+
+    if (listingXml != nullptr)
+    {
+        int index = 0;
+        for (auto* element : listingXml->getChildIterator())
+        {
+            auto item = std::make_unique<QMDBObject>();
+            const auto get = [element] (const char* name) { return XmlAttributeReader::getString (*element, name); };
+            const auto getInt = [element] (const char* name) { return XmlAttributeReader::getInt (*element, name, 0); };
+
+            // A listing comes from outside: its file name is joined to the listing's folder only when it stays
+            // there; anything else names no file.
+            const auto file = AssetFileOps::safeChild (folder, get ("file_name").substring (0, 256));
+
+            std::vector<uint8_t> bytes;
+            juce::MemoryBlock block;
+            if (file != juce::File() && file.getFileExtension().contains ("syx") && file.existsAsFile()
+                && file.getSize() <= AssetFolderScanner::maxReadBytes && file.loadFileAsData (block))
+            {
+                const auto* data = static_cast<const uint8_t*> (block.getData());
+                bytes.assign (data, data + block.getSize());
+            }
+
+            auto& info = *item->getAssetInfo();
+            if (file != juce::File() && file.getFileExtension().contains ("syx"))
+            {
+                info.assetType = utilities->getAssetType (bytes);
+                info.sysexType = utilities->getSysexType (bytes);
+            }
+            else
+            {
+                info.assetType = file.isDirectory() ? (int) AssetTypes::FOLDER : (int) AssetTypes::FILE;
+                info.sysexType = SysexTypes::UNKNOWN;
+            }
+
+            info.uid = index;
+            info.dateCreated = file.getCreationTime();
+            info.dateModified = file.getLastModificationTime();
+            info.fileName = file.getFileName();
+            info.fileSize = (juce::int64) bytes.size();
+            info.fileType = info.assetType == AssetTypes::FOLDER ? juce::String ("(Folder)") : fileTypeText (file);
+            info.path = file.getFullPathName();
+            info.isFolder = file.isDirectory();
+            info.isBank = info.assetType == AssetTypes::BANK;
+            info.isSyncd = true;
+
+            info.uid = getInt ("uid");
+            info.keeper = getInt ("keeper") != 0;
+            info.userAssetName = get ("asset_name");
+            info.dateUploaded = juce::Time (get ("date_uploaded").getLargeIntValue());
+            info.clipUrl = get ("clip_url");
+            info.assetUrl = get ("asset_url");
+            info.description = get ("description");
+            info.rating = getInt ("rating");
+            info.downloads = getInt ("downloads");
+            info.userHandle = get ("user_name");
+            info.userUploads = getInt ("user_uploads");
+            info.userSetup = get ("user_setup");
+            info.guitarUsed = get ("guitar_used");
+            info.userCabsUsed.clear();
+            if (const auto cabs = get ("user_cabs"); cabs.isNotEmpty())
+                for (const auto& token : juce::StringArray::fromTokens (cabs, ",", {}))
+                    info.userCabsUsed.push_back (token.getIntValue());
+            info.userGain = getInt ("gain");
+            info.userMix = getInt ("mix");
+            info.genre = get ("genre");
+            info.artist = get ("artist");
+            info.song = get ("song");
+            info.guitarist = get ("guitarist");
+            info.userUrl = get ("user_url");
+
+            if (info.assetType <= 31 && ! bytes.empty())
+            {
+                const auto kept = info.fileSize;
+                item->setSysexData (bytes.data(), (int) bytes.size(), true, false);
+                item->getAssetInfo()->fileSize = kept;
+            }
+
+            fresh.add (item.release());
+            ++index;
+        }
+    }
+
+    replaceItems (fresh);
+    sendChangeMessage();
+}
+
+void AssetDB::loadDBFromRootNodeXML (juce::XmlElement* node)
+{
+    if (node == nullptr)
+        return;
+
+    auto* helper = QMXMLParserHelper::getInstance();
+    const auto function = XmlAttributeReader::getString (*node, "function");
+    const auto definedPath = helper != nullptr ? helper->getPathFromXMLDefine (function) : juce::String();
+    dbPath = definedPath.isNotEmpty() ? definedPath : function;
+    rootNode = node;
+
+    juce::XmlElement* listed = node;
+    const auto isDrives = function == "COMPUTER_ROOT_DRIVES";
+    if (isDrives)
+    {
+        ClearDBs();
+        drivesXml = std::make_unique<juce::XmlElement> (node->getTagName());
+        for (int i = 0; i < node->getNumAttributes(); ++i)
+            drivesXml->setAttribute (node->getAttributeName (i), node->getAttributeValue (i));
+
+        juce::StringArray names, paths;
+        juce::Array<int> types;
+        if (helper != nullptr)
+            helper->getRootPaths (names, paths, types);
+
+        for (int k = 0; k < paths.size(); ++k)
+        {
+            auto* volume = drivesXml->createNewChildElement ("NODE");
+            volume->setAttribute ("name", names[k]);
+            volume->setAttribute ("type", "xmlNode");
+            volume->setAttribute ("openByDefault", XmlAttributeReader::getString (*node, "openByDefault"));
+            volume->setAttribute ("function", paths[k]);
+            volume->setAttribute ("icon", helper->getIconFilenameForFileType (types[k], -1, false, false));
+            for (auto* copied : { "viewport", "bankEditViewport", "fileFilter", "defaultViewportMode",
+                                  "nodeContextMenu", "assetContextMenu" })
+                volume->setAttribute (copied, XmlAttributeReader::getString (*node, copied));
+        }
+        listed = drivesXml.get();
+    }
+
+    ItemArray fresh;
+    int index = 0;
+    for (auto* child : listed->getChildIterator())
+    {
+        if (! child->getTagName().equalsIgnoreCase ("NODE"))
+            continue;
+
+        const auto childFunction = XmlAttributeReader::getString (*child, "function");
+        juce::String folderPath;
+        if (isDrives)
+            folderPath = childFunction;
+        else if (helper != nullptr && helper->getPathFromXMLDefine (childFunction).isNotEmpty())
+            folderPath = helper->getPathFromXMLDefine (childFunction);
+        else
+            folderPath = childFunction;
+
+        const juce::File folder (juce::File::isAbsolutePath (folderPath) ? folderPath : juce::String());
+        auto item = std::make_unique<QMDBObject>();
+        auto& info = *item->getAssetInfo();
+        info.nodeXml = child;
+        info.uid = index++;
+        info.assetType = AssetTypes::FOLDER;
+        info.assetName = XmlAttributeReader::getString (*child, "name");
+        if (isDrives && folder != juce::File())
+        {
+            info.volumeSize = folder.getVolumeTotalSize();
+            info.volumeFree = folder.getBytesFreeOnVolume();
+        }
+        info.dateCreated = folder.getCreationTime();
+        info.dateModified = folder.getLastModificationTime();
+        info.fileName = folder.getFileName();
+        info.fileSize = folder.getSize();
+        info.path = folder.getFullPathName();
+        info.fileType = "(Folder)";
+        info.isFolder = true;
+        info.isBank = false;
+        info.isSyncd = true;
+        fresh.add (item.release());
+    }
+
+    replaceItems (fresh);
+    sendChangeMessage();
+}
+
+//==============================================================================
+void AssetDB::loadDBFromCache (AssetFolderScanner* list, int bank)
+{
+    if (list == nullptr || directoryList == nullptr)
+        return;
+    if (list->isStillLoading())
+    {
+        startTimer (0, 1000);
+        return;
+    }
+    stopTimer (0);
+
+    const auto secondGeneration = gQOR_FX_MODEL_NUM == 3;
+    const auto cabs = editMode == UNIT_CAB_CACHE;
+    const auto slotCount = ! cabs ? 128 : (secondGeneration ? juce::jmax (0, gQOR_FX_TAVO_NUM_CABS_USER) : 10);
+    const auto firstSlot = cabs && ! secondGeneration ? 1 : bank * 128;
+    bankProduct = secondGeneration ? 3 : 1;
+
+    std::vector<int> taken ((size_t) slotCount, -1);
+    const auto isTaken = [&taken] (int uid) { return std::find (taken.begin(), taken.end(), uid) != taken.end(); };
+
+    ItemArray fresh;
+    auto& entries = directoryList->getEntries();
+    for (size_t i = 0; i < entries.size() && fresh.size() < slotCount; ++i)
+    {
+        auto& entry = entries[i];
+        if (entry.isDirectory || entry.file.getFileExtension() != ".syx" || entry.fileName.startsWithChar ('.')
+            || entry.bytes.empty())
+            continue;
+
+        const auto type = utilities->getAssetType (entry.bytes);
+        if (type != (cabs ? AssetTypes::CAB : AssetTypes::PRESET))
+            continue;
+
+        const auto baseName = entry.file.getFileNameWithoutExtension();
+        const auto nameIsNumber = baseName.length() >= 1 && baseName.length() <= 3 && baseName.containsOnly ("0123456789");
+        if (! cabs && ! nameIsNumber)
+            continue;
+
+        auto item = std::make_unique<QMDBObject>();
+        item->setSysexData (entry.bytes.data(), (int) entry.bytes.size(), true, false);
+        auto& info = *item->getAssetInfo();
+
+        std::vector<uint8_t> bytes (item->getSysexData());
+        auto renumber = [&] (int number)
+        {
+            if (utilities->setAssetNumberInSysex (number, bytes, false))
+                item->setSysexData (bytes.data(), (int) bytes.size(), true, false);
+            item->getAssetInfo()->presetNumber = number;
+        };
+
+        if (info.presetNumber > 384)
+            renumber ((int) i + bank * 128);
+
+        if (! cabs && info.presetNumber != baseName.getIntValue())
+        {
+            const auto fileNumber = baseName.getIntValue();
+            if (fileNumber < bank * 128 || fileNumber >= bank * 128 + 128)
+                continue;
+            renumber (fileNumber);
+        }
+
+        auto& filled = *item->getAssetInfo();
+        fillFileFields (filled, entry);
+        filled.fileType = fileTypeText (entry.file);
+        filled.isFolder = false;
+        filled.isBank = false;
+        filled.uid = filled.presetNumber;
+        filled.isSyncd = false;
+        filled.isModified = false;
+        if (cabs && filled.sysexType == SysexTypes::CAB2)
+            filled.userAssetName = "(unknown)";
+
+        if (filled.uid < firstSlot || filled.uid >= firstSlot + slotCount || isTaken (filled.uid))
+            continue; // the first file of a slot wins; numbers outside the cache name no slot
+
+        taken[(size_t) fresh.size()] = filled.uid;
+        fresh.add (item.release());
+    }
+
+    // Every slot without a file gets a blank one, so the folder always holds the whole bank.
+    bool created = false;
+    for (int slot = firstSlot; slot < firstSlot + slotCount; ++slot)
+    {
+        if (isTaken (slot))
+            continue;
+
+        const auto kind = cabs ? (secondGeneration ? SysexTypes::CAB2 : SysexTypes::CAB)
+                               : (secondGeneration ? SysexTypes::PRESET2 : SysexTypes::PRESET);
+        const auto blank = utilities->createEmptyAsset (kind, cabs && ! secondGeneration ? slot - 1 : slot, "(unknown)");
+        const auto name = utilities->formatPresetNumber (slot, false, false, nullptr) + ".syx";
+        const auto target = AssetFileOps::safeChild (juce::File (dbPath), name);
+        if (target == juce::File() || blank.empty())
+            continue;
+
+        if (target.exists())
+        {
+            // A file came after the scan, or one that cannot serve its slot: a usable one is listed by the next
+            // scan; anything else goes to the trash before the blank takes its place.
+            juce::MemoryBlock present;
+            if (target.existsAsFile() && target.getSize() <= AssetFolderScanner::maxReadBytes
+                && target.loadFileAsData (present)
+                && utilities->getAssetType ({ static_cast<const uint8_t*> (present.getData()), present.getSize() })
+                       == (cabs ? AssetTypes::CAB : AssetTypes::PRESET))
+            {
+                created = true;
+                continue;
+            }
+            if (PlatformFiles::moveToTrash (target).failed())
+                continue;
+        }
+
+        if (SafeFileWriter::write (target, blank.data(), blank.size()).wasOk())
+            created = true;
+    }
+
+    if (created)
+    {
+        directoryList->refresh();
+        return;
+    }
+
+    if (cabs)
+    {
+        std::sort (fresh.begin(), fresh.end(), [] (const QMDBObject* a, const QMDBObject* b)
+                   { return a->getAssetInfo()->presetNumber < b->getAssetInfo()->presetNumber; });
+        if (secondGeneration)
+            if (auto& hostOf = getUnitServices().transferHost)
+                if (auto* host = hostOf())
+                    host->addChangeListener (this);
+    }
+
+    replaceItems (fresh);
+    if (cabs)
+        trashUnlistedCacheFiles();
+
+    if (undoIndex == -1)
+        saveCurrentState();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// The file steps of the asset databases: names from outside turned into names that stay in their folder, free names
+// with a bracketed number ("Lead(2).syx"), copies of files and folders that never land inside themselves, and moves
+// that trash the source only once its copy is complete. Every write goes through SafeFileWriter. Any thread.
+
+#include <juce_core/juce_core.h>
+
+namespace AssetFileOps
+{
+/** The child of folder named name, or an invalid File when name would leave the folder (separators, "..", control
+    characters, empty). Names from listings, typed names and archives are joined only this way. */
+juce::File safeChild (const juce::File& folder, const juce::String& name);
+
+/** A name made legal for a file (the framework's rule) and safe to join: "Untitled" when nothing usable is left. */
+juce::String legalBaseName (const juce::String& name);
+
+/** The first child of folder named baseName + extension that does not exist yet (baseName(2), baseName(3), ... before
+    the extension), baseName made legal and safe first. extension is empty or begins with a dot. */
+juce::File freeChildFile (const juce::File& folder, const juce::String& baseName, const juce::String& extension);
+
+/** Writes data as a new file under a free name in folder (created when missing); target receives the file. */
+juce::Result writeNewFile (const juce::File& folder, const juce::String& baseName, const juce::String& extension,
+                           const void* data, size_t numBytes, juce::File& target);
+
+/** Copies a file, or a folder with everything inside, into folder under a free name. Refuses to copy a folder into
+    itself or into one of its own sub-folders. A failed copy leaves nothing behind. */
+juce::Result copyInto (const juce::File& item, const juce::File& folder, juce::File& copied);
+
+/** Copies item into folder (copyInto), then moves item to the trash. The source is trashed only after its copy is
+    complete; a failed copy or trash leaves the source where it was. */
+juce::Result moveInto (const juce::File& item, const juce::File& folder, juce::File& moved);
+
+/** Deletes folder with everything inside and creates it again, only when folder lies inside root (never root itself,
+    never a folder outside it). */
+juce::Result clearFolderInside (const juce::File& folder, const juce::File& root);
+} // namespace AssetFileOps

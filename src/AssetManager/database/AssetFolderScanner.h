@@ -1,0 +1,74 @@
+#pragma once
+
+// AssetFolderScanner: lists one folder (not recursively) on a database's "Nyo Database" thread, sorted by file name
+// without regard to case, and reads and decodes the SysEx files it finds there too, so that turning a finished scan
+// into database items on the message thread only moves ready records. Broadcasts a change message when a scan ends.
+
+#include "AssetManager/database/QMDBObject.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AssetFolderScanner final : public juce::ChangeBroadcaster, private juce::TimeSliceClient
+{
+public:
+    struct Entry
+    {
+        juce::File file;
+        juce::String fileName;
+        int64_t fileSize = 0;
+        juce::Time modified, created;
+        bool isDirectory = false;
+        std::vector<uint8_t> bytes;          // the content of a ".syx" file, when it could be read
+        std::unique_ptr<QMDBObject> decoded; // a record made from bytes on the scan thread, null once taken
+    };
+
+    /** Files larger than this are listed but not read. */
+    static constexpr int64_t maxReadBytes = 4 * 1024 * 1024;
+
+    explicit AssetFolderScanner (juce::TimeSliceThread& thread);
+    ~AssetFolderScanner() override;
+
+    /** Sets the folder and starts a scan (any earlier result is dropped at once). Message thread. */
+    void setDirectory (const juce::File& folder);
+    juce::File getDirectory() const;
+    /** Starts a new scan of the same folder; the list is empty until it ends. Message thread. */
+    void refresh();
+    bool isStillLoading() const noexcept { return loading.load(); }
+    /** Blocks until the running scan ends or timeoutMs pass; true when it ended. */
+    bool waitForScan (int timeoutMs) const;
+
+    /** True when the folder's modification time moved since the last scan began (an entry came, went or was
+        renamed). One stat of the folder; message thread. */
+    bool hasFolderChanged() const;
+
+    void setIgnoresHiddenFiles (bool ignore);
+    bool ignoresHiddenFiles() const noexcept { return ignoreHidden.load(); }
+
+    /** Turns each entry into its record on the scan thread (folder databases); without it entries are only read
+        (caches). Set before the first scan. */
+    void setRecordMaker (std::function<std::unique_ptr<QMDBObject> (const Entry&)> maker) { recordMaker = std::move (maker); }
+
+    /** The finished list (empty while a scan runs). The entries stay owned by the scanner. Message thread. */
+    int getNumFiles() const;
+    std::vector<Entry>& getEntries() noexcept { return entries; }
+
+private:
+    int useTimeSlice() override;
+
+    juce::TimeSliceThread& thread;
+    mutable juce::CriticalSection lock;
+    juce::File folder;
+    std::vector<Entry> entries;
+    std::atomic<bool> loading { false };
+    std::atomic<bool> ignoreHidden { true };
+    std::function<std::unique_ptr<QMDBObject> (const Entry&)> recordMaker;
+    std::atomic<int> generation { 0 };
+    juce::Time scannedFolderTime;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssetFolderScanner)
+};

@@ -1,0 +1,222 @@
+#include "AssetDBFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace AssetDBFixtures;
+
+namespace
+{
+struct AssetDBMoves : Workspace
+{
+    static juce::StringArray namesOf (AssetDB& db, int from, int count)
+    {
+        juce::StringArray names;
+        for (int i = from; i < from + count; ++i)
+            names.add (nameOf (db.getAsset (i, AssetTypes::ANY)->getSysexData()));
+        return names;
+    }
+
+    static void select (AssetDB& db, std::initializer_list<int> indexes)
+    {
+        db.selectAll (false);
+        for (auto i : indexes)
+            db.setSelected (i, true);
+    }
+
+    static int uidAt (AssetDB& db, int index) { return db.getAssetInfo (index, AssetTypes::ANY)->uid; }
+};
+} // namespace
+
+TEST_F (AssetDBMoves, ReorderWithinABankPutsTheItemsBeforeTheKey)
+{
+    auto bank = openBank ("reorder.syx", bankNames ("R"));
+    select (*bank, { 5, 6 });
+    bank->moveAssets (bank.get(), bank.get(), uidAt (*bank, 2), true, AssetDB::SELECTION_ORDER);
+    EXPECT_EQ (namesOf (*bank, 2, 3), juce::StringArray ({ "R 5", "R 6", "R 2" }));
+    EXPECT_EQ (bank->getNumItems(), 128);
+    EXPECT_TRUE (bank->getAssetInfo (2, AssetTypes::ANY)->isChanged);
+    EXPECT_EQ (bank->getAssetInfo (2, AssetTypes::ANY)->presetNumber, 2);
+}
+
+TEST_F (AssetDBMoves, InsertingIntoAFullBankPushesTheLastSlotToLimbo)
+{
+    auto source = openBank ("insert-src.syx", bankNames ("S"));
+    auto target = openBank ("insert-dst.syx", bankNames ("T"));
+    select (*source, { 4 });
+    target->copyAssets (source.get(), target.get(), uidAt (*target, 10), true, AssetDB::SELECTION_ORDER);
+
+    EXPECT_EQ (target->getNumItems(), 128);
+    EXPECT_EQ (namesOf (*target, 9, 3), juce::StringArray ({ "T 9", "S 4", "T 10" }));
+    EXPECT_EQ (nameOf (target->getAsset (127, AssetTypes::ANY)->getSysexData()), "T 126");
+    EXPECT_TRUE (limbo().getChildFile ("T 127.syx").existsAsFile());
+    EXPECT_EQ (nameOf (source->getAsset (4, AssetTypes::ANY)->getSysexData()), "S 4"); // a copy keeps the source
+}
+
+TEST_F (AssetDBMoves, OverwriteMoveBetweenBanksKeepsEveryPreset)
+{
+    auto bankA = openBank ("a.syx", bankNames ("A"));
+    auto bankB = openBank ("b.syx", bankNames ("B"));
+    const auto before = keptPresets ({ bankA.get(), bankB.get() });
+
+    select (*bankA, { 0, 1, 2 });
+    bankB->moveAssets (bankA.get(), bankB.get(), uidAt (*bankB, 126), false, AssetDB::SELECTION_ORDER);
+
+    EXPECT_EQ (namesOf (*bankB, 126, 2), juce::StringArray ({ "A 0", "A 1" }));
+    EXPECT_EQ (namesOf (*bankA, 0, 3), juce::StringArray ({ "(EMPTY)", "(EMPTY)", "(EMPTY)" }));
+    for (const auto* kept : { "A 2.syx", "B 126.syx", "B 127.syx" })
+        EXPECT_TRUE (limbo().getChildFile (kept).existsAsFile()) << kept;
+
+    const auto after = keptPresets ({ bankA.get(), bankB.get() });
+    for (const auto& [name, count] : before)
+        EXPECT_GE (after.count (name) ? after.at (name) : 0, count) << name;
+}
+
+TEST_F (AssetDBMoves, SwapBetweenBanksExchangesImages)
+{
+    auto bankA = openBank ("sa.syx", bankNames ("A"));
+    auto bankB = openBank ("sb.syx", bankNames ("B"));
+    select (*bankA, { 3 });
+    bankB->swapAssets (bankA.get(), bankB.get(), uidAt (*bankB, 9), false, AssetDB::SELECTION_ORDER);
+    EXPECT_EQ (nameOf (bankB->getAsset (9, AssetTypes::ANY)->getSysexData()), "A 3");
+    EXPECT_EQ (nameOf (bankA->getAsset (3, AssetTypes::ANY)->getSysexData()), "B 9");
+    EXPECT_EQ (limbo().getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+
+TEST_F (AssetDBMoves, IntoOwnSlotsUsesTheNumberAndSendsTheEditBufferToLimbo)
+{
+    auto bankA = openBank ("own-a.syx", bankNames ("A"));
+    auto bankB = openBank ("own-b.syx", bankNames ("B"));
+    select (*bankA, { 44 });
+    bankB->copyAssets (bankA.get(), bankB.get(), -1, false, AssetDB::INTO_OWN_SLOTS);
+    EXPECT_EQ (nameOf (bankB->getAsset (44, AssetTypes::ANY)->getSysexData()), "A 44");
+    EXPECT_TRUE (limbo().getChildFile ("B 44.syx").existsAsFile());
+}
+
+TEST_F (AssetDBMoves, DeletingABankSlotKeepsThePresetInLimbo)
+{
+    auto bank = openBank ("del.syx", bankNames ("D"));
+    ASSERT_TRUE (bank->deleteFile (8).wasOk());
+    EXPECT_EQ (nameOf (bank->getAsset (8, AssetTypes::ANY)->getSysexData()), "(EMPTY)");
+    EXPECT_TRUE (limbo().getChildFile ("D 8.syx").existsAsFile());
+
+    ASSERT_TRUE (bank->deleteFile (8).wasOk()); // a blank slot has nothing to keep
+    EXPECT_EQ (limbo().getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+TEST_F (AssetDBMoves, FolderMovesCopyFirstAndTrashAfter)
+{
+    const auto folderA = workspace.place (4).getChildFile ("A");
+    const auto folderB = workspace.place (4).getChildFile ("B");
+    ASSERT_TRUE (folderA.createDirectory() && folderB.createDirectory());
+    ASSERT_TRUE (folderA.getChildFile ("Lead.syx").replaceWithText ("lead"));
+    ASSERT_TRUE (folderA.getChildFile ("Sub/inner.syx").create());
+    ASSERT_TRUE (folderB.getChildFile ("Lead.syx").replaceWithText ("other"));
+
+    auto a = openFolder (folderA);
+    auto b = openFolder (folderB);
+    select (*a, { 0, 1 }); // Lead.syx, Sub
+    b->moveAssets (a.get(), b.get(), -1, false, AssetDB::SELECTION_ORDER);
+
+    EXPECT_EQ (folderB.getChildFile ("Lead(2).syx").loadFileAsString(), "lead");
+    EXPECT_EQ (folderB.getChildFile ("Lead.syx").loadFileAsString(), "other");
+    EXPECT_TRUE (folderB.getChildFile ("Sub/inner.syx").existsAsFile());
+    EXPECT_FALSE (folderA.getChildFile ("Lead.syx").exists());
+    EXPECT_FALSE (folderA.getChildFile ("Sub").exists());
+    EXPECT_TRUE (trash.getChildFile ("Lead.syx").existsAsFile());
+}
+
+TEST_F (AssetDBMoves, AFolderMovedIntoItsOwnSubFolderStaysWhereItWas)
+{
+    const auto parent = workspace.place (4).getChildFile ("P");
+    const auto folder = parent.getChildFile ("Folder");
+    ASSERT_TRUE (folder.getChildFile ("Inner/x.syx").create());
+
+    auto outer = openFolder (parent);
+    auto inner = openFolder (folder.getChildFile ("Inner"));
+    select (*outer, { 0 });
+    inner->moveAssets (outer.get(), inner.get(), -1, false, AssetDB::SELECTION_ORDER);
+
+    EXPECT_TRUE (folder.getChildFile ("Inner/x.syx").existsAsFile());
+    EXPECT_FALSE (folder.getChildFile ("Inner/Folder").exists());
+    EXPECT_FALSE (trash.exists() && trash.getNumberOfChildFiles (juce::File::findFilesAndDirectories) > 0);
+}
+
+TEST_F (AssetDBMoves, BankPresetsMovedToAFolderBecomeFiles)
+{
+    auto bank = openBank ("tofolder.syx", bankNames ("F"));
+    const auto folder = workspace.place (4).getChildFile ("Out");
+    ASSERT_TRUE (folder.createDirectory());
+    auto target = openFolder (folder);
+
+    select (*bank, { 1, 2 });
+    target->moveAssets (bank.get(), target.get(), -1, false, AssetDB::SELECTION_ORDER);
+    EXPECT_TRUE (folder.getChildFile ("F 1.syx").existsAsFile());
+    EXPECT_TRUE (folder.getChildFile ("F 2.syx").existsAsFile());
+    EXPECT_EQ (namesOf (*bank, 1, 2), juce::StringArray ({ "(EMPTY)", "(EMPTY)" }));
+    EXPECT_EQ (limbo().getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+
+namespace
+{
+struct AssetDBProperty : AssetDBMoves, testing::WithParamInterface<int>
+{
+};
+} // namespace
+
+// Four shards of 500 sequences each (QE_PROPERTY_SEQUENCES changes the count), so they run side by side.
+INSTANTIATE_TEST_SUITE_P (Shards, AssetDBProperty, testing::Values (1, 2, 3, 4));
+
+TEST_P (AssetDBProperty, RandomMovesCopiesSwapsDeletesAndUndosNeverLoseAPreset)
+{
+    gQOR_FX_GRID_LEVELS_OF_UNDO = 3;
+    auto bankA = openBank ("pa.syx", bankNames ("A"));
+    auto bankB = openBank ("pb.syx", bankNames ("B"));
+    const auto fileA = bankA->bankFilePath, fileB = bankB->bankFilePath;
+    std::vector<AssetDB*> banks { bankA.get(), bankB.get() };
+    const auto initial = keptPresets (banks);
+
+    std::mt19937 random (20261216u + (unsigned) GetParam());
+    const auto sequences = juce::SystemStats::getEnvironmentVariable ("QE_PROPERTY_SEQUENCES", "500").getIntValue();
+    for (int sequence = 0; sequence < sequences; ++sequence)
+    {
+        // Each sequence starts from the two bank files, with Limbo and the trash empty.
+        limbo().deleteRecursively();
+        limbo().createDirectory();
+        trash.deleteRecursively();
+        bankA->setSource (fileA);
+        bankB->setSource (fileB);
+
+        juce::String steps;
+        for (int step = 0, count = 1 + (int) (random() % 6); step < count; ++step)
+        {
+            auto* source = banks[random() % 2];
+            auto* target = banks[random() % 2];
+            source->selectAll (false);
+            for (int i = 0, selected = 1 + (int) (random() % 3); i < selected; ++i)
+                source->setSelected ((int) (random() % 128), true);
+            const auto key = random() % 5 == 0 ? -1 : (int) (random() % 128);
+            const auto insert = random() % 2 == 0;
+            const auto method = (AssetDB::PasteMethod) (random() % 4);
+            const auto operation = (int) (random() % 6);
+            steps << operation << (insert ? "i" : "o") << (source == target ? "s " : "x ");
+
+            switch (operation)
+            {
+                case 0: target->moveAssets (source, target, key, insert, method); break;
+                case 1: target->copyAssets (source, target, key, insert, method); break;
+                case 2: target->swapAssets (source, target, key, insert, method); break;
+                case 3: source->deleteFile ((int) (random() % 128)); break;
+                case 4: source->undo(); break;
+                default: source->redo(); break;
+            }
+            ASSERT_EQ (source->getNumItems(), 128);
+            ASSERT_EQ (target->getNumItems(), 128);
+        }
+
+        const auto kept = keptPresets (banks);
+        for (const auto& [name, number] : initial)
+            ASSERT_TRUE (kept.count (name) > 0) << name << " lost in sequence " << sequence << ": " << steps;
+    }
+}
