@@ -5,8 +5,11 @@
 #include "QorFxFilter.h"
 #include "SettingsKeys.h"
 #include "TimerThread.h"
+#include "AssetManager/database/AssetManager.h"
 #include "framework/Base64Block.h"
+#include "framework/DialogService.h"
 #include "framework/JuceMidiPortBackend.h"
+#include "midi/MidiManager.h"
 
 namespace
 {
@@ -105,6 +108,15 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
         if (auto* clock = TimerThread::getInstance())
             clock->startExt (deviceManager.get());
 
+    // The connection manager finds the unit on these ports from now on; ask for its version at once.
+    if (auto* midi = MidiManager::getInstance())
+    {
+        midi->setFilter (filter.get());
+        midi->checkForQorFxTavoUSB();
+        if (auto* protocol = midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID))
+            protocol->getVersion (-1, -1);
+    }
+
     startTimer (statusTimerId, getStatusTimerIntervalMs());
 }
 
@@ -112,6 +124,12 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
 {
     stopTimer (statusTimerId);
 
+    // The hosts work on this window's ports: they go before the device manager does.
+    if (auto* midi = MidiManager::getInstance())
+    {
+        midi->shutDown();
+        midi->setFilter (nullptr);
+    }
     if (auto* clock = TimerThread::getInstance())
         clock->stop();
 
@@ -186,8 +204,32 @@ void StandaloneFilterWindow::resetSize (bool)
     getConstrainer()->setFixedAspectRatio (static_cast<double> (getWidth()) / static_cast<double> (getHeight()));
 }
 
+bool StandaloneFilterWindow::isTransferRunning()
+{
+    auto* midi = MidiManager::getInstanceWithoutCreating();
+    auto* protocol = midi != nullptr ? midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID) : nullptr;
+    // Any download counts: a second-generation bank or name job downloads without a dump flag.
+    return protocol != nullptr && (protocol->isDownloading() || protocol->isUploading());
+}
+
 void StandaloneFilterWindow::closeButtonPressed()
 {
+    if (isTransferRunning())
+    {
+        if (! DialogService::get().showOkCancel (juce::MessageBoxIconType::WarningIcon,
+                                                 "Qor-Manager Transfers in Progress...",
+                                                 "There are currently transfers in progress.\nIf you close the Editor, "
+                                                 "the transfers will be stopped.\nAre you sure you want to quit now?",
+                                                 "Quit", "Cancel", this))
+            return;
+
+        if (auto* assets = AssetManager::getInstance())
+            assets->cancelAllTransfers();
+        if (auto* midi = MidiManager::getInstanceWithoutCreating())
+            if (auto* host = midi->getQorFxMIDIThreadHostForDevice (-1, -1))
+                host->stopAllMidiTransfers();
+    }
+
     juce::JUCEApplicationBase::quit();
 }
 

@@ -30,7 +30,11 @@ public:
     /** Resizes the window to the editor's design size. */
     void resetSize (bool zoom);
 
+    /** Asks first while a transfer to or from the unit runs; "Quit" stops the transfers. */
     void closeButtonPressed() override;
+
+    /** A download or upload with the unit is under way. */
+    static bool isTransferRunning();
 
     /** The user settings the window reads and writes. */
     juce::PropertySet* getGlobalSettings() const noexcept { return settings; }

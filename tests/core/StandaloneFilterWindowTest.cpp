@@ -7,6 +7,8 @@
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
 #include "core/TimerThread.h"
 #include "framework/LoopbackMidiPortBackend.h"
+#include "midi/MidiManager.h"
+#include "support/VirtualUnit.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -99,4 +101,41 @@ TEST_F (WindowFixture, TheInternalClockDrivesTheFilterAndTheSavedAudioChoiceSurv
     const auto stored = settings.getXmlValue ("audioSetup");
     ASSERT_NE (stored, nullptr);
     EXPECT_EQ (stored->getStringAttribute ("audioOutputDeviceName"), "Studio Interface");
+}
+
+TEST_F (WindowFixture, FindsTheVirtualUnitOnLoopbackPortsAndLetsItGoOnClose)
+{
+    LoopbackMidiPortBackend ports;
+    VirtualUnit unit (ports.addDevice ("QOR-FX TAVO MIDI 1"));
+    unit.setVersion (3, 4, 3);
+    const auto savedModel = gQOR_FX_MODEL_NUM;
+    const auto savedMatches = gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES;
+    gQOR_FX_MODEL_NUM = 3;
+    gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES = 1;
+    auto* midi = MidiManager::getInstance();
+    midi->pollingEnabled = false; // the unit answers its own model only: let it answer the window's first question
+    {
+        StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+        auto* protocol = midi->getQorFxMidiProtocolForDevice (1);
+        ASSERT_NE (protocol, nullptr);
+        MessageLoop::runFor (50); // the protocol follows the auto-connected ports on the message thread
+        protocol->getVersion (-1, -1);
+        ASSERT_TRUE (MessageLoop::runUntil ([&] {
+            iQorFxMidiProtocol::QFXVERSIONINFO info { -1, -1, -1, -1 };
+            protocol->getVersionInfo (info);
+            return info.modelNum == 3;
+        }, 10000));
+        midi->pollingEnabled = true;
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return midi->isConnected(); }, 5000));
+        iQorFxMidiProtocol::QFXVERSIONINFO info {};
+        midi->getVersionInfo (info);
+        EXPECT_EQ (info.modelNum, 3);
+        EXPECT_EQ (info.versionMajor, 3);
+        EXPECT_EQ (info.versionMinor, 4);
+        EXPECT_FALSE (StandaloneFilterWindow::isTransferRunning());
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return window.getFilter()->getMidi() != nullptr; }, 2000));
+    }
+    EXPECT_EQ (MidiManager::getInstance()->getQorFxMidiProtocolForDevice (1), nullptr);
+    gQOR_FX_MODEL_NUM = savedModel;
+    gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES = savedMatches;
 }
