@@ -2,6 +2,8 @@
 
 #include "core/QorFxFilter.h"
 #include "core/SettingsKeys.h"
+#include "midi/MidiManager.h"
+#include "midi/QorFxMidiProtocolClients.h"
 
 QE_IMPLEMENT_SINGLETON (PresetManager)
 
@@ -18,10 +20,15 @@ PresetManager::PresetManager()
     }
 
     clearTables();
+
+    if (auto* clients = QorFxMidiProtocolClients::getInstance())
+        clients->addQorFxMidiProtocolClient (this);
 }
 
 PresetManager::~PresetManager()
 {
+    if (auto* clients = QorFxMidiProtocolClients::getInstanceWithoutCreating())
+        clients->removeQorFxMidiProtocolClient (this);
     stopTimer (0);
     clearSingletonInstance();
 }
@@ -154,6 +161,12 @@ void PresetManager::setPresetState (int slot, int value)
         presetStates.push_back (value);
     else
         presetStates[(size_t) slot] = value;
+}
+
+void PresetManager::changeMidiCallback()
+{
+    auto* midi = MidiManager::getInstanceWithoutCreating();
+    protocol = midi != nullptr ? midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID) : nullptr;
 }
 
 void PresetManager::setFilter (QorFxFilter* filterToUse)

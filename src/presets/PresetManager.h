@@ -9,6 +9,7 @@
 #include "core/ManagerSingleton.h"
 #include "core/iResourceManager.h"
 #include "midi/iQorFxMidiProtocol.h"
+#include "midi/iQorFxMidiProtocolClient.h"
 
 #include <juce_events/juce_events.h>
 
@@ -17,7 +18,10 @@
 
 class QorFxFilter;
 
-class PresetManager final : public juce::ChangeBroadcaster, public iResourceManager, private juce::MultiTimer
+class PresetManager final : public juce::ChangeBroadcaster,
+                            public iResourceManager,
+                            public iQorFxMidiProtocolClient,
+                            private juce::MultiTimer
 {
 public:
     QE_DECLARE_SINGLETON (PresetManager)
@@ -127,6 +131,9 @@ public:
 
     /** The unit's protocol object (not owned; re-attached when the protocol in use is replaced). */
     void setProtocol (iQorFxMidiProtocol* protocolToUse) noexcept { protocol = protocolToUse; }
+
+    /** The protocol in use was replaced: fetch the new one from the connection manager. */
+    void changeMidiCallback() override;
     iQorFxMidiProtocol* getProtocol() const noexcept { return protocol; }
 
     /** Recalls preset number (1-based) of the kind given; returns false while nothing can be recalled. The recall

@@ -1,4 +1,5 @@
 #include "midi/MidiManager.h"
+#include "presets/PresetManager.h"
 #include "core/EngineConstants.h"
 #include "core/FilterTestProtocol.h"
 #include "core/SettingsKeys.h"
@@ -162,6 +163,7 @@ TEST_F (ManagerFixture, WithoutAReplyEveryPollAsksForTheVersionOfTheNextModel)
 TEST_F (ManagerFixture, AGenerationChangeSwapsTheHostAndClientsNeverHoldADeletedProtocol)
 {
     FetchingClient client;
+    PresetManager presets;
     auto* secondGeneration = manager->getQorFxMidiProtocolForDevice (1);
     ASSERT_NE (secondGeneration, nullptr);
     EXPECT_EQ (manager->getQorFxMIDIThreadHostForDevice (-1, -1), manager->getQorFxMIDIThreadHostForDevice (-1, -1));
@@ -172,12 +174,14 @@ TEST_F (ManagerFixture, AGenerationChangeSwapsTheHostAndClientsNeverHoldADeleted
     EXPECT_EQ (host->getProtocolVersion(), 1);
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return client.calls >= 1; }, 2000));
     EXPECT_EQ (client.protocol, host->getMidi());
+    EXPECT_EQ (presets.getProtocol(), host->getMidi());
 
     gQOR_FX_MODEL_NUM = 3;
     auto* back = manager->getQorFxMIDIThreadHostForDevice (-1, -1);
     ASSERT_EQ (back->getProtocolVersion(), 2);
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return client.calls >= 2; }, 2000));
     EXPECT_EQ (client.protocol, back->getMidi());
+    EXPECT_EQ (presets.getProtocol(), back->getMidi());
     QorFxMidiProtocolClients::getInstance()->removeQorFxMidiProtocolClient (&client);
 }
 
