@@ -1,7 +1,15 @@
 #include "StandaloneFilterWindow.h"
 
+#include "NyoAudioFilterStreamingDeviceManager.h"
 #include "QorFxComponent.h"
+#include "QorFxFilter.h"
 #include "SettingsKeys.h"
+#include "TimerThread.h"
+#include "AssetManager/database/AssetManager.h"
+#include "framework/Base64Block.h"
+#include "framework/DialogService.h"
+#include "framework/JuceMidiPortBackend.h"
+#include "midi/MidiManager.h"
 
 namespace
 {
@@ -9,7 +17,7 @@ constexpr int neverStoredPosition = -100;
 }
 
 StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce::Colour backgroundColour,
-                                                juce::PropertySet* settingsToUse)
+                                                juce::PropertySet* settingsToUse, MidiPortBackend* midiPorts)
   : juce::DocumentWindow (title, backgroundColour, juce::DocumentWindow::allButtons, false),
     settings (settingsToUse)
 {
@@ -23,13 +31,61 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
 
     // The central state first: it sets the unit model and SysEx id the rest of the start-up uses. The settings file
     // is loaded afterwards, so the restored unit settings are applied again to make the record win.
+    {
+        std::unique_ptr<juce::AudioProcessor> created (createPluginFilter());
+        if (auto* ours = dynamic_cast<QorFxFilter*> (created.get()))
+        {
+            created.release();
+            filter.reset (ours);
+        }
+    }
+    jassert (filter != nullptr);
+    filter->setPlayConfigDetails (2, 2, 48000.0, 512);
+
+    if (midiPorts == nullptr)
+    {
+        ownMidiPorts = std::make_unique<JuceMidiPortBackend>();
+        midiPorts = ownMidiPorts.get();
+    }
+    deviceManager = std::make_unique<NyoAudioFilterStreamingDeviceManager> (*midiPorts);
+    deviceManager->setFilter (filter.get());
+    filter->setDeviceManager (deviceManager.get());
+
+    {
+        const auto savedSetup = settings != nullptr ? settings->getXmlValue ("audioSetup") : nullptr;
+        if (savedSetup != nullptr)
+        {
+            deviceManager->getMidiDevices().restoreState (savedSetup.get());
+            savedAudioSetup = std::make_unique<juce::XmlElement> (savedSetup->getTagName());
+            for (int i = 0; i < savedSetup->getNumAttributes(); ++i)
+                savedAudioSetup->setAttribute (savedSetup->getAttributeName (i), savedSetup->getAttributeValue (i));
+        }
+
+        // With the internal clock no audio device is opened at all; the saved choice is kept for the next start.
+        if (gQOR_FX_USE_FAKE_AUDIO_IO_DEVICE == 0)
+        {
+            juce::AudioDeviceManager::AudioDeviceSetup preferred;
+            preferred.inputChannels = juce::BigInteger (filter->getTotalNumInputChannels());
+            preferred.outputChannels = juce::BigInteger (filter->getTotalNumOutputChannels());
+            preferred.useDefaultInputChannels = false;
+            preferred.useDefaultOutputChannels = false;
+            // The ports are ours: the framework's own MIDI handling gets the audio part of the set-up only.
+            deviceManager->initialise (filter->getTotalNumInputChannels(), filter->getTotalNumOutputChannels(),
+                                       savedAudioSetup.get(), false, {}, &preferred);
+        }
+    }
+
     if (settings != nullptr)
-        filterState.restoreFromBase64 (settings->getValue (FilterStateRecord::settingsKey));
+    {
+        juce::MemoryBlock state;
+        if (Base64Block::decode (settings->getValue (FilterStateRecord::settingsKey), state) && state.getSize() > 0)
+            filter->setStateInformation (state.getData(), (int) state.getSize());
+    }
 
     auto* editor = new QorFxComponent();
     editor->setMainWindow (this);
     editor->initialize();
-    filterState.reapplyRestoredUnitSettings();
+    filter->getStateRecord().reapplyRestoredUnitSettings();
     const auto designWidth = editor->getWidth();
     const auto designHeight = editor->getHeight();
     setContentOwned (editor, true);
@@ -47,6 +103,20 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
     getConstrainer()->setFixedAspectRatio (static_cast<double> (getWidth()) / static_cast<double> (getHeight()));
 
     addToDesktop (getDesktopWindowStyleFlags());
+
+    if (gQOR_FX_USE_FAKE_AUDIO_IO_DEVICE != 0)
+        if (auto* clock = TimerThread::getInstance())
+            clock->startExt (deviceManager.get());
+
+    // The connection manager finds the unit on these ports from now on; ask for its version at once.
+    if (auto* midi = MidiManager::getInstance())
+    {
+        midi->setFilter (filter.get());
+        midi->checkForQorFxTavoUSB();
+        if (auto* protocol = midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID))
+            protocol->getVersion (-1, -1);
+    }
+
     startTimer (statusTimerId, getStatusTimerIntervalMs());
 }
 
@@ -54,16 +124,64 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
 {
     stopTimer (statusTimerId);
 
+    // The hosts work on this window's ports: they go before the device manager does.
+    if (auto* midi = MidiManager::getInstance())
+    {
+        midi->shutDown();
+        midi->setFilter (nullptr);
+    }
+    if (auto* clock = TimerThread::getInstance())
+        clock->stop();
+
     if (settings != nullptr)
     {
         settings->setValue ("windowX", getX());
         settings->setValue ("windowY", getY());
         settings->setValue ("windowWidth", getWidth());
         settings->setValue ("windowHeight", getHeight());
-        settings->setValue (FilterStateRecord::settingsKey, filterState.toBase64());
     }
 
+    if (deviceManager != nullptr)
+    {
+        if (settings != nullptr)
+            settings->setValue ("audioSetup", createDeviceStateXml().get());
+        deviceManager->setFilter (nullptr);
+        deviceManager.reset();
+    }
+
+    if (filter != nullptr && settings != nullptr)
+    {
+        juce::MemoryBlock state;
+        filter->getStateInformation (state);
+        settings->setValue (FilterStateRecord::settingsKey, state.toBase64Encoding());
+    }
+
+    deleteFilter();
+}
+
+std::unique_ptr<juce::XmlElement> StandaloneFilterWindow::createDeviceStateXml() const
+{
+    // The audio part as the framework keeps it (or as it was saved, while it never opened a device), the MIDI ports
+    // as ours keep them.
+    auto state = deviceManager->createStateXml();
+    if (state == nullptr)
+        state = std::make_unique<juce::XmlElement> (savedAudioSetup != nullptr ? *savedAudioSetup
+                                                                               : juce::XmlElement ("DEVICESETUP"));
+    state->deleteAllChildElementsWithTagName ("MIDIINPUT");
+    state->deleteAllChildElementsWithTagName ("MIDIOUTPUT");
+
+    if (auto ports = deviceManager->getMidiDevices().createStateXml())
+        for (auto* port : ports->getChildIterator())
+            state->addChildElement (new juce::XmlElement (*port));
+    return state;
+}
+
+void StandaloneFilterWindow::deleteFilter()
+{
+    if (deviceManager != nullptr)
+        deviceManager->setFilter (nullptr);
     clearContentComponent();
+    filter.reset();
 }
 
 int StandaloneFilterWindow::getStatusTimerIntervalMs() noexcept
@@ -86,8 +204,32 @@ void StandaloneFilterWindow::resetSize (bool)
     getConstrainer()->setFixedAspectRatio (static_cast<double> (getWidth()) / static_cast<double> (getHeight()));
 }
 
+bool StandaloneFilterWindow::isTransferRunning()
+{
+    auto* midi = MidiManager::getInstanceWithoutCreating();
+    auto* protocol = midi != nullptr ? midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID) : nullptr;
+    // Any download counts: a second-generation bank or name job downloads without a dump flag.
+    return protocol != nullptr && (protocol->isDownloading() || protocol->isUploading());
+}
+
 void StandaloneFilterWindow::closeButtonPressed()
 {
+    if (isTransferRunning())
+    {
+        if (! DialogService::get().showOkCancel (juce::MessageBoxIconType::WarningIcon,
+                                                 "Qor-Manager Transfers in Progress...",
+                                                 "There are currently transfers in progress.\nIf you close the Editor, "
+                                                 "the transfers will be stopped.\nAre you sure you want to quit now?",
+                                                 "Quit", "Cancel", this))
+            return;
+
+        if (auto* assets = AssetManager::getInstance())
+            assets->cancelAllTransfers();
+        if (auto* midi = MidiManager::getInstanceWithoutCreating())
+            if (auto* host = midi->getQorFxMIDIThreadHostForDevice (-1, -1))
+                host->stopAllMidiTransfers();
+    }
+
     juce::JUCEApplicationBase::quit();
 }
 

@@ -1,35 +1,47 @@
 #pragma once
 
-// The editor's top-level window "Qor-Edit": shows the editor, keeps its aspect ratio, saves and restores its bounds
-// and the central state in the settings, and quits the application when it is closed. Message thread.
+// The editor's top-level window "Qor-Edit": owns the central state object and the device manager that plays it,
+// shows the editor, keeps its aspect ratio, saves and restores its bounds, the device set-up and the central state
+// in the settings, and quits the application when it is closed. Message thread.
 
-#include "FilterStateRecord.h"
+#include "framework/MidiPortBackend.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
+class NyoAudioFilterStreamingDeviceManager;
 class QorFxComponent;
+class QorFxFilter;
 
 class StandaloneFilterWindow : public juce::DocumentWindow,
                                public juce::DragAndDropContainer,
                                private juce::MultiTimer
 {
 public:
-    /** Builds the window hidden; the application shows it. settings is the user settings store (not owned). */
-    StandaloneFilterWindow (const juce::String& title, juce::Colour backgroundColour, juce::PropertySet* settings);
+    /** Builds the window hidden; the application shows it. settings is the user settings store (not owned); midiPorts
+        opens the MIDI ports (not owned; null uses the system's MIDI service). */
+    StandaloneFilterWindow (const juce::String& title, juce::Colour backgroundColour, juce::PropertySet* settings,
+                            MidiPortBackend* midiPorts = nullptr);
 
-    /** Saves the bounds and the central state. */
+    /** Stops the clock, saves the bounds, the device set-up and the central state. */
     ~StandaloneFilterWindow() override;
 
     /** Resizes the window to the editor's design size. */
     void resetSize (bool zoom);
 
+    /** Asks first while a transfer to or from the unit runs; "Quit" stops the transfers. */
     void closeButtonPressed() override;
+
+    /** A download or upload with the unit is under way. */
+    static bool isTransferRunning();
 
     /** The user settings the window reads and writes. */
     juce::PropertySet* getGlobalSettings() const noexcept { return settings; }
 
     QorFxComponent* getEditor() const noexcept;
-    FilterStateRecord& getFilterState() noexcept { return filterState; }
+    QorFxFilter* getFilter() const noexcept { return filter.get(); }
+    NyoAudioFilterStreamingDeviceManager* getDeviceManager() const noexcept { return deviceManager.get(); }
 
     /** The period of the status timer: twice the GUI update rate. */
     static int getStatusTimerIntervalMs() noexcept;
@@ -39,9 +51,14 @@ public:
 private:
     void timerCallback (int timerId) override;
     void updateAspectRatio();
+    void deleteFilter();
+    std::unique_ptr<juce::XmlElement> createDeviceStateXml() const;
 
     juce::PropertySet* settings = nullptr;
-    FilterStateRecord filterState;
+    std::unique_ptr<MidiPortBackend> ownMidiPorts;
+    std::unique_ptr<QorFxFilter> filter;
+    std::unique_ptr<NyoAudioFilterStreamingDeviceManager> deviceManager;
+    std::unique_ptr<juce::XmlElement> savedAudioSetup; // the audio attributes of the saved set-up
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterWindow)
 };

@@ -6,10 +6,35 @@
 
 #include <juce_events/juce_events.h>
 
+class iQorFxMidiProtocol;
+
 class iQorFxMidiProtocolHost : public juce::ChangeBroadcaster
 {
 public:
     ~iQorFxMidiProtocolHost() override = default;
+
+    /** The device id under which the host's protocol finds the unit's ports. */
+    virtual int getDeviceID() = 0;
+    virtual void setDeviceID (int id) = 0;
+
+    /** The unit model served: 0 and 1 first generation, 3 second. */
+    virtual int getModelNum() = 0;
+    virtual void setModelNum (int model) = 0;
+
+    /** 1 for a first-generation host, 2 for a second-generation one. */
+    virtual int getProtocolVersion() = 0;
+
+    /** The owned protocol object; valid until the host is deleted. */
+    virtual iQorFxMidiProtocol* getMidi() = 0;
+
+    /** Ends every transfer and detaches the protocol from the ports; the objects stay valid until deleted. */
+    virtual void shutDown() = 0;
+
+    /** Cancels the running job and clears all job state. */
+    virtual void stopAllMidiTransfers() = 0;
+
+    /** The SysEx id that the unit reported. */
+    virtual void setSourceSysexID (int id) = 0;
 
     /** Address of the running job's progress, 0 to 1; valid for the host's life. */
     virtual double* getBankProgressVariable() = 0;

@@ -1,8 +1,14 @@
 #include "core/StandaloneFilterWindow.h"
 #include "core/FilterStateRecord.h"
 #include "core/QorFxComponent.h"
+#include "core/QorFxFilter.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStorage.h"
+#include "core/NyoAudioFilterStreamingDeviceManager.h"
+#include "core/TimerThread.h"
+#include "framework/LoopbackMidiPortBackend.h"
+#include "midi/MidiManager.h"
+#include "support/VirtualUnit.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +48,7 @@ TEST_F (WindowFixture, BoundsAndStateAreSavedAndRestored)
 {
     {
         StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings);
-        window.getFilterState().inputLevel = 0.25f;
+        window.getFilter()->setParameter (QorFxFilter::inputLevelId, 0.25f);
         window.setBounds (40, 50, 800, 520);
     }
     EXPECT_EQ (settings.getIntValue ("windowX"), 40);
@@ -53,7 +59,7 @@ TEST_F (WindowFixture, BoundsAndStateAreSavedAndRestored)
 
     StandaloneFilterWindow again ("Qor-Edit", juce::Colours::black, &settings);
     EXPECT_EQ (again.getBounds(), juce::Rectangle<int> (40, 50, 800, 520));
-    EXPECT_FLOAT_EQ (again.getFilterState().inputLevel, 0.25f);
+    EXPECT_FLOAT_EQ (again.getFilter()->getParameter (QorFxFilter::inputLevelId), 0.25f);
     EXPECT_DOUBLE_EQ (again.getConstrainer()->getFixedAspectRatio(), 800.0 / 520.0);
 }
 
@@ -74,4 +80,62 @@ TEST_F (WindowFixture, PaintsWithoutAWindow)
     const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
     EXPECT_EQ (image.getWidth(), QorFxComponent::designWidth);
     EXPECT_EQ (image.getPixelAt (10, 10), juce::Colours::black);
+}
+
+TEST_F (WindowFixture, TheInternalClockDrivesTheFilterAndTheSavedAudioChoiceSurvives)
+{
+    LoopbackMidiPortBackend ports;
+    juce::XmlElement saved ("DEVICESETUP");
+    saved.setAttribute ("audioOutputDeviceName", "Studio Interface");
+    settings.setValue ("audioSetup", &saved);
+    {
+        StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+        ASSERT_NE (window.getFilter(), nullptr);
+        ASSERT_NE (window.getDeviceManager(), nullptr);
+        EXPECT_EQ (window.getFilter()->getDeviceManager(), window.getDeviceManager());
+        const auto start = window.getFilter()->getBlockCount();
+        EXPECT_TRUE (MessageLoop::runUntil ([&] { return window.getFilter()->getBlockCount() >= start + 3; }, 3000));
+        EXPECT_EQ (window.getDeviceManager()->getCurrentAudioDevice(), nullptr);
+    }
+    EXPECT_FALSE (TimerThread::getInstance()->isPlaying());
+    const auto stored = settings.getXmlValue ("audioSetup");
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getStringAttribute ("audioOutputDeviceName"), "Studio Interface");
+}
+
+TEST_F (WindowFixture, FindsTheVirtualUnitOnLoopbackPortsAndLetsItGoOnClose)
+{
+    LoopbackMidiPortBackend ports;
+    VirtualUnit unit (ports.addDevice ("QOR-FX TAVO MIDI 1"));
+    unit.setVersion (3, 4, 3);
+    const auto savedModel = gQOR_FX_MODEL_NUM;
+    const auto savedMatches = gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES;
+    gQOR_FX_MODEL_NUM = 3;
+    gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES = 1;
+    auto* midi = MidiManager::getInstance();
+    midi->pollingEnabled = false; // the unit answers its own model only: let it answer the window's first question
+    {
+        StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+        auto* protocol = midi->getQorFxMidiProtocolForDevice (1);
+        ASSERT_NE (protocol, nullptr);
+        MessageLoop::runFor (50); // the protocol follows the auto-connected ports on the message thread
+        protocol->getVersion (-1, -1);
+        ASSERT_TRUE (MessageLoop::runUntil ([&] {
+            iQorFxMidiProtocol::QFXVERSIONINFO info { -1, -1, -1, -1 };
+            protocol->getVersionInfo (info);
+            return info.modelNum == 3;
+        }, 10000));
+        midi->pollingEnabled = true;
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return midi->isConnected(); }, 5000));
+        iQorFxMidiProtocol::QFXVERSIONINFO info {};
+        midi->getVersionInfo (info);
+        EXPECT_EQ (info.modelNum, 3);
+        EXPECT_EQ (info.versionMajor, 3);
+        EXPECT_EQ (info.versionMinor, 4);
+        EXPECT_FALSE (StandaloneFilterWindow::isTransferRunning());
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return window.getFilter()->getMidi() != nullptr; }, 2000));
+    }
+    EXPECT_EQ (MidiManager::getInstance()->getQorFxMidiProtocolForDevice (1), nullptr);
+    gQOR_FX_MODEL_NUM = savedModel;
+    gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES = savedMatches;
 }

@@ -1,0 +1,3 @@
+#include "ModifierCallback.h"
+
+QE_IMPLEMENT_SINGLETON (ModifierCallback)

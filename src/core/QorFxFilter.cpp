@@ -1,0 +1,740 @@
+#include "QorFxFilter.h"
+
+#include "EngineConstants.h"
+#include "ModifierCallback.h"
+#include "NyoAudioFilterStreamingDeviceManager.h"
+#include "SettingsKeys.h"
+#include "grid/GridFilterGraph.h"
+#include "midi/QorFxMIDIProtocol2.h"
+#include "presets/PresetManager.h"
+#include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel1/core/Controllers.h"
+#include "unitmodel1/core/GlobalBlock.h"
+#include "unitmodel2/Protocol2Controllers.h"
+#include "unitmodel2/Protocol2Effects.h"
+#include "unitmodel2/Protocol2Params.h"
+#include "unitmodel2/Protocol2Records.h"
+#include "unitmodel2/Protocol2Routing.h"
+
+#include <cmath>
+
+int QorFxFilter::mLastMidiController = -1;
+
+namespace
+{
+constexpr int gridColumns = 12;
+constexpr int gridRows = 4;
+constexpr int gridCells = gridColumns * gridRows;
+constexpr int inputEffectId = 139;
+constexpr int outputEffectId = 140;
+constexpr int controllersEffectId = 141;
+constexpr int firstGenerationSetValue = 28;
+constexpr int firstGenerationSetDefault = 27;
+constexpr int firstGenerationSetBypass = 23;
+constexpr int bypassParameter = 1001;
+constexpr int paramSetWord = 3447;
+
+bool isSecondGeneration() noexcept
+{
+    return gQOR_FX_MODEL_NUM == 3;
+}
+
+float readValue (const float* value) noexcept
+{
+    return value != nullptr ? *value : 0.5f;
+}
+} // namespace
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QorFxFilter();
+}
+
+QorFxFilter::QorFxFilter()
+{
+    juce::FloatVectorOperations::disableDenormalisedNumberSupport();
+    gInterpCutoff = 0.6666667f;
+    mLastMidiController = -1;
+
+    PROTOCOL1::config[16] = 2;
+    PROTOCOL2::getConfig()[215] = 500;
+
+    PROTOCOL1::initEffects();
+    PROTOCOL2::initEffects();
+    PROTOCOL1::global_init();
+
+    // Both models start with empty grids.
+    auto** grid2 = PROTOCOL2::getEffectsGrid();
+    for (int cell = 0; cell < gridCells; ++cell)
+        grid2[cell] = PROTOCOL2::getNullEffect();
+
+    setPlayConfigDetails (2, 2, 48000.0, 512);
+}
+
+QorFxFilter::~QorFxFilter()
+{
+    stopTimer (gridRetryTimer);
+    stopTimer (replaceSelectedTimer);
+    stopTimer (bypassSendTimer);
+
+    if (gridGraph != nullptr)
+        gridGraph->removeChangeListener (this);
+    if (presetManager != nullptr)
+        presetManager->removeChangeListener (this);
+
+    const juce::ScopedLock sl (getCallbackLock());
+    PROTOCOL2::deleteEffects();
+    PROTOCOL1::deleteEffects();
+}
+
+//======================================================================================================================
+void QorFxFilter::setGraph (GridFilterGraph* graph)
+{
+    if (gridGraph != nullptr)
+        gridGraph->removeChangeListener (this);
+    gridGraph = graph;
+    if (gridGraph != nullptr)
+        gridGraph->addChangeListener (this);
+}
+
+void QorFxFilter::setPreset (PresetManager* manager)
+{
+    if (presetManager != nullptr)
+        presetManager->removeChangeListener (this);
+    presetManager = manager;
+    if (presetManager == nullptr)
+        return;
+
+    presetManager->addChangeListener (this);
+    if (currentPreset >= 0)
+        presetManager->recallPreset (currentPreset, -1, -1);
+}
+
+void QorFxFilter::setModelNum (int model)
+{
+    gQOR_FX_MODEL_NUM = model;
+    if (model == 3)
+        gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES = 1;
+}
+
+void QorFxFilter::setFirmwareVersionMajor (int major)
+{
+    gQOR_FX_FIRMWARE_VERSION_MAJOR = major;
+}
+
+void QorFxFilter::setFirmwareVersionMinor (int minor)
+{
+    gQOR_FX_FIRMWARE_VERSION_MINOR = minor;
+}
+
+//======================================================================================================================
+float* QorFxFilter::ownValue (int id) noexcept
+{
+    switch (id)
+    {
+        case inputLevelId:
+            return &inputLevel;
+        case outputLevelId:
+            return &outputLevel;
+        case globalBypassId:
+            return &globalBypass;
+        case muteId:
+            return &mute;
+        case deEmphasisId:
+            return &deEmphasis;
+        default:
+            return nullptr;
+    }
+}
+
+static bool isOwnId (int id) noexcept
+{
+    return id == QorFxFilter::noParameterId || (id >= QorFxFilter::inputLevelId && id <= QorFxFilter::deEmphasisId);
+}
+
+int QorFxFilter::getSelectedEffectId() const
+{
+    if (gridGraph == nullptr)
+        return -1;
+
+    const auto selected = gridGraph->getCurrentlySelectedBlockID();
+    if (auto* block = gridGraph->getFilterBlockByID ((juce::uint32) selected))
+        return (int) block->filterId;
+
+    switch (selected)
+    {
+        case -1:
+            return inputEffectId;
+        case 1000:
+            return outputEffectId;
+        case -2:
+            return controllersEffectId;
+        default:
+            return -1;
+    }
+}
+
+void QorFxFilter::setParameter (int id, float value)
+{
+    if (isOwnId (id))
+    {
+        if (auto* member = ownValue (id))
+            if (*member != value || std::isnan (value))
+                *member = value;
+        return;
+    }
+
+    if (gridGraph == nullptr)
+        return;
+
+    const auto effect = getSelectedEffectId();
+    if (effect < 0)
+        return;
+
+    {
+        const juce::ScopedLock sl (getModelLock());
+        if (isSecondGeneration())
+        {
+            PROTOCOL2::setParamVal (effect, id, value);
+        }
+        else
+        {
+            auto* block = PROTOCOL1::findEffect (effect);
+            if (block == nullptr)
+                return;
+            if (block->type > 1 && block->set != nullptr)
+                block->set (block, id, firstGenerationSetValue, value);
+        }
+    }
+
+    if (presetManager != nullptr)
+        presetManager->presetChanged (true, effect, -1);
+}
+
+void QorFxFilter::setParameterDefault (int id)
+{
+    if (isOwnId (id))
+    {
+        const float defaults = (id == inputLevelId || id == outputLevelId) ? 0.5f : 0.0f;
+        if (auto* member = ownValue (id))
+            if (*member != defaults)
+                *member = defaults;
+        return;
+    }
+
+    if (gridGraph != nullptr)
+        setParameterDefault (getSelectedEffectId(), id);
+}
+
+void QorFxFilter::setParameterDefault (int effect, int id)
+{
+    if (effect < 0)
+        return;
+
+    const juce::ScopedLock sl (getModelLock());
+    if (isSecondGeneration())
+    {
+        PROTOCOL2::setParamValDefault (effect, id, -1);
+        return;
+    }
+
+    if (auto* block = PROTOCOL1::findEffect (effect))
+        if (block->type > 1 && block->set != nullptr)
+            block->set (block, id, firstGenerationSetDefault, 0.0f);
+}
+
+float QorFxFilter::getParameter (int id)
+{
+    if (isOwnId (id))
+        return readValue (ownValue (id));
+
+    if (gridGraph == nullptr)
+        return 0.0f;
+
+    const auto effect = getSelectedEffectId();
+    if (effect < 0)
+        return 0.0f;
+
+    const juce::ScopedLock sl (getModelLock());
+    if (isSecondGeneration())
+        return (float) PROTOCOL2::getParamVal (effect, id);
+
+    auto* block = PROTOCOL1::findEffect (effect);
+    if (block == nullptr)
+        return 0.0f;
+
+    // The live readings (meters, sync, looper) belong to the effect blocks; the stored raw values are read here.
+    if (id >= 0 && id < block->numParams && block->params != nullptr)
+        return (float) block->params[id];
+
+    return 0.0f;
+}
+
+const juce::String QorFxFilter::getParameterName (int id)
+{
+    switch (id)
+    {
+        case inputLevelId:
+            return "Input Level";
+        case outputLevelId:
+            return "Output Level";
+        case globalBypassId:
+            return "GlobalBypass";
+        case deEmphasisId:
+            return "DeEmphasis";
+        default:
+            return {};
+    }
+}
+
+const juce::String QorFxFilter::getParameterText (int id)
+{
+    if (auto* member = ownValue (id))
+        return juce::String (*member, 2);
+    return {};
+}
+
+//======================================================================================================================
+void QorFxFilter::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (gridGraph == nullptr || source != gridGraph)
+        return;
+
+    if (gridGraph->hasChanged())
+    {
+        suspendProcessing (true);
+        mirrorGrid();
+
+        if (gridGraph->bypassSentToUnit)
+        {
+            gridGraph->bypassSentToUnit = false;
+            startTimer (bypassSendTimer, bypassSendMs);
+        }
+        else
+        {
+            sendGridToEditor (true);
+        }
+        suspendProcessing (false);
+    }
+
+    updateFirstGenerationLoad();
+}
+
+void QorFxFilter::updateFirstGenerationLoad()
+{
+    double load = 9.0;
+    const juce::ScopedLock sl (getModelLock());
+    for (int cell = 0; cell < gridCells; ++cell)
+    {
+        const auto id = PROTOCOL1::patch.grid[cell][0];
+        if (id <= 0)
+            continue;
+        if (auto* block = PROTOCOL1::findEffect (id))
+            if (block != &PROTOCOL1::nulleff)
+                load += block->cpu;
+    }
+    firstGenerationLoad = load;
+}
+
+void QorFxFilter::mirrorGrid()
+{
+    if (gridGraph == nullptr || ! isSecondGeneration())
+        return; // the first-generation model keeps its grid in its patch record, written by its own recall
+
+    const juce::ScopedLock sl (getModelLock());
+    auto** grid = PROTOCOL2::getEffectsGrid();
+    auto* nullBlock = PROTOCOL2::getNullEffect();
+    auto* inputBlock = PROTOCOL2::findEffect (inputEffectId);
+    auto* outputBlock = PROTOCOL2::findEffect (outputEffectId);
+
+    for (int column = 0; column < gridColumns; ++column)
+    {
+        for (int row = 0; row < gridRows; ++row)
+        {
+            const auto modelCell = column * gridRows + row;
+            grid[modelCell] = nullBlock;
+
+            auto* cell = gridGraph->getFilterBlockByIndex (row * gridColumns + column);
+            PROTOCOL2::BLOCK* block = nullptr;
+            if (cell != nullptr && cell->filterId >= 100)
+                block = PROTOCOL2::findEffect ((int) cell->filterId);
+
+            if (block == nullptr)
+            {
+                if (column == gridColumns - 1 && outputBlock != nullptr)
+                    outputBlock->inputs[row] = nullptr;
+                continue;
+            }
+
+            if (block->type > 1)
+                PROTOCOL2::setParamVal (block->id, bypassParameter, cell->bypass ? 1.0f : 0.0f);
+
+            grid[modelCell] = block;
+            auto* used = PROTOCOL2::getEffect (block);
+            if (used == nullptr || used == nullBlock)
+                continue;
+
+            for (int k = 0; k < gridRows; ++k)
+            {
+                used->inputs[k] = nullptr;
+                if (column == 0)
+                {
+                    if (k == 0)
+                        used->inputs[k] = inputBlock;
+                    continue;
+                }
+
+                auto* from = gridGraph->getFilterBlockByIndex (k * gridColumns + column - 1);
+                if (from != nullptr && gridGraph->isConnectionBetween (from->blockId, cell->blockId, 0, 0))
+                    used->inputs[k] = from->filterId >= 100 ? PROTOCOL2::findEffect ((int) from->filterId) : nullptr;
+            }
+
+            if (column == gridColumns - 1 && outputBlock != nullptr)
+                outputBlock->inputs[row] = used;
+        }
+    }
+}
+
+std::array<GRID, 48> QorFxFilter::buildGridRecord() const
+{
+    std::array<GRID, 48> record {};
+    if (! isSecondGeneration())
+    {
+        // The first-generation patch keeps the cells in the same column-major order.
+        for (int cell = 0; cell < gridCells; ++cell)
+        {
+            const auto id = PROTOCOL1::patch.grid[cell][0];
+            if (id > 0 && PROTOCOL1::findEffect (id) != nullptr)
+                record[(size_t) cell] = { id, cell < gridRows ? 0 : (PROTOCOL1::patch.grid[cell][1] & 0x0f) };
+        }
+        return record;
+    }
+
+    auto** grid = PROTOCOL2::getEffectsGrid();
+    auto* nullBlock = PROTOCOL2::getNullEffect();
+    for (int cell = 0; cell < gridCells; ++cell)
+    {
+        auto* block = grid[cell];
+        if (block == nullptr || block->id <= 0 || PROTOCOL2::findEffect (block->id) == nullptr)
+            continue;
+
+        int mask = 0;
+        if (cell >= gridRows)
+            for (int k = 0; k < gridRows; ++k)
+                if (block->inputs[k] != nullptr && block->inputs[k] != nullBlock)
+                    mask |= 1 << k;
+        record[(size_t) cell] = { block->id, mask };
+    }
+    return record;
+}
+
+void QorFxFilter::sendGridToEditor (bool send)
+{
+    if (protocol == nullptr || gridGraph == nullptr)
+        return;
+
+    if (protocol->isUpdatingGrid() || protocol->getCallbackLockOwner() != nullptr || protocol->isUploading())
+    {
+        // The unit is busy: try again shortly, but not for ever; a unit that stays busy gets the next edit's grid.
+        if (++gridRetries <= maxGridRetries)
+            startTimer (gridRetryTimer, gridRetryMs);
+        else
+            gridRetries = 0;
+        return;
+    }
+
+    gridRetries = 0;
+    protocol->setConnected (send);
+
+    if (gridGraph->hasChanged() && presetManager != nullptr && presetManager->hasChanged())
+    {
+        const auto record = [this]
+        {
+            const juce::ScopedLock sl (getModelLock());
+            return buildGridRecord();
+        }();
+        if (send)
+        {
+            protocol->setGrid (record.data());
+            startTimer (replaceSelectedTimer, replaceSelectedMs);
+        }
+    }
+    else if (send)
+    {
+        startTimer (replaceSelectedTimer, replaceSelectedMs);
+    }
+
+    protocol->setConnected (true);
+}
+
+void QorFxFilter::replaceSelectedBlock()
+{
+    if (protocol == nullptr)
+    {
+        stopTimer (replaceSelectedTimer);
+        return;
+    }
+
+    if (protocol->isUploading() && ! protocol->isPlacingEffect())
+        return; // fires again later
+
+    stopTimer (replaceSelectedTimer);
+
+    if (gridGraph == nullptr || ! gridGraph->shouldReselectOnUnit() || protocol->isDownloading())
+        return;
+
+    const auto index = gridGraph->getFilterBlockIndexByID ((juce::uint32) gridGraph->getCurrentlySelectedBlockID());
+    auto* block = gridGraph->getFilterBlockByIndex (index);
+    if (index < 0 || block == nullptr)
+        return;
+
+    protocol->placeEffect ((int) block->filterId, (index % gridColumns) * gridRows + index / gridColumns);
+}
+
+void QorFxFilter::timerCallback (int timerId)
+{
+    switch (timerId)
+    {
+        case gridRetryTimer:
+            stopTimer (gridRetryTimer);
+            sendGridToEditor (true);
+            break;
+        case replaceSelectedTimer:
+            replaceSelectedBlock();
+            break;
+        case bypassSendTimer:
+            stopTimer (bypassSendTimer);
+            sendGridToEditor (true);
+            break;
+        default:
+            break;
+    }
+}
+
+void QorFxFilter::setParamSet (int index, bool on)
+{
+    if (juce::isPositiveAndBelow (index, 171))
+    {
+        const juce::ScopedLock sl (getModelLock());
+        PROTOCOL2::getPatch()[paramSetWord + index] = on ? 1 : 0;
+    }
+
+    if (protocol != nullptr)
+        protocol->setParamSet (index, on, true);
+
+    sendChangeMessage();
+}
+
+//======================================================================================================================
+void QorFxFilter::sendModifierMessage (void* modifiers)
+{
+    const auto now = blockStartMs.load();
+    if (now <= lastModifierRelayMs.load() + gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS)
+        return;
+
+    lastModifierRelayMs = now;
+    if (auto* relay = ModifierCallback::getInstance())
+    {
+        if (isSecondGeneration())
+            relay->secondGenerationModifiers = modifiers;
+        else
+            relay->firstGenerationModifiers = modifiers;
+        relay->sendChangeMessage();
+    }
+}
+
+float QorFxFilter::getModifierParameter (int modifierId, int setting)
+{
+    constexpr int numSettings = 15;
+    if (! juce::isPositiveAndBelow (setting, numSettings))
+        return 0.0f;
+
+    if (isSecondGeneration())
+    {
+        if (modifierId <= 0)
+            return PROTOCOL2::getModifierInitVals()[setting];
+
+        const auto record = modifierId - 100;
+        if (! juce::isPositiveAndBelow (record, 24))
+            return 0.0f;
+        const auto& modifier = PROTOCOL2::getModifiers()[record];
+        return modifier.slot != nullptr ? (float) modifier.slot[setting] : 0.0f;
+    }
+
+    if (! juce::isPositiveAndBelow (modifierId, 17))
+        return 0.0f;
+    return (float) PROTOCOL1::patch.modifiers[modifierId][setting];
+}
+
+//======================================================================================================================
+void QorFxFilter::prepareToPlay (double sampleRate, int)
+{
+    suspendProcessing (true);
+
+    // The models' rate and step size are fixed (48000 Hz, 256-sample steps); other rates only change how many
+    // samples a step stands for, which the models do not track.
+    preparedSampleRate = sampleRate;
+
+    numInputs = (unsigned) juce::jlimit (1, 2, getTotalNumInputChannels());
+    numOutputs = (unsigned) juce::jlimit (1, 2, getTotalNumOutputChannels());
+    if (deviceManager != nullptr && deviceManager->getCurrentAudioDevice() != nullptr
+        && deviceManager->getAudioDeviceSetup().inputChannels.countNumberOfSetBits() < 2)
+        numInputs = 1;
+
+    suspendProcessing (false);
+}
+
+void QorFxFilter::processStep (float* const* channels, int numChannels, int start, int numSamples)
+{
+    std::copy_n (channels[0] + start, numSamples, buffL.data());
+    if (numInputs > 1 && numChannels > 1)
+        std::copy_n (channels[1] + start, numSamples, buffR.data());
+    else
+        std::copy_n (buffL.data(), numSamples, buffR.data());
+
+    double sum = 0.0;
+    for (int i = 0; i < numSamples; ++i)
+        sum += (double) buffL[(size_t) i] * buffL[(size_t) i] + (double) buffR[(size_t) i] * buffR[(size_t) i];
+    const auto mean = numSamples > 0 ? sum / numSamples : 0.0;
+    smoothedPower = std::max (1.0e-14, 0.9 * smoothedPower + 0.1 * mean);
+    const auto powerDb = (float) (10.0 * std::log10 (smoothedPower));
+    PROTOCOL1::main_power_dB = powerDb;
+    PROTOCOL2::main_power_dB = powerDb;
+
+    // The models step their controllers once per 256 samples; a shorter remainder waits for the next block.
+    pendingControllerSamples += numSamples;
+    while (pendingControllerSamples >= gBLOCKSIZE)
+    {
+        pendingControllerSamples -= gBLOCKSIZE;
+        if (isSecondGeneration())
+            PROTOCOL2::controllers (this);
+        else
+            PROTOCOL1::controllers (this);
+        ++controllerSteps;
+    }
+
+    if (globalBypass != 0.0f)
+    {
+        if (mute != 0.0f)
+        {
+            std::fill_n (buffL.data(), numSamples, 0.0f);
+            std::fill_n (buffR.data(), numSamples, 0.0f);
+        }
+        std::copy_n (buffL.data(), numSamples, channels[0] + start);
+        if (numChannels > 1)
+            std::copy_n (buffR.data(), numSamples, channels[1] + start);
+    }
+}
+
+void QorFxFilter::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    blockStartMs = juce::Time::getMillisecondCounterHiRes();
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = buffer.getNumChannels();
+    if (numChannels < 1 || numSamples < 1)
+        return;
+
+    const auto inputs = juce::jmin ((int) numInputs, numChannels);
+    const auto outputs = juce::jmin ((int) numOutputs, numChannels);
+    const auto inGain = (float) (inputLevel * inputGainMultiplier);
+    for (int ch = 0; ch < inputs; ++ch)
+        buffer.applyGain (ch, 0, numSamples, inGain);
+
+    for (int ch = 0; ch < 2; ++ch)
+        inputLevels[(size_t) ch] = std::abs (buffer.getSample (juce::jmin (ch, inputs - 1), 0));
+    for (const auto level : inputLevels)
+        if (level > 0.99)
+            inputClip = true;
+
+    // Never more samples per step than the working buffers hold, and never more than the buffer has.
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    for (int start = 0; start < numSamples; start += gBLOCKSIZE)
+        processStep (channels, numChannels, start, juce::jmin (gBLOCKSIZE, numSamples - start));
+
+    const auto count = ++blockCount;
+    buffer.applyGain ((float) (outputLevel * outputGainMultiplier));
+
+    if (gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS != 0 && count % gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS == 0)
+    {
+        inputClip = false;
+        outputClip = false;
+    }
+
+    for (int ch = 0; ch < outputs; ++ch)
+    {
+        outputLevels[(size_t) ch] = std::abs (buffer.getSample (ch, 0));
+        if (outputLevels[(size_t) ch] > 0.99)
+            outputClip = true;
+    }
+}
+
+void QorFxFilter::getFilterInfo (FilterInfo& info)
+{
+    const juce::ScopedLock sl (getCallbackLock());
+    info.inputLevels = inputLevels.data();
+    info.outputLevels = outputLevels.data();
+    info.inputClip = inputClip;
+    info.outputClip = outputClip;
+    info.lastController = mLastMidiController;
+    info.globalBypass = globalBypass != 0.0f;
+
+    if (protocol == nullptr)
+    {
+        info.midiReceived = info.midiSent = false;
+        info.load = 0.0;
+        return;
+    }
+
+    info.midiReceived = protocol->gotMIDI();
+    info.midiSent = protocol->sentMIDI();
+    if (isSecondGeneration())
+    {
+        auto* second = dynamic_cast<QorFxMIDIProtocol2*> (protocol);
+        info.load = second != nullptr ? (double) second->getCPUInfo() / 300.0 : 0.0;
+    }
+    else
+    {
+        info.load = firstGenerationLoad / 350.0;
+    }
+}
+
+int QorFxFilter::getLastMidiControllerID()
+{
+    const juce::ScopedLock sl (getCallbackLock());
+    return mLastMidiController;
+}
+
+//======================================================================================================================
+void QorFxFilter::getStateInformation (juce::MemoryBlock& destination)
+{
+    stateRecord.inputLevel = inputLevel;
+    stateRecord.outputLevel = outputLevel;
+    stateRecord.currentPreset = currentPreset;
+    stateRecord.lastMidiController = mLastMidiController;
+    stateRecord.numInputs = getTotalNumInputChannels();
+    stateRecord.numOutputs = getTotalNumOutputChannels();
+    stateRecord.uiWidth = uiWidth;
+    stateRecord.uiHeight = uiHeight;
+    stateRecord.inputGainMultiplier = inputGainMultiplier;
+    stateRecord.outputGainMultiplier = outputGainMultiplier;
+    stateRecord.getStateInformation (destination);
+}
+
+void QorFxFilter::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (! stateRecord.setStateInformation (data, sizeInBytes))
+        return;
+
+    inputLevel = stateRecord.inputLevel;
+    outputLevel = stateRecord.outputLevel;
+    currentPreset = stateRecord.currentPreset;
+    mLastMidiController = stateRecord.lastMidiController;
+    uiWidth = stateRecord.uiWidth;
+    uiHeight = stateRecord.uiHeight;
+    inputGainMultiplier = stateRecord.inputGainMultiplier;
+    outputGainMultiplier = stateRecord.outputGainMultiplier;
+
+    if (gQOR_FX_MODEL_NUM == 3)
+        gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES = 1;
+}

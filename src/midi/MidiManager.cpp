@@ -1,0 +1,376 @@
+#include "MidiManager.h"
+
+#include "QorFxMidiProtocol2Host.h"
+#include "QorFxMidiProtocolClients.h"
+#include "core/ConfigManager.h"
+#include "core/EngineConstants.h"
+#include "core/NyoAudioFilterStreamingDeviceManager.h"
+#include "core/QorFxFilter.h"
+#include "core/SettingsKeys.h"
+
+QE_IMPLEMENT_SINGLETON (MidiManager)
+
+namespace
+{
+constexpr const char* unitPortMark = "QOR-FX TAVO";
+
+void setStatus (const juce::String& text)
+{
+    text.copyToUTF8 (gStatusText, sizeof (gStatusText));
+}
+
+int protocolVersionOf (int model) noexcept
+{
+    return model >= 3 ? 2 : 1;
+}
+} // namespace
+
+MidiManager::MidiManager()
+  : midiLogger (MidiLogger::createDefaultAppLogger ({}, "Qor-Edit.log", {}, MidiLogger::maxFileBytes)),
+    hostFactory (
+        [] (int model, MidiDeviceManager& devices, MidiLogger* logger)
+        {
+            // The first-generation host comes with the first-generation protocol; until then such a model gets none.
+            return model >= 3 ? std::make_unique<QorFxMidiProtocol2Host> (devices, logger)
+                              : std::unique_ptr<iQorFxMidiProtocolHost>();
+        })
+{
+}
+
+MidiManager::~MidiManager()
+{
+    for (int id = reattachTimer; id <= portWatchTimer; ++id)
+        stopTimer (id);
+    if (filter != nullptr)
+        filter->setMidi (nullptr);
+    currentHost.reset();
+    retiredHosts.clear();
+    if (juce::Logger::getCurrentLogger() == midiLogger.get())
+        juce::Logger::setCurrentLogger (nullptr);
+    clearSingletonInstance();
+}
+
+bool MidiManager::usesUsbAutoConnect() noexcept
+{
+    return gQOR_FX_MODEL_NUM == 3 && gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT != 0;
+}
+
+void MidiManager::setFilter (QorFxFilter* filterToUse)
+{
+    filter = filterToUse;
+    auto* devices = filter != nullptr && filter->getDeviceManager() != nullptr
+                        ? &filter->getDeviceManager()->getMidiDevices()
+                        : nullptr;
+    setDevices (devices);
+}
+
+void MidiManager::setDevices (MidiDeviceManager* devices)
+{
+    if (devices != deviceManager)
+    {
+        // Hosts work on the ports they were made for: other ports need new ones.
+        for (int id = reattachTimer; id <= portWatchTimer; ++id)
+            stopTimer (id);
+        if (filter != nullptr)
+            filter->setMidi (nullptr);
+        currentHost.reset();
+        retiredHosts.clear();
+        lastDeviceID = lastModel = lastProtocolVersion = -1;
+        versionInfo = { -1, -1, -1, -1 };
+        connected = false;
+        progressSource = &idleProgress;
+        midiInputCount = midiOutputCount = -1;
+        unitInputName = unitOutputName = {};
+        reconnectPending = false;
+    }
+
+    deviceManager = devices;
+    if (deviceManager == nullptr)
+        return;
+
+    getQorFxMIDIThreadHostForDevice (-1, -1);
+    startTimer (pollTimer, 1);
+    if (usesUsbAutoConnect())
+        startTimer (portWatchTimer, 1);
+    startTimer (restartTimer, restartIntervalMs);
+}
+
+iQorFxMidiProtocolHost* MidiManager::getQorFxMIDIThreadHostForDevice (int, int)
+{
+    if (deviceManager == nullptr)
+        return nullptr;
+
+    const auto id = gQOR_FX_QOR_FX_DEVICE_UID;
+    const auto model = gQOR_FX_MODEL_NUM;
+    const auto version = protocolVersionOf (model);
+
+    const auto fits = currentHost != nullptr && currentHost->getDeviceID() == id
+                      && currentHost->getProtocolVersion() == version
+                      && (currentHost->getModelNum() < 0 || currentHost->getModelNum() == model);
+
+    if (! fits)
+    {
+        progressSource = &idleProgress;
+        if (filter != nullptr)
+            filter->setMidi (nullptr);
+        stopTimer (pollTimer);
+
+        // The old host stops talking to the unit now but stays alive until the clients re-attached.
+        if (currentHost != nullptr)
+        {
+            currentHost->shutDown();
+            retiredHosts.push_back (std::move (currentHost));
+        }
+
+        currentHost = hostFactory (model, *deviceManager, midiLogger.get());
+        if (currentHost != nullptr)
+        {
+            currentHost->setDeviceID (id);
+            currentHost->setModelNum (model);
+        }
+    }
+
+    if (! isTimerRunning (reattachTimer) && (id != lastDeviceID || version != lastProtocolVersion))
+        startTimer (reattachTimer, reattachDelayMs);
+
+    lastDeviceID = id;
+    lastModel = model;
+    lastProtocolVersion = version;
+
+    if (currentHost == nullptr)
+        return nullptr;
+
+    if (auto* protocol = currentHost->getMidi())
+        progressSource = protocol->getProgressVariable();
+    return currentHost.get();
+}
+
+iQorFxMidiProtocol* MidiManager::getQorFxMidiProtocolForDevice (int deviceID)
+{
+    if (deviceManager == nullptr)
+        return nullptr;
+    auto* host = getQorFxMIDIThreadHostForDevice (deviceID, gQOR_FX_MODEL_NUM);
+    return host != nullptr ? host->getMidi() : nullptr;
+}
+
+void MidiManager::reattach()
+{
+    stopTimer (reattachTimer);
+    if (filter != nullptr)
+        filter->setMidi (nullptr);
+    if (auto* clients = QorFxMidiProtocolClients::getInstance())
+        clients->midiChanged();
+    if (filter != nullptr)
+        filter->setMidi (currentHost != nullptr ? currentHost->getMidi() : nullptr);
+
+    // Every client holds the new protocol now: the old ones can go.
+    retiredHosts.clear();
+    startRegularTimers (pollIntervalMs);
+}
+
+void MidiManager::startRegularTimers (int pollMs)
+{
+    startTimer (pollTimer, pollMs);
+    if (usesUsbAutoConnect())
+        startTimer (portWatchTimer, 2 * pollMs);
+}
+
+void MidiManager::startPolling (int intervalMs)
+{
+    startRegularTimers (juce::jmax (1, intervalMs));
+}
+
+void MidiManager::poll()
+{
+    const auto n = modelTest++;
+    auto* protocol = getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID);
+    if (deviceManager == nullptr || protocol == nullptr)
+    {
+        progressSource = &idleProgress;
+        connected = false;
+        setStatus ("Status : Offline");
+        return;
+    }
+
+    const auto previous = versionInfo;
+    protocol->getVersionInfo (versionInfo);
+    const auto changed = previous.sysexID != versionInfo.sysexID || previous.modelNum != versionInfo.modelNum
+                         || previous.versionMajor != versionInfo.versionMajor
+                         || previous.versionMinor != versionInfo.versionMinor;
+    const auto got = protocol->gotMIDI();
+
+    if (versionInfo.modelNum == -1)
+    {
+        progressSource = &idleProgress;
+        connected = false;
+        stopTimer (transferStatusTimer);
+        setStatus (juce::String ("Status : ")
+                   + (got       ? "Not Connected : -> Check MIDI I/O"
+                      : changed ? "Not Connected : <- Check MIDI I/O"
+                                : "Not Connected..."));
+        protocol->getVersion (gQOR_FX_SYSEX_ID, n % 4);
+        return;
+    }
+
+    connected = true;
+    progressSource = protocol->getProgressVariable();
+
+    if (versionInfo.sysexID != gQOR_FX_SYSEX_ID)
+    {
+        stopTimer (transferStatusTimer);
+        return;
+    }
+
+    setStatus (protocol->getStatusMessage());
+    if (changed)
+    {
+        if (filter != nullptr)
+        {
+            filter->setFirmwareVersionMajor (versionInfo.versionMajor);
+            filter->setFirmwareVersionMinor (versionInfo.versionMinor);
+            filter->setModelNum (gQOR_FX_MODEL_NUM);
+        }
+        // The editor loaded the configuration of the configured model at start: the first reply reloads nothing.
+        if (versionInfo.modelNum != previous.modelNum && previous.modelNum != -1)
+            if (auto* configs = ConfigManager::getInstance())
+                configs->loadConfig (true);
+    }
+    startTimer (transferStatusTimer, juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS));
+}
+
+bool MidiManager::hasMidiIO()
+{
+    auto* protocol = getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID);
+    if (deviceManager == nullptr || protocol == nullptr)
+        return false;
+    return deviceManager->getMidiOutput (protocol->getOutputDeviceName()) != nullptr
+           && deviceManager->isMidiInputEnabled (protocol->getInputDeviceName());
+}
+
+void MidiManager::bindUnitPorts()
+{
+    auto& backend = deviceManager->getBackend();
+    const auto inputs = backend.getInputNames();
+    const auto outputs = backend.getOutputNames();
+
+    for (const auto& name : inputs)
+        if (! name.containsIgnoreCase (unitPortMark)
+            && deviceManager->isMidiInputForDevice (name, gQOR_FX_QOR_FX_DEVICE_UID))
+            deviceManager->setMidiInputEnabled (name, false, 0);
+    for (const auto& name : outputs)
+        if (! name.containsIgnoreCase (unitPortMark)
+            && deviceManager->isMidiOutputForDevice (name, gQOR_FX_QOR_FX_DEVICE_UID))
+            deviceManager->setMidiOutputEnabled (name, false, 0);
+
+    // Only the unit's own ports change: a foot controller's ports stay as they are.
+    for (const auto& name : inputs)
+        if (name.containsIgnoreCase (unitPortMark))
+            deviceManager->setMidiInputEnabled (name, true, gQOR_FX_QOR_FX_DEVICE_UID);
+    for (const auto& name : outputs)
+        if (name.containsIgnoreCase (unitPortMark))
+            deviceManager->setMidiOutputEnabled (name, true, gQOR_FX_QOR_FX_DEVICE_UID);
+}
+
+void MidiManager::checkForQorFxTavoUSB()
+{
+    if (deviceManager == nullptr || gQOR_FX_MODEL_NUM != 3 || gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES == 0
+        || gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT == 0 || hasMidiIO())
+        return;
+
+    midiInputCount = deviceManager->getBackend().getInputNames().size();
+    midiOutputCount = deviceManager->getBackend().getOutputNames().size();
+    bindUnitPorts();
+    deviceManager->sendChangeMessage();
+    if (auto* protocol = getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID))
+        protocol->getVersion (-1, -1);
+    deviceManager->addChangeListener (this);
+}
+
+void MidiManager::watchPorts()
+{
+    if (deviceManager == nullptr || ! usesUsbAutoConnect())
+        return;
+
+    const auto inputs = deviceManager->getBackend().getInputNames();
+    const auto outputs = deviceManager->getBackend().getOutputNames();
+    if (inputs.size() == midiInputCount && outputs.size() == midiOutputCount)
+        return;
+    midiInputCount = inputs.size();
+    midiOutputCount = outputs.size();
+
+    juce::String foundIn, foundOut;
+    for (const auto& name : inputs)
+        if (name.containsIgnoreCase (unitPortMark))
+            foundIn = name;
+    for (const auto& name : outputs)
+        if (name.containsIgnoreCase (unitPortMark))
+            foundOut = name;
+
+    const auto unitPresent = foundIn.isNotEmpty() && foundOut.isNotEmpty();
+    const auto unitChanged = foundIn != unitInputName || foundOut != unitOutputName;
+    unitInputName = foundIn;
+    unitOutputName = foundOut;
+
+    auto* protocol = getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID);
+
+    if (unitPresent && ! unitChanged && ! reconnectPending)
+        return; // another device came or went; the unit's ports are as they were
+
+    if (unitPresent)
+    {
+        bindUnitPorts();
+        reconnectPending = false;
+    }
+    else
+    {
+        reconnectPending = true;
+        connected = false;
+    }
+
+    deviceManager->sendChangeMessage();
+    if (protocol != nullptr)
+        protocol->getVersion (-1, -1);
+    startRegularTimers (pollIntervalMs);
+}
+
+void MidiManager::shutDown()
+{
+    for (int id = reattachTimer; id <= portWatchTimer; ++id)
+        stopTimer (id);
+    if (currentHost != nullptr)
+        currentHost->shutDown();
+    for (auto& host : retiredHosts)
+        host->shutDown();
+}
+
+void MidiManager::timerCallback (int timerId)
+{
+    switch (timerId)
+    {
+        case reattachTimer:
+            reattach();
+            break;
+        case pollTimer:
+            if (pollingEnabled)
+                poll();
+            break;
+        case restartTimer:
+            if (pollingEnabled && ! isTimerRunning (pollTimer))
+                startRegularTimers (pollIntervalMs);
+            break;
+        case transferStatusTimer:
+            if (versionInfo.modelNum >= 0 && deviceManager != nullptr)
+                if (auto* protocol = getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID))
+                {
+                    const auto status = protocol->getStatusMessage();
+                    if (status.contains ("%"))
+                        setStatus (status);
+                }
+            break;
+        case portWatchTimer:
+            watchPorts();
+            break;
+        default:
+            break;
+    }
+}

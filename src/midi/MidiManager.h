@@ -1,0 +1,117 @@
+#pragma once
+
+// The unit's connection manager: owns the transfer host (and through it the protocol object of the unit's
+// generation) and the MIDI log, picks the host from the settings (device id and model number) and replaces it when
+// they change, polls the unit's version to decide whether it is connected, writes the status line, hands version
+// changes to the central state object, and binds the second-generation unit's USB MIDI ports when they appear.
+//
+// Threads: message thread. A replaced host stays alive until every protocol client has re-attached, so no client
+// ever holds a deleted protocol.
+
+#include "core/ManagerSingleton.h"
+#include "core/iResourceManager.h"
+#include "midi/MidiLogger.h"
+#include "midi/iQorFxMidiProtocol.h"
+#include "midi/iQorFxMidiProtocolHost.h"
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <memory>
+
+class QorFxFilter;
+class MidiDeviceManager;
+
+class MidiManager final : public iResourceManager, private juce::MultiTimer, public juce::ChangeListener
+{
+public:
+    QE_DECLARE_SINGLETON (MidiManager)
+
+    MidiManager();
+    ~MidiManager() override;
+
+    juce::String getName() const override { return "MidiManager"; }
+
+    /** Makes the host for a model (0 and 1 first generation, 3 second) on the given ports; null when no host of that
+        generation can be made. */
+    using HostFactory =
+        std::function<std::unique_ptr<iQorFxMidiProtocolHost> (int model, MidiDeviceManager&, MidiLogger*)>;
+
+    /** Replaces the way hosts are made (tests); the default makes the second-generation host. */
+    void setHostFactory (HostFactory factory) { hostFactory = std::move (factory); }
+
+    /** Binds the filter and its ports, makes the first host and starts polling. */
+    void setFilter (QorFxFilter* filterToUse);
+
+    /** Binds ports without a filter (tests, tools). */
+    void setDevices (MidiDeviceManager* devices);
+
+    /** The host for the configured device id and model; replaced when the settings changed. Null before any ports
+        are bound or when no host of that generation can be made. */
+    iQorFxMidiProtocolHost* getQorFxMIDIThreadHostForDevice (int deviceID, int model);
+
+    /** The current host's protocol, or null. */
+    iQorFxMidiProtocol* getQorFxMidiProtocolForDevice (int deviceID);
+
+    bool isConnected() const noexcept { return connected; }
+    void getVersionInfo (iQorFxMidiProtocol::QFXVERSIONINFO& info) const noexcept { info = versionInfo; }
+    void startPolling (int intervalMs);
+    bool hasMidiIO();
+    void checkForQorFxTavoUSB();
+    void shutDown();
+
+    /** The current protocol's progress value, or a 0 when there is none. */
+    double* getProgress() const noexcept { return progressSource; }
+
+    MidiLogger* getMidiLogger() const noexcept { return midiLogger.get(); }
+
+    /** One poll tick (timer 1). */
+    void poll();
+
+    /** One port-watch tick (timer 4). */
+    void watchPorts();
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override {}
+
+    enum TimerIds
+    {
+        reattachTimer = 0,
+        pollTimer = 1,
+        restartTimer = 2,
+        transferStatusTimer = 3,
+        portWatchTimer = 4
+    };
+
+    static constexpr int reattachDelayMs = 5;
+    static constexpr int pollIntervalMs = 800;
+    static constexpr int restartIntervalMs = 1000;
+    static constexpr int portWatchIntervalMs = 1600;
+
+    bool pollingEnabled = true;
+    bool pollingEnabledSaved = false;
+
+private:
+    void timerCallback (int timerId) override;
+    void reattach();
+    void bindUnitPorts();
+    void startRegularTimers (int pollMs);
+    static bool usesUsbAutoConnect() noexcept;
+
+    MidiDeviceManager* deviceManager = nullptr;
+    QorFxFilter* filter = nullptr;
+    std::unique_ptr<MidiLogger> midiLogger;
+    HostFactory hostFactory;
+    std::unique_ptr<iQorFxMidiProtocolHost> currentHost;
+    std::vector<std::unique_ptr<iQorFxMidiProtocolHost>> retiredHosts; // deleted once the clients re-attached
+    iQorFxMidiProtocol::QFXVERSIONINFO versionInfo { -1, -1, -1, -1 };
+    bool connected = false;
+    bool reconnectPending = false;
+    int midiInputCount = -1, midiOutputCount = -1;
+    int lastDeviceID = -1, lastModel = -1, lastProtocolVersion = -1;
+    double idleProgress = 0.0;
+    double* progressSource = &idleProgress;
+    juce::String unitInputName, unitOutputName;
+    int modelTest = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiManager)
+};

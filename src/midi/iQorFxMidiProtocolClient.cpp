@@ -1,0 +1,9 @@
+#include "iQorFxMidiProtocolClient.h"
+
+#include "QorFxMidiProtocolClients.h"
+
+iQorFxMidiProtocolClient::~iQorFxMidiProtocolClient()
+{
+    if (auto* clients = QorFxMidiProtocolClients::getInstanceWithoutCreating())
+        clients->removeQorFxMidiProtocolClient (this);
+}

@@ -1,0 +1,187 @@
+#include "PresetManager.h"
+
+#include "core/QorFxFilter.h"
+#include "core/SettingsKeys.h"
+#include "midi/MidiManager.h"
+#include "midi/QorFxMidiProtocolClients.h"
+
+QE_IMPLEMENT_SINGLETON (PresetManager)
+
+PresetManager::PresetManager()
+  : presetImageStore (static_cast<size_t> (numSlots) * presetImageSize, 0),
+    presetImage2Store (static_cast<size_t> (numSlots) * presetImageSize2, 0),
+    presetStates (numSlots, 0)
+{
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        presetImagePointers[(size_t) slot] = presetImageStore.data() + (size_t) slot * presetImageSize;
+        presetImage2Pointers[(size_t) slot] = presetImage2Store.data() + (size_t) slot * presetImageSize2;
+        presetNames.add ({});
+    }
+
+    clearTables();
+
+    if (auto* clients = QorFxMidiProtocolClients::getInstance())
+        clients->addQorFxMidiProtocolClient (this);
+}
+
+PresetManager::~PresetManager()
+{
+    if (auto* clients = QorFxMidiProtocolClients::getInstanceWithoutCreating())
+        clients->removeQorFxMidiProtocolClient (this);
+    stopTimer (0);
+    clearSingletonInstance();
+}
+
+bool PresetManager::editorMode() const noexcept
+{
+    return filter != nullptr && filter->isEditorMode();
+}
+
+bool PresetManager::hasEffectChanged (int effectId) const noexcept
+{
+    return juce::isPositiveAndBelow (effectId, numEffectIds) && effectChanged[(size_t) effectId] != 0;
+}
+
+bool PresetManager::hasglobalChanged (int index) const noexcept
+{
+    return juce::isPositiveAndBelow (index, numEffectIds) && globalChanged[(size_t) index] != 0;
+}
+
+void PresetManager::ClearEffectChanged (int effectId) noexcept
+{
+    if (effectId < 0)
+        clearTables();
+    else if (effectId < numEffectIds)
+        effectChanged[(size_t) effectId] = 0;
+}
+
+void PresetManager::setEffectLibraryUID (int effectId, int uid) noexcept
+{
+    if (juce::isPositiveAndBelow (effectId, numEffectIds))
+        effectLibraryUID[(size_t) effectId] = uid;
+}
+
+int PresetManager::getEffectLibraryUID (int effectId) const noexcept
+{
+    return juce::isPositiveAndBelow (effectId, numEffectIds) ? effectLibraryUID[(size_t) effectId] : -1;
+}
+
+void PresetManager::clearTables() noexcept
+{
+    // Every entry, 170 included: presetChanged can mark it, so a clear must be able to unmark it.
+    effectChanged.fill (0);
+    globalChanged.fill (0);
+    effectLibraryUID.fill (-1);
+}
+
+void PresetManager::setChangedState (bool changed)
+{
+    presetHasChanged = changed;
+}
+
+void PresetManager::presetChanged (bool changed, int effectId, int globalIndex)
+{
+    setChangedState (changed);
+
+    if (! changed)
+    {
+        clearTables();
+        return;
+    }
+
+    if (effectId > 0 && effectId < numEffectIds)
+        effectChanged[(size_t) effectId] = 1;
+    if (globalIndex > 0 && globalIndex < numEffectIds)
+        globalChanged[(size_t) globalIndex] = 1;
+}
+
+void PresetManager::sendChange (bool changed, bool loaded)
+{
+    setChangedState (changed);
+    if (! changed)
+        clearTables();
+    presetWasLoaded = loaded;
+    sendChangeMessage();
+}
+
+void PresetManager::setPresetName (const juce::String& name)
+{
+    presetName = name;
+
+    if (editorMode() && protocol != nullptr && ! protocol->isUploading())
+        protocol->setName (name, -1, false);
+
+    setChangedState (true);
+}
+
+void PresetManager::updateAmpName (unsigned)
+{
+    sendChange (presetHasChanged, false);
+}
+
+bool PresetManager::isPresetEmpty (const int* values, int count) noexcept
+{
+    if (values == nullptr || count <= 0)
+        return true;
+
+    for (int i = 0; i < count; ++i)
+        if (values[i] > 0)
+            return false;
+
+    return true;
+}
+
+int PresetManager::getPresetState (int slot) const noexcept
+{
+    return juce::isPositiveAndBelow (slot, (int) presetStates.size()) ? presetStates[(size_t) slot] : -1;
+}
+
+void PresetManager::setPresetStates (int bank, int value) noexcept
+{
+    if (bank == -1)
+    {
+        std::fill (presetStates.begin(), presetStates.begin() + numSlots, value);
+        return;
+    }
+
+    if (! juce::isPositiveAndBelow (bank, numSlots / presetsPerBank))
+        return;
+
+    const auto first = presetStates.begin() + bank * presetsPerBank;
+    std::fill (first, first + presetsPerBank, value);
+}
+
+void PresetManager::setPresetState (int slot, int value)
+{
+    if (slot < 0)
+        return;
+
+    if (slot >= (int) presetStates.size())
+        presetStates.push_back (value);
+    else
+        presetStates[(size_t) slot] = value;
+}
+
+void PresetManager::changeMidiCallback()
+{
+    auto* midi = MidiManager::getInstanceWithoutCreating();
+    protocol = midi != nullptr ? midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID) : nullptr;
+}
+
+void PresetManager::setFilter (QorFxFilter* filterToUse)
+{
+    filter = filterToUse;
+    modelNumber = gQOR_FX_MODEL_NUM;
+    sysexId = gQOR_FX_SYSEX_ID;
+}
+
+bool PresetManager::recallPreset (int presetNumber, int recallType, int)
+{
+    if (presetNumber < 0)
+        return false;
+
+    lastRecalledNumber = presetNumber;
+    lastRecallType = recallType;
+    return true;
+}

@@ -1,0 +1,205 @@
+#pragma once
+
+// The editor's librarian: the current preset source, the 384 preset slots of each unit generation with their images,
+// names and states, and the edited preset's number, name and change state. Every panel reads and changes the edited
+// preset here and hears of every change through one change broadcast.
+//
+// Threads: message thread only; the singleton may be looked up from any thread.
+
+#include "core/ManagerSingleton.h"
+#include "core/iResourceManager.h"
+#include "midi/iQorFxMidiProtocol.h"
+#include "midi/iQorFxMidiProtocolClient.h"
+
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <vector>
+
+class QorFxFilter;
+
+class PresetManager final : public juce::ChangeBroadcaster,
+                            public iResourceManager,
+                            public iQorFxMidiProtocolClient,
+                            private juce::MultiTimer
+{
+public:
+    QE_DECLARE_SINGLETON (PresetManager)
+
+    /** Kind of a store or recall. */
+    enum PresetTypes
+    {
+        currentSource = -1,
+        unit = 1,
+        unit2 = 2,
+        presetFile = 3,
+        csvFile = 4,
+        newLocation = 5,
+        databaseOnly = 6,
+        globalsUnlinked = 8
+    };
+
+    /** The current source: 0 preset folder, 1 bank file, 2 the unit, 6 none. */
+    enum SourceModes
+    {
+        presetFolderSource = 0,
+        bankFileSource = 1,
+        unitSource = 2,
+        noSource = 6
+    };
+
+    static constexpr int numSlots = 384;
+    static constexpr int presetsPerBank = 128;
+    static constexpr int numEffectIds = 171;
+    static constexpr int presetImageSize = 2060;  // first generation, one SysEx message
+    static constexpr int presetImageSize2 = 6487; // second generation, 34 SysEx messages
+
+    PresetManager();
+    ~PresetManager() override;
+
+    juce::String getName() const override { return "PresetManager"; }
+
+    /** The filter's editor-mode flag; false while no filter is set. */
+    bool editorMode() const noexcept;
+
+    // Change state --------------------------------------------------------------------------------------------------
+    bool hasChanged() const noexcept { return presetHasChanged; }
+    bool wasLoaded() const noexcept { return presetWasLoaded; }
+    bool hasEffectChanged (int effectId) const noexcept;
+    bool hasglobalChanged (int index) const noexcept;
+
+    /** A negative id clears every effect mark and library link; 0 .. 170 clears that one mark. */
+    void ClearEffectChanged (int effectId) noexcept;
+
+    void setEffectLibraryUID (int effectId, int uid) noexcept;
+    int getEffectLibraryUID (int effectId) const noexcept; // -1 none, and for ids out of range
+
+    /** Marks the edited preset changed (and the effect and global block, when above 0) or clears every mark. Nothing
+        is broadcast. */
+    void presetChanged (bool changed, int effectId, int globalIndex);
+
+    /** Sets the change state and whether a freshly loaded preset is announced, then broadcasts. */
+    void sendChange (bool changed, bool loaded);
+
+    /** Renames the edited preset; it counts as changed. Nothing is broadcast. */
+    void setPresetName (const juce::String& name);
+    const juce::String& getPresetName() const noexcept { return presetName; }
+
+    /** Re-broadcasts the edit state so that listeners refresh what they show of the amps. */
+    void updateAmpName (unsigned);
+
+    int getCurrentPresetIndex() const noexcept { return currentPresetNumber; }
+    void setCurrentPresetIndex (int presetNumber) noexcept { currentPresetNumber = presetNumber; }
+
+    /** False while no source is open, else whether the edited preset is empty. */
+    bool isEmptyPreset() const noexcept { return sourceMode == noSource ? false : emptyPreset; }
+    void setEmptyPreset (bool empty) noexcept { emptyPreset = empty; }
+
+    /** True when count is 0 or less or none of the first count values is above 0. */
+    static bool isPresetEmpty (const int* values, int count) noexcept;
+
+    // Slots ---------------------------------------------------------------------------------------------------------
+    /** State of the 0-based slot, or -1 out of range. */
+    int getPresetState (int slot) const noexcept;
+
+    /** bank -1: all 384 slots; 0, 1, 2: the 128 slots of that bank; anything else changes nothing. */
+    void setPresetStates (int bank, int value) noexcept;
+
+    /** Writes one state; a slot at or beyond the end appends one entry instead, a negative slot changes nothing. */
+    void setPresetState (int slot, int value);
+
+    /** The slot images of one generation (384 pointers, never null while the manager lives). */
+    uint8_t* const* getPresetImages() noexcept { return presetImagePointers.data(); }
+    uint8_t* const* getPresetImages2() noexcept { return presetImage2Pointers.data(); }
+    juce::StringArray& getPresetNames() noexcept { return presetNames; }
+
+    /** The image produced by the last store of each generation. */
+    uint8_t* getTempImage() noexcept { return tempImage.data(); }
+    uint8_t* getTempImage2() noexcept { return tempImage2.data(); }
+
+    // Source and hand-overs -----------------------------------------------------------------------------------------
+    int getSourceMode() const noexcept { return sourceMode; }
+    void setSourceMode (int mode) noexcept
+    {
+        sourceMode = mode;
+        previousSourceMode = mode;
+    }
+
+    /** Hands over the central state object (not owned) and copies the model number and SysEx id in use. */
+    void setFilter (QorFxFilter* filterToUse);
+    QorFxFilter* getFilter() const noexcept { return filter; }
+
+    /** The unit's protocol object (not owned; re-attached when the protocol in use is replaced). */
+    void setProtocol (iQorFxMidiProtocol* protocolToUse) noexcept { protocol = protocolToUse; }
+
+    /** The protocol in use was replaced: fetch the new one from the connection manager. */
+    void changeMidiCallback() override;
+    iQorFxMidiProtocol* getProtocol() const noexcept { return protocol; }
+
+    /** Recalls preset number (1-based) of the kind given; returns false while nothing can be recalled. The recall
+        itself comes with the preset sources; until then a recall only records what was asked for. */
+    bool recallPreset (int presetNumber, int recallType, int target);
+    int getRequestedRecall() const noexcept { return lastRecalledNumber; }
+
+    const juce::String& getAmpName (int amp) const noexcept { return amp == 2 ? ampName2 : ampName; }
+
+    int getModelNumber() const noexcept { return modelNumber; }
+    int getSysexId() const noexcept { return sysexId; }
+
+    // Flags that the sources, the recall and the unit's messages use.
+    bool loadingPreset = false;
+    bool presetChangeFromUnit = false;
+    int unitPresetNumber = -2;
+    bool dumpRetryPending = false;
+    bool unitSourcePending = false;
+    int targetPresetNumber = -1;
+    juce::String presetSaveName, presetSavePath;
+    bool smartStartupPending = false;
+    int requestedPresetNumber = -1;
+    int receivedPresetNumber = -1;
+    bool storeOnDumpPending = false;
+    bool unitIdentified = false;
+    bool awaitingUnit = false;
+    bool openAfterSave = false;
+    int numPresets = -1;
+    int selectedPresetNumber = 1;
+    bool newLocationConfirmed = false;
+    bool newLocationCancelled = false;
+    iQorFxMidiProtocol::QFXVERSIONINFO versionInfo { -1, -1, -1, -1 };
+    int lastRecallType = currentSource;
+    int retryRecallType = unit2;
+    juce::String presetFolderPath, presetFilePath, bankFilePath, cacheFolderPath, loadedAssetPath;
+
+private:
+    void timerCallback (int) override {}
+    void setChangedState (bool changed);
+    void clearTables() noexcept;
+
+    bool presetHasChanged = false;
+    bool presetWasLoaded = false;
+    int currentPresetNumber = 1;
+    juce::String presetName;
+    bool emptyPreset = true;
+    int modelNumber = 1;
+    int sysexId = 0;
+    juce::String ampName, ampName2;
+    int sourceMode = noSource;
+    int previousSourceMode = noSource;
+    int lastRecalledNumber = -1;
+
+    QorFxFilter* filter = nullptr;
+    iQorFxMidiProtocol* protocol = nullptr;
+
+    std::vector<uint8_t> presetImageStore, presetImage2Store; // 384 images each, one block per generation
+    std::array<uint8_t*, numSlots> presetImagePointers {};
+    std::array<uint8_t*, numSlots> presetImage2Pointers {};
+    juce::StringArray presetNames;
+    std::vector<int> presetStates;
+    std::array<int, numEffectIds> effectChanged {};
+    std::array<int, numEffectIds> effectLibraryUID {};
+    std::array<int, numEffectIds> globalChanged {};
+    std::array<uint8_t, presetImageSize> tempImage {};
+    std::array<uint8_t, presetImageSize2> tempImage2 {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
+};

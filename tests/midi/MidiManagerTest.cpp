@@ -1,0 +1,221 @@
+#include "midi/MidiManager.h"
+#include "presets/PresetManager.h"
+#include "core/EngineConstants.h"
+#include "core/FilterTestProtocol.h"
+#include "core/SettingsKeys.h"
+#include "framework/LoopbackMidiPortBackend.h"
+#include "framework/MidiDeviceManager.h"
+#include "midi/QorFxMidiProtocol2Host.h"
+#include "midi/QorFxMidiProtocolClients.h"
+#include "midi/iQorFxMidiProtocolClient.h"
+#include "support/MessageLoop.h"
+#include "support/VirtualUnit.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const juce::String unitPort = "QOR-FX TAVO MIDI 1";
+
+/** A first-generation host stand-in: identity and a protocol that answers nothing. */
+struct FirstGenerationTestHost final : iQorFxMidiProtocolHost
+{
+    int getDeviceID() override { return deviceId; }
+    void setDeviceID (int id) override { deviceId = id; }
+    int getModelNum() override { return model; }
+    void setModelNum (int m) override { model = m; }
+    int getProtocolVersion() override { return 1; }
+    iQorFxMidiProtocol* getMidi() override { return &protocol; }
+    void shutDown() override {}
+    void stopAllMidiTransfers() override {}
+    void setSourceSysexID (int) override {}
+    double* getBankProgressVariable() override { return &progress; }
+    int getDownloadCount() override { return 0; }
+    int getDownloadTotal() override { return 0; }
+
+    FilterTestProtocol protocol;
+    int deviceId = 1, model = 0;
+    double progress = 0.0;
+};
+
+/** A client that re-fetches the protocol and checks it is one of the live ones. */
+struct FetchingClient final : iQorFxMidiProtocolClient
+{
+    FetchingClient() { QorFxMidiProtocolClients::getInstance()->addQorFxMidiProtocolClient (this); }
+    void changeMidiCallback() override
+    {
+        protocol = MidiManager::getInstance()->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID);
+        ++calls;
+    }
+    iQorFxMidiProtocol* protocol = nullptr;
+    int calls = 0;
+};
+
+struct ManagerFixture : public ::testing::Test
+{
+    ManagerFixture()
+    {
+        manager->pollingEnabled = false;
+        gQOR_FX_QOR_FX_DEVICE_UID = 1;
+        gQOR_FX_MODEL_NUM = 3;
+        gQOR_FX_SYSEX_ID = gQOR_FX_DEFAULT_SYSEX_ID;
+        gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT = 0;
+        devices.setMidiInputEnabled (unitPort, true, 1);
+        devices.setMidiOutputEnabled (unitPort, true, 1);
+        manager->setHostFactory (
+            [] (int model, MidiDeviceManager& ports, MidiLogger* log)
+            {
+                if (model >= 3)
+                    return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocol2Host (ports, log));
+                return std::unique_ptr<iQorFxMidiProtocolHost> (new FirstGenerationTestHost());
+            });
+        manager->setDevices (&devices);
+        manager->pollingEnabled = true;
+    }
+    ~ManagerFixture() override
+    {
+        manager->shutDown();
+        manager->setDevices (nullptr);
+        gQOR_FX_MODEL_NUM = savedModel;
+        gQOR_FX_SYSEX_ID = savedSysexId;
+        gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT = savedAutoConnect;
+    }
+
+    int savedModel = gQOR_FX_MODEL_NUM, savedSysexId = gQOR_FX_SYSEX_ID,
+        savedAutoConnect = gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT;
+    LoopbackMidiPortBackend backend;
+    LoopbackMidiPortBackend::Device& device = backend.addDevice (unitPort);
+    LoopbackMidiPortBackend::Device& silentDevice = backend.addDevice ("Silent Unit");
+    VirtualUnit unit { device };
+    MidiDeviceManager devices { backend };
+
+    /** The unit answers the configured model only: let it answer before polling starts asking the others. */
+    void connectWithoutPolling()
+    {
+        manager->pollingEnabled = false;
+        auto* protocol = manager->getQorFxMidiProtocolForDevice (1);
+        ASSERT_NE (protocol, nullptr);
+        MessageLoop::runFor (50); // the protocol follows port changes on the message thread
+        protocol->getVersion (-1, -1);
+        ASSERT_TRUE (MessageLoop::runUntil (
+            [&]
+            {
+                iQorFxMidiProtocol::QFXVERSIONINFO info { -1, -1, -1, -1 };
+                protocol->getVersionInfo (info);
+                return info.modelNum == 3;
+            },
+            10000));
+        manager->pollingEnabled = true;
+    }
+    MidiManager* manager = MidiManager::getInstance();
+};
+} // namespace
+
+TEST_F (ManagerFixture, FindsTheUnitAndReportsItsModelAndVersion)
+{
+    unit.setVersion (2, 7, 3);
+    connectWithoutPolling();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->isConnected(); }, 5000));
+    iQorFxMidiProtocol::QFXVERSIONINFO info {};
+    manager->getVersionInfo (info);
+    EXPECT_EQ (info.modelNum, 3);
+    EXPECT_EQ (info.versionMajor, 2);
+    EXPECT_EQ (info.versionMinor, 7);
+    EXPECT_EQ (manager->getQorFxMIDIThreadHostForDevice (-1, -1)->getProtocolVersion(), 2);
+}
+
+TEST_F (ManagerFixture, WithoutAReplyEveryPollAsksForTheVersionOfTheNextModel)
+{
+    // The unit's device id becomes one whose port answers nothing: a new host with a fresh protocol.
+    manager->pollingEnabled = false;
+    devices.setMidiInputEnabled ("Silent Unit", true, 7);
+    devices.setMidiOutputEnabled ("Silent Unit", true, 7);
+    gQOR_FX_QOR_FX_DEVICE_UID = 7;
+    auto* protocol = manager->getQorFxMidiProtocolForDevice (7);
+    ASSERT_NE (protocol, nullptr);
+    MessageLoop::runFor (50);
+    protocol->getVersion (-1, -1); // forgets any version until a reply comes
+    manager->poll();               // takes the empty version as the one seen last
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! silentDevice.getPackets().empty(); }, 2000));
+    MessageLoop::runFor (50);
+    silentDevice.clearPackets();
+
+    for (int i = 0; i < 5; ++i)
+    {
+        manager->poll();
+        MessageLoop::runFor (10);
+    }
+    EXPECT_FALSE (manager->isConnected());
+    EXPECT_TRUE (juce::String (gStatusText).startsWith ("Status : Not Connected"));
+
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return silentDevice.getPackets().size() >= 5; }, 2000));
+    std::vector<int> models;
+    for (const auto& packet : silentDevice.getPackets())
+        if (packet.bytes.size() > 4)
+            models.push_back (packet.bytes[4]);
+    ASSERT_EQ (models.size(), 5u);
+    for (size_t i = 1; i < models.size(); ++i)
+        EXPECT_EQ (models[i], (models[i - 1] + 1) % 4);
+    gQOR_FX_QOR_FX_DEVICE_UID = 1;
+    manager->pollingEnabled = true;
+}
+
+TEST_F (ManagerFixture, AGenerationChangeSwapsTheHostAndClientsNeverHoldADeletedProtocol)
+{
+    FetchingClient client;
+    PresetManager presets;
+    auto* secondGeneration = manager->getQorFxMidiProtocolForDevice (1);
+    ASSERT_NE (secondGeneration, nullptr);
+    EXPECT_EQ (manager->getQorFxMIDIThreadHostForDevice (-1, -1), manager->getQorFxMIDIThreadHostForDevice (-1, -1));
+
+    gQOR_FX_MODEL_NUM = 0; // what a first-generation version reply writes
+    auto* host = manager->getQorFxMIDIThreadHostForDevice (-1, -1);
+    ASSERT_NE (host, nullptr);
+    EXPECT_EQ (host->getProtocolVersion(), 1);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return client.calls >= 1; }, 2000));
+    EXPECT_EQ (client.protocol, host->getMidi());
+    EXPECT_EQ (presets.getProtocol(), host->getMidi());
+
+    gQOR_FX_MODEL_NUM = 3;
+    auto* back = manager->getQorFxMIDIThreadHostForDevice (-1, -1);
+    ASSERT_EQ (back->getProtocolVersion(), 2);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return client.calls >= 2; }, 2000));
+    EXPECT_EQ (client.protocol, back->getMidi());
+    EXPECT_EQ (presets.getProtocol(), back->getMidi());
+    QorFxMidiProtocolClients::getInstance()->removeQorFxMidiProtocolClient (&client);
+}
+
+TEST_F (ManagerFixture, UsbAutoConnectBindsOnlyTheUnitsPortsAndIgnoresOtherNewDevices)
+{
+    auto& pedal = backend.addDevice ("Foot Pedal");
+    juce::ignoreUnused (pedal);
+    devices.setMidiInputEnabled (unitPort, false, 0);
+    devices.setMidiOutputEnabled (unitPort, false, 0);
+    devices.setMidiInputEnabled ("Foot Pedal", true, 2);
+    gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT = 1;
+    const auto savedMatches = gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES;
+    gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES = 1;
+
+    manager->pollingEnabled = false;
+    manager->checkForQorFxTavoUSB();
+    EXPECT_TRUE (devices.isMidiInputForDevice (unitPort, 1));
+    EXPECT_TRUE (devices.isMidiOutputForDevice (unitPort, 1));
+    EXPECT_TRUE (devices.isMidiInputForDevice ("Foot Pedal", 2));
+    connectWithoutPolling();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->isConnected(); }, 5000));
+
+    // Another device arrives: the unit is still there and stays connected.
+    manager->watchPorts(); // takes the current counts
+    backend.addDevice ("Keyboard");
+    manager->watchPorts();
+    EXPECT_TRUE (manager->isConnected());
+
+    // The unit goes: lost; it comes back: bound again.
+    backend.setDevicePresent (unitPort, false);
+    manager->watchPorts();
+    EXPECT_FALSE (manager->isConnected());
+    backend.setDevicePresent (unitPort, true);
+    manager->watchPorts();
+    EXPECT_TRUE (devices.isMidiInputForDevice (unitPort, 1));
+    gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES = savedMatches;
+}
