@@ -10,6 +10,7 @@
 #include "unitmodel1/core/BlockFramework.h"
 #include "unitmodel1/core/Controllers.h"
 #include "unitmodel1/core/GlobalBlock.h"
+#include "unitmodel1/effects/BlockTable.h"
 #include "unitmodel2/Protocol2Controllers.h"
 #include "unitmodel2/Protocol2Effects.h"
 #include "unitmodel2/Protocol2Params.h"
@@ -59,7 +60,8 @@ QorFxFilter::QorFxFilter()
     PROTOCOL1::config[16] = 2;
     PROTOCOL2::getConfig()[215] = 500;
 
-    PROTOCOL1::initEffects();
+    // The first generation's built block types register themselves and its model hooks before its blocks are made.
+    PROTOCOL1::setUpFirstGenerationModel();
     PROTOCOL2::initEffects();
     PROTOCOL1::global_init();
 

@@ -6,6 +6,7 @@
 #include "unitmodel2/Protocol2FilterBlocks.h"
 #include "unitmodel2/Protocol2Modifiers.h"
 #include "unitmodel2/Protocol2Params.h"
+#include "unitmodel2/Protocol2ToneMatch.h"
 
 #include <algorithm>
 #include <span>
@@ -142,6 +143,7 @@ void initAllEffects()
         filter_init (getFilterBlock (n));
     for (int id = firstEffectId; id <= lastEffectId; ++id)
         initEffect (id, false);
+    eqmatch_init (findEffect (idToneMatch)); // binds the tone-match block to its own data and setter
 }
 
 void initEffect (int id, bool notify)
