@@ -4,10 +4,11 @@ namespace Protocol1Frame
 {
 juce::String getSysexCommandName (int id)
 {
-    static const char* const names[] = { "_UNKNOWN_",    "PARAM_DUMP",     "PARAM_SET",    "PATCH_DUMP", "PATCH_RCV",
-                                         "PLACE_EFFECT", "CONNECT_EFFECT", "MODIFIER_SET", "QUERY_VERSION", "SET_NAME",
-                                         "CABIR_RCV",    "STATUS",         "SET_GRID",     "TUNER",      "QUERY_STATES",
-                                         "QUERY_NAME",   "TEMPO",          "EFFECT",       "REALTIME",   "CANCELED" };
+    static const char* const names[] = { "_UNKNOWN_",     "PARAM_DUMP",   "PARAM_SET",      "PATCH_DUMP",
+                                         "PATCH_RCV",     "PLACE_EFFECT", "CONNECT_EFFECT", "MODIFIER_SET",
+                                         "QUERY_VERSION", "SET_NAME",     "CABIR_RCV",      "STATUS",
+                                         "SET_GRID",      "TUNER",        "QUERY_STATES",   "QUERY_NAME",
+                                         "TEMPO",         "EFFECT",       "REALTIME",       "CANCELED" };
     if (id <= 0 || id >= (int) std::size (names))
         return names[0];
     return names[id];

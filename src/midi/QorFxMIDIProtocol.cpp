@@ -438,8 +438,8 @@ void QorFxMIDIProtocol::getModifier (int effect, int parameter, int selector, in
     putNibblePair (frame + 11, value);
     frame[13] = 0;
     logMIDIMessage ("SYSEX : MODIFIER_SET : QUERY_MOD",
-                    "Effect=" + juce::String (effect) + " Param=" + juce::String (parameter) + " Modifier="
-                        + juce::String (selector) + " Value=" + juce::String (value),
+                    "Effect=" + juce::String (effect) + " Param=" + juce::String (parameter)
+                        + " Modifier=" + juce::String (selector) + " Value=" + juce::String (value),
                     false, getOutputDeviceName());
     sendFrame (frame, 14);
 }
@@ -481,8 +481,8 @@ void QorFxMIDIProtocol::setModifier (int effect, int parameter, int selector, in
         sendPending();
 
     logMIDIMessage ("SYSEX : MODIFIER_SET : SET_MOD",
-                    "Effect=" + juce::String (effect) + " Param=" + juce::String (parameter) + " Modifier="
-                        + juce::String (selector) + " Value=" + juce::String (value),
+                    "Effect=" + juce::String (effect) + " Param=" + juce::String (parameter)
+                        + " Modifier=" + juce::String (selector) + " Value=" + juce::String (value),
                     false, getOutputDeviceName());
     lastModParam = parameter;
     lastEffectId = effect;
@@ -628,7 +628,8 @@ void QorFxMIDIProtocol::storePreset (int preset, const uint8_t* image, int image
     fillHeader (copy + 1, patchReceive);
     copy[6] = (uint8_t) dumpType.load();
     putPresetNumber (copy + 7, preset); // the same encoding as the recall request, for every preset number
-    logMIDIMessage ("SYSEX : PATCH_DUMP : SEND_PRESET : " + juce::String (selected ? "SELECTED_PATCH" : "CURRENT_PATCH"),
+    logMIDIMessage ("SYSEX : PATCH_DUMP : SEND_PRESET : "
+                        + juce::String (selected ? "SELECTED_PATCH" : "CURRENT_PATCH"),
                     "Preset=" + juce::String (preset - 1), false, getOutputDeviceName());
     sendMultiPartSysEx (copy, patchImageBytes, 0);
 }
@@ -685,7 +686,8 @@ void QorFxMIDIProtocol::sendMultiPartSysEx (const uint8_t* data, int length, int
     totalLength = length;
     const auto port = getOutputDeviceName();
     logMIDIMessage ("SYSEX : (SEND_DATA)",
-                    "// START : " + getSysexCommandName (length > 5 ? data[5] : -1) + " : Size=" + juce::String (length),
+                    "// START : " + getSysexCommandName (length > 5 ? data[5] : -1)
+                        + " : Size=" + juce::String (length),
                     false, port);
 
     std::memcpy (gTempBuff, data, (size_t) length);
@@ -910,8 +912,8 @@ void QorFxMIDIProtocol::handleIncomingMidiMessage (MidiDeviceManager::Input* sou
     const int channel = message.getChannel();
     if (data[0] == 0xF0)
         logMIDIMessage ("SYSEX : (RECIEVE_DATA)",
-                        "// START : Channel=" + juce::String (channel) + " Size=" + juce::String (size) + " Byte0="
-                            + juce::String (data[0]) + " Byte" + juce::String (size - 1) + "="
+                        "// START : Channel=" + juce::String (channel) + " Size=" + juce::String (size)
+                            + " Byte0=" + juce::String (data[0]) + " Byte" + juce::String (size - 1) + "="
                             + juce::String (data[size - 1]),
                         true, port);
 
@@ -934,8 +936,8 @@ void QorFxMIDIProtocol::handleIncomingMidiMessage (MidiDeviceManager::Input* sou
             return;
         }
         logMIDIMessage ("MIDI : RECIEVE",
-                        "Channel=" + juce::String (channel) + " Size=" + juce::String (size) + " Byte0="
-                            + juce::String (data[0]) + " Byte" + juce::String (size - 1) + "="
+                        "Channel=" + juce::String (channel) + " Size=" + juce::String (size)
+                            + " Byte0=" + juce::String (data[0]) + " Byte" + juce::String (size - 1) + "="
                             + juce::String (data[size - 1]),
                         true, port);
         return;
@@ -1026,8 +1028,8 @@ void QorFxMIDIProtocol::handleSysEx (const uint8_t* data, int size, const juce::
                 paramInfo.valueString = text;
             }
             logMIDIMessage (type,
-                            "Param=" + juce::String (getNibblePair (p + 8)) + " Value="
-                                + juce::String (getNibblePair (p + 10)) + " String=" + text,
+                            "Param=" + juce::String (getNibblePair (p + 8))
+                                + " Value=" + juce::String (getNibblePair (p + 10)) + " String=" + text,
                             true, port);
             notify = true;
             startTimer (exchangeEndTimer, 5);
@@ -1074,8 +1076,8 @@ void QorFxMIDIProtocol::handleSysEx (const uint8_t* data, int size, const juce::
                 versionInfo = { sysexId, model, major, minor };
             }
             logMIDIMessage (type,
-                            "ID=" + juce::String (sysexId) + " MODEL=" + juce::String (model) + " VERSION="
-                                + juce::String (major) + " REVISON=" + juce::String (minor),
+                            "ID=" + juce::String (sysexId) + " MODEL=" + juce::String (model)
+                                + " VERSION=" + juce::String (major) + " REVISON=" + juce::String (minor),
                             true, port);
             if (sysexId != gQOR_FX_SYSEX_ID)
             {
@@ -1193,9 +1195,9 @@ void QorFxMIDIProtocol::startDump (const uint8_t* data, int size, const juce::St
     bytesReceived = size;
     progress = juce::jlimit (0.0, 1.0, size / (double) expected);
     const auto type = "SYSEX : " + getSysexCommandName (patchReceive);
-    logMIDIMessage (type,
-                    "// START : Progress=" + juce::String (progress) + " (expectedSize=" + juce::String (expected) + ")",
-                    true, port);
+    logMIDIMessage (
+        type, "// START : Progress=" + juce::String (progress) + " (expectedSize=" + juce::String (expected) + ")",
+        true, port);
 
     if (size == expected)
     {
@@ -1284,16 +1286,16 @@ void QorFxMIDIProtocol::finishDump (bool complete, const juce::String& port)
     startTimer (exchangeEndTimer, 1);
 }
 
-void QorFxMIDIProtocol::handlePartialSysexMessage (MidiDeviceManager::Input* source, const uint8_t* data,
-                                                   int numBytes, double)
+void QorFxMIDIProtocol::handlePartialSysexMessage (MidiDeviceManager::Input* source, const uint8_t* data, int numBytes,
+                                                   double)
 {
     if (! open || data == nullptr)
         return;
     const int expected = partialExpectedSize;
     const double p = expected > 0 ? juce::jlimit (0.0, 1.0, numBytes / (double) expected) : 1.0;
     const auto port = source != nullptr ? source->getName() : juce::String();
-    logMIDIMessage ("SYSEX : (RECEIVE_DATA)",
-                    "... Progress=" + juce::String (p) + " Buffer=" + juce::String (numBytes), true, port);
+    logMIDIMessage ("SYSEX : (RECEIVE_DATA)", "... Progress=" + juce::String (p) + " Buffer=" + juce::String (numBytes),
+                    true, port);
     if (numBytes < 6 || data[5] > Protocol1Frame::setGrid)
         return;
     receivedMidi = true;

@@ -126,7 +126,7 @@ public:
 private:
     void run() override;
 
-    void sendFrame (const uint8_t* bytes, int size); // bytes 1 .. n-2 of a frame, wrapped in F0 .. F7
+    void sendFrame (const uint8_t* bytes, int size);      // bytes 1 .. n-2 of a frame, wrapped in F0 .. F7
     void fillHeader (uint8_t* bytes, int function) const; // bytes 1 .. 5 of a short request
     void sendPending();
     void setPending (const juce::MidiMessage& message);
