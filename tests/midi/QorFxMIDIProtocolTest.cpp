@@ -314,3 +314,44 @@ TEST_F (Protocol1Fixture, StopAllTransfersCancelsAndNotifiesAtOnce)
     EXPECT_EQ (protocol->getMessageType(), allCancelled);
     EXPECT_TRUE (changes.saw (allCancelled) || waitForChange (allCancelled, 100));
 }
+
+TEST_F (Protocol1Fixture, ModifierChangeNeverOverwritesAnotherWaitingOne)
+{
+    protocol->setModifier (10, 3, 1, 5, true); // goes out at once
+    protocol->setModifier (10, 3, 1, 6, true); // waits for the refresh timer
+    protocol->setModifier (10, 4, 1, 7, true); // another modifier: the waiting one goes out first
+    ASSERT_TRUE (waitForRequests (3));
+    backend.waitUntilDelivered();
+    std::vector<int> values;
+    for (const auto& request : unit.getRequests())
+        values.push_back (getNibblePair (&request[12]));
+    EXPECT_EQ (values, (std::vector<int> { 5, 6, 7 }));
+}
+
+TEST_F (Protocol1Fixture, GridCarriesCellsAndChecksum)
+{
+    GRID grid[48] {};
+    grid[0] = { 0x21, 0x3 };
+    grid[47] = { 0x7F, 0xF };
+    protocol->setGrid (grid);
+    EXPECT_TRUE (protocol->isUpdatingGrid());
+    ASSERT_TRUE (waitForRequests (1));
+    backend.waitUntilDelivered();
+    const auto request = lastRequest();
+    ASSERT_EQ (request.size(), (size_t) gridMessageBytes);
+    EXPECT_EQ (std::vector<uint8_t> (request.begin() + 9, request.begin() + 13), (std::vector<uint8_t> { 1, 2, 3, 0 }));
+    EXPECT_TRUE (hasValidChecksum (&request[9], 96));
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! protocol->isUpdatingGrid(); }, 2000));
+}
+
+TEST_F (Protocol1Fixture, VersionQueryWithoutAnswerTimesOut)
+{
+    unit.setNextReplyFault (VirtualUnit1::Fault::drop);
+    protocol->getVersion (-1, -1);
+    ASSERT_TRUE (waitForChange (queryVersion, 4000));
+    QorFxMIDIProtocol::QFXVERSIONINFO info {};
+    protocol->getVersionInfo (info);
+    EXPECT_EQ (info.versionMajor, -1);
+    MessageLoop::runFor (150);
+    EXPECT_EQ (protocol->getStatusMessage(), "Status : Hardware not detected.");
+}
