@@ -264,6 +264,21 @@ void QorFxMIDIProtocol::fillHeader (uint8_t* bytes, int function) const
     bytes[4] = (uint8_t) function;
 }
 
+juce::MidiMessage QorFxMIDIProtocol::makeValueFrame (int function, std::initializer_list<int> values,
+                                                     uint8_t lastByte) const
+{
+    uint8_t frame[16] {};
+    fillHeader (frame, function);
+    int size = 5;
+    for (const int value : values)
+    {
+        putNibblePair (frame + size, value);
+        size += 2;
+    }
+    frame[size++] = lastByte; // 1 sets, 0 queries
+    return juce::MidiMessage::createSysExMessage (frame, size);
+}
+
 void QorFxMIDIProtocol::sendFrame (const uint8_t* bytes, int size)
 {
     sendSysExMessage (juce::MidiMessage::createSysExMessage (bytes, size));
@@ -338,17 +353,12 @@ void QorFxMIDIProtocol::getParameter (int effect, int parameter, int value)
     if (! open)
         return;
     messageType = paramSet;
-    uint8_t frame[12] {};
-    fillHeader (frame, paramSet);
-    putNibblePair (frame + 5, effect);
-    putNibblePair (frame + 7, parameter);
-    putNibblePair (frame + 9, value);
-    frame[11] = 0;
+    const auto message = makeValueFrame (paramSet, { effect, parameter, value }, 0);
     logMIDIMessage ("SYSEX : PARAM_SET : QUERY_PARAM",
                     "Effect=" + juce::String (effect) + " Param=" + juce::String (parameter)
                         + " Value=" + juce::String (value),
                     false, getOutputDeviceName());
-    sendFrame (frame, 12);
+    sendSysExMessage (message);
 }
 
 void QorFxMIDIProtocol::setPending (const juce::MidiMessage& message)
@@ -385,13 +395,7 @@ void QorFxMIDIProtocol::setParameter (int effect, int parameter, int value, bool
         return;
 
     messageType = paramSet;
-    uint8_t frame[12] {};
-    fillHeader (frame, paramSet);
-    putNibblePair (frame + 5, effect);
-    putNibblePair (frame + 7, parameter);
-    putNibblePair (frame + 9, value);
-    frame[11] = 1;
-    const auto message = juce::MidiMessage::createSysExMessage (frame, 12);
+    const auto message = makeValueFrame (paramSet, { effect, parameter, value }, 1);
     const bool sameParameter = hasLastParameter && parameter == lastParamId && effect == lastEffectId;
 
     if (isTimerRunning (refreshTimer) && parameter != bypassParameter)
@@ -430,18 +434,12 @@ void QorFxMIDIProtocol::getModifier (int effect, int parameter, int selector, in
     if (! open)
         return;
     messageType = modifierSet;
-    uint8_t frame[14] {};
-    fillHeader (frame, modifierSet);
-    putNibblePair (frame + 5, effect);
-    putNibblePair (frame + 7, parameter);
-    putNibblePair (frame + 9, selector);
-    putNibblePair (frame + 11, value);
-    frame[13] = 0;
+    const auto message = makeValueFrame (modifierSet, { effect, parameter, selector, value }, 0);
     logMIDIMessage ("SYSEX : MODIFIER_SET : QUERY_MOD",
                     "Effect=" + juce::String (effect) + " Param=" + juce::String (parameter)
                         + " Modifier=" + juce::String (selector) + " Value=" + juce::String (value),
                     false, getOutputDeviceName());
-    sendFrame (frame, 14);
+    sendSysExMessage (message);
 }
 
 void QorFxMIDIProtocol::setModifier (int effect, int parameter, int selector, int value, bool throttle)
@@ -449,14 +447,7 @@ void QorFxMIDIProtocol::setModifier (int effect, int parameter, int selector, in
     if (! open)
         return;
     messageType = modifierSet;
-    uint8_t frame[14] {};
-    fillHeader (frame, modifierSet);
-    putNibblePair (frame + 5, effect);
-    putNibblePair (frame + 7, parameter);
-    putNibblePair (frame + 9, selector);
-    putNibblePair (frame + 11, value);
-    frame[13] = 1;
-    const auto message = juce::MidiMessage::createSysExMessage (frame, 14);
+    const auto message = makeValueFrame (modifierSet, { effect, parameter, selector, value }, 1);
     const bool sameTarget = parameter == lastModParam && selector == lastModSelector && effect == lastEffectId;
 
     if (isTimerRunning (refreshTimer))

@@ -128,6 +128,8 @@ private:
 
     void sendFrame (const uint8_t* bytes, int size);      // bytes 1 .. n-2 of a frame, wrapped in F0 .. F7
     void fillHeader (uint8_t* bytes, int function) const; // bytes 1 .. 5 of a short request
+    /** A parameter or modifier frame: the values as nibble pairs, then lastByte (at most 5 values). */
+    juce::MidiMessage makeValueFrame (int function, std::initializer_list<int> values, uint8_t lastByte) const;
     void sendPending();
     void setPending (const juce::MidiMessage& message);
 
