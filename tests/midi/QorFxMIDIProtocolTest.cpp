@@ -355,3 +355,39 @@ TEST_F (Protocol1Fixture, VersionQueryWithoutAnswerTimesOut)
     MessageLoop::runFor (150);
     EXPECT_EQ (protocol->getStatusMessage(), "Status : Hardware not detected.");
 }
+
+TEST_F (Protocol1Fixture, ProgramChangesSelectTheBankAndNamesArePadded)
+{
+    const std::tuple<int, std::vector<uint8_t>> cases[] = {
+        { 130, { 0xB0, 0, 1, 0xC0, 1 } },
+        { 257, { 0xB0, 0, 2, 0xC0, 0 } },
+        { 1, { 0xB0, 0, 0, 0xC0, 0 } },
+    };
+    for (const auto& [preset, expected] : cases)
+    {
+        SCOPED_TRACE (preset);
+        device.clearPackets();
+        protocol->changeProgram (preset);
+        backend.waitUntilDelivered();
+        std::vector<uint8_t> bytes;
+        for (const auto& packet : device.getPackets())
+            bytes.insert (bytes.end(), packet.bytes.begin(), packet.bytes.end());
+        EXPECT_EQ (bytes, expected);
+    }
+
+    protocol->setName ("Lead5", 3, true);
+    ASSERT_TRUE (waitForRequests (1));
+    backend.waitUntilDelivered();
+    const auto request = lastRequest();
+    ASSERT_EQ (request.size(), 30u);
+    EXPECT_EQ (juce::String::fromUTF8 (reinterpret_cast<const char*> (&request[6]), 20), "Lead5               ");
+}
+
+TEST_F (Protocol1Fixture, StatusLineNamesTheDetectedUnit)
+{
+    protocol->getVersion (-1, -1);
+    ASSERT_TRUE (waitForChange (queryVersion));
+    ASSERT_TRUE (
+        MessageLoop::runUntil ([&] { return protocol->getStatusMessage().startsWith ("Status : Qor-Fx : "); }, 3000));
+    EXPECT_TRUE (protocol->getStatusMessage().endsWith (" : 2.05 : ID = 7d 00 00"));
+}
