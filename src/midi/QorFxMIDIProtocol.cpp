@@ -712,9 +712,14 @@ void QorFxMIDIProtocol::run()
     {
         const auto now = Clock::get().getMillisecondsHiRes();
         const auto due = lastPacketMs.load() + juce::jmax (0, gQOR_FX_MIDI_BUFFER_DELAY);
-        if (lastPacketSent || now < due)
+        if (lastPacketSent)
         {
-            Clock::get().sleepMs (lastPacketSent ? 10 : juce::jlimit (1, 10, (int) std::ceil (due - now)));
+            wait (10); // waiting for the unit's status reply or a stop, not pacing: real time
+            continue;
+        }
+        if (now < due)
+        {
+            Clock::get().sleepMs (juce::jlimit (1, 10, (int) std::ceil (due - now)));
             continue;
         }
 
