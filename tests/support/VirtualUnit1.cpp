@@ -1,0 +1,261 @@
+#include "VirtualUnit1.h"
+
+#include "midi/Protocol1Frame.h"
+
+#include <gtest/gtest.h>
+
+using namespace Protocol1Frame;
+
+VirtualUnit1::VirtualUnit1 (LoopbackMidiPortBackend::Device& deviceToUse, int makerIdToUse, int modelToUse)
+  : device (deviceToUse),
+    makerId (makerIdToUse),
+    model (modelToUse)
+{
+    device.setPacketHandler (
+        [this] (const uint8_t* data, int numBytes)
+        {
+            const juce::ScopedLock sl (lock);
+            assembler.push (data, numBytes, 0.0);
+        });
+}
+
+VirtualUnit1::~VirtualUnit1()
+{
+    device.setPacketHandler (nullptr);
+}
+
+void VirtualUnit1::setNextReplyFault (Fault fault)
+{
+    const juce::ScopedLock sl (lock);
+    nextFault = fault;
+}
+
+void VirtualUnit1::setVersion (int major, int minor)
+{
+    const juce::ScopedLock sl (lock);
+    versionMajor = major;
+    versionMinor = minor;
+}
+
+void VirtualUnit1::setPatch (int preset, std::vector<uint8_t> nibbles)
+{
+    const juce::ScopedLock sl (lock);
+    nibbles.resize ((size_t) patchNibbles);
+    patches[preset] = std::move (nibbles);
+}
+
+std::vector<uint8_t> VirtualUnit1::getPatch (int preset) const
+{
+    const juce::ScopedLock sl (lock);
+    auto found = patches.find (preset);
+    return found != patches.end() ? found->second : std::vector<uint8_t> ((size_t) patchNibbles, 0);
+}
+
+int VirtualUnit1::getParameter (int effect, int parameter) const
+{
+    const juce::ScopedLock sl (lock);
+    auto found = parameters.find ({ effect, parameter });
+    return found != parameters.end() ? found->second : -1;
+}
+
+int VirtualUnit1::getNumUploads() const
+{
+    const juce::ScopedLock sl (lock);
+    return uploads;
+}
+
+std::vector<std::vector<uint8_t>> VirtualUnit1::getRequests() const
+{
+    const juce::ScopedLock sl (lock);
+    return requests;
+}
+
+int VirtualUnit1::getNumRequests() const
+{
+    const juce::ScopedLock sl (lock);
+    return (int) requests.size();
+}
+
+void VirtualUnit1::clearRequests()
+{
+    const juce::ScopedLock sl (lock);
+    requests.clear();
+}
+
+std::vector<uint8_t> VirtualUnit1::header (int function) const
+{
+    std::vector<uint8_t> message { 0xF0, 0, 0, 0, (uint8_t) model, (uint8_t) function };
+    putSysexId (message.data() + 1, makerId);
+    return message;
+}
+
+std::vector<uint8_t> VirtualUnit1::patchImage (int dumpType, int preset, const std::vector<uint8_t>& nibbles) const
+{
+    auto image = header (patchReceive);
+    image.push_back ((uint8_t) dumpType);
+    image.push_back ((uint8_t) (preset & 0x0F));
+    image.push_back ((uint8_t) ((preset >> 4) & 0x7F));
+    image.insert (image.end(), nibbles.begin(), nibbles.begin() + patchNibbles);
+    uint8_t sum[2];
+    putNibblePair (sum, nibbleChecksum (nibbles.data(), patchNibbles / 2));
+    image.insert (image.end(), sum, sum + 2);
+    image.push_back (0xF7);
+    return image;
+}
+
+std::vector<uint8_t> VirtualUnit1::bankImage (int bank) const
+{
+    auto image = header (patchReceive);
+    image.push_back ((uint8_t) (bank + 2));
+    image.push_back (0);
+    image.push_back (0);
+    for (int i = 0; i < 128; ++i)
+    {
+        const auto patch = getPatch (bank * 128 + i);
+        image.insert (image.end(), patch.begin(), patch.end());
+    }
+    uint8_t sum[2];
+    putNibblePair (sum, nibbleChecksum (image.data() + patchDataStart, bankNibbles / 2));
+    image.insert (image.end(), sum, sum + 2);
+    image.push_back (0xF7);
+    return image;
+}
+
+void VirtualUnit1::messageReceived (const juce::MidiMessage& message)
+{
+    if (! message.isSysEx())
+        return;
+    const auto* data = message.getRawData();
+    std::vector<uint8_t> request (data, data + message.getRawDataSize());
+    requests.push_back (request);
+    handleRequest (request);
+}
+
+void VirtualUnit1::fail (const juce::String& why, const std::vector<uint8_t>& request)
+{
+    ADD_FAILURE() << "virtual unit: " << why << ": "
+                  << juce::String::toHexString (request.data(), (int) juce::jmin ((size_t) 64, request.size()));
+}
+
+void VirtualUnit1::send (std::vector<uint8_t> message)
+{
+    const auto fault = nextFault;
+    nextFault = Fault::none;
+    if (fault == Fault::drop)
+        return;
+    if (fault == Fault::corruptData && message.size() > 20 && message[5] == patchReceive)
+        message[12] ^= 0x01;
+    device.send (message);
+}
+
+void VirtualUnit1::handleRequest (const std::vector<uint8_t>& request)
+{
+    if (request.size() < 7)
+    {
+        fail ("short request", request);
+        return;
+    }
+    const int function = request[5];
+    switch (function)
+    {
+        case queryVersion:
+        {
+            auto reply = header (queryVersion);
+            reply.push_back ((uint8_t) versionMajor);
+            reply.push_back ((uint8_t) versionMinor);
+            reply.push_back (0xF7);
+            send (reply);
+            break;
+        }
+        case paramSet:
+        {
+            if (request.size() != 14)
+                return fail ("parameter request of the wrong size", request);
+            const int effect = getNibblePair (&request[6]), parameter = getNibblePair (&request[8]);
+            if (request[12] == 1)
+                parameters[{ effect, parameter }] = getNibblePair (&request[10]);
+            auto reply = header (paramSet);
+            uint8_t pairs[6];
+            putNibblePair (pairs, effect);
+            putNibblePair (pairs + 2, parameter);
+            auto found = parameters.find ({ effect, parameter });
+            putNibblePair (pairs + 4, found != parameters.end() ? found->second : 0);
+            reply.insert (reply.end(), pairs, pairs + 6);
+            const juce::String text (found != parameters.end() ? found->second : 0);
+            for (int i = 0; i < 12; ++i)
+                reply.push_back (i < text.length() ? (uint8_t) text[i] : 0);
+            reply.push_back (0xF7);
+            send (reply);
+            break;
+        }
+        case Protocol1Frame::placeEffect:
+        case Protocol1Frame::connectEffect:
+        case modifierSet:
+        {
+            auto reply = header (function);
+            reply.push_back (1);
+            reply.push_back (0xF7);
+            send (reply);
+            break;
+        }
+        case patchDump:
+        {
+            if (request.size() != 10)
+                return fail ("dump request of the wrong size", request);
+            const int kind = request[6];
+            if (kind == 0 || kind == 1)
+            {
+                const int preset = kind == 1 ? -1 : request[7] + 16 * request[8];
+                send (patchImage (kind, juce::jmax (0, preset), getPatch (preset)));
+            }
+            else if (kind >= 2 && kind <= 4)
+            {
+                send (bankImage (kind - 2));
+            }
+            else
+            {
+                fail ("unknown dump type", request);
+            }
+            break;
+        }
+        case patchReceive:
+            handleUpload (request);
+            break;
+        case cabReceive:
+        {
+            auto reply = header (cabReceive);
+            reply.push_back (1);
+            reply.push_back (0xF7);
+            send (reply);
+            break;
+        }
+        case Protocol1Frame::setName:
+        case Protocol1Frame::setGrid:
+            break;
+        default:
+            fail ("unknown request", request);
+            break;
+    }
+}
+
+void VirtualUnit1::handleUpload (const std::vector<uint8_t>& request)
+{
+    if (request.size() != (size_t) patchImageBytes)
+        return fail ("patch upload of the wrong size", request);
+
+    ++uploads;
+    const bool good = hasValidChecksum (&request[patchDataStart], patchNibbles / 2) && nextFault != Fault::refuse;
+    if (nextFault == Fault::refuse)
+        nextFault = Fault::none;
+    if (good)
+    {
+        const int preset = request[6] == 1 ? -1 : request[7] + 16 * request[8];
+        patches[preset] =
+            std::vector<uint8_t> (request.begin() + patchDataStart, request.begin() + patchDataStart + patchNibbles);
+    }
+    auto reply = header (status);
+    reply.push_back (patchReceive);
+    reply.push_back (good ? 1 : 2);
+    reply.push_back (0xF7);
+    send (reply);
+}

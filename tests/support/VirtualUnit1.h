@@ -1,0 +1,69 @@
+#pragma once
+
+// A first-generation unit (model 0 or 1) on the far end of a loopback device: it answers the nibble-based requests
+// (version, parameter set and query, placements, preset and bank dumps, patch and cabinet uploads, names) and holds
+// its presets as 2048-nibble patches. It can drop, corrupt or refuse its next reply and reports a request it does not
+// know as a test failure with its bytes in hex. It never sleeps; every member is safe from the test thread.
+
+#include "framework/LoopbackMidiPortBackend.h"
+#include "framework/MidiStreamAssembler.h"
+
+#include <map>
+#include <vector>
+
+class VirtualUnit1 final : private MidiPortBackend::InputHandler
+{
+public:
+    enum class Fault
+    {
+        none,
+        drop,        // nothing is sent
+        corruptData, // a data nibble of the dump changes, its checksum stays
+        refuse       // an upload is answered with a failed status
+    };
+
+    explicit VirtualUnit1 (LoopbackMidiPortBackend::Device& device, int makerId = 0x7D0000, int model = 1);
+    ~VirtualUnit1() override;
+
+    void setNextReplyFault (Fault fault);
+    void setVersion (int major, int minor);
+
+    /** Patches are 2048 nibbles; preset 0 .. 383, -1 the edit buffer. Unset presets read as all zero. */
+    void setPatch (int preset, std::vector<uint8_t> nibbles);
+    std::vector<uint8_t> getPatch (int preset) const;
+    int getParameter (int effect, int parameter) const;
+    int getNumUploads() const;
+
+    std::vector<std::vector<uint8_t>> getRequests() const;
+    int getNumRequests() const;
+    void clearRequests();
+
+    /** A whole patch image as the unit sends it: dump type, preset number, nibbles, checksum. */
+    std::vector<uint8_t> patchImage (int dumpType, int preset, const std::vector<uint8_t>& nibbles) const;
+    /** A bank image of bank 0 .. 2 holding presets bank * 128 .. bank * 128 + 127. */
+    std::vector<uint8_t> bankImage (int bank) const;
+
+private:
+    void messageReceived (const juce::MidiMessage& message) override;
+    void partialSysexReceived (const uint8_t*, int, double) override {}
+
+    void handleRequest (const std::vector<uint8_t>& request);
+    void handleUpload (const std::vector<uint8_t>& request);
+    void send (std::vector<uint8_t> message);
+    std::vector<uint8_t> header (int function) const;
+    void fail (const juce::String& why, const std::vector<uint8_t>& request);
+
+    LoopbackMidiPortBackend::Device& device;
+    const int makerId, model;
+    mutable juce::CriticalSection lock;
+    MidiStreamAssembler assembler { *this };
+
+    Fault nextFault = Fault::none;
+    int versionMajor = 2, versionMinor = 5;
+    std::map<int, std::vector<uint8_t>> patches;
+    std::map<std::pair<int, int>, int> parameters;
+    std::vector<std::vector<uint8_t>> requests;
+    int uploads = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VirtualUnit1)
+};
