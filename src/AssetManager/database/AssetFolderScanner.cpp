@@ -2,6 +2,8 @@
 
 #include "framework/Clock.h"
 
+#include <sys/stat.h>
+
 AssetFolderScanner::AssetFolderScanner (juce::TimeSliceThread& t)
   : thread (t)
 {
@@ -51,10 +53,23 @@ bool AssetFolderScanner::waitForScan (int timeoutMs) const
     return true;
 }
 
+namespace
+{
+/** The folder's modification time in nanoseconds: the framework's file times keep whole seconds only, which would
+    miss a file added in the same second as the scan. */
+juce::int64 folderStamp (const juce::File& folder)
+{
+    struct stat info;
+    if (stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
+        return 0;
+    return static_cast<juce::int64> (info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+} // namespace
+
 bool AssetFolderScanner::hasFolderChanged() const
 {
     const juce::ScopedLock sl (lock);
-    return folder.getLastModificationTime() != scannedFolderTime;
+    return folderStamp (folder) != scannedFolderTime;
 }
 
 void AssetFolderScanner::setIgnoresHiddenFiles (bool ignore)
@@ -76,7 +91,7 @@ int AssetFolderScanner::useTimeSlice()
         const juce::ScopedLock sl (lock);
         scanFolder = folder;
         scanGeneration = generation.load();
-        scannedFolderTime = folder.getLastModificationTime();
+        scannedFolderTime = folderStamp (folder);
     }
 
     std::vector<Entry> found;

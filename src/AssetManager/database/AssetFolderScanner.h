@@ -71,7 +71,7 @@ private:
     std::atomic<bool> ignoreHidden { true };
     std::function<std::unique_ptr<QMDBObject> (const Entry&)> recordMaker;
     std::atomic<int> generation { 0 };
-    juce::Time scannedFolderTime;
+    juce::int64 scannedFolderTime = 0; // the folder's modification time at the last scan, nanoseconds
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssetFolderScanner)
 };
