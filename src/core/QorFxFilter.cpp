@@ -10,6 +10,7 @@
 #include "unitmodel1/core/BlockFramework.h"
 #include "unitmodel1/core/Controllers.h"
 #include "unitmodel1/core/GlobalBlock.h"
+#include "unitmodel1/core/GridLinkHooks.h"
 #include "unitmodel1/effects/BlockTable.h"
 #include "unitmodel2/Protocol2Controllers.h"
 #include "unitmodel2/Protocol2Effects.h"
@@ -65,6 +66,12 @@ QorFxFilter::QorFxFilter()
     PROTOCOL2::initEffects();
     PROTOCOL1::global_init();
 
+    // The grid reaches the first-generation model through hooks; the second generation's is read directly.
+    gridModelLink.setModelLock (&getModelLock());
+    gridModelLink.setFirstGenerationHooks (PROTOCOL1::makeFirstGenerationGridHooks (&getModelLock()));
+    gridModelLink.setPresetHooks ([this] { return presetManager != nullptr && presetManager->isEmptyPreset(); },
+                                  nullptr);
+
     // Both models start with empty grids.
     auto** grid2 = PROTOCOL2::getEffectsGrid();
     for (int cell = 0; cell < gridCells; ++cell)
@@ -79,8 +86,7 @@ QorFxFilter::~QorFxFilter()
     stopTimer (replaceSelectedTimer);
     stopTimer (bypassSendTimer);
 
-    if (gridGraph != nullptr)
-        gridGraph->removeChangeListener (this);
+    setGraph (nullptr);
     if (presetManager != nullptr)
         presetManager->removeChangeListener (this);
 
@@ -93,10 +99,17 @@ QorFxFilter::~QorFxFilter()
 void QorFxFilter::setGraph (GridFilterGraph* graph)
 {
     if (gridGraph != nullptr)
+    {
         gridGraph->removeChangeListener (this);
+        if (gridGraph->getModelLink() == &gridModelLink)
+            gridGraph->setModelLink (nullptr); // the link dies with the filter: never leave it behind
+    }
     gridGraph = graph;
     if (gridGraph != nullptr)
+    {
         gridGraph->addChangeListener (this);
+        gridGraph->setModelLink (&gridModelLink);
+    }
 }
 
 void QorFxFilter::setPreset (PresetManager* manager)

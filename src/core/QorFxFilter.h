@@ -10,6 +10,7 @@
 // lock (getModelLock): processBlock runs inside it, message-thread writers take it around their writes.
 
 #include "FilterStateRecord.h"
+#include "grid/UnitModelGridLink.h"
 #include "midi/iQorFxMidiProtocol.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -67,8 +68,11 @@ public:
     // Hand-overs (message thread; none owned) ------------------------------------------------------------------------
     void setMidi (iQorFxMidiProtocol* protocolToUse) noexcept { protocol = protocolToUse; }
     iQorFxMidiProtocol* getMidi() const noexcept { return protocol; }
+    /** Also hands the graph the filter's link to the unit models (and takes it back from a graph it replaces). */
     void setGraph (GridFilterGraph* graph);
     GridFilterGraph* getGraph() const noexcept { return gridGraph; }
+    /** The grid's link to both unit models and the preset librarian, guarded by the model lock. */
+    UnitModelGridLink& getGridModelLink() noexcept { return gridModelLink; }
     void setPreset (PresetManager* manager);
     PresetManager* getPresetManager() const noexcept { return presetManager; }
     void setDeviceManager (NyoAudioFilterStreamingDeviceManager* manager) noexcept { deviceManager = manager; }
@@ -180,6 +184,7 @@ private:
     std::array<float, 256> buffL {}, buffR {};
 
     FilterStateRecord stateRecord;
+    UnitModelGridLink gridModelLink;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorFxFilter)
 };

@@ -35,6 +35,7 @@ public:
     // protocol of the unit in use); without one nothing is sent.
     void setProtocolSource (std::function<iQorFxMidiProtocol*()> source) { protocolSource = std::move (source); }
     void setModelLink (iGridModelLink* link) noexcept { modelLink = link; }
+    iGridModelLink* getModelLink() const noexcept { return modelLink; }
 
     //==================================================================================================================
     void setSize (int rows, int columns);

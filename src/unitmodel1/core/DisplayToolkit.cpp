@@ -19,6 +19,7 @@ int32_t gui_page = 0;
 int32_t prev_gui_page = 0;
 int32_t position = 0;
 int32_t modparam = 0;
+BLOCK* currentEffect = nullptr;
 int32_t modconn[32] = {};
 int32_t blink = 0;
 int32_t lcdFlag[4] = {};

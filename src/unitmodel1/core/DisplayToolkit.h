@@ -79,6 +79,7 @@ extern int32_t gui_page;
 extern int32_t prev_gui_page;
 extern int32_t position;
 extern int32_t modparam;
+extern BLOCK* currentEffect; // the block whose member modparam the modifier page edits
 extern int32_t modconn[32];
 extern int32_t blink;
 extern int32_t lcdFlag[4];

@@ -1,17 +1,32 @@
 #include "unitmodel1/core/Modifiers.h"
 
 #include "core/EngineConstants.h"
-#include "unitmodel1/core/Controllers.h"
+#include "unitmodel1/core/DisplayToolkit.h"
+#include "unitmodel1/core/RoutingGrid.h"
 #include "unitmodel1/core/ValueConversions.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace PROTOCOL1
 {
 MODIFIER modifiers[modifierSlots] = {};
 float graphdata[50] = {};
+GRAPH ModifierGraph = { 0, 0, 150, 150, graphdata, 0.0f, 1.0f, 50, 0, 0, 0, 1, 0, 0.0f, nullptr };
 void (*sendModifierMessage) (void* filter, void* modifiers) = nullptr;
+
+const char* const modifier_str[18] = { "NONE",    "LFO 1A",  "LFO 1B",  "LFO 2A",  "LFO 2B",  "ADSR 1",
+                                       "ADSR 2",  "SEQNCR",  "ENVLPE",  "PITCH ",  "EXTRN 1", "EXTRN 2",
+                                       "EXTRN 3", "EXTRN 4", "EXTRN 5", "EXTRN 6", "EXTRN 7", "EXTRN 8" };
+const char* const engageStr[4] = { "OFF", "SLOW", "MED", "FAST" };
+char modifierValueStr[modifierSettings * 14] = {};
+const int32_t modifierPageMap[modifierPageRows] = { 0, 1, 2, 3, 4, 8, 9, 5, 10, 12, 11 };
+const char* const modifierPageLabels[modifierPageRows] = { "SOURCE", "START",   "MID",     "END",
+                                                           "SLOPE",  "SCALE",   "OFFSET",  "DAMPING",
+                                                           "AUTOENG", "OFF VAL", "PC RST" };
+int32_t modifierPageSlot = -1;
+int32_t modifierPageRow = 0;
 
 namespace
 {
@@ -76,6 +91,39 @@ void resetState (int slot) noexcept
     m.engaged = m.pcReset != 0 ? 0 : 1;
 }
 
+void setModifierText (int setting, const char* text) noexcept
+{
+    char* row = modifierValueStr + 14 * setting;
+    std::strncpy (row, text, 13);
+    row[13] = 0;
+}
+
+// the texts of the settings with named values and of the off value; the numeric settings have none
+void writeModifierText (const MODIFIER& m, int setting) noexcept
+{
+    switch (setting)
+    {
+        case modSource:
+            setModifierText (setting, modifier_str[m.source >= 0 && m.source < 18 ? m.source : 0]);
+            break;
+        case modAutoEngage:
+            setModifierText (setting, engageStr[m.autoEngage >= 0 && m.autoEngage < 4 ? m.autoEngage : 0]);
+            break;
+        case modPcReset:
+            setModifierText (setting, onoffStr[m.pcReset != 0 ? 1 : 0]);
+            break;
+        case modOffValue:
+        {
+            char text[14] = {};
+            valprintf (text, sizeof (text), "%", 1, m.offValue * 100.0f);
+            setModifierText (setting, text);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
 void disconnectModifiersOf (int blockId) noexcept
 {
     for (int slot = 0; slot < modifierSlots; ++slot)
@@ -137,6 +185,7 @@ void modifier_set (int slot, int setting, int action, float value) noexcept
     {
         case modSource:
             setParamInt (raw + setting, &m.source, action, asInt, 0, 17);
+            writeModifierText (m, setting);
             return;
         case modStart:
             setParamFloat (raw + setting, &m.start, action, value, -0.5f, 0.5f);
@@ -168,12 +217,15 @@ void modifier_set (int slot, int setting, int action, float value) noexcept
             break;
         case modAutoEngage:
             setParamInt (raw + setting, &m.autoEngage, action, asInt, 0, 3);
+            writeModifierText (m, setting);
             return;
         case modPcReset:
             setParamInt (raw + setting, &m.pcReset, action, asInt, 0, 1);
+            writeModifierText (m, setting);
             return;
         case modOffValue:
             setParamFloat (raw + setting, &m.offValue, action, value, 0.05f, 0.95f);
+            writeModifierText (m, setting);
             return;
         default:
             if (setting < modifierSettings)
@@ -300,10 +352,99 @@ void controlEffect (void* filter) noexcept
                 setBypCtrl (block, m.output);
             else if (block->set != nullptr)
                 block->set (block, m.param, actionSetControl, m.output);
+            if (gui_page == 3 && position >= 0 && position < gridCells && effects_grid[position] == block)
+                lcdFlag[0] = 1; // the front panel shows this block's page: redraw it
         }
     }
     if (anyActive && sendModifierMessage != nullptr)
         sendModifierMessage (filter, modifiers);
+}
+
+void findModifiers (int blockID, int n, const int32_t* params, int message) noexcept
+{
+    if ((message != 5 && message != 6 && message != 21) || params == nullptr)
+        return;
+    const int count = n < 0 ? 0 : (n > 32 ? 32 : n);
+    for (int i = 0; i < count; ++i)
+        modconn[i] = findModifier (blockID, params[i]);
+}
+
+namespace
+{
+bool pageSlotFits() noexcept
+{
+    // the slot may have been taken over by another connection since the page opened: never edit someone else's
+    return isSlot (modifierPageSlot) && currentEffect != nullptr
+           && modifiers[modifierPageSlot].blockId == currentEffect->id
+           && modifiers[modifierPageSlot].param == modparam;
+}
+
+void openModifierPage() noexcept
+{
+    modifierPageSlot = -1;
+    if (currentEffect == nullptr)
+        return;
+    const int slot = findModifier (currentEffect->id, modparam);
+    if (slot >= 0)
+    {
+        for (int s = 0; s < modifierSettings; ++s)
+            modifier_set (slot, s, actionReapply, initvals[s]);
+        resetState (slot);
+        modifierPageSlot = slot;
+    }
+    else
+        modifierPageSlot = connectModifier (currentEffect->id, modparam);
+}
+
+void drawModifierPage() noexcept
+{
+    lcdSetPlane (0);
+    lcdClear();
+    pageLabel ("MODIFIER");
+    if (currentEffect != nullptr && currentEffect->name != nullptr)
+        lcdPutStr ({ 64, 1 }, currentEffect->name, 0, 1, 0);
+    if (! pageSlotFits())
+        return;
+    LISTBOXINFO box { modifierPageRows, modifierPageRow, 0, 0, 42, 80,
+                      modifierPageLabels, modifierValueStr, 14, modifierPageMap };
+    listBox (&box);
+    const auto& m = modifiers[modifierPageSlot];
+    ModifierGraph.marker = 1;
+    ModifierGraph.markerX = static_cast<int32_t> (49.0f * m.input);
+    ModifierGraph.markerValue = m.output;
+    GRAPH onScreen = ModifierGraph; // the editor's 150-pixel frame, scaled into the display's right side
+    onScreen.x = 84;
+    onScreen.y = 13;
+    onScreen.width = 42;
+    onScreen.height = 42;
+    onScreen.markerX = static_cast<int32_t> (42.0f * m.input);
+    drawGraph (&onScreen);
+}
+} // namespace
+
+int modifier_gui (int message) noexcept
+{
+    const int moves[5] = { 0, -1, 1, -4, 4 }; // messages 1 .. 4
+    if (message >= 1 && message <= 4)
+        modifierPageRow += moves[message];
+    modifierPageRow =
+        modifierPageRow < 0 ? 0 : (modifierPageRow >= modifierPageRows ? modifierPageRows - 1 : modifierPageRow);
+
+    int result = 0;
+    if ((message == 7 || message == 8) && pageSlotFits())
+        modifier_set (modifierPageSlot, modifierPageMap[modifierPageRow], message, 0.0f);
+    else if (message == 10)
+    {
+        gui_page = prev_gui_page;
+        result = 1;
+    }
+    else if (message == 21)
+        openModifierPage();
+
+    if (result == 0)
+        drawModifierPage();
+    lcdFlag[0] = 1;
+    return result;
 }
 
 void installModifierHooks() noexcept

@@ -7,6 +7,7 @@
 // block runs. Callers hold the model lock.
 
 #include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel1/core/Controllers.h"
 #include "unitmodel1/core/PatchStore.h"
 
 #include <cstdint>
@@ -62,6 +63,27 @@ enum MODIFIERSETTING : int
 extern MODIFIER modifiers[modifierSlots];
 extern float graphdata[50]; // the last recomputed curve, 50 samples over the input 0 .. 1
 
+/** The curve of graphdata as a 150 x 150 graph over 0 .. 1; its marker is the modifier page's slot: x offset
+    49 x the smoothed input, value the output. */
+extern GRAPH ModifierGraph;
+
+/** The 18 source names, index = source setting ("NONE", "LFO 1A" .. "EXTRN 8"). */
+extern const char* const modifier_str[18];
+/** Auto-engage speeds "OFF", "SLOW", "MED", "FAST". */
+extern const char* const engageStr[4];
+
+inline constexpr int modifierPageRows = 11;
+/** The modifier page's value texts, one row of 14 characters per setting. modifier_set writes the rows of the
+    named settings (source, auto-engage, PC reset) and of the off value (percent); the other rows stay empty. */
+extern char modifierValueStr[modifierSettings * 14];
+/** The modifier page's rows in display order (setting numbers) and their labels. */
+extern const int32_t modifierPageMap[modifierPageRows];
+extern const char* const modifierPageLabels[modifierPageRows];
+
+/** The slot the modifier page edits (-1: none, all slots taken) and its selected row 0 .. 10. */
+extern int32_t modifierPageSlot;
+extern int32_t modifierPageRow;
+
 /** Where controlEffect reports that slots moved (the editor's rate-limited modifier notice); may be null. */
 extern void (*sendModifierMessage) (void* filter, void* modifiers);
 
@@ -74,7 +96,18 @@ int connectModifier (int blockID, int param) noexcept;
 void disconnectModifier (int slot) noexcept;
 /** The lowest slot in use driving (blockID, param); -1 when none, -2 when param is -1. */
 int findModifier (int blockID, int param) noexcept;
+/** Applies every slot once per control period: smoothing, curve, auto-engage, the target's setter with action 24.
+    Raises lcdFlag[0] when a driven block is the one the front panel's block page shows (page 3, cell position). */
 void controlEffect (void* filter) noexcept;
+
+/** For the front-panel messages 5, 6 and 21 only: modconn[i] := findModifier (blockID, params[i]) for
+    i = 0 .. n - 1 (n limited to the 32 entries of modconn); any other message leaves modconn alone. */
+void findModifiers (int blockID, int n, const int32_t* params, int message) noexcept;
+
+/** The front-panel page "MODIFIER" of currentEffect's member modparam. 21 opens it (the slot driving the member,
+    re-applied, or a newly connected one); 1 and 2 move the selection by a row, 3 and 4 by four; 7 and 8 step the
+    selected setting; 10 returns to prev_gui_page and gives 1. Every call raises lcdFlag[0]; otherwise 0. */
+int modifier_gui (int message) noexcept;
 
 /** Solves the 5 x 5 system a x = y by elimination with partial pivoting; false when a is singular. */
 bool solve5x5 (const double a[5][5], const double y[5], double x[5]) noexcept;

@@ -1,8 +1,11 @@
 #include "unitmodel1/effects/output.h"
 
 #include "core/EngineConstants.h"
+#include "unitmodel1/core/DisplayToolkit.h"
+#include "unitmodel1/core/PatchStore.h"
 #include "unitmodel1/core/SignalKit.h"
 #include "unitmodel1/core/ValueConversions.h"
+#include "unitmodel1/effects/BlockPages.h"
 
 #include <cmath>
 
@@ -10,6 +13,8 @@ namespace PROTOCOL1
 {
 OUTPUT output1 = { makeBlockHeader ("OUT", 36, 140), {}, {}, 0, 0, {}, {} };
 OUTPUT fxloop1 = { makeBlockHeader ("FXL", 21, 136), {}, {}, 0, 0, {}, {} };
+int32_t outputPagePosition = 0;
+int32_t fxloopPage = 0;
 
 namespace
 {
@@ -44,6 +49,26 @@ void freeBuffers (OUTPUT* out) noexcept
 OUTPUT* asOutput (BLOCK* block) noexcept
 {
     return reinterpret_cast<OUTPUT*> (block);
+}
+
+const char* const outputKnobLabels[8][2] = { { "LVL1", "" }, { "LVL2", "" }, { "LVL3", "" }, { "LVL4", "" },
+                                             { "BAL1", "" }, { "BAL2", "" }, { "BAL3", "" }, { "BAL4", "" } };
+const char* const fxloopTabs[2] = { "SEND", "MIX" };
+constexpr int outputControls = 9; // eight knobs and the MAIN slider; position = parameter number
+
+void drawOutputPage (const OUTPUT* out) noexcept
+{
+    const int32_t* raw = out->header.params;
+    for (int k = 0; k < 8; ++k)
+    {
+        const float value = raw != nullptr ? static_cast<float> (raw[k]) / 254.0f : 0.0f;
+        drawKnob ({ 15 + 24 * (k % 4), k < 4 ? 25 : 47 }, 7, value, k == outputPagePosition ? 1 : 0,
+                  outputKnobLabels[k], 0);
+    }
+    char text[valueStrWidth] = {};
+    valprintf (text, sizeof (text), "dB", 1, out->mainLevel);
+    vertSlider ({ 112, 19 }, 34, (out->mainLevel + 20.0f) * 0.025f, outputPagePosition == OUTPUT_MAIN ? 1 : 0, "MAIN",
+                text);
 }
 } // namespace
 
@@ -95,6 +120,7 @@ void output_init (OUTPUT* block) noexcept
         allocateBuffers (block);
     header->set = output_set;
     header->process = output;
+    header->page = output_gui;
     header->numParams = OUTPUT_NUMPARAMS;
     header->mixParam = OUTPUT_MAIN;
     header->cpu = 1.0f;
@@ -126,6 +152,71 @@ void fxloop_init (OUTPUT* block) noexcept
 {
     output_init (block);
     block->header.process = fxloop;
+    block->header.page = fxloop_gui;
+}
+
+int output_gui (void* block, int message) noexcept
+{
+    auto* out = static_cast<OUTPUT*> (block);
+    if (out == nullptr)
+        return 0;
+    switch (message)
+    {
+        case pageUp:
+            outputPagePosition -= 4;
+            break;
+        case pageDown:
+            outputPagePosition += 4;
+            break;
+        case pageLeft:
+            --outputPagePosition;
+            break;
+        case pageRight:
+            ++outputPagePosition;
+            break;
+        case pageBack:
+            // the page has no frame of its own to leave it: back to the grid page like every block page
+            gui_page = gridPage;
+            return 1;
+        default:
+            break;
+    }
+    outputPagePosition = outputPagePosition < 0 ? 0
+                                                : (outputPagePosition >= outputControls ? outputControls - 1
+                                                                                         : outputPagePosition);
+    switch (message)
+    {
+        case pageNext:
+        case pageReapply:
+            output_update (out, actionReapply);
+            break;
+        case pageStepUp:
+        case pageStepDown:
+            output_set (out, outputPagePosition, message, 0.0f);
+            patchEdited = 1;
+            break;
+        case pageReset:
+            output_update (out, actionSetReal);
+            patchEdited = 1;
+            break;
+        default:
+            break;
+    }
+    drawOutputPage (out);
+    return 0;
+}
+
+int fxloop_gui (void* block, int message) noexcept
+{
+    auto* out = static_cast<OUTPUT*> (block);
+    if (out == nullptr)
+        return 0;
+    const PAGEFRAME frame { 2, fxloopTabs, nullptr, nullptr, 0, nullptr, 0 };
+    if (! blockPageFrame (&out->header, message, &fxloopPage, frame))
+        return 1;
+    if (fxloopPage == 0)
+        return output_gui (out, message);
+    return guiMixer (&out->header, message, valueStr + valueStrWidth * OUTPUT_MAIN, 1);
 }
 
 void output_register() noexcept

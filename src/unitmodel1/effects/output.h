@@ -55,6 +55,16 @@ void output_resize (OUTPUT* block) noexcept;
 void output_destroy (OUTPUT* block) noexcept;
 void fxloop_init (OUTPUT* block) noexcept;
 
+/** The output's front-panel page (also the effects loop's first page): two rows of four knobs (row levels, row
+    pans; 1 and 2 move by a row, 3 and 4 by a knob, clamped) and the MAIN slider (position 8). 7, 8 and 22 mark
+    the patch edited. 10 leaves for the grid page and gives 1; otherwise 0 after drawing. Draws no title. */
+int output_gui (void* block, int message) noexcept;
+/** The effects loop's pages "SEND" (output_gui) and "MIX" (the level, balance and bypass-mode mixer page). */
+int fxloop_gui (void* block, int message) noexcept;
+/** The selected control of output_gui (0 .. 8) and the effects loop's page (0 .. 1), shared by both blocks. */
+extern int32_t outputPagePosition;
+extern int32_t fxloopPage;
+
 /** Registers both types (codes 36 and 21) and the records of output1 and fxloop1 with the block framework. */
 void output_register() noexcept;
 } // namespace PROTOCOL1
