@@ -138,3 +138,119 @@ TEST_F (ModifierModel, TakingABlockOutFreesOnlyItsSlots)
     EXPECT_EQ (findModifier (116, 202), -1);
     EXPECT_EQ (findModifier (117, 201), 1);
 }
+
+TEST_F (ModifierModel, NamedSettingsWriteTheirTexts)
+{
+    const int slot = connectModifier (116, 201);
+    const std::tuple<int, float, const char*> cases[] = {
+        { modSource, 0.0f, "NONE" },     { modSource, 9.0f, "PITCH " }, { modSource, 17.0f, "EXTRN 8" },
+        { modSource, 40.0f, "EXTRN 8" }, { modAutoEngage, 3.0f, "FAST" }, { modAutoEngage, 1.0f, "SLOW" },
+        { modPcReset, 1.0f, "ON" },      { modPcReset, 0.0f, "OFF" },    { modOffValue, 0.5f, "50.0 %" },
+        { modOffValue, 0.0f, "5.0 %" },  // limited to 0.05
+    };
+    for (const auto& [setting, value, text] : cases)
+    {
+        modifier_set (slot, setting, 23, value);
+        EXPECT_STREQ (modifierValueStr + 14 * setting, text) << setting << " = " << value;
+    }
+    modifier_set (slot, modStart, 23, 0.25f);
+    EXPECT_STREQ (modifierValueStr + 14 * modStart, "") << "numeric settings have no text";
+}
+
+TEST_F (ModifierModel, ModifierPageConnectsOrReopensTheDrivingSlot)
+{
+    currentEffect = findEffect (116);
+    modparam = 201;
+    prev_gui_page = 3;
+    gui_page = 6;
+    lcdFlag[0] = 0;
+    modifierPageRow = 0;
+
+    EXPECT_EQ (modifier_gui (21), 0);
+    EXPECT_EQ (modifierPageSlot, 0);
+    EXPECT_EQ (modifiers[0].blockId, 116);
+    EXPECT_EQ (modifiers[0].param, 201);
+    EXPECT_EQ (lcdFlag[0], 1);
+
+    modifier_gui (7); // SOURCE up: the slot becomes active
+    EXPECT_EQ (modifiers[0].source, 1);
+    EXPECT_STREQ (modifierValueStr, "LFO 1A");
+
+    // Re-opening finds the same slot instead of taking a second one.
+    modifier_set (0, modSlope, 28, 40.0f);
+    EXPECT_EQ (modifier_gui (21), 0);
+    EXPECT_EQ (modifierPageSlot, 0);
+    EXPECT_EQ (modifiers[0].raw[modSlope], 40);
+    EXPECT_EQ (getFreeModifier(), 1);
+
+    EXPECT_EQ (modifier_gui (10), 1);
+    EXPECT_EQ (gui_page, 3);
+}
+
+TEST_F (ModifierModel, ModifierPageRowsMoveAndStayOnThePage)
+{
+    currentEffect = findEffect (116);
+    modparam = 200;
+    modifier_gui (21);
+    const std::tuple<int, int, int> cases[] = {
+        { 0, 2, 1 }, { 0, 1, 0 }, { 0, 4, 4 }, { 8, 4, 10 }, { 10, 2, 10 }, { 2, 3, 0 }, { 6, 3, 2 },
+    };
+    for (const auto& [start, message, expected] : cases)
+    {
+        modifierPageRow = start;
+        modifier_gui (message);
+        EXPECT_EQ (modifierPageRow, expected) << "from " << start << ", message " << message;
+    }
+
+    // Row 8 is AUTOENG (setting 10): the steps reach the setting behind the row, not the row number.
+    modifierPageRow = 8;
+    modifier_gui (7);
+    EXPECT_EQ (modifiers[modifierPageSlot].autoEngage, 1);
+    EXPECT_EQ (modifiers[modifierPageSlot].raw[modScale], 254) << "SCALE untouched";
+}
+
+TEST_F (ModifierModel, ModifierPageNeverEditsASlotItDoesNotOwn)
+{
+    currentEffect = findEffect (116);
+    modparam = 201;
+    modifier_gui (21);
+    ASSERT_EQ (modifierPageSlot, 0);
+    // The page's slot has no source yet, so another connection may take it over.
+    ASSERT_EQ (connectModifier (117, 200), 0);
+    modifierPageRow = 0;
+    modifier_gui (7);
+    EXPECT_EQ (modifiers[0].source, 0);
+    EXPECT_EQ (modifiers[0].blockId, 117);
+
+    for (int k = 0; k < modifierSlots; ++k)
+        driven (117, 200 + k, 1);
+    modparam = 202;
+    modifier_gui (21);
+    EXPECT_EQ (modifierPageSlot, -1) << "all slots taken";
+    modifier_gui (7);
+    for (int k = 0; k < modifierSlots; ++k)
+        EXPECT_EQ (modifiers[k].blockId, 117);
+}
+
+TEST_F (ModifierModel, DrivingTheShownBlockAsksForARedraw)
+{
+    place (5, 116, 1);
+    place (9, 117, 1);
+    const int slot = driven (116, 201, 1);
+    modifiers[slot].engaged = 1;
+    const std::tuple<int, int, int> cases[] = {
+        { 3, 5, 1 }, // the block page of the driven block
+        { 2, 5, 0 }, // the grid page
+        { 3, 9, 0 }, // another block's page
+        { 3, 60, 0 }, // a cursor outside the grid
+    };
+    for (const auto& [page, cell, expected] : cases)
+    {
+        gui_page = page;
+        position = cell;
+        lcdFlag[0] = 0;
+        control[1 + 3] = 0.5f;
+        controlEffect (nullptr);
+        EXPECT_EQ (lcdFlag[0], expected) << "page " << page << ", cell " << cell;
+    }
+}
