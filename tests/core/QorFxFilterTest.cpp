@@ -6,6 +6,8 @@
 #include "presets/PresetManager.h"
 #include "support/MessageLoop.h"
 #include "unitmodel1/core/Controllers.h"
+#include "unitmodel1/core/Modifiers.h"
+#include "unitmodel1/core/RoutingGrid.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/Protocol2Records.h"
 
@@ -282,4 +284,60 @@ TEST_F (FilterFixture, ModifierParametersReadTheInitialValuesForUnconnectedIds)
     EXPECT_EQ (filter.getModifierParameter (0, 3), PROTOCOL2::getModifierInitVals()[3]);
     EXPECT_EQ (filter.getModifierParameter (0, 99), 0.0f);
     EXPECT_EQ (filter.getModifierParameter (500, 0), 0.0f);
+}
+
+TEST_F (FilterFixture, TheGridReachesTheFirstGenerationModelThroughTheFiltersLink)
+{
+    ModelNumber firstGeneration { 1 };
+    GridFilterGraph graph;
+    juce::XmlElement config ("CONFIG");
+    auto* pool = config.createNewChildElement ("EffectPool");
+    for (const int effect : { 106, 112 })
+    {
+        auto* instance = pool->createNewChildElement ("EffectPoolInstance");
+        instance->setAttribute ("name", "Effect " + juce::String (effect));
+        instance->setAttribute ("blockid", effect - 99);
+        instance->setAttribute ("id", effect);
+        instance->setAttribute ("type", "Type" + juce::String (effect));
+        instance->setAttribute ("bypass", "false");
+    }
+    graph.populateFilterList (config);
+    graph.setSize (4, 12);
+    graph.createEmptyGrid();
+
+    int slot = -1;
+    {
+        const juce::ScopedLock sl (filter.getModelLock());
+        const auto put = [] (int cell, int id, int routing)
+        {
+            PROTOCOL1::effects_grid[cell] = PROTOCOL1::getEffect (PROTOCOL1::findEffect (id));
+            PROTOCOL1::patch.grid[cell][0] = id;
+            PROTOCOL1::patch.grid[cell][1] = routing;
+        };
+        put (0, 106, 1);  // row 0, column 0
+        put (4, 112, 1);  // row 0, column 1, fed from row 0
+        PROTOCOL1::findEffect (112)->bypassed = 1;
+        PROTOCOL1::refreshRoutes();
+        slot = PROTOCOL1::connectModifier (112, 255);
+        PROTOCOL1::modifier_set (slot, PROTOCOL1::modSource, 23, 2.0f);
+    }
+
+    filter.setGraph (&graph);
+    ASSERT_EQ (graph.getModelLink(), &filter.getGridModelLink());
+    graph.restoreFromPreset();
+    const auto* amp = graph.getFilterBlockByIndex (0);
+    const auto* second = graph.getFilterBlockByIndex (1);
+    EXPECT_EQ (amp->filterId, 106u);
+    EXPECT_EQ (second->filterId, 112u);
+    EXPECT_TRUE (second->bypass);
+    EXPECT_EQ (second->modifier, slot);
+    EXPECT_TRUE (graph.isConnectionBetween (amp->blockId, second->blockId, 0, 0));
+
+    // Turning the cell into a shunt gives the block back to the model.
+    graph.setShuntBlock (amp->blockId, true);
+    EXPECT_EQ (PROTOCOL1::findEffect (106)->inUse, 0);
+
+    filter.setGraph (nullptr);
+    EXPECT_EQ (graph.getModelLink(), nullptr) << "the filter's link is not left behind in a graph it let go";
+    PROTOCOL1::disconnectModifier (slot);
 }
