@@ -314,8 +314,8 @@ TEST_F (FilterFixture, TheGridReachesTheFirstGenerationModelThroughTheFiltersLin
             PROTOCOL1::patch.grid[cell][0] = id;
             PROTOCOL1::patch.grid[cell][1] = routing;
         };
-        put (0, 106, 1);  // row 0, column 0
-        put (4, 112, 1);  // row 0, column 1, fed from row 0
+        put (0, 106, 1); // row 0, column 0
+        put (4, 112, 1); // row 0, column 1, fed from row 0
         PROTOCOL1::findEffect (112)->bypassed = 1;
         PROTOCOL1::refreshRoutes();
         slot = PROTOCOL1::connectModifier (112, 255);

@@ -22,9 +22,8 @@ const char* const modifier_str[18] = { "NONE",    "LFO 1A",  "LFO 1B",  "LFO 2A"
 const char* const engageStr[4] = { "OFF", "SLOW", "MED", "FAST" };
 char modifierValueStr[modifierSettings * 14] = {};
 const int32_t modifierPageMap[modifierPageRows] = { 0, 1, 2, 3, 4, 8, 9, 5, 10, 12, 11 };
-const char* const modifierPageLabels[modifierPageRows] = { "SOURCE", "START",   "MID",     "END",
-                                                           "SLOPE",  "SCALE",   "OFFSET",  "DAMPING",
-                                                           "AUTOENG", "OFF VAL", "PC RST" };
+const char* const modifierPageLabels[modifierPageRows] = { "SOURCE", "START",   "MID",     "END",     "SLOPE", "SCALE",
+                                                           "OFFSET", "DAMPING", "AUTOENG", "OFF VAL", "PC RST" };
 int32_t modifierPageSlot = -1;
 int32_t modifierPageRow = 0;
 
@@ -375,8 +374,7 @@ bool pageSlotFits() noexcept
 {
     // the slot may have been taken over by another connection since the page opened: never edit someone else's
     return isSlot (modifierPageSlot) && currentEffect != nullptr
-           && modifiers[modifierPageSlot].blockId == currentEffect->id
-           && modifiers[modifierPageSlot].param == modparam;
+           && modifiers[modifierPageSlot].blockId == currentEffect->id && modifiers[modifierPageSlot].param == modparam;
 }
 
 void openModifierPage() noexcept
@@ -405,8 +403,8 @@ void drawModifierPage() noexcept
         lcdPutStr ({ 64, 1 }, currentEffect->name, 0, 1, 0);
     if (! pageSlotFits())
         return;
-    LISTBOXINFO box { modifierPageRows, modifierPageRow, 0, 0, 42, 80,
-                      modifierPageLabels, modifierValueStr, 14, modifierPageMap };
+    LISTBOXINFO box { modifierPageRows, modifierPageRow, 0, 0, 42, 80, modifierPageLabels, modifierValueStr, 14,
+                      modifierPageMap };
     listBox (&box);
     const auto& m = modifiers[modifierPageSlot];
     ModifierGraph.marker = 1;

@@ -27,31 +27,42 @@ int32_t ioLearning = 0;
 
 const char* const audioNames[audioRows] = { "INPUT 1 SELECT", "INPUT 2 SELECT", "OUTPUT 1 MODE",
                                             "OUTPUT 1 PHASE", "OUTPUT 2 PHASE", "COPY OUT1 TO OUT2" };
-const char* const midiNames[midiRows] = {
-    "MIDI CHANNEL",        "PROG CHANGE",         "MAPPING MODE",        "MAP FROM",
-    "MAP TO",              "SYSEX ID",            "DISPLAY OFFSET",      "IGNORE REDUNDANT PC",
-    "SEND REALTIME SYSEX", "MIDI PC OFFSET",      "EXTERN 1 INIT VALUE", "EXTERN 2 INIT VALUE",
-    "EXTERN 3 INIT VALUE", "EXTERN 4 INIT VALUE", "EXTERN 5 INIT VALUE", "EXTERN 6 INIT VALUE",
-    "EXTERN 7 INIT VALUE", "EXTERN 8 INIT VALUE"
-};
+const char* const midiNames[midiRows] = { "MIDI CHANNEL",
+                                          "PROG CHANGE",
+                                          "MAPPING MODE",
+                                          "MAP FROM",
+                                          "MAP TO",
+                                          "SYSEX ID",
+                                          "DISPLAY OFFSET",
+                                          "IGNORE REDUNDANT PC",
+                                          "SEND REALTIME SYSEX",
+                                          "MIDI PC OFFSET",
+                                          "EXTERN 1 INIT VALUE",
+                                          "EXTERN 2 INIT VALUE",
+                                          "EXTERN 3 INIT VALUE",
+                                          "EXTERN 4 INIT VALUE",
+                                          "EXTERN 5 INIT VALUE",
+                                          "EXTERN 6 INIT VALUE",
+                                          "EXTERN 7 INIT VALUE",
+                                          "EXTERN 8 INIT VALUE" };
 const char* const pedalNames[pedalRows] = { "PEDAL1 TYPE",  "PEDAL2 TYPE", "PRESET INCR", "PRESET DECR",
                                             "PRESET START", "PRESET END",  "PEDAL1 CAL",  "PEDAL2 CAL" };
 const char* const ctrlNames[controllerItems] = {
-    "INPUT VOLUME",    "OUT1 VOLUME",     "OUT2 VOLUME",   "BYPASS",        "TEMPO TAP",     "TUNER",
-    "EXTERNAL 1",      "EXTERNAL 2",      "EXTERNAL 3",    "EXTERNAL 4",    "EXTERNAL 5",    "EXTERNAL 6",
-    "EXTERNAL 7",      "EXTERNAL 8",      "LOOPER1 REC",   "LOOPER1 PLAY",  "LOOPER1 ONCE",  "LOOPER1 DUB",
-    "LOOPER1 REV",     "LOOPER2 REC",     "LOOPER2 PLAY",  "LOOPER2 ONCE",  "LOOPER2 DUB",   "LOOPER2 REV",
-    "GLOBAL BYPASS",   "VOLUME INCR",     "VOLUME DECR",   "AMP1 BYP",      "AMP2 BYP",      "CABINET1 BYP",
-    "CABINET2 BYP",    "CHORUS1 BYP",     "CHORUS2 BYP",   "COMPRESS1 BYP", "COMPRESS2 BYP", "CROSSOVER 1 BYP",
-    "CROSSOVER 2 BYP", "DELAY1 BYP",      "DELAY2 BYP",    "DRIVE1 BYP",    "DRIVE2 BYP",    "ENHANCER BYP",
-    "FILTER1 BYP",     "FILTER2 BYP",     "FILTER3 BYP",   "FILTER4 BYP",   "FLANGER1 BYP",  "FLANGER2 BYP",
-    "FORMANT BYP",     "FXLOOP BYP",      "GATE1 BYP",     "GATE2 BYP",     "GRAPHEQ1 BYP",  "GRAPHEQ2 BYP",
-    "GRAPHEQ3 BYP",    "GRAPHEQ4 BYP",    "MEGATAP1 BYP",  "MULTCOMP1 BYP", "MULTCOMP2 BYP", "MULTIDLY1 BYP",
-    "MULTIDLY2 BYP",   "PARAEQ1 BYP",     "PARAEQ2 BYP",   "PARAEQ3 BYP",   "PARAEQ4 BYP",   "PHASER1 BYP",
-    "PHASER2 BYP",     "PITCH1 BYP",      "PITCH2 BYP",    "QDCHORUS1 BYP", "QDCHORUS2 BYP", "RESONATR1 BYP",
-    "RESONATR2 BYP",   "REVERB1 BYP",     "REVERB2 BYP",   "RINGMOD BYP",   "ROTARY1 BYP",   "ROTARY2 BYP",
-    "SYNTH1 BYP",      "SYNTH2 BYP",      "TREMOLO1 BYP",  "TREMOLO2 BYP",  "VOCODER BYP",   "VOLUME1 BYP",
-    "VOLUME2 BYP",     "VOLUME3 BYP",     "VOLUME4 BYP",   "WAHWAH1 BYP",   "WAHWAH2 BYP"
+    "INPUT VOLUME",    "OUT1 VOLUME",  "OUT2 VOLUME",  "BYPASS",        "TEMPO TAP",     "TUNER",
+    "EXTERNAL 1",      "EXTERNAL 2",   "EXTERNAL 3",   "EXTERNAL 4",    "EXTERNAL 5",    "EXTERNAL 6",
+    "EXTERNAL 7",      "EXTERNAL 8",   "LOOPER1 REC",  "LOOPER1 PLAY",  "LOOPER1 ONCE",  "LOOPER1 DUB",
+    "LOOPER1 REV",     "LOOPER2 REC",  "LOOPER2 PLAY", "LOOPER2 ONCE",  "LOOPER2 DUB",   "LOOPER2 REV",
+    "GLOBAL BYPASS",   "VOLUME INCR",  "VOLUME DECR",  "AMP1 BYP",      "AMP2 BYP",      "CABINET1 BYP",
+    "CABINET2 BYP",    "CHORUS1 BYP",  "CHORUS2 BYP",  "COMPRESS1 BYP", "COMPRESS2 BYP", "CROSSOVER 1 BYP",
+    "CROSSOVER 2 BYP", "DELAY1 BYP",   "DELAY2 BYP",   "DRIVE1 BYP",    "DRIVE2 BYP",    "ENHANCER BYP",
+    "FILTER1 BYP",     "FILTER2 BYP",  "FILTER3 BYP",  "FILTER4 BYP",   "FLANGER1 BYP",  "FLANGER2 BYP",
+    "FORMANT BYP",     "FXLOOP BYP",   "GATE1 BYP",    "GATE2 BYP",     "GRAPHEQ1 BYP",  "GRAPHEQ2 BYP",
+    "GRAPHEQ3 BYP",    "GRAPHEQ4 BYP", "MEGATAP1 BYP", "MULTCOMP1 BYP", "MULTCOMP2 BYP", "MULTIDLY1 BYP",
+    "MULTIDLY2 BYP",   "PARAEQ1 BYP",  "PARAEQ2 BYP",  "PARAEQ3 BYP",   "PARAEQ4 BYP",   "PHASER1 BYP",
+    "PHASER2 BYP",     "PITCH1 BYP",   "PITCH2 BYP",   "QDCHORUS1 BYP", "QDCHORUS2 BYP", "RESONATR1 BYP",
+    "RESONATR2 BYP",   "REVERB1 BYP",  "REVERB2 BYP",  "RINGMOD BYP",   "ROTARY1 BYP",   "ROTARY2 BYP",
+    "SYNTH1 BYP",      "SYNTH2 BYP",   "TREMOLO1 BYP", "TREMOLO2 BYP",  "VOCODER BYP",   "VOLUME1 BYP",
+    "VOLUME2 BYP",     "VOLUME3 BYP",  "VOLUME4 BYP",  "WAHWAH1 BYP",   "WAHWAH2 BYP"
 };
 
 namespace

@@ -40,14 +40,14 @@ inline constexpr int modifierPage = 6;
 /** One knob page of a block type. */
 struct KNOBPAGE
 {
-    int32_t count;                          // controls on the page, 1 .. 32
-    const int32_t* knobmap;                 // parameter edited by each control (also its value-text row)
-    const char* const (*knobLabel)[2];      // upper and lower label line of each control
-    const int32_t* modifierMap;             // member (200 and up) opened by message 9, or -1; null: none at all
-    const POINT_* centres;                  // knob centres; null: one row at y 33 (knobCentre)
-    int32_t radius;                         // pixels; 0 means 9
+    int32_t count;                           // controls on the page, 1 .. 32
+    const int32_t* knobmap;                  // parameter edited by each control (also its value-text row)
+    const char* const (*knobLabel)[2];       // upper and lower label line of each control
+    const int32_t* modifierMap;              // member (200 and up) opened by message 9, or -1; null: none at all
+    const POINT_* centres;                   // knob centres; null: one row at y 33 (knobCentre)
+    int32_t radius;                          // pixels; 0 means 9
     float (*value) (const BLOCK*, int ctrl); // knob position 0 .. 1; null: raw / 254 of the knobmap parameter
-    bool showValueBox;                      // the selected control's value text under the title
+    bool showValueBox;                       // the selected control's value text under the title
 };
 
 /** What the frame of a block's page handler needs of its type. */

@@ -181,9 +181,8 @@ int output_gui (void* block, int message) noexcept
         default:
             break;
     }
-    outputPagePosition = outputPagePosition < 0 ? 0
-                                                : (outputPagePosition >= outputControls ? outputControls - 1
-                                                                                         : outputPagePosition);
+    outputPagePosition =
+        outputPagePosition < 0 ? 0 : (outputPagePosition >= outputControls ? outputControls - 1 : outputPagePosition);
     switch (message)
     {
         case pageNext:

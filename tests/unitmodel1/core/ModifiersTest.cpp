@@ -143,10 +143,10 @@ TEST_F (ModifierModel, NamedSettingsWriteTheirTexts)
 {
     const int slot = connectModifier (116, 201);
     const std::tuple<int, float, const char*> cases[] = {
-        { modSource, 0.0f, "NONE" },     { modSource, 9.0f, "PITCH " }, { modSource, 17.0f, "EXTRN 8" },
+        { modSource, 0.0f, "NONE" },     { modSource, 9.0f, "PITCH " },   { modSource, 17.0f, "EXTRN 8" },
         { modSource, 40.0f, "EXTRN 8" }, { modAutoEngage, 3.0f, "FAST" }, { modAutoEngage, 1.0f, "SLOW" },
-        { modPcReset, 1.0f, "ON" },      { modPcReset, 0.0f, "OFF" },    { modOffValue, 0.5f, "50.0 %" },
-        { modOffValue, 0.0f, "5.0 %" },  // limited to 0.05
+        { modPcReset, 1.0f, "ON" },      { modPcReset, 0.0f, "OFF" },     { modOffValue, 0.5f, "50.0 %" },
+        { modOffValue, 0.0f, "5.0 %" }, // limited to 0.05
     };
     for (const auto& [setting, value, text] : cases)
     {
@@ -239,9 +239,9 @@ TEST_F (ModifierModel, DrivingTheShownBlockAsksForARedraw)
     const int slot = driven (116, 201, 1);
     modifiers[slot].engaged = 1;
     const std::tuple<int, int, int> cases[] = {
-        { 3, 5, 1 }, // the block page of the driven block
-        { 2, 5, 0 }, // the grid page
-        { 3, 9, 0 }, // another block's page
+        { 3, 5, 1 },  // the block page of the driven block
+        { 2, 5, 0 },  // the grid page
+        { 3, 9, 0 },  // another block's page
         { 3, 60, 0 }, // a cursor outside the grid
     };
     for (const auto& [page, cell, expected] : cases)

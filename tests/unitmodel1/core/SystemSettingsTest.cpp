@@ -101,12 +101,12 @@ protected:
 TEST_F (SystemSettings, DefaultsShowTheirTexts)
 {
     const std::tuple<const char*, int, const char*> cases[] = {
-        { audioStr, 0, "LEFT ONLY" }, { audioStr, 2, "STEREO" },     { audioStr, 3, "NORMAL" },
-        { audioStr, 5, "OFF" },       { midiStr, 0, "1" },           { midiStr, 1, "ON" },
-        { midiStr, 2, "NONE" },       { midiStr, 3, "0" },           { midiStr, 4, "0" },
-        { midiStr, 5, "7D 00 00" },   { midiStr, 7, "OFF" },         { midiStr, 8, "" },
-        { ctrlStr, 0, "10" },         { ctrlStr, 88, "98" },         { pedalStr, 0, "CONTINUOUS" },
-        { pedalStr, 1, "MOMENTARY" }, { pedalStr, 2, "NONE" },       { pedalStr, 5, "0" },
+        { audioStr, 0, "LEFT ONLY" }, { audioStr, 2, "STEREO" }, { audioStr, 3, "NORMAL" },
+        { audioStr, 5, "OFF" },       { midiStr, 0, "1" },       { midiStr, 1, "ON" },
+        { midiStr, 2, "NONE" },       { midiStr, 3, "0" },       { midiStr, 4, "0" },
+        { midiStr, 5, "7D 00 00" },   { midiStr, 7, "OFF" },     { midiStr, 8, "" },
+        { ctrlStr, 0, "10" },         { ctrlStr, 88, "98" },     { pedalStr, 0, "CONTINUOUS" },
+        { pedalStr, 1, "MOMENTARY" }, { pedalStr, 2, "NONE" },   { pedalStr, 5, "0" },
         { pedalStr, 6, "<ENTER>" },
     };
     for (const auto& [table, row, expected] : cases)
@@ -131,9 +131,9 @@ TEST_F (SystemSettings, SettersLimitTheValueAndWriteItsText)
         { io_set_ctrl, ctrlStr, 3, 23, 128, 128, "NONE" },
         { io_set_ctrl, ctrlStr, 3, 23, 129, 129, "PEDAL1" },
         { io_set_ctrl, ctrlStr, 3, 7, 0, 130, "PEDAL2" },
-        { io_set_ctrl, ctrlStr, 3, 7, 0, 1, "1" }, // stepping up from 130 wraps
+        { io_set_ctrl, ctrlStr, 3, 7, 0, 1, "1" },        // stepping up from 130 wraps
         { io_set_ctrl, ctrlStr, 3, 8, 0, 130, "PEDAL2" }, // and down from 1
-        { io_set_ctrl, ctrlStr, 3, 21, 64, 64, "64" }, // controller numbers take 21 too
+        { io_set_ctrl, ctrlStr, 3, 21, 64, 64, "64" },    // controller numbers take 21 too
         { io_set_audio, audioStr, 2, 23, 2, 2, "COPY L->R" },
         { io_set_audio, audioStr, 3, 23, 5, 1, "INVERT" },
         { io_set_audio, audioStr, 0, 21, 2, 0, "LEFT ONLY" }, // 21 does not set the small choices
@@ -410,7 +410,7 @@ TEST_F (SystemSettings, ListTabsApplyTheSelectedRow)
 
 TEST_F (SystemSettings, LearningTakesTheNextControllerOrPedal)
 {
-    ioTab = 3; // CTRL
+    ioTab = 3;     // CTRL
     selectRow (6); // EXTERNAL 1
     const int word = controllerWord (6);
 

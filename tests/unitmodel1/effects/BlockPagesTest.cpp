@@ -51,11 +51,10 @@ bool sameDisplay (const LCD& a, const LCD& b)
 TEST_F (BlockPages, KnobSelectionWrapsAroundThePage)
 {
     const std::tuple<int, int, int> cases[] = {
-        { 0, pageLeft, 4 },   // left of the first knob: the last
-        { 4, pageRight, 0 },  // right of the last: the first
-        { 2, pageLeft, 1 },   { 2, pageRight, 3 },
-        { 2, pageUp, 2 },     // one-row pages ignore up and down
-        { 7, 0, 2 },          // a position left by a bigger page is wrapped before it is used
+        { 0, pageLeft, 4 },                                         // left of the first knob: the last
+        { 4, pageRight, 0 },                                        // right of the last: the first
+        { 2, pageLeft, 1 },  { 2, pageRight, 3 }, { 2, pageUp, 2 }, // one-row pages ignore up and down
+        { 7, 0, 2 }, // a position left by a bigger page is wrapped before it is used
         { -1, 0, 4 },
     };
     for (const auto& [start, message, expected] : cases)
@@ -211,7 +210,7 @@ TEST_F (OutputPages, BothBlocksCarryTheirPageFunctions)
 TEST_F (OutputPages, TwoRowSelectionIsClampedNotWrapped)
 {
     const std::tuple<int, int, int> cases[] = {
-        { 0, pageDown, 4 }, { 4, pageDown, 8 }, { 6, pageDown, 8 }, { 8, pageRight, 8 }, { 0, pageLeft, 0 },
+        { 0, pageDown, 4 }, { 4, pageDown, 8 }, { 6, pageDown, 8 },  { 8, pageRight, 8 }, { 0, pageLeft, 0 },
         { 0, pageUp, 0 },   { 5, pageUp, 1 },   { 3, pageRight, 4 }, { 8, pageUp, 4 },
     };
     for (const auto& [start, message, expected] : cases)
