@@ -396,6 +396,8 @@ void openModifierPage() noexcept
 
 void drawModifierPage() noexcept
 {
+    lcdSetPlane (1); // the list box draws on plane 1
+    lcdClear();
     lcdSetPlane (0);
     lcdClear();
     pageLabel ("MODIFIER");

@@ -58,6 +58,8 @@ bool blockPageFrame (BLOCK* block, int message, int* page, const PAGEFRAME& fram
             findModifiers (block->id, clampedCount (frame.modifierCount), frame.modifierMap, pageReapply);
     }
 
+    lcdSetPlane (1); // list boxes and the grid pages draw on plane 1: nothing of the page before may stay
+    lcdClear();
     lcdSetPlane (0);
     lcdClear();
     effPageLabel (block);

@@ -66,9 +66,9 @@ struct PAGEFRAME
     counts are spread evenly over the display width. */
 POINT_ knobCentre (int count, int index, int y = 33) noexcept;
 
-/** Steps 1 .. 5 of a block's page handler: page switching (5, 6), re-apply (21), reset (22), the cleared display,
-    the title (effPageLabel) and the tab line. Returns false when message 10 left the block's pages: gui_page is then
-    2, nothing was drawn, and the handler returns 1. */
+/** Steps 1 .. 5 of a block's page handler: page switching (5, 6), re-apply (21), reset (22), both display planes
+    cleared, the title (effPageLabel) and the tab line. Returns false when message 10 left the block's pages:
+    gui_page is then 2, nothing was drawn, and the handler returns 1. */
 bool blockPageFrame (BLOCK* block, int message, int* page, const PAGEFRAME& frame) noexcept;
 
 /** A knob page: moves the wrapping selection (3, 4), refreshes the modifier indicators (5, 6, 21), steps the
