@@ -37,12 +37,7 @@ void ParameterProfiler::handleChange (int messageType)
             break;
 
         case Protocol1Frame::placeEffect:
-            protocol->getStatusInfo (placeStatus);
-            if (placeStatus.command == Protocol1Frame::placeEffect)
-            {
-                const int code = placeStatus.result;
-                pauseThen (1000, [this, code] { handlePlacement (code); });
-            }
+            takePlacementStatus (Protocol1Frame::placeEffect);
             break;
 
         case Protocol1Frame::status:
@@ -90,14 +85,7 @@ void ParameterProfiler::handleStatus()
     }
 
     if (lastStatus.command == Protocol1Frame::placeEffect)
-    {
-        protocol->getStatusInfo (placeStatus);
-        if (placeStatus.command == Protocol1Frame::placeEffect)
-        {
-            const int code = placeStatus.result;
-            pauseThen (1000, [this, code] { handlePlacement (code); });
-        }
-    }
+        takePlacementStatus (Protocol1Frame::placeEffect);
 }
 
 void ParameterProfiler::handlePlacement (int code)

@@ -34,7 +34,7 @@ private:
 
     void handleParameterReply();
     void handleStatus();
-    void handlePlacement (int code);
+    void handlePlacement (int code) override;
     static juce::String getModelFolder();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterProfiler)

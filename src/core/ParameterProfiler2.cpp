@@ -108,12 +108,7 @@ void ParameterProfiler2::handleChange (int messageType)
             break;
 
         case Protocol2Frame::placeEffect:
-            protocol->getStatusInfo (placeStatus);
-            if (placeStatus.command == Protocol2Frame::placeEffect)
-            {
-                const int code = placeStatus.result;
-                pauseThen (1000, [this, code] { handlePlacement (code); });
-            }
+            takePlacementStatus (Protocol2Frame::placeEffect);
             break;
 
         case Protocol2Frame::statusMessage:

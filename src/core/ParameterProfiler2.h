@@ -44,7 +44,7 @@ private:
     int getListLimit() const noexcept override { return 999; }
 
     void handleParameterReply();
-    void handlePlacement (int code);
+    void handlePlacement (int code) override;
     void handlePresetEnd();
     void nextVariant();
     void placeVariant();

@@ -300,6 +300,15 @@ void ParameterProfilerBase::skipToNextEffect()
     placeEffect (currentEffect + 1);
 }
 
+void ParameterProfilerBase::takePlacementStatus (int placeFunction)
+{
+    protocol->getStatusInfo (placeStatus);
+    if (placeStatus.command != placeFunction)
+        return;
+    const int code = placeStatus.result;
+    pauseThen (1000, [this, code] { handlePlacement (code); });
+}
+
 void ParameterProfilerBase::beginParameters()
 {
     currentParam = 0;

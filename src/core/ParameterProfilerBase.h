@@ -85,11 +85,12 @@ protected:
     };
 
     // What each generation adds.
-    virtual void beginRun() = 0;                     // after the user confirmed
-    virtual void putBackAfterRun() {}                // every end of a run
-    virtual void handleChange (int messageType) = 0; // a change message while running, outside a pause
-    virtual void effectParametersDone() = 0;         // the last parameter of the effect was probed
-    virtual int getNumParameters (int effectID) = 0; // parameters to probe of the effect
+    virtual void beginRun() = 0;                       // after the user confirmed
+    virtual void putBackAfterRun() {}                  // every end of a run
+    virtual void handleChange (int messageType) = 0;   // a change message while running, outside a pause
+    virtual void effectParametersDone() = 0;           // the last parameter of the effect was probed
+    virtual int getNumParameters (int effectID) = 0;   // parameters to probe of the effect
+    virtual void handlePlacement (int statusCode) = 0; // the unit's answer to a placement, after its pause
     virtual std::unique_ptr<juce::XmlElement> buildDocument() = 0;
     virtual juce::File getTargetFile() const = 0;
     virtual int getTopRaw() const noexcept = 0;    // raw value asked for at the top of the range
@@ -107,6 +108,8 @@ protected:
     void finish();
     void fail (const juce::String& message);
     void skipToNextEffect();
+    /** Reads the placement status; when it answers a placement, waits 1000 ms and hands its code on. */
+    void takePlacementStatus (int placeFunction);
 
     /** Waits ms (scaled) on a timer, then runs next; change messages that arrive meanwhile are handled after it. */
     void pauseThen (int ms, std::function<void()> next);

@@ -24,16 +24,10 @@ int decimalsOf (const juce::String& text)
     return (blank < 0 ? text.length() : blank) - dot - 1;
 }
 
-void addItems (juce::XmlElement& parameter, const ProfiledParameter& record)
+/** The attributes both layouts write after the parameter's identity, in their order. */
+void setValueAttributes (juce::XmlElement& parameter, const ProfiledParameter& record)
 {
-    if (record.kind != listKind)
-        return;
-    for (int n = 0; n < record.numVals; ++n)
-        parameter.setAttribute ("item" + juce::String (n), record.valueNames[n]);
-}
-
-void setRange (juce::XmlElement& parameter, const ProfiledParameter& record)
-{
+    parameter.setAttribute ("default", record.rawDefault);
     if (record.kind == listKind)
     {
         parameter.setAttribute ("minimum", record.rawMinimum);
@@ -44,6 +38,12 @@ void setRange (juce::XmlElement& parameter, const ProfiledParameter& record)
         parameter.setAttribute ("minimum", asDouble (record.minimum));
         parameter.setAttribute ("maximum", asDouble (record.maximum));
     }
+    parameter.setAttribute ("precision", record.precision);
+    parameter.setAttribute ("unit", record.unit);
+    parameter.setAttribute ("numVals", record.numVals);
+    if (record.kind == listKind)
+        for (int n = 0; n < record.numVals; ++n)
+            parameter.setAttribute ("item" + juce::String (n), record.valueNames[n]);
 }
 } // namespace
 
@@ -158,12 +158,7 @@ buildSecondGenProfile (const std::vector<ProfiledParameter>& records, int model,
         auto* parameter = variant->createNewChildElement ("Parameter");
         parameter->setAttribute ("paramID", record.paramID);
         parameter->setAttribute ("paramType", kindName (record.kind));
-        parameter->setAttribute ("default", record.rawDefault);
-        setRange (*parameter, record);
-        parameter->setAttribute ("precision", record.precision);
-        parameter->setAttribute ("unit", record.unit);
-        parameter->setAttribute ("numVals", record.numVals);
-        addItems (*parameter, record);
+        setValueAttributes (*parameter, record);
         previous = &record;
     }
     return profile;
@@ -184,12 +179,7 @@ std::unique_ptr<juce::XmlElement> buildFirstGenProfile (const std::vector<Profil
         parameter->setAttribute ("effectID", record.effectID);
         parameter->setAttribute ("paramType", kindName (record.kind));
         parameter->setAttribute ("paramID", record.paramID);
-        parameter->setAttribute ("default", record.rawDefault);
-        setRange (*parameter, record);
-        parameter->setAttribute ("precision", record.precision);
-        parameter->setAttribute ("unit", record.unit);
-        parameter->setAttribute ("numVals", record.numVals);
-        addItems (*parameter, record);
+        setValueAttributes (*parameter, record);
     }
     return profile;
 }

@@ -168,7 +168,9 @@ juce::Result failingWriter (const juce::File& file, const juce::String& text)
 }
 
 //======================================================================================================================
-struct SecondGenProfiler : testing::Test
+/** A unit of one generation on loopback ports, its protocol and a profiler with short waits. */
+template <typename Unit, typename Protocol, typename Profiler>
+struct ProfilerFixture : testing::Test
 {
     SavedSettings saved;
     ModelFixtures::Folder folder;
@@ -176,39 +178,72 @@ struct SecondGenProfiler : testing::Test
     ManualClock clock;
     LoopbackMidiPortBackend backend;
     LoopbackMidiPortBackend::Device& device = backend.addDevice (portName);
-    VirtualUnit unit { device };
+    Unit unit { device };
     MidiDeviceManager manager { backend };
-    std::unique_ptr<QorFxMIDIProtocol2> protocol;
-    std::unique_ptr<ParameterProfiler2> profiler;
+    std::unique_ptr<Protocol> protocol;
+    std::unique_ptr<Profiler> profiler;
 
     void SetUp() override
     {
         Clock::install (&clock);
-        gQOR_FX_MODEL_NUM = 3;
-        gQOR_FX_FIRMWARE_VERSION_MAJOR = 1;
-        gQOR_FX_FIRMWARE_VERSION_MINOR = 23;
         gQOR_FX_MIDI_BUFFER_DELAY = 90;
         gQOR_FX_MIDI_BUFFER_SIZE = 256;
-        gQOR_FX_MIDI_RESPONSE_TIMEOUT = 300;
         gQOR_FX_QOR_FX_DEVICE_UID = 1;
+        gQOR_FX_SYSEX_ID = 0x7D0000;
+        gQOR_FX_MIDI_CHANNEL = 1;
         setUserPolling();
+    }
 
-        folder.writeConfig (
-            "Tavo", makeConfig ({ { 100, "Comp", 2 }, { 101, "Comp", 2 }, { 102, "Amp", 5 }, { 103, "Chorus", 10 } },
-                                { { "Comp", { "Threshold", "Ratio", "Mix", "Time" } },
-                                  { "Amp", { "Model", "Gain" } },
-                                  { "Chorus", { "Rate" } } })
-                        ->toString());
-        folder.writeProfile ("Tavo", "default.profile", "<PROFILE model=\"3\"/>");
-        PROTOCOL2::initEffects();
+    /** Loads config as the model's configuration (with an empty default profile) for this model and firmware. */
+    void useModel (int model, int major, int minor, const juce::String& folderName, const juce::XmlElement& config)
+    {
+        gQOR_FX_MODEL_NUM = model;
+        gQOR_FX_FIRMWARE_VERSION_MAJOR = major;
+        gQOR_FX_FIRMWARE_VERSION_MINOR = minor;
+        folder.writeConfig (folderName, config.toString());
+        folder.writeProfile (folderName, "default.profile", "<PROFILE model=\"" + juce::String (model) + "\"/>");
         ASSERT_TRUE (ConfigManager::getInstance()->loadConfig (false));
+    }
 
-        std::mt19937 random (7);
-        const auto image = AssetUtilities::getInstance()->createSysex2FromPresetData (
-            PresetFixtures::presetWords2 (random, 1, {}, false), 383, false);
-        ASSERT_EQ (image.size(), (size_t) AssetUtilities::presetImageSize2);
-        unit.setPresetImage (383, image);
-        unit.setPresetImage (-1, image);
+    void connect()
+    {
+        manager.setMidiInputEnabled (portName, true, 1);
+        manager.setMidiOutputEnabled (portName, true, 1);
+        protocol = std::make_unique<Protocol> (manager, nullptr);
+        protocol->setOwner (nullptr);
+        profiler = std::make_unique<Profiler> (protocol.get());
+        profiler->setTiming (quickTiming());
+    }
+
+    void TearDown() override
+    {
+        profiler.reset();
+        if (protocol != nullptr)
+            protocol->shutDown();
+        protocol.reset();
+        MessageLoop::runFor (10);
+        Clock::install (nullptr);
+    }
+
+    bool runUntilEnded (int timeoutMs = 20000)
+    {
+        return MessageLoop::runUntil ([this] { return ! profiler->isRunning(); }, timeoutMs);
+    }
+};
+
+struct SecondGenProfiler : ProfilerFixture<VirtualUnit, QorFxMIDIProtocol2, ParameterProfiler2>
+{
+    void SetUp() override
+    {
+        ProfilerFixture::SetUp();
+        gQOR_FX_MIDI_RESPONSE_TIMEOUT = 300;
+        PROTOCOL2::initEffects();
+        useModel (3, 1, 23, "Tavo",
+                  *makeConfig ({ { 100, "Comp", 2 }, { 101, "Comp", 2 }, { 102, "Amp", 5 }, { 103, "Chorus", 10 } },
+                               { { "Comp", { "Threshold", "Ratio", "Mix", "Time", "Extra" } },
+                                 { "Amp", { "Model", "Gain" } },
+                                 { "Chorus", { "Rate" } } }));
+        setPresetImages ({});
 
         unit.describeParameter (100, 0, 65534, shownLinear (0.0, 10.0, 65534, 1, "dB"));
         unit.setParameter (100, 0, 13107);
@@ -216,6 +251,7 @@ struct SecondGenProfiler : testing::Test
         unit.describeParameter (100, 2, 4, [] (int raw) { return juce::String (raw * 25) + " %"; });
         unit.describeParameter (
             100, 3, 65534, [] (int raw) { return raw >= 65534 ? "1000 ms" : (raw >= 32767 ? "100 ms" : "10 ms"); });
+        unit.rejectParameter (100, 4); // the configuration knows more than this firmware
         unit.describeParameter (102, 0, 1, shownNames ({ "CLEAN", "DRIVE" }));
         // The gain's range depends on the amplifier model, so each variant shows its own.
         unit.describeParameter (102, 1, 65534,
@@ -225,30 +261,21 @@ struct SecondGenProfiler : testing::Test
                                     return shownLinear (0.0, top, 65534, 1, "dB") (raw);
                                 });
         unit.refusePlacing (103, 14);
-
-        manager.setMidiInputEnabled (portName, true, 1);
-        manager.setMidiOutputEnabled (portName, true, 1);
-        protocol = std::make_unique<QorFxMIDIProtocol2> (manager, nullptr);
-        protocol->setOwner (nullptr);
-        profiler = std::make_unique<ParameterProfiler2> (protocol.get());
-        profiler->setTiming (quickTiming());
+        connect();
     }
 
-    void TearDown() override
+    /** The stored preset 384 and the edit buffer, holding these effects. */
+    void setPresetImages (const std::vector<int>& effects)
     {
-        profiler.reset();
-        protocol->shutDown();
-        protocol.reset();
-        MessageLoop::runFor (10);
-        Clock::install (nullptr);
+        std::mt19937 random (7);
+        const auto image = AssetUtilities::getInstance()->createSysex2FromPresetData (
+            PresetFixtures::presetWords2 (random, 1, effects, false), 383, false);
+        ASSERT_EQ (image.size(), (size_t) AssetUtilities::presetImageSize2);
+        unit.setPresetImage (383, image);
+        unit.setPresetImage (-1, image);
     }
 
     juce::File profileFile() const { return folder.getRoot().getChildFile ("Profiles/Tavo/Tavo_1_23.profile"); }
-
-    bool runUntilEnded (int timeoutMs = 20000)
-    {
-        return MessageLoop::runUntil ([this] { return ! profiler->isRunning(); }, timeoutMs);
-    }
 };
 } // namespace
 
@@ -282,6 +309,7 @@ TEST_F (SecondGenProfiler, WritesAProfileThatTheReaderReadsBack)
     EXPECT_EQ (profiles->getNumEffectTypes(), 2);
     EXPECT_EQ (profiles->getNumVariants (2), 1);
     EXPECT_EQ (profiles->getNumVariants (5), 2);
+    EXPECT_EQ (profiles->getNumParameters ("Comp"), 4) << "the parameter the unit rejects ends the effect";
 
     ParameterInfo threshold;
     ASSERT_TRUE (profiles->getParameterInfo (2, 0, threshold));
@@ -317,6 +345,57 @@ TEST_F (SecondGenProfiler, WritesAProfileThatTheReaderReadsBack)
     EXPECT_EQ (profiles->getParamVal (5, 1, 1, "maximum"), 20.0);
     EXPECT_EQ (profiles->getParamVal (5, 0, 1, "maximum"), 0.0);
     EXPECT_EQ (profiles->getAmpName (1, 0), "DRIVE");
+}
+
+TEST_F (SecondGenProfiler, TheEditedPresetCountsTheEffectsParameters)
+{
+    useModel (3, 1, 23, "Tavo", *makeConfig ({ { 139, "Gate", 35 } }, { { "Gate", { "Threshold", "Release" } } }));
+    setPresetImages ({ 139 });
+    for (int effect = 100; effect < 139; ++effect)
+        unit.refusePlacing (effect, 14);
+
+    dialogs.dialogs.answer (1);
+    dialogs.dialogs.answer (1);
+    ASSERT_TRUE (profiler->start());
+    ASSERT_TRUE (runUntilEnded());
+    ASSERT_EQ (profiler->getState(), ParameterProfilerBase::State::finished) << profiler->getResult().getErrorMessage();
+
+    const auto& records = profiler->getRecords();
+    EXPECT_EQ (std::count_if (records.begin(), records.end(), [] (const auto& r) { return r.effectID == 139; }), 5)
+        << "the unit's preset holds five parameters where the configuration names two";
+
+    // The unit's own exception: the bottom of the gate's parameter 4 is never asked for.
+    int setsOfTheGate = 0;
+    for (const auto& request : unit.getRequests())
+        if (request.size() == 16 && request[5] == Protocol2Frame::paramSet)
+        {
+            const auto* payload = request.data() + Protocol2Frame::headerBytes;
+            if (Protocol2Frame::get14 (payload) != 139 || payload[7] != 1)
+                continue;
+            ++setsOfTheGate;
+            EXPECT_FALSE (Protocol2Frame::get14 (payload + 2) == 4 && Protocol2Frame::get21 (payload + 4) == 0);
+        }
+    EXPECT_GT (setsOfTheGate, 10);
+}
+
+TEST_F (SecondGenProfiler, AnUnansweredRequestIsSentOnceMore)
+{
+    dialogs.dialogs.answer (1);
+    dialogs.dialogs.answer (1);
+    ASSERT_TRUE (profiler->start());
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [this]
+        {
+            const auto requests = unit.getRequests();
+            return std::count_if (requests.begin(), requests.end(),
+                                  [] (const auto& r) { return r.size() > 5 && r[5] == Protocol2Frame::paramSet; })
+                   > 2;
+        }));
+    unit.setNextReplyFault (VirtualUnit::Fault::drop);
+
+    ASSERT_TRUE (runUntilEnded());
+    EXPECT_EQ (profiler->getState(), ParameterProfilerBase::State::finished) << profiler->getResult().getErrorMessage();
+    EXPECT_EQ (profiler->getRecords().size(), 7u);
 }
 
 TEST_F (SecondGenProfiler, DecliningChangesNothing)
@@ -423,68 +502,24 @@ TEST_F (SecondGenProfiler, ADamagedBasePresetEndsTheRunWithAnError)
 //======================================================================================================================
 namespace
 {
-struct FirstGenProfiler : testing::Test
+struct FirstGenProfiler : ProfilerFixture<VirtualUnit1, QorFxMIDIProtocol, ParameterProfiler>
 {
-    SavedSettings saved;
-    ModelFixtures::Folder folder;
-    ScriptedDialogsScope dialogs;
-    ManualClock clock;
-    LoopbackMidiPortBackend backend;
-    LoopbackMidiPortBackend::Device& device = backend.addDevice ("Qor-Fx USB MIDI");
-    VirtualUnit1 unit { device };
-    MidiDeviceManager manager { backend };
-    std::unique_ptr<QorFxMIDIProtocol> protocol;
-    std::unique_ptr<ParameterProfiler> profiler;
-
     void SetUp() override
     {
-        Clock::install (&clock);
-        gQOR_FX_MODEL_NUM = 1;
-        gQOR_FX_FIRMWARE_VERSION_MAJOR = 2;
-        gQOR_FX_FIRMWARE_VERSION_MINOR = 5;
-        gQOR_FX_MIDI_BUFFER_DELAY = 90;
-        gQOR_FX_MIDI_BUFFER_SIZE = 256;
+        ProfilerFixture::SetUp();
         gQOR_FX_MIDI_RESPONSE_TIMEOUT = 20;
         gQOR_FX_MIDI_PARAM_REFRESH_RATE = 60;
-        gQOR_FX_QOR_FX_DEVICE_UID = 1;
-        gQOR_FX_SYSEX_ID = 0x7D0000;
-        gQOR_FX_MIDI_CHANNEL = 1;
-        setUserPolling();
-
-        folder.writeConfig (
-            "Brio",
-            makeConfig ({ { 100, "Amp", 1 }, { 101, "Delay", 2 }, { 102, "Chorus", 3 } },
-                        { { "Amp", { "Model", "Gain" } }, { "Delay", { "Time", "Mix" } }, { "Chorus", { "Rate" } } })
-                ->toString());
-        folder.writeProfile ("Brio", "default.profile", "<PROFILE model=\"1\"/>");
-        ASSERT_TRUE (ConfigManager::getInstance()->loadConfig (false));
+        useModel (
+            1, 2, 5, "Brio",
+            *makeConfig ({ { 100, "Amp", 1 }, { 101, "Delay", 2 }, { 102, "Chorus", 3 } },
+                         { { "Amp", { "Model", "Gain" } }, { "Delay", { "Time", "Mix" } }, { "Chorus", { "Rate" } } }));
 
         unit.describeParameter (100, 0, 2, shownNames ({ "TWEED", "PLEXI", "RECTO" }));
         unit.describeParameter (100, 1, 254, shownLinear (0.0, 10.0, 254, 1, {}));
         unit.describeParameter (101, 0, 254, [] (int raw) { return juce::String (31 + (2000 - 31) * raw / 254); });
         unit.describeParameter (101, 1, 4, [] (int raw) { return juce::String (raw * 25) + " %"; });
         unit.refusePlacing (102);
-
-        manager.setMidiInputEnabled ("Qor-Fx USB MIDI", true, 1);
-        manager.setMidiOutputEnabled ("Qor-Fx USB MIDI", true, 1);
-        protocol = std::make_unique<QorFxMIDIProtocol> (manager, nullptr);
-        protocol->setOwner (nullptr);
-        profiler = std::make_unique<ParameterProfiler> (protocol.get());
-        profiler->setTiming (quickTiming());
-    }
-
-    void TearDown() override
-    {
-        profiler.reset();
-        protocol->shutDown();
-        protocol.reset();
-        MessageLoop::runFor (10);
-        Clock::install (nullptr);
-    }
-
-    bool runUntilEnded (int timeoutMs = 20000)
-    {
-        return MessageLoop::runUntil ([this] { return ! profiler->isRunning(); }, timeoutMs);
+        connect();
     }
 };
 } // namespace
@@ -536,6 +571,28 @@ TEST_F (FirstGenProfiler, WritesAProfileThatTheReaderReadsBack)
     EXPECT_EQ (delayTime->getStringAttribute ("effectType"), "Delay");
     EXPECT_EQ (delayTime->getIntAttribute ("numVals"), 255);
     EXPECT_FALSE (delayTime->hasAttribute ("typeID"));
+}
+
+TEST_F (FirstGenProfiler, ATextOutsideTheUnitsCharacterSetIsAskedForAgainAtOnce)
+{
+    auto timing = quickTiming();
+    timing.replyRepeatMs = 60000; // only an immediate repeat can finish the run in time
+    timing.stallMs = 60000;
+    profiler->setTiming (timing);
+    auto garbled = std::make_shared<int> (2);
+    unit.describeParameter (100, 1, 254,
+                            [garbled] (int raw) {
+                                return (*garbled)-- > 0 ? juce::String ("it's")
+                                                        : shownLinear (0.0, 10.0, 254, 1, {}) (raw);
+                            });
+
+    dialogs.dialogs.answer (1);
+    dialogs.dialogs.answer (1);
+    ASSERT_TRUE (profiler->start());
+    ASSERT_TRUE (runUntilEnded (8000));
+    EXPECT_EQ (profiler->getState(), ParameterProfilerBase::State::finished) << profiler->getResult().getErrorMessage();
+    ASSERT_GE (profiler->getRecords().size(), 2u);
+    EXPECT_DOUBLE_EQ (profiler->getRecords()[1].maximum, 10.0);
 }
 
 TEST_F (FirstGenProfiler, AUnitThatStopsAnsweringEndsTheRunWithAClearError)

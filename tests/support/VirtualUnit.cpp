@@ -125,6 +125,12 @@ void VirtualUnit::describeParameter (int effect, int param, int top, std::functi
     shapes[{ effect, param }] = { top, std::move (text) };
 }
 
+void VirtualUnit::rejectParameter (int effect, int param)
+{
+    const juce::ScopedLock sl (lock);
+    rejectedParameters.emplace_back (effect, param);
+}
+
 void VirtualUnit::refusePlacing (int effect, int statusCode)
 {
     const juce::ScopedLock sl (lock);
@@ -314,6 +320,12 @@ void VirtualUnit::handleRequest (const std::vector<uint8_t>& request)
             if (! expect (8))
                 return;
             const int effect = get14 (p), param = get14 (p + 2);
+            if (std::find (rejectedParameters.begin(), rejectedParameters.end(), std::make_pair (effect, param))
+                != rejectedParameters.end())
+            {
+                replyStatus (paramSet, 7);
+                return;
+            }
             const auto shape = shapes.find ({ effect, param });
             const int value = shape != shapes.end() ? juce::jmin (get21 (p + 4), shape->second.top) : get21 (p + 4);
             if (p[7] != 0)

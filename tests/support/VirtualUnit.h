@@ -53,6 +53,8 @@ public:
     /** How the unit answers for one parameter: a value set above top is kept as top, and text gives what the unit
         shows for a raw value. Parameters without a description keep any value and show it as "<value> %". */
     void describeParameter (int effect, int param, int top, std::function<juce::String (int raw)> text);
+    /** Asking for or setting this parameter is answered with the status of an invalid parameter id. */
+    void rejectParameter (int effect, int param);
     /** Placing this effect is answered with the status code instead of OK. */
     void refusePlacing (int effect, int statusCode);
     /** Every effect placed, in order. */
@@ -114,6 +116,7 @@ private:
     };
     std::map<std::pair<int, int>, ParameterShape> shapes;
     std::map<int, int> refusedPlacings;
+    std::vector<std::pair<int, int>> rejectedParameters;
     std::vector<int> placedEffects;
     int programNumber = 0;
     std::vector<std::vector<uint8_t>> requests;
