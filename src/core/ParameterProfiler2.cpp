@@ -10,10 +10,7 @@
 
 QE_IMPLEMENT_SINGLETON (ParameterProfiler2)
 
-namespace
-{
-/** The eleven polling settings, in the order they are saved and put back. */
-std::array<int*, 11> pollingSettings()
+std::array<int*, 11> ParameterProfiler2::getPollingSettings()
 {
     return { &gQOR_FX_MIDI_POLLING_ENABLED,
              &gQOR_FX_MIDI_POLLING_ENABLED_USB_ONLY,
@@ -27,7 +24,6 @@ std::array<int*, 11> pollingSettings()
              &gQOR_FX_MIDI_POLLING_ENABLED_TEMPO,
              &gQOR_FX_MIDI_POLLING_ENABLED_TEMPO_SYNC };
 }
-} // namespace
 
 ParameterProfiler2::ParameterProfiler2 (iQorFxMidiProtocol* protocolToUse)
   : ParameterProfilerBase (protocolToUse, true)
@@ -57,7 +53,7 @@ int ParameterProfiler2::getVariantParamID (const juce::String& typeName)
 //======================================================================================================================
 void ParameterProfiler2::savePolling()
 {
-    const auto settings = pollingSettings();
+    const auto settings = getPollingSettings();
     for (size_t i = 0; i < settings.size(); ++i)
     {
         savedPolling[i] = *settings[i];
@@ -70,7 +66,7 @@ void ParameterProfiler2::putBackAfterRun()
 {
     if (pollingSaved)
     {
-        const auto settings = pollingSettings();
+        const auto settings = getPollingSettings();
         for (size_t i = 0; i < settings.size(); ++i)
             *settings[i] = savedPolling[i];
         pollingSaved = false;

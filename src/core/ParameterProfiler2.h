@@ -24,6 +24,9 @@ public:
         configuration has no parameter list of that name. */
     static int getVariantParamID (const juce::String& typeName);
 
+    /** The eleven polling settings that a run switches off, in the order they are saved and put back. */
+    static std::array<int*, 11> getPollingSettings();
+
     static constexpr int baseProgram = 384; // the last preset of bank C, the run's scratch preset
     static constexpr int restoreSlot = 130; // where the base image goes back before a variant is placed
     static constexpr int separatorShunt = 213;

@@ -27,32 +27,33 @@ namespace
 {
 const juce::String portName = "QOR-FX TAVO MIDI 1";
 
+std::array<int, 11> currentPolling()
+{
+    std::array<int, 11> values {};
+    const auto settings = ParameterProfiler2::getPollingSettings();
+    for (size_t i = 0; i < settings.size(); ++i)
+        values[i] = *settings[i];
+    return values;
+}
+
+void setPolling (const std::array<int, 11>& values)
+{
+    const auto settings = ParameterProfiler2::getPollingSettings();
+    for (size_t i = 0; i < settings.size(); ++i)
+        *settings[i] = values[i];
+}
+
 /** The settings a run touches, put back after each test. */
 struct SavedSettings
 {
-    std::array<int, 11> polling { gQOR_FX_MIDI_POLLING_ENABLED,
-                                  gQOR_FX_MIDI_POLLING_ENABLED_USB_ONLY,
-                                  gQOR_FX_MIDI_POLLING_ENABLED_PLACE_EFFECT,
-                                  gQOR_FX_MIDI_POLLING_ENABLED_SELECT_EFFECT,
-                                  gQOR_FX_MIDI_POLLING_ENABLED_MODEL_SELECT,
-                                  gQOR_FX_MIDI_POLLING_ENABLED_PARAM_CHANGE,
-                                  gQOR_FX_MIDI_POLLING_RATE,
-                                  gQOR_FX_MIDI_POLLING_RATE_PARAMS,
-                                  gQOR_FX_MIDI_POLLING_ENABLED_CPU,
-                                  gQOR_FX_MIDI_POLLING_ENABLED_TEMPO,
-                                  gQOR_FX_MIDI_POLLING_ENABLED_TEMPO_SYNC };
+    std::array<int, 11> polling = currentPolling();
     int delay = gQOR_FX_MIDI_BUFFER_DELAY, size = gQOR_FX_MIDI_BUFFER_SIZE, id = gQOR_FX_SYSEX_ID,
         response = gQOR_FX_MIDI_RESPONSE_TIMEOUT, device = gQOR_FX_QOR_FX_DEVICE_UID,
         refresh = gQOR_FX_MIDI_PARAM_REFRESH_RATE, channel = gQOR_FX_MIDI_CHANNEL;
 
     ~SavedSettings()
     {
-        std::tie (gQOR_FX_MIDI_POLLING_ENABLED, gQOR_FX_MIDI_POLLING_ENABLED_USB_ONLY,
-                  gQOR_FX_MIDI_POLLING_ENABLED_PLACE_EFFECT, gQOR_FX_MIDI_POLLING_ENABLED_SELECT_EFFECT,
-                  gQOR_FX_MIDI_POLLING_ENABLED_MODEL_SELECT, gQOR_FX_MIDI_POLLING_ENABLED_PARAM_CHANGE,
-                  gQOR_FX_MIDI_POLLING_RATE, gQOR_FX_MIDI_POLLING_RATE_PARAMS, gQOR_FX_MIDI_POLLING_ENABLED_CPU,
-                  gQOR_FX_MIDI_POLLING_ENABLED_TEMPO, gQOR_FX_MIDI_POLLING_ENABLED_TEMPO_SYNC) =
-            std::tuple_cat (polling);
+        setPolling (polling);
         gQOR_FX_MIDI_BUFFER_DELAY = delay;
         gQOR_FX_MIDI_BUFFER_SIZE = size;
         gQOR_FX_SYSEX_ID = id;
@@ -66,31 +67,6 @@ struct SavedSettings
 
 /** Polling settings of the user, all different from what a run switches them to. */
 constexpr std::array<int, 11> userPolling { 1, 0, 1, 1, 1, 1, 250, 500, 1, 1, 1 };
-
-void setUserPolling()
-{
-    std::tie (gQOR_FX_MIDI_POLLING_ENABLED, gQOR_FX_MIDI_POLLING_ENABLED_USB_ONLY,
-              gQOR_FX_MIDI_POLLING_ENABLED_PLACE_EFFECT, gQOR_FX_MIDI_POLLING_ENABLED_SELECT_EFFECT,
-              gQOR_FX_MIDI_POLLING_ENABLED_MODEL_SELECT, gQOR_FX_MIDI_POLLING_ENABLED_PARAM_CHANGE,
-              gQOR_FX_MIDI_POLLING_RATE, gQOR_FX_MIDI_POLLING_RATE_PARAMS, gQOR_FX_MIDI_POLLING_ENABLED_CPU,
-              gQOR_FX_MIDI_POLLING_ENABLED_TEMPO, gQOR_FX_MIDI_POLLING_ENABLED_TEMPO_SYNC) =
-        std::tuple_cat (userPolling);
-}
-
-std::array<int, 11> currentPolling()
-{
-    return { gQOR_FX_MIDI_POLLING_ENABLED,
-             gQOR_FX_MIDI_POLLING_ENABLED_USB_ONLY,
-             gQOR_FX_MIDI_POLLING_ENABLED_PLACE_EFFECT,
-             gQOR_FX_MIDI_POLLING_ENABLED_SELECT_EFFECT,
-             gQOR_FX_MIDI_POLLING_ENABLED_MODEL_SELECT,
-             gQOR_FX_MIDI_POLLING_ENABLED_PARAM_CHANGE,
-             gQOR_FX_MIDI_POLLING_RATE,
-             gQOR_FX_MIDI_POLLING_RATE_PARAMS,
-             gQOR_FX_MIDI_POLLING_ENABLED_CPU,
-             gQOR_FX_MIDI_POLLING_ENABLED_TEMPO,
-             gQOR_FX_MIDI_POLLING_ENABLED_TEMPO_SYNC };
-}
 
 /** A configuration: an effect pool (id, type name, type id) and per type its parameter names. */
 struct PoolEntry
@@ -191,7 +167,7 @@ struct ProfilerFixture : testing::Test
         gQOR_FX_QOR_FX_DEVICE_UID = 1;
         gQOR_FX_SYSEX_ID = 0x7D0000;
         gQOR_FX_MIDI_CHANNEL = 1;
-        setUserPolling();
+        setPolling (userPolling);
     }
 
     /** Loads config as the model's configuration (with an empty default profile) for this model and firmware. */
