@@ -88,7 +88,7 @@ void ParameterProfiler2::beginRun()
                {
                    listen (true);
                    protocol->recallPreset (baseProgram, true); // the unit sends the preset as stored: the base
-                   armStallTimer();
+                   armStallTimer ("preset " + juce::String (baseProgram));
                });
 }
 
@@ -143,7 +143,7 @@ void ParameterProfiler2::handleChange (int messageType)
                                               }
                                               // The unit sends its edited preset with the effect in place.
                                               protocol->recallPreset (baseProgram, false);
-                                              armStallTimer();
+                                              armStallTimer ("preset " + juce::String (baseProgram));
                                           });
                            });
             }

@@ -53,6 +53,11 @@ bool ParameterProfilerBase::start()
         result = juce::Result::fail ("No Qor-Fx is connected.");
         return false;
     }
+    if (protocol->getProtocol() != (secondGen ? 2 : 1))
+    {
+        result = juce::Result::fail ("The connected Qor-Fx is of the other generation: use its own profiler.");
+        return false;
+    }
 
     // Nothing changes before the user said yes.
     if (! DialogService::get().showOkCancel (juce::MessageBoxIconType::WarningIcon, title, confirmText, "Run Profiler",
@@ -150,8 +155,14 @@ void ParameterProfilerBase::pauseThen (int ms, std::function<void()> next)
     startTimer (pauseTimer, juce::jmax (1, juce::roundToInt (ms * timing.pauseScale)));
 }
 
-void ParameterProfilerBase::armStallTimer()
+juce::String ParameterProfilerBase::currentParameterName() const
 {
+    return "parameter " + juce::String (currentParam) + " of effect " + juce::String (currentEffect);
+}
+
+void ParameterProfilerBase::armStallTimer (const juce::String& what)
+{
+    awaitedAnswer = what;
     startTimer (stallTimer, juce::jmax (1, timing.stallMs));
 }
 
@@ -170,12 +181,12 @@ void ParameterProfilerBase::timerCallback (int timerID)
         case setRepeatTimer: // once, not restarted
             protocol->resetParameter();
             protocol->setParameter (currentEffect, currentParam, valueToSend, true);
-            armStallTimer();
+            armStallTimer (currentParameterName());
             break;
 
         case readRepeatTimer: // once, not restarted
             protocol->getParameter (currentEffect, currentParam, 0);
-            armStallTimer();
+            armStallTimer (currentParameterName());
             break;
 
         case pauseTimer:
@@ -193,8 +204,7 @@ void ParameterProfilerBase::timerCallback (int timerID)
         }
 
         case stallTimer:
-            fail ("The Qor-Fx stopped answering (effect " + juce::String (currentEffect) + ", parameter "
-                  + juce::String (currentParam) + "). No profile was written.");
+            fail ("The Qor-Fx stopped answering: no answer to " + awaitedAnswer + ". No profile was written.");
             break;
 
         default:
@@ -290,7 +300,7 @@ void ParameterProfilerBase::placeEffect (int effectID)
         return;
     }
     protocol->placeEffect (effectID, 0);
-    armStallTimer();
+    armStallTimer ("the placing of effect " + juce::String (effectID));
 }
 
 void ParameterProfilerBase::skipToNextEffect()
@@ -328,7 +338,7 @@ void ParameterProfilerBase::requestRead()
     lastRequestWasRead = true;
     immediateRepeats = 0;
     protocol->getParameter (currentEffect, currentParam, 0);
-    armStallTimer();
+    armStallTimer (currentParameterName());
 }
 
 void ParameterProfilerBase::requestSet (int raw)
@@ -339,7 +349,7 @@ void ParameterProfilerBase::requestSet (int raw)
     startTimer (setRepeatTimer, timing.replyRepeatMs);
     protocol->resetParameter(); // every probe value must leave, also one equal to the last one sent
     protocol->setParameter (currentEffect, currentParam, raw, true);
-    armStallTimer();
+    armStallTimer (currentParameterName());
 }
 
 void ParameterProfilerBase::repeatLastRequest()
@@ -355,7 +365,7 @@ void ParameterProfilerBase::repeatLastRequest()
         protocol->resetParameter();
         protocol->setParameter (currentEffect, currentParam, valueToSend, true);
     }
-    armStallTimer();
+    armStallTimer (currentParameterName());
 }
 
 //======================================================================================================================

@@ -116,7 +116,9 @@ protected:
     void requestRead();
     void requestSet (int raw);
     void repeatLastRequest();
-    void armStallTimer();
+    /** Starts the wait for the unit's answer to what ("parameter 3 of effect 100"), named in the error. */
+    void armStallTimer (const juce::String& what);
+    juce::String currentParameterName() const;
     bool isFixedBlock (int effectID) const noexcept { return effectID >= 139 && effectID <= 141; }
     bool isPausing() const noexcept { return pendingAfterPause != nullptr; }
     void listen (bool shouldListen);
@@ -162,6 +164,7 @@ protected:
     juce::StringArray valueNames;
 
     bool lastRequestWasRead = true;
+    juce::String awaitedAnswer; // what the stall timer waits for
     int immediateRepeats = 0;
     bool listening = false;
 

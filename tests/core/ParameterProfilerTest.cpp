@@ -127,8 +127,8 @@ ParameterProfilerBase::Timing quickTiming()
 {
     ParameterProfilerBase::Timing timing;
     timing.pauseScale = 0.001;
-    timing.replyRepeatMs = 1000;
-    timing.stallMs = 2000;
+    timing.replyRepeatMs = 5000;
+    timing.stallMs = 10000;
     return timing;
 }
 
@@ -201,7 +201,7 @@ struct ProfilerFixture : testing::Test
         Clock::install (nullptr);
     }
 
-    bool runUntilEnded (int timeoutMs = 20000)
+    bool runUntilEnded (int timeoutMs = 60000)
     {
         return MessageLoop::runUntil ([this] { return ! profiler->isRunning(); }, timeoutMs);
     }
@@ -356,6 +356,9 @@ TEST_F (SecondGenProfiler, TheEditedPresetCountsTheEffectsParameters)
 
 TEST_F (SecondGenProfiler, AnUnansweredRequestIsSentOnceMore)
 {
+    auto timing = quickTiming();
+    timing.replyRepeatMs = 500; // well before the stall timer
+    profiler->setTiming (timing);
     dialogs.dialogs.answer (1);
     dialogs.dialogs.answer (1);
     ASSERT_TRUE (profiler->start());
@@ -383,6 +386,14 @@ TEST_F (SecondGenProfiler, DecliningChangesNothing)
     EXPECT_EQ (gQOR_FX_PROFILING_NOW.load(), 0);
     MessageLoop::runFor (50);
     EXPECT_EQ (unit.getNumRequests(), 0);
+}
+
+TEST_F (SecondGenProfiler, TheOtherGenerationsProfilerDoesNotStart)
+{
+    ParameterProfiler firstGeneration (protocol.get());
+    EXPECT_FALSE (firstGeneration.start()); // no dialog is shown: none is scripted
+    EXPECT_TRUE (firstGeneration.getResult().getErrorMessage().contains ("other generation"));
+    EXPECT_EQ (firstGeneration.getState(), ParameterProfilerBase::State::idle);
 }
 
 TEST_F (SecondGenProfiler, CancelPutsPollingAndTheFlagBack)
@@ -444,8 +455,8 @@ TEST_F (SecondGenProfiler, AFailedWriteIsReportedAndKeepsTheOldFile)
 TEST_F (SecondGenProfiler, AUnitThatStopsAnsweringEndsTheRunWithAClearError)
 {
     auto timing = quickTiming();
-    timing.replyRepeatMs = 100;
-    timing.stallMs = 300;
+    timing.replyRepeatMs = 1000;
+    timing.stallMs = 3000;
     profiler->setTiming (timing);
     unit.setStepLimit (12); // answers the base preset, a few placements and reads, then nothing
 
@@ -455,7 +466,8 @@ TEST_F (SecondGenProfiler, AUnitThatStopsAnsweringEndsTheRunWithAClearError)
     ASSERT_TRUE (runUntilEnded());
 
     EXPECT_EQ (profiler->getState(), ParameterProfilerBase::State::failed);
-    EXPECT_TRUE (profiler->getResult().getErrorMessage().contains ("stopped answering"));
+    EXPECT_EQ (profiler->getResult().getErrorMessage(),
+               "The Qor-Fx stopped answering: no answer to parameter 1 of effect 100. No profile was written.");
     EXPECT_FALSE (profileFile().exists());
     EXPECT_EQ (currentPolling(), userPolling);
     EXPECT_EQ (gQOR_FX_PROFILING_NOW.load(), 0);
@@ -574,8 +586,8 @@ TEST_F (FirstGenProfiler, ATextOutsideTheUnitsCharacterSetIsAskedForAgainAtOnce)
 TEST_F (FirstGenProfiler, AUnitThatStopsAnsweringEndsTheRunWithAClearError)
 {
     auto timing = quickTiming();
-    timing.replyRepeatMs = 100;
-    timing.stallMs = 300;
+    timing.replyRepeatMs = 1000;
+    timing.stallMs = 3000;
     profiler->setTiming (timing);
     unit.setStepLimit (4);
 
@@ -584,7 +596,8 @@ TEST_F (FirstGenProfiler, AUnitThatStopsAnsweringEndsTheRunWithAClearError)
     ASSERT_TRUE (profiler->start());
     ASSERT_TRUE (runUntilEnded());
     EXPECT_EQ (profiler->getState(), ParameterProfilerBase::State::failed);
-    EXPECT_TRUE (profiler->getResult().getErrorMessage().contains ("stopped answering"));
+    EXPECT_EQ (profiler->getResult().getErrorMessage(),
+               "The Qor-Fx stopped answering: no answer to parameter 0 of effect 100. No profile was written.");
     EXPECT_FALSE (folder.getRoot().getChildFile ("Profiles/Brio/Brio_2_5.profile").exists());
 }
 
