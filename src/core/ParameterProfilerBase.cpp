@@ -81,12 +81,12 @@ void ParameterProfilerBase::cancel()
         endRun (State::cancelled, juce::Result::fail ("The profiler was cancelled."));
 }
 
-void ParameterProfilerBase::fail (const juce::String& message)
+void ParameterProfilerBase::fail (const juce::String& message, const juce::String& dialogTitle)
 {
-    endRun (State::failed, juce::Result::fail (message));
+    endRun (State::failed, juce::Result::fail (message), dialogTitle);
 }
 
-void ParameterProfilerBase::endRun (State endState, const juce::Result& endResult)
+void ParameterProfilerBase::endRun (State endState, const juce::Result& endResult, const juce::String& dialogTitle)
 {
     for (int id = walkTimer; id <= stallTimer; ++id)
         stopTimer (id);
@@ -102,7 +102,9 @@ void ParameterProfilerBase::endRun (State endState, const juce::Result& endResul
     result = endResult;
 
     if (endState == State::failed)
-        DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, title, result.getErrorMessage());
+        DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon,
+                                          dialogTitle.isNotEmpty() ? dialogTitle : juce::String (title),
+                                          result.getErrorMessage());
 
     if (endState == State::finished)
     {
@@ -522,7 +524,7 @@ void ParameterProfilerBase::finish()
     if (written.failed())
     {
         // The old profile stays as it was.
-        fail ("The profile could not be written: " + written.getErrorMessage());
+        fail ("The profile could not be written: " + written.getErrorMessage(), "Error whilst saving");
         return;
     }
     progress = 1.0;

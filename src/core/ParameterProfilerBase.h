@@ -4,9 +4,10 @@
 // unit's edited preset, read each parameter, drive it to the top, the middle and the bottom of its raw range, read
 // back what the unit shows, walk through the named values of list parameters, and write a parameter profile. The run
 // is driven by the protocol's change messages and by timers on the message thread; its fixed pauses are timers too,
-// so the message thread never waits. A run ends finished, failed (with a message a dialog can show) or cancelled, and
-// every end puts back what the start changed. The start dialog and its progress window read start(), cancel(),
-// getProgress() and getResult().
+// so the message thread never waits. A run ends finished (the profile written, "Profile Complete..." shown and the
+// configuration with its profiles reloaded), failed (a warning with the reason, nothing written, an older profile
+// kept) or cancelled, and every end puts back what the start changed. The start dialog and its progress window use
+// start(), cancel(), getProgress() (any thread) and getResult().
 
 #include "core/ProfilerRecords.h"
 #include "midi/iQorFxMidiProtocol.h"
@@ -14,6 +15,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -50,8 +52,8 @@ public:
 
     State getState() const noexcept { return state; }
     bool isRunning() const noexcept { return state == State::running; }
-    /** 0 .. 1; 1 once the profile was written. */
-    double getProgress() const noexcept { return progress; }
+    /** 0 .. 1; 1 once the profile was written. Any thread (the progress window polls it). */
+    double getProgress() const noexcept { return progress.load(); }
     /** Ok after a written profile; the reason after a failure or a cancel. */
     juce::Result getResult() const { return result; }
     /** The file the last finished run wrote (or tried to write). */
@@ -106,7 +108,8 @@ protected:
     void storeParam();
     void nextParameter();
     void finish();
-    void fail (const juce::String& message);
+    /** Ends the run with an error, shown in a warning under dialogTitle (the profiler's title when empty). */
+    void fail (const juce::String& message, const juce::String& dialogTitle = {});
     void skipToNextEffect();
     /** Reads the placement status; when it answers a placement, waits 1000 ms and hands its code on. */
     void takePlacementStatus (int placeFunction);
@@ -155,7 +158,7 @@ protected:
     int numValues = 0;
     bool running = false;
     int valueAtDefault = 0, valueAtTop = 0, valueAtMiddle = 0, valueAtBottom = 0;
-    double progress = 0.0;
+    std::atomic<double> progress { 0.0 };
     iQorFxMidiProtocol::STATUSINFO lastStatus { -1, -1 };
     iQorFxMidiProtocol::STATUSINFO placeStatus { -1, -1 };
     iQorFxMidiProtocol::PARAMETERINFO lastReply { -1, -1, -1, 0, {} };
@@ -169,7 +172,7 @@ protected:
     bool listening = false;
 
 private:
-    void endRun (State endState, const juce::Result& endResult);
+    void endRun (State endState, const juce::Result& endResult, const juce::String& dialogTitle = {});
 
     std::function<void()> pendingAfterPause;
     bool changeDuringPause = false;

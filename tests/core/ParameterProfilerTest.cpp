@@ -447,7 +447,9 @@ TEST_F (SecondGenProfiler, AFailedWriteIsReportedAndKeepsTheOldFile)
     EXPECT_LT (profiler->getProgress(), 1.0);
     EXPECT_EQ (profileFile().loadFileAsString(), before);
     ASSERT_EQ (dialogs.dialogs.getShown().size(), 2u);
+    EXPECT_EQ (dialogs.dialogs.getShown()[1].title, "Error whilst saving");
     EXPECT_TRUE (dialogs.dialogs.getShown()[1].message.contains ("could not be written"));
+    EXPECT_TRUE (dialogs.dialogs.getShown()[1].message.contains ("Tavo_1_23.profile"));
     EXPECT_EQ (currentPolling(), userPolling);
     EXPECT_EQ (gQOR_FX_PROFILING_NOW.load(), 0);
 }
