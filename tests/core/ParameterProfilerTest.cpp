@@ -563,6 +563,20 @@ TEST_F (FirstGenProfiler, WritesAProfileThatTheReaderReadsBack)
     EXPECT_FALSE (delayTime->hasAttribute ("typeID"));
 }
 
+TEST_F (FirstGenProfiler, AProfileOfModelZeroGoesToItsOwnFolder)
+{
+    useModel (0, 3, 1, "Orla", *makeConfig ({ { 100, "Amp", 1 } }, { { "Amp", { "Model", "Gain" } } }));
+    dialogs.dialogs.answer (1);
+    dialogs.dialogs.answer (1);
+    ASSERT_TRUE (profiler->start());
+    ASSERT_TRUE (runUntilEnded());
+    ASSERT_EQ (profiler->getState(), ParameterProfilerBase::State::finished) << profiler->getResult().getErrorMessage();
+    EXPECT_EQ (profiler->getProfileFile(), folder.getRoot().getChildFile ("Profiles/Orla/Orla_3_1.profile"));
+    EXPECT_TRUE (profiler->getProfileFile().existsAsFile());
+    EXPECT_FALSE (folder.getRoot().getChildFile ("Profiles/Brio/Brio_3_1.profile").exists());
+    EXPECT_EQ (ProfileManager::getInstance()->getAmpName (0, 0), "TWEED");
+}
+
 TEST_F (FirstGenProfiler, ATextOutsideTheUnitsCharacterSetIsAskedForAgainAtOnce)
 {
     auto timing = quickTiming();
