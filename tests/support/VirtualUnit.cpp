@@ -119,6 +119,30 @@ void VirtualUnit::setProgramNumber (int preset)
     programNumber = preset;
 }
 
+void VirtualUnit::describeParameter (int effect, int param, int top, std::function<juce::String (int)> text)
+{
+    const juce::ScopedLock sl (lock);
+    shapes[{ effect, param }] = { top, std::move (text) };
+}
+
+void VirtualUnit::rejectParameter (int effect, int param)
+{
+    const juce::ScopedLock sl (lock);
+    rejectedParameters.emplace_back (effect, param);
+}
+
+void VirtualUnit::refusePlacing (int effect, int statusCode)
+{
+    const juce::ScopedLock sl (lock);
+    refusedPlacings[effect] = statusCode;
+}
+
+std::vector<int> VirtualUnit::getPlacedEffects() const
+{
+    const juce::ScopedLock sl (lock);
+    return placedEffects;
+}
+
 void VirtualUnit::sendTempoBeat()
 {
     device.send (frame (tempo, {}));
@@ -295,7 +319,15 @@ void VirtualUnit::handleRequest (const std::vector<uint8_t>& request)
         {
             if (! expect (8))
                 return;
-            const int effect = get14 (p), param = get14 (p + 2), value = get21 (p + 4);
+            const int effect = get14 (p), param = get14 (p + 2);
+            if (std::find (rejectedParameters.begin(), rejectedParameters.end(), std::make_pair (effect, param))
+                != rejectedParameters.end())
+            {
+                replyStatus (paramSet, 7);
+                return;
+            }
+            const auto shape = shapes.find ({ effect, param });
+            const int value = shape != shapes.end() ? juce::jmin (get21 (p + 4), shape->second.top) : get21 (p + 4);
             if (p[7] != 0)
                 parameters[{ effect, param }] = value;
             const int current = parameters[{ effect, param }];
@@ -304,7 +336,7 @@ void VirtualUnit::handleRequest (const std::vector<uint8_t>& request)
             put14 (payload.data() + 2, param);
             put21 (payload.data() + 4, current);
             payload[7] = (uint8_t) (current & 0x7F);
-            const auto text = juce::String (current) + " %";
+            const auto text = shape != shapes.end() ? shape->second.text (current) : juce::String (current) + " %";
             payload.insert (payload.end(), text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8());
             payload.push_back (0);
             reply ({ frame (paramSet, payload) });
@@ -415,6 +447,14 @@ void VirtualUnit::handleRequest (const std::vector<uint8_t>& request)
             return;
 
         case placeEffect:
+        {
+            const int effect = n >= 2 ? get14 (p) : -1;
+            placedEffects.push_back (effect);
+            const auto refused = refusedPlacings.find (effect);
+            replyStatus (function, refused != refusedPlacings.end() ? refused->second : ok);
+            return;
+        }
+
         case connectEffect:
         case setName:
         case paramSetXY:

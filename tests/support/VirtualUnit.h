@@ -11,6 +11,7 @@
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/MidiStreamAssembler.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -48,6 +49,16 @@ public:
     void setParameter (int effect, int param, int value);
     int getParameter (int effect, int param) const;
     void setProgramNumber (int preset);
+
+    /** How the unit answers for one parameter: a value set above top is kept as top, and text gives what the unit
+        shows for a raw value. Parameters without a description keep any value and show it as "<value> %". */
+    void describeParameter (int effect, int param, int top, std::function<juce::String (int raw)> text);
+    /** Asking for or setting this parameter is answered with the status of an invalid parameter id. */
+    void rejectParameter (int effect, int param);
+    /** Placing this effect is answered with the status code instead of OK. */
+    void refusePlacing (int effect, int statusCode);
+    /** Every effect placed, in order. */
+    std::vector<int> getPlacedEffects() const;
 
     // Streams of the unit.
     void sendTempoBeat();
@@ -98,6 +109,15 @@ private:
     std::map<int, std::vector<uint8_t>> cabs;
     std::map<int, juce::String> cabNames;
     std::map<std::pair<int, int>, int> parameters;
+    struct ParameterShape
+    {
+        int top = 0;
+        std::function<juce::String (int)> text;
+    };
+    std::map<std::pair<int, int>, ParameterShape> shapes;
+    std::map<int, int> refusedPlacings;
+    std::vector<std::pair<int, int>> rejectedParameters;
+    std::vector<int> placedEffects;
     int programNumber = 0;
     std::vector<std::vector<uint8_t>> requests;
     Upload presetUpload, cabUpload;

@@ -64,6 +64,30 @@ int VirtualUnit1::getNumUploads() const
     return uploads;
 }
 
+void VirtualUnit1::describeParameter (int effect, int parameter, int top, std::function<juce::String (int)> text)
+{
+    const juce::ScopedLock sl (lock);
+    shapes[{ effect, parameter }] = { top, std::move (text) };
+}
+
+void VirtualUnit1::refusePlacing (int effect)
+{
+    const juce::ScopedLock sl (lock);
+    refusedPlacings.insert (effect);
+}
+
+std::vector<int> VirtualUnit1::getPlacedEffects() const
+{
+    const juce::ScopedLock sl (lock);
+    return placedEffects;
+}
+
+void VirtualUnit1::setStepLimit (int maxRequests)
+{
+    const juce::ScopedLock sl (lock);
+    stepLimit = maxRequests;
+}
+
 std::vector<std::vector<uint8_t>> VirtualUnit1::getRequests() const
 {
     const juce::ScopedLock sl (lock);
@@ -128,6 +152,8 @@ void VirtualUnit1::messageReceived (const juce::MidiMessage& message)
     const auto* data = message.getRawData();
     std::vector<uint8_t> request (data, data + message.getRawDataSize());
     requests.push_back (request);
+    if ((int) requests.size() > stepLimit)
+        return;
     handleRequest (request);
 }
 
@@ -172,8 +198,11 @@ void VirtualUnit1::handleRequest (const std::vector<uint8_t>& request)
             if (request.size() != 14)
                 return fail ("parameter request of the wrong size", request);
             const int effect = getNibblePair (&request[6]), parameter = getNibblePair (&request[8]);
+            const auto shape = shapes.find ({ effect, parameter });
             if (request[12] == 1)
-                parameters[{ effect, parameter }] = getNibblePair (&request[10]);
+                parameters[{ effect, parameter }] = shape != shapes.end()
+                                                        ? juce::jmin (getNibblePair (&request[10]), shape->second.top)
+                                                        : getNibblePair (&request[10]);
             auto reply = header (paramSet);
             uint8_t pairs[6];
             putNibblePair (pairs, effect);
@@ -181,7 +210,8 @@ void VirtualUnit1::handleRequest (const std::vector<uint8_t>& request)
             auto found = parameters.find ({ effect, parameter });
             putNibblePair (pairs + 4, found != parameters.end() ? found->second : 0);
             reply.insert (reply.end(), pairs, pairs + 6);
-            const juce::String text (found != parameters.end() ? found->second : 0);
+            const int current = found != parameters.end() ? found->second : 0;
+            const auto text = shape != shapes.end() ? shape->second.text (current) : juce::String (current);
             for (int i = 0; i < 12; ++i)
                 reply.push_back (i < text.length() ? (uint8_t) text[i] : 0);
             reply.push_back (0xF7);
@@ -189,6 +219,15 @@ void VirtualUnit1::handleRequest (const std::vector<uint8_t>& request)
             break;
         }
         case Protocol1Frame::placeEffect:
+        {
+            const int effect = request.size() > 8 ? getNibblePair (&request[6]) : -1;
+            placedEffects.push_back (effect);
+            auto reply = header (function);
+            reply.push_back (refusedPlacings.count (effect) != 0 ? 0 : 1);
+            reply.push_back (0xF7);
+            send (reply);
+            break;
+        }
         case Protocol1Frame::connectEffect:
         case modifierSet:
         {

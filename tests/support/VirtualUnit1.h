@@ -8,7 +8,9 @@
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/MidiStreamAssembler.h"
 
+#include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 class VirtualUnit1 final : private MidiPortBackend::InputHandler
@@ -33,6 +35,16 @@ public:
     std::vector<uint8_t> getPatch (int preset) const;
     int getParameter (int effect, int parameter) const;
     int getNumUploads() const;
+
+    /** How the unit answers for one parameter: a value set above top is kept as top, and text gives what the unit
+        shows for a raw value (at most 12 characters). Parameters without a description show the value in decimal. */
+    void describeParameter (int effect, int parameter, int top, std::function<juce::String (int raw)> text);
+    /** Placing this effect is answered with a failed status. */
+    void refusePlacing (int effect);
+    /** Every effect placed, in order. */
+    std::vector<int> getPlacedEffects() const;
+    /** After this many more requests the unit answers nothing. */
+    void setStepLimit (int maxRequests);
 
     std::vector<std::vector<uint8_t>> getRequests() const;
     int getNumRequests() const;
@@ -62,6 +74,15 @@ private:
     int versionMajor = 2, versionMinor = 5;
     std::map<int, std::vector<uint8_t>> patches;
     std::map<std::pair<int, int>, int> parameters;
+    struct ParameterShape
+    {
+        int top = 0;
+        std::function<juce::String (int)> text;
+    };
+    std::map<std::pair<int, int>, ParameterShape> shapes;
+    std::set<int> refusedPlacings;
+    std::vector<int> placedEffects;
+    int stepLimit = 1 << 30;
     std::vector<std::vector<uint8_t>> requests;
     int uploads = 0;
 
