@@ -227,6 +227,32 @@ protected:
     int currentGlobalBlockEffect = -1;
     int currentGlobalBlockSlot = -1;
 
+    //==================================================================================================================
+    // First-generation steps (QorFxMidiProtocolHostSteps.cpp)
+public:
+    /** Why the last first-generation job or step ended early (a damaged dump asked for too often, a bank that could
+        not be written or read back, a preset that cannot be sent); empty when it ran to its end. Message thread. */
+    const juce::String& getLastTransferError() const noexcept { return lastTransferError; }
+
+protected:
+    /** A preset dump (type 0) of the running download: stored when whole and undamaged, else asked for again. */
+    void handlePresetDump();
+    /** A bank dump (type 2, 3 or 4) of the running bank download. */
+    void handleBankDump (int dumpType);
+    /** The unit's answer to a preset or bank image (code 1 accepted, anything else refused). */
+    void handleImageStatus (int result);
+    /** The unit's answer to a cabinet image. */
+    void handleCabStatus (int result);
+    /** Writes source as a bank image of bank through a temporary file into bankFileBuffer and checks it. */
+    juce::Result prepareBankUpload (AssetDB& source, int bank);
+    /** Saves a freshly received bank of the unit into the workspace's backups folder. */
+    void saveBankBackup (AssetDB& bankDatabase, int bank);
+    /** Notes why, writes it to the MIDI log and ends every transfer. */
+    void endJobWithError (const juce::String& why);
+
+    static constexpr int maxPresetDumpRetries = 4;
+    juce::String lastTransferError;
+
 private:
     bool isShutDown = false;
 
