@@ -495,3 +495,51 @@ TEST_F (HostSteps, EditorModeFollowsThePresetManager)
     EXPECT_TRUE (host->getMidi()->editorMode());
     presets->setFilter (savedFilter);
 }
+
+TEST_F (HostSteps, JobDatabaseIsReadAndFilledInPlaceOfTheCache)
+{
+    auto file = openBank ("mine.syx", AssetDBFixtures::bankNames ("F"));
+    file->setSelected (2, true);
+    host->uploadSelectedPresetsToHardware (1, file.get());
+    ASSERT_TRUE (waitUntilIdle());
+
+    const auto sent = file->getAsset (2, AssetTypes::ANY)->getSysexData();
+    EXPECT_EQ (unit.getPatch (130), nibblesOf (sent)); // slot 2 of bank B
+    EXPECT_EQ (AssetDBFixtures::nameOf (slotBytes (1, 2)), "F 2");
+    EXPECT_TRUE (bank1 (1).getAssetInfo (2, AssetTypes::ANY)->isSyncd);
+
+    for (int i = 0; i < 128; ++i)
+        unit.setPatch (i, randomNibbles ((unsigned) (300 + i)));
+    const auto cacheBefore = slotBytes (0, 64);
+    host->downloadBankFromHardware (0, file.get());
+    ASSERT_TRUE (waitUntilIdle());
+
+    for (int slot = 0; slot < 128; ++slot)
+        ASSERT_EQ (nibblesOf (file->getAsset (slot, AssetTypes::ANY)->getSysexData()), unit.getPatch (slot)) << slot;
+    EXPECT_EQ (slotBytes (0, 64), cacheBefore);
+    EXPECT_TRUE (filesIn (WorkspaceFolders::UTILITIES_BACKUPS, "*.syx").isEmpty());
+}
+
+TEST_F (HostSteps, BankFileGoesOutWithTheConfiguredHeaderAndAFreshChecksum)
+{
+    auto image = AssetDBFixtures::bank1Image (AssetDBFixtures::bankNames ("Z"), 0);
+    image[1] = 0x01;                            // another maker
+    image[(size_t) bankImageBytes - 3] ^= 0x01; // a stale checksum
+
+    host->uploadBankFileToHardware (2, image.data());
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return unit.getNumUploads() == 1; }, 20000));
+    const auto sent = unit.getRequests().back();
+    EXPECT_EQ (std::vector<uint8_t> (sent.begin(), sent.begin() + 9),
+               (std::vector<uint8_t> { 0xF0, 0x7D, 0, 0, 1, patchReceive, 4, 0, 0 }));
+    for (int i = 0; i < 128; ++i)
+    {
+        const auto first = image.begin() + patchDataStart + i * patchNibbles;
+        ASSERT_EQ (unit.getPatch (256 + i), std::vector<uint8_t> (first, first + patchNibbles)) << i;
+    }
+
+    image[100] = 0x80; // would end the message inside the data
+    unit.clearRequests();
+    host->uploadBankFileToHardware (0, image.data());
+    MessageLoop::runFor (100);
+    EXPECT_EQ (unit.getNumRequests(), 0);
+}
