@@ -116,7 +116,9 @@ void QorFxMidiProtocolHost::changeListenerCallback (juce::ChangeBroadcaster* sou
         }
 
         case Protocol1Frame::patchReceive:
-            handleFirstGenerationDump (protocol->getDumpType());
+            // A change message of another exchange that comes while a dump is still arriving is not its end.
+            if (! protocol->isDownloadingDump())
+                handleFirstGenerationDump (protocol->getDumpType());
             break;
 
         default:

@@ -543,3 +543,17 @@ TEST_F (HostSteps, BankFileGoesOutWithTheConfiguredHeaderAndAFreshChecksum)
     MessageLoop::runFor (100);
     EXPECT_EQ (unit.getNumRequests(), 0);
 }
+
+TEST_F (HostSteps, CancelInTheProtocolFreesTheHost)
+{
+    bank1 (0).setSelected (1, true);
+    unit.setNextReplyFault (VirtualUnit1::Fault::drop);
+    host->downloadSelectedPresetsFromHardware (0, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return unit.getNumRequests() == 1; }));
+    EXPECT_EQ (host->getMidi()->getCallbackLockOwner(), host.get());
+
+    host->getMidi()->stopAllTransfers();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! host->isDownloadingPreset(); }));
+    EXPECT_EQ (host->getMidi()->getCallbackLockOwner(), nullptr);
+    EXPECT_FALSE (bank1 (0).getAssetInfo (1, AssetTypes::ANY)->isSyncd);
+}
