@@ -204,6 +204,7 @@ void QorFxMidiProtocolHost::handlePresetDump()
     }
 
     gQOR_FX_DUMP_RETRY_COUNT = 0;
+    lastTransferError = {};
     if (jobDatabase != nullptr)
     {
         if (auto* item = jobDatabase->getAsset (slot, AssetTypes::ANY))

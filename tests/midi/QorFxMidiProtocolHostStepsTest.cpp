@@ -279,6 +279,7 @@ TEST_F (HostSteps, DamagedPresetDumpIsAskedForAgainAndNeverStored)
         // name, damaged dumps in a row, stored at last
         { "damaged once", 1, true },
         { "damaged every time", 5, false },
+        { "whole after a failed job", 0, true },
     };
     for (const auto& [name, damaged, stored] : cases)
     {
