@@ -30,9 +30,9 @@ MidiManager::MidiManager()
     hostFactory (
         [] (int model, MidiDeviceManager& devices, MidiLogger* logger)
         {
-            // The first-generation host comes with the first-generation protocol; until then such a model gets none.
-            return model >= 3 ? std::make_unique<QorFxMidiProtocol2Host> (devices, logger)
-                              : std::unique_ptr<iQorFxMidiProtocolHost>();
+            if (model >= 3)
+                return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocol2Host (devices, logger));
+            return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocolHost (1, devices, logger));
         })
 {
 }

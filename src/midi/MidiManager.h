@@ -37,7 +37,7 @@ public:
     using HostFactory =
         std::function<std::unique_ptr<iQorFxMidiProtocolHost> (int model, MidiDeviceManager&, MidiLogger*)>;
 
-    /** Replaces the way hosts are made (tests); the default makes the second-generation host. */
+    /** Replaces the way hosts are made (tests); the default makes the host of the model's generation. */
     void setHostFactory (HostFactory factory) { hostFactory = std::move (factory); }
 
     /** Binds the filter and its ports, makes the first host and starts polling. */

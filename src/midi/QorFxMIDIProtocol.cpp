@@ -5,6 +5,7 @@
 #include "framework/Clock.h"
 #include "midi/Protocol1Buffers.h"
 #include "midi/iQorFxMidiProtocolHost.h"
+#include "presets/PresetManager.h"
 
 using namespace Protocol1Frame;
 
@@ -182,6 +183,16 @@ bool QorFxMIDIProtocol::getCallbackLock (void* newHolder)
         return false;
     callbackLockHolder = newHolder;
     return true;
+}
+
+bool QorFxMIDIProtocol::editorMode()
+{
+    if (! open)
+        return false;
+    if (editorModeSource != nullptr)
+        return editorModeSource();
+    const auto* presets = PresetManager::getInstanceWithoutCreating();
+    return presets != nullptr && presets->editorMode();
 }
 
 void QorFxMIDIProtocol::resetParameter()

@@ -82,7 +82,7 @@ public:
     void storePreset (int preset, const uint8_t* image, int imageSize, bool selected) override;
     void storePresetToBuffer (const uint8_t* nibbles, int numNibbles) override;
     void* getCallbackLockOwner() override;
-    bool editorMode() override { return open && editorModeSource != nullptr && editorModeSource(); }
+    bool editorMode() override;
     bool getCallbackLock (void* owner) override;
     int getDumpType() override { return dumpType; }
     int getDumpError() override { return dumpError ? 1 : 0; }
@@ -104,7 +104,8 @@ public:
     /** Asks for bank 0 .. 2 as a whole; model is not used (the model byte is the setting). */
     void getBank (int bank, int model);
 
-    /** Where editorMode() reads the central state object's editor-mode flag; without it the answer is false. */
+    /** Where editorMode() reads the central state object's editor-mode flag; without it the preset manager's flag is
+        read (false while there is no preset manager). */
     void setEditorModeSource (std::function<bool()> source) { editorModeSource = std::move (source); }
 
     /** Adds one line to the pending log text while the MIDI log is switched on. Any thread. */

@@ -3,29 +3,16 @@
 #include "core/SettingsKeys.h"
 
 QorFxMidiProtocol2Host::QorFxMidiProtocol2Host (MidiDeviceManager& devices, MidiLogger* logger)
-  : protocol (devices, logger),
-    deviceID (gQOR_FX_QOR_FX_DEVICE_UID)
+  : QorFxMidiProtocolHost (2, devices, logger)
 {
-    protocol.setOwner (this);
+    sourceSysexID = gQOR_FX_SYSEX_ID;
+    deviceID = gQOR_FX_QOR_FX_DEVICE_UID;
+    modelNum = 3;
 }
 
 QorFxMidiProtocol2Host::~QorFxMidiProtocol2Host()
 {
+    stopTimer (watchdogTimer);
+    stopTimer (1);
     shutDown();
-}
-
-void QorFxMidiProtocol2Host::shutDown()
-{
-    if (isShutDown)
-        return;
-    isShutDown = true;
-    stopAllMidiTransfers();
-    protocol.shutDown();
-}
-
-void QorFxMidiProtocol2Host::stopAllMidiTransfers()
-{
-    protocol.stopAllTransfers();
-    downloadCount = downloadTotal = 0;
-    bankProgress = 0.0;
 }

@@ -1,13 +1,13 @@
 #include "midi/MidiManager.h"
-#include "presets/PresetManager.h"
 #include "core/EngineConstants.h"
-#include "core/FilterTestProtocol.h"
 #include "core/SettingsKeys.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/MidiDeviceManager.h"
 #include "midi/QorFxMidiProtocol2Host.h"
 #include "midi/QorFxMidiProtocolClients.h"
+#include "midi/QorFxMidiProtocolHost.h"
 #include "midi/iQorFxMidiProtocolClient.h"
+#include "presets/PresetManager.h"
 #include "support/MessageLoop.h"
 #include "support/VirtualUnit.h"
 
@@ -16,27 +16,6 @@
 namespace
 {
 const juce::String unitPort = "QOR-FX TAVO MIDI 1";
-
-/** A first-generation host stand-in: identity and a protocol that answers nothing. */
-struct FirstGenerationTestHost final : iQorFxMidiProtocolHost
-{
-    int getDeviceID() override { return deviceId; }
-    void setDeviceID (int id) override { deviceId = id; }
-    int getModelNum() override { return model; }
-    void setModelNum (int m) override { model = m; }
-    int getProtocolVersion() override { return 1; }
-    iQorFxMidiProtocol* getMidi() override { return &protocol; }
-    void shutDown() override {}
-    void stopAllMidiTransfers() override {}
-    void setSourceSysexID (int) override {}
-    double* getBankProgressVariable() override { return &progress; }
-    int getDownloadCount() override { return 0; }
-    int getDownloadTotal() override { return 0; }
-
-    FilterTestProtocol protocol;
-    int deviceId = 1, model = 0;
-    double progress = 0.0;
-};
 
 /** A client that re-fetches the protocol and checks it is one of the live ones. */
 struct FetchingClient final : iQorFxMidiProtocolClient
@@ -67,7 +46,7 @@ struct ManagerFixture : public ::testing::Test
             {
                 if (model >= 3)
                     return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocol2Host (ports, log));
-                return std::unique_ptr<iQorFxMidiProtocolHost> (new FirstGenerationTestHost());
+                return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocolHost (1, ports, log));
             });
         manager->setDevices (&devices);
         manager->pollingEnabled = true;

@@ -24,10 +24,29 @@ VirtualUnit1::~VirtualUnit1()
     device.setPacketHandler (nullptr);
 }
 
-void VirtualUnit1::setNextReplyFault (Fault fault)
+void VirtualUnit1::setNextReplyFault (Fault fault, int times)
 {
     const juce::ScopedLock sl (lock);
     nextFault = fault;
+    faultsLeft = fault == Fault::none ? 0 : times;
+}
+
+void VirtualUnit1::setRefusalCode (int code)
+{
+    const juce::ScopedLock sl (lock);
+    refusalCode = code;
+}
+
+void VirtualUnit1::setParameterValue (int effect, int parameter, int value)
+{
+    const juce::ScopedLock sl (lock);
+    parameters[{ effect, parameter }] = value;
+}
+
+std::vector<VirtualUnit1::CabUpload> VirtualUnit1::getCabUploads() const
+{
+    const juce::ScopedLock sl (lock);
+    return cabUploads;
 }
 
 void VirtualUnit1::setVersion (int major, int minor)
@@ -165,13 +184,40 @@ void VirtualUnit1::fail (const juce::String& why, const std::vector<uint8_t>& re
 
 void VirtualUnit1::send (std::vector<uint8_t> message)
 {
-    const auto fault = nextFault;
-    nextFault = Fault::none;
-    if (fault == Fault::drop)
+    const auto consume = [this]
+    {
+        if (--faultsLeft <= 0)
+            nextFault = Fault::none;
+    };
+    if (faultsLeft > 0 && nextFault == Fault::drop)
+    {
+        consume();
         return;
-    if (fault == Fault::corruptData && message.size() > 20 && message[5] == patchReceive)
+    }
+    if (faultsLeft > 0 && nextFault == Fault::corruptData && message.size() > 20 && message[5] == patchReceive)
+    {
+        consume();
         message[12] ^= 0x01;
+    }
     device.send (message);
+}
+
+bool VirtualUnit1::takeRefusal()
+{
+    if (faultsLeft <= 0 || nextFault != Fault::refuse)
+        return false;
+    if (--faultsLeft <= 0)
+        nextFault = Fault::none;
+    return true;
+}
+
+void VirtualUnit1::sendStatus (int function, bool good)
+{
+    auto reply = header (status);
+    reply.push_back ((uint8_t) function);
+    reply.push_back ((uint8_t) (good ? 1 : refusalCode));
+    reply.push_back (0xF7);
+    send (reply);
 }
 
 void VirtualUnit1::handleRequest (const std::vector<uint8_t>& request)
@@ -261,13 +307,8 @@ void VirtualUnit1::handleRequest (const std::vector<uint8_t>& request)
             handleUpload (request);
             break;
         case cabReceive:
-        {
-            auto reply = header (cabReceive);
-            reply.push_back (1);
-            reply.push_back (0xF7);
-            send (reply);
+            handleCabUpload (request);
             break;
-        }
         case Protocol1Frame::setName:
         case Protocol1Frame::setGrid:
             break;
@@ -279,22 +320,54 @@ void VirtualUnit1::handleRequest (const std::vector<uint8_t>& request)
 
 void VirtualUnit1::handleUpload (const std::vector<uint8_t>& request)
 {
+    if (request.size() == (size_t) bankImageBytes)
+        return handleBankUpload (request);
     if (request.size() != (size_t) patchImageBytes)
         return fail ("patch upload of the wrong size", request);
 
     ++uploads;
-    const bool good = hasValidChecksum (&request[patchDataStart], patchNibbles / 2) && nextFault != Fault::refuse;
-    if (nextFault == Fault::refuse)
-        nextFault = Fault::none;
+    const bool refused = takeRefusal();
+    const bool good = hasValidChecksum (&request[patchDataStart], patchNibbles / 2) && ! refused;
     if (good)
     {
         const int preset = request[6] == 1 ? -1 : request[7] + 16 * request[8];
         patches[preset] =
             std::vector<uint8_t> (request.begin() + patchDataStart, request.begin() + patchDataStart + patchNibbles);
     }
-    auto reply = header (status);
-    reply.push_back (patchReceive);
-    reply.push_back (good ? 1 : 2);
+    sendStatus (patchReceive, good);
+}
+
+void VirtualUnit1::handleBankUpload (const std::vector<uint8_t>& request)
+{
+    const int bank = request[6] - 2;
+    if (bank < 0 || bank > 2 || request.back() != 0xF7)
+        return fail ("bank upload with a bad header", request);
+
+    ++uploads;
+    const bool refused = takeRefusal();
+    const bool good = hasValidChecksum (&request[patchDataStart], bankNibbles / 2) && ! refused;
+    if (good)
+        for (int i = 0; i < 128; ++i)
+        {
+            const auto first = request.begin() + patchDataStart + i * patchNibbles;
+            patches[bank * 128 + i] = std::vector<uint8_t> (first, first + patchNibbles);
+        }
+    sendStatus (patchReceive, good);
+}
+
+void VirtualUnit1::handleCabUpload (const std::vector<uint8_t>& request)
+{
+    if (request.size() != (size_t) cabImageBytes)
+        return fail ("cabinet upload of the wrong size", request);
+
+    const bool good = ! takeRefusal();
+    if (good)
+        cabUploads.push_back ({ request[6], request });
+
+    // The unit answers a cabinet with a cabinet reply, then with its status for the cabinet.
+    auto reply = header (cabReceive);
+    reply.push_back (1);
     reply.push_back (0xF7);
     send (reply);
+    sendStatus (cabReceive, good);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // A first-generation unit (model 0 or 1) on the far end of a loopback device: it answers the nibble-based requests
-// (version, parameter set and query, placements, preset and bank dumps, patch and cabinet uploads, names) and holds
-// its presets as 2048-nibble patches. It can drop, corrupt or refuse its next reply and reports a request it does not
-// know as a test failure with its bytes in hex. It never sleeps; every member is safe from the test thread.
+// (version, parameter set and query, placements, preset and bank dumps, patch, bank and cabinet uploads, names) and
+// holds its presets as 2048-nibble patches. It can drop, corrupt or refuse its next replies and reports a request it
+// does not know as a test failure with its bytes in hex. It never sleeps; every member is safe from the test thread.
 
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/MidiStreamAssembler.h"
@@ -27,7 +27,11 @@ public:
     explicit VirtualUnit1 (LoopbackMidiPortBackend::Device& device, int makerId = 0x7D0000, int model = 1);
     ~VirtualUnit1() override;
 
-    void setNextReplyFault (Fault fault);
+    /** The fault of the next times replies (drop, corruptData) or uploads (refuse). */
+    void setNextReplyFault (Fault fault, int times = 1);
+    /** The status code with which an upload is refused (2 unless set). */
+    void setRefusalCode (int code);
+    void setParameterValue (int effect, int parameter, int value);
     void setVersion (int major, int minor);
 
     /** Patches are 2048 nibbles; preset 0 .. 383, -1 the edit buffer. Unset presets read as all zero. */
@@ -45,6 +49,13 @@ public:
     std::vector<int> getPlacedEffects() const;
     /** After this many more requests the unit answers nothing. */
     void setStepLimit (int maxRequests);
+    /** A user cabinet image as the unit received it, with the slot it was sent to. */
+    struct CabUpload
+    {
+        int slot;
+        std::vector<uint8_t> image;
+    };
+    std::vector<CabUpload> getCabUploads() const;
 
     std::vector<std::vector<uint8_t>> getRequests() const;
     int getNumRequests() const;
@@ -61,6 +72,10 @@ private:
 
     void handleRequest (const std::vector<uint8_t>& request);
     void handleUpload (const std::vector<uint8_t>& request);
+    void handleBankUpload (const std::vector<uint8_t>& request);
+    void handleCabUpload (const std::vector<uint8_t>& request);
+    bool takeRefusal();
+    void sendStatus (int function, bool good);
     void send (std::vector<uint8_t> message);
     std::vector<uint8_t> header (int function) const;
     void fail (const juce::String& why, const std::vector<uint8_t>& request);
@@ -71,6 +86,9 @@ private:
     MidiStreamAssembler assembler { *this };
 
     Fault nextFault = Fault::none;
+    int faultsLeft = 0;
+    int refusalCode = 2;
+    std::vector<CabUpload> cabUploads;
     int versionMajor = 2, versionMinor = 5;
     std::map<int, std::vector<uint8_t>> patches;
     std::map<std::pair<int, int>, int> parameters;

@@ -1,0 +1,260 @@
+#pragma once
+
+// The transfer host of the first-generation units (models 0 and 1) and the job machinery that the second-generation
+// host inherits: job state, launchers, next-step operations, the preset download step, the cabinet step, the
+// transfer watchdog (timer 0), stopAllMidiTransfers, the store operations into the unit's cache databases and the
+// progress counts. A job is a chain of single steps: a step claims the protocol, issues one request, and the change
+// message that the protocol sends when the exchange has ended decides the next step. One job runs at a time: all
+// jobs share the flags and indexes below, so a job started while another runs takes over its state.
+//
+// Threads: message thread (operations, the protocol's change messages, the timers). The protocol's MIDI input thread
+// writes its progress value, which the watchdog only compares; its sending thread reads the progress counts.
+
+#include "midi/MidiLogger.h"
+#include "midi/iQorFxMidiProtocol.h"
+#include "midi/iQorFxMidiProtocolHost.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class AssetDB;
+class QorFxMIDIProtocol2;
+
+/** Count of repeated preset dump requests, shared with the preset manager; the hosts clear it when they are built,
+    after a good dump and when all transfers stop. Message thread. */
+extern int gQOR_FX_DUMP_RETRY_COUNT;
+
+class QorFxMidiProtocolHost : public iQorFxMidiProtocolHost,
+                              public juce::ChangeListener,
+                              public juce::MultiTimer,
+                              public juce::Thread
+{
+public:
+    static constexpr int watchdogTimer = 0;
+    static constexpr int numItemFlags = 128;
+    static constexpr int numBankFlags = 26;
+    static constexpr int numCabNames = 128;
+    static constexpr int numPresetNames = 384;
+    static constexpr int numGlobalEffects = 171;
+    static constexpr int numGlobalSlots = 10;
+    static constexpr int firstGenerationUserCabs = 10;
+    static constexpr int presetBufferBytes = 2060;
+    static constexpr int cabBufferBytes = 8204;
+    static constexpr int bankFileBufferBytes = 262156;
+
+    /** generation 1 makes a first-generation protocol, 2 a second-generation one; both work on devices and log to
+        logger (may be null), which must outlive the host. */
+    QorFxMidiProtocolHost (int generation, MidiDeviceManager& devices, MidiLogger* logger);
+    ~QorFxMidiProtocolHost() override;
+
+    int getDeviceID() override { return deviceID; }
+    void setDeviceID (int id) override { deviceID = id; }
+    int getModelNum() override { return modelNum; }
+    void setModelNum (int model) override { modelNum = model; }
+    int getProtocolVersion() override { return 1; }
+
+    void uploadAllBanks() override;
+    void downloadAllBanks() override;
+    void uploadQorFxBankToHardware (int bank, AssetDB* database) override;
+    void uploadCabBankToHardware() override;
+    void uploadPresetToHardware (int slot, AssetDB* database) override;
+    void uploadSelectedBanksToHardware (const juce::Array<int>& banks) override;
+    void uploadSelectedPresetsToHardware (int bank, AssetDB* database) override;
+    void uploadSelectedCabsToHardware() override;
+    void uploadChangedCabsToHardware() override;
+    void uploadChangedPresetsToHardware (int bank, AssetDB* database) override;
+    void downloadSelectedBanksFromHardware (const juce::Array<int>& banks) override;
+    void downloadUknownPresetsFromHardware (int bank, AssetDB* database) override;
+    void downloadChangedPresetsFromHardware (int bank, AssetDB* database) override;
+    void downloadBankFromHardware (int bank, AssetDB* database) override;
+    void downloadSelectedPresetsFromHardware (int bank, AssetDB* database) override;
+    void downloadPresetFromHardware (int index, AssetDB* database) override;
+    void downloadUknownCabsFromHardware (AssetDB*) override {}
+    void downloadChangedCabsFromHardware (AssetDB*) override {}
+    void downloadCabBankFromHardware (AssetDB*) override {}
+    void downloadSelectedCabsFromHardware (AssetDB*) override {}
+    void downloadCabFromHardware (int, AssetDB*) override {}
+    bool isDownloadingBank() override { return downloadingBank; }
+
+    void presetLoadedOrSaved (int slot, bool synced, bool markSynced, int bank) override;
+    void cabLoadedOrSaved (int cab, bool synced) override;
+    void bankLoadedOrSaved (int bank) override;
+
+    double* getBankProgressVariable() override { return &progress; }
+    int getDownloadCount() override;
+    int getDownloadTotal() override;
+    int getDownloadPercent() override;
+
+    void uploadBankFileToHardware (int bank, const uint8_t* data) override;
+    void uploadCabToHardware (const uint8_t* data, int number) override;
+    void auditionPreset (const uint8_t* data) override;
+    void auditionCab (const uint8_t* data, int cabIndex, bool sendNow, int stage) override;
+
+    void getCabNamesFromHardware (int) override {}
+    void updateUserCabNamesFromHardware() override {}
+    void getCabNameFromHardware (int) override {}
+    void getNextCabNameFromHardware (int) override {}
+    juce::String getCachedCabName (int) override { return {}; }
+    void getPresetNamesFromHardware (int) override {}
+    void updatePresetNamesFromHardware() override {}
+    void getPresetNameFromHardware (int) override {}
+    void getNextPresetNameFromHardware (int) override {}
+    juce::String getCachedPresetName (int) override { return {}; }
+
+    void shutDown() override;
+    void stopAllMidiTransfers() override;
+    void setSourceSysexID (int id) override { sourceSysexID = id; }
+    iQorFxMidiProtocol* getMidi() override { return protocol.get(); }
+    MidiLogger* getMidiLogger() override { return midiLogger; }
+
+    void run() override {}
+    void timerCallback (int timerID) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    int getTimeoutDelay() override;
+    int getCurrentPresetUploadIndex() override { return currentUploadPreset; }
+    bool isGlobalBlockinUse (int effect, int slot) override;
+    void clearGlobalBlocksUsed() override {}
+    void showProgress (bool) override {}
+
+    void downloadNextBankFromHardware (int from) override;
+    void uploadNextBankToHardware (int from) override;
+    void downloadNextPresetFromHardware (int from) override;
+    void uploadNextPresetToHardware (int from) override;
+    void uploadNextCabToHardware (int from) override;
+
+    int getSourceSysexID() const noexcept { return sourceSysexID; }
+    int getCurrentBank() const noexcept { return currentBank; }
+    AssetDB* getJobDatabase() const noexcept { return jobDatabase; }
+    bool isDownloadingPreset() const noexcept { return downloadingPreset; }
+    const iQorFxMidiProtocol::QFXVERSIONINFO& getLastVersionInfo() const noexcept { return versionInfo; }
+
+protected:
+    /** Claims the protocol for a step; false (and nothing else changes) when this host already holds it. */
+    bool takeLock();
+    /** Frees the protocol's claim. */
+    void releaseLock();
+    /** Blocks the calling (message) thread for ms milliseconds through the injectable clock. */
+    static void waitMs (int ms);
+    /** The unit's cached database of bank 0 .. 2, or null. */
+    static AssetDB* unitBankDatabase (int bank);
+    /** The unit's cached user-cabinet database, or null. */
+    static AssetDB* unitCabDatabase();
+    /** The database a preset job reads: database, or the unit's bank database bank. */
+    static AssetDB* presetSource (int bank, AssetDB* database);
+    /** The second-generation protocol object, or null for a first-generation host. */
+    QorFxMIDIProtocol2* getProtocol2() const noexcept;
+    /** The number of user cabinets that the cabinet jobs cover (at most numItemFlags). */
+    static int userCabCount() noexcept;
+    /** True when the setting says the unit is the second-generation model. */
+    static bool isModel3() noexcept;
+    /** Whether the watchdog watches the running job (a download or a bank upload here). */
+    virtual bool isWatchedTransfer() const noexcept;
+    /** (Re)starts the watchdog with getTimeoutDelay(). */
+    void startWatchdog();
+
+    enum class PresetJob
+    {
+        selected,
+        changed,
+        unknown
+    };
+    /** Sets currentBank, jobDatabase and the item flags of a preset job. */
+    void setUpPresetJob (int bank, AssetDB* database, PresetJob kind);
+    /** Sets the bank flags from entries 0 .. 2 of banks. */
+    void setBankFlags (const juce::Array<int>& banks);
+    /** Copies the selected or changed flags of the unit's user cabinets into the item flags. */
+    void flagCabsFromDatabase (bool selected);
+
+    // First-generation reply handling (used by changeListenerCallback).
+    void handleFirstGenerationStatus (const iQorFxMidiProtocol::STATUSINFO& status);
+    void handleFirstGenerationDump (int dumpType);
+    void handleFirstGenerationParameter (const iQorFxMidiProtocol::PARAMETERINFO& info);
+
+    std::unique_ptr<iQorFxMidiProtocol> protocol;
+    MidiLogger* const midiLogger;
+    const int generation;
+
+    int deviceID = 1;
+    int modelNum = 1;
+    int sourceSysexID = 0;
+    iQorFxMidiProtocol::QFXVERSIONINFO versionInfo { -1, -1, -1, -1 };
+
+    int currentBank = 0;            // 0 = A, 1 = B, 2 = C
+    AssetDB* jobDatabase = nullptr; // not owned; null: the unit's own bank database
+    bool downloadingBank = false;
+    bool downloadingPreset = false;
+    std::array<int, numItemFlags> itemFlags {};
+    std::array<int, numBankFlags> bankFlags {};
+    int currentUploadPreset = -1;
+    int currentUploadCab = -1;
+    int currentDownloadPreset = -1;
+    int currentDownloadBank = -1;
+    int currentUploadBank = -1;
+    int auditionCabIndex = -1;
+    bool retryUsed = false;
+    double progress = 0.0;              // 0 .. 1, (slot + 1) / 128 of the preset step under way
+    double* protocolProgress = nullptr; // the protocol's progress value
+    double lastProgress = -1.0;         // what the watchdog saw at its last tick; -1 when idle
+    int lastUploadIndexSeen = -1;
+
+    // Send buffers of the first generation, inside the object so that a step allocates nothing.
+    std::vector<uint8_t> presetBuffer = std::vector<uint8_t> (presetBufferBytes);
+    std::vector<uint8_t> cabBuffer = std::vector<uint8_t> (cabBufferBytes);
+    std::vector<uint8_t> bankFileBuffer = std::vector<uint8_t> (bankFileBufferBytes);
+
+    // First generation: how often the running bank job asked again for a bank that arrived damaged, and the
+    // temporary bank file of a bank upload (removed when the upload has ended).
+    int bankDumpRetries = 0;
+    static constexpr int maxBankDumpRetries = 3;
+    juce::File bankUploadTempFile;
+
+    juce::StringArray cabNames;    // 128 entries
+    juce::StringArray presetNames; // 384 entries
+
+    // State that only the second-generation host fills.
+    std::vector<int> cabNameFlags = std::vector<int> (numCabNames);
+    std::vector<int> presetNameFlags = std::vector<int> (numPresetNames);
+    std::vector<std::array<int, numGlobalSlots>> globalBlocksUsed =
+        std::vector<std::array<int, numGlobalSlots>> (numGlobalEffects);
+    std::vector<std::array<int, numGlobalSlots>> globalBlockRequests =
+        std::vector<std::array<int, numGlobalSlots>> (numGlobalEffects);
+    bool downloadRetryUsed = false;
+    int currentCabName = -1;
+    int currentPresetName = -1;
+    int currentDownloadCab = -1;
+    int currentGlobalBlockEffect = -1;
+    int currentGlobalBlockSlot = -1;
+
+    //==================================================================================================================
+    // First-generation steps (QorFxMidiProtocolHostSteps.cpp)
+public:
+    /** Why the last first-generation job or step ended early (a damaged dump asked for too often, a bank that could
+        not be written or read back, a preset that cannot be sent); empty when it ran to its end. Message thread. */
+    const juce::String& getLastTransferError() const noexcept { return lastTransferError; }
+
+protected:
+    /** A preset dump (type 0) of the running download: stored when whole and undamaged, else asked for again. */
+    void handlePresetDump();
+    /** A bank dump (type 2, 3 or 4) of the running bank download. */
+    void handleBankDump (int dumpType);
+    /** The unit's answer to a preset or bank image (code 1 accepted, anything else refused). */
+    void handleImageStatus (int result);
+    /** The unit's answer to a cabinet image. */
+    void handleCabStatus (int result);
+    /** Writes source as a bank image of bank through a temporary file into bankFileBuffer and checks it. */
+    juce::Result prepareBankUpload (AssetDB& source, int bank);
+    /** Saves a freshly received bank of the unit into the workspace's backups folder. */
+    void saveBankBackup (AssetDB& bankDatabase, int bank);
+    /** Notes why, writes it to the MIDI log and ends every transfer. */
+    void endJobWithError (const juce::String& why);
+
+    static constexpr int maxPresetDumpRetries = 4;
+    juce::String lastTransferError;
+
+private:
+    bool isShutDown = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorFxMidiProtocolHost)
+};
