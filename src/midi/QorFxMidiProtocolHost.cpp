@@ -418,6 +418,8 @@ void QorFxMidiProtocolHost::uploadCabToHardware (const uint8_t* data, int number
     if (! takeLock())
         return;
     const auto size = generation == 2 ? AssetUtilities::cabImageSize2 : AssetUtilities::cabImageSize1;
+    if (isWatchedTransfer())
+        startWatchdog();
     protocol->storeCab (data, size, number);
 }
 
