@@ -1,4 +1,6 @@
 #include "midi/MidiManager.h"
+#include "AssetManager/database/AssetDB.h"
+#include "AssetManager/database/AssetUtilities.h"
 #include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
 #include "framework/LoopbackMidiPortBackend.h"
@@ -154,6 +156,7 @@ TEST_F (ManagerFixture, AGenerationChangeSwapsTheHostAndClientsNeverHoldADeleted
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return client.calls >= 1; }, 2000));
     EXPECT_EQ (client.protocol, host->getMidi());
     EXPECT_EQ (presets.getProtocol(), host->getMidi());
+    EXPECT_EQ (presets.getTransferHost(), host);
 
     gQOR_FX_MODEL_NUM = 3;
     auto* back = manager->getQorFxMIDIThreadHostForDevice (-1, -1);
@@ -161,7 +164,33 @@ TEST_F (ManagerFixture, AGenerationChangeSwapsTheHostAndClientsNeverHoldADeleted
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return client.calls >= 2; }, 2000));
     EXPECT_EQ (client.protocol, back->getMidi());
     EXPECT_EQ (presets.getProtocol(), back->getMidi());
+    EXPECT_EQ (presets.getTransferHost(), back);
     QorFxMidiProtocolClients::getInstance()->removeQorFxMidiProtocolClient (&client);
+}
+
+TEST_F (ManagerFixture, TheAssetLayerReachesTheHostInUse)
+{
+    auto& services = AssetDB::getUnitServices();
+    ASSERT_TRUE (services.transferHost && services.stopAllMidiTransfers && services.getUserCabName
+                 && services.updateUserCabNamesFromHardware);
+
+    auto* host = dynamic_cast<QorFxMidiProtocol2Host*> (manager->getQorFxMIDIThreadHostForDevice (-1, -1));
+    ASSERT_NE (host, nullptr);
+    EXPECT_EQ (services.transferHost(), host);
+
+    // A cancel from the asset layer ends the job that runs.
+    unit.setNextReplyFault (VirtualUnit::Fault::hold);
+    unit.setPresetImage (0, AssetUtilities::getInstance()->createEmptyAsset (SysexTypes::PRESET2, 0, "A"));
+    host->downloadPresetFromHardware (0, nullptr);
+    EXPECT_TRUE (host->isDownloadingPreset());
+    services.stopAllMidiTransfers();
+    EXPECT_FALSE (host->isDownloadingPreset());
+    EXPECT_EQ (host->getMidi()->getMessageType(), 0); // what is on the wire is cancelled too
+
+    gQOR_FX_MODEL_NUM = 0;
+    auto* firstGeneration = manager->getQorFxMIDIThreadHostForDevice (-1, -1);
+    EXPECT_EQ (services.transferHost(), firstGeneration);
+    EXPECT_EQ (services.getUserCabName (3), juce::String()); // the first generation reads no names
 }
 
 TEST_F (ManagerFixture, UsbAutoConnectBindsOnlyTheUnitsPortsAndIgnoresOtherNewDevices)
