@@ -557,3 +557,67 @@ TEST_F (Host2Fixture, ACabinetAuditionOnAUserCabinetSendsAtOnceWithoutAsking)
     for (const auto& request : requestsOf (paramSet))
         EXPECT_NE (get14 (request.data() + 6), 109); // block 109 was never asked
 }
+
+TEST_F (Host2Fixture, ABankUploadSendsEveryPresetAndMarksTheBankSynced)
+{
+    auto& cache = bankCache (2);
+    std::vector<std::vector<uint8_t>> images;
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        images.push_back (presetImage ((unsigned) slot + 300, 256 + slot));
+        cache.getAsset (slot, AssetTypes::ANY)
+            ->setSysexData (images.back().data(), (int) images.back().size(), true, false);
+    }
+
+    host->uploadQorFxBankToHardware (2, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->getDownloadTotal() == 0; }, 60000));
+
+    EXPECT_EQ (requestsOf (patchStart).size(), 128u);
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        SCOPED_TRACE (slot);
+        EXPECT_EQ (unit.getPresetImage (256 + slot), images[(size_t) slot]);
+        EXPECT_TRUE (cache.getAssetInfo (slot, AssetTypes::ANY)->isSyncd);
+        EXPECT_EQ (fileBytes (cacheFile (2, slot)), images[(size_t) slot]);
+    }
+}
+
+TEST_F (Host2Fixture, ChangedCabinetsAreUploadedUnderTheirOwnNumbers)
+{
+    gQOR_FX_TAVO_NUM_CABS_USER = 4;
+    AssetManager::getInstance()->reloadDefaultDBs (true);
+    auto cabs = AssetManager::getInstance()->getQorFxCabDB();
+    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }, 10000));
+    const auto image = cabImage (3, 2);
+    cabs->getAsset (2, AssetTypes::ANY)->setSysexData (image.data(), (int) image.size(), true, false);
+    for (int c = 0; c < 4; ++c)
+        cabs->getAssetInfo (c, AssetTypes::ANY)->isChanged = c == 2;
+
+    host->uploadChangedCabsToHardware();
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! requestsOf (cabName).empty(); }, 20000));
+
+    ASSERT_EQ (requestsOf (cabStart).size(), 1u);
+    EXPECT_EQ (unit.getCabImage (2), image);
+    EXPECT_TRUE (cabs->getAssetInfo (2, AssetTypes::ANY)->isSyncd);
+    EXPECT_FALSE (cabs->getAssetInfo (2, AssetTypes::ANY)->isChanged);
+}
+
+TEST_F (Host2Fixture, APresetAuditionGoesToTheEditBufferOnly)
+{
+    gQOR_FX_EDIT_WARN_ON_ASSET_AUDITION_UNSUPPORTED = 1;
+    const auto image = presetImage (8, 40);
+    host->auditionPreset (image.data());
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.getPresetImage (-1).empty(); }));
+    EXPECT_TRUE (unit.getPresetImage (40).empty());
+
+    auto other = image;
+    other[4] = 0;
+    unit.clearRequests();
+    dialogs.dialogs.answer (1);
+    host->auditionPreset (other.data());
+    MessageLoop::runFor (50);
+    EXPECT_EQ (unit.getNumRequests(), 0);
+    ASSERT_EQ (dialogs.dialogs.getShown().size(), 1u);
+    EXPECT_EQ (dialogs.dialogs.getShown()[0].message, QorFxMidiProtocol2Host::wrongModelText);
+    EXPECT_EQ (gQOR_FX_EDIT_WARN_ON_ASSET_AUDITION_UNSUPPORTED, 1);
+}
