@@ -31,9 +31,7 @@ bool isSecondGeneration (const QMDBObject& item, int expectedBytes)
 QorFxMidiProtocol2Host::QorFxMidiProtocol2Host (MidiDeviceManager& devices, MidiLogger* logger)
   : QorFxMidiProtocolHost (2, devices, logger)
 {
-    sourceSysexID = gQOR_FX_SYSEX_ID;
-    deviceID = gQOR_FX_QOR_FX_DEVICE_UID;
-    modelNum = 3;
+    modelNum = 3; // the base took the device id and the SysEx id from the settings
 }
 
 QorFxMidiProtocol2Host::~QorFxMidiProtocol2Host()
