@@ -190,3 +190,45 @@ TEST_F (HostFixture, TheFirstUserCabinetIsSentAsCabinetOne)
     host.reset();
     AssetManager::getInstance()->reloadDefaultDBs (true);
 }
+
+TEST_F (HostFixture, PresetJobsTakeTheirSlotsFromTheDatabaseFlags)
+{
+    TestWorkspace workspace;
+    AssetManager::getInstance()->reloadDefaultDBs (true);
+    auto bank = AssetManager::getInstance()->getQorFxBankDB (1);
+    ASSERT_TRUE (MessageLoop::runUntil ([&bank] { return bank->getNumItems() == 128; }, 10000));
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        auto* info = bank->getAssetInfo (slot, AssetTypes::ANY);
+        info->isSyncd = slot != 2 && slot != 5;
+        info->isChanged = slot == 5 || slot == 9;
+        info->isSelected = slot == 9 || slot == 40;
+    }
+
+    const struct
+    {
+        const char* name;
+        void (QorFxMidiProtocolHost::*launch) (int, AssetDB*);
+        std::vector<int> slots;
+    } cases[] = {
+        { "unknown: neither synced nor changed", &QorFxMidiProtocolHost::downloadUknownPresetsFromHardware, { 2 } },
+        { "changed", &QorFxMidiProtocolHost::downloadChangedPresetsFromHardware, { 5, 9 } },
+        { "selected", &QorFxMidiProtocolHost::downloadSelectedPresetsFromHardware, { 9, 40 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        host->stopAllMidiTransfers();
+        (host.get()->*c.launch) (1, nullptr);
+        std::vector<int> flagged;
+        for (int slot = 0; slot < 128; ++slot)
+            if (host->itemFlags[(size_t) slot] != 0)
+                flagged.push_back (slot);
+        EXPECT_EQ (flagged, c.slots);
+        EXPECT_EQ (host->currentDownloadPreset, c.slots.front());
+        EXPECT_EQ (host->getCurrentBank(), 1);
+        EXPECT_EQ (host->getDownloadCount(), 1);
+    }
+    host->stopAllMidiTransfers();
+    AssetManager::getInstance()->reloadDefaultDBs (true);
+}
