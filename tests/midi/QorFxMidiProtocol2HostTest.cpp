@@ -621,3 +621,26 @@ TEST_F (Host2Fixture, APresetAuditionGoesToTheEditBufferOnly)
     EXPECT_EQ (dialogs.dialogs.getShown()[0].message, QorFxMidiProtocol2Host::wrongModelText);
     EXPECT_EQ (gQOR_FX_EDIT_WARN_ON_ASSET_AUDITION_UNSUPPORTED, 1);
 }
+
+TEST_F (Host2Fixture, AnUploadToADeadUnitIsEndedByTheWatchdogAndNotMarkedSynced)
+{
+    auto& cache = bankCache (0);
+    const auto image = presetImage (31, 7);
+    cache.getAsset (7, AssetTypes::ANY)->setSysexData (image.data(), (int) image.size(), true, false);
+    cache.getAssetInfo (7, AssetTypes::ANY)->isSyncd = false;
+    cache.setSelected (7, true);
+
+    unit.setStepLimit (0);
+    host->uploadSelectedPresetsToHardware (0, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return unit.getNumRequests() >= 34; }, 10000)); // the whole image
+    MessageLoop::runFor (50);
+    ASSERT_EQ (host->getCurrentPresetUploadIndex(), 7);
+
+    host->timerCallback (QorFxMidiProtocolHost::watchdogTimer);
+    EXPECT_EQ (host->getCurrentPresetUploadIndex(), 7); // the send moved since the job started
+    host->timerCallback (QorFxMidiProtocolHost::watchdogTimer);
+    EXPECT_EQ (host->getCurrentPresetUploadIndex(), -1);
+    EXPECT_EQ (host->getDownloadTotal(), 0);
+    EXPECT_FALSE (cache.getAssetInfo (7, AssetTypes::ANY)->isSyncd);
+    EXPECT_EQ (requestsOf (queryVersion).size(), 1u);
+}
