@@ -1,6 +1,7 @@
 #include "MidiManager.h"
 
 #include "AssetManager/database/AssetDB.h"
+#include "AssetManager/database/AssetManager.h"
 #include "QorFxMidiProtocol2Host.h"
 #include "QorFxMidiProtocolClients.h"
 #include "core/ConfigManager.h"
@@ -211,6 +212,13 @@ void MidiManager::reattach()
         clients->midiChanged();
     if (filter != nullptr)
         filter->setMidi (currentHost != nullptr ? currentHost->getMidi() : nullptr);
+
+    // The unit's cabinet cache takes its cabinet names from the second-generation host in use.
+    if (currentHost != nullptr && currentHost->getProtocolVersion() == 2)
+        if (auto* assets = AssetManager::getInstanceWithoutCreating())
+            for (auto* db : assets->getAllDatabases())
+                if (db != nullptr && db->editMode == AssetDB::UNIT_CAB_CACHE)
+                    currentHost->addChangeListener (db);
 
     // Every client holds the new protocol now: the old ones can go.
     retiredHosts.clear();
