@@ -204,12 +204,31 @@ void StandaloneFilterWindow::resetSize (bool)
     getConstrainer()->setFixedAspectRatio (static_cast<double> (getWidth()) / static_cast<double> (getHeight()));
 }
 
+namespace
+{
+std::function<void()>& quitAction()
+{
+    static std::function<void()> action;
+    return action;
+}
+} // namespace
+
+void StandaloneFilterWindow::setQuitAction (std::function<void()> action)
+{
+    quitAction() = std::move (action);
+}
+
 bool StandaloneFilterWindow::isTransferRunning()
 {
     auto* midi = MidiManager::getInstanceWithoutCreating();
     auto* protocol = midi != nullptr ? midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID) : nullptr;
-    // Any download counts: a second-generation bank or name job downloads without a dump flag.
-    return protocol != nullptr && (protocol->isDownloading() || protocol->isUploading());
+    if (protocol != nullptr && (protocol->isDownloading() || protocol->isUploading()))
+        return true;
+
+    // A second-generation job moves one item per request and has no dump flag between them: the host's job counts.
+    auto* host = midi != nullptr ? midi->getCurrentHost() : nullptr;
+    return host != nullptr
+           && (host->isDownloadingBank() || host->getDownloadTotal() > 0 || host->getCurrentPresetUploadIndex() >= 0);
 }
 
 void StandaloneFilterWindow::closeButtonPressed()
@@ -230,7 +249,10 @@ void StandaloneFilterWindow::closeButtonPressed()
                 host->stopAllMidiTransfers();
     }
 
-    juce::JUCEApplicationBase::quit();
+    if (auto& action = quitAction())
+        action();
+    else
+        juce::JUCEApplicationBase::quit();
 }
 
 void StandaloneFilterWindow::updateAspectRatio()

@@ -8,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class NyoAudioFilterStreamingDeviceManager;
@@ -33,8 +34,12 @@ public:
     /** Asks first while a transfer to or from the unit runs; "Quit" stops the transfers. */
     void closeButtonPressed() override;
 
-    /** A download or upload with the unit is under way. */
+    /** A download or upload with the unit is under way: on the wire, or a job of the transfer host. */
     static bool isTransferRunning();
+
+    /** What closing does once it may: quit the application. Tests put their own action in; an empty one puts the
+        application's quit back. */
+    static void setQuitAction (std::function<void()> action);
 
     /** The user settings the window reads and writes. */
     juce::PropertySet* getGlobalSettings() const noexcept { return settings; }

@@ -1,5 +1,7 @@
 #include "MidiManager.h"
 
+#include "AssetManager/database/AssetDB.h"
+#include "AssetManager/database/AssetManager.h"
 #include "QorFxMidiProtocol2Host.h"
 #include "QorFxMidiProtocolClients.h"
 #include "core/ConfigManager.h"
@@ -35,6 +37,41 @@ MidiManager::MidiManager()
             return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocolHost (1, devices, logger));
         })
 {
+    installUnitServices();
+}
+
+void MidiManager::installUnitServices()
+{
+    // The asset layer reaches whichever host is in use at the moment of the call, never a replaced one.
+    const auto currentHostOf = []() -> iQorFxMidiProtocolHost*
+    {
+        auto* manager = MidiManager::getInstanceWithoutCreating();
+        return manager != nullptr ? manager->getCurrentHost() : nullptr;
+    };
+
+    AssetDB::UnitServices services;
+    services.transferHost = [currentHostOf]() -> juce::ChangeBroadcaster* { return currentHostOf(); };
+    services.updateUserCabNamesFromHardware = [currentHostOf]
+    {
+        if (auto* host = currentHostOf())
+            host->updateUserCabNamesFromHardware();
+    };
+    services.getUserCabName = [currentHostOf] (int index)
+    {
+        auto* host = currentHostOf();
+        return host != nullptr ? host->getCachedCabName (gQOR_FX_TAVO_NUM_CABS_FACTORY + index) : juce::String();
+    };
+    services.stopAllMidiTransfers = [currentHostOf]
+    {
+        if (auto* host = currentHostOf())
+        {
+            // A cancel ends the job and what is on the wire.
+            host->stopAllMidiTransfers();
+            if (auto* protocol = host->getMidi())
+                protocol->stopAllTransfers();
+        }
+    };
+    AssetDB::setUnitServices (std::move (services));
 }
 
 MidiManager::~MidiManager()
@@ -47,6 +84,7 @@ MidiManager::~MidiManager()
     retiredHosts.clear();
     if (juce::Logger::getCurrentLogger() == midiLogger.get())
         juce::Logger::setCurrentLogger (nullptr);
+    AssetDB::setUnitServices ({});
     clearSingletonInstance();
 }
 
@@ -145,6 +183,18 @@ iQorFxMidiProtocolHost* MidiManager::getQorFxMIDIThreadHostForDevice (int, int)
     return currentHost.get();
 }
 
+bool MidiManager::isLiveHost (const iQorFxMidiProtocolHost* host) const noexcept
+{
+    if (host == nullptr)
+        return false;
+    if (host == currentHost.get())
+        return true;
+    for (const auto& retired : retiredHosts)
+        if (retired.get() == host)
+            return true;
+    return false;
+}
+
 iQorFxMidiProtocol* MidiManager::getQorFxMidiProtocolForDevice (int deviceID)
 {
     if (deviceManager == nullptr)
@@ -162,6 +212,13 @@ void MidiManager::reattach()
         clients->midiChanged();
     if (filter != nullptr)
         filter->setMidi (currentHost != nullptr ? currentHost->getMidi() : nullptr);
+
+    // The unit's cabinet cache takes its cabinet names from the second-generation host in use.
+    if (currentHost != nullptr && currentHost->getProtocolVersion() == 2)
+        if (auto* assets = AssetManager::getInstanceWithoutCreating())
+            for (auto* db : assets->getAllDatabases())
+                if (db != nullptr && db->editMode == AssetDB::UNIT_CAB_CACHE)
+                    currentHost->addChangeListener (db);
 
     // Every client holds the new protocol now: the old ones can go.
     retiredHosts.clear();

@@ -50,6 +50,12 @@ public:
         are bound or when no host of that generation can be made. */
     iQorFxMidiProtocolHost* getQorFxMIDIThreadHostForDevice (int deviceID, int model);
 
+    /** The host in use, without looking at the settings (never makes or replaces one); null when there is none. */
+    iQorFxMidiProtocolHost* getCurrentHost() const noexcept { return currentHost.get(); }
+
+    /** Whether host is the current host or a replaced one that is not deleted yet. */
+    bool isLiveHost (const iQorFxMidiProtocolHost* host) const noexcept;
+
     /** The current host's protocol, or null. */
     iQorFxMidiProtocol* getQorFxMidiProtocolForDevice (int deviceID);
 
@@ -96,6 +102,7 @@ private:
     void bindUnitPorts();
     void startRegularTimers (int pollMs);
     static bool usesUsbAutoConnect() noexcept;
+    static void installUnitServices();
 
     MidiDeviceManager* deviceManager = nullptr;
     QorFxFilter* filter = nullptr;

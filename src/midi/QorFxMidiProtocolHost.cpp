@@ -19,6 +19,16 @@ bool firmwareKnowsBypassMode() noexcept
            || (gQOR_FX_FIRMWARE_VERSION_MAJOR == 5 && gQOR_FX_FIRMWARE_VERSION_MINOR > 3);
 }
 
+/** The first index from from (at least 0) below end whose flag is set; -1 when there is none. */
+template <size_t N>
+int firstFlagged (const std::array<int, N>& flags, int from, int end) noexcept
+{
+    for (int i = juce::jmax (0, from); i < juce::jmin (end, (int) N); ++i)
+        if (flags[(size_t) i] != 0)
+            return i;
+    return -1;
+}
+
 std::unique_ptr<iQorFxMidiProtocol> makeProtocol (int generation, MidiDeviceManager& devices, MidiLogger* logger)
 {
     if (generation == 2)
@@ -276,13 +286,7 @@ void QorFxMidiProtocolHost::uploadChangedCabsToHardware()
 
 void QorFxMidiProtocolHost::downloadNextPresetFromHardware (int from)
 {
-    int slot = -1;
-    for (int i = juce::jmax (0, from); i < numItemFlags; ++i)
-        if (itemFlags[(size_t) i] != 0)
-        {
-            slot = i;
-            break;
-        }
+    const auto slot = firstFlagged (itemFlags, from, numItemFlags);
 
     if (slot < 0)
     {
@@ -317,13 +321,7 @@ void QorFxMidiProtocolHost::downloadPresetFromHardware (int index, AssetDB* data
 
 void QorFxMidiProtocolHost::uploadNextPresetToHardware (int from)
 {
-    int slot = -1;
-    for (int i = juce::jmax (0, from); i < numItemFlags; ++i)
-        if (itemFlags[(size_t) i] != 0)
-        {
-            slot = i;
-            break;
-        }
+    const auto slot = firstFlagged (itemFlags, from, numItemFlags);
 
     if (slot < 0)
     {
@@ -339,13 +337,7 @@ void QorFxMidiProtocolHost::uploadNextPresetToHardware (int from)
 
 void QorFxMidiProtocolHost::downloadNextBankFromHardware (int from)
 {
-    int bank = -1;
-    for (int b = juce::jmax (0, from); b < 3; ++b)
-        if (bankFlags[(size_t) b] != 0)
-        {
-            bank = b;
-            break;
-        }
+    const auto bank = firstFlagged (bankFlags, from, 3);
 
     if (bank < 0)
     {
@@ -360,13 +352,7 @@ void QorFxMidiProtocolHost::downloadNextBankFromHardware (int from)
 
 void QorFxMidiProtocolHost::uploadNextBankToHardware (int from)
 {
-    int bank = -1;
-    for (int b = juce::jmax (0, from); b < 3; ++b)
-        if (bankFlags[(size_t) b] != 0)
-        {
-            bank = b;
-            break;
-        }
+    const auto bank = firstFlagged (bankFlags, from, 3);
 
     if (bank < 0)
     {
@@ -381,14 +367,7 @@ void QorFxMidiProtocolHost::uploadNextBankToHardware (int from)
 
 void QorFxMidiProtocolHost::uploadNextCabToHardware (int from)
 {
-    const auto count = userCabCount();
-    int cab = -1;
-    for (int i = juce::jmax (0, from); i < count; ++i)
-        if (itemFlags[(size_t) i] != 0)
-        {
-            cab = i;
-            break;
-        }
+    const auto cab = firstFlagged (itemFlags, from, userCabCount());
 
     if (cab < 0)
     {
@@ -418,6 +397,8 @@ void QorFxMidiProtocolHost::uploadCabToHardware (const uint8_t* data, int number
     if (! takeLock())
         return;
     const auto size = generation == 2 ? AssetUtilities::cabImageSize2 : AssetUtilities::cabImageSize1;
+    if (isWatchedTransfer())
+        startWatchdog();
     protocol->storeCab (data, size, number);
 }
 

@@ -23,12 +23,14 @@ PresetManager::PresetManager()
 
     if (auto* clients = QorFxMidiProtocolClients::getInstance())
         clients->addQorFxMidiProtocolClient (this);
+    attachToUnit();
 }
 
 PresetManager::~PresetManager()
 {
     if (auto* clients = QorFxMidiProtocolClients::getInstanceWithoutCreating())
         clients->removeQorFxMidiProtocolClient (this);
+    detachFromUnit();
     stopTimer (0);
     clearSingletonInstance();
 }
@@ -165,8 +167,36 @@ void PresetManager::setPresetState (int slot, int value)
 
 void PresetManager::changeMidiCallback()
 {
+    // The old protocol and host are still alive here: the connection manager deletes them after every client
+    // re-attached.
+    detachFromUnit();
+    attachToUnit();
+}
+
+void PresetManager::attachToUnit()
+{
     auto* midi = MidiManager::getInstanceWithoutCreating();
     protocol = midi != nullptr ? midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID) : nullptr;
+    transferHost = midi != nullptr ? midi->getCurrentHost() : nullptr;
+    listenedProtocol = protocol;
+    if (listenedProtocol != nullptr)
+        listenedProtocol->addChangeListener (this);
+    if (transferHost != nullptr)
+        transferHost->addChangeListener (this);
+}
+
+void PresetManager::detachFromUnit()
+{
+    // Only a host that the connection manager still holds is alive to be told; a deleted one took its listeners.
+    auto* midi = MidiManager::getInstanceWithoutCreating();
+    if (midi != nullptr && midi->isLiveHost (transferHost))
+    {
+        transferHost->removeChangeListener (this);
+        if (listenedProtocol != nullptr && listenedProtocol == transferHost->getMidi())
+            listenedProtocol->removeChangeListener (this);
+    }
+    transferHost = nullptr;
+    listenedProtocol = nullptr;
 }
 
 void PresetManager::setFilter (QorFxFilter* filterToUse)

@@ -10,6 +10,7 @@
 #include "core/iResourceManager.h"
 #include "midi/iQorFxMidiProtocol.h"
 #include "midi/iQorFxMidiProtocolClient.h"
+#include "midi/iQorFxMidiProtocolHost.h"
 
 #include <juce_events/juce_events.h>
 
@@ -21,6 +22,7 @@ class QorFxFilter;
 class PresetManager final : public juce::ChangeBroadcaster,
                             public iResourceManager,
                             public iQorFxMidiProtocolClient,
+                            public juce::ChangeListener,
                             private juce::MultiTimer
 {
 public:
@@ -132,8 +134,15 @@ public:
     /** The unit's protocol object (not owned; re-attached when the protocol in use is replaced). */
     void setProtocol (iQorFxMidiProtocol* protocolToUse) noexcept { protocol = protocolToUse; }
 
-    /** The protocol in use was replaced: fetch the new one from the connection manager. */
+    /** The protocol in use was replaced: fetch the new one and its transfer host from the connection manager and
+        listen to both. */
     void changeMidiCallback() override;
+
+    /** Change messages of the unit's protocol and of the transfer host. */
+    void changeListenerCallback (juce::ChangeBroadcaster*) override {}
+
+    /** The transfer host listened to (not owned; replaced with the protocol). */
+    iQorFxMidiProtocolHost* getTransferHost() const noexcept { return transferHost; }
     iQorFxMidiProtocol* getProtocol() const noexcept { return protocol; }
 
     /** Recalls preset number (1-based) of the kind given; returns false while nothing can be recalled. The recall
@@ -174,6 +183,8 @@ private:
     void timerCallback (int) override {}
     void setChangedState (bool changed);
     void clearTables() noexcept;
+    void attachToUnit();
+    void detachFromUnit();
 
     bool presetHasChanged = false;
     bool presetWasLoaded = false;
@@ -189,6 +200,8 @@ private:
 
     QorFxFilter* filter = nullptr;
     iQorFxMidiProtocol* protocol = nullptr;
+    iQorFxMidiProtocol* listenedProtocol = nullptr; // the protocol and host this manager listens to
+    iQorFxMidiProtocolHost* transferHost = nullptr;
 
     std::vector<uint8_t> presetImageStore, presetImage2Store; // 384 images each, one block per generation
     std::array<uint8_t*, numSlots> presetImagePointers {};

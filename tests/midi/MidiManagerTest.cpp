@@ -1,4 +1,8 @@
 #include "midi/MidiManager.h"
+#include "AssetManager/database/AssetDB.h"
+#include "AssetManager/database/AssetManager.h"
+#include "AssetManager/database/AssetUtilities.h"
+#include "AssetManager/database/TestWorkspace.h"
 #include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
 #include "framework/LoopbackMidiPortBackend.h"
@@ -154,6 +158,7 @@ TEST_F (ManagerFixture, AGenerationChangeSwapsTheHostAndClientsNeverHoldADeleted
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return client.calls >= 1; }, 2000));
     EXPECT_EQ (client.protocol, host->getMidi());
     EXPECT_EQ (presets.getProtocol(), host->getMidi());
+    EXPECT_EQ (presets.getTransferHost(), host);
 
     gQOR_FX_MODEL_NUM = 3;
     auto* back = manager->getQorFxMIDIThreadHostForDevice (-1, -1);
@@ -161,7 +166,33 @@ TEST_F (ManagerFixture, AGenerationChangeSwapsTheHostAndClientsNeverHoldADeleted
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return client.calls >= 2; }, 2000));
     EXPECT_EQ (client.protocol, back->getMidi());
     EXPECT_EQ (presets.getProtocol(), back->getMidi());
+    EXPECT_EQ (presets.getTransferHost(), back);
     QorFxMidiProtocolClients::getInstance()->removeQorFxMidiProtocolClient (&client);
+}
+
+TEST_F (ManagerFixture, TheAssetLayerReachesTheHostInUse)
+{
+    auto& services = AssetDB::getUnitServices();
+    ASSERT_TRUE (services.transferHost && services.stopAllMidiTransfers && services.getUserCabName
+                 && services.updateUserCabNamesFromHardware);
+
+    auto* host = dynamic_cast<QorFxMidiProtocol2Host*> (manager->getQorFxMIDIThreadHostForDevice (-1, -1));
+    ASSERT_NE (host, nullptr);
+    EXPECT_EQ (services.transferHost(), host);
+
+    // A cancel from the asset layer ends the job that runs.
+    unit.setNextReplyFault (VirtualUnit::Fault::hold);
+    unit.setPresetImage (0, AssetUtilities::getInstance()->createEmptyAsset (SysexTypes::PRESET2, 0, "A"));
+    host->downloadPresetFromHardware (0, nullptr);
+    EXPECT_TRUE (host->isDownloadingPreset());
+    services.stopAllMidiTransfers();
+    EXPECT_FALSE (host->isDownloadingPreset());
+    EXPECT_EQ (host->getMidi()->getMessageType(), 0); // what is on the wire is cancelled too
+
+    gQOR_FX_MODEL_NUM = 0;
+    auto* firstGeneration = manager->getQorFxMIDIThreadHostForDevice (-1, -1);
+    EXPECT_EQ (services.transferHost(), firstGeneration);
+    EXPECT_EQ (services.getUserCabName (3), juce::String()); // the first generation reads no names
 }
 
 TEST_F (ManagerFixture, UsbAutoConnectBindsOnlyTheUnitsPortsAndIgnoresOtherNewDevices)
@@ -197,4 +228,34 @@ TEST_F (ManagerFixture, UsbAutoConnectBindsOnlyTheUnitsPortsAndIgnoresOtherNewDe
     manager->watchPorts();
     EXPECT_TRUE (devices.isMidiInputForDevice (unitPort, 1));
     gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES = savedMatches;
+}
+
+TEST_F (ManagerFixture, TheUnitsCabinetCacheHearsTheNamesOfAReplacingHost)
+{
+    TestWorkspace workspace;
+    const auto savedDataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    setenv ("XDG_DATA_HOME", workspace.root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
+    auto* assets = AssetManager::getInstance();
+    assets->reloadDefaultDBs (true);
+    auto cabs = assets->getQorFxCabDB();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return cabs->getNumItems() == gQOR_FX_TAVO_NUM_CABS_USER; }, 10000));
+    MessageLoop::runFor (500); // the cache's own scans settle
+
+    // Away to the first generation and back: the host that the cache registered with at its load is gone.
+    gQOR_FX_MODEL_NUM = 0;
+    manager->getQorFxMIDIThreadHostForDevice (-1, -1);
+    gQOR_FX_MODEL_NUM = 3;
+    auto* host = manager->getQorFxMIDIThreadHostForDevice (-1, -1);
+    MessageLoop::runFor (100); // the clients re-attach 5 ms after the swap
+
+    cabs->setAssetProperty (0, 26, "kept");
+    host->sendSynchronousChangeMessage(); // what the host sends when a name job ends
+    EXPECT_EQ (cabs->getAssetInfo (0, AssetTypes::ANY)->userAssetName, "(empty)");
+
+    cabs = nullptr;
+    assets->reloadDefaultDBs (true);
+    if (savedDataHome.isEmpty())
+        unsetenv ("XDG_DATA_HOME");
+    else
+        setenv ("XDG_DATA_HOME", savedDataHome.toRawUTF8(), 1);
 }

@@ -36,11 +36,18 @@ std::vector<uint8_t> VirtualUnit::frame (int function, const std::vector<uint8_t
 }
 
 //======================================================================================================================
-void VirtualUnit::setNextReplyFault (Fault fault, int messageIndex)
+void VirtualUnit::setNextReplyFault (Fault fault, int messageIndex, int count)
 {
     const juce::ScopedLock sl (lock);
     nextFault = fault;
     faultIndex = messageIndex;
+    faultCount = count;
+}
+
+void VirtualUnit::setGlobalBlockUsed (int effect, int slot, bool used)
+{
+    const juce::ScopedLock sl (lock);
+    globalBlocks[{ effect, slot }] = used;
 }
 
 void VirtualUnit::releaseHeldReplies()
@@ -186,7 +193,8 @@ void VirtualUnit::reply (std::vector<std::vector<uint8_t>> messages)
 {
     const auto fault = nextFault;
     const auto index = (size_t) faultIndex;
-    nextFault = Fault::none;
+    if (--faultCount <= 0)
+        nextFault = Fault::none;
 
     switch (fault)
     {
@@ -218,7 +226,19 @@ void VirtualUnit::reply (std::vector<std::vector<uint8_t>> messages)
             break;
         case Fault::refuse:
             if (! messages.empty())
-                messages = { frame (statusMessage, { messages.front()[5], 14 }) };
+            {
+                // A refused status answers the command that the status would have answered.
+                const auto& first = messages.front();
+                const auto command = first[5] == statusMessage && first.size() > 6 ? first[6] : first[5];
+                messages = { frame (statusMessage, { command, 14 }) };
+            }
+            break;
+        case Fault::wrongModel:
+            for (auto& message : messages)
+            {
+                message[4] = 1;
+                updateChecksum (message.data(), (int) message.size());
+            }
             break;
         case Fault::hold:
             held.insert (held.end(), messages.begin(), messages.end());
@@ -438,7 +458,11 @@ void VirtualUnit::handleRequest (const std::vector<uint8_t>& request)
 
         case globalBlockUsed:
             if (expect (4))
-                reply ({ frame (globalBlockUsed, { (uint8_t) (p[2] % 2) }) });
+            {
+                const auto set = globalBlocks.find ({ get14 (p), p[2] });
+                const bool used = set != globalBlocks.end() ? set->second : p[2] % 2 != 0;
+                reply ({ frame (globalBlockUsed, { (uint8_t) (used ? 1 : 0) }) });
+            }
             return;
 
         case Protocol2Frame::setGrid:
@@ -521,9 +545,13 @@ void VirtualUnit::handleUploadMessage (const std::vector<uint8_t>& request, int 
         return;
     }
 
-    if (isPreset)
-        presets[upload.target] = upload.bytes;
-    else
-        cabs[upload.target] = upload.bytes;
+    // A unit that refuses the upload keeps what it had.
+    if (nextFault != Fault::refuse)
+    {
+        if (isPreset)
+            presets[upload.target] = upload.bytes;
+        else
+            cabs[upload.target] = upload.bytes;
+    }
     replyStatus (endFunction, ok);
 }

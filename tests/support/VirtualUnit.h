@@ -28,14 +28,16 @@ public:
         wrongMaker,  // message messageIndex carries another maker's identifier (its checksum fits)
         corruptData, // a data byte of message messageIndex changes, its frame checksum fits again
         truncate,    // message messageIndex is left out of the run
-        refuse       // a status reply with an error code is sent in place of the reply
+        refuse,      // a status reply with an error code is sent in place of the reply
+        wrongModel   // every message of the run carries another model's byte (their checksums fit)
     };
 
     explicit VirtualUnit (LoopbackMidiPortBackend::Device& device, int makerId = 0x7D0000);
     ~VirtualUnit() override;
 
     // Behaviour.
-    void setNextReplyFault (Fault fault, int messageIndex = 0);
+    /** The next count replies get the fault. */
+    void setNextReplyFault (Fault fault, int messageIndex = 0, int count = 1);
     void releaseHeldReplies();
     void setStepLimit (int maxRequests);
     void setVersion (int major, int minor, int modelByte = 3);
@@ -49,6 +51,8 @@ public:
     void setParameter (int effect, int param, int value);
     int getParameter (int effect, int param) const;
     void setProgramNumber (int preset);
+    /** What the unit answers about a global slot; a pair never set answers "in use" for odd slots. */
+    void setGlobalBlockUsed (int effect, int slot, bool used);
 
     /** How the unit answers for one parameter: a value set above top is kept as top, and text gives what the unit
         shows for a raw value. Parameters without a description keep any value and show it as "<value> %". */
@@ -101,6 +105,8 @@ private:
 
     Fault nextFault = Fault::none;
     int faultIndex = 0;
+    int faultCount = 0;
+    std::map<std::pair<int, int>, bool> globalBlocks;
     std::vector<std::vector<uint8_t>> held;
     int stepLimit = 1 << 30;
     int versionMajor = 1, versionMinor = 23, versionModel = 3;

@@ -1,0 +1,646 @@
+#include "midi/QorFxMidiProtocol2Host.h"
+#include "AssetManager/database/AssetManager.h"
+#include "AssetManager/database/AssetUtilities.h"
+#include "AssetManager/database/PresetFixtures.h"
+#include "AssetManager/database/TestWorkspace.h"
+#include "core/EngineConstants.h"
+#include "core/SettingsKeys.h"
+#include "framework/LoopbackMidiPortBackend.h"
+#include "framework/MidiDeviceManager.h"
+#include "midi/Protocol2Frame.h"
+#include "midi/QorFxMIDIProtocol2.h"
+#include "support/MessageLoop.h"
+#include "support/ScriptedDialogs.h"
+#include "support/VirtualUnit.h"
+
+#include <gtest/gtest.h>
+
+using namespace Protocol2Frame;
+
+namespace
+{
+const juce::String portName = "QOR-FX TAVO MIDI 1";
+
+std::vector<uint8_t> presetImage (unsigned seed, int number)
+{
+    std::mt19937 random (seed);
+    const auto words = PresetFixtures::presetWords2 (random, 1, PresetFixtures::shortEffectList(), false);
+    return AssetUtilities::getInstance()->createSysex2FromPresetData (words, number, false);
+}
+
+std::vector<uint8_t> cabImage (unsigned seed, int number)
+{
+    std::vector<int> words (AssetUtilities::cabWords2);
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = (int) ((i + seed) * 2654435761u) & 0xFFFFF;
+    return AssetUtilities::getInstance()->createSysex2FromCabData (words, number, false);
+}
+
+std::vector<uint8_t> fileBytes (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    const auto* data = static_cast<const uint8_t*> (block.getData());
+    return { data, data + block.getSize() };
+}
+
+/** Settings the tests change, put back afterwards. */
+struct SavedSettings
+{
+    int model = gQOR_FX_MODEL_NUM, id = gQOR_FX_SYSEX_ID, response = gQOR_FX_MIDI_RESPONSE_TIMEOUT,
+        device = gQOR_FX_QOR_FX_DEVICE_UID, delay = gQOR_FX_MIDI_BUFFER_DELAY, cpu = gQOR_FX_MIDI_POLLING_ENABLED_CPU,
+        usb = gQOR_FX_MIDI_USB_DIRECT_CONNECT, warn = gQOR_FX_EDIT_WARN_ON_ASSET_AUDITION_UNSUPPORTED,
+        major = gQOR_FX_FIRMWARE_VERSION_MAJOR, minor = gQOR_FX_FIRMWARE_VERSION_MINOR,
+        factory = gQOR_FX_TAVO_NUM_CABS_FACTORY, user = gQOR_FX_TAVO_NUM_CABS_USER, total = gQOR_FX_TAVO_NUM_CABS_TOTAL;
+
+    ~SavedSettings()
+    {
+        gQOR_FX_MODEL_NUM = model;
+        gQOR_FX_SYSEX_ID = id;
+        gQOR_FX_MIDI_RESPONSE_TIMEOUT = response;
+        gQOR_FX_QOR_FX_DEVICE_UID = device;
+        gQOR_FX_MIDI_BUFFER_DELAY = delay;
+        gQOR_FX_MIDI_POLLING_ENABLED_CPU = cpu;
+        gQOR_FX_MIDI_USB_DIRECT_CONNECT = usb;
+        gQOR_FX_EDIT_WARN_ON_ASSET_AUDITION_UNSUPPORTED = warn;
+        gQOR_FX_FIRMWARE_VERSION_MAJOR = major;
+        gQOR_FX_FIRMWARE_VERSION_MINOR = minor;
+        gQOR_FX_TAVO_NUM_CABS_FACTORY = factory;
+        gQOR_FX_TAVO_NUM_CABS_USER = user;
+        gQOR_FX_TAVO_NUM_CABS_TOTAL = total;
+    }
+};
+
+/** Counts the host's own change messages. */
+struct HostListener : juce::ChangeListener
+{
+    int changes = 0;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++changes; }
+};
+
+/** A second-generation host on loopback ports with the virtual unit at the far end, and the unit's caches in a
+    scratch workspace. */
+struct Host2Fixture : testing::Test
+{
+    SavedSettings saved;
+    TestWorkspace workspace;
+    juce::String savedDataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    LoopbackMidiPortBackend backend;
+    LoopbackMidiPortBackend::Device& device = backend.addDevice (portName);
+    VirtualUnit unit { device };
+    MidiDeviceManager ports { backend };
+    std::unique_ptr<QorFxMidiProtocol2Host> host;
+    HostListener listener;
+    ScriptedDialogsScope dialogs;
+
+    void SetUp() override
+    {
+        gQOR_FX_MODEL_NUM = 3;
+        gQOR_FX_SYSEX_ID = gQOR_FX_DEFAULT_SYSEX_ID;
+        gQOR_FX_MIDI_RESPONSE_TIMEOUT = 150;
+        gQOR_FX_QOR_FX_DEVICE_UID = 1;
+        gQOR_FX_MIDI_BUFFER_DELAY = 1;
+        gQOR_FX_MIDI_POLLING_ENABLED_CPU = 0;
+        gQOR_FX_FIRMWARE_VERSION_MAJOR = 5;
+        gQOR_FX_FIRMWARE_VERSION_MINOR = 0;
+        setenv ("XDG_DATA_HOME", workspace.root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
+        AssetManager::getInstance()->reloadDefaultDBs (true);
+
+        ports.setMidiInputEnabled (portName, true, 1);
+        ports.setMidiOutputEnabled (portName, true, 1);
+        host = std::make_unique<QorFxMidiProtocol2Host> (ports, nullptr);
+        host->addChangeListener (&listener);
+        MessageLoop::runFor (20);
+    }
+
+    void TearDown() override
+    {
+        if (host != nullptr)
+            host->removeChangeListener (&listener);
+        host.reset();
+        MessageLoop::runFor (10);
+        AssetManager::getInstance()->reloadDefaultDBs (true);
+        if (savedDataHome.isEmpty())
+            unsetenv ("XDG_DATA_HOME");
+        else
+            setenv ("XDG_DATA_HOME", savedDataHome.toRawUTF8(), 1);
+    }
+
+    AssetDB& bankCache (int bank)
+    {
+        auto db = AssetManager::getInstance()->getQorFxBankDB (bank);
+        EXPECT_NE (db, nullptr);
+        EXPECT_TRUE (MessageLoop::runUntil ([&db] { return db->getNumItems() == 128; }, 10000));
+        return *db;
+    }
+
+    juce::File cacheFile (int bank, int slot)
+    {
+        auto* info = bankCache (bank).getAssetInfo (slot, AssetTypes::ANY);
+        return info != nullptr ? juce::File (info->path) : juce::File();
+    }
+
+    /** Bank A of the unit: 128 different presets. */
+    std::vector<std::vector<uint8_t>> fillUnitBankA()
+    {
+        std::vector<std::vector<uint8_t>> images;
+        for (int slot = 0; slot < 128; ++slot)
+        {
+            images.push_back (presetImage ((unsigned) slot + 1, slot));
+            unit.setPresetImage (slot, images.back());
+        }
+        return images;
+    }
+
+    bool jobEnded (int timeoutMs = 20000)
+    {
+        return MessageLoop::runUntil ([this] { return host->getDownloadTotal() == 0 && ! host->isDownloadingPreset(); },
+                                      timeoutMs);
+    }
+
+    /** The dump requests the unit saw, as preset numbers. */
+    std::vector<int> presetRequests() const
+    {
+        std::vector<int> numbers;
+        for (const auto& request : unit.getRequests())
+            if (request.size() > 7 && request[5] == patchDump)
+                numbers.push_back (request[6] * 128 + request[7]);
+        return numbers;
+    }
+
+    std::vector<std::vector<uint8_t>> requestsOf (int function) const
+    {
+        std::vector<std::vector<uint8_t>> found;
+        for (const auto& request : unit.getRequests())
+            if (request.size() > 5 && request[5] == function)
+                found.push_back (request);
+        return found;
+    }
+};
+} // namespace
+
+TEST_F (Host2Fixture, ABankDownloadFillsTheUnitCacheByteExact)
+{
+    const auto images = fillUnitBankA();
+    auto& cache = bankCache (0);
+
+    host->downloadBankFromHardware (0, nullptr);
+    ASSERT_TRUE (jobEnded());
+
+    EXPECT_EQ ((int) presetRequests().size(), 128);
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        SCOPED_TRACE (slot);
+        EXPECT_EQ (fileBytes (cacheFile (0, slot)), images[(size_t) slot]);
+        EXPECT_EQ (cache.getAsset (slot, AssetTypes::ANY)->getSysexData(), images[(size_t) slot]);
+        EXPECT_TRUE (cache.getAssetInfo (slot, AssetTypes::ANY)->isSyncd);
+    }
+    EXPECT_TRUE (host->getLastJobError().isEmpty());
+}
+
+TEST_F (Host2Fixture, ASlotOfBankBIsAskedForByItsNumberInTheBank)
+{
+    unit.setPresetImage (128 + 5, presetImage (9, 128 + 5));
+    auto& cache = bankCache (1);
+    cache.setSelected (5, true);
+
+    host->downloadSelectedPresetsFromHardware (1, nullptr);
+    ASSERT_TRUE (jobEnded());
+
+    ASSERT_EQ (presetRequests(), std::vector<int> { 133 }); // preset 134 counted from 1
+    EXPECT_EQ (fileBytes (cacheFile (1, 5)), presetImage (9, 133));
+}
+
+TEST_F (Host2Fixture, ADroppedReplyIsAskedForAgain)
+{
+    fillUnitBankA();
+    auto& cache = bankCache (0);
+    for (int slot : { 2, 3, 4 })
+        cache.setSelected (slot, true);
+
+    unit.setNextReplyFault (VirtualUnit::Fault::drop);
+    host->downloadSelectedPresetsFromHardware (0, nullptr);
+    ASSERT_TRUE (jobEnded());
+
+    EXPECT_EQ (presetRequests(), (std::vector<int> { 2, 2, 3, 4 }));
+    for (int slot : { 2, 3, 4 })
+        EXPECT_TRUE (cache.getAssetInfo (slot, AssetTypes::ANY)->isSyncd) << slot;
+    EXPECT_EQ (gQOR_FX_DUMP_RETRY_COUNT, 0);
+}
+
+TEST_F (Host2Fixture, APresetThatFailsFiveTimesEndsTheJobAndTwoFailuresDoNot)
+{
+    const struct
+    {
+        int failures;
+        int expectedRequests;
+        bool stored;
+    } cases[] = { { 2, 3 + 1, true }, { 5, 5, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.failures);
+        unit.clearRequests();
+        const auto before = presetImage (77, 3);
+        unit.setPresetImage (3, presetImage (40 + (unsigned) c.failures, 3));
+        unit.setPresetImage (4, presetImage (50 + (unsigned) c.failures, 4));
+        auto& cache = bankCache (0);
+        cache.getAsset (3, AssetTypes::ANY)->setSysexData (before.data(), (int) before.size(), true, false);
+        cache.selectAll (false);
+        cache.getAssetInfo (3, AssetTypes::ANY)->isSyncd = false;
+        cache.setSelected (3, true);
+        cache.setSelected (4, true);
+        const auto fileBefore = fileBytes (cacheFile (0, 3));
+
+        unit.setNextReplyFault (VirtualUnit::Fault::corruptData, 9, c.failures);
+        host->downloadSelectedPresetsFromHardware (0, nullptr);
+        ASSERT_TRUE (jobEnded());
+
+        EXPECT_EQ ((int) presetRequests().size(), c.expectedRequests);
+        if (c.stored)
+        {
+            EXPECT_EQ (fileBytes (cacheFile (0, 3)), presetImage (40 + (unsigned) c.failures, 3));
+            EXPECT_TRUE (host->getLastJobError().isEmpty());
+        }
+        else
+        {
+            EXPECT_EQ (fileBytes (cacheFile (0, 3)), fileBefore);
+            EXPECT_FALSE (cache.getAssetInfo (3, AssetTypes::ANY)->isSyncd);
+            EXPECT_TRUE (host->getLastJobError().isNotEmpty());
+        }
+        EXPECT_EQ (gQOR_FX_DUMP_RETRY_COUNT, 0);
+        unit.setNextReplyFault (VirtualUnit::Fault::none);
+    }
+}
+
+TEST_F (Host2Fixture, ADeadUnitIsEndedByTheWatchdogAndLeavesTheSlotsNotReceived)
+{
+    fillUnitBankA();
+    std::vector<std::vector<uint8_t>> before;
+    for (int slot = 0; slot < 128; ++slot)
+        before.push_back (fileBytes (cacheFile (0, slot)));
+
+    gQOR_FX_MIDI_RESPONSE_TIMEOUT = 60000; // the protocol waits: only the watchdog can end the job
+    unit.setStepLimit (10);
+    host->downloadBankFromHardware (0, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return unit.getNumRequests() > 10; }, 10000));
+    MessageLoop::runFor (50);
+    ASSERT_TRUE (host->isDownloadingBank());
+
+    host->timerCallback (QorFxMidiProtocolHost::watchdogTimer); // sees the progress of the last slot
+    host->timerCallback (QorFxMidiProtocolHost::watchdogTimer); // nothing moved since
+    EXPECT_FALSE (host->isDownloadingBank());
+    EXPECT_EQ (host->getDownloadTotal(), 0);
+    EXPECT_EQ (requestsOf (queryVersion).size(), 1u); // and the unit is asked whether it is still there
+
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        SCOPED_TRACE (slot);
+        const auto now = fileBytes (cacheFile (0, slot));
+        if (slot < 10)
+            EXPECT_EQ (now, presetImage ((unsigned) slot + 1, slot));
+        else
+            EXPECT_EQ (now, before[(size_t) slot]);
+    }
+}
+
+TEST_F (Host2Fixture, CancellingMidJobStopsAtOnceAndStoresNothingMore)
+{
+    fillUnitBankA();
+    unit.setNextReplyFault (VirtualUnit::Fault::hold);
+    bankCache (0);
+    host->downloadBankFromHardware (0, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return unit.getNumRequests() == 1; }));
+    const auto before = fileBytes (cacheFile (0, 0));
+
+    host->stopAllMidiTransfers();
+    EXPECT_EQ (host->getDownloadTotal(), 0);
+    EXPECT_EQ (host->getCurrentPresetUploadIndex(), -1);
+    EXPECT_TRUE (host->getMidi()->getCallbackLock (host.get())); // the claim was freed
+
+    host->getMidi()->getCallbackLock (nullptr);
+    unit.releaseHeldReplies(); // the answer to the cancelled request arrives late
+    MessageLoop::runFor (300);
+    EXPECT_EQ (unit.getNumRequests(), 1);
+    EXPECT_EQ (fileBytes (cacheFile (0, 0)), before);
+}
+
+TEST_F (Host2Fixture, AReplyOfAnotherModelIsNeverStoredAndEndsTheJob)
+{
+    fillUnitBankA();
+    auto& cache = bankCache (0);
+    cache.setSelected (1, true);
+    cache.setSelected (2, true);
+    const auto before = fileBytes (cacheFile (0, 1));
+
+    unit.setNextReplyFault (VirtualUnit::Fault::wrongModel);
+    host->downloadSelectedPresetsFromHardware (0, nullptr);
+    ASSERT_TRUE (jobEnded());
+
+    EXPECT_EQ (presetRequests(), std::vector<int> { 1 });
+    EXPECT_EQ (fileBytes (cacheFile (0, 1)), before);
+    EXPECT_FALSE (cache.getAssetInfo (1, AssetTypes::ANY)->isSyncd);
+    EXPECT_EQ (host->getLastJobError(), QorFxMidiProtocol2Host::wrongModelText);
+}
+
+TEST_F (Host2Fixture, AnUploadOfAnotherModelWarnsSendsNothingAndEndsTheJob)
+{
+    gQOR_FX_EDIT_WARN_ON_ASSET_AUDITION_UNSUPPORTED = 1;
+    auto& cache = bankCache (0);
+    auto image = presetImage (3, 0);
+    image[4] = 1; // a first-generation model byte
+    cache.getAsset (0, AssetTypes::ANY)->setSysexData (image.data(), (int) image.size(), true, false);
+    dialogs.dialogs.answer (1 | 2); // OK, and silence the warning
+
+    host->uploadAllBanks();
+    MessageLoop::runFor (100);
+
+    EXPECT_TRUE (requestsOf (patchStart).empty());
+    EXPECT_EQ (host->getDownloadTotal(), 0);
+    EXPECT_EQ (host->getLastJobError(), QorFxMidiProtocol2Host::wrongModelText);
+    ASSERT_EQ (dialogs.dialogs.getShown().size(), 1u);
+    EXPECT_EQ (dialogs.dialogs.getShown()[0].title, "MIDI Protocol Error...");
+    EXPECT_EQ (gQOR_FX_EDIT_WARN_ON_ASSET_AUDITION_UNSUPPORTED, 0);
+}
+
+TEST_F (Host2Fixture, AnUploadedPresetIsMarkedSyncedOnlyWhenTheUnitAcceptsIt)
+{
+    auto& cache = bankCache (0);
+    const auto image = presetImage (21, 6);
+    cache.getAsset (6, AssetTypes::ANY)->setSysexData (image.data(), (int) image.size(), true, false);
+    cache.getAssetInfo (6, AssetTypes::ANY)->isSyncd = false;
+    cache.setSelected (6, true);
+
+    // Refused twice: the one retry is spent and nothing counts as sent.
+    unit.setNextReplyFault (VirtualUnit::Fault::refuse, 0, 2);
+    host->uploadSelectedPresetsToHardware (0, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->getDownloadTotal() == 0; }, 10000));
+    EXPECT_EQ (requestsOf (patchStart).size(), 2u);
+    EXPECT_FALSE (cache.getAssetInfo (6, AssetTypes::ANY)->isSyncd);
+    EXPECT_TRUE (unit.getPresetImage (6).empty());
+    EXPECT_TRUE (host->getLastJobError().isNotEmpty());
+
+    // Refused once: sent again and accepted.
+    unit.clearRequests();
+    cache.setSelected (6, true);
+    unit.setNextReplyFault (VirtualUnit::Fault::refuse);
+    host->uploadSelectedPresetsToHardware (0, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->getDownloadTotal() == 0; }, 10000));
+    EXPECT_EQ (requestsOf (patchStart).size(), 2u);
+    EXPECT_TRUE (cache.getAssetInfo (6, AssetTypes::ANY)->isSyncd);
+    EXPECT_EQ (unit.getPresetImage (6), image);
+}
+
+TEST_F (Host2Fixture, PresetNamesAreReadByBankOrOneByOne)
+{
+    for (int i = 128; i < 256; ++i)
+        unit.setPresetImage (i, presetImage ((unsigned) i, i));
+
+    host->getPresetNamesFromHardware (-3);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->presetNamesUpdated; }, 20000));
+    const auto asked = requestsOf (queryNameByNumber);
+    ASSERT_EQ (asked.size(), 128u);
+    for (int i = 0; i < 128; ++i)
+        EXPECT_EQ (asked[(size_t) i][6] * 128 + asked[(size_t) i][7], 128 + i);
+    const auto expected = AssetUtilities::getInstance()->getAssetNameFromSysex (presetImage (200, 200));
+    EXPECT_EQ (host->getCachedPresetName (200).trimEnd(), expected.trimEnd());
+    EXPECT_EQ (host->getCachedPresetName (5), juce::String());
+    EXPECT_FALSE (host->updatingPresetNames);
+    MessageLoop::runFor (20);
+    EXPECT_EQ (listener.changes, 1);
+
+    unit.clearRequests();
+    host->getPresetNamesFromHardware (130);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return listener.changes == 2; }));
+    EXPECT_EQ (requestsOf (queryNameByNumber).size(), 1u);
+    EXPECT_EQ (host->getCachedPresetName (-1), juce::String());
+    EXPECT_EQ (host->getCachedPresetName (384), juce::String());
+}
+
+TEST_F (Host2Fixture, UserCabinetNamesAreReadWithoutMarkingTheNameJobDone)
+{
+    gQOR_FX_TAVO_NUM_CABS_FACTORY = 70;
+    gQOR_FX_TAVO_NUM_CABS_TOTAL = 120;
+    unit.setCabName (75, "Big Box");
+
+    host->updateUserCabNamesFromHardware();
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return listener.changes == 1; }, 20000));
+    const auto asked = requestsOf (cabName);
+    ASSERT_EQ (asked.size(), 50u);
+    EXPECT_EQ (asked.front()[6], 70);
+    EXPECT_EQ (asked.back()[6], 119);
+    EXPECT_EQ (host->getCachedCabName (75), "Big Box");
+    EXPECT_FALSE (host->cabNamesUpdated);
+
+    unit.setNextReplyFault (VirtualUnit::Fault::drop); // a lost answer skips that name instead of stalling
+    host->getCabNamesFromHardware (-1);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->cabNamesUpdated; }, 20000));
+    EXPECT_FALSE (host->isUpdatingCabNamesFromHardware());
+}
+
+TEST_F (Host2Fixture, TheGlobalBlockTableFollowsTheUnitsAnswers)
+{
+    unit.setGlobalBlockUsed (120, 3, true);
+    unit.setGlobalBlockUsed (120, 1, false);
+
+    host->updateGlobalBlocksUsedFromHardware (120);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->globalBlocksUpdated; }));
+    const auto asked = requestsOf (globalBlockUsed);
+    ASSERT_EQ (asked.size(), 10u);
+    for (int slot = 0; slot < 10; ++slot)
+    {
+        EXPECT_EQ (get14 (asked[(size_t) slot].data() + 6), 120);
+        EXPECT_EQ (asked[(size_t) slot][8], slot);
+    }
+    const std::vector<int> used = { 0, 0, 0, 1, 0, 1, 0, 1, 0, 1 };
+    for (int slot = 0; slot < 10; ++slot)
+    {
+        EXPECT_EQ (host->isGlobalBlockUsed (120, slot), used[(size_t) slot] != 0) << slot;
+        EXPECT_EQ (host->isGlobalBlockinUse (120, slot), used[(size_t) slot] != 0) << slot;
+    }
+
+    // An effect outside the range clears its row, asks nothing and ends at once.
+    unit.clearRequests();
+    host->updateGlobalBlocksUsedFromHardware (99);
+    EXPECT_FALSE (host->isUpdatingGlobalBlockUsedFromHardware());
+    EXPECT_EQ (unit.getNumRequests(), 0);
+
+    host->clearGlobalBlocksUsed();
+    EXPECT_FALSE (host->isGlobalBlockUsed (120, 3));
+
+    for (const auto& [effect, slot] : { std::pair { 171, 0 }, { -1, 0 }, { 0, 10 }, { 0, -1 } })
+    {
+        EXPECT_FALSE (host->isGlobalBlockUsed (effect, slot)) << effect << "/" << slot;
+        EXPECT_FALSE (host->isGlobalBlockinUse (effect, slot)) << effect << "/" << slot;
+    }
+}
+
+TEST_F (Host2Fixture, TheWholeGlobalTableIsAskedPairByPairInOrder)
+{
+    host->updateGlobalBlocksUsedFromHardware (-1);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->globalBlocksUpdated; }, 60000));
+    const auto asked = requestsOf (globalBlockUsed);
+    ASSERT_EQ (asked.size(), 710u);
+    EXPECT_EQ (get14 (asked.front().data() + 6), 100);
+    EXPECT_EQ (get14 (asked.back().data() + 6), 170);
+    EXPECT_EQ (asked.back()[8], 9);
+    EXPECT_TRUE (host->isGlobalBlockUsed (170, 9));
+    EXPECT_FALSE (host->isGlobalBlockUsed (170, 8));
+}
+
+TEST_F (Host2Fixture, CabinetsDownloadIntoTheCabinetCacheAndAFailedOneIsRetriedOnce)
+{
+    gQOR_FX_TAVO_NUM_CABS_USER = 4;
+    AssetManager::getInstance()->reloadDefaultDBs (true);
+    auto cabs = AssetManager::getInstance()->getQorFxCabDB();
+    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }, 10000));
+    for (int c = 0; c < 4; ++c)
+        unit.setCabImage (c, cabImage ((unsigned) c, c));
+
+    unit.setNextReplyFault (VirtualUnit::Fault::corruptData, 20);
+    host->downloadCabBankFromHardware (nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [this] { return requestsOf (cabName).size() > 0 && host->getDownloadTotal() == 0; }, 20000));
+
+    const auto asked = requestsOf (cabDump);
+    ASSERT_EQ (asked.size(), 5u);
+    EXPECT_EQ (asked[0][6], 0);
+    EXPECT_EQ (asked[1][6], 0);
+    for (int c = 0; c < 4; ++c)
+    {
+        SCOPED_TRACE (c);
+        EXPECT_EQ (cabs->getAsset (c, AssetTypes::ANY)->getSysexData(), cabImage ((unsigned) c, c));
+        EXPECT_EQ (fileBytes (juce::File (cabs->getAssetInfo (c, AssetTypes::ANY)->path)), cabImage ((unsigned) c, c));
+        EXPECT_TRUE (cabs->getAssetInfo (c, AssetTypes::ANY)->isSyncd);
+    }
+}
+
+TEST_F (Host2Fixture, ACabinetAuditionAsksBeforeReplacingTheFirstUserCabinet)
+{
+    gQOR_FX_TAVO_NUM_CABS_FACTORY = 70;
+    unit.setParameter (108, 0, 3);
+    unit.setParameter (109, 0, 5);
+    const auto cab = cabImage (5, 0);
+    unit.setCabImage (0, cabImage (9, 0));
+
+    // Declined: nothing on the unit changes.
+    dialogs.dialogs.answer (0);
+    host->auditionCab (cab.data(), 12, false, -1);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return dialogs.dialogs.getShown().size() == 1; }));
+    MessageLoop::runFor (100);
+    EXPECT_EQ (unit.getParameter (108, 0), 3);
+    EXPECT_EQ (unit.getParameter (109, 0), 5);
+    EXPECT_EQ (unit.getCabImage (0), cabImage (9, 0));
+    EXPECT_TRUE (requestsOf (cabStart).empty());
+
+    // Agreed: both blocks switch to the first user cabinet, which takes the image.
+    dialogs.dialogs.answer (1);
+    host->auditionCab (cab.data(), 12, false, -1);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return unit.getCabImage (0) == cabImage (5, 0); }, 10000));
+    EXPECT_EQ (unit.getParameter (108, 0), 70);
+    EXPECT_EQ (unit.getParameter (109, 0), 70);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return requestsOf (cabName).size() == 1; }));
+    EXPECT_EQ (requestsOf (cabName)[0][6], 12);
+}
+
+TEST_F (Host2Fixture, ACabinetAuditionOnAUserCabinetSendsAtOnceWithoutAsking)
+{
+    gQOR_FX_TAVO_NUM_CABS_FACTORY = 70;
+    unit.setParameter (108, 0, 72);
+    const auto cab = cabImage (6, 0);
+
+    host->auditionCab (cab.data(), 12, false, -1);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.getCabImage (127).empty(); }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return requestsOf (cabName).size() == 1; }));
+    EXPECT_EQ (requestsOf (cabName)[0][6], 72);
+    EXPECT_TRUE (dialogs.dialogs.getShown().empty());
+    for (const auto& request : requestsOf (paramSet))
+        EXPECT_NE (get14 (request.data() + 6), 109); // block 109 was never asked
+}
+
+TEST_F (Host2Fixture, ABankUploadSendsEveryPresetAndMarksTheBankSynced)
+{
+    auto& cache = bankCache (2);
+    std::vector<std::vector<uint8_t>> images;
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        images.push_back (presetImage ((unsigned) slot + 300, 256 + slot));
+        cache.getAsset (slot, AssetTypes::ANY)
+            ->setSysexData (images.back().data(), (int) images.back().size(), true, false);
+    }
+
+    host->uploadQorFxBankToHardware (2, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->getDownloadTotal() == 0; }, 60000));
+
+    EXPECT_EQ (requestsOf (patchStart).size(), 128u);
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        SCOPED_TRACE (slot);
+        EXPECT_EQ (unit.getPresetImage (256 + slot), images[(size_t) slot]);
+        EXPECT_TRUE (cache.getAssetInfo (slot, AssetTypes::ANY)->isSyncd);
+        EXPECT_EQ (fileBytes (cacheFile (2, slot)), images[(size_t) slot]);
+    }
+}
+
+TEST_F (Host2Fixture, ChangedCabinetsAreUploadedUnderTheirOwnNumbers)
+{
+    gQOR_FX_TAVO_NUM_CABS_USER = 4;
+    AssetManager::getInstance()->reloadDefaultDBs (true);
+    auto cabs = AssetManager::getInstance()->getQorFxCabDB();
+    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }, 10000));
+    const auto image = cabImage (3, 2);
+    cabs->getAsset (2, AssetTypes::ANY)->setSysexData (image.data(), (int) image.size(), true, false);
+    for (int c = 0; c < 4; ++c)
+        cabs->getAssetInfo (c, AssetTypes::ANY)->isChanged = c == 2;
+
+    host->uploadChangedCabsToHardware();
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! requestsOf (cabName).empty(); }, 20000));
+
+    ASSERT_EQ (requestsOf (cabStart).size(), 1u);
+    EXPECT_EQ (unit.getCabImage (2), image);
+    EXPECT_TRUE (cabs->getAssetInfo (2, AssetTypes::ANY)->isSyncd);
+    EXPECT_FALSE (cabs->getAssetInfo (2, AssetTypes::ANY)->isChanged);
+}
+
+TEST_F (Host2Fixture, APresetAuditionGoesToTheEditBufferOnly)
+{
+    gQOR_FX_EDIT_WARN_ON_ASSET_AUDITION_UNSUPPORTED = 1;
+    const auto image = presetImage (8, 40);
+    host->auditionPreset (image.data());
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.getPresetImage (-1).empty(); }));
+    EXPECT_TRUE (unit.getPresetImage (40).empty());
+
+    auto other = image;
+    other[4] = 0;
+    unit.clearRequests();
+    dialogs.dialogs.answer (1);
+    host->auditionPreset (other.data());
+    MessageLoop::runFor (50);
+    EXPECT_EQ (unit.getNumRequests(), 0);
+    ASSERT_EQ (dialogs.dialogs.getShown().size(), 1u);
+    EXPECT_EQ (dialogs.dialogs.getShown()[0].message, QorFxMidiProtocol2Host::wrongModelText);
+    EXPECT_EQ (gQOR_FX_EDIT_WARN_ON_ASSET_AUDITION_UNSUPPORTED, 1);
+}
+
+TEST_F (Host2Fixture, AnUploadToADeadUnitIsEndedByTheWatchdogAndNotMarkedSynced)
+{
+    auto& cache = bankCache (0);
+    const auto image = presetImage (31, 7);
+    cache.getAsset (7, AssetTypes::ANY)->setSysexData (image.data(), (int) image.size(), true, false);
+    cache.getAssetInfo (7, AssetTypes::ANY)->isSyncd = false;
+    cache.setSelected (7, true);
+
+    unit.setStepLimit (0);
+    host->uploadSelectedPresetsToHardware (0, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return unit.getNumRequests() >= 34; }, 10000)); // the whole image
+    MessageLoop::runFor (50);
+    ASSERT_EQ (host->getCurrentPresetUploadIndex(), 7);
+
+    host->timerCallback (QorFxMidiProtocolHost::watchdogTimer);
+    EXPECT_EQ (host->getCurrentPresetUploadIndex(), 7); // the send moved since the job started
+    host->timerCallback (QorFxMidiProtocolHost::watchdogTimer);
+    EXPECT_EQ (host->getCurrentPresetUploadIndex(), -1);
+    EXPECT_EQ (host->getDownloadTotal(), 0);
+    EXPECT_FALSE (cache.getAssetInfo (7, AssetTypes::ANY)->isSyncd);
+    EXPECT_EQ (requestsOf (queryVersion).size(), 1u);
+}
