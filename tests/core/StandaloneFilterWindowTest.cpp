@@ -8,6 +8,12 @@
 #include "core/TimerThread.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "midi/MidiManager.h"
+#include "midi/MidiMergeThreadHost.h"
+#include "presets/PresetManager.h"
+#include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel1/core/Controllers.h"
+#include "unitmodel2/Protocol2Controllers.h"
+#include "unitmodel2/Protocol2Records.h"
 #include "support/VirtualUnit.h"
 #include "support/MessageLoop.h"
 
@@ -138,4 +144,67 @@ TEST_F (WindowFixture, FindsTheVirtualUnitOnLoopbackPortsAndLetsItGoOnClose)
     EXPECT_EQ (MidiManager::getInstance()->getQorFxMidiProtocolForDevice (1), nullptr);
     gQOR_FX_MODEL_NUM = savedModel;
     gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES = savedMatches;
+}
+
+TEST_F (WindowFixture, TheFootControllerRecallsPresetsAndMovesTheExternalControllersOfEitherModel)
+{
+    const auto savedModel = gQOR_FX_MODEL_NUM;
+    const auto savedPcs = gQOR_FX_LISTEN_FOR_PCS_ENABLED, savedCcs = gQOR_FX_LISTEN_FOR_CCS_ENABLED;
+    LoopbackMidiPortBackend ports;
+    auto& pedal = ports.addDevice ("Foot Controller");
+
+    struct Case
+    {
+        int model;
+        int32_t* config;
+        int firstConfigWord;
+        float* control;
+    };
+    const Case cases[] = { { 1, PROTOCOL1::config, 157, PROTOCOL1::control },
+                           { 3, PROTOCOL2::getConfig(), 217, PROTOCOL2::getControl() } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.model);
+        StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+        auto* merge = MidiMergeThreadHost::getInstance();
+        ASSERT_EQ (merge->getNumMergeThreads(), 2);
+        EXPECT_EQ (merge->getMergeThread (0)->inputDeviceID, gQOR_FX_QOR_FX_DEVICE_UID) << "unit to foot controller";
+        EXPECT_EQ (merge->getMergeThread (1)->inputDeviceID, gQOR_FX_PEDAL_DEVICE_UID) << "and back";
+
+        // The settings the editor loaded at start are in force now; these follow the foot controller.
+        gQOR_FX_MODEL_NUM = c.model;
+        gQOR_FX_LISTEN_FOR_PCS_ENABLED = 1;
+        gQOR_FX_LISTEN_FOR_CCS_ENABLED = 1;
+        gQOR_FX_PEDAL_MIDI_CHANNEL = 1;
+        auto& devices = window.getDeviceManager()->getMidiDevices();
+        devices.setMidiInputEnabled ("Foot Controller", true, gQOR_FX_PEDAL_DEVICE_UID);
+        ASSERT_TRUE (MessageLoop::runUntil (
+            [&] { return merge->getMergeThread (1)->getBoundInputName() == "Foot Controller"; }, 2000));
+
+        // External controllers 2 and 5 listen to controller 20, the others to nothing sent here.
+        for (int k = 0; k < QorFxFilter::numExternalControllers; ++k)
+        {
+            c.config[c.firstConfigWord + k] = k == 1 || k == 4 ? 20 : 100 + k;
+            c.control[13 + k] = 0.5f;
+        }
+
+        auto* presets = PresetManager::getInstance();
+        const auto send = [&] (const juce::MidiMessage& m) { pedal.send (m.getRawData(), m.getRawDataSize()); };
+        send (juce::MidiMessage::controllerEvent (1, 20, 127));
+        send (juce::MidiMessage::controllerEvent (1, 0, 1));
+        send (juce::MidiMessage::programChange (1, 2));
+        send (juce::MidiMessage::programChange (1, 9));
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return presets->getRequestedRecall() == 128 + 9 + 1; }, 3000));
+
+        for (int k = 0; k < QorFxFilter::numExternalControllers; ++k)
+            EXPECT_EQ (c.control[13 + k], k == 1 || k == 4 ? 1.0f : 0.5f) << k;
+        presets->recallPreset (1, PresetManager::currentSource, -1);
+    }
+
+    // The windows let their merge objects go with their ports.
+    EXPECT_EQ (MidiMergeThreadHost::getInstance()->getNumMergeThreads(), 0);
+    gQOR_FX_MODEL_NUM = savedModel;
+    gQOR_FX_LISTEN_FOR_PCS_ENABLED = savedPcs;
+    gQOR_FX_LISTEN_FOR_CCS_ENABLED = savedCcs;
 }

@@ -83,6 +83,34 @@ static void BM_OpenFolderOf5000Presets (benchmark::State& state)
 }
 BENCHMARK (BM_OpenFolderOf5000Presets)->Unit (benchmark::kMillisecond)->Iterations (3);
 
+// A refresh of a loaded folder of 5,000 presets: the old records are replaced by the rescanned ones. The counter
+// "longestStallMs" shows whether freeing the old records holds the message thread up.
+static void BM_RefreshFolderOf5000Presets (benchmark::State& state)
+{
+    Fixture f;
+    auto* messages = juce::MessageManager::getInstance();
+    AssetDB::Ptr db = new AssetDB (f.presets.getFullPathName() + "/");
+    while (! db->isLoaded)
+        messages->runDispatchLoopUntil (1);
+    double longestStallMs = 0;
+
+    for (auto _ : state)
+    {
+        db->refresh (false);
+        while (! db->isLoaded)
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            messages->runDispatchLoopUntil (1);
+            longestStallMs = juce::jmax (longestStallMs, juce::Time::getMillisecondCounterHiRes() - start - 1.0);
+        }
+        if (db->getNumItems() != 5000)
+            state.SkipWithError ("the folder did not load whole");
+    }
+    state.counters["longestStallMs"] = longestStallMs;
+    state.counters["files"] = 5000;
+}
+BENCHMARK (BM_RefreshFolderOf5000Presets)->Unit (benchmark::kMillisecond)->Iterations (3);
+
 static void BM_OpenSecondGenerationBankFile (benchmark::State& state)
 {
     Fixture f;
