@@ -5,6 +5,7 @@
 #include "AssetManager/database/AssetDB.h"
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
+#include "core/ProfileManager.h"
 #include "framework/SafeFileWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -41,6 +42,7 @@ struct Fixture
         // Everything process-wide is made now (an empty database starts the timer thread), so that the clean-up
         // below is registered after it and runs first at exit.
         QMXMLParserHelper::getInstance();
+        ProfileManager::getInstance(); // the scans decode with it
         {
             AssetDB::Ptr warm = new AssetDB (folder.getChildFile ("empty").getFullPathName() + "/");
         }
