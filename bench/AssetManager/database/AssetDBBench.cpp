@@ -60,23 +60,31 @@ struct Fixture
 
     ~Fixture() { folder.deleteRecursively(); }
 };
+
+/** Runs the message loop until db has loaded; returns the longest time one turn of the loop took beyond its 1 ms. */
+double loadWhileTimingTheMessageThread (AssetDB& db)
+{
+    auto* messages = juce::MessageManager::getInstance();
+    double longestStallMs = 0;
+    while (! db.isLoaded)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        messages->runDispatchLoopUntil (1);
+        longestStallMs = juce::jmax (longestStallMs, juce::Time::getMillisecondCounterHiRes() - start - 1.0);
+    }
+    return longestStallMs;
+}
 } // namespace
 
 static void BM_OpenFolderOf5000Presets (benchmark::State& state)
 {
     Fixture f;
-    auto* messages = juce::MessageManager::getInstance();
     double longestStallMs = 0;
 
     for (auto _ : state)
     {
         AssetDB::Ptr db = new AssetDB (f.presets.getFullPathName() + "/");
-        while (! db->isLoaded)
-        {
-            const auto start = juce::Time::getMillisecondCounterHiRes();
-            messages->runDispatchLoopUntil (1);
-            longestStallMs = juce::jmax (longestStallMs, juce::Time::getMillisecondCounterHiRes() - start - 1.0);
-        }
+        longestStallMs = juce::jmax (longestStallMs, loadWhileTimingTheMessageThread (*db));
         if (db->getNumItems() != 5000)
             state.SkipWithError ("the folder did not load whole");
     }
@@ -90,21 +98,14 @@ BENCHMARK (BM_OpenFolderOf5000Presets)->Unit (benchmark::kMillisecond)->Iteratio
 static void BM_RefreshFolderOf5000Presets (benchmark::State& state)
 {
     Fixture f;
-    auto* messages = juce::MessageManager::getInstance();
     AssetDB::Ptr db = new AssetDB (f.presets.getFullPathName() + "/");
-    while (! db->isLoaded)
-        messages->runDispatchLoopUntil (1);
+    loadWhileTimingTheMessageThread (*db);
     double longestStallMs = 0;
 
     for (auto _ : state)
     {
         db->refresh (false);
-        while (! db->isLoaded)
-        {
-            const auto start = juce::Time::getMillisecondCounterHiRes();
-            messages->runDispatchLoopUntil (1);
-            longestStallMs = juce::jmax (longestStallMs, juce::Time::getMillisecondCounterHiRes() - start - 1.0);
-        }
+        longestStallMs = juce::jmax (longestStallMs, loadWhileTimingTheMessageThread (*db));
         if (db->getNumItems() != 5000)
             state.SkipWithError ("the folder did not load whole");
     }
