@@ -90,6 +90,7 @@ juce::Result AssetDB::clearDirectory()
 
 int AssetDB::getNumItems() const
 {
+    const juce::ScopedLock sl (items.getLock()); // the registry's completeness check may ask from other threads
     return items.size();
 }
 

@@ -28,7 +28,11 @@ public:
     juce::Array<int>* getCurrentlySelectedIndexes() override;
     int getLastSelectedIndex() override;
 
+    /** The open database of a folder or bank file, refreshed when another path was asked for last, or a new one when
+        something exists there. Off the message thread only open databases are found (null otherwise), and their
+        refresh is left to the message thread. Any thread. */
     AssetDB::Ptr getDatabaseForPath (const juce::String& path);
+    /** The database of a source-tree node, built on first use. Message thread. */
     AssetDB::Ptr getDatabaseForXML (juce::XmlElement* node);
     AssetDB::Ptr getCabSource();
     AssetDB::Ptr getBankSource();
