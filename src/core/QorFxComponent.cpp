@@ -58,6 +58,8 @@ void QorFxComponent::initialize()
 
 void QorFxComponent::startFootControllerMerge (MidiDeviceManager& devices)
 {
+    // The connection manager (whose MIDI log the merge writes to) first, so that it is deleted after the merge.
+    auto* midi = MidiManager::getInstance();
     auto* merge = MidiMergeThreadHost::getInstance();
     if (merge == nullptr)
         return;
@@ -70,7 +72,6 @@ void QorFxComponent::startFootControllerMerge (MidiDeviceManager& devices)
     };
     followers.setControl = [] (int controller, float value) { QorFxFilter::setExternalController (controller, value); };
 
-    auto* midi = MidiManager::getInstance();
     merge->setLoggerAndFollowers (midi != nullptr ? midi->getMidiLogger() : nullptr, std::move (followers));
     merge->createMergeThreadForDeviceID (gQOR_FX_PEDAL_DEVICE_UID, gQOR_FX_QOR_FX_DEVICE_UID, devices);
     merge->createMergeThreadForDeviceID (gQOR_FX_QOR_FX_DEVICE_UID, gQOR_FX_PEDAL_DEVICE_UID, devices);

@@ -172,8 +172,13 @@ TEST_F (WindowFixture, TheFootControllerRecallsPresetsAndMovesTheExternalControl
         EXPECT_EQ (merge->getMergeThread (0)->inputDeviceID, gQOR_FX_QOR_FX_DEVICE_UID) << "unit to foot controller";
         EXPECT_EQ (merge->getMergeThread (1)->inputDeviceID, gQOR_FX_PEDAL_DEVICE_UID) << "and back";
 
-        // The settings the editor loaded at start are in force now; these follow the foot controller.
-        gQOR_FX_MODEL_NUM = c.model;
+        // The settings the editor loaded at start are in force now; these follow the foot controller. The clock
+        // runs the models meanwhile: they are changed under its lock.
+        auto& modelLock = window.getFilter()->getModelLock();
+        {
+            const juce::ScopedLock sl (modelLock);
+            gQOR_FX_MODEL_NUM = c.model;
+        }
         gQOR_FX_LISTEN_FOR_PCS_ENABLED = 1;
         gQOR_FX_LISTEN_FOR_CCS_ENABLED = 1;
         gQOR_FX_PEDAL_MIDI_CHANNEL = 1;
@@ -183,10 +188,13 @@ TEST_F (WindowFixture, TheFootControllerRecallsPresetsAndMovesTheExternalControl
             [&] { return merge->getMergeThread (1)->getBoundInputName() == "Foot Controller"; }, 2000));
 
         // External controllers 2 and 5 listen to controller 20, the others to nothing sent here.
-        for (int k = 0; k < QorFxFilter::numExternalControllers; ++k)
         {
-            c.config[c.firstConfigWord + k] = k == 1 || k == 4 ? 20 : 100 + k;
-            c.control[13 + k] = 0.5f;
+            const juce::ScopedLock sl (modelLock);
+            for (int k = 0; k < QorFxFilter::numExternalControllers; ++k)
+            {
+                c.config[c.firstConfigWord + k] = k == 1 || k == 4 ? 20 : 100 + k;
+                c.control[13 + k] = 0.5f;
+            }
         }
 
         auto* presets = PresetManager::getInstance();
@@ -197,14 +205,17 @@ TEST_F (WindowFixture, TheFootControllerRecallsPresetsAndMovesTheExternalControl
         send (juce::MidiMessage::programChange (1, 9));
         ASSERT_TRUE (MessageLoop::runUntil ([&] { return presets->getRequestedRecall() == 128 + 9 + 1; }, 3000));
 
-        for (int k = 0; k < QorFxFilter::numExternalControllers; ++k)
-            EXPECT_EQ (c.control[13 + k], k == 1 || k == 4 ? 1.0f : 0.5f) << k;
+        {
+            const juce::ScopedLock sl (modelLock);
+            for (int k = 0; k < QorFxFilter::numExternalControllers; ++k)
+                EXPECT_EQ (c.control[13 + k], k == 1 || k == 4 ? 1.0f : 0.5f) << k;
+        }
         presets->recallPreset (1, PresetManager::currentSource, -1);
     }
 
     // The windows let their merge objects go with their ports.
     EXPECT_EQ (MidiMergeThreadHost::getInstance()->getNumMergeThreads(), 0);
-    gQOR_FX_MODEL_NUM = savedModel;
+    gQOR_FX_MODEL_NUM = savedModel; // no clock runs any more
     gQOR_FX_LISTEN_FOR_PCS_ENABLED = savedPcs;
     gQOR_FX_LISTEN_FOR_CCS_ENABLED = savedCcs;
 }
