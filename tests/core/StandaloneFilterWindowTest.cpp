@@ -7,6 +7,8 @@
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
 #include "core/TimerThread.h"
 #include "framework/LoopbackMidiPortBackend.h"
+#include "AssetManager/database/AssetManager.h"
+#include "framework/SafeFileWriter.h"
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
 #include "presets/PresetManager.h"
@@ -15,6 +17,7 @@
 #include "unitmodel2/Protocol2Controllers.h"
 #include "unitmodel2/Protocol2Records.h"
 #include "support/VirtualUnit.h"
+#include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +34,24 @@ struct WindowFixture : testing::Test
 
     juce::PropertySet settings;
 };
+
+/** A skin in folder whose asset-manager document holds the given trees; returns its skin document. */
+juce::File writeSkin (const juce::File& folder, const juce::String& trees)
+{
+    juce::ZipFile::Builder builder;
+    builder.addEntry (new juce::MemoryInputStream (juce::MemoryBlock ("x", 1), true), 0, "x.txt", juce::Time());
+    juce::MemoryBlock archive;
+    {
+        juce::MemoryOutputStream out (archive, false);
+        builder.writeToStream (out, nullptr);
+    }
+    for (const auto* name : { "skin.zip", "qm.zip" })
+        SafeFileWriter::write (folder.getChildFile (name), archive.getData(), archive.getSize());
+    SafeFileWriter::writeText (folder.getChildFile ("QM.sqory"), "<QMSKIN skin='qm.zip'>" + trees + "</QMSKIN>");
+    const auto document = folder.getChildFile ("skin.sqory");
+    SafeFileWriter::writeText (document, "<SKIN name='T' skin='skin.zip' skinEngineVersion='2.0'/>");
+    return document;
+}
 } // namespace
 
 TEST_F (WindowFixture, FirstStartCentresTheEditorAtItsDesignSizeWithAFixedAspectRatio)
@@ -218,4 +239,25 @@ TEST_F (WindowFixture, TheFootControllerRecallsPresetsAndMovesTheExternalControl
     gQOR_FX_MODEL_NUM = savedModel; // no clock runs any more
     gQOR_FX_LISTEN_FOR_PCS_ENABLED = savedPcs;
     gQOR_FX_LISTEN_FOR_CCS_ENABLED = savedCcs;
+}
+
+TEST_F (WindowFixture, TreeNodeDatabasesFollowTheEditorsSkinWhenItsAssetManagerDocumentIsReplaced)
+{
+    juce::TemporaryFile scratch;
+    const auto folder = scratch.getFile();
+    folder.createDirectory();
+    const juce::String tree = "<TREEVIEWS><TREEVIEW name='main'><NODE name='Editor'><NODE name='Banks'/>";
+
+    StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings);
+    auto* skins = SkinManager::getInstance();
+    ASSERT_TRUE (skins->loadDocument (writeSkin (folder, tree + "</NODE></TREEVIEW></TREEVIEWS>")).wasOk());
+    auto* oldNode = skins->getQMXML()->getChildByName ("TREEVIEWS")->getChildByName ("TREEVIEW")->getChildElement (0);
+    auto db = AssetManager::getInstance()->getDatabaseForXML (oldNode);
+    ASSERT_EQ (db->getNumItems(), 1);
+
+    ASSERT_TRUE (
+        skins->loadDocument (writeSkin (folder, tree + "<NODE name='Cabs'/></NODE></TREEVIEW></TREEVIEWS>")).wasOk());
+    auto* newNode = skins->getQMXML()->getChildByName ("TREEVIEWS")->getChildByName ("TREEVIEW")->getChildElement (0);
+    EXPECT_EQ (db->rootNode, newNode);
+    EXPECT_EQ (db->getNumItems(), 2);
 }
