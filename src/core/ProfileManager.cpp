@@ -174,6 +174,7 @@ juce::Result ProfileManager::loadProfileFile (const juce::File& file)
     if (! file.existsAsFile())
         return juce::Result::fail ("The file doesn't exist");
 
+    const juce::ScopedWriteLock sl (profileLock);
     const auto result = loadDocument (file);
     if (result.failed())
         return result;
@@ -185,6 +186,7 @@ juce::Result ProfileManager::loadProfileFile (const juce::File& file)
 
 juce::Result ProfileManager::loadDocument (const juce::File& file)
 {
+    const juce::ScopedWriteLock sl (profileLock);
     profileRoot.reset();
     auto parsed = StrictXml::parse (file);
     if (parsed == nullptr || ! parsed->hasTagName ("PROFILE"))
@@ -362,6 +364,7 @@ const juce::XmlElement* ProfileManager::findParameterByTypeName (const juce::Str
 
 bool ProfileManager::getParameterInfo (int typeID, int paramID, ParameterInfo& info) const
 {
+    const juce::ScopedReadLock sl (profileLock);
     if (! isSecondGeneration())
         return false;
     const auto* parameter = findSecondGenParameter (typeID, paramID);
@@ -462,11 +465,13 @@ bool ProfileManager::getParameterInfo (const juce::String& typeName, int paramID
 //==============================================================================
 double ProfileManager::getParameterDefault (int typeID, int paramID, int variant) const noexcept
 {
+    const juce::ScopedReadLock sl (profileLock);
     return getDefaultFromTable (typeID, variant, paramID);
 }
 
 double ProfileManager::getParameterDefault (const juce::String& typeName, int paramID, int variant) const
 {
+    const juce::ScopedReadLock sl (profileLock);
     if (profileRoot == nullptr)
         return 0.0;
     if (! isSecondGeneration())
@@ -484,6 +489,15 @@ double ProfileManager::getParameterDefault (const juce::String& typeName, int pa
                     return parameter->getDoubleAttribute ("default");
     }
     return 0.0;
+}
+
+juce::String ProfileManager::getParameterType (int typeID, int paramID) const
+{
+    const juce::ScopedReadLock sl (profileLock);
+    if (! isSecondGeneration())
+        return {};
+    const auto* parameter = findSecondGenParameter (typeID, paramID);
+    return parameter != nullptr ? parameter->getStringAttribute ("paramType") : juce::String();
 }
 
 double ProfileManager::getParameterMaximum (int typeID, int paramID, int variant) const

@@ -4,7 +4,9 @@
 // place that answers questions about effect parameters: descriptions for the widgets, defaults and sticky flags for the
 // second-generation unit model, amplifier and cabinet names, counts. Two layouts: second generation (model 3: Effect /
 // Variant / Parameter) and first generation (Parameter elements directly under the root). Message thread; the tables
-// are written only while a profile loads.
+// are written only while a profile loads. The lookups the asset decoders make (getParameterInfo by type id,
+// getParameterDefault, getParameterType) may also run on a database's scanning thread: they share a read lock that a
+// load holds for writing.
 
 #include "ManagerSingleton.h"
 #include "core/iResourceManager.h"
@@ -70,13 +72,18 @@ public:
     const juce::XmlElement* getProfileRoot() const noexcept { return profileRoot.get(); }
 
     //==============================================================================
+    /** Any thread. */
     bool getParameterInfo (int typeID, int paramID, ParameterInfo& info) const;
     bool getParameterInfo (const juce::String& typeName, const juce::String& paramName, ParameterInfo& info) const;
     bool getParameterInfo (const juce::String& typeName, int paramID, ParameterInfo& info) const;
 
-    /** The entry of the defaults table; 0 outside its bounds. */
+    /** The entry of the defaults table; 0 outside its bounds. Any thread. */
     double getParameterDefault (int typeID, int paramID, int variant) const noexcept;
+    /** Any thread. */
     double getParameterDefault (const juce::String& typeName, int paramID, int variant) const;
+    /** The value type ("INT", "LIN", "LOG", ...) of a second-generation parameter; empty when there is none. Unlike
+        getParameterInfo it reads nothing of the model configuration. Any thread. */
+    juce::String getParameterType (int typeID, int paramID) const;
     double getParameterMaximum (int typeID, int paramID, int variant) const;
     double getParamVal (int typeID, int paramID, int variant, const juce::String& attribute) const;
 
@@ -127,6 +134,7 @@ private:
     static bool isSecondGeneration() noexcept;
     void rebuildTables();
 
+    mutable juce::ReadWriteLock profileLock; // written while a profile loads, read by the any-thread lookups
     std::unique_ptr<juce::XmlElement> profileRoot;
     std::vector<int> numParametersByType;
     std::vector<int> typeParamIDByType;

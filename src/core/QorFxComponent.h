@@ -3,20 +3,28 @@
 // The editor: the component that the main window shows. It owns the editor's panels (tuner, grid editor, control
 // unit, effect editor) as they are built, and reports its design size to the window. Message thread.
 
+#include "skins/SkinManager.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class MidiDeviceManager;
 class StandaloneFilterWindow;
 
-class QorFxComponent : public juce::Component
+class QorFxComponent : public juce::Component, private SkinManager::QMDocumentListener
 {
 public:
     QorFxComponent();
     ~QorFxComponent() override;
 
     /** Builds the rest of the editor in its fixed order: the settings, the workspace folders, the current skin (which
-        the asset manager's lookups then read) and the registry of skinned components. Called once by the main window
-        after it restored the central state. */
+        the asset manager's lookups then read), the foot-controller merge on the main window's MIDI ports, and the
+        registry of skinned components. Called once by the main window after it restored the central state. */
     void initialize();
+
+    /** Creates the two foot-controller merge objects on these ports (unit to foot controller, then back) with their
+        followers: a program change recalls the preset from the current source, a controller moves the external
+        controllers assigned to it. */
+    static void startFootControllerMerge (MidiDeviceManager& devices);
 
     /** The window that shows this editor (not owned). */
     void setMainWindow (StandaloneFilterWindow* window) { mainWindow = window; }
@@ -28,6 +36,8 @@ public:
     static constexpr int designHeight = 642;
 
 private:
+    void qmDocumentReplaced (juce::XmlElement* oldDocument, juce::XmlElement* newDocument) override;
+
     juce::Component::SafePointer<StandaloneFilterWindow> mainWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorFxComponent)

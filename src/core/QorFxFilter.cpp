@@ -714,6 +714,22 @@ void QorFxFilter::getFilterInfo (FilterInfo& info)
     }
 }
 
+void QorFxFilter::setExternalController (int controllerNumber, float value) noexcept
+{
+    // The configuration words that hold the controller number of each external controller, and the source values
+    // the modifiers read for them.
+    static constexpr int firstConfigWord1 = 157, firstConfigWord2 = 217, firstControlValue = 13;
+
+    const bool secondGeneration = gQOR_FX_MODEL_NUM == 3;
+    const int32_t* config = secondGeneration ? PROTOCOL2::getConfig() : PROTOCOL1::config;
+    float* control = secondGeneration ? PROTOCOL2::getControl() : PROTOCOL1::control;
+    const int firstWord = secondGeneration ? firstConfigWord2 : firstConfigWord1;
+
+    for (int k = 0; k < numExternalControllers; ++k)
+        if (config[firstWord + k] == controllerNumber)
+            control[firstControlValue + k] = value;
+}
+
 int QorFxFilter::getLastMidiControllerID()
 {
     const juce::ScopedLock sl (getCallbackLock());

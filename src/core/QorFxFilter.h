@@ -120,6 +120,12 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void getFilterInfo (FilterInfo& info);
     int getLastMidiControllerID();
+
+    /** A controller message from the foot controller: every one of the eight external controllers that the current
+        unit model's configuration assigns to controllerNumber takes value (0 .. 1). Lock-free single float writes,
+        so the MIDI input thread may call it while the models run. */
+    static void setExternalController (int controllerNumber, float value) noexcept;
+    static constexpr int numExternalControllers = 8;
     /** Blocks processed since the program started. */
     int64_t getBlockCount() const noexcept { return blockCount.load(); }
     /** Controller steps of 256 samples run so far. */

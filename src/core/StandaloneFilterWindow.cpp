@@ -10,6 +10,7 @@
 #include "framework/DialogService.h"
 #include "framework/JuceMidiPortBackend.h"
 #include "midi/MidiManager.h"
+#include "midi/MidiMergeThreadHost.h"
 
 namespace
 {
@@ -130,6 +131,9 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
         midi->shutDown();
         midi->setFilter (nullptr);
     }
+    auto* merge = MidiMergeThreadHost::getInstanceWithoutCreating();
+    if (merge != nullptr)
+        merge->shutDown();
     if (auto* clock = TimerThread::getInstance())
         clock->stop();
 
@@ -146,6 +150,9 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
         if (settings != nullptr)
             settings->setValue ("audioSetup", createDeviceStateXml().get());
         deviceManager->setFilter (nullptr);
+        // The merge objects are bound to this device manager's ports and leave them as they go: they go first.
+        if (merge != nullptr)
+            merge->deleteMergeThreads();
         deviceManager.reset();
     }
 

@@ -25,7 +25,8 @@ public:
     StandaloneFilterWindow (const juce::String& title, juce::Colour backgroundColour, juce::PropertySet* settings,
                             MidiPortBackend* midiPorts = nullptr);
 
-    /** Stops the clock, saves the bounds, the device set-up and the central state. */
+    /** Shuts the MIDI layer and the foot-controller merge down, stops the clock, saves the bounds, the device set-up
+        and the central state; the merge objects go before the ports they are bound to. */
     ~StandaloneFilterWindow() override;
 
     /** Resizes the window to the editor's design size. */

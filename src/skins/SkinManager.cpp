@@ -345,6 +345,8 @@ juce::Result SkinManager::loadDocument (const juce::File& skinDocument)
     if (qmArchive == juce::File() || newAssets.addArchive (qmArchive, false).failed())
         return juce::Result::fail (notValidSkin);
 
+    // The old asset-manager document lives until its readers have moved to the new one.
+    const auto oldQM = std::move (qmXML);
     clearXML();
     skinXML = std::move (newSkin);
     qmXML = std::move (newQM);
@@ -357,6 +359,8 @@ juce::Result SkinManager::loadDocument (const juce::File& skinDocument)
         newAssets.moveTo (assets);
     }
     assets.addImagesToCache();
+    qmDocumentListeners.call ([this, &oldQM] (QMDocumentListener& listener)
+                              { listener.qmDocumentReplaced (oldQM.get(), qmXML.get()); });
     return juce::Result::ok();
 }
 

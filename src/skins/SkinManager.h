@@ -52,6 +52,16 @@ public:
     juce::XmlElement* getSkinXML() const noexcept { return skinXML.get(); }
     juce::XmlElement* getQMXML() const noexcept { return qmXML.get(); }
 
+    /** Told when a load has replaced the asset manager's skin document, on the message thread, while the old
+        document still exists: holders of elements of the old one find their counterparts in the new one. */
+    struct QMDocumentListener
+    {
+        virtual ~QMDocumentListener() = default;
+        virtual void qmDocumentReplaced (juce::XmlElement* oldDocument, juce::XmlElement* newDocument) = 0;
+    };
+    void addQMDocumentListener (QMDocumentListener* listener) { qmDocumentListeners.add (listener); }
+    void removeQMDocumentListener (QMDocumentListener* listener) { qmDocumentListeners.remove (listener); }
+
     /** The image of the hash: the current skin's first, so a switch takes effect at once even while components still
         hold the old skin's images; then the framework's image cache. A null image when absent. Any thread. */
     static juce::Image getImageFromHashcode (juce::int64 hash);
@@ -129,6 +139,7 @@ private:
     SkinAssets assets;
     juce::CriticalSection assetLock; // the source tree's thread looks images up while a skin may be switched
     juce::String lastError;
+    juce::ListenerList<QMDocumentListener> qmDocumentListeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SkinManager)
 };

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 struct SecondGenProfile : ::testing::Test
@@ -187,6 +190,53 @@ TEST_F (SecondGenProfile, BrokenProfilesAreRefusedAndQueriesStaySafe)
         EXPECT_EQ (profile->getNumUserCabs(), 0);
     }
     EXPECT_FALSE (scope.dialogs.hasUnusedAnswers());
+}
+
+TEST_F (SecondGenProfile, LookupsFromAnotherThreadSeeOneWholeProfileWhileProfilesLoad)
+{
+    // Profile b differs from a in every default (by 7) and in one value type.
+    auto a = ModelFixtures::makeSecondGenProfile();
+    auto b = ModelFixtures::makeSecondGenProfile();
+    for (auto* effect : b->getChildIterator())
+        for (auto* variant : effect->getChildIterator())
+            for (auto* parameter : variant->getChildIterator())
+            {
+                parameter->setAttribute ("default", parameter->getIntAttribute ("default") + 7);
+                if (effect->getIntAttribute ("typeID") == 6 && parameter->getIntAttribute ("paramID") == 2)
+                    parameter->setAttribute ("paramType", "LIN");
+            }
+    model.folder.writeProfile ("Tavo", "a.profile", a->toString());
+    model.folder.writeProfile ("Tavo", "b.profile", b->toString());
+    const auto folder = model.folder.getRoot().getChildFile ("Profiles/Tavo");
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> wrong { 0 }, reads { 0 };
+    std::thread scanner (
+        [&]
+        {
+            while (! stop)
+            {
+                const auto byName = profile->getParameterDefault ("Amp", 4, 1);
+                const auto fromTable = profile->getParameterDefault (5, 10, 2);
+                const auto type = profile->getParameterType (6, 2);
+                ParameterInfo info;
+                if ((byName != 104.0 && byName != 111.0) || (fromTable != 210.0 && fromTable != 217.0)
+                    || (type != "LOG" && type != "LIN") || ! profile->getParameterInfo (5, 3, info))
+                    ++wrong;
+                ++reads;
+            }
+        });
+
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE (profile->loadProfileFile (folder.getChildFile (i % 2 == 0 ? "b.profile" : "a.profile")).wasOk());
+    while (reads < 100)
+        std::this_thread::yield();
+    stop = true;
+    scanner.join();
+
+    EXPECT_EQ (wrong.load(), 0) << "a lookup saw a profile half loaded";
+    EXPECT_EQ (profile->getParameterType (6, 2), "LOG");
+    EXPECT_EQ (profile->getParameterType (6, 999), "");
 }
 
 TEST_F (FirstGenProfile, ReadsTheFlatLayout)

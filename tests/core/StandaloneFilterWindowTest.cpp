@@ -7,8 +7,17 @@
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
 #include "core/TimerThread.h"
 #include "framework/LoopbackMidiPortBackend.h"
+#include "AssetManager/database/AssetManager.h"
+#include "framework/SafeFileWriter.h"
 #include "midi/MidiManager.h"
+#include "midi/MidiMergeThreadHost.h"
+#include "presets/PresetManager.h"
+#include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel1/core/Controllers.h"
+#include "unitmodel2/Protocol2Controllers.h"
+#include "unitmodel2/Protocol2Records.h"
 #include "support/VirtualUnit.h"
+#include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +34,24 @@ struct WindowFixture : testing::Test
 
     juce::PropertySet settings;
 };
+
+/** A skin in folder whose asset-manager document holds the given trees; returns its skin document. */
+juce::File writeSkin (const juce::File& folder, const juce::String& trees)
+{
+    juce::ZipFile::Builder builder;
+    builder.addEntry (new juce::MemoryInputStream (juce::MemoryBlock ("x", 1), true), 0, "x.txt", juce::Time());
+    juce::MemoryBlock archive;
+    {
+        juce::MemoryOutputStream out (archive, false);
+        builder.writeToStream (out, nullptr);
+    }
+    for (const auto* name : { "skin.zip", "qm.zip" })
+        SafeFileWriter::write (folder.getChildFile (name), archive.getData(), archive.getSize());
+    SafeFileWriter::writeText (folder.getChildFile ("QM.sqory"), "<QMSKIN skin='qm.zip'>" + trees + "</QMSKIN>");
+    const auto document = folder.getChildFile ("skin.sqory");
+    SafeFileWriter::writeText (document, "<SKIN name='T' skin='skin.zip' skinEngineVersion='2.0'/>");
+    return document;
+}
 } // namespace
 
 TEST_F (WindowFixture, FirstStartCentresTheEditorAtItsDesignSizeWithAFixedAspectRatio)
@@ -138,4 +165,99 @@ TEST_F (WindowFixture, FindsTheVirtualUnitOnLoopbackPortsAndLetsItGoOnClose)
     EXPECT_EQ (MidiManager::getInstance()->getQorFxMidiProtocolForDevice (1), nullptr);
     gQOR_FX_MODEL_NUM = savedModel;
     gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES = savedMatches;
+}
+
+TEST_F (WindowFixture, TheFootControllerRecallsPresetsAndMovesTheExternalControllersOfEitherModel)
+{
+    const auto savedModel = gQOR_FX_MODEL_NUM;
+    const auto savedPcs = gQOR_FX_LISTEN_FOR_PCS_ENABLED, savedCcs = gQOR_FX_LISTEN_FOR_CCS_ENABLED;
+    LoopbackMidiPortBackend ports;
+    auto& pedal = ports.addDevice ("Foot Controller");
+
+    struct Case
+    {
+        int model;
+        int32_t* config;
+        int firstConfigWord;
+        float* control;
+    };
+    const Case cases[] = { { 1, PROTOCOL1::config, 157, PROTOCOL1::control },
+                           { 3, PROTOCOL2::getConfig(), 217, PROTOCOL2::getControl() } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.model);
+        StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+        auto* merge = MidiMergeThreadHost::getInstance();
+        ASSERT_EQ (merge->getNumMergeThreads(), 2);
+        EXPECT_EQ (merge->getMergeThread (0)->inputDeviceID, gQOR_FX_QOR_FX_DEVICE_UID) << "unit to foot controller";
+        EXPECT_EQ (merge->getMergeThread (1)->inputDeviceID, gQOR_FX_PEDAL_DEVICE_UID) << "and back";
+
+        // The settings the editor loaded at start are in force now; these follow the foot controller. The clock
+        // runs the models meanwhile: they are changed under its lock.
+        auto& modelLock = window.getFilter()->getModelLock();
+        {
+            const juce::ScopedLock sl (modelLock);
+            gQOR_FX_MODEL_NUM = c.model;
+        }
+        gQOR_FX_LISTEN_FOR_PCS_ENABLED = 1;
+        gQOR_FX_LISTEN_FOR_CCS_ENABLED = 1;
+        gQOR_FX_PEDAL_MIDI_CHANNEL = 1;
+        auto& devices = window.getDeviceManager()->getMidiDevices();
+        devices.setMidiInputEnabled ("Foot Controller", true, gQOR_FX_PEDAL_DEVICE_UID);
+        ASSERT_TRUE (MessageLoop::runUntil (
+            [&] { return merge->getMergeThread (1)->getBoundInputName() == "Foot Controller"; }, 2000));
+
+        // External controllers 2 and 5 listen to controller 20, the others to nothing sent here.
+        {
+            const juce::ScopedLock sl (modelLock);
+            for (int k = 0; k < QorFxFilter::numExternalControllers; ++k)
+            {
+                c.config[c.firstConfigWord + k] = k == 1 || k == 4 ? 20 : 100 + k;
+                c.control[13 + k] = 0.5f;
+            }
+        }
+
+        auto* presets = PresetManager::getInstance();
+        const auto send = [&] (const juce::MidiMessage& m) { pedal.send (m.getRawData(), m.getRawDataSize()); };
+        send (juce::MidiMessage::controllerEvent (1, 20, 127));
+        send (juce::MidiMessage::controllerEvent (1, 0, 1));
+        send (juce::MidiMessage::programChange (1, 2));
+        send (juce::MidiMessage::programChange (1, 9));
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return presets->getRequestedRecall() == 128 + 9 + 1; }, 3000));
+
+        {
+            const juce::ScopedLock sl (modelLock);
+            for (int k = 0; k < QorFxFilter::numExternalControllers; ++k)
+                EXPECT_EQ (c.control[13 + k], k == 1 || k == 4 ? 1.0f : 0.5f) << k;
+        }
+        presets->recallPreset (1, PresetManager::currentSource, -1);
+    }
+
+    // The windows let their merge objects go with their ports.
+    EXPECT_EQ (MidiMergeThreadHost::getInstance()->getNumMergeThreads(), 0);
+    gQOR_FX_MODEL_NUM = savedModel; // no clock runs any more
+    gQOR_FX_LISTEN_FOR_PCS_ENABLED = savedPcs;
+    gQOR_FX_LISTEN_FOR_CCS_ENABLED = savedCcs;
+}
+
+TEST_F (WindowFixture, TreeNodeDatabasesFollowTheEditorsSkinWhenItsAssetManagerDocumentIsReplaced)
+{
+    juce::TemporaryFile scratch;
+    const auto folder = scratch.getFile();
+    folder.createDirectory();
+    const juce::String tree = "<TREEVIEWS><TREEVIEW name='main'><NODE name='Editor'><NODE name='Banks'/>";
+
+    StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings);
+    auto* skins = SkinManager::getInstance();
+    ASSERT_TRUE (skins->loadDocument (writeSkin (folder, tree + "</NODE></TREEVIEW></TREEVIEWS>")).wasOk());
+    auto* oldNode = skins->getQMXML()->getChildByName ("TREEVIEWS")->getChildByName ("TREEVIEW")->getChildElement (0);
+    auto db = AssetManager::getInstance()->getDatabaseForXML (oldNode);
+    ASSERT_EQ (db->getNumItems(), 1);
+
+    ASSERT_TRUE (
+        skins->loadDocument (writeSkin (folder, tree + "<NODE name='Cabs'/></NODE></TREEVIEW></TREEVIEWS>")).wasOk());
+    auto* newNode = skins->getQMXML()->getChildByName ("TREEVIEWS")->getChildByName ("TREEVIEW")->getChildElement (0);
+    EXPECT_EQ (db->rootNode, newNode);
+    EXPECT_EQ (db->getNumItems(), 2);
 }

@@ -312,6 +312,36 @@ TEST_F (SkinManagerTest, UserViewsAreChosenByTheFlagAndTheFlagIsKept)
     EXPECT_EQ (manager.getQMXML()->getStringAttribute ("name"), "qm");
 }
 
+TEST_F (SkinManagerTest, QMDocumentListenersSeeTheOldAndTheNewDocumentOnEveryReplacement)
+{
+    struct Recorder : SkinManager::QMDocumentListener
+    {
+        void qmDocumentReplaced (juce::XmlElement* oldDocument, juce::XmlElement* newDocument) override
+        {
+            // The old document must still be readable here.
+            seen.add ((oldDocument != nullptr ? oldDocument->getStringAttribute ("name") : juce::String ("none"))
+                      + " -> " + newDocument->getStringAttribute ("name"));
+        }
+        juce::StringArray seen;
+    } recorder;
+
+    folder.addSkin ("A", "Alpha", { { "ql.png", png() } }, { { "q.png", png() } });
+    folder.write ("A/user.sqory", "<QMSKIN name=\"user\" skin=\"qm.zip\"/>");
+    folder.write ("Bad/skin.sqory", "<SKIN/>");
+    SkinManager manager (folder.root);
+    manager.addQMDocumentListener (&recorder);
+
+    setSkinSetting ("A/skin.sqory");
+    ASSERT_TRUE (manager.loadSkin());
+    ASSERT_TRUE (manager.loadUserQMXML (true));
+    scope.dialogs.answer (0);
+    EXPECT_FALSE (manager.changeSkin ("Bad/skin.sqory")) << "a failed load replaces nothing";
+    manager.removeQMDocumentListener (&recorder);
+    ASSERT_TRUE (manager.loadUserQMXML (false));
+
+    EXPECT_EQ (recorder.seen, juce::StringArray ({ "none -> qm", "qm -> user" }));
+}
+
 TEST_F (SkinManagerTest, SaveQMXMLWritesBesideTheSkinAndReportsFailures)
 {
     folder.addSkin ("A", "Alpha", { { "sv.png", png() } }, { { "q.png", png() } });

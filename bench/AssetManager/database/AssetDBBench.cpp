@@ -5,6 +5,7 @@
 #include "AssetManager/database/AssetDB.h"
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
+#include "core/ProfileManager.h"
 #include "framework/SafeFileWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -41,6 +42,7 @@ struct Fixture
         // Everything process-wide is made now (an empty database starts the timer thread), so that the clean-up
         // below is registered after it and runs first at exit.
         QMXMLParserHelper::getInstance();
+        ProfileManager::getInstance(); // the scans decode with it
         {
             AssetDB::Ptr warm = new AssetDB (folder.getChildFile ("empty").getFullPathName() + "/");
         }
@@ -58,23 +60,31 @@ struct Fixture
 
     ~Fixture() { folder.deleteRecursively(); }
 };
+
+/** Runs the message loop until db has loaded; returns the longest time one turn of the loop took beyond its 1 ms. */
+double loadWhileTimingTheMessageThread (AssetDB& db)
+{
+    auto* messages = juce::MessageManager::getInstance();
+    double longestStallMs = 0;
+    while (! db.isLoaded)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        messages->runDispatchLoopUntil (1);
+        longestStallMs = juce::jmax (longestStallMs, juce::Time::getMillisecondCounterHiRes() - start - 1.0);
+    }
+    return longestStallMs;
+}
 } // namespace
 
 static void BM_OpenFolderOf5000Presets (benchmark::State& state)
 {
     Fixture f;
-    auto* messages = juce::MessageManager::getInstance();
     double longestStallMs = 0;
 
     for (auto _ : state)
     {
         AssetDB::Ptr db = new AssetDB (f.presets.getFullPathName() + "/");
-        while (! db->isLoaded)
-        {
-            const auto start = juce::Time::getMillisecondCounterHiRes();
-            messages->runDispatchLoopUntil (1);
-            longestStallMs = juce::jmax (longestStallMs, juce::Time::getMillisecondCounterHiRes() - start - 1.0);
-        }
+        longestStallMs = juce::jmax (longestStallMs, loadWhileTimingTheMessageThread (*db));
         if (db->getNumItems() != 5000)
             state.SkipWithError ("the folder did not load whole");
     }
@@ -82,6 +92,27 @@ static void BM_OpenFolderOf5000Presets (benchmark::State& state)
     state.counters["files"] = 5000;
 }
 BENCHMARK (BM_OpenFolderOf5000Presets)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+// A refresh of a loaded folder of 5,000 presets: the old records are replaced by the rescanned ones. The counter
+// "longestStallMs" shows whether freeing the old records holds the message thread up.
+static void BM_RefreshFolderOf5000Presets (benchmark::State& state)
+{
+    Fixture f;
+    AssetDB::Ptr db = new AssetDB (f.presets.getFullPathName() + "/");
+    loadWhileTimingTheMessageThread (*db);
+    double longestStallMs = 0;
+
+    for (auto _ : state)
+    {
+        db->refresh (false);
+        longestStallMs = juce::jmax (longestStallMs, loadWhileTimingTheMessageThread (*db));
+        if (db->getNumItems() != 5000)
+            state.SkipWithError ("the folder did not load whole");
+    }
+    state.counters["longestStallMs"] = longestStallMs;
+    state.counters["files"] = 5000;
+}
+BENCHMARK (BM_RefreshFolderOf5000Presets)->Unit (benchmark::kMillisecond)->Iterations (3);
 
 static void BM_OpenSecondGenerationBankFile (benchmark::State& state)
 {

@@ -90,6 +90,7 @@ juce::Result AssetDB::clearDirectory()
 
 int AssetDB::getNumItems() const
 {
+    const juce::ScopedLock sl (items.getLock()); // the registry's completeness check may ask from other threads
     return items.size();
 }
 
@@ -101,8 +102,12 @@ QMDBObject* AssetDB::itemAt (int index) const
 
 void AssetDB::replaceItems (ItemArray& newItems)
 {
-    const juce::ScopedLock sl (items.getLock());
-    items.swapWith (newItems);
+    {
+        const juce::ScopedLock sl (items.getLock());
+        items.swapWith (newItems);
+    }
+    // A large folder's old records would take the message thread a while to free.
+    retiredItems.retire (newItems);
 }
 
 bool AssetDB::isFileSuitable (const juce::File& file) const

@@ -11,6 +11,7 @@
 // a bank, overwritten or deleted there goes to the workspace's Limbo folder as a file, and files removed from folders
 // go to the trash. No wait on the message thread is unbounded.
 
+#include "AssetManager/database/AssetDisposer.h"
 #include "AssetManager/database/AssetFolderScanner.h"
 #include "AssetManager/database/QMDBObject.h"
 #include "AssetManager/database/iDBHost.h"
@@ -93,6 +94,8 @@ public:
     void loadDBFromDirectory (AssetFolderScanner* list = nullptr);
     void loadDBFromXML (std::unique_ptr<juce::XmlElement> root);
     void loadDBFromRootNodeXML (juce::XmlElement* node);
+    /** Lets go of the source-tree node (its document is gone): no items, no node; listeners are told. */
+    void forgetRootNode();
     void loadDBFromCache (AssetFolderScanner* list, int bank);
     void moveAsset (int from, int to, bool flag = false);
     bool areHiddenFilesShown() const;
@@ -228,6 +231,7 @@ private:
     juce::Array<int> selectedIndexes;
     AssetUtilities* utilities = nullptr;
     juce::TimeSliceThread scanThread { "Nyo Database" };
+    AssetDisposer retiredItems { scanThread }; // replaced items are deleted on the scan thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssetDB)
 };

@@ -374,6 +374,15 @@ void AssetDB::loadDBFromRootNodeXML (juce::XmlElement* node)
     sendChangeMessage();
 }
 
+void AssetDB::forgetRootNode()
+{
+    ItemArray none;
+    replaceItems (none);
+    rootNode = nullptr;
+    drivesXml.reset();
+    sendChangeMessage();
+}
+
 //==============================================================================
 void AssetDB::loadDBFromCache (AssetFolderScanner* list, int bank)
 {

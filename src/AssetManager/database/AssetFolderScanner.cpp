@@ -2,6 +2,8 @@
 
 #include "framework/Clock.h"
 
+#include <iterator>
+
 #include <sys/stat.h>
 
 AssetFolderScanner::AssetFolderScanner (juce::TimeSliceThread& t)
@@ -33,6 +35,8 @@ void AssetFolderScanner::refresh()
 {
     {
         const juce::ScopedLock sl (lock);
+        // The old list (the bytes of every file) is freed on the scan thread, not here.
+        std::move (entries.begin(), entries.end(), std::back_inserter (retiredEntries));
         entries.clear();
         ++generation;
         loading = true;
@@ -87,12 +91,16 @@ int AssetFolderScanner::useTimeSlice()
 {
     juce::File scanFolder;
     int scanGeneration = 0;
+    std::vector<Entry> retired;
     {
         const juce::ScopedLock sl (lock);
+        retired.swap (retiredEntries);
         scanFolder = folder;
         scanGeneration = generation.load();
         scannedFolderTime = folderStamp (folder);
     }
+
+    retired.clear();
 
     std::vector<Entry> found;
     if (scanFolder.isDirectory())

@@ -67,6 +67,7 @@ private:
     mutable juce::CriticalSection lock;
     juce::File folder;
     std::vector<Entry> entries;
+    std::vector<Entry> retiredEntries; // the list a refresh dropped, freed by the next scan
     std::atomic<bool> loading { false };
     std::atomic<bool> ignoreHidden { true };
     std::function<std::unique_ptr<QMDBObject> (const Entry&)> recordMaker;

@@ -3,6 +3,9 @@
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
+#include "framework/XmlAttributeReader.h"
+
+#include <map>
 
 QE_IMPLEMENT_SINGLETON (AssetManager)
 
@@ -18,6 +21,58 @@ int expectedCabCount()
 {
     return gQOR_FX_MODEL_NUM == 3 ? gQOR_FX_TAVO_NUM_CABS_USER : 10;
 }
+
+/** One step from an element to one of its children: the child's tag, its "name", and how many earlier children have
+    the same tag and name. */
+struct ElementStep
+{
+    juce::String tag, name;
+    int index = 0;
+};
+
+bool isStepTo (const ElementStep& step, const juce::XmlElement& element)
+{
+    return element.hasTagName (step.tag) && XmlAttributeReader::getString (element, "name") == step.name;
+}
+
+/** The steps from root down to target; false when target does not lie below root. Only compares pointers with
+    target, which may point anywhere. */
+bool findSteps (const juce::XmlElement& root, const juce::XmlElement* target, std::vector<ElementStep>& steps)
+{
+    std::map<juce::String, int> seen; // by tag (ignoring case, as tags are matched) and name
+    for (auto* child : root.getChildIterator())
+    {
+        const auto name = XmlAttributeReader::getString (*child, "name");
+        const auto index = seen[child->getTagName().toUpperCase() + "/" + name]++;
+        steps.push_back ({ child->getTagName(), name, index });
+        if (child == target || findSteps (*child, target, steps))
+            return true;
+        steps.pop_back();
+    }
+    return false;
+}
+
+/** The element the steps lead to from root, each step taking the child of the same tag and name at the same place
+    among those; null when the way is broken. So a node is found again when other nodes came or went beside it. */
+juce::XmlElement* followSteps (juce::XmlElement* root, const std::vector<ElementStep>& steps)
+{
+    auto* element = root;
+    for (const auto& step : steps)
+    {
+        juce::XmlElement* next = nullptr;
+        int index = 0;
+        for (auto* child : element->getChildIterator())
+            if (isStepTo (step, *child) && index++ == step.index)
+            {
+                next = child;
+                break;
+            }
+        if (next == nullptr)
+            return nullptr;
+        element = next;
+    }
+    return element;
+}
 } // namespace
 
 AssetManager::AssetManager()
@@ -28,6 +83,7 @@ AssetManager::AssetManager()
 
 AssetManager::~AssetManager()
 {
+    const juce::ScopedLock sl (registryLock);
     lastPath = {};
     lastDatabase = nullptr;
     cutUids.clear();
@@ -41,6 +97,14 @@ AssetManager::~AssetManager()
 }
 
 //==============================================================================
+AssetDB::Ptr AssetManager::findDatabaseWithPath (const juce::String& path) const
+{
+    for (auto* db : databases)
+        if (db->dbPath == path)
+            return db;
+    return nullptr;
+}
+
 AssetDB::Ptr AssetManager::getDatabaseForPath (const juce::String& path)
 {
     if (! juce::File::isAbsolutePath (path))
@@ -50,24 +114,41 @@ AssetDB::Ptr AssetManager::getDatabaseForPath (const juce::String& path)
     if (juce::File (copy).isDirectory() && ! copy.endsWith (juce::File::getSeparatorString()))
         copy << juce::File::getSeparatorString();
 
-    for (auto* db : databases)
+    AssetDB::Ptr found;
+    bool comingBack = false;
     {
-        if (db->dbPath != copy)
-            continue;
-
-        if (lastPath != copy && db != lastDatabase.get())
-            db->refresh (false);
-        lastPath = copy;
-        lastDatabase = db;
-        return db;
+        const juce::ScopedLock sl (registryLock);
+        found = findDatabaseWithPath (copy);
+        if (found != nullptr)
+        {
+            comingBack = lastPath != copy && found != lastDatabase;
+            lastPath = copy;
+            lastDatabase = found;
+        }
     }
 
-    if (! juce::File (copy).exists())
+    if (found != nullptr)
+    {
+        // A database runs on the message thread: a lookup from elsewhere has it refreshed there.
+        if (comingBack && juce::MessageManager::existsAndIsCurrentThread())
+            found->refresh (false);
+        else if (comingBack)
+            juce::MessageManager::callAsync ([found] { found->refresh (false); });
+        return found;
+    }
+
+    // A database is built, listened to and let go on the message thread only: elsewhere only open ones are found.
+    if (! juce::File (copy).exists() || ! juce::MessageManager::existsAndIsCurrentThread())
         return nullptr;
 
-    AssetDB::Ptr db = new AssetDB (copy);
-    databases.add (db);
-    return db;
+    // Built outside the lock (it reads the folder or bank file); a lookup of the same path that won the race keeps
+    // its database and this one is let go.
+    AssetDB::Ptr built = new AssetDB (copy);
+    const juce::ScopedLock sl (registryLock);
+    if (auto other = findDatabaseWithPath (copy))
+        return other;
+    databases.add (built);
+    return built;
 }
 
 AssetDB::Ptr AssetManager::getDatabaseForXML (juce::XmlElement* node)
@@ -75,17 +156,55 @@ AssetDB::Ptr AssetManager::getDatabaseForXML (juce::XmlElement* node)
     if (node == nullptr)
         return nullptr;
 
-    for (auto* db : databases)
-        if (db->rootNode == node)
-        {
-            db->refresh (true);
-            return db;
-        }
+    AssetDB::Ptr found;
+    {
+        const juce::ScopedLock sl (registryLock);
+        for (auto* db : databases)
+            if (db->rootNode == node)
+            {
+                found = db;
+                break;
+            }
+    }
+    if (found != nullptr)
+    {
+        found->refresh (true);
+        return found;
+    }
 
     AssetDB::Ptr db = new AssetDB();
     db->loadDBFromRootNodeXML (node);
+    const juce::ScopedLock sl (registryLock);
     databases.add (db);
     return db;
+}
+
+void AssetManager::skinDocumentReplaced (juce::XmlElement* oldDocument, juce::XmlElement* newDocument)
+{
+    juce::ReferenceCountedArray<AssetDB> treeNodes;
+    {
+        const juce::ScopedLock sl (registryLock);
+        for (auto* db : databases)
+            if (db->rootNode != nullptr)
+                treeNodes.add (db);
+    }
+
+    for (auto* db : treeNodes)
+    {
+        std::vector<ElementStep> steps;
+        if (oldDocument == nullptr || (db->rootNode != oldDocument && ! findSteps (*oldDocument, db->rootNode, steps)))
+            continue; // a node of the tree's own making: the document change does not touch it
+
+        if (auto* counterpart = newDocument != nullptr ? followSteps (newDocument, steps) : nullptr)
+        {
+            db->loadDBFromRootNodeXML (counterpart);
+            continue;
+        }
+
+        db->forgetRootNode();
+        const juce::ScopedLock sl (registryLock);
+        databases.removeObject (db);
+    }
 }
 
 AssetDB::Ptr AssetManager::placeDatabase (int place)
@@ -119,9 +238,15 @@ AssetDB::Ptr AssetManager::getSnapshotSource()
 }
 
 //==============================================================================
+AssetDB::Ptr AssetManager::fixedReference (const AssetDB::Ptr& reference) const
+{
+    const juce::ScopedLock sl (registryLock);
+    return reference;
+}
+
 AssetDB::Ptr AssetManager::getQorFxBankDB (int bank)
 {
-    return bank == 0 ? bankACache : bank == 1 ? bankBCache : bankCCache;
+    return fixedReference (bank == 0 ? bankACache : bank == 1 ? bankBCache : bankCCache);
 }
 
 AssetDB::Ptr AssetManager::getQorFxBankDBFromPresetNumber (int preset)
@@ -138,15 +263,16 @@ QMDBObject* AssetManager::getQorFxPreset (int preset)
 
 AssetDB::Ptr AssetManager::getQorFxCabDB()
 {
-    if (cabCache != nullptr && cabCache->getNumItems() != expectedCabCount())
+    auto cache = fixedReference (cabCache);
+    if (cache != nullptr && cache->getNumItems() != expectedCabCount())
     {
         // Bounded: a cache that is still being scanned after the limit is handed out as it is.
-        auto* scanner = cabCache->getScanner();
-        cabCache->loadDBFromCache (scanner, 0);
+        auto* scanner = cache->getScanner();
+        cache->loadDBFromCache (scanner, 0);
         if (scanner != nullptr && scanner->waitForScan (maxCabWaitMs))
-            cabCache->loadDBFromCache (scanner, 0);
+            cache->loadDBFromCache (scanner, 0);
     }
-    return cabCache;
+    return cache;
 }
 
 QMDBObject* AssetManager::getQorFxCab (int index)
@@ -157,48 +283,62 @@ QMDBObject* AssetManager::getQorFxCab (int index)
 
 bool AssetManager::areCacheDBsLoaded() const
 {
-    for (const auto& bank : { bankACache, bankBCache, bankCCache })
+    for (const auto& bank : { fixedReference (bankACache), fixedReference (bankBCache), fixedReference (bankCCache) })
         if (bank == nullptr || bank->getNumItems() != 128)
             return false;
-    return cabCache != nullptr && cabCache->getNumItems() == expectedCabCount();
+    const auto cache = fixedReference (cabCache);
+    return cache != nullptr && cache->getNumItems() == expectedCabCount();
 }
 
 //==============================================================================
 AssetDB::Ptr AssetManager::getTempDB (bool selectAll)
 {
-    if (selectAll && temp != nullptr)
-        temp->selectAll (true);
-    return temp;
+    auto db = fixedReference (temp);
+    if (selectAll && db != nullptr)
+        db->selectAll (true);
+    return db;
 }
 
 AssetDB::Ptr AssetManager::getCopyAndPasteDB (bool selectAll)
 {
-    if (selectAll && clipboard != nullptr)
-        clipboard->selectAll (true);
-    return clipboard;
+    auto db = fixedReference (clipboard);
+    if (selectAll && db != nullptr)
+        db->selectAll (true);
+    return db;
+}
+
+AssetDB* AssetManager::getDataBase()
+{
+    const juce::ScopedLock sl (registryLock);
+    return cutDatabase.get();
 }
 
 void AssetManager::setCutDB (iDBHost* host)
 {
-    cutUids.clear();
-    cutDatabase = host != nullptr ? host->getDataBase() : nullptr;
-    if (cutDatabase == nullptr)
-        return;
+    AssetDB::Ptr database = host != nullptr ? host->getDataBase() : nullptr;
 
     // Remembered by uid: the cut must move the assets that were cut, not whatever sits at their places later.
-    if (const auto* selection = host->getCurrentlySelectedIndexes())
-        for (auto index : *selection)
-            if (auto* info = cutDatabase->getAssetInfo (index, AssetTypes::ANY))
-                cutUids.add (info->uid);
+    juce::Array<int> uids;
+    if (database != nullptr)
+        if (const auto* selection = host->getCurrentlySelectedIndexes())
+            for (auto index : *selection)
+                if (auto* info = database->getAssetInfo (index, AssetTypes::ANY))
+                    uids.add (info->uid);
+
+    const juce::ScopedLock sl (registryLock);
+    cutDatabase = database;
+    cutUids.swapWith (uids);
 }
 
 iDBHost* AssetManager::getCutDB()
 {
+    const juce::ScopedLock sl (registryLock);
     return cutDatabase != nullptr ? this : nullptr;
 }
 
 juce::Array<int>* AssetManager::getCurrentlySelectedIndexes()
 {
+    const juce::ScopedLock sl (registryLock);
     cutIndexes.clearQuick();
     if (cutDatabase != nullptr)
         for (auto uid : cutUids)
@@ -216,19 +356,28 @@ int AssetManager::getLastSelectedIndex()
 //==============================================================================
 void AssetManager::reloadDefaultDBs (bool dropAll)
 {
+    juce::ReferenceCountedArray<AssetDB> dropped; // let go outside the lock: a database stops its thread as it goes
     if (dropAll)
     {
+        const juce::ScopedLock sl (registryLock);
         lastDatabase = nullptr;
         lastPath = {};
-        while (! databases.isEmpty())
-            databases.removeLast();
-        databases.minimiseStorageOverheads();
+        dropped.swapWith (databases);
     }
+    while (! dropped.isEmpty())
+        dropped.removeLast();
 
-    effectSource = getEffectSource();
-    presetSource = getPresetSource();
-    cabSource = getCabSource();
-    bankSource = getBankSource();
+    auto effects = getEffectSource();
+    auto presets = getPresetSource();
+    auto cabs = getCabSource();
+    auto banks = getBankSource();
+    {
+        const juce::ScopedLock sl (registryLock);
+        effectSource = effects;
+        presetSource = presets;
+        cabSource = cabs;
+        bankSource = banks;
+    }
 
     const int fixedPlaces[] = { WorkspaceFolders::QORFX_BANKA,
                                 WorkspaceFolders::QORFX_BANKB,
@@ -250,8 +399,13 @@ void AssetManager::reloadDefaultDBs (bool dropAll)
     AssetDB::Ptr* targets[] = { &bankACache, &bankBCache, &bankCCache, &cabCache,
                                 &favorites,  &backups,    &temp,       &clipboard };
     for (size_t i = 0; i < std::size (fixedPlaces); ++i)
-        *targets[i] = placeDatabase (fixedPlaces[i]);
+    {
+        auto db = placeDatabase (fixedPlaces[i]);
+        const juce::ScopedLock sl (registryLock);
+        *targets[i] = db;
+    }
 
+    const juce::ScopedLock sl (registryLock);
     cutDatabase = nullptr;
 }
 
@@ -259,18 +413,26 @@ void AssetManager::reloadCacheDbs (bool deleteCaches)
 {
     if (deleteCaches)
     {
-        for (auto* cache : { &bankACache, &bankBCache, &bankCCache, &cabCache })
-            if (*cache != nullptr)
-                databases.removeObject (cache->get());
+        {
+            const juce::ScopedLock sl (registryLock);
+            for (auto* cache : { &bankACache, &bankBCache, &bankCCache, &cabCache })
+                if (*cache != nullptr)
+                    databases.removeObject (cache->get());
+        }
         for (auto place : { WorkspaceFolders::QORFX_BANKA, WorkspaceFolders::QORFX_BANKB, WorkspaceFolders::QORFX_BANKC,
                             WorkspaceFolders::QORFX_CABS })
             deleteCache (placePath (place));
     }
 
-    bankACache = placeDatabase (WorkspaceFolders::QORFX_BANKA);
-    bankBCache = placeDatabase (WorkspaceFolders::QORFX_BANKB);
-    bankCCache = placeDatabase (WorkspaceFolders::QORFX_BANKC);
-    cabCache = placeDatabase (WorkspaceFolders::QORFX_CABS);
+    auto a = placeDatabase (WorkspaceFolders::QORFX_BANKA);
+    auto b = placeDatabase (WorkspaceFolders::QORFX_BANKB);
+    auto c = placeDatabase (WorkspaceFolders::QORFX_BANKC);
+    auto cabs = placeDatabase (WorkspaceFolders::QORFX_CABS);
+    const juce::ScopedLock sl (registryLock);
+    bankACache = a;
+    bankBCache = b;
+    bankCCache = c;
+    cabCache = cabs;
 }
 
 juce::Result AssetManager::deleteCache (const juce::String& folderPath)
@@ -291,6 +453,7 @@ void AssetManager::cancelAllTransfers()
 
 juce::Array<AssetDB*> AssetManager::getAllDatabases() const
 {
+    const juce::ScopedLock sl (registryLock);
     juce::Array<AssetDB*> all;
     for (auto* db : databases)
         all.add (db);

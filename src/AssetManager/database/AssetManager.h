@@ -4,7 +4,10 @@
 // node (built on first use), holds the databases the editor always needs (its folders, the unit's bank and cabinet
 // caches, clipboard, temporary folder, favourites and backups), and remembers a pending cut by the uids of the cut
 // assets, so that a later paste moves exactly those assets even when their database changed order meanwhile.
-// Message thread; the sync-and-backup thread only reads the fixed cache references.
+// Mostly the message thread; lookups may come from other threads too (scans, sync and backup): the list of databases,
+// the fixed references and the cut are guarded by the registry's lock, which is never held while a database loads,
+// refreshes or waits. A lookup off the message thread leaves the refresh of a database it comes back to to the
+// message thread.
 
 #include "AssetManager/database/AssetDB.h"
 #include "core/ManagerSingleton.h"
@@ -21,11 +24,15 @@ public:
     juce::String getName() const override { return "AssetManager"; }
 
     // iDBHost: the host of the pending cut
-    AssetDB* getDataBase() override { return cutDatabase.get(); }
+    AssetDB* getDataBase() override;
     juce::Array<int>* getCurrentlySelectedIndexes() override;
     int getLastSelectedIndex() override;
 
+    /** The open database of a folder or bank file, refreshed when another path was asked for last, or a new one when
+        something exists there. Off the message thread only open databases are found (null otherwise), and their
+        refresh is left to the message thread. Any thread. */
     AssetDB::Ptr getDatabaseForPath (const juce::String& path);
+    /** The database of a source-tree node, built on first use. Message thread. */
     AssetDB::Ptr getDatabaseForXML (juce::XmlElement* node);
     AssetDB::Ptr getCabSource();
     AssetDB::Ptr getBankSource();
@@ -55,10 +62,21 @@ public:
     /** Every database of the registry, in order of creation. */
     juce::Array<AssetDB*> getAllDatabases() const;
 
+    /** The asset manager's skin document was replaced: every source-tree node database whose node lay in the old
+        document is loaded again from the matching node of the new one (same names and places on the way down), or,
+        when the new document has none, dropped from the registry and emptied, so that no database keeps a pointer
+        into the old document. Databases of nodes that the old document did not hold stay as they are. Message
+        thread, while the old document still exists. */
+    void skinDocumentReplaced (juce::XmlElement* oldDocument, juce::XmlElement* newDocument);
+
     static constexpr int maxCabWaitMs = 3000;
 
 private:
     AssetDB::Ptr placeDatabase (int place);
+    AssetDB::Ptr findDatabaseWithPath (const juce::String& path) const; // under registryLock
+    AssetDB::Ptr fixedReference (const AssetDB::Ptr& reference) const;
+
+    mutable juce::CriticalSection registryLock;
 
     juce::ReferenceCountedArray<AssetDB> databases;
     AssetDB::Ptr effectSource, presetSource, cabSource, bankSource;

@@ -304,10 +304,10 @@ AssetUtilities::ProfileSource defaultProfiles()
     };
     source.isLinearOrLog = [] (int effectType, int parameter)
     {
+        // Folder scans decode on their own thread: this lookup must not touch the model configuration.
         auto* manager = ProfileManager::getInstance();
-        ParameterInfo info;
-        return manager != nullptr && manager->getParameterInfo (effectType, parameter, info)
-               && (info.paramType == "LIN" || info.paramType == "LOG");
+        const auto type = manager != nullptr ? manager->getParameterType (effectType, parameter) : juce::String();
+        return type == "LIN" || type == "LOG";
     };
     return source;
 }

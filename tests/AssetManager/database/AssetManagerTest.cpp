@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace AssetDBFixtures;
 
 namespace
@@ -9,7 +12,31 @@ namespace
 struct AssetManagerTest : Workspace
 {
     AssetManager& registry() { return *AssetManager::getInstance(); }
+
+    bool isRegistered (const AssetDB::Ptr& db) { return registry().getAllDatabases().contains (db.get()); }
 };
+
+std::unique_ptr<juce::XmlElement> skinDocument (const char* trees)
+{
+    return juce::parseXML (juce::String ("<QMSKIN>") + trees + "</QMSKIN>");
+}
+
+juce::XmlElement* nodeNamed (juce::XmlElement* document, const juce::String& name)
+{
+    auto* tree = document->getChildByName ("TREEVIEWS")->getChildByName ("TREEVIEW");
+    for (auto* node : tree->getChildIterator())
+        if (node->getStringAttribute ("name") == name)
+            return node;
+    return nullptr;
+}
+
+juce::StringArray itemNames (AssetDB& db)
+{
+    juce::StringArray names;
+    for (int i = 0; i < db.getNumItems(); ++i)
+        names.add (db.getAssetInfo (i, AssetTypes::ANY)->assetName);
+    return names;
+}
 } // namespace
 
 TEST_F (AssetManagerTest, OneDatabasePerPathWithOrWithoutSeparator)
@@ -61,4 +88,109 @@ TEST_F (AssetManagerTest, ACutRemembersTheAssetsNotTheirPlaces)
 
     registry().setCutDB (nullptr);
     EXPECT_EQ (registry().getCutDB(), nullptr);
+}
+
+TEST_F (AssetManagerTest, AReplacedSkinDocumentMovesTreeNodeDatabasesToItsCounterparts)
+{
+    auto oldDocument = skinDocument ("<TREEVIEWS><TREEVIEW name='main'>"
+                                     "<NODE name='Editor'><NODE name='Banks'/><NODE name='Presets'/></NODE>"
+                                     "<NODE name='Gone'><NODE name='Limbo'/></NODE>"
+                                     "<NODE><NODE name='A'/></NODE>"
+                                     "</TREEVIEW></TREEVIEWS>");
+    // The new document has an element before the trees, no "Gone", and the nodes in another order.
+    auto newDocument = skinDocument ("<VIEWS/><TREEVIEWS><TREEVIEW name='main'>"
+                                     "<NODE><NODE name='A'/><NODE name='B'/></NODE>"
+                                     "<NODE name='Editor'><NODE name='Banks'/><NODE name='Presets'/>"
+                                     "<NODE name='Effects'/></NODE>"
+                                     "</TREEVIEW></TREEVIEWS>");
+    auto elsewhere = skinDocument ("<TREEVIEWS><TREEVIEW><NODE name='Own'><NODE name='X'/></NODE></TREEVIEW>"
+                                   "</TREEVIEWS>");
+
+    auto editor = registry().getDatabaseForXML (nodeNamed (oldDocument.get(), "Editor"));
+    auto gone = registry().getDatabaseForXML (nodeNamed (oldDocument.get(), "Gone"));
+    auto unnamed = registry().getDatabaseForXML (nodeNamed (oldDocument.get(), {}));
+    auto own = registry().getDatabaseForXML (nodeNamed (elsewhere.get(), "Own"));
+    ASSERT_EQ (itemNames (*editor), juce::StringArray ({ "Banks", "Presets" }));
+
+    registry().skinDocumentReplaced (oldDocument.get(), newDocument.get());
+    oldDocument.reset(); // nothing may read the old document from here on
+
+    auto* newEditor = nodeNamed (newDocument.get(), "Editor");
+    EXPECT_EQ (editor->rootNode, newEditor);
+    EXPECT_EQ (itemNames (*editor), juce::StringArray ({ "Banks", "Presets", "Effects" }));
+    EXPECT_EQ (editor->getAssetInfo (2, AssetTypes::ANY)->nodeXml, newEditor->getChildElement (2));
+    EXPECT_EQ (registry().getDatabaseForXML (newEditor).get(), editor.get()) << "one database per node still";
+
+    EXPECT_EQ (unnamed->rootNode, nodeNamed (newDocument.get(), {}));
+    EXPECT_EQ (itemNames (*unnamed), juce::StringArray ({ "A", "B" }));
+
+    EXPECT_EQ (gone->rootNode, nullptr) << "its node is no more: emptied and dropped";
+    EXPECT_EQ (gone->getNumItems(), 0);
+    EXPECT_FALSE (isRegistered (gone));
+
+    EXPECT_EQ (own->rootNode, nodeNamed (elsewhere.get(), "Own")) << "not a node of the replaced document";
+    EXPECT_EQ (itemNames (*own), juce::StringArray ({ "X" }));
+    EXPECT_TRUE (isRegistered (own));
+}
+
+TEST_F (AssetManagerTest, OtherThreadsLookUpWhileTheMessageThreadAddsDatabases)
+{
+    const auto banks = workspace.place (3).getFullPathName() + "/";
+    const auto unopened = workspace.place (4).getChildFile ("unopened");
+    unopened.createDirectory();
+
+    // Off the message thread only open databases are found: building one is message-thread work.
+    AssetDB::Ptr fromWorker;
+    std::thread ([&] { fromWorker = registry().getDatabaseForPath (unopened.getFullPathName()); }).join();
+    EXPECT_EQ (fromWorker, nullptr);
+    EXPECT_FALSE (registry().getAllDatabases().contains (nullptr));
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> wrong { 0 }, lookups { 0 };
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 3; ++w)
+        workers.emplace_back (
+            [&]
+            {
+                while (! stop)
+                {
+                    auto bank = registry().getQorFxBankDB (lookups % 3);
+                    auto folder = registry().getDatabaseForPath (banks);
+                    if (bank == nullptr || bank->editMode != AssetDB::UNIT_BANK_CACHE || folder == nullptr
+                        || folder->dbPath != banks)
+                        ++wrong;
+                    for (auto* db : registry().getAllDatabases())
+                        if (db == nullptr)
+                            ++wrong;
+                    registry().areCacheDBsLoaded();
+                    registry().getCutDB();
+                    ++lookups;
+                    std::this_thread::yield();
+                }
+            });
+
+    // Meanwhile the list grows well past its first allocation, and cuts come and go.
+    juce::StringArray added;
+    for (int i = 0; i < 80; ++i)
+    {
+        const auto folder = workspace.place (4).getChildFile ("f" + juce::String (i));
+        folder.createDirectory();
+        auto db = registry().getDatabaseForPath (folder.getFullPathName());
+        ASSERT_NE (db, nullptr);
+        added.add (db->dbPath);
+        registry().setCutDB (i % 2 == 0 ? db.get() : nullptr);
+        MessageLoop::runFor (1); // the refreshes the workers' lookups asked for
+    }
+    stop = true;
+    for (auto& worker : workers)
+        worker.join();
+    MessageLoop::runFor (20);
+
+    EXPECT_EQ (wrong.load(), 0);
+    EXPECT_GT (lookups.load(), 0);
+    std::map<juce::String, int> databasesOfPath;
+    for (auto* db : registry().getAllDatabases())
+        ++databasesOfPath[db->dbPath];
+    for (const auto& path : added)
+        EXPECT_EQ (databasesOfPath[path], 1) << path;
 }
