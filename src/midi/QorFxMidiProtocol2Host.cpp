@@ -63,18 +63,6 @@ bool QorFxMidiProtocol2Host::protocolIsIdle()
            && ! protocol->isUploading();
 }
 
-bool QorFxMidiProtocol2Host::isWatchedTransfer() const noexcept
-{
-    // Uploads are watched too: a unit that stops answering must not leave a preset or cabinet job waiting forever.
-    return QorFxMidiProtocolHost::isWatchedTransfer() || currentUploadPreset >= 0 || currentUploadCab >= 0;
-}
-
-void QorFxMidiProtocol2Host::endJobWithError (const juce::String& why)
-{
-    stopAllMidiTransfers();
-    lastJobError = why;
-}
-
 bool QorFxMidiProtocol2Host::sourceIsOfCurrentModel (AssetDB* source)
 {
     if (source == nullptr)
@@ -104,11 +92,11 @@ void QorFxMidiProtocol2Host::showProtocolErrorDialog()
 
 void QorFxMidiProtocol2Host::uploadQorFxBankToHardware (int bank, AssetDB* database)
 {
-    lastJobError = {};
+    lastTransferError = {};
     currentBank = bank;
     jobDatabase = database;
     progress = 0.0;
-    itemFlags.fill (0);
+    setAllItemFlags (0);
     if (database != nullptr && bank == -1)
         currentBank = juce::jlimit (0, 2, database->bankNumber);
 
@@ -119,7 +107,7 @@ void QorFxMidiProtocol2Host::uploadQorFxBankToHardware (int bank, AssetDB* datab
         return;
     }
 
-    itemFlags.fill (1);
+    setAllItemFlags (1);
     uploadNextPresetToHardware (0);
 }
 
@@ -144,16 +132,16 @@ void QorFxMidiProtocol2Host::uploadPresetToHardware (int slot, AssetDB* database
 
 void QorFxMidiProtocol2Host::downloadBankFromHardware (int bank, AssetDB* database)
 {
-    lastJobError = {};
+    lastTransferError = {};
     currentBank = bank;
     jobDatabase = database;
-    itemFlags.fill (0);
+    setAllItemFlags (0);
     if (database != nullptr && bank == -1)
         currentBank = juce::jlimit (0, 2, database->bankNumber);
     progress = 0.0;
     downloadingBank = true;
     lastUploadIndexSeen = 0;
-    itemFlags.fill (1);
+    setAllItemFlags (1);
     startWatchdog();
     downloadNextPresetFromHardware (0);
 }
@@ -191,7 +179,7 @@ void QorFxMidiProtocol2Host::downloadUknownCabsFromHardware (AssetDB* database)
 
 void QorFxMidiProtocol2Host::startCabDownloadJob (CabJob kind, AssetDB* database)
 {
-    lastJobError = {};
+    lastTransferError = {};
     const auto count = userCabCount();
     jobDatabase = database;
     for (int i = 0; i < count; ++i)
@@ -662,7 +650,7 @@ void QorFxMidiProtocol2Host::handleStatusReply()
     {
         case Protocol2Frame::patchEnd:
         {
-            const auto i = currentUploadPreset;
+            const int i = currentUploadPreset;
             if (status.result == 0)
             {
                 if (i == 127 && currentUploadBank >= 0)
@@ -770,7 +758,7 @@ void QorFxMidiProtocol2Host::handleStatusReply()
 
 void QorFxMidiProtocol2Host::handlePresetDump (int error)
 {
-    const auto i = currentDownloadPreset;
+    const int i = currentDownloadPreset;
     releaseLock();
     if (! downloadingPreset || i < 0)
         return; // a dump that no job of this host asked for (the preset manager's own requests)
@@ -846,7 +834,7 @@ void QorFxMidiProtocol2Host::handleCabDump (int error)
         if (downloadRetryUsed)
         {
             endCabDownloadJob();
-            lastJobError = "The unit could not send cabinet " + juce::String (c + 1);
+            lastTransferError = "The unit could not send cabinet " + juce::String (c + 1);
             return;
         }
         downloadRetryUsed = true;

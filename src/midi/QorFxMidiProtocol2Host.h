@@ -67,17 +67,11 @@ public:
     /** Warns that an image of another model cannot be used (unless the user silenced the warning). */
     void showProtocolErrorDialog();
 
-    /** Why the last job ended early, empty when it ended normally; cleared when the next job starts. */
-    const juce::String& getLastJobError() const noexcept { return lastJobError; }
-
     // Read directly by the preset manager.
     bool updatingGlobalBlocks = false, updatingCabNames = false, updatingPresetNames = false;
     bool globalBlocksUpdated = false, cabNamesUpdated = false, presetNamesUpdated = false;
 
     static constexpr const char* wrongModelText = "Wrong asset type for current model config!";
-
-protected:
-    bool isWatchedTransfer() const noexcept override;
 
 private:
     enum class CabJob
@@ -96,7 +90,6 @@ private:
     void requestNextCab (int from, bool includeFrom);
     void endCabDownloadJob();
     void endNameOrGlobalJob();
-    void endJobWithError (const juce::String& why);
     bool sourceIsOfCurrentModel (AssetDB* source);
 
     void handleVersionReply();
@@ -114,7 +107,6 @@ private:
     std::vector<int> presetWordsBuffer = std::vector<int> (presetWords);
     std::vector<uint8_t> auditionCabBuffer = std::vector<uint8_t> (cabImageBytes);
     std::vector<uint8_t> dumpImage = std::vector<uint8_t> (cabImageBytes); // copy of a received dump
-    juce::String lastJobError;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorFxMidiProtocol2Host)
 };

@@ -20,10 +20,10 @@ bool firmwareKnowsBypassMode() noexcept
 }
 
 /** The first index from from (at least 0) below end whose flag is set; -1 when there is none. */
-template <size_t N>
-int firstFlagged (const std::array<int, N>& flags, int from, int end) noexcept
+template <typename Flags>
+int firstFlagged (const Flags& flags, int from, int end) noexcept
 {
-    for (int i = juce::jmax (0, from); i < juce::jmin (end, (int) N); ++i)
+    for (int i = juce::jmax (0, from); i < juce::jmin (end, (int) flags.size()); ++i)
         if (flags[(size_t) i] != 0)
             return i;
     return -1;
@@ -139,7 +139,8 @@ bool QorFxMidiProtocolHost::isModel3() noexcept
 
 bool QorFxMidiProtocolHost::isWatchedTransfer() const noexcept
 {
-    return downloadingBank || downloadingPreset;
+    // Uploads are watched too: a unit that stops answering must not leave a preset or cabinet job waiting forever.
+    return downloadingBank || downloadingPreset || currentUploadPreset >= 0 || currentUploadCab >= 0;
 }
 
 void QorFxMidiProtocolHost::startWatchdog()
@@ -154,7 +155,7 @@ void QorFxMidiProtocolHost::setUpPresetJob (int bank, AssetDB* database, PresetJ
 {
     currentBank = bank;
     jobDatabase = database;
-    itemFlags.fill (0);
+    setAllItemFlags (0);
 
     if (database != nullptr && bank == -1)
         currentBank = juce::jlimit (0, 2, database->bankNumber);
@@ -181,6 +182,12 @@ void QorFxMidiProtocolHost::setUpPresetJob (int bank, AssetDB* database, PresetJ
                 break;
         }
     }
+}
+
+void QorFxMidiProtocolHost::setAllItemFlags (int value) noexcept
+{
+    for (auto& flag : itemFlags)
+        flag = value;
 }
 
 void QorFxMidiProtocolHost::setBankFlags (const juce::Array<int>& banks)
@@ -424,10 +431,11 @@ void QorFxMidiProtocolHost::timerCallback (int timerID)
     }
 
     const auto seen = protocolProgress != nullptr ? *protocolProgress : -1.0;
-    if (seen != lastProgress || (isModel3() && currentUploadPreset != lastUploadIndexSeen))
+    if (seen != lastProgress || currentUploadPreset != lastUploadIndexSeen || currentUploadCab != lastUploadCabSeen)
     {
         lastProgress = seen;
         lastUploadIndexSeen = currentUploadPreset;
+        lastUploadCabSeen = currentUploadCab;
         startWatchdog();
         return;
     }
@@ -443,7 +451,7 @@ void QorFxMidiProtocolHost::stopAllMidiTransfers()
     stopTimer (watchdogTimer);
 
     jobDatabase = nullptr;
-    itemFlags.fill (0);
+    setAllItemFlags (0);
     bankFlags.fill (0);
 
     currentUploadPreset = currentUploadCab = currentDownloadPreset = currentDownloadBank = currentUploadBank = -1;
@@ -520,7 +528,7 @@ void QorFxMidiProtocolHost::bankLoadedOrSaved (int bank)
 int QorFxMidiProtocolHost::getDownloadTotal()
 {
     int total = 0;
-    for (auto flag : itemFlags)
+    for (const auto& flag : itemFlags)
         if (flag != 0)
             ++total;
     return total;

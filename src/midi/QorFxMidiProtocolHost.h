@@ -15,6 +15,7 @@
 #include "midi/iQorFxMidiProtocolHost.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -149,8 +150,8 @@ protected:
     static int userCabCount() noexcept;
     /** True when the setting says the unit is the second-generation model. */
     static bool isModel3() noexcept;
-    /** Whether the watchdog watches the running job (a download or a bank upload here). */
-    virtual bool isWatchedTransfer() const noexcept;
+    /** Whether the watchdog watches the running job: a download, a bank upload, or a preset or cabinet upload. */
+    bool isWatchedTransfer() const noexcept;
     /** (Re)starts the watchdog with getTimeoutDelay(). */
     void startWatchdog();
 
@@ -162,6 +163,8 @@ protected:
     };
     /** Sets currentBank, jobDatabase and the item flags of a preset job. */
     void setUpPresetJob (int bank, AssetDB* database, PresetJob kind);
+    /** Sets every item flag to value. */
+    void setAllItemFlags (int value) noexcept;
     /** Sets the bank flags from entries 0 .. 2 of banks. */
     void setBankFlags (const juce::Array<int>& banks);
     /** Copies the selected or changed flags of the unit's user cabinets into the item flags. */
@@ -185,11 +188,12 @@ protected:
     AssetDB* jobDatabase = nullptr; // not owned; null: the unit's own bank database
     bool downloadingBank = false;
     bool downloadingPreset = false;
-    std::array<int, numItemFlags> itemFlags {};
+    // The item flags and the current presets are also read by the protocol's sending thread for its status line.
+    std::array<std::atomic<int>, numItemFlags> itemFlags {};
     std::array<int, numBankFlags> bankFlags {};
-    int currentUploadPreset = -1;
+    std::atomic<int> currentUploadPreset { -1 };
     int currentUploadCab = -1;
-    int currentDownloadPreset = -1;
+    std::atomic<int> currentDownloadPreset { -1 };
     int currentDownloadBank = -1;
     int currentUploadBank = -1;
     int auditionCabIndex = -1;
@@ -198,6 +202,7 @@ protected:
     double* protocolProgress = nullptr; // the protocol's progress value
     double lastProgress = -1.0;         // what the watchdog saw at its last tick; -1 when idle
     int lastUploadIndexSeen = -1;
+    int lastUploadCabSeen = -1;         // the cabinet upload under way at the watchdog's last tick
 
     // Send buffers of the first generation, inside the object so that a step allocates nothing.
     std::vector<uint8_t> presetBuffer = std::vector<uint8_t> (presetBufferBytes);
@@ -230,8 +235,9 @@ protected:
     //==================================================================================================================
     // First-generation steps (QorFxMidiProtocolHostSteps.cpp)
 public:
-    /** Why the last first-generation job or step ended early (a damaged dump asked for too often, a bank that could
-        not be written or read back, a preset that cannot be sent); empty when it ran to its end. Message thread. */
+    /** Why the last job or step ended early (a damaged dump asked for too often, a bank that could not be written or
+        read back, a preset that cannot be sent, an image of another model); empty when it ran to its end or while it
+        runs. Message thread. */
     const juce::String& getLastTransferError() const noexcept { return lastTransferError; }
 
 protected:

@@ -195,7 +195,7 @@ TEST_F (Host2Fixture, ABankDownloadFillsTheUnitCacheByteExact)
         EXPECT_EQ (cache.getAsset (slot, AssetTypes::ANY)->getSysexData(), images[(size_t) slot]);
         EXPECT_TRUE (cache.getAssetInfo (slot, AssetTypes::ANY)->isSyncd);
     }
-    EXPECT_TRUE (host->getLastJobError().isEmpty());
+    EXPECT_TRUE (host->getLastTransferError().isEmpty());
 }
 
 TEST_F (Host2Fixture, ASlotOfBankBIsAskedForByItsNumberInTheBank)
@@ -260,13 +260,13 @@ TEST_F (Host2Fixture, APresetThatFailsFiveTimesEndsTheJobAndTwoFailuresDoNot)
         if (c.stored)
         {
             EXPECT_EQ (fileBytes (cacheFile (0, 3)), presetImage (40 + (unsigned) c.failures, 3));
-            EXPECT_TRUE (host->getLastJobError().isEmpty());
+            EXPECT_TRUE (host->getLastTransferError().isEmpty());
         }
         else
         {
             EXPECT_EQ (fileBytes (cacheFile (0, 3)), fileBefore);
             EXPECT_FALSE (cache.getAssetInfo (3, AssetTypes::ANY)->isSyncd);
-            EXPECT_TRUE (host->getLastJobError().isNotEmpty());
+            EXPECT_TRUE (host->getLastTransferError().isNotEmpty());
         }
         EXPECT_EQ (gQOR_FX_DUMP_RETRY_COUNT, 0);
         unit.setNextReplyFault (VirtualUnit::Fault::none);
@@ -340,7 +340,7 @@ TEST_F (Host2Fixture, AReplyOfAnotherModelIsNeverStoredAndEndsTheJob)
     EXPECT_EQ (presetRequests(), std::vector<int> { 1 });
     EXPECT_EQ (fileBytes (cacheFile (0, 1)), before);
     EXPECT_FALSE (cache.getAssetInfo (1, AssetTypes::ANY)->isSyncd);
-    EXPECT_EQ (host->getLastJobError(), QorFxMidiProtocol2Host::wrongModelText);
+    EXPECT_EQ (host->getLastTransferError(), QorFxMidiProtocol2Host::wrongModelText);
 }
 
 TEST_F (Host2Fixture, AnUploadOfAnotherModelWarnsSendsNothingAndEndsTheJob)
@@ -357,7 +357,7 @@ TEST_F (Host2Fixture, AnUploadOfAnotherModelWarnsSendsNothingAndEndsTheJob)
 
     EXPECT_TRUE (requestsOf (patchStart).empty());
     EXPECT_EQ (host->getDownloadTotal(), 0);
-    EXPECT_EQ (host->getLastJobError(), QorFxMidiProtocol2Host::wrongModelText);
+    EXPECT_EQ (host->getLastTransferError(), QorFxMidiProtocol2Host::wrongModelText);
     ASSERT_EQ (dialogs.dialogs.getShown().size(), 1u);
     EXPECT_EQ (dialogs.dialogs.getShown()[0].title, "MIDI Protocol Error...");
     EXPECT_EQ (gQOR_FX_EDIT_WARN_ON_ASSET_AUDITION_UNSUPPORTED, 0);
@@ -378,7 +378,7 @@ TEST_F (Host2Fixture, AnUploadedPresetIsMarkedSyncedOnlyWhenTheUnitAcceptsIt)
     EXPECT_EQ (requestsOf (patchStart).size(), 2u);
     EXPECT_FALSE (cache.getAssetInfo (6, AssetTypes::ANY)->isSyncd);
     EXPECT_TRUE (unit.getPresetImage (6).empty());
-    EXPECT_TRUE (host->getLastJobError().isNotEmpty());
+    EXPECT_TRUE (host->getLastTransferError().isNotEmpty());
 
     // Refused once: sent again and accepted.
     unit.clearRequests();

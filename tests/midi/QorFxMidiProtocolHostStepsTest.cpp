@@ -558,3 +558,24 @@ TEST_F (HostSteps, CancelInTheProtocolFreesTheHost)
     EXPECT_EQ (host->getMidi()->getCallbackLockOwner(), nullptr);
     EXPECT_FALSE (bank1 (0).getAssetInfo (1, AssetTypes::ANY)->isSyncd);
 }
+
+TEST_F (HostSteps, AnUploadToASilentUnitIsEndedByTheWatchdogAndNotMarkedSynced)
+{
+    putInCache (0, 3, randomNibbles (77), unit);
+    bank1 (0).setAssetIsSyncd (3, false, false);
+    bank1 (0).setSelected (3, true);
+    unit.clearRequests();
+    unit.setStepLimit (0);
+
+    host->uploadSelectedPresetsToHardware (0, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return unit.getNumRequests() >= 1; }, 10000));
+    backend.waitUntilDelivered();
+    MessageLoop::runFor (50);
+    ASSERT_EQ (host->getCurrentPresetUploadIndex(), 3);
+
+    host->timerCallback (QorFxMidiProtocolHost::watchdogTimer); // the job moved since it started
+    EXPECT_EQ (host->getCurrentPresetUploadIndex(), 3);
+    host->timerCallback (QorFxMidiProtocolHost::watchdogTimer); // nothing moved since
+    EXPECT_TRUE (isIdle());
+    EXPECT_FALSE (bank1 (0).getAssetInfo (3, AssetTypes::ANY)->isSyncd);
+}
