@@ -209,11 +209,9 @@ protected:
     std::vector<uint8_t> cabBuffer = std::vector<uint8_t> (cabBufferBytes);
     std::vector<uint8_t> bankFileBuffer = std::vector<uint8_t> (bankFileBufferBytes);
 
-    // First generation: how often the running bank job asked again for a bank that arrived damaged, and the
-    // temporary bank file of a bank upload (removed when the upload has ended).
+    // First generation: how often the running bank job asked again for a bank that arrived damaged.
     int bankDumpRetries = 0;
     static constexpr int maxBankDumpRetries = 3;
-    juce::File bankUploadTempFile;
 
     juce::StringArray cabNames;    // 128 entries
     juce::StringArray presetNames; // 384 entries
