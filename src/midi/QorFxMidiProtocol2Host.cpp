@@ -451,13 +451,12 @@ void QorFxMidiProtocol2Host::auditionPreset (const uint8_t* data)
     protocol->storePreset (0, data, presetImageBytes, false);
 }
 
-bool QorFxMidiProtocol2Host::confirmCabinetOverwrite (int cabIndex)
+bool QorFxMidiProtocol2Host::confirmCabinetOverwrite()
 {
     const auto firstUser = gQOR_FX_TAVO_NUM_CABS_FACTORY;
     auto name = getCachedCabName (firstUser).trim();
     if (name.isEmpty())
         name = "User Cabinet 1";
-    juce::ignoreUnused (cabIndex);
     return DialogService::get().showOkCancel (
         DialogService::Icon::WarningIcon, TRANS ("Audition Cabinet..."),
         TRANS ("Neither cabinet block of the unit uses a user cabinet. To play this cabinet, the unit's first user "
@@ -506,7 +505,7 @@ void QorFxMidiProtocol2Host::auditionCab (const uint8_t* data, int cabIndex, boo
             // Neither block plays a user cabinet: the audition has to replace the unit's first user cabinet, which
             // the user may not want to lose. Nothing is changed on the unit without a yes.
             auditionCabIndex = -1;
-            if (! confirmCabinetOverwrite (cabIndex))
+            if (! confirmCabinetOverwrite())
                 return;
             protocol->setParameter (firstCabBlock, 0, gQOR_FX_TAVO_NUM_CABS_FACTORY, true);
             waitMs (100);

@@ -101,7 +101,7 @@ private:
     void handlePresetDump (int error);
     void handleCabDump (int error);
     void handleParameterReply();
-    bool confirmCabinetOverwrite (int cabIndex);
+    bool confirmCabinetOverwrite();
 
     int auditionCabNumber = -1;
     std::vector<int> presetWordsBuffer = std::vector<int> (presetWords);
