@@ -18,11 +18,6 @@ juce::String okOrError (int status)
     return status == 1 ? "OK" : "!ERROR!";
 }
 
-int guiUpdateMs() noexcept
-{
-    return juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
-}
-
 juce::String twoDigits (int value)
 {
     return (value < 10 ? "0" : "") + juce::String (value);

@@ -38,11 +38,6 @@ juce::String textUpToZero (const uint8_t* data, int numBytes)
     return juce::String::fromUTF8 (reinterpret_cast<const char*> (data), length);
 }
 
-int guiUpdateMs() noexcept
-{
-    return juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
-}
-
 /** How long a query waits for its reply: the setting "MIDIResponseTimeout" when set, else the unit's own 3333 ms. */
 int requestTimeoutMs() noexcept
 {

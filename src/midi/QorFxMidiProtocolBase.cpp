@@ -1,5 +1,7 @@
 #include "QorFxMidiProtocolBase.h"
 
+#include "core/SettingsKeys.h"
+
 QorFxMidiProtocolBase::QorFxMidiProtocolBase (MidiDeviceManager& devicesToUse, MidiLogger* loggerToUse)
   : devices (devicesToUse),
     logger (loggerToUse)
@@ -92,6 +94,11 @@ std::shared_ptr<PacedMidiOutput> QorFxMidiProtocolBase::getBoundOutput()
 {
     const auto name = getOutputDeviceName();
     return name.isEmpty() ? nullptr : devices.getMidiOutput (name);
+}
+
+int QorFxMidiProtocolBase::guiUpdateMs() noexcept
+{
+    return juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
 }
 
 //======================================================================================================================

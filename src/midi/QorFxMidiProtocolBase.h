@@ -38,6 +38,9 @@ protected:
     /** The output bound by bindUnitPorts, or null while there is none. */
     std::shared_ptr<PacedMidiOutput> getBoundOutput();
 
+    /** The GUI refresh period in ms (at least 1): the pace of the activity indicators and the parameter rate limit. */
+    static int guiUpdateMs() noexcept;
+
     /** Adds a finished line to the pending log text. Any thread. */
     void appendLogLine (const juce::String& line);
     /** Hands the pending log text to the logger. */
