@@ -18,11 +18,6 @@ juce::String okOrError (int status)
     return status == 1 ? "OK" : "!ERROR!";
 }
 
-int guiUpdateMs() noexcept
-{
-    return juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
-}
-
 juce::String twoDigits (int value)
 {
     return (value < 10 ? "0" : "") + juce::String (value);
@@ -38,10 +33,12 @@ void putPresetNumber (uint8_t* destination, int preset) noexcept
 } // namespace
 
 QorFxMIDIProtocol::QorFxMIDIProtocol (MidiDeviceManager& devicesToUse, MidiLogger* loggerToUse)
-  : juce::Thread ("Nyo MIDI"),
-    devices (devicesToUse),
-    logger (loggerToUse)
+  : QorFxMidiProtocolBase (devicesToUse, loggerToUse),
+    juce::Thread ("Nyo MIDI")
 {
+    versionInfo = { -1, -1, -1, -1 };
+    statusInfo = { -1, -1 };
+    paramInfo = { -1, -1, -1, 0, {} };
     deviceUid = gQOR_FX_QOR_FX_DEVICE_UID;
     startTimer (statusTimer, 100);
 }
@@ -54,8 +51,7 @@ QorFxMIDIProtocol::~QorFxMIDIProtocol()
     stopTimer (logFlushTimer);
     signalThreadShouldExit();
     stopThread (1000);
-    devices.removeMidiInputCallback ({}, this);
-    devices.removeChangeListener (this);
+    unbindPorts();
 }
 
 //======================================================================================================================
@@ -63,9 +59,7 @@ QorFxMIDIProtocol::~QorFxMIDIProtocol()
 
 void QorFxMIDIProtocol::setOwner (iQorFxMidiProtocolHost* host)
 {
-    owner = host;
-    devices.addChangeListener (this);
-    changeListenerCallback (&devices);
+    QorFxMidiProtocolBase::setOwner (host);
     open = true;
 }
 
@@ -75,8 +69,7 @@ void QorFxMIDIProtocol::shutDown()
     stopAllTransfers();
     signalThreadShouldExit();
     stopThread (5000);
-    devices.removeMidiInputCallback (getInputDeviceName(), this);
-    devices.removeChangeListener (this);
+    unbindPorts();
 }
 
 void QorFxMIDIProtocol::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -85,75 +78,11 @@ void QorFxMIDIProtocol::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
 
     deviceUid = gQOR_FX_QOR_FX_DEVICE_UID;
-    juce::String input, output;
-    for (const auto& name : devices.getBackend().getInputNames())
-        if (devices.isMidiInputEnabled (name) && devices.getMidiInputDeviceIDFromName (name) == deviceUid)
-        {
-            input = name;
-            break;
-        }
-    for (const auto& name : devices.getBackend().getOutputNames())
-        if (devices.isMidiOutputEnabled (name) && devices.getMidiOutputDeviceIDFromName (name) == deviceUid)
-        {
-            output = name;
-            break;
-        }
-
-    // Registered again even under the same name: a port that was closed and opened again lost its registrations.
-    if (input.isEmpty())
-        devices.removeMidiInputCallback ({}, this);
-    else
-        devices.addMidiInputCallback (input, this);
-
-    const juce::ScopedLock sl (lock);
-    inputDeviceName = input;
-    outputDeviceName = output;
-}
-
-juce::String QorFxMIDIProtocol::getInputDeviceName()
-{
-    const juce::ScopedLock sl (lock);
-    return inputDeviceName;
-}
-
-juce::String QorFxMIDIProtocol::getOutputDeviceName()
-{
-    const juce::ScopedLock sl (lock);
-    return outputDeviceName;
-}
-
-std::shared_ptr<PacedMidiOutput> QorFxMIDIProtocol::getBoundOutput()
-{
-    const auto name = getOutputDeviceName();
-    return name.isEmpty() ? nullptr : devices.getMidiOutput (name);
+    bindUnitPorts (deviceUid);
 }
 
 //======================================================================================================================
 // Records and small operations
-
-void QorFxMIDIProtocol::getVersionInfo (QFXVERSIONINFO& info)
-{
-    const juce::ScopedLock sl (lock);
-    info = versionInfo;
-}
-
-void QorFxMIDIProtocol::getTunerInfo (TUNERINFO& info)
-{
-    const juce::ScopedLock sl (lock);
-    info = tunerInfo;
-}
-
-void QorFxMIDIProtocol::getTempoInfo (TEMPOINFO& info)
-{
-    const juce::ScopedLock sl (lock);
-    info = tempoInfo;
-}
-
-void QorFxMIDIProtocol::getStatusInfo (STATUSINFO& info)
-{
-    const juce::ScopedLock sl (lock);
-    info = statusInfo;
-}
 
 void QorFxMIDIProtocol::getParamInfo (PARAMETERINFO& info)
 {
@@ -211,23 +140,9 @@ void QorFxMIDIProtocol::logMIDIMessage (const juce::String& type, const juce::St
 
     const auto line = juce::Time::getCurrentTime().toString (false, true, true, true) + " : " + port
                       + (incoming ? " --> " : " <-- ") + type + " : " + description + "\n";
-    {
-        const juce::ScopedLock sl (lock);
-        logText += line;
-    }
+    appendLogLine (line);
     if (! isTimerRunning (logFlushTimer))
         startTimer (logFlushTimer, 10);
-}
-
-void QorFxMIDIProtocol::flushLog()
-{
-    juce::String text;
-    {
-        const juce::ScopedLock sl (lock);
-        text.swapWith (logText);
-    }
-    if (logger != nullptr && text.isNotEmpty())
-        logger->logMessage (text);
 }
 
 void QorFxMIDIProtocol::setTransientStatus (const juce::String& text, int countdown)

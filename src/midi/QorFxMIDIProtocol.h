@@ -8,19 +8,14 @@
 // threads share is guarded by the object's lock, held only while a value is written or copied.
 
 #include "core/SettingsKeys.h"
-#include "midi/MidiLogger.h"
 #include "midi/Protocol1Frame.h"
-#include "midi/iQorFxMidiProtocol.h"
+#include "midi/QorFxMidiProtocolBase.h"
 
 #include <atomic>
 #include <functional>
 #include <optional>
 
-class QorFxMIDIProtocol final : public iQorFxMidiProtocol,
-                                public MidiDeviceManager::Callback,
-                                public juce::MultiTimer,
-                                public juce::ChangeListener,
-                                private juce::Thread
+class QorFxMIDIProtocol final : public QorFxMidiProtocolBase, public juce::MultiTimer, private juce::Thread
 {
 public:
     enum TimerIds
@@ -48,10 +43,6 @@ public:
     // iQorFxMidiProtocol
     void setOwner (iQorFxMidiProtocolHost* host) override;
     void shutDown() override;
-    void getVersionInfo (QFXVERSIONINFO& info) override;
-    void getTunerInfo (TUNERINFO& info) override;
-    void getTempoInfo (TEMPOINFO& info) override;
-    void getStatusInfo (STATUSINFO& info) override;
     void getParamInfo (PARAMETERINFO& info) override;
     juce::String getStatusMessage() override;
     double* getProgressVariable() override { return &progress; }
@@ -88,10 +79,7 @@ public:
     int getDumpError() override { return dumpError ? 1 : 0; }
     bool isPlacingEffect() override { return placingEffect; }
     bool isDownloadingDump() override { return downloadingDump; }
-    MidiDeviceManager* getDeviceManager() override { return &devices; }
     void sendSysExMessage (const juce::MidiMessage& message) override;
-    juce::String getInputDeviceName() override;
-    juce::String getOutputDeviceName() override;
     bool isUploading() override { return uploading; }
     void sendMultiPartSysEx (const uint8_t* data, int length, int keepId) override;
     bool isUpdatingGrid() override { return updatingGrid; }
@@ -144,24 +132,12 @@ private:
 
     void updateStatus();
     void setTransientStatus (const juce::String& text, int countdown);
-    void flushLog();
-    std::shared_ptr<PacedMidiOutput> getBoundOutput();
 
-    MidiDeviceManager& devices;
-    MidiLogger* const logger;
-    iQorFxMidiProtocolHost* owner = nullptr;
     std::function<bool()> editorModeSource;
 
-    juce::CriticalSection lock; // records, names, status texts, log text, pending message, callback lock holder
-    QFXVERSIONINFO versionInfo { -1, -1, -1, -1 };
-    TUNERINFO tunerInfo {};
-    TEMPOINFO tempoInfo { -1.0, -1.0 };
-    STATUSINFO statusInfo { -1, -1 };
-    PARAMETERINFO paramInfo { -1, -1, -1, 0, {} };
-    juce::String inputDeviceName, outputDeviceName;
+    // Guarded by the lock: status texts, pending message, callback lock holder.
     juce::String transientStatus, shownStatus;
     int statusCountdown = 0;
-    juce::String logText;
     std::optional<juce::MidiMessage> pendingMessage;
     void* callbackLockHolder = nullptr;
     int deviceUid = 1;

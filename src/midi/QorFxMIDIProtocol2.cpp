@@ -38,11 +38,6 @@ juce::String textUpToZero (const uint8_t* data, int numBytes)
     return juce::String::fromUTF8 (reinterpret_cast<const char*> (data), length);
 }
 
-int guiUpdateMs() noexcept
-{
-    return juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
-}
-
 /** How long a query waits for its reply: the setting "MIDIResponseTimeout" when set, else the unit's own 3333 ms. */
 int requestTimeoutMs() noexcept
 {
@@ -51,9 +46,8 @@ int requestTimeoutMs() noexcept
 } // namespace
 
 QorFxMIDIProtocol2::QorFxMIDIProtocol2 (MidiDeviceManager& devicesToUse, MidiLogger* loggerToUse)
-  : juce::Thread ("Nyo MIDI"),
-    devices (devicesToUse),
-    logger (loggerToUse),
+  : QorFxMidiProtocolBase (devicesToUse, loggerToUse),
+    juce::Thread ("Nyo MIDI"),
     makerId (gQOR_FX_DEFAULT_SYSEX_ID),
     receiveBuffer ((size_t) maxReceiveBytes),
     presetRun ((size_t) gPresetImageBytes2),
@@ -75,19 +69,11 @@ QorFxMIDIProtocol2::~QorFxMIDIProtocol2()
         stopTimer (id);
     signalThreadShouldExit();
     stopThread (1000);
-    devices.removeMidiInputCallback ({}, this);
-    devices.removeChangeListener (this);
+    unbindPorts();
 }
 
 //======================================================================================================================
 // Life cycle
-
-void QorFxMIDIProtocol2::setOwner (iQorFxMidiProtocolHost* host)
-{
-    owner = host;
-    devices.addChangeListener (this);
-    changeListenerCallback (&devices);
-}
 
 void QorFxMIDIProtocol2::shutDown()
 {
@@ -95,8 +81,7 @@ void QorFxMIDIProtocol2::shutDown()
     stopAllTransfers();
     signalThreadShouldExit();
     stopThread (1000);
-    devices.removeMidiInputCallback (getInputDeviceName(), this);
-    devices.removeChangeListener (this);
+    unbindPorts();
 }
 
 void QorFxMIDIProtocol2::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -105,46 +90,8 @@ void QorFxMIDIProtocol2::changeListenerCallback (juce::ChangeBroadcaster* source
         return;
 
     ready = false;
-    const int deviceId = gQOR_FX_QOR_FX_DEVICE_UID;
-
-    juce::String input, output;
-    for (const auto& name : devices.getBackend().getInputNames())
-    {
-        if (devices.isMidiInputForDevice (name, deviceId))
-        {
-            input = name;
-            break;
-        }
-    }
-    for (const auto& name : devices.getBackend().getOutputNames())
-    {
-        if (devices.isMidiOutputForDevice (name, deviceId))
-        {
-            output = name;
-            break;
-        }
-    }
-
-    // Registered again even under the same name: a port that was closed and opened again lost its registrations.
-    devices.addMidiInputCallback (input, this);
-    {
-        const juce::ScopedLock sl (lock);
-        boundInputName = input;
-        boundOutputName = output;
-    }
+    bindUnitPorts (gQOR_FX_QOR_FX_DEVICE_UID);
     ready = true;
-}
-
-juce::String QorFxMIDIProtocol2::getInputDeviceName()
-{
-    const juce::ScopedLock sl (lock);
-    return boundInputName;
-}
-
-juce::String QorFxMIDIProtocol2::getOutputDeviceName()
-{
-    const juce::ScopedLock sl (lock);
-    return boundOutputName;
 }
 
 juce::String QorFxMIDIProtocol2::getLastInputName()
@@ -153,38 +100,8 @@ juce::String QorFxMIDIProtocol2::getLastInputName()
     return lastInputName;
 }
 
-std::shared_ptr<PacedMidiOutput> QorFxMIDIProtocol2::getBoundOutput()
-{
-    const auto name = getOutputDeviceName();
-    return name.isEmpty() ? nullptr : devices.getMidiOutput (name);
-}
-
 //======================================================================================================================
 // Records
-
-void QorFxMIDIProtocol2::getVersionInfo (QFXVERSIONINFO& info)
-{
-    const juce::ScopedLock sl (lock);
-    info = versionInfo;
-}
-
-void QorFxMIDIProtocol2::getTunerInfo (TUNERINFO& info)
-{
-    const juce::ScopedLock sl (lock);
-    info = tunerInfo;
-}
-
-void QorFxMIDIProtocol2::getTempoInfo (TEMPOINFO& info)
-{
-    const juce::ScopedLock sl (lock);
-    info = tempoInfo;
-}
-
-void QorFxMIDIProtocol2::getStatusInfo (STATUSINFO& info)
-{
-    const juce::ScopedLock sl (lock);
-    info = statusInfo;
-}
 
 void QorFxMIDIProtocol2::getParamInfo (PARAMETERINFO& info)
 {
@@ -246,23 +163,9 @@ void QorFxMIDIProtocol2::logMIDIMessage (const juce::String& kind, const juce::S
         return;
 
     const auto line = port + (received ? " --> " : " <-- ") + kind + " : " + description + "\r\n";
-    {
-        const juce::ScopedLock sl (lock);
-        pendingLog += line;
-    }
+    appendLogLine (line);
     if (! isTimerRunning (logFlushTimer))
         startTimer (logFlushTimer, 10);
-}
-
-void QorFxMIDIProtocol2::flushLog()
-{
-    juce::String text;
-    {
-        const juce::ScopedLock sl (lock);
-        text.swapWith (pendingLog);
-    }
-    if (logger != nullptr && text.isNotEmpty())
-        logger->logMessage (text);
 }
 
 void QorFxMIDIProtocol2::setStatusMessage (const juce::String& text, int countdown)

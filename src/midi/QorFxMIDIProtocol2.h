@@ -7,19 +7,14 @@
 // "MIDIBufferDelay" ms after the previous one, timed by the injectable Clock. What the threads share is guarded by
 // the object's lock, held only while a value is written or copied.
 
-#include "midi/MidiLogger.h"
 #include "midi/Protocol2Frame.h"
-#include "midi/iQorFxMidiProtocol.h"
+#include "midi/QorFxMidiProtocolBase.h"
 
 #include <atomic>
 #include <functional>
 #include <optional>
 
-class QorFxMIDIProtocol2 final : public iQorFxMidiProtocol,
-                                 public MidiDeviceManager::Callback,
-                                 public juce::MultiTimer,
-                                 public juce::ChangeListener,
-                                 private juce::Thread
+class QorFxMIDIProtocol2 final : public QorFxMidiProtocolBase, public juce::MultiTimer, private juce::Thread
 {
 public:
     struct LOOPERSTATE
@@ -64,12 +59,7 @@ public:
     ~QorFxMIDIProtocol2() override;
 
     // iQorFxMidiProtocol
-    void setOwner (iQorFxMidiProtocolHost* host) override;
     void shutDown() override;
-    void getVersionInfo (QFXVERSIONINFO& info) override;
-    void getTunerInfo (TUNERINFO& info) override;
-    void getTempoInfo (TEMPOINFO& info) override;
-    void getStatusInfo (STATUSINFO& info) override;
     void getParamInfo (PARAMETERINFO& info) override;
     juce::String getStatusMessage() override;
     double* getProgressVariable() override { return &progress; }
@@ -109,10 +99,7 @@ public:
     int getDumpError() override { return 0; }
     bool isPlacingEffect() override { return false; }
     bool isDownloadingDump() override { return false; }
-    MidiDeviceManager* getDeviceManager() override { return &devices; }
     void sendSysExMessage (const juce::MidiMessage& message) override;
-    juce::String getInputDeviceName() override;
-    juce::String getOutputDeviceName() override;
     bool isUploading() override { return uploading; }
     void sendMultiPartSysEx (const uint8_t* data, int length, int chunkSize) override;
     bool isUpdatingGrid() override { return false; }
@@ -199,29 +186,18 @@ private:
     void updateStatusLine();
     void setStatusMessage (const juce::String& text, int countdown);
     void markSent();
-    void flushLog();
-    std::shared_ptr<PacedMidiOutput> getBoundOutput();
     juce::String getLastInputName();
 
-    MidiDeviceManager& devices;
-    MidiLogger* const logger;
-    iQorFxMidiProtocolHost* owner = nullptr;
     const int makerId;
 
-    juce::CriticalSection lock; // records, names, status, log text, queued message, transfer state
-    QFXVERSIONINFO versionInfo {};
-    TUNERINFO tunerInfo {};
-    TEMPOINFO tempoInfo { -1.0, -1.0 };
-    STATUSINFO statusInfo {};
-    PARAMETERINFO paramInfo {};
+    // Guarded by the lock: these records, names, status, queued message, transfer state.
     GLOBALBLOCKINFO globalBlockInfo {};
     PATCHNAMEINFO patchNameInfo {};
     CABINFO cabInfo {};
     LOOPERSTATE looperRecord {};
-    juce::String boundInputName, boundOutputName, lastInputName;
+    juce::String lastInputName;
     juce::String statusMessageText, statusText;
     int statusCountdown = 0;
-    juce::String pendingLog;
     std::optional<juce::MidiMessage> queuedMessage;
 
     std::atomic<bool> ready { false }, uploading { false }, inExchange { false }, replySeen { false },

@@ -1,5 +1,6 @@
 #include "unitmodel2/Protocol2Params.h"
 
+#include "core/IntegerActions.h"
 #include "core/ProfileManager.h"
 #include "unitmodel2/Protocol2Graphs.h"
 
@@ -23,33 +24,11 @@ float gainFromLevel (float level) noexcept
     return std::pow (10.0f, level * 0.05f);
 }
 
-// The integer rule shared by several setters: 7 adds one, 8 subtracts one, the set actions take the value.
-int applyIntAction (int current, int action, int value, int stepSize, bool acceptSetInteger) noexcept
-{
-    switch (action)
-    {
-        case actionIncrement:
-            return current + stepSize;
-        case actionDecrement:
-            return current - stepSize;
-        case actionSetInteger:
-            return acceptSetInteger ? value : current;
-        case actionSetValue:
-        case actionSetRaw:
-            return value;
-        default:
-            return current;
-    }
-}
-
-int wrapInt (int v, int lo, int hi) noexcept
-{
-    if (v > hi)
-        return lo;
-    if (v < lo)
-        return hi;
-    return v;
-}
+using IntegerActions::applyIntAction;
+using IntegerActions::wrapInt;
+static_assert (actionIncrement == IntegerActions::stepUp && actionDecrement == IntegerActions::stepDown
+               && actionSetInteger == IntegerActions::setInteger && actionSetValue == IntegerActions::setValue
+               && actionSetRaw == IntegerActions::setRaw);
 
 ProfileManager* profile()
 {

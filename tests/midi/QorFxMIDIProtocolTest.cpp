@@ -344,6 +344,40 @@ TEST_F (Protocol1Fixture, GridCarriesCellsAndChecksum)
     EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! protocol->isUpdatingGrid(); }, 2000));
 }
 
+TEST_F (Protocol1Fixture, PortsAreBoundByDeviceIdAndRebound)
+{
+    EXPECT_EQ (protocol->getInputDeviceName(), portName);
+    EXPECT_EQ (protocol->getOutputDeviceName(), portName);
+
+    manager.setMidiInputEnabled (portName, false, 0);
+    manager.setMidiOutputEnabled (portName, false, 0);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return protocol->getOutputDeviceName().isEmpty(); }));
+    EXPECT_EQ (protocol->getInputDeviceName(), "");
+    settle();
+    protocol->getVersion (-1, -1);
+    MessageLoop::runFor (30);
+    EXPECT_EQ (unit.getNumRequests(), 0); // nothing goes anywhere without a port
+
+    manager.setMidiInputEnabled (portName, true, 2); // the foot controller's id is not the unit's
+    manager.setMidiOutputEnabled (portName, true, 2);
+    MessageLoop::runFor (30);
+    EXPECT_EQ (protocol->getInputDeviceName(), "");
+    EXPECT_EQ (protocol->getOutputDeviceName(), "");
+
+    manager.setMidiInputEnabled (portName, false, 0);
+    manager.setMidiOutputEnabled (portName, false, 0);
+    manager.setMidiInputEnabled (portName, true, 1);
+    manager.setMidiOutputEnabled (portName, true, 1);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return protocol->getInputDeviceName() == portName; }));
+
+    settle();
+    protocol->getVersion (-1, -1);
+    ASSERT_TRUE (waitForChange (queryVersion));
+    QorFxMIDIProtocol::QFXVERSIONINFO info {};
+    protocol->getVersionInfo (info);
+    EXPECT_EQ (info.versionMajor, 2); // the reply came in through the port bound again
+}
+
 TEST_F (Protocol1Fixture, VersionQueryWithoutAnswerTimesOut)
 {
     unit.setNextReplyFault (VirtualUnit1::Fault::drop);

@@ -9,6 +9,7 @@
 #include "unitmodel2/Protocol2Records.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <tuple>
 
 QE_IMPLEMENT_SINGLETON (AssetUtilities)
@@ -115,10 +116,14 @@ void closeMessage (uint8_t* message, size_t length) noexcept
     message[length - 1] = endByte;
 }
 
-/** The byte offsets of the messages of an image made of one start message, equal data messages and an end one. */
+/** A second-generation image: one start message, equal data messages and an end message. The data messages carry
+    wordsPerMessage words in groupsPerWord 7-bit groups each from byte 8; the end message carries the exclusive OR of
+    the words from byte 6. */
 struct MessageLayout
 {
     int startSize, dataSize, dataCount, endSize;
+    int wordsPerMessage, groupsPerWord;
+    uint8_t startFunction, dataFunction, endFunction;
 
     int total() const noexcept { return startSize + dataSize * dataCount + endSize; }
     int dataOffset (int m) const noexcept { return startSize + dataSize * m; }
@@ -138,12 +143,15 @@ struct MessageLayout
         return true;
     }
 
-    /** Writes every data message (words in 7-bit groups from byte 8), the end message with the exclusive OR of
-        the words, and closes every message; the start message's own bytes must already be in place. */
-    void writeWords (uint8_t* image, const int* words, int wordsPerMessage, int groupsPerWord, uint8_t dataFunction,
-                     uint8_t endFunction) const noexcept
+    /** Writes the whole image: the start message with startBytes from byte 6, every data message, the end message,
+        and the checksum of every message. */
+    void writeImage (uint8_t* image, const int* words, std::initializer_list<uint8_t> startBytes) const noexcept
     {
+        jassert (startBytes.size() == static_cast<size_t> (startSize - 8));
         const int id = gQOR_FX_DEFAULT_SYSEX_ID;
+        writeHeader (image, id, secondGenerationModel, startFunction);
+        std::copy (startBytes.begin(), startBytes.end(), image + 6);
+
         int sum = 0;
         for (int m = 0; m < dataCount; ++m)
         {
@@ -154,18 +162,30 @@ struct MessageLayout
             for (int w = 0; w < wordsPerMessage; ++w)
             {
                 const auto value = words[m * wordsPerMessage + w];
-                writeGroups (message + 8 + groupsPerWord * w, value, groupsPerWord);
+                writeWord (message, w, value);
                 sum ^= value;
             }
         }
 
         auto* end = image + endOffset();
         writeHeader (end, id, secondGenerationModel, endFunction);
-        writeGroups (end + 6, sum, groupsPerWord);
+        writeGroups (end + 6, sum);
         closeAll (image);
     }
 
-    static void writeGroups (uint8_t* p, int value, int groupsPerWord) noexcept
+    /** Word w of data message m. */
+    int readWord (const uint8_t* image, int m, int w) const noexcept
+    {
+        const auto* p = image + dataOffset (m) + 8 + groupsPerWord * w;
+        return groupsPerWord == 3 ? read3 (p) : read5 (p);
+    }
+
+    void writeWord (uint8_t* message, int w, int value) const noexcept
+    {
+        writeGroups (message + 8 + groupsPerWord * w, value);
+    }
+
+    void writeGroups (uint8_t* p, int value) const noexcept
     {
         if (groupsPerWord == 3)
             write3 (p, value);
@@ -182,26 +202,37 @@ struct MessageLayout
     }
 };
 
-constexpr MessageLayout presetLayout { presetStartSize, presetDataSize, presetMessages, presetEndSize };
-constexpr MessageLayout cabLayout { cabStartSize, cabDataSize, cabMessages, cabEndSize };
+constexpr MessageLayout presetLayout { .startSize = presetStartSize,
+                                       .dataSize = presetDataSize,
+                                       .dataCount = presetMessages,
+                                       .endSize = presetEndSize,
+                                       .wordsPerMessage = wordsPerPresetMessage,
+                                       .groupsPerWord = 3,
+                                       .startFunction = 0x77,
+                                       .dataFunction = 0x78,
+                                       .endFunction = 0x79 };
+constexpr MessageLayout cabLayout { .startSize = cabStartSize,
+                                    .dataSize = cabDataSize,
+                                    .dataCount = cabMessages,
+                                    .endSize = cabEndSize,
+                                    .wordsPerMessage = wordsPerCabMessage,
+                                    .groupsPerWord = 5,
+                                    .startFunction = 0x7A,
+                                    .dataFunction = 0x7B,
+                                    .endFunction = 0x7C };
 
-/** Refreshes the word checksum of the end message and the checksum of every message of a second-generation image.
-    The data words lie at fixed places: groupsPerWord bytes each from byte 8 of every data message. */
-bool refreshSecondGenerationImage (uint8_t* image, const MessageLayout& layout, int wordsPerMessage, int groupsPerWord)
+/** Refreshes the word checksum of the end message and the checksum of every message of a second-generation image. */
+bool refreshSecondGenerationImage (uint8_t* image, const MessageLayout& layout)
 {
     if (! layout.isFramedAsLaidOut (image))
         return false;
 
     int sum = 0;
     for (int m = 0; m < layout.dataCount; ++m)
-    {
-        const auto* words = image + layout.dataOffset (m) + 8;
-        for (int w = 0; w < wordsPerMessage; ++w)
-            sum ^= groupsPerWord == 3 ? read3 (words + 3 * w) : read5 (words + 5 * w);
-    }
+        for (int w = 0; w < layout.wordsPerMessage; ++w)
+            sum ^= layout.readWord (image, m, w);
 
-    MessageLayout::writeGroups (image + layout.endOffset() + 6, sum, groupsPerWord);
-
+    layout.writeGroups (image + layout.endOffset() + 6, sum);
     layout.closeAll (image);
     return true;
 }
@@ -553,14 +584,9 @@ bool AssetUtilities::createSysex2FromPresetData (Words words, int number, bool t
                      t.begin() + compressedRoomEnd);
     }
 
-    auto* start = image.data();
-    writeHeader (start, gQOR_FX_DEFAULT_SYSEX_ID, secondGenerationModel, 0x77);
-    start[6] = editBuffer ? 127 : group7 (number / presetsPerBank, 0);
-    start[7] = editBuffer ? 0 : static_cast<uint8_t> (number % presetsPerBank);
-    start[8] = 0x00;
-    start[9] = 0x10;
-
-    presetLayout.writeWords (image.data(), t.data(), wordsPerPresetMessage, 3, 0x78, 0x79);
+    const uint8_t bank = editBuffer ? 127 : group7 (number / presetsPerBank, 0);
+    const uint8_t preset = editBuffer ? 0 : static_cast<uint8_t> (number % presetsPerBank);
+    presetLayout.writeImage (image.data(), t.data(), { bank, preset, 0x00, 0x10 });
     return true;
 }
 
@@ -649,13 +675,8 @@ bool AssetUtilities::createSysex2FromCabData (Words words, int number, bool toEd
     if (words.size() < static_cast<size_t> (cabWords2) || image.size() != static_cast<size_t> (cabImageSize2))
         return false;
 
-    auto* start = image.data();
-    writeHeader (start, gQOR_FX_DEFAULT_SYSEX_ID, secondGenerationModel, 0x7A);
-    start[6] = toEditBuffer ? 127 : group7 (number, 0);
-    start[7] = 0x00;
-    start[8] = 0x10;
-
-    cabLayout.writeWords (image.data(), words.data(), wordsPerCabMessage, 5, 0x7B, 0x7C);
+    const uint8_t cab = toEditBuffer ? 127 : group7 (number, 0);
+    cabLayout.writeImage (image.data(), words.data(), { cab, 0x00, 0x10 });
     return true;
 }
 
@@ -672,11 +693,8 @@ bool AssetUtilities::getCabDataFromSysex2 (Bytes image, std::span<int> words) co
 
     std::fill (words.begin(), words.end(), 0);
     for (int m = 0; m < cabMessages; ++m)
-    {
-        const auto* message = image.data() + cabLayout.dataOffset (m);
         for (int w = 0; w < wordsPerCabMessage; ++w)
-            words[static_cast<size_t> (m * wordsPerCabMessage + w)] = read5 (message + 8 + 5 * w);
-    }
+            words[static_cast<size_t> (m * wordsPerCabMessage + w)] = cabLayout.readWord (image.data(), m, w);
     return true;
 }
 
@@ -692,10 +710,10 @@ bool AssetUtilities::updateAssetChecksumInSysex (MutableBytes image) const
     {
         case SysexTypes::PRESET2:
             return length == static_cast<size_t> (presetImageSize2)
-                   && refreshSecondGenerationImage (image.data(), presetLayout, wordsPerPresetMessage, 3);
+                   && refreshSecondGenerationImage (image.data(), presetLayout);
 
         case SysexTypes::CAB2:
-            return refreshSecondGenerationImage (image.data(), cabLayout, wordsPerCabMessage, 5);
+            return refreshSecondGenerationImage (image.data(), cabLayout);
 
         case SysexTypes::BANK2:
         case SysexTypes::SYSTEM2:
@@ -703,9 +721,7 @@ bool AssetUtilities::updateAssetChecksumInSysex (MutableBytes image) const
             // Each preset image keeps its own checksums; one that is not laid out as a preset stays as it is.
             bool all = true;
             for (int i = 0; i < presetsPerBank; ++i)
-                all = refreshSecondGenerationImage (image.data() + presetImageSize2 * i, presetLayout,
-                                                    wordsPerPresetMessage, 3)
-                      && all;
+                all = refreshSecondGenerationImage (image.data() + presetImageSize2 * i, presetLayout) && all;
             return all;
         }
 

@@ -1,5 +1,6 @@
 #include "unitmodel1/core/ValueConversions.h"
 
+#include "core/IntegerActions.h"
 #include "unitmodel1/core/Controllers.h"
 
 #include <climits>
@@ -83,33 +84,11 @@ T* memberOf (void* record, int32_t member) noexcept
     return reinterpret_cast<T*> (static_cast<char*> (record) + static_cast<std::ptrdiff_t> (member) * 4);
 }
 
-/** The integer codecs: 7 and 8 step, the listed actions take the value. */
-int32_t applyIntAction (int32_t current, int action, int value, int step, bool takesInt) noexcept
-{
-    switch (action)
-    {
-        case actionStepUp:
-            return current + step;
-        case actionStepDown:
-            return current - step;
-        case actionSetInt:
-            return takesInt ? value : current;
-        case actionSetReal:
-        case actionSetRaw:
-            return value;
-        default:
-            return current;
-    }
-}
-
-int32_t wrap (int32_t v, int min, int max) noexcept
-{
-    if (v > max)
-        return min;
-    if (v < min)
-        return max;
-    return v;
-}
+using IntegerActions::applyIntAction;
+using IntegerActions::wrapInt;
+static_assert (actionStepUp == IntegerActions::stepUp && actionStepDown == IntegerActions::stepDown
+               && actionSetInt == IntegerActions::setInteger && actionSetReal == IntegerActions::setValue
+               && actionSetRaw == IntegerActions::setRaw);
 
 void mixFromRaw (BLOCK* block, int32_t raw) noexcept
 {
@@ -231,7 +210,7 @@ void setParamIntXL (int32_t* raw, int32_t* out, int action, int value, int min, 
 
 void setParamIntWrap (int32_t* raw, int32_t* out, int action, int value, int min, int max) noexcept
 {
-    *raw = *out = wrap (applyIntAction (*raw, action, value, 1, true), min, max);
+    *raw = *out = wrapInt (applyIntAction (*raw, action, value, 1, true), min, max);
 }
 
 void setParamBool (int32_t* raw, int32_t* out, int action, int value) noexcept
@@ -296,7 +275,7 @@ void setMemberIntXL (int32_t* member, int action, int value, int min, int max) n
 
 void setMemberIntWrap (int32_t* member, int action, int value, int min, int max) noexcept
 {
-    *member = wrap (applyIntAction (*member, action, value, 1, true), min, max);
+    *member = wrapInt (applyIntAction (*member, action, value, 1, true), min, max);
 }
 
 void setMix (BLOCK* block, int index, int action, float value) noexcept

@@ -173,6 +173,40 @@ TEST (PresetImage2, RefusesDamagedImages)
         EXPECT_TRUE (utilities().getPresetDataFromSysex2 (bytes).empty()) << name;
 }
 
+TEST (CabImage2, IsLaidOutAsTheUnitExpects)
+{
+    std::vector<int> words (2048);
+    std::mt19937 random (7);
+    int sum = 0;
+    for (auto& w : words)
+    {
+        w = static_cast<int> (random());
+        sum ^= w;
+    }
+
+    const auto image = utilities().createSysex2FromCabData (words, 3, false);
+    ASSERT_EQ (image.size(), 10904u);
+    EXPECT_EQ (image[5], 0x7A);
+    EXPECT_EQ (image[6], 3);
+    EXPECT_EQ (image[7], 0x00);
+    EXPECT_EQ (image[8], 0x10);
+    for (int m = 0; m < 64; ++m)
+    {
+        const auto* message = image.data() + 11 + 170 * m;
+        EXPECT_EQ (message[5], 0x7B);
+        EXPECT_EQ (message[6], 32);
+        EXPECT_EQ (message[7], 0x00);
+    }
+
+    const auto* end = image.data() + 11 + 170 * 64;
+    EXPECT_EQ (end[5], 0x7C);
+    // The end message carries the exclusive OR of every word; the top group's spare bits fall off.
+    uint32_t endWord = 0;
+    for (int g = 0; g < 5; ++g)
+        endWord |= static_cast<uint32_t> (end[6 + g]) << (7 * g);
+    EXPECT_EQ (endWord, static_cast<uint32_t> (sum));
+}
+
 TEST (CabImage2, RoundTripsFullWordsAndKeepsTheEditBufferMark)
 {
     std::vector<int> words (2048);

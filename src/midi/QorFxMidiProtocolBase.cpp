@@ -1,0 +1,122 @@
+#include "QorFxMidiProtocolBase.h"
+
+#include "core/SettingsKeys.h"
+
+QorFxMidiProtocolBase::QorFxMidiProtocolBase (MidiDeviceManager& devicesToUse, MidiLogger* loggerToUse)
+  : devices (devicesToUse),
+    logger (loggerToUse)
+{
+}
+
+void QorFxMidiProtocolBase::setOwner (iQorFxMidiProtocolHost* host)
+{
+    owner = host;
+    devices.addChangeListener (this);
+    changeListenerCallback (&devices);
+}
+
+//======================================================================================================================
+// Records
+
+void QorFxMidiProtocolBase::getVersionInfo (QFXVERSIONINFO& info)
+{
+    const juce::ScopedLock sl (lock);
+    info = versionInfo;
+}
+
+void QorFxMidiProtocolBase::getTunerInfo (TUNERINFO& info)
+{
+    const juce::ScopedLock sl (lock);
+    info = tunerInfo;
+}
+
+void QorFxMidiProtocolBase::getTempoInfo (TEMPOINFO& info)
+{
+    const juce::ScopedLock sl (lock);
+    info = tempoInfo;
+}
+
+void QorFxMidiProtocolBase::getStatusInfo (STATUSINFO& info)
+{
+    const juce::ScopedLock sl (lock);
+    info = statusInfo;
+}
+
+//======================================================================================================================
+// Ports
+
+void QorFxMidiProtocolBase::bindUnitPorts (int deviceId)
+{
+    juce::String input, output;
+    for (const auto& name : devices.getBackend().getInputNames())
+    {
+        if (devices.isMidiInputForDevice (name, deviceId))
+        {
+            input = name;
+            break;
+        }
+    }
+    for (const auto& name : devices.getBackend().getOutputNames())
+    {
+        if (devices.isMidiOutputForDevice (name, deviceId))
+        {
+            output = name;
+            break;
+        }
+    }
+
+    devices.addMidiInputCallback (input, this); // an empty name only drops the old registration
+
+    const juce::ScopedLock sl (lock);
+    inputDeviceName = input;
+    outputDeviceName = output;
+}
+
+void QorFxMidiProtocolBase::unbindPorts()
+{
+    devices.removeMidiInputCallback (getInputDeviceName(), this);
+    devices.removeChangeListener (this);
+}
+
+juce::String QorFxMidiProtocolBase::getInputDeviceName()
+{
+    const juce::ScopedLock sl (lock);
+    return inputDeviceName;
+}
+
+juce::String QorFxMidiProtocolBase::getOutputDeviceName()
+{
+    const juce::ScopedLock sl (lock);
+    return outputDeviceName;
+}
+
+std::shared_ptr<PacedMidiOutput> QorFxMidiProtocolBase::getBoundOutput()
+{
+    const auto name = getOutputDeviceName();
+    return name.isEmpty() ? nullptr : devices.getMidiOutput (name);
+}
+
+int QorFxMidiProtocolBase::guiUpdateMs() noexcept
+{
+    return juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
+}
+
+//======================================================================================================================
+// Log
+
+void QorFxMidiProtocolBase::appendLogLine (const juce::String& line)
+{
+    const juce::ScopedLock sl (lock);
+    pendingLog += line;
+}
+
+void QorFxMidiProtocolBase::flushLog()
+{
+    juce::String text;
+    {
+        const juce::ScopedLock sl (lock);
+        text.swapWith (pendingLog);
+    }
+    if (logger != nullptr && text.isNotEmpty())
+        logger->logMessage (text);
+}

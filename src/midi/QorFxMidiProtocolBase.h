@@ -1,0 +1,65 @@
+#pragma once
+
+#include "midi/MidiLogger.h"
+#include "midi/iQorFxMidiProtocol.h"
+
+#include <memory>
+
+/** What both protocol generations share: the reply records that every unit sends, the object's lock, the binding
+    to the unit's ports (found by device id among the enabled ports) and the pending log text. The generations
+    derive from it; callers keep using iQorFxMidiProtocol. */
+class QorFxMidiProtocolBase : public iQorFxMidiProtocol, public MidiDeviceManager::Callback, public juce::ChangeListener
+{
+public:
+    /** Works on the ports of devices and logs to logger (may be null); both must outlive the object. */
+    QorFxMidiProtocolBase (MidiDeviceManager& devices, MidiLogger* logger);
+    ~QorFxMidiProtocolBase() override = default;
+
+    /** Keeps host, starts listening to device changes and binds the unit's ports at once. Message thread. */
+    void setOwner (iQorFxMidiProtocolHost* host) override;
+
+    // Record copies, taken under the lock. Any thread.
+    void getVersionInfo (QFXVERSIONINFO& info) override;
+    void getTunerInfo (TUNERINFO& info) override;
+    void getTempoInfo (TEMPOINFO& info) override;
+    void getStatusInfo (STATUSINFO& info) override;
+
+    MidiDeviceManager* getDeviceManager() override { return &devices; }
+    juce::String getInputDeviceName() override;
+    juce::String getOutputDeviceName() override;
+
+protected:
+    /** Binds the first enabled input and output of deviceId: registers for the input (again even under the same
+        name, since a port that was closed and opened again lost its registrations, and not at all when there is
+        none) and keeps both names. Message thread. */
+    void bindUnitPorts (int deviceId);
+    /** Drops the input registration and stops listening to device changes. */
+    void unbindPorts();
+    /** The output bound by bindUnitPorts, or null while there is none. */
+    std::shared_ptr<PacedMidiOutput> getBoundOutput();
+
+    /** The GUI refresh period in ms (at least 1): the pace of the activity indicators and the parameter rate limit. */
+    static int guiUpdateMs() noexcept;
+
+    /** Adds a finished line to the pending log text. Any thread. */
+    void appendLogLine (const juce::String& line);
+    /** Hands the pending log text to the logger. */
+    void flushLog();
+
+    MidiDeviceManager& devices;
+    MidiLogger* const logger;
+    iQorFxMidiProtocolHost* owner = nullptr;
+
+    juce::CriticalSection lock; // the records, port names and log text here, and what each generation adds
+    QFXVERSIONINFO versionInfo {};
+    TUNERINFO tunerInfo {};
+    TEMPOINFO tempoInfo { -1.0, -1.0 };
+    STATUSINFO statusInfo {};
+    PARAMETERINFO paramInfo {};
+
+private:
+    juce::String inputDeviceName, outputDeviceName;
+    juce::String pendingLog;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorFxMidiProtocolBase)
+};
