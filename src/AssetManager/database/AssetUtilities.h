@@ -278,7 +278,7 @@ public:
 
     /** The lock that guards the live unit models (the processor's), or null when there is none. Decoding reads the
         live second-generation model for the defaults of older presets, possibly on a folder-scan thread, and holds
-        this lock around each such read only. The processor installs it while it exists. */
+        this lock only while it fills one such record. The processor installs it while it exists. */
     static void setModelLock (juce::CriticalSection* lock) noexcept;
     static juce::CriticalSection* getModelLock() noexcept;
 
