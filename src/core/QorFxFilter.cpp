@@ -1,5 +1,6 @@
 #include "QorFxFilter.h"
 
+#include "AssetManager/database/AssetUtilities.h"
 #include "EngineConstants.h"
 #include "ModifierCallback.h"
 #include "NyoAudioFilterStreamingDeviceManager.h"
@@ -69,6 +70,8 @@ QorFxFilter::QorFxFilter()
     // The grid reaches the first-generation model through hooks; the second generation's is read directly.
     gridModelLink.setModelLock (&getModelLock());
     gridModelLink.setFirstGenerationHooks (PROTOCOL1::makeFirstGenerationGridHooks (&getModelLock()));
+    // Folder scans decode older second-generation presets with the live model's defaults, under this lock.
+    AssetUtilities::setModelLock (&getModelLock());
     gridModelLink.setPresetHooks ([this] { return presetManager != nullptr && presetManager->isEmptyPreset(); },
                                   nullptr);
 
@@ -89,6 +92,9 @@ QorFxFilter::~QorFxFilter()
     setGraph (nullptr);
     if (presetManager != nullptr)
         presetManager->removeChangeListener (this);
+
+    if (AssetUtilities::getModelLock() == &getModelLock())
+        AssetUtilities::setModelLock (nullptr);
 
     const juce::ScopedLock sl (getCallbackLock());
     PROTOCOL2::deleteEffects();

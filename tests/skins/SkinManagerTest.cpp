@@ -2,7 +2,6 @@
 #include "SkinFixtures.h"
 #include "core/SettingsKeys.h"
 #include "skins/SkinImageDecoder.h"
-#include "skins/SkinableComponentList.h"
 #include "skins/iSkinableComponent.h"
 #include "support/ScriptedDialogs.h"
 
@@ -457,16 +456,6 @@ TEST (SkinAssets, DamagedEntriesAreSkippedAndNoted)
     EXPECT_EQ (assets.findDrawable ("broken.svg"), nullptr);
     EXPECT_EQ (assets.getProblems().size(), 3) << assets.getProblems().joinIntoString ("\n");
 }
-
-namespace
-{
-/** Deletes the skin-change registry after the last test, as the application does at shutdown. */
-struct RegistryShutdown : ::testing::Environment
-{
-    void TearDown() override { SkinableComponentList::deleteInstance(); }
-};
-const auto* const registryShutdown = ::testing::AddGlobalTestEnvironment (new RegistryShutdown());
-} // namespace
 
 TEST (SkinImageDecoder, DamagedImagesGiveNullImagesNotCrashes)
 {

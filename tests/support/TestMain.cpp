@@ -1,6 +1,8 @@
 // The tests' entry point: JUCE's message manager runs on the test thread for the whole run, so timers, async updates
 // and change broadcasts work in every test.
 
+#include "skins/SkinableComponentList.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -34,6 +36,9 @@ int main (int argc, char** argv)
     XSetErrorHandler (ignoreXError);
     juce::ScopedJuceInitialiser_GUI juce;
     const auto result = RUN_ALL_TESTS();
+    // As the application does at shutdown: the skin-change registry is no DeletedAtShutdown object, so whichever test
+    // created it (a skinned component, a skin change, the editor), it is deleted here, before JUCE shuts down.
+    SkinableComponentList::deleteInstance();
     home.deleteRecursively();
     return result;
 }

@@ -38,6 +38,13 @@ struct Proxy : ::testing::Test
 
     int savedModel = 0;
 };
+
+/** The proxy is a singleton that nothing deletes for these tests: it goes after the last test of the program. */
+struct ProxyShutdown : ::testing::Environment
+{
+    void TearDown() override { ProtocolProxy::deleteInstance(); }
+};
+const auto* const proxyShutdown = ::testing::AddGlobalTestEnvironment (new ProxyShutdown());
 } // namespace
 
 TEST_F (Proxy, EveryModelNumberButThreeTakesTheFirstGeneration)

@@ -5,6 +5,8 @@
 #include "core/SettingsKeys.h"
 #include "framework/PlatformFiles.h"
 
+#include <utility>
+
 namespace
 {
 AssetDB::UnitServices& unitServices()
@@ -31,6 +33,33 @@ void AssetDB::setUnitServices (UnitServices services)
 AssetDB::UnitServices& AssetDB::getUnitServices()
 {
     return unitServices();
+}
+
+void AssetDB::destroy (AssetDB* db)
+{
+    if (db == nullptr)
+        return;
+
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+    {
+        delete db;
+        return;
+    }
+
+    // The message owns the database until it is delivered. A message that cannot be posted (the message manager is
+    // quitting) or is still queued when the message manager goes away deletes the database as it is released.
+    struct Deletion final : juce::MessageManager::MessageBase
+    {
+        explicit Deletion (AssetDB* owned)
+          : database (owned)
+        {
+        }
+        ~Deletion() override { delete database; }
+        void messageCallback() override { delete std::exchange (database, nullptr); }
+        AssetDB* database;
+    };
+    (new Deletion (db))->post();
 }
 
 AssetDB::AssetDB()

@@ -63,6 +63,11 @@ public:
     static void setUnitServices (UnitServices services);
     static UnitServices& getUnitServices();
 
+    /** Deletes a database whose last reference is gone. The framework objects it owns (listeners, timers, change
+        broadcasting) belong to the message thread, so a last reference let go on any other thread hands the
+        deletion to the message thread; without a running message manager the database is deleted in place. */
+    static void destroy (AssetDB* db);
+
     AssetDB();
     /** A database of the folder, bank file or listing at path (kind decided by createDBFromPath). */
     explicit AssetDB (const juce::String& path);
@@ -235,3 +240,13 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssetDB)
 };
+
+// Every last release of a database, by AssetDB::Ptr or a reference-counted array, goes through AssetDB::destroy.
+namespace juce
+{
+template <>
+struct ContainerDeletePolicy<AssetDB>
+{
+    static void destroy (AssetDB* db) { AssetDB::destroy (db); }
+};
+} // namespace juce

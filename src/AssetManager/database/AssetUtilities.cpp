@@ -9,7 +9,9 @@
 #include "unitmodel2/Protocol2Records.h"
 
 #include <algorithm>
+#include <atomic>
 #include <initializer_list>
+#include <optional>
 #include <tuple>
 
 QE_IMPLEMENT_SINGLETON (AssetUtilities)
@@ -1440,6 +1442,21 @@ bool AssetUtilities::havePresetSettingsChanged (Bytes a, Bytes b) noexcept
 }
 
 //==============================================================================
+namespace
+{
+std::atomic<juce::CriticalSection*> liveModelLock { nullptr };
+} // namespace
+
+void AssetUtilities::setModelLock (juce::CriticalSection* lock) noexcept
+{
+    liveModelLock.store (lock, std::memory_order_release);
+}
+
+juce::CriticalSection* AssetUtilities::getModelLock() noexcept
+{
+    return liveModelLock.load (std::memory_order_acquire);
+}
+
 void AssetUtilities::setProfileSource (ProfileSource source)
 {
     if (! source.parameterDefault2 && ! source.profileDefault && ! source.isLinearOrLog)
@@ -1572,8 +1589,12 @@ void AssetUtilities::unpackPatch2 (Words words, PROTOCOL2::PATCH& patch, bool un
 
             if (version > 255 && count < full && (channels == 0 || count != p))
             {
-                // An older layout: each set has fewer parameters; the rest take their defaults.
+                // An older layout: each set has fewer parameters; the rest take their defaults, which come from the
+                // live model: its lock is held for this record only, never across the whole decode.
                 const int share = count / (channels + 1);
+                std::optional<juce::ScopedLock> modelLocked;
+                if (auto* modelLock = getModelLock())
+                    modelLocked.emplace (*modelLock);
                 for (int c = 0; c <= channels; ++c)
                     for (int j = 0; j < p; ++j)
                         put (c, j,

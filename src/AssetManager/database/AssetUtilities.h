@@ -276,6 +276,12 @@ public:
         source puts the defaults back. */
     void setProfileSource (ProfileSource source);
 
+    /** The lock that guards the live unit models (the processor's), or null when there is none. Decoding reads the
+        live second-generation model for the defaults of older presets, possibly on a folder-scan thread, and holds
+        this lock only while it fills one such record. The processor installs it while it exists. */
+    static void setModelLock (juce::CriticalSection* lock) noexcept;
+    static juce::CriticalSection* getModelLock() noexcept;
+
     /** The index of an effect type's bypass parameter for a model, -1 when it has none. */
     static int getBypassParameter (int effectType, int model) noexcept;
     /** True when two preset images of the configured model differ in their settings. */

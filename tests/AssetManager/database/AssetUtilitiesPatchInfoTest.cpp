@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 AssetUtilities& utilities()
@@ -142,6 +145,48 @@ TEST (PatchInfo2, CompletesRecordsOfOlderLayoutsWithDefaults)
     EXPECT_EQ (y[59], 119);
     EXPECT_EQ (y[81], -81);
     utilities().setProfileSource ({});
+}
+
+TEST (PatchInfo2, DefaultsOfOlderEightBitRecordsAreReadUnderTheModelLockOffTheMessageThread)
+{
+    juce::CriticalSection modelLock;
+    auto isFreeForOthers = [&modelLock]
+    {
+        bool free = false;
+        std::thread (
+            [&]
+            {
+                free = modelLock.tryEnter();
+                if (free)
+                    modelLock.exit();
+            })
+            .join();
+        return free;
+    };
+
+    std::atomic<int> reads { 0 }, unguardedReads { 0 };
+    AssetUtilities::ProfileSource source;
+    source.parameterDefault2 = [&] (int, int parameter)
+    {
+        ++reads;
+        if (isFreeForOthers())
+            ++unguardedReads;
+        return -parameter;
+    };
+    utilities().setProfileSource (source);
+    AssetUtilities::setModelLock (&modelLock);
+
+    // Version word 200: an older preset with 8-bit values, decoded on a thread of its own as a folder scan does.
+    const auto words = wordsWithRecords (200, { { 106, 120 } }, 0);
+    auto holder = std::make_unique<PatchHolder>();
+    std::thread ([&] { utilities().getPatchInfo2 (words, holder->patch); }).join();
+
+    AssetUtilities::setModelLock (nullptr);
+    utilities().setProfileSource ({});
+    EXPECT_GT (reads.load(), 0);
+    EXPECT_EQ (unguardedReads.load(), 0);
+    EXPECT_TRUE (isFreeForOthers()) << "the lock outlived the decode";
+    EXPECT_EQ (AssetUtilities::getEffectParamPointer2 (&holder->patch, 106, 1)[81], -81);
 }
 
 TEST (PatchInfo2, UnlinksGlobalBlocks)
