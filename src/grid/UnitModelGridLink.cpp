@@ -7,16 +7,6 @@
 
 namespace
 {
-/** Runs f under the lock when there is one. */
-template <typename Function>
-auto underLock (juce::CriticalSection* lock, Function&& f)
-{
-    if (lock == nullptr)
-        return f();
-    const juce::ScopedLock sl (*lock);
-    return f();
-}
-
 bool isNoBlock (const PROTOCOL2::BLOCK* block) noexcept
 {
     return block == nullptr || block == PROTOCOL2::getNullEffect() || block->type == 0 || block->id < 1;

@@ -46,6 +46,16 @@ public:
     bool isEmptyPreset() override;
     void storeEditedPresetToUnit() override;
 
+    /** Runs f under the model lock when there is one (a null lock means the caller already holds it). */
+    template <typename Function>
+    static auto underLock (juce::CriticalSection* lock, Function&& f)
+    {
+        if (lock == nullptr)
+            return f();
+        const juce::ScopedLock sl (*lock);
+        return f();
+    }
+
 private:
     static bool isSecondGeneration() noexcept;
 

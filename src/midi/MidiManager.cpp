@@ -76,16 +76,21 @@ void MidiManager::installUnitServices()
 
 MidiManager::~MidiManager()
 {
+    releaseHosts();
+    if (juce::Logger::getCurrentLogger() == midiLogger.get())
+        juce::Logger::setCurrentLogger (nullptr);
+    AssetDB::setUnitServices ({});
+    clearSingletonInstance();
+}
+
+void MidiManager::releaseHosts()
+{
     for (int id = reattachTimer; id <= portWatchTimer; ++id)
         stopTimer (id);
     if (filter != nullptr)
         filter->setMidi (nullptr);
     currentHost.reset();
     retiredHosts.clear();
-    if (juce::Logger::getCurrentLogger() == midiLogger.get())
-        juce::Logger::setCurrentLogger (nullptr);
-    AssetDB::setUnitServices ({});
-    clearSingletonInstance();
 }
 
 bool MidiManager::usesUsbAutoConnect() noexcept
@@ -107,12 +112,7 @@ void MidiManager::setDevices (MidiDeviceManager* devices)
     if (devices != deviceManager)
     {
         // Hosts work on the ports they were made for: other ports need new ones.
-        for (int id = reattachTimer; id <= portWatchTimer; ++id)
-            stopTimer (id);
-        if (filter != nullptr)
-            filter->setMidi (nullptr);
-        currentHost.reset();
-        retiredHosts.clear();
+        releaseHosts();
         lastDeviceID = lastModel = lastProtocolVersion = -1;
         versionInfo = { -1, -1, -1, -1 };
         connected = false;

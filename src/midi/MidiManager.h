@@ -97,6 +97,8 @@ public:
     bool pollingEnabledSaved = false;
 
 private:
+    /** Stops the timers, detaches the filter and deletes the current and retired hosts. */
+    void releaseHosts();
     void timerCallback (int timerId) override;
     void reattach();
     void bindUnitPorts();

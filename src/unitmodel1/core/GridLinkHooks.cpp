@@ -12,15 +12,6 @@ bool isNoBlock (const BLOCK* block) noexcept
 {
     return block == nullptr || block == &nulleff || block->type == 0 || block->id < 1;
 }
-
-template <typename Function>
-auto underLock (juce::CriticalSection* lock, Function&& f)
-{
-    if (lock == nullptr)
-        return f();
-    const juce::ScopedLock sl (*lock);
-    return f();
-}
 } // namespace
 
 UnitModelGridLink::FirstGenerationHooks makeFirstGenerationGridHooks (juce::CriticalSection* lock)
@@ -28,7 +19,7 @@ UnitModelGridLink::FirstGenerationHooks makeFirstGenerationGridHooks (juce::Crit
     UnitModelGridLink::FirstGenerationHooks hooks;
     hooks.getModelGrid = [lock]
     {
-        return underLock (lock,
+        return UnitModelGridLink::underLock (lock,
                           []
                           {
                               std::array<GridModelEntry, iGridModelLink::numModelPlaces> grid {};
@@ -50,11 +41,11 @@ UnitModelGridLink::FirstGenerationHooks makeFirstGenerationGridHooks (juce::Crit
     hooks.returnEffect = [lock] (int position)
     {
         if (juce::isPositiveAndBelow (position, gridCells))
-            underLock (lock, [position] { returnEffect (effects_grid[position]); });
+            UnitModelGridLink::underLock (lock, [position] { returnEffect (effects_grid[position]); });
     };
     hooks.findModifier = [lock] (int effectId, int parameter)
     {
-        return underLock (lock,
+        return UnitModelGridLink::underLock (lock,
                           [=]
                           {
                               if (modelHooks.findModifier != nullptr)
@@ -68,7 +59,7 @@ UnitModelGridLink::FirstGenerationHooks makeFirstGenerationGridHooks (juce::Crit
     };
     hooks.resetModifiers = [lock]
     {
-        underLock (lock,
+        UnitModelGridLink::underLock (lock,
                    []
                    {
                        if (modelHooks.modifier_init != nullptr)
