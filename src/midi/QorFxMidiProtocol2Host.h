@@ -24,8 +24,6 @@ public:
     QorFxMidiProtocol2Host (MidiDeviceManager& devices, MidiLogger* logger);
     ~QorFxMidiProtocol2Host() override;
 
-    int getDeviceID() override { return deviceID; }
-    int getModelNum() override { return modelNum; }
     int getProtocolVersion() override { return 2; }
 
     void uploadQorFxBankToHardware (int bank, AssetDB* database) override;
@@ -36,7 +34,6 @@ public:
     void downloadCabBankFromHardware (AssetDB* database) override;
     void downloadSelectedCabsFromHardware (AssetDB* database) override;
     void downloadCabFromHardware (int cab, AssetDB* database) override;
-    double* getBankProgressVariable() override { return &progress; }
     void uploadBankFileToHardware (int bank, const uint8_t* data) override;
     void auditionPreset (const uint8_t* data) override;
     void auditionCab (const uint8_t* data, int cabIndex, bool sendNow, int stage) override;
@@ -53,7 +50,6 @@ public:
     juce::String getCachedPresetName (int index) override;
 
     void shutDown() override;
-    iQorFxMidiProtocol* getMidi() override { return protocol.get(); }
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void clearGlobalBlocksUsed() override;
 
