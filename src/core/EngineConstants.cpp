@@ -1,12 +1,13 @@
 #include "EngineConstants.h"
 
-const float gFS = 48000.0f;
+// Literal start values: other files read them during their own static initialisation.
+float gFS = 48000.0f;
 const int gBLOCKSIZE = 256;
-const int gUPSAMPLERATE = 6;
+int gUPSAMPLERATE = 6;
 const int gUPSAMPTAPS = 24;
-const float gTS = 1.0f / gFS;
-const int gDNSAMPTAPS = gUPSAMPLERATE * gUPSAMPTAPS;
-const float gRECIPUS = static_cast<float> (1.0 / static_cast<double> (gUPSAMPLERATE));
+float gTS = 1.0f / 48000.0f;
+int gDNSAMPTAPS = 6 * 24;
+float gRECIPUS = static_cast<float> (1.0 / 6.0);
 const int gCOMPBUFFSIZE = 2048;
 const int gCHORUSBUFFSIZE = 2048;
 const int gCHORUSFIXEDSIZE = 4096;
@@ -15,6 +16,15 @@ const int gFLANGERFIXEDSIZE = 512;
 const int gROTARYBUFFSIZE = 256;
 const int gPITCHBUFFSIZE = 8192;
 const float gGAINOFFSET = 0.1f;
+
+void setEngineSampleRate (double sampleRate) noexcept
+{
+    gFS = static_cast<float> (sampleRate);
+    gTS = 1.0f / gFS;
+    gUPSAMPLERATE = sampleRate > 48000.0 ? 3 : 6;
+    gDNSAMPTAPS = gUPSAMPLERATE * gUPSAMPTAPS;
+    gRECIPUS = static_cast<float> (1.0 / static_cast<double> (gUPSAMPLERATE));
+}
 
 float gInterpCutoff = 2.0f / 3.0f;
 float gDecimCutoff = 2.0f / 3.0f;

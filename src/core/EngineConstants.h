@@ -1,17 +1,23 @@
 #pragma once
 
 // Process-wide constants and status buffers shared by both unit models, the central state object and the MIDI layer.
-// The constants are fixed at static initialisation; the buffers change on the message thread only.
+// The rate-dependent values follow the rate the central state object is prepared for (48000 Hz until then; written on
+// the message thread while processing is suspended); the step size and the rest are fixed. The buffers change on the
+// message thread only.
 
 #include <atomic>
 
-extern const float gFS;               // engine sample rate, Hz (48000)
-extern const int gBLOCKSIZE;          // engine block size, samples (256)
-extern const int gUPSAMPLERATE;       // up-sampling factor (6)
+extern float gFS;                     // engine sample rate, Hz (48000 until prepared for another rate)
+extern const int gBLOCKSIZE;          // engine step, samples (256): any device block is processed in such steps
+extern int gUPSAMPLERATE;             // up-sampling factor (6; 3 above 48000 Hz)
 extern const int gUPSAMPTAPS;         // up-sampling filter taps per phase (24)
-extern const float gTS;               // sample period, seconds (1 / gFS)
-extern const int gDNSAMPTAPS;         // down-sampling filter taps (gUPSAMPLERATE * gUPSAMPTAPS = 144)
-extern const float gRECIPUS;          // 1 / gUPSAMPLERATE, computed in double
+extern float gTS;                     // sample period, seconds (1 / gFS)
+extern int gDNSAMPTAPS;               // down-sampling filter taps (gUPSAMPLERATE * gUPSAMPTAPS, 144 at 48000 Hz)
+extern float gRECIPUS;                // 1 / gUPSAMPLERATE, computed in double
+
+/** Sets gFS, gTS, gUPSAMPLERATE, gDNSAMPTAPS and gRECIPUS for a sample rate in Hz. Message thread, while processing
+    is suspended; the unit models must then be resized. */
+void setEngineSampleRate (double sampleRate) noexcept;
 extern const int gCOMPBUFFSIZE;       // compressor buffer, samples (2048)
 extern const int gCHORUSBUFFSIZE;     // chorus buffer, samples (2048)
 extern const int gCHORUSFIXEDSIZE;    // chorus fixed delay, samples (4096)

@@ -592,9 +592,17 @@ void QorFxFilter::prepareToPlay (double sampleRate, int)
 {
     suspendProcessing (true);
 
-    // The models' rate and step size are fixed (48000 Hz, 256-sample steps); other rates only change how many
-    // samples a step stands for, which the models do not track.
+    // The models follow the device's rate: their coefficients, delay lengths and control rates are rebuilt when it
+    // changes (a second call at the same rate keeps their state). The step stays 256 samples whatever the device's
+    // block size: processBlock cuts every block into such steps.
     preparedSampleRate = sampleRate;
+    if (sampleRate > 0.0 && static_cast<float> (sampleRate) != gFS)
+    {
+        const juce::ScopedLock sl (getModelLock());
+        setEngineSampleRate (sampleRate);
+        PROTOCOL1::resizeEffects();
+        PROTOCOL2::resizeEffects();
+    }
 
     numInputs = (unsigned) juce::jlimit (1, 2, getTotalNumInputChannels());
     numOutputs = (unsigned) juce::jlimit (1, 2, getTotalNumOutputChannels());

@@ -228,12 +228,23 @@ void StandaloneFilterWindow::setQuitAction (std::function<void()> action)
 bool StandaloneFilterWindow::isTransferRunning()
 {
     auto* midi = MidiManager::getInstanceWithoutCreating();
-    auto* protocol = midi != nullptr ? midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID) : nullptr;
-    if (protocol != nullptr && (protocol->isDownloading() || protocol->isUploading()))
-        return true;
+    if (midi == nullptr)
+        return false;
+    return isTransferRunning (midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID), midi->getCurrentHost());
+}
+
+bool StandaloneFilterWindow::isTransferRunning (iQorFxMidiProtocol* protocol, iQorFxMidiProtocolHost* host)
+{
+    if (protocol != nullptr)
+    {
+        if (protocol->isUploading())
+            return true;
+        // A first-generation reply to a single request (a preset for the editor, a name) is no transfer to stop.
+        if (protocol->getProtocol() == 1)
+            return protocol->isDownloading() && protocol->isDownloadingDump();
+    }
 
     // A second-generation job moves one item per request and has no dump flag between them: the host's job counts.
-    auto* host = midi != nullptr ? midi->getCurrentHost() : nullptr;
     return host != nullptr
            && (host->isDownloadingBank() || host->getDownloadTotal() > 0 || host->getCurrentPresetUploadIndex() >= 0);
 }

@@ -12,6 +12,8 @@
 #include <memory>
 
 class NyoAudioFilterStreamingDeviceManager;
+class iQorFxMidiProtocol;
+class iQorFxMidiProtocolHost;
 class QorFxComponent;
 class QorFxFilter;
 
@@ -37,6 +39,11 @@ public:
 
     /** A download or upload with the unit is under way: on the wire, or a job of the transfer host. */
     static bool isTransferRunning();
+
+    /** The same decision for a given protocol and host (either may be null). First generation: only a dump being
+        received or an upload counts, not a reply to a single request. Second generation: an upload, or a job of the
+        host, which moves one item per request. */
+    static bool isTransferRunning (iQorFxMidiProtocol* protocol, iQorFxMidiProtocolHost* host);
 
     /** What closing does once it may: quit the application. Tests put their own action in; an empty one puts the
         application's quit back. */

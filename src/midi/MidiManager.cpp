@@ -183,6 +183,13 @@ iQorFxMidiProtocolHost* MidiManager::getQorFxMIDIThreadHostForDevice (int, int)
     return currentHost.get();
 }
 
+bool MidiManager::initialStatePolled() const
+{
+    const auto* host = dynamic_cast<const QorFxMidiProtocol2Host*> (currentHost.get());
+    return host == nullptr
+           || ! (host->isUpdatingCabNamesFromHardware() && host->isUpdatingGlobalBlockUsedFromHardware());
+}
+
 bool MidiManager::isLiveHost (const iQorFxMidiProtocolHost* host) const noexcept
 {
     if (host == nullptr)

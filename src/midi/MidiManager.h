@@ -60,6 +60,10 @@ public:
     iQorFxMidiProtocol* getQorFxMidiProtocolForDevice (int deviceID);
 
     bool isConnected() const noexcept { return connected; }
+
+    /** False only while the second-generation host reads both the user-cabinet names and the global-block table
+        from the unit (the state the editor polls after a connection), else true. */
+    bool initialStatePolled() const;
     void getVersionInfo (iQorFxMidiProtocol::QFXVERSIONINFO& info) const noexcept { info = versionInfo; }
     void startPolling (int intervalMs);
     bool hasMidiIO();

@@ -1,7 +1,10 @@
 #include "PresetManager.h"
 
+#include "AssetManager/database/AssetManager.h"
+#include "AssetManager/database/AssetUtilities.h"
 #include "core/QorFxFilter.h"
 #include "core/SettingsKeys.h"
+#include "core/SettingsStorage.h"
 #include "midi/MidiManager.h"
 #include "midi/QorFxMidiProtocolClients.h"
 
@@ -10,7 +13,14 @@ QE_IMPLEMENT_SINGLETON (PresetManager)
 PresetManager::PresetManager()
   : presetImageStore (static_cast<size_t> (numSlots) * presetImageSize, 0),
     presetImage2Store (static_cast<size_t> (numSlots) * presetImageSize2, 0),
-    presetStates (numSlots, 0)
+    presetStates (numSlots, 0),
+    editBuff ((size_t) presetImageSize, 0),
+    editBuff2 ((size_t) presetImageSize2, 0),
+    diskBuff2 ((size_t) presetImageSize2, 0),
+    emptyBank ((size_t) bankImageSize, 0),
+    emptyBank2 ((size_t) bankImageSize2, 0),
+    effectImage ((size_t) effectImageSize, 0),
+    midiSendBuffer ((size_t) midiSendWords, 0)
 {
     for (int slot = 0; slot < numSlots; ++slot)
     {
@@ -28,6 +38,14 @@ PresetManager::PresetManager()
 
 PresetManager::~PresetManager()
 {
+    writeSmartStartup();
+
+    // The proxy must not keep buffers and callbacks of a manager that is gone.
+    if (auto* proxy = ProtocolProxy::getInstanceWithoutCreating())
+        if (proxy->getDiskTempBuffFromModel() == diskBuff2.data())
+            proxy->setPresetSide ({});
+
+    ClearDBs();
     if (auto* clients = QorFxMidiProtocolClients::getInstanceWithoutCreating())
         clients->removeQorFxMidiProtocolClient (this);
     detachFromUnit();
@@ -79,6 +97,8 @@ void PresetManager::clearTables() noexcept
 
 void PresetManager::setChangedState (bool changed)
 {
+    if (changed != presetHasChanged && getCurrentlyLoadedDatabase() != nullptr)
+        setPresetIsBeingEdited (currentPresetNumber, true, changed);
     presetHasChanged = changed;
 }
 
@@ -109,7 +129,11 @@ void PresetManager::sendChange (bool changed, bool loaded)
 
 void PresetManager::setPresetName (const juce::String& name)
 {
+    // Settle the source's database first: taking up the temporary one names a fresh "freeform" preset, which must
+    // not replace the name given here.
+    getCurrentlyLoadedDatabase();
     presetName = name;
+    getProxy()->updateNameForModel (name);
 
     if (editorMode() && protocol != nullptr && ! protocol->isUploading())
         protocol->setName (name, -1, false);
@@ -119,6 +143,9 @@ void PresetManager::setPresetName (const juce::String& name)
 
 void PresetManager::updateAmpName (unsigned)
 {
+    auto* proxy = getProxy();
+    ampName = proxy->getAmpNameFromModel (1);
+    ampName2 = proxy->getAmpNameFromModel (2);
     sendChange (presetHasChanged, false);
 }
 
@@ -214,4 +241,138 @@ bool PresetManager::recallPreset (int presetNumber, int recallType, int)
     lastRecalledNumber = presetNumber;
     lastRecallType = recallType;
     return true;
+}
+
+void PresetManager::setPresetIsBeingEdited (int presetNumber, bool editing, bool changed)
+{
+    if (! juce::isPositiveAndNotGreaterThan (presetNumber, numSlots))
+        return;
+
+    AssetDB::Ptr database = currentDatabase;
+    int index = presetNumber - 1;
+    switch (sourceMode)
+    {
+        case presetFolderSource:
+            index =
+                database != nullptr ? database->getAssetIndexFromFileType (AssetTypes::PRESET, presetNumber - 1) : -1;
+            break;
+        case unitSource:
+            if (auto* assets = AssetManager::getInstanceWithoutCreating())
+                database = assets->getQorFxBankDBFromPresetNumber (presetNumber - 1);
+            index = (presetNumber - 1) % presetsPerBank;
+            break;
+        case bankFileSource:
+            index = (presetNumber - 1) % presetsPerBank;
+            break;
+        default:
+            break;
+    }
+
+    if (database != nullptr)
+        database->setPresetIsBeingEdited (index, editing, changed, true);
+}
+
+AssetDB* PresetManager::getCurrentlyLoadedDatabase()
+{
+    auto* assets = AssetManager::getInstanceWithoutCreating();
+    if (assets == nullptr)
+        return currentDatabase.get();
+
+    if (sourceMode == unitSource)
+    {
+        auto bank = assets->getQorFxBankDBFromPresetNumber (currentPresetNumber - 1);
+        if (bank != nullptr && bank != currentDatabase)
+        {
+            ClearDBs();
+            loadPresetsFromDB (bank->dbPath);
+        }
+    }
+    else if (sourceMode == noSource)
+    {
+        auto temp = assets->getTempDB (true);
+        if (temp != nullptr && temp != currentDatabase)
+        {
+            ClearDBs();
+            currentDatabase = temp; // not listened to
+            presetName = "freeform";
+        }
+    }
+
+    return currentDatabase.get();
+}
+
+void PresetManager::loadPresetsFromDB (const juce::String& path)
+{
+    const auto source = path.isEmpty() ? getSourcePath() : path;
+    ClearDBs();
+    if (auto* assets = AssetManager::getInstanceWithoutCreating())
+        currentDatabase = assets->getDatabaseForPath (source);
+    if (currentDatabase != nullptr)
+        currentDatabase->addChangeListener (this);
+}
+
+void PresetManager::ClearDBs()
+{
+    if (currentDatabase != nullptr)
+        currentDatabase->removeChangeListener (this);
+    currentDatabase = nullptr;
+}
+
+juce::String PresetManager::getSourcePath()
+{
+    switch (sourceMode)
+    {
+        case presetFolderSource:
+            return presetFolderPath;
+        case bankFileSource:
+            return bankFilePath;
+        case unitSource:
+            if (auto* assets = AssetManager::getInstanceWithoutCreating())
+                if (auto bank = assets->getQorFxBankDBFromPresetNumber (selectedPresetNumber - 1))
+                    return bank->dbPath;
+            return {};
+        default:
+            return "Select Source :";
+    }
+}
+
+ProtocolProxy::PresetSide PresetManager::makePresetSide()
+{
+    ProtocolProxy::PresetSide side;
+    side.editBuff = editBuff.data();
+    side.editBuff2 = editBuff2.data();
+    side.diskBuff2 = diskBuff2.data();
+    side.patchBuffer = presetImagePointers.data();
+    side.patchBuffer2 = presetImage2Pointers.data();
+    side.patchTempBuff = tempImage.data();
+    side.patchTempBuff2 = tempImage2.data();
+    side.sendChange = [this] { sendChange (true, true); };
+    side.ampNamesChanged = [this] (const juce::String& amp1, const juce::String& amp2)
+    {
+        ampName = amp1;
+        ampName2 = amp2;
+    };
+    return side;
+}
+
+void PresetManager::writeSmartStartup()
+{
+    // The settings manager saves these variables again when it goes (it goes last), so both must agree.
+    const auto* database = getCurrentlyLoadedDatabase();
+    const auto path = database != nullptr ? database->dbPath : juce::String();
+    gQOR_FX_SMART_STARTUP_MODE = sourceMode;
+    gQOR_FX_SMART_STARTUP_INDEX = currentPresetNumber;
+    std::fill (std::begin (gQOR_FX_SMART_STARTUP_PATH), std::end (gQOR_FX_SMART_STARTUP_PATH), '\0');
+    path.copyToUTF8 (gQOR_FX_SMART_STARTUP_PATH, sizeof (gQOR_FX_SMART_STARTUP_PATH) - 1);
+
+    auto* storage = SettingsStorage::getInstanceWithoutCreating();
+    if (storage == nullptr || storage->getApplicationProperties().getStorageParameters().applicationName.isEmpty())
+        return;
+    if (auto* settings = storage->getUserSettings())
+    {
+        settings->setValue (smartStartupKey, gQOR_FX_SMART_STARTUP);
+        settings->setValue (smartStartupModeKey, sourceMode);
+        settings->setValue (smartStartupIndexKey, currentPresetNumber);
+        settings->setValue (smartStartupPathKey, path);
+    }
 }

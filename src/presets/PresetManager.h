@@ -6,11 +6,13 @@
 //
 // Threads: message thread only; the singleton may be looked up from any thread.
 
+#include "AssetManager/database/AssetDB.h"
 #include "core/ManagerSingleton.h"
 #include "core/iResourceManager.h"
 #include "midi/iQorFxMidiProtocol.h"
 #include "midi/iQorFxMidiProtocolClient.h"
 #include "midi/iQorFxMidiProtocolHost.h"
+#include "unitmodel2/ProtocolProxy.h"
 
 #include <juce_events/juce_events.h>
 
@@ -55,6 +57,10 @@ public:
     static constexpr int numEffectIds = 171;
     static constexpr int presetImageSize = 2060;  // first generation, one SysEx message
     static constexpr int presetImageSize2 = 6487; // second generation, 34 SysEx messages
+    static constexpr int bankImageSize = 262156;  // first generation, 128 presets
+    static constexpr int bankImageSize2 = 830336; // second generation, 128 x 6487
+    static constexpr int effectImageSize = 4725;  // the largest effect image
+    static constexpr int midiSendWords = 2060;    // the first-generation send buffer, one message byte a word
 
     PresetManager();
     ~PresetManager() override;
@@ -83,12 +89,20 @@ public:
     /** Sets the change state and whether a freshly loaded preset is announced, then broadcasts. */
     void sendChange (bool changed, bool loaded);
 
-    /** Renames the edited preset; it counts as changed. Nothing is broadcast. */
+    /** Renames the edited preset: the name goes into the edit buffer of the model in use and, while the editor talks to
+        the unit and no upload runs, to the unit's edit buffer; the preset counts as changed. Nothing is broadcast. */
     void setPresetName (const juce::String& name);
     const juce::String& getPresetName() const noexcept { return presetName; }
 
-    /** Re-broadcasts the edit state so that listeners refresh what they show of the amps. */
+    /** Recomputes both amp names through the model proxy and re-broadcasts the edit state (not as a load), so that
+        listeners refresh what they show of the amps. The argument is not used. */
     void updateAmpName (unsigned);
+
+    /** Marks the asset of preset number (1-based) as the one the editor holds, with or without unsaved changes, and
+        clears the marks of every other asset in every database. The asset is looked up by the source: item n-1 with
+        no source, item (n-1) mod 128 of a bank file or of the unit bank cache that holds n, the (n-1)-th preset of a
+        folder. Nothing happens without a database. */
+    void setPresetIsBeingEdited (int presetNumber, bool editing, bool changed);
 
     int getCurrentPresetIndex() const noexcept { return currentPresetNumber; }
     void setCurrentPresetIndex (int presetNumber) noexcept { currentPresetNumber = presetNumber; }
@@ -119,6 +133,40 @@ public:
     uint8_t* getTempImage() noexcept { return tempImage.data(); }
     uint8_t* getTempImage2() noexcept { return tempImage2.data(); }
 
+    // Source database -----------------------------------------------------------------------------------------------
+    /** The database of the current source (not counted), switched first where the source asks for it: the unit bank
+        cache that holds the edited preset, or the temporary database with no source. Null while a folder or bank
+        file has not been opened, or when no asset registry exists. */
+    AssetDB* getCurrentlyLoadedDatabase();
+
+    /** Makes the database of path (the source path when empty) the current one and listens to it. */
+    void loadPresetsFromDB (const juce::String& path);
+
+    /** Stops listening to the current database and lets it go. */
+    void ClearDBs();
+
+    /** The folder, the bank file, the unit bank cache of the selected preset, or "Select Source :". */
+    juce::String getSourcePath();
+
+    // Buffers that the stores, recalls and the model proxy work in --------------------------------------------------
+    uint8_t* getEditBuff() noexcept { return editBuff.data(); }       // first-generation edit-buffer image, 2060 bytes
+    uint8_t* getEditBuff2() noexcept { return editBuff2.data(); }     // second-generation edit-buffer image, 6487 bytes
+    uint8_t* getDiskBuff2() noexcept { return diskBuff2.data(); }     // images read from disk, either generation
+    uint8_t* getEmptyBank() noexcept { return emptyBank.data(); }     // a zeroed first-generation bank image
+    uint8_t* getEmptyBank2() noexcept { return emptyBank2.data(); }   // a zeroed second-generation bank image
+    uint8_t* getEffectImage() noexcept { return effectImage.data(); } // the effect image of the selected block
+    int32_t* getMidiSendBuffer() noexcept { return midiSendBuffer.data(); } // first-generation send buffer
+    /** The image last loaded into the edit buffer; null before the first load. */
+    const uint8_t* getPresetBuffer() const noexcept { return presetBuffer; }
+    void setPresetBuffer (const uint8_t* image) noexcept { presetBuffer = image; }
+
+    /** What the model proxy borrows from this manager: the buffers above, the slot tables, the change broadcast that
+        follows a parameter paste, and the amp names it computes. Valid while this manager lives. */
+    ProtocolProxy::PresetSide makePresetSide();
+
+    /** The model proxy. */
+    static ProtocolProxy* getProxy() { return ProtocolProxy::getInstance(); }
+
     // Source and hand-overs -----------------------------------------------------------------------------------------
     int getSourceMode() const noexcept { return sourceMode; }
     void setSourceMode (int mode) noexcept
@@ -140,6 +188,12 @@ public:
 
     /** Change messages of the unit's protocol and of the transfer host. */
     void changeListenerCallback (juce::ChangeBroadcaster*) override {}
+
+    /** The smart start-up keys are written when the manager goes. */
+    static constexpr const char* smartStartupKey = "QESmartStartup";
+    static constexpr const char* smartStartupModeKey = "QESmartStartupMode";
+    static constexpr const char* smartStartupIndexKey = "QESmartStartupIndex";
+    static constexpr const char* smartStartupPathKey = "QESmartStartupPath";
 
     /** The transfer host listened to (not owned; replaced with the protocol). */
     iQorFxMidiProtocolHost* getTransferHost() const noexcept { return transferHost; }
@@ -185,6 +239,7 @@ private:
     void clearTables() noexcept;
     void attachToUnit();
     void detachFromUnit();
+    void writeSmartStartup();
 
     bool presetHasChanged = false;
     bool presetWasLoaded = false;
@@ -213,6 +268,10 @@ private:
     std::array<int, numEffectIds> globalChanged {};
     std::array<uint8_t, presetImageSize> tempImage {};
     std::array<uint8_t, presetImageSize2> tempImage2 {};
+    std::vector<uint8_t> editBuff, editBuff2, diskBuff2, emptyBank, emptyBank2, effectImage;
+    std::vector<int32_t> midiSendBuffer;
+    const uint8_t* presetBuffer = nullptr;
+    AssetDB::Ptr currentDatabase;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

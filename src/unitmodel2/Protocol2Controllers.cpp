@@ -1,6 +1,7 @@
 #include "unitmodel2/Protocol2Controllers.h"
 
 #include "core/EngineConstants.h"
+#include "unitmodel2/Protocol2Display.h"
 #include "unitmodel2/Protocol2Effects.h"
 #include "unitmodel2/Protocol2Modifiers.h"
 #include "unitmodel2/Protocol2Params.h"
@@ -357,6 +358,20 @@ void calcGraph (ADSR* adsr) noexcept
         graphData[i] = y;
         x += step;
     }
+}
+
+int controllers_gui_adsr1 (int)
+{
+    calcGraph (&data().adsr1);
+    drawGraph (&ControllersGraph_2);
+    return 0;
+}
+
+int controllers_gui_adsr2 (int)
+{
+    calcGraph (&data().adsr2);
+    drawGraph (&ControllersGraph_2);
+    return 0;
 }
 
 void controllers_set (void*, int parameter, int action, float value)

@@ -26,6 +26,10 @@ float* getControl() noexcept;
 CONTROLLERS* getControlInfo() noexcept;
 GRAPH* getControllersGraph() noexcept;
 void calcGraph (ADSR* adsr) noexcept;
+/** The unit's front-panel pages of envelope 1 and 2: the envelope's shape into the controllers graph, drawn on the
+    display. The message is not used; returns 0. */
+int controllers_gui_adsr1 (int message);
+int controllers_gui_adsr2 (int message);
 void controllers (void* filter);
 void controllers_set (void* block, int parameter, int action, float value);
 void controllers_update();

@@ -1,5 +1,6 @@
 #include "core/QorFxFilter.h"
 #include "FilterTestProtocol.h"
+#include "core/EngineConstants.h"
 #include "core/ModifierCallback.h"
 #include "core/SettingsKeys.h"
 #include "grid/GridFilterGraph.h"
@@ -8,6 +9,7 @@
 #include "unitmodel1/core/Controllers.h"
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel1/core/RoutingGrid.h"
+#include "unitmodel2/Protocol2Controllers.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/Protocol2Records.h"
 
@@ -340,4 +342,32 @@ TEST_F (FilterFixture, TheGridReachesTheFirstGenerationModelThroughTheFiltersLin
     filter.setGraph (nullptr);
     EXPECT_EQ (graph.getModelLink(), nullptr) << "the filter's link is not left behind in a graph it let go";
     PROTOCOL1::disconnectModifier (slot);
+}
+
+TEST_F (FilterFixture, TheModelsFollowThePreparedRateInStepsOf256Samples)
+{
+    struct Case
+    {
+        double rate;
+        int upsampling;
+    };
+    const Case cases[] = { { 44100.0, 6 }, { 96000.0, 3 }, { 48000.0, 6 } }; // the last puts the start rate back
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.rate);
+        filter.prepareToPlay (c.rate, 480);
+        EXPECT_FLOAT_EQ (gFS, (float) c.rate);
+        EXPECT_FLOAT_EQ (gTS, 1.0f / (float) c.rate);
+        EXPECT_EQ (gUPSAMPLERATE, c.upsampling);
+        EXPECT_EQ (gDNSAMPTAPS, c.upsampling * 24);
+        EXPECT_FLOAT_EQ (gRECIPUS, 1.0f / (float) c.upsampling);
+        EXPECT_EQ (gBLOCKSIZE, 256);
+
+        // Both models rebuilt what depends on the rate: the first generation's seconds per controller step, the
+        // second generation's envelope coefficients at its control rate.
+        EXPECT_FLOAT_EQ (PROTOCOL1::DELTA_T_CONTROLLERS, 256.0f / (float) c.rate);
+        const auto& adsr = PROTOCOL2::getControllersBlock()->d.adsr1;
+        EXPECT_FLOAT_EQ (adsr.attackCoeffs.a,
+                         PROTOCOL2::calcOnePoleFilter (0.3f * adsr.attack, (float) c.rate / 256.0f));
+    }
 }

@@ -20,6 +20,8 @@
 #include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
 
+#include "support/NullProtocol.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -53,6 +55,43 @@ juce::File writeSkin (const juce::File& folder, const juce::String& trees)
     return document;
 }
 } // namespace
+
+TEST (CloseQuestion, IsAskedOnlyWhileADumpOrAnUploadRuns)
+{
+    struct Flags final : NullProtocol
+    {
+        int generation = 1;
+        bool downloading = false, dump = false, uploading = false;
+        int getProtocol() override { return generation; }
+        bool isDownloading() override { return downloading; }
+        bool isDownloadingDump() override { return dump; }
+        bool isUploading() override { return uploading; }
+    };
+    struct Case
+    {
+        const char* name;
+        int generation;
+        bool downloading, dump, uploading, asks;
+    };
+    const Case cases[] = {
+        { "first generation, idle", 1, false, false, false, false },
+        { "first generation, a reply to one request", 1, true, false, false, false },
+        { "first generation, a dump", 1, true, true, false, true },
+        { "first generation, an upload", 1, false, false, true, true },
+        { "second generation, an upload", 2, false, false, true, true },
+        { "second generation, idle", 2, false, false, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        Flags protocol;
+        protocol.generation = c.generation;
+        protocol.downloading = c.downloading;
+        protocol.dump = c.dump;
+        protocol.uploading = c.uploading;
+        EXPECT_EQ (StandaloneFilterWindow::isTransferRunning (&protocol, nullptr), c.asks) << c.name;
+    }
+    EXPECT_FALSE (StandaloneFilterWindow::isTransferRunning (nullptr, nullptr));
+}
 
 TEST_F (WindowFixture, FirstStartCentresTheEditorAtItsDesignSizeWithAFixedAspectRatio)
 {

@@ -259,3 +259,30 @@ TEST_F (ManagerFixture, TheUnitsCabinetCacheHearsTheNamesOfAReplacingHost)
     else
         setenv ("XDG_DATA_HOME", savedDataHome.toRawUTF8(), 1);
 }
+
+TEST_F (ManagerFixture, TheInitialStateIsPolledUnlessCabinetNamesAndGlobalBlocksAreBothBeingRead)
+{
+    const auto savedFactory = gQOR_FX_TAVO_NUM_CABS_FACTORY, savedTotal = gQOR_FX_TAVO_NUM_CABS_TOTAL;
+    gQOR_FX_TAVO_NUM_CABS_FACTORY = 70;
+    gQOR_FX_TAVO_NUM_CABS_TOTAL = 120;
+    connectWithoutPolling();
+    manager->pollingEnabled = false;
+    auto* host = dynamic_cast<QorFxMidiProtocol2Host*> (manager->getCurrentHost());
+    ASSERT_NE (host, nullptr);
+    EXPECT_TRUE (manager->initialStatePolled());
+
+    unit.setNextReplyFault (VirtualUnit::Fault::hold, 0, 2);
+    host->updateUserCabNamesFromHardware();
+    ASSERT_TRUE (host->isUpdatingCabNamesFromHardware());
+    EXPECT_TRUE (manager->initialStatePolled()); // one of the two alone does not count
+
+    host->updateGlobalBlocksUsedFromHardware (-1);
+    ASSERT_TRUE (host->isUpdatingGlobalBlockUsedFromHardware());
+    EXPECT_FALSE (manager->initialStatePolled());
+
+    unit.releaseHeldReplies();
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return manager->initialStatePolled(); }, 20000));
+    host->stopAllMidiTransfers();
+    gQOR_FX_TAVO_NUM_CABS_FACTORY = savedFactory;
+    gQOR_FX_TAVO_NUM_CABS_TOTAL = savedTotal;
+}

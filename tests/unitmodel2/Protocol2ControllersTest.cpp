@@ -1,5 +1,6 @@
 #include "unitmodel2/Protocol2Controllers.h"
 #include "core/fixtures/ModelFixtures.h"
+#include "unitmodel2/Protocol2Display.h"
 #include "unitmodel2/Protocol2Params.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,35 @@ TEST_F (Protocol2Ctrl, EnvelopeGraphQuarters)
     EXPECT_NEAR (g[60], 0.5f, 1e-4f);
     EXPECT_NEAR (g[87], 0.25f, 0.03f);
     EXPECT_NEAR (g[99], 0.01f, 0.02f);
+}
+
+TEST_F (Protocol2Ctrl, EachEnvelopePageDrawsTheShapeOfItsOwnEnvelope)
+{
+    const float sustainLevels[] = { 0.5f, 0.25f }; // envelope 1, envelope 2
+    for (int e = 0; e < 2; ++e)
+    {
+        for (int p : { 14, 15, 16, 18 })
+            set (p + 8 * e, 0.05f);
+        set (17 + 8 * e, sustainLevels[e]);
+    }
+
+    using Page = int (*) (int);
+    const Page pages[] = { controllers_gui_adsr1, controllers_gui_adsr2 };
+    std::vector<uint32_t> drawn[2];
+    for (int e = 0; e < 2; ++e)
+    {
+        SCOPED_TRACE (e + 1);
+        lcdClearAll();
+        EXPECT_EQ (pages[e](0), 0);
+        const float* g = getControllersGraph()->data;
+        EXPECT_NEAR (g[60], sustainLevels[e], 1e-4f);
+        EXPECT_NEAR (g[24], 0.98f, 0.03f);
+        const auto* first = &lcd.pixels[lcd.page][0][0];
+        drawn[e].assign (first, first + 8 * 128);
+        EXPECT_TRUE (std::any_of (drawn[e].begin(), drawn[e].end(), [] (uint32_t b) { return b != 0; }));
+    }
+    EXPECT_NE (drawn[0], drawn[1]);
+    lcdClearAll();
 }
 
 TEST_F (Protocol2Ctrl, FollowerTracksTheInputAboveItsThreshold)

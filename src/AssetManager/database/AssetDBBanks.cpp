@@ -8,6 +8,7 @@
 #include "AssetManager/database/BankImages.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "core/EngineConstants.h"
+#include "core/ProfileManager.h"
 #include "core/SettingsKeys.h"
 #include "framework/PlatformFiles.h"
 #include "framework/SafeFileWriter.h"
@@ -67,8 +68,17 @@ bool AssetDB::isBlankAsset (const QMDBObject& asset) const
     if (asset.getSysexLength() == 0)
         return true;
 
-    // The blanks of emptied slots and of new cache slots; their numbers do not matter. Made once per kind.
+    // The blanks of emptied slots and of new cache slots; their numbers do not matter. Made once per kind, and made
+    // again after a change of model (its byte is in the image) or of parameter profile (its defaults are).
     static std::map<std::pair<int, int>, std::vector<std::string>> blanks;
+    static std::pair<int, int> madeFor { -1, -1 };
+    const auto* profiles = ProfileManager::getInstanceWithoutCreating();
+    const std::pair<int, int> now { gQOR_FX_MODEL_NUM, profiles != nullptr ? profiles->getRevision() : 0 };
+    if (now != madeFor)
+    {
+        blanks.clear();
+        madeFor = now;
+    }
     const auto kind = std::make_pair (asset.getAssetInfo()->sysexType, gQOR_FX_SYSEX_ID);
     auto found = blanks.find (kind);
     if (found == blanks.end())

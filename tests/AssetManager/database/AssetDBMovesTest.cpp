@@ -105,6 +105,20 @@ TEST_F (AssetDBMoves, DeletingABankSlotKeepsThePresetInLimbo)
     EXPECT_EQ (limbo().getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
+TEST_F (AssetDBMoves, ABlankSlotIsStillKnownAfterAModelChange)
+{
+    auto bank = openBank ("del-model.syx", bankNames ("D"));
+    ASSERT_TRUE (bank->deleteFile (8).wasOk());
+    ASSERT_TRUE (bank->deleteFile (8).wasOk()); // the blanks of model 1 are known now
+    ASSERT_EQ (limbo().getNumberOfChildFiles (juce::File::findFiles), 1);
+
+    gQOR_FX_MODEL_NUM = 0; // the fixture puts the model back; blanks now carry model byte 0
+    ASSERT_TRUE (bank->deleteFile (9).wasOk());
+    ASSERT_TRUE (bank->deleteFile (9).wasOk()); // a blank of the new model has nothing to keep either
+    EXPECT_TRUE (limbo().getChildFile ("D 9.syx").existsAsFile());
+    EXPECT_EQ (limbo().getNumberOfChildFiles (juce::File::findFiles), 2);
+}
+
 TEST_F (AssetDBMoves, FolderMovesCopyFirstAndTrashAfter)
 {
     const auto folderA = workspace.place (4).getChildFile ("A");
