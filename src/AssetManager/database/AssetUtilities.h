@@ -301,6 +301,9 @@ private:
 
     std::vector<TypeName> typeNames;
     void unpackPatch2 (Words words, PROTOCOL2::PATCH& patch, bool unlinking) const;
+    /** Where the effect list of freshly decompressed preset words ends, given how many decoded bytes surely belong
+        to the stream's data and how many were decoded in all. */
+    int compressedListEnd (Words words, int firmBytes, int decodedBytes) const;
 
     FixedBlockSource fixedBlocks;
     ProfileSource profiles;
