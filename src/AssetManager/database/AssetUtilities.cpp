@@ -613,7 +613,8 @@ int AssetUtilities::compressedListEnd (Words words, int firmBytes, int decodedBy
         if (getEffectInfoFromPatchBuff2 (words.first ((size_t) end), -1, PatchInfoIDs::LIST_END) == end)
             return end;
 
-    // A stream that spans the whole patch range ends with the words themselves, end mark included.
+    // No end there: the stream carries its end mark itself (this program's earlier images compressed every patch
+    // word), or the walk stops early at an effect it does not know, where the encoder would stop as well.
     return getEffectInfoFromPatchBuff2 (words, -1, PatchInfoIDs::LIST_END);
 }
 
