@@ -1,5 +1,7 @@
 #include "unitmodel2/Huffman.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int maxNodes = 511; // 256 leaves and 255 joined nodes
@@ -211,10 +213,33 @@ int Huffman_Compress (const unsigned char* in, unsigned char* out, unsigned int 
     return static_cast<int> (stream.byte - out) + (stream.bit > 0 ? 1 : 0);
 }
 
-bool Huffman_Uncompress (const unsigned char* in, unsigned char* out, unsigned int insize, unsigned int outsize)
+namespace
+{
+/** The first bit after which the stream holds nothing but the zero bits that may pad its last byte: the bit after
+    its last 1 bit, but never before the last byte. */
+uint64_t startOfPossiblePadding (const unsigned char* in, unsigned int insize) noexcept
+{
+    const auto lastByteStart = static_cast<uint64_t> (insize - 1) * 8u;
+    for (auto k = static_cast<uint64_t> (insize); k-- > 0;)
+    {
+        if (in[k] == 0)
+            continue;
+        int lowestSet = 7;
+        while (((in[k] >> (7 - lowestSet)) & 1) == 0)
+            --lowestSet;
+        return std::max (lastByteStart, k * 8u + static_cast<uint64_t> (lowestSet) + 1u);
+    }
+    return lastByteStart;
+}
+
+/** Rebuilds the tree and decodes at most outsize bytes. With untilBitsRunOut, decoding stops quietly where the stream's
+    bits end and a one-leaf tree takes one bit per byte, as the encoder writes it; otherwise the stream must hold every
+    bit that outsize bytes need. Returns the number of bytes written, or -1 when the stream is damaged. */
+int decodeStream (const unsigned char* in, unsigned char* out, unsigned int insize, unsigned int outsize,
+                  bool untilBitsRunOut, unsigned int* firmLength)
 {
     if (insize == 0)
-        return outsize == 0;
+        return -1;
 
     DecodeNode nodes[maxNodes];
     BitReader stream { in, static_cast<uint64_t> (insize) * 8u };
@@ -225,30 +250,64 @@ bool Huffman_Uncompress (const unsigned char* in, unsigned char* out, unsigned i
     {
         nodes[0].symbol = stream.readSymbol();
         if (nodes[0].symbol < 0)
-            return false;
+            return -1;
     }
     else
     {
         nodes[0].first = _Huffman_RecoverTree (nodes, stream, nodeCount);
         if (nodes[0].first < 0)
-            return false;
+            return -1;
         nodes[0].second = _Huffman_RecoverTree (nodes, stream, nodeCount);
         if (nodes[0].second < 0)
-            return false;
+            return -1;
     }
 
+    const auto padding = firmLength != nullptr ? startOfPossiblePadding (in, insize) : 0;
+    auto finish = [firmLength] (unsigned int written, unsigned int firm)
+    {
+        if (firmLength != nullptr)
+            *firmLength = firm;
+        return static_cast<int> (written);
+    };
+
+    unsigned int firm = 0;
     for (unsigned int i = 0; i < outsize; ++i)
     {
+        // A code that starts before the padding can start holds at least one bit of the data.
+        if (stream.position < padding)
+            firm = i + 1;
+
         int node = 0;
+        if (nodes[0].symbol >= 0 && untilBitsRunOut && stream.read() < 0)
+            return finish (i, std::min (firm, i));
+
         while (nodes[node].symbol < 0)
         {
             const auto bit = stream.read();
             if (bit < 0)
-                return false;
+                return untilBitsRunOut ? finish (i, std::min (firm, i)) : -1;
             node = bit == 1 ? nodes[node].second : nodes[node].first;
         }
         out[i] = static_cast<unsigned char> (nodes[node].symbol);
     }
 
-    return true;
+    return finish (outsize, firm);
+}
+} // namespace
+
+bool Huffman_Uncompress (const unsigned char* in, unsigned char* out, unsigned int insize, unsigned int outsize)
+{
+    if (insize == 0)
+        return outsize == 0;
+    return decodeStream (in, out, insize, outsize, false, nullptr) == static_cast<int> (outsize);
+}
+
+int Huffman_UncompressAvailable (const unsigned char* in, unsigned char* out, unsigned int insize,
+                                 unsigned int maxOutsize, unsigned int* firmLength)
+{
+    if (firmLength != nullptr)
+        *firmLength = 0;
+    if (insize == 0)
+        return 0;
+    return decodeStream (in, out, insize, maxOutsize, true, firmLength);
 }

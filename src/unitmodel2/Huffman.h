@@ -18,3 +18,13 @@ int Huffman_Compress (const unsigned char* in, unsigned char* out, unsigned int 
     Returns false, leaving the output incomplete, when the stream is damaged: a tree of more than 511 nodes, or fewer
     bits than the tree and the codes need. Never reads past insize bytes nor writes past outsize bytes. */
 bool Huffman_Uncompress (const unsigned char* in, unsigned char* out, unsigned int insize, unsigned int outsize);
+
+/** Rebuilds the tree stored at the start of the insize-byte stream and decodes bytes into out until the stream's bits
+    run out or maxOutsize bytes are written; a one-leaf tree takes one bit per byte, as the encoder writes it. Returns
+    the number of bytes written, or -1 when the tree is damaged (more than 511 nodes, or the stream ends inside it).
+    An empty stream decodes to nothing. Never reads past insize bytes.
+    The zero bits that pad the stream's last byte may decode to a few stray bytes after the data. firmLength, when
+    given, receives how many leading bytes surely belong to the data; every byte after them came from zero bits alone
+    at the very end of the stream, so it may be data or padding, and the caller tells which by where its data ends. */
+int Huffman_UncompressAvailable (const unsigned char* in, unsigned char* out, unsigned int insize,
+                                 unsigned int maxOutsize, unsigned int* firmLength = nullptr);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -112,4 +113,73 @@ TEST (Huffman, RefusesDamagedStreamsWithoutReadingPastThem)
     EXPECT_FALSE (ok);
     uncompress ({}, 10, &ok);
     EXPECT_FALSE (ok);
+}
+
+TEST (Huffman, DecodesUntilTheBitsRunOutAndTellsWhichBytesMayBePadding)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> stream;
+        unsigned int maxOut;
+        std::vector<uint8_t> expected;
+        unsigned int firm;
+    };
+    const Case cases[] = {
+        // a = 0, c = 10, b = 11: the six padding bits decode to six more a's, none of them sure.
+        { "padding of a one-bit code",
+          { 0x58, 0x56, 0x3B, 0x13, 0x80 },
+          100,
+          { 'a', 'b', 'c', 'a', 'a', 'a', 'a', 'a', 'a' },
+          3 },
+        { "limited by the output size", { 0x58, 0x56, 0x3B, 0x13, 0x80 }, 4, { 'a', 'b', 'c', 'a' }, 3 },
+        // One leaf: each byte takes one 0 bit, so seven bits give seven bytes; any of them may be padding.
+        { "one leaf", { 0xB0, 0x80 }, 100, std::vector<uint8_t> (7, 0x61), 0 },
+        { "codes cut in the middle", { 0x58, 0x56, 0x3B, 0x13 }, 100, { 'a', 'b' }, 2 },
+        { "only zero bits after the tree", { 0x58, 0x56, 0x3B, 0x10 }, 100, { 'a', 'a', 'a' }, 0 },
+        { "empty stream", {}, 100, {}, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<uint8_t> out (c.maxOut, 0);
+        unsigned int firm = 99;
+        const auto written =
+            Huffman_UncompressAvailable (c.stream.data(), out.data(), (unsigned) c.stream.size(), c.maxOut, &firm);
+        ASSERT_EQ (written, (int) c.expected.size()) << c.name;
+        EXPECT_EQ (std::vector<uint8_t> (out.begin(), out.begin() + written), c.expected) << c.name;
+        EXPECT_EQ (firm, c.firm) << c.name;
+    }
+}
+
+TEST (Huffman, DecodingUntilTheBitsRunOutGivesBackEveryInputAndRefusesABrokenTree)
+{
+    std::mt19937 random (9);
+    for (int round = 0; round < 40; ++round)
+    {
+        std::vector<uint8_t> input (static_cast<size_t> (random() % 3000 + 1));
+        const int alphabet = static_cast<int> (random() % 256) + 1;
+        for (auto& b : input)
+            b = static_cast<uint8_t> (random() % static_cast<unsigned> (alphabet));
+
+        const auto stream = compress (input);
+        std::vector<uint8_t> out (input.size() + 16, 0);
+        unsigned int firm = 0;
+        const auto written = Huffman_UncompressAvailable (stream.data(), out.data(), (unsigned) stream.size(),
+                                                          (unsigned) out.size(), &firm);
+        SCOPED_TRACE (round);
+        ASSERT_GE (written, (int) input.size());
+        EXPECT_LE (written, (int) input.size() + 7); // at most one stray byte per padding bit
+        EXPECT_LE (firm, input.size());
+        EXPECT_TRUE (std::equal (input.begin(), input.end(), out.begin()));
+        // Every byte after the sure ones decodes from zero bits alone: one value, repeated.
+        EXPECT_TRUE (
+            std::all_of (out.begin() + firm, out.begin() + written, [&] (uint8_t b) { return b == out[firm]; }));
+    }
+
+    std::vector<uint8_t> inner (400, 0x00); // every bit an inner node: more than 511 nodes
+    std::vector<uint8_t> out (10);
+    EXPECT_EQ (Huffman_UncompressAvailable (inner.data(), out.data(), (unsigned) inner.size(), 10), -1);
+    const std::vector<uint8_t> treeCut { 0x58, 0x56 };
+    EXPECT_EQ (Huffman_UncompressAvailable (treeCut.data(), out.data(), 2, 10), -1);
 }

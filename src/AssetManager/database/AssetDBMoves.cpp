@@ -344,7 +344,9 @@ void AssetDB::moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool in
     auto* keyInfo = keyIndex >= 0 ? getAssetInfo (keyIndex, AssetTypes::ANY) : nullptr;
     const auto keyIsFolder = keyInfo != nullptr && keyInfo->assetType == AssetTypes::FOLDER;
 
-    if (same && (swap || ! (insert && ! copy && keyIsFolder)))
+    // Within one folder a copy lands beside its original under a free name ("Name(2).syx"), or in the sub-folder it
+    // was dropped onto; a move goes somewhere only when dropped onto a sub-folder; a swap has nothing to exchange.
+    if (same && (swap || (! copy && ! (insert && keyIsFolder))))
     {
         finishMove (source);
         return;

@@ -34,6 +34,7 @@ constexpr int compressedRoomEnd = 1024;  // the compressed stream lies in words 
 constexpr int toneMatchFirstWord = 3072; // the tone-match block's 1024 words, carried in words 1024 .. 2047
 constexpr int compressingFormat = 512;   // word 0 from here on marks the compressing format
 constexpr int compressedRangeBytes = 2 * (AssetUtilities::transportedWords2 - patchStartWord);
+constexpr int compressedRoomBytes = 2 * (compressedRoomEnd - patchStartWord);
 constexpr int firstRecordWord = 130;
 
 // Second-generation cabinet image: a start message, 64 data messages of 32 words, an end message.
@@ -560,9 +561,11 @@ bool AssetUtilities::createSysex2FromPresetData (Words words, int number, bool t
         const auto listEnd = getEffectInfoFromPatchBuff2 (words, -1, PatchInfoIDs::LIST_END);
         if (listEnd > compressedRoomEnd)
         {
-            // The whole patch range is compressed, so the 4028 bytes that the decoder expands are exactly these.
+            // Only the patch words before the list's end are compressed, as the unit does: two bytes per word, low
+            // byte first. The decoder clears everything from the list's end on.
+            const auto plainLength = 2 * (listEnd - patchStartWord);
             std::array<uint8_t, compressedRangeBytes> plain {};
-            for (int w = patchStartWord; w < transportedWords2; ++w)
+            for (int w = patchStartWord; w < listEnd; ++w)
             {
                 plain[static_cast<size_t> (2 * (w - patchStartWord))] = static_cast<uint8_t> (words[(size_t) w] & 0xFF);
                 plain[static_cast<size_t> (2 * (w - patchStartWord) + 1)] =
@@ -570,8 +573,9 @@ bool AssetUtilities::createSysex2FromPresetData (Words words, int number, bool t
             }
 
             std::array<uint8_t, compressedRangeBytes + huffmanMaxOverheadBytes> packed {};
-            const auto packedLength = Huffman_Compress (plain.data(), packed.data(), compressedRangeBytes);
-            if (packedLength > 2 * (compressedRoomEnd - patchStartWord))
+            const auto packedLength =
+                Huffman_Compress (plain.data(), packed.data(), static_cast<unsigned int> (plainLength));
+            if (packedLength > compressedRoomBytes)
                 return false; // it would run into the tone-match words
 
             t[1] = packedLength;
@@ -596,6 +600,22 @@ std::vector<uint8_t> AssetUtilities::createSysex2FromPresetData (Words words, in
 {
     return filledOrEmpty<uint8_t> (presetImageSize2, [&] (std::span<uint8_t> out)
                                    { return createSysex2FromPresetData (words, number, toEditBuffer, out); });
+}
+
+int AssetUtilities::compressedListEnd (Words words, int firmBytes, int decodedBytes) const
+{
+    // The stream holds the words up to the list's end, the end mark excluded; the zero bits that pad its last byte
+    // may decode to stray bytes after them, even onto the end mark. The end lies among the words that the doubtful
+    // bytes after the firm ones reach: it is the one there at which the walk over the words before it ends.
+    const auto firstCandidate = patchStartWord + (firmBytes + 1) / 2;
+    const auto lastCandidate = std::min (transportedWords2, patchStartWord + decodedBytes / 2);
+    for (int end = std::max (firstCandidate, compressedRoomEnd + 1); end <= lastCandidate; ++end)
+        if (getEffectInfoFromPatchBuff2 (words.first ((size_t) end), -1, PatchInfoIDs::LIST_END) == end)
+            return end;
+
+    // No end there: the stream carries its end mark itself (this program's earlier images compressed every patch
+    // word), or the walk stops early at an effect it does not know, where the encoder would stop as well.
+    return getEffectInfoFromPatchBuff2 (words, -1, PatchInfoIDs::LIST_END);
 }
 
 bool AssetUtilities::getPresetDataFromSysex2 (Bytes image, std::span<int> words) const
@@ -633,18 +653,23 @@ bool AssetUtilities::getPresetDataFromSysex2 (Bytes image, std::span<int> words)
     const bool compressed = words[1] != 0;
     if (compressed)
     {
+        // The stream lies in words 34 .. 1023; it ends where its bits run out, and it may describe fewer bytes than
+        // the patch range holds (the unit compresses only up to the end of the effect list).
         const auto streamLength = words[1];
-        if (streamLength < 0 || streamLength > compressedRangeBytes)
+        if (streamLength < 0 || streamLength > compressedRoomBytes)
             return false;
 
-        std::array<uint8_t, compressedRangeBytes> stream {};
+        std::array<uint8_t, compressedRoomBytes> stream {};
         for (int k = 0; k < streamLength; ++k)
             stream[(size_t) k] =
                 static_cast<uint8_t> ((words[(size_t) (patchStartWord + k / 2)] >> (8 * (k % 2))) & 0xFF);
 
         std::array<uint8_t, compressedRangeBytes> plain {};
-        if (! Huffman_Uncompress (stream.data(), plain.data(), static_cast<unsigned int> (streamLength),
-                                  compressedRangeBytes))
+        unsigned int firmLength = 0;
+        const auto plainLength =
+            Huffman_UncompressAvailable (stream.data(), plain.data(), static_cast<unsigned int> (streamLength),
+                                         static_cast<unsigned int> (compressedRangeBytes), &firmLength);
+        if (plainLength < 0)
             return false;
 
         for (int w = patchStartWord; w < transportedWords2; ++w)
@@ -653,6 +678,12 @@ bool AssetUtilities::getPresetDataFromSysex2 (Bytes image, std::span<int> words)
             words[(size_t) w] = plain[k] | (plain[k + 1] << 8);
         }
         words[1] = 0; // the stream's length describes the transport, not the preset
+
+        const auto listEnd = compressedListEnd (words, static_cast<int> (firmLength), plainLength);
+        // Every stream holds a list that ends past word 1024, so this also refuses a stream cut short of that.
+        if (2 * (listEnd - patchStartWord) > plainLength)
+            return false; // the list runs past the decoded bytes: the stream lost its tail
+        std::fill (words.begin() + listEnd, words.begin() + transportedWords2, 0);
     }
 
     if (getEffectInfoFromPatchBuff2 (words, toneMatchId, PatchInfoIDs::IS_PRESENT) != 0)

@@ -152,9 +152,10 @@ public:
     bool createSysex2FromPresetData (Words words, int number, bool toEditBuffer, MutableBytes image) const;
     /** The same into a new vector; empty when encoding fails. */
     std::vector<uint8_t> createSysex2FromPresetData (Words words, int number, bool toEditBuffer) const;
-    /** Decodes a 6487-byte image into 4096 words (all cleared first). False for an image of another length, a data
-        message whose count or position runs past the image or past 2048 words, or a compressed stream that does not
-        decode. */
+    /** Decodes a 6487-byte image into 4096 words (all cleared first). A compressed stream is decoded until its bits
+        run out, and every patch word from the effect list's end on is cleared. False for an image of another length,
+        a data message whose count or position runs past the image or past 2048 words, or a compressed stream that is
+        longer than its room, has a damaged tree or ends before its effect list does. */
     bool getPresetDataFromSysex2 (Bytes image, std::span<int> words) const;
     /** The same into a new vector; empty when the image is refused. */
     std::vector<int> getPresetDataFromSysex2 (Bytes image) const;
@@ -301,6 +302,9 @@ private:
 
     std::vector<TypeName> typeNames;
     void unpackPatch2 (Words words, PROTOCOL2::PATCH& patch, bool unlinking) const;
+    /** Where the effect list of freshly decompressed preset words ends, given how many decoded bytes surely belong
+        to the stream's data and how many were decoded in all. */
+    int compressedListEnd (Words words, int firmBytes, int decodedBytes) const;
 
     FixedBlockSource fixedBlocks;
     ProfileSource profiles;

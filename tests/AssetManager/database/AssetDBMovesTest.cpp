@@ -26,6 +26,14 @@ struct AssetDBMoves : Workspace
     }
 
     static int uidAt (AssetDB& db, int index) { return db.getAssetInfo (index, AssetTypes::ANY)->uid; }
+
+    static int indexOfFile (AssetDB& db, const juce::File& file)
+    {
+        for (int i = 0; i < db.getNumItems(); ++i)
+            if (juce::File (db.getAssetInfo (i, AssetTypes::ANY)->path) == file)
+                return i;
+        return -1;
+    }
 };
 } // namespace
 
@@ -271,4 +279,74 @@ TEST_F (AssetDBMoves, FolderSwapExchangesFilesWithTheItemsFromTheKeyOn)
     EXPECT_FALSE (folderB.getChildFile ("b2.txt").exists());
     for (const auto* name : { "a1.txt", "a2.txt", "b2.txt", "b3.txt" })
         EXPECT_TRUE (trash.getChildFile (name).existsAsFile()) << name;
+}
+
+TEST_F (AssetDBMoves, WithinOneFolderCopiesGetFreeNamesAndDropsOntoASubFolderGoInside)
+{
+    struct Case
+    {
+        const char* name;
+        bool copy, insert;
+        const char* key; // the item dropped onto, nullptr for none
+        std::vector<const char*> expected, gone;
+    };
+    const Case cases[] = {
+        { "copy beside itself", true, false, nullptr, { "Lead.syx", "Lead(2).syx" }, {} },
+        { "copy onto the sub-folder", true, false, "Sub", { "Lead.syx", "Sub/Lead.syx", "Sub/old.syx" }, {} },
+        { "inserting copy onto the sub-folder", true, true, "Sub", { "Lead.syx", "Sub/Lead.syx" }, {} },
+        { "copy onto a file", true, true, "Other.syx", { "Lead.syx", "Lead(2).syx", "Other.syx" }, {} },
+        { "move onto the sub-folder", false, true, "Sub", { "Sub/Lead.syx", "Sub/old.syx" }, { "Lead.syx" } },
+        { "move onto a file changes nothing", false, true, "Other.syx", { "Lead.syx" }, { "Lead(2).syx" } },
+        { "move without inserting changes nothing", false, false, "Sub", { "Lead.syx" }, { "Sub/Lead.syx" } },
+    };
+
+    int round = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto folder = workspace.place (4).getChildFile ("Same" + juce::String (round++));
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (folder.getChildFile ("Lead.syx").replaceWithText ("lead"));
+        ASSERT_TRUE (folder.getChildFile ("Other.syx").replaceWithText ("other"));
+        ASSERT_TRUE (folder.getChildFile ("Sub/old.syx").create());
+
+        auto db = openFolder (folder);
+        const auto indexOf = [&db, &folder] (const char* name)
+        { return indexOfFile (*db, folder.getChildFile (name)); };
+        ASSERT_GE (indexOf ("Lead.syx"), 0);
+        select (*db, { indexOf ("Lead.syx") });
+        const auto key = c.key != nullptr ? uidAt (*db, indexOf (c.key)) : -1;
+        if (c.copy)
+            db->copyAssets (db.get(), db.get(), key, c.insert, AssetDB::SELECTION_ORDER);
+        else
+            db->moveAssets (db.get(), db.get(), key, c.insert, AssetDB::SELECTION_ORDER);
+
+        for (const auto* name : c.expected)
+            EXPECT_TRUE (folder.getChildFile (name).existsAsFile()) << name;
+        for (const auto* name : c.gone)
+            EXPECT_FALSE (folder.getChildFile (name).exists()) << name;
+        if (c.copy)
+        {
+            EXPECT_EQ (folder.getChildFile ("Lead.syx").loadFileAsString(), "lead");
+        }
+    }
+}
+
+TEST_F (AssetDBMoves, RepeatedCopiesWithinOneFolderCountUp)
+{
+    const auto folder = workspace.place (4).getChildFile ("Counting");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Lead.syx").replaceWithText ("lead"));
+    auto db = openFolder (folder);
+
+    for (const auto* expected : { "Lead(2).syx", "Lead(3).syx" })
+    {
+        const auto lead = indexOfFile (*db, folder.getChildFile ("Lead.syx"));
+        ASSERT_GE (lead, 0);
+        select (*db, { lead });
+        db->copyAssets (db.get(), db.get(), -1, false, AssetDB::SELECTION_ORDER);
+        EXPECT_EQ (folder.getChildFile (expected).loadFileAsString(), "lead") << expected;
+        waitForReload (*db);
+    }
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3);
 }

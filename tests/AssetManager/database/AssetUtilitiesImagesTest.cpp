@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 AssetUtilities& utilities()
@@ -106,6 +108,84 @@ TEST (PresetImage2, RoundTripsEveryFormat)
     }
 }
 
+namespace
+{
+struct UnitPresetCase
+{
+    int end;
+    bool toneMatch;
+    int number; // -1 for the edit buffer
+    unsigned seed;
+};
+
+/** How many stray bytes the zero bits that pad the stream of a hand-made image decode to, and whether any of them is
+    not 0: those would land on the end mark and the words after it. */
+std::pair<int, bool> straysOf (const std::vector<int>& transported, int end)
+{
+    std::vector<uint8_t> stream ((size_t) transported[1]);
+    for (size_t k = 0; k < stream.size(); ++k)
+        stream[k] = static_cast<uint8_t> ((transported[34 + k / 2] >> (8 * (k % 2))) & 0xFF);
+    std::vector<uint8_t> plain (4028, 0);
+    const auto decoded = Huffman_UncompressAvailable (stream.data(), plain.data(), (unsigned) stream.size(), 4028u);
+    const auto dataBytes = 2 * (end - 34);
+    const bool nonZero = std::any_of (plain.begin() + dataBytes, plain.begin() + std::max (decoded, dataBytes),
+                                      [] (uint8_t b) { return b != 0; });
+    return { decoded - dataBytes, nonZero };
+}
+} // namespace
+
+TEST (PresetImage2, ReadsAndWritesPresetsCompressedUpToTheListEnd)
+{
+    const UnitPresetCase cases[] = {
+        { 1025, true, 5, 11 },  { 1500, true, -1, 12 },   { 2047, true, 300, 13 },
+        { 1025, false, 5, 14 }, { 1500, false, 130, 15 }, { 2047, false, 383, 16 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "list end " << c.end << (c.toneMatch ? ", tone match" : ""));
+        std::mt19937 random (c.seed);
+        const auto words = PresetFixtures::wordsWithListEnd (random, c.end, c.toneMatch);
+        ASSERT_EQ (utilities().getEffectInfoFromPatchBuff2 (words, -1, PatchInfoIDs::LIST_END), c.end);
+        ASSERT_EQ (utilities().getEffectInfoFromPatchBuff2 (words, 170, PatchInfoIDs::IS_PRESENT), c.toneMatch ? 1 : 0);
+
+        const auto transported = PresetFixtures::transportedAsTheUnitSendsThem (words, c.end, c.toneMatch);
+        ASSERT_EQ (transported[1] > 0, c.toneMatch); // only a preset with the tone-match block is compressed
+        ASSERT_LE (transported[1], 2 * (1024 - 34));
+        const auto bank = static_cast<uint8_t> (c.number < 0 ? 127 : c.number / 128);
+        const auto slot = static_cast<uint8_t> (c.number < 0 ? 0 : c.number % 128);
+        const auto image = PresetFixtures::presetImageByHand (transported, bank, slot);
+        ASSERT_EQ (image.size(), 6487u);
+
+        EXPECT_EQ (utilities().getPresetDataFromSysex2 (image), words);
+        EXPECT_EQ (utilities().createSysex2FromPresetData (words, c.number, false), image);
+    }
+}
+
+TEST (PresetImage2, StraySymbolsFromTheStreamsPaddingNeverReachTheWordsAfterTheList)
+{
+    // Lists whose streams end with padding bits that decode to bytes other than 0, onto the end mark itself.
+    int withStrays = 0;
+    for (const int end : { 1025, 1500, 2047 })
+        for (unsigned seed = 1; seed <= 30; ++seed)
+        {
+            std::mt19937 random (seed);
+            const auto words = PresetFixtures::wordsWithListEnd (random, end, true);
+            const auto transported = PresetFixtures::transportedAsTheUnitSendsThem (words, end, true);
+            const auto [strays, nonZero] = straysOf (transported, end);
+            if (! nonZero)
+                continue;
+
+            SCOPED_TRACE (testing::Message() << "list end " << end << ", seed " << seed << ", " << strays << " strays");
+            ++withStrays;
+            const auto decoded =
+                utilities().getPresetDataFromSysex2 (PresetFixtures::presetImageByHand (transported, 0, 9));
+            ASSERT_EQ (decoded.size(), 4096u);
+            EXPECT_EQ (decoded, words);
+        }
+    EXPECT_GE (withStrays, 3) << "the fixture no longer makes streams whose padding decodes to stray bytes";
+}
+
 TEST (PresetImage2, CarriesTheToneMatchCurveInTheUpperHalf)
 {
     std::mt19937 random (3);
@@ -157,6 +237,10 @@ TEST (PresetImage2, RefusesDamagedImages)
     auto streamTooLong = image;
     streamTooLong[12 + 8 + 3 + 1] = 0x7F; // word 1, the stream length, far beyond its room
     streamTooLong[12 + 8 + 3 + 2] = 0x7F;
+    auto streamCutShort = image;
+    streamCutShort[12 + 8 + 3] = 0; // word 1: the stream's length, halved, so the list runs past what it holds
+    streamCutShort[12 + 8 + 3 + 1] = static_cast<uint8_t> ((wordOf (image, 1) / 2) >> 7);
+    streamCutShort[12 + 8 + 3 + 2] = 0;
     auto streamDamaged = image;
     for (int w = 34; w < 60; ++w)
         streamDamaged[(size_t) (12 + 8 + 3 * w)] = 0; // the tree's first bits: every bit an inner node
@@ -165,6 +249,7 @@ TEST (PresetImage2, RefusesDamagedImages)
         { "count past the image", countTooLarge },
         { "counts past 2048 words", countsOverrun },
         { "stream longer than its room", streamTooLong },
+        { "stream cut short", streamCutShort },
         { "damaged stream", streamDamaged },
         { "one byte short", std::vector<uint8_t> (image.begin(), image.end() - 1) },
         { "empty", {} },

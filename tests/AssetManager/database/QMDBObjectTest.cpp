@@ -150,6 +150,34 @@ TEST (QMDBObject, DecodesBanksCabinetsAndEffects)
     EXPECT_EQ (record->getAssetInfo()->product, -1);
 }
 
+TEST (QMDBObject, DecodesABankWhosePresetsCameCompressedFromTheUnit)
+{
+    // Slots 0, 1 and 2 hold presets compressed only up to their list ends, framed by hand; the others are blanks.
+    std::vector<std::vector<int>> unitWords;
+    auto bank = utilities().createEmptyAsset (SysexTypes::BANK2, 0, {});
+    ASSERT_EQ (bank.size(), 830336u);
+    std::mt19937 random (21);
+    for (const int end : { 1025, 1500, 2047 })
+    {
+        const auto slot = unitWords.size();
+        unitWords.push_back (PresetFixtures::wordsWithListEnd (random, end, true));
+        const auto image = PresetFixtures::presetImageByHand (
+            PresetFixtures::transportedAsTheUnitSendsThem (unitWords.back(), end, true), 0, (uint8_t) slot);
+        std::copy (image.begin(), image.end(), bank.begin() + (std::ptrdiff_t) (slot * image.size()));
+    }
+
+    auto record = std::make_unique<QMDBObject>();
+    ASSERT_TRUE (record->setSysexData (bank.data(), (int) bank.size(), true, false).wasOk());
+    ASSERT_EQ (record->getAssetDataSize(), 128 * 4096);
+    const auto& data = record->getAssetData();
+    for (size_t slot = 0; slot < unitWords.size(); ++slot)
+        EXPECT_TRUE (
+            std::equal (unitWords[slot].begin(), unitWords[slot].end(), data.begin() + (std::ptrdiff_t) (slot * 4096)))
+            << "slot " << slot;
+    const auto blank = utilities().getPresetDataFromSysex2 (std::span<const uint8_t> (bank).subspan (3 * 6487, 6487));
+    EXPECT_TRUE (std::equal (blank.begin(), blank.end(), data.begin() + 127 * 4096));
+}
+
 TEST (QMDBObject, DescribesAFirstGenerationPreset)
 {
     std::vector<int> words (1024, 0);
