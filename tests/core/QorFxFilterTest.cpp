@@ -424,6 +424,21 @@ TEST_F (FilterFixture, TheGridIsMirroredIntoTheModelOfEitherGenerationAndSent)
         EXPECT_EQ (entries[46].effectId, 104);
         EXPECT_EQ (entries[47].effectId, 0);
 
+        // The first model's own routing refresh, which its other editing paths run, rebuilds the same links.
+        if (generation == 1)
+        {
+            {
+                const juce::ScopedLock sl (filter.getModelLock());
+                PROTOCOL1::refreshRoutes();
+            }
+            const auto refreshed = filter.getGridModelLink().getModelGrid();
+            for (size_t p = 0; p < entries.size(); ++p)
+            {
+                EXPECT_EQ (refreshed[p].effectId, entries[p].effectId) << p;
+                EXPECT_EQ (refreshed[p].inputs, entries[p].inputs) << p;
+            }
+        }
+
         // Column 11 feeds the output block, row by row.
         const auto outputInputs = [generation]
         {
