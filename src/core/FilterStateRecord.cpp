@@ -5,7 +5,62 @@
 #include "framework/Base64Block.h"
 #include "framework/XmlAttributeReader.h"
 
+#include <tuple>
+
 namespace Attr = XmlAttributeReader;
+
+namespace
+{
+constexpr juce::uint32 xmlBlockMarker = 0x21324356; // the framework's binary XML marker, little-endian
+constexpr int xmlBlockHeaderBytes = 8;              // the marker, then the text length in bytes, little-endian
+
+/** Strict UTF-8: no stray continuation bytes, no sequence cut short, no overlong form, no surrogate, nothing above
+    U+10FFFF and no NUL. */
+bool isValidUtf8Text (const juce::uint8* text, size_t numBytes) noexcept
+{
+    size_t i = 0;
+    while (i < numBytes)
+    {
+        const auto lead = text[i];
+        if (lead == 0)
+            return false;
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        // The number of continuation bytes, and the smallest code point that needs that many.
+        size_t extra = 0;
+        juce::uint32 smallest = 0;
+        if ((lead & 0xe0) == 0xc0)
+            std::tie (extra, smallest) = std::pair<size_t, juce::uint32> (1, 0x80);
+        else if ((lead & 0xf0) == 0xe0)
+            std::tie (extra, smallest) = std::pair<size_t, juce::uint32> (2, 0x800);
+        else if ((lead & 0xf8) == 0xf0)
+            std::tie (extra, smallest) = std::pair<size_t, juce::uint32> (3, 0x10000);
+        else
+            return false;
+
+        if (numBytes - i <= extra)
+            return false; // the sequence would run past the text
+
+        auto codePoint = (juce::uint32) (lead & (0x7fu >> (extra + 1)));
+        for (size_t k = 1; k <= extra; ++k)
+        {
+            const auto next = text[i + k];
+            if ((next & 0xc0) != 0x80)
+                return false;
+            codePoint = (codePoint << 6) | (next & 0x3fu);
+        }
+
+        if (codePoint < smallest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+} // namespace
 
 std::unique_ptr<juce::XmlElement> FilterStateRecord::createXml() const
 {
@@ -88,11 +143,29 @@ void FilterStateRecord::getStateInformation (juce::MemoryBlock& destination) con
 
 bool FilterStateRecord::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
+    if (! isWellFormedXmlBlock (data, sizeInBytes))
         return false;
 
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
     return xml != nullptr && restoreFromXml (*xml);
+}
+
+bool FilterStateRecord::isWellFormedXmlBlock (const void* data, int sizeInBytes) noexcept
+{
+    if (data == nullptr || sizeInBytes <= xmlBlockHeaderBytes)
+        return false;
+
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != xmlBlockMarker)
+        return false;
+
+    // The text and its terminating zero byte must both lie inside the block.
+    const auto textBytes = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+    const auto available = (size_t) sizeInBytes - (size_t) xmlBlockHeaderBytes;
+    if (textBytes == 0 || textBytes >= available || bytes[xmlBlockHeaderBytes + textBytes] != 0)
+        return false;
+
+    return isValidUtf8Text (bytes + xmlBlockHeaderBytes, textBytes);
 }
 
 juce::String FilterStateRecord::toBase64() const

@@ -32,6 +32,11 @@ struct FilterStateRecord
     /** Restores from a wrapped block; false when the bytes hold no "PLUGINSETTINGS" element. */
     bool setStateInformation (const void* data, int sizeInBytes);
 
+    /** True when the bytes are a whole binary XML block as the framework writes it: its marker, a text length that
+        fits the block, that many bytes of valid UTF-8 without a NUL, and the terminating zero byte. The framework's
+        reader trusts the length and the encoding; anything else is refused before it sees the bytes. */
+    static bool isWellFormedXmlBlock (const void* data, int sizeInBytes) noexcept;
+
     /** The same as base64 text, the form stored under "filterState". */
     juce::String toBase64() const;
     bool restoreFromBase64 (const juce::String& text);

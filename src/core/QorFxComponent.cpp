@@ -50,6 +50,10 @@ void QorFxComponent::initialize()
                                     },
                                     [] (juce::int64 hash) { return SkinManager::getImageFromHashcodeAndTest (hash); } });
 
+    // The filter recalls the preset of its restored state now, and writes the edited one back when the window closes.
+    if (auto* window = getMainWindow(); window != nullptr && window->getFilter() != nullptr)
+        window->getFilter()->setPreset (PresetManager::getInstance());
+
     if (auto* window = getMainWindow(); window != nullptr && window->getDeviceManager() != nullptr)
         startFootControllerMerge (window->getDeviceManager()->getMidiDevices());
 

@@ -12,6 +12,7 @@
 #include "unitmodel1/core/Controllers.h"
 #include "unitmodel1/core/GlobalBlock.h"
 #include "unitmodel1/core/GridLinkHooks.h"
+#include "unitmodel1/core/RoutingGrid.h"
 #include "unitmodel1/effects/BlockTable.h"
 #include "unitmodel2/Protocol2Controllers.h"
 #include "unitmodel2/Protocol2Effects.h"
@@ -111,8 +112,13 @@ void QorFxFilter::setGraph (GridFilterGraph* graph)
             gridGraph->setModelLink (nullptr); // the link dies with the filter: never leave it behind
     }
     gridGraph = graph;
+    stopTimer (gridRetryTimer);
+    stopTimer (bypassSendTimer);
+    gridEditPending = false;
+    gridRetries = 0;
     if (gridGraph != nullptr)
     {
+        presetLoadsSeen = gridGraph->getPresetLoadCount();
         gridGraph->addChangeListener (this);
         gridGraph->setModelLink (&gridModelLink);
     }
@@ -321,10 +327,14 @@ void QorFxFilter::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (gridGraph == nullptr || source != gridGraph)
         return;
 
+    dropWorkOfAnEarlierPreset();
+
     if (gridGraph->hasChanged())
     {
         suspendProcessing (true);
         mirrorGrid();
+        // Remembered until the unit is free to take it: the graph's own flag is cleared by the next selection.
+        gridEditPending = true;
 
         if (gridGraph->bypassSentToUnit)
         {
@@ -341,59 +351,129 @@ void QorFxFilter::changeListenerCallback (juce::ChangeBroadcaster* source)
     updateFirstGenerationLoad();
 }
 
+bool QorFxFilter::dropWorkOfAnEarlierPreset()
+{
+    if (gridGraph == nullptr || gridGraph->getPresetLoadCount() == presetLoadsSeen)
+        return false;
+
+    // Another preset was loaded since the work was queued: its grid is not the one the unit should get.
+    presetLoadsSeen = gridGraph->getPresetLoadCount();
+    stopTimer (gridRetryTimer);
+    stopTimer (bypassSendTimer);
+    gridEditPending = false;
+    gridRetries = 0;
+    return true;
+}
+
 void QorFxFilter::updateFirstGenerationLoad()
 {
     double load = 9.0;
     const juce::ScopedLock sl (getModelLock());
-    for (int cell = 0; cell < gridCells; ++cell)
-    {
-        const auto id = PROTOCOL1::patch.grid[cell][0];
-        if (id <= 0)
-            continue;
-        if (auto* block = PROTOCOL1::findEffect (id))
-            if (block != &PROTOCOL1::nulleff)
-                load += block->cpu;
-    }
+    for (const auto* block : PROTOCOL1::effects_grid)
+        if (block != nullptr && block != &PROTOCOL1::nulleff)
+            load += block->cpu;
     firstGenerationLoad = load;
 }
 
-void QorFxFilter::mirrorGrid()
+namespace
 {
-    if (gridGraph == nullptr || ! isSecondGeneration())
-        return; // the first-generation model keeps its grid in its patch record, written by its own recall
+/** What mirroring and the grid record need of the first-generation model. Callers hold the model lock. */
+struct FirstGenerationGrid
+{
+    using Block = PROTOCOL1::BLOCK;
+    static Block** cells() noexcept { return PROTOCOL1::effects_grid; }
+    static Block* nullBlock() noexcept { return &PROTOCOL1::nulleff; }
+    static Block* find (int id) noexcept { return PROTOCOL1::findEffect (id); }
+    static Block* take (Block* block) noexcept { return PROTOCOL1::getEffect (block); }
+    static Block* inputBlock() noexcept { return PROTOCOL1::findEffect (inputEffectId); } // the input noise gate
+    static Block* outputBlock() noexcept { return PROTOCOL1::findEffect (outputEffectId); }
 
-    const juce::ScopedLock sl (getModelLock());
-    auto** grid = PROTOCOL2::getEffectsGrid();
-    auto* nullBlock = PROTOCOL2::getNullEffect();
-    auto* inputBlock = PROTOCOL2::findEffect (inputEffectId);
-    auto* outputBlock = PROTOCOL2::findEffect (outputEffectId);
+    static void setBypass (Block* block, bool bypassed) noexcept
+    {
+        if (block->set != nullptr)
+            block->set (block, bypassParameter, firstGenerationSetBypass, bypassed ? 1.0f : 0.0f);
+        else
+            block->bypassed = bypassed ? 1 : 0; // a block type without a setter keeps only its flag
+    }
+
+    /** The model's own routing words follow the mirrored cell, so that its own refresh rebuilds the same links. */
+    static void cellMirrored (int cell, const Block* block, int inputMask) noexcept
+    {
+        const auto occupied = block != nullptr && block != &PROTOCOL1::nulleff;
+        PROTOCOL1::patch.grid[cell][0] = occupied ? block->id : 0;
+        PROTOCOL1::patch.grid[cell][1] = ! occupied ? 0 : (cell < gridRows ? 1 << (cell % gridRows) : inputMask);
+    }
+};
+
+/** The same for the second-generation model. */
+struct SecondGenerationGrid
+{
+    using Block = PROTOCOL2::BLOCK;
+    static Block** cells() noexcept { return PROTOCOL2::getEffectsGrid(); }
+    static Block* nullBlock() noexcept { return PROTOCOL2::getNullEffect(); }
+    static Block* find (int id) noexcept { return PROTOCOL2::findEffect (id); }
+    static Block* take (Block* block) noexcept { return PROTOCOL2::getEffect (block); }
+    static Block* inputBlock() noexcept { return PROTOCOL2::findEffect (inputEffectId); }
+    static Block* outputBlock() noexcept { return PROTOCOL2::findEffect (outputEffectId); }
+
+    static void setBypass (Block* block, bool bypassed)
+    {
+        PROTOCOL2::setParamVal (block->id, bypassParameter, bypassed ? 1.0f : 0.0f);
+    }
+
+    static void cellMirrored (int, const Block*, int) noexcept {}
+};
+
+/** Bit k set for every input k that is a real block. */
+template <typename Model>
+int inputMaskOf (const typename Model::Block& block) noexcept
+{
+    int mask = 0;
+    for (int k = 0; k < gridRows; ++k)
+        if (block.inputs[k] != nullptr && block.inputs[k] != Model::nullBlock())
+            mask |= 1 << k;
+    return mask;
+}
+
+/** Copies the grid model into a model's grid: blocks, bypass states, inputs and the output block's inputs. */
+template <typename Model>
+void mirrorInto (const GridFilterGraph& graph)
+{
+    auto** grid = Model::cells();
+    auto* nullBlock = Model::nullBlock();
+    auto* inputBlock = Model::inputBlock();
+    auto* outputBlock = Model::outputBlock();
+    const auto modelBlockOf = [] (const FilterBlock* cell) -> typename Model::Block*
+    { return cell != nullptr && cell->filterId >= 100 ? Model::find ((int) cell->filterId) : nullptr; };
 
     for (int column = 0; column < gridColumns; ++column)
     {
         for (int row = 0; row < gridRows; ++row)
         {
             const auto modelCell = column * gridRows + row;
+            const auto isLastColumn = column == gridColumns - 1;
             grid[modelCell] = nullBlock;
 
-            auto* cell = gridGraph->getFilterBlockByIndex (row * gridColumns + column);
-            PROTOCOL2::BLOCK* block = nullptr;
-            if (cell != nullptr && cell->filterId >= 100)
-                block = PROTOCOL2::findEffect ((int) cell->filterId);
-
+            auto* cell = graph.getFilterBlockByIndex (row * gridColumns + column);
+            auto* block = modelBlockOf (cell);
             if (block == nullptr)
             {
-                if (column == gridColumns - 1 && outputBlock != nullptr)
+                if (isLastColumn && outputBlock != nullptr)
                     outputBlock->inputs[row] = nullptr;
+                Model::cellMirrored (modelCell, nullptr, 0);
                 continue;
             }
 
             if (block->type > 1)
-                PROTOCOL2::setParamVal (block->id, bypassParameter, cell->bypass ? 1.0f : 0.0f);
+                Model::setBypass (block, cell->bypass);
 
             grid[modelCell] = block;
-            auto* used = PROTOCOL2::getEffect (block);
+            auto* used = Model::take (block);
             if (used == nullptr || used == nullBlock)
+            {
+                Model::cellMirrored (modelCell, nullptr, 0);
                 continue;
+            }
 
             for (int k = 0; k < gridRows; ++k)
             {
@@ -405,69 +485,79 @@ void QorFxFilter::mirrorGrid()
                     continue;
                 }
 
-                auto* from = gridGraph->getFilterBlockByIndex (k * gridColumns + column - 1);
-                if (from != nullptr && gridGraph->isConnectionBetween (from->blockId, cell->blockId, 0, 0))
-                    used->inputs[k] = from->filterId >= 100 ? PROTOCOL2::findEffect ((int) from->filterId) : nullptr;
+                auto* from = graph.getFilterBlockByIndex (k * gridColumns + column - 1);
+                if (from != nullptr && graph.isConnectionBetween (from->blockId, cell->blockId, 0, 0))
+                    used->inputs[k] = modelBlockOf (from);
             }
 
-            if (column == gridColumns - 1 && outputBlock != nullptr)
+            if (isLastColumn && outputBlock != nullptr)
                 outputBlock->inputs[row] = used;
+            Model::cellMirrored (modelCell, used, inputMaskOf<Model> (*used));
         }
     }
 }
 
-std::array<GRID, 48> QorFxFilter::buildGridRecord() const
+/** The record that setGrid sends, from a model's grid. */
+template <typename Model>
+std::array<GRID, 48> gridRecordOf()
 {
     std::array<GRID, 48> record {};
-    if (! isSecondGeneration())
-    {
-        // The first-generation patch keeps the cells in the same column-major order.
-        for (int cell = 0; cell < gridCells; ++cell)
-        {
-            const auto id = PROTOCOL1::patch.grid[cell][0];
-            if (id > 0 && PROTOCOL1::findEffect (id) != nullptr)
-                record[(size_t) cell] = { id, cell < gridRows ? 0 : (PROTOCOL1::patch.grid[cell][1] & 0x0f) };
-        }
-        return record;
-    }
-
-    auto** grid = PROTOCOL2::getEffectsGrid();
-    auto* nullBlock = PROTOCOL2::getNullEffect();
+    auto** grid = Model::cells();
     for (int cell = 0; cell < gridCells; ++cell)
     {
-        auto* block = grid[cell];
-        if (block == nullptr || block->id <= 0 || PROTOCOL2::findEffect (block->id) == nullptr)
+        const auto* block = grid[cell];
+        if (block == nullptr || block->id <= 0 || Model::find (block->id) == nullptr)
             continue;
-
-        int mask = 0;
-        if (cell >= gridRows)
-            for (int k = 0; k < gridRows; ++k)
-                if (block->inputs[k] != nullptr && block->inputs[k] != nullBlock)
-                    mask |= 1 << k;
-        record[(size_t) cell] = { block->id, mask };
+        record[(size_t) cell] = { block->id, cell < gridRows ? 0 : inputMaskOf<Model> (*block) };
     }
     return record;
+}
+} // namespace
+
+void QorFxFilter::mirrorGrid()
+{
+    if (gridGraph == nullptr)
+        return;
+
+    const juce::ScopedLock sl (getModelLock());
+    if (isSecondGeneration())
+        mirrorInto<SecondGenerationGrid> (*gridGraph);
+    else
+        mirrorInto<FirstGenerationGrid> (*gridGraph);
+}
+
+std::array<GRID, 48> QorFxFilter::buildGridRecord() const
+{
+    return isSecondGeneration() ? gridRecordOf<SecondGenerationGrid>() : gridRecordOf<FirstGenerationGrid>();
 }
 
 void QorFxFilter::sendGridToEditor (bool send)
 {
     if (protocol == nullptr || gridGraph == nullptr)
+    {
+        gridRetries = 0;
+        return;
+    }
+
+    if (dropWorkOfAnEarlierPreset())
         return;
 
     if (protocol->isUpdatingGrid() || protocol->getCallbackLockOwner() != nullptr || protocol->isUploading())
     {
-        // The unit is busy: try again shortly, but not for ever; a unit that stays busy gets the next edit's grid.
-        if (++gridRetries <= maxGridRetries)
-            startTimer (gridRetryTimer, gridRetryMs);
-        else
-            gridRetries = 0;
+        // The unit is busy: try again shortly, for as long as it takes, so the edit reaches it when it is free.
+        ++gridRetries;
+        startTimer (gridRetryTimer, gridRetryMs);
         return;
     }
 
     gridRetries = 0;
+    const auto edited = gridEditPending || gridGraph->hasChanged();
+    if (send)
+        gridEditPending = false;
+
     protocol->setConnected (send);
 
-    if (gridGraph->hasChanged() && presetManager != nullptr && presetManager->hasChanged())
+    if (edited && presetManager != nullptr && presetManager->hasChanged())
     {
         const auto record = [this]
         {
@@ -755,7 +845,8 @@ void QorFxFilter::getStateInformation (juce::MemoryBlock& destination)
 {
     stateRecord.inputLevel = inputLevel;
     stateRecord.outputLevel = outputLevel;
-    stateRecord.currentPreset = currentPreset;
+    // The preset being edited is the one to come back to; before the preset manager is handed over, the one restored.
+    stateRecord.currentPreset = presetManager != nullptr ? presetManager->getCurrentPresetIndex() : currentPreset;
     stateRecord.lastMidiController = mLastMidiController;
     stateRecord.numInputs = getTotalNumInputChannels();
     stateRecord.numOutputs = getTotalNumOutputChannels();
@@ -782,4 +873,10 @@ void QorFxFilter::setStateInformation (const void* data, int sizeInBytes)
 
     if (gQOR_FX_MODEL_NUM == 3)
         gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES = 1;
+
+    // At start-up the preset manager is not there yet: setPreset recalls the preset when it is handed over.
+    if (presetManager != nullptr)
+        presetManager->recallPreset (currentPreset, PresetManager::currentSource, -1);
+
+    sendChangeMessage();
 }

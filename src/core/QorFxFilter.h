@@ -63,7 +63,6 @@ public:
     static constexpr int gridRetryMs = 100;
     static constexpr int replaceSelectedMs = 1333;
     static constexpr int bypassSendMs = 100;
-    static constexpr int maxGridRetries = 100; // 10 s of a busy unit, then the send is given up
 
     // Hand-overs (message thread; none owned) ------------------------------------------------------------------------
     void setMidi (iQorFxMidiProtocol* protocolToUse) noexcept { protocol = protocolToUse; }
@@ -109,6 +108,10 @@ public:
     void setParamSet (int index, bool on);
     /** Busy retries of the pending grid send so far; 0 when none is pending. */
     int getGridRetries() const noexcept { return gridRetries; }
+    /** The grid timers (TimerIds): the busy retry, the re-placing of the selected block, the send after a bypass. */
+    void timerCallback (int timerId) override;
+    /** Whether one of the grid timers is running. */
+    bool isGridTimerRunning (int timerId) const noexcept { return isTimerRunning (timerId); }
 
     // Modifier relay -------------------------------------------------------------------------------------------------
     void sendModifierMessage (void* modifiers);
@@ -163,10 +166,11 @@ public:
     static int mLastMidiController;
 
 private:
-    void timerCallback (int timerId) override;
     float* ownValue (int id) noexcept;
     void updateFirstGenerationLoad();
     void replaceSelectedBlock();
+    /** Cancels the queued grid send and retries when the graph has loaded another preset since; true when it had. */
+    bool dropWorkOfAnEarlierPreset();
     void processStep (float* const* channels, int numChannels, int start, int numSamples);
 
     GridFilterGraph* gridGraph = nullptr;
@@ -187,6 +191,8 @@ private:
     int pendingControllerSamples = 0;
     std::atomic<int64_t> blockCount { 0 }, controllerSteps { 0 };
     int gridRetries = 0;
+    bool gridEditPending = false; // a grid edit waits for the unit
+    int presetLoadsSeen = 0;      // the graph's preset load count when the pending work was queued
     std::array<float, 256> buffL {}, buffR {};
 
     FilterStateRecord stateRecord;

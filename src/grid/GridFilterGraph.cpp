@@ -25,9 +25,6 @@ GridFilterGraph::GridFilterGraph() = default;
 
 GridFilterGraph::~GridFilterGraph()
 {
-    stopTimer (storePresetTimer);
-    stopTimer (pendingBypassTimer);
-    stopTimer (reselectTimer);
     filterList.clear();
     clear();
     clearSingletonInstance();
@@ -90,6 +87,15 @@ void GridFilterGraph::createEmptyGrid()
 
 void GridFilterGraph::clear()
 {
+    // What the timers would still send belongs to the grid being replaced: sent later, it would change the next one.
+    stopTimer (storePresetTimer);
+    stopTimer (pendingBypassTimer);
+    stopTimer (reselectTimer);
+    pendingBypasses.clear();
+    pendingReselectEffectId = -1;
+    bypassSentToUnit = false;
+    ++presetLoadCount;
+
     blocks.clear();
     connections.clear();
     undoBlocks.clear();
@@ -492,7 +498,8 @@ void GridFilterGraph::timerCallback (int timerId)
         }
 
         case reselectTimer:
-            protocol->placeEffect (pendingReselectEffectId, 0);
+            if (pendingReselectEffectId >= 0)
+                protocol->placeEffect (pendingReselectEffectId, 0);
             break;
 
         default:

@@ -48,8 +48,12 @@ public:
     /** Appends rows × columns empty cells; broadcasts with the changed flag cleared again. */
     void createEmptyGrid();
 
-    /** Deletes every cell, cable and undo snapshot; no broadcast. */
+    /** Deletes every cell, cable and undo snapshot and cancels what the timers would still send for them (a pending
+        store, bypasses, a re-selection); counts a preset load. No broadcast. */
     void clear();
+
+    /** How often the grid was cleared for another preset: work queued before a load checks it before it is sent. */
+    int getPresetLoadCount() const noexcept { return presetLoadCount; }
 
     void addFilter (const juce::String& name, int spare, FilterBlock::BlockType type, juce::uint32 blockId,
                     juce::uint32 filterId, const juce::String& typeName, bool bypass, int modifier);
@@ -195,6 +199,7 @@ private:
     juce::Array<std::pair<int, bool>> pendingBypasses;
     int pendingReselectEffectId = -1;
     int blockIdCounter = 0;
+    int presetLoadCount = 0;
 
     std::function<iQorFxMidiProtocol*()> protocolSource;
     iGridModelLink* modelLink = nullptr;

@@ -25,6 +25,24 @@ struct FilterStateFixture : testing::Test
         return block.toBase64Encoding();
     }
 };
+
+/** A binary XML block laid out by hand: the marker, the declared text length, the text, then what follows it. */
+juce::MemoryBlock xmlBlock (const std::string& text, juce::uint32 declaredLength, const std::string& after,
+                            juce::uint32 marker = 0x21324356)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt ((int) marker);
+    out.writeInt ((int) declaredLength);
+    out.write (text.data(), text.size());
+    out.write (after.data(), after.size());
+    return out.getMemoryBlock();
+}
+
+/** A whole block: the text's own length and the terminating zero byte. */
+juce::MemoryBlock xmlBlock (const std::string& text)
+{
+    return xmlBlock (text, (juce::uint32) text.size(), std::string (1, '\0'));
+}
 } // namespace
 
 TEST_F (FilterStateFixture, FreshRecordRoundTripsThroughBase64)
@@ -133,4 +151,84 @@ TEST_F (FilterStateFixture, ForeignOrBrokenDataChangesNothing)
         record.reapplyRestoredUnitSettings(); // nothing was restored, nothing to apply
         EXPECT_EQ (gQOR_FX_MODEL_NUM, 3);
     }
+}
+
+TEST_F (FilterStateFixture, HandBuiltBlocksOfValidTextRestore)
+{
+    const std::tuple<const char*, std::string, int> cases[] = {
+        { "plain", "<PLUGINSETTINGS uiWidth=\"640\"/>", 640 },
+        { "two, three and four byte characters",
+          "<PLUGINSETTINGS note=\"\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e\" uiWidth=\"641\"/>", 641 },
+    };
+    for (const auto& [name, text, width] : cases)
+    {
+        const auto block = xmlBlock (text);
+        ASSERT_TRUE (FilterStateRecord::isWellFormedXmlBlock (block.getData(), (int) block.getSize())) << name;
+        FilterStateRecord record;
+        ASSERT_TRUE (record.setStateInformation (block.getData(), (int) block.getSize())) << name;
+        EXPECT_EQ (record.uiWidth, width) << name;
+    }
+
+    // Bytes after the terminator are never read and do no harm.
+    const std::string text = "<PLUGINSETTINGS uiWidth=\"642\"/>";
+    const auto trailing = xmlBlock (text, (juce::uint32) text.size(), std::string ("\0xyz", 4));
+    FilterStateRecord record;
+    ASSERT_TRUE (record.setStateInformation (trailing.getData(), (int) trailing.getSize()));
+    EXPECT_EQ (record.uiWidth, 642);
+}
+
+TEST_F (FilterStateFixture, ABlockEndingInsideACharacterIsRefusedBeforeTheFrameworkReadsIt)
+{
+    // 32 bytes: the declared text fills the block and ends with the first byte of a four-byte character, so a
+    // reader that trusts the length and the encoding reads three bytes past the block.
+    const std::string text = "<PLUGINSETTINGS a=\"1\"/>\xf0";
+    const auto block = xmlBlock (text, (juce::uint32) text.size(), {});
+    ASSERT_EQ (block.getSize(), 32u);
+
+    FilterStateRecord record;
+    record.uiWidth = 5;
+    EXPECT_FALSE (FilterStateRecord::isWellFormedXmlBlock (block.getData(), 32));
+    EXPECT_FALSE (record.setStateInformation (block.getData(), 32));
+    EXPECT_EQ (record.uiWidth, 5);
+}
+
+TEST_F (FilterStateFixture, DamagedBlocksAreRefusedAndChangeNothing)
+{
+    const std::string good = "<PLUGINSETTINGS uiWidth=\"640\" modelNum=\"1\"/>";
+    const auto goodLength = (juce::uint32) good.size();
+    const std::string zero (1, '\0');
+    const auto withCharacter = [] (const std::string& bytes)
+    { return "<PLUGINSETTINGS uiWidth=\"640\" n=\"" + bytes + "\"/>"; };
+
+    const std::tuple<const char*, juce::MemoryBlock> cases[] = {
+        { "another marker", xmlBlock (good, goodLength, zero, 0x21324357) },
+        { "length zero", xmlBlock (good, 0, zero) },
+        { "length beyond the block", xmlBlock (good, goodLength + 100, zero) },
+        { "negative length", xmlBlock (good, 0xffffffff, zero) },
+        { "no terminator", xmlBlock (good, goodLength, {}) },
+        { "no zero after the text", xmlBlock (good, goodLength, "x") },
+        { "length one short of the text", xmlBlock (good, goodLength - 1, zero) },
+        { "zero byte inside the text", xmlBlock (withCharacter (std::string ("a\0b", 3))) },
+        { "stray continuation byte", xmlBlock (withCharacter ("\x80")) },
+        { "lead byte without its continuation", xmlBlock (withCharacter ("\xe2\x82")) },
+        { "overlong slash", xmlBlock (withCharacter ("\xc0\xaf")) },
+        { "surrogate", xmlBlock (withCharacter ("\xed\xa0\x80")) },
+        { "beyond U+10FFFF", xmlBlock (withCharacter ("\xf4\x90\x80\x80")) },
+        { "five-byte form", xmlBlock (withCharacter ("\xf8\x88\x80\x80\x80")) },
+        { "header only", xmlBlock ({}, 0, {}) },
+    };
+    for (const auto& [name, block] : cases)
+    {
+        FilterStateRecord record;
+        record.uiWidth = 5;
+        EXPECT_FALSE (record.setStateInformation (block.getData(), (int) block.getSize())) << name;
+        EXPECT_FALSE (record.restoreFromBase64 (block.toBase64Encoding())) << name;
+        EXPECT_EQ (record.uiWidth, 5) << name;
+        EXPECT_EQ (gQOR_FX_MODEL_NUM, 3) << name;
+    }
+
+    FilterStateRecord record;
+    EXPECT_FALSE (record.setStateInformation (nullptr, 40));
+    const auto block = xmlBlock (good);
+    EXPECT_FALSE (record.setStateInformation (block.getData(), 8));
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -59,6 +60,31 @@ struct FilterFixture : public ::testing::Test
     QorFxFilter filter;
     PresetManager presets;
 };
+
+/** A model configuration offering the given effect ids. */
+juce::XmlElement offeredEffects (std::initializer_list<int> effectIds)
+{
+    juce::XmlElement config ("CONFIG");
+    auto* pool = config.createNewChildElement ("EffectPool");
+    for (const int effect : effectIds)
+    {
+        auto* instance = pool->createNewChildElement ("EffectPoolInstance");
+        instance->setAttribute ("name", "Effect " + juce::String (effect));
+        instance->setAttribute ("blockid", effect - 99);
+        instance->setAttribute ("id", effect);
+        instance->setAttribute ("type", "Type" + juce::String (effect));
+        instance->setAttribute ("bypass", "false");
+    }
+    return config;
+}
+
+/** Places an offered effect into a cell, as dropping it there does. */
+void placeEffect (GridFilterGraph& graph, int row, int column, int effectId)
+{
+    const auto* offered = graph.getFilterListFilterByUID (effectId);
+    ASSERT_NE (offered, nullptr) << effectId;
+    graph.setFilterBlock (graph.getFilterBlockIDByIndex (row * 12 + column), *offered, false, false);
+}
 } // namespace
 
 TEST_F (FilterFixture, OwnParametersStartAndResetToTheirValues)
@@ -205,18 +231,39 @@ TEST_F (FilterFixture, StateRecordRoundTripsTheLevelsAndThePreset)
     filter.setParameter (QorFxFilter::inputLevelId, 0.25f);
     filter.setParameter (QorFxFilter::outputLevelId, 0.75f);
     filter.inputGainMultiplier = 1.5;
+    presets.setCurrentPresetIndex (37); // the preset being edited when the editor closes
     juce::MemoryBlock block;
     filter.getStateInformation (block);
 
+    struct Counter final : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+        int count = 0;
+    } counter;
+    filter.addChangeListener (&counter);
+
     filter.setParameter (QorFxFilter::inputLevelId, 0.9f);
     filter.inputGainMultiplier = 1.0;
+    presets.setCurrentPresetIndex (5);
     filter.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_EQ (filter.getParameter (QorFxFilter::inputLevelId), 0.25f);
     EXPECT_EQ (filter.getParameter (QorFxFilter::outputLevelId), 0.75f);
     EXPECT_EQ (filter.inputGainMultiplier, 1.5);
+    EXPECT_EQ (filter.getCurrentPreset(), 37);
+    EXPECT_EQ (presets.getRequestedRecall(), 37) << "a preset manager already there recalls the preset at once";
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return counter.count > 0; }, 2000)) << "listeners re-read the state";
+
+    // At start-up the state comes before the preset manager: the preset is recalled when the manager is handed over.
+    filter.setPreset (nullptr);
+    filter.setStateInformation (block.getData(), (int) block.getSize());
+    PresetManager later;
+    filter.setPreset (&later);
+    EXPECT_EQ (later.getRequestedRecall(), 37);
+    filter.setPreset (nullptr);
 
     filter.setStateInformation ("junk", 4); // not a record: nothing changes
     EXPECT_EQ (filter.getParameter (QorFxFilter::inputLevelId), 0.25f);
+    filter.removeChangeListener (&counter);
 }
 
 TEST_F (FilterFixture, SetPresetRecallsTheRestoredPreset)
@@ -227,7 +274,7 @@ TEST_F (FilterFixture, SetPresetRecallsTheRestoredPreset)
     filter.setPreset (nullptr);
 }
 
-TEST_F (FilterFixture, ABusyUnitDefersTheGridSendButNotForEver)
+TEST_F (FilterFixture, ABusyUnitGetsTheEditedGridWhenItIsFreeHoweverLongItTakes)
 {
     GridFilterGraph graph;
     graph.setSize (4, 12);
@@ -238,24 +285,209 @@ TEST_F (FilterFixture, ABusyUnitDefersTheGridSendButNotForEver)
     filter.setGraph (&graph);
     presets.presetChanged (true, -1, -1);
 
-    filter.sendGridToEditor (true);
-    EXPECT_EQ (filter.getGridRetries(), 1);
+    graph.changed(); // an edit while the unit uploads
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return filter.getGridRetries() > 0; }, 2000));
     EXPECT_TRUE (unit.grids.empty());
 
-    // The upload ends: the next retry sends.
-    unit.uploading = false;
-    graph.changed();
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.grids.empty(); }, 2000));
-    EXPECT_EQ (filter.getGridRetries(), 0);
+    // However long the upload takes, the send is retried.
+    for (int i = 0; i < 1000; ++i)
+        filter.timerCallback (QorFxFilter::gridRetryTimer);
+    EXPECT_TRUE (unit.grids.empty());
+    EXPECT_TRUE (filter.isGridTimerRunning (QorFxFilter::gridRetryTimer));
+    EXPECT_EQ (filter.getGridRetries(), 1001);
 
-    // A unit that stays busy is given up after a bounded number of tries.
-    unit.uploading = true;
-    for (int i = 0; i <= QorFxFilter::maxGridRetries; ++i)
-        filter.sendGridToEditor (true);
+    // A selection meanwhile clears the graph's own changed flag; the edit is still owed to the unit.
+    graph.setCurrentlySelectedBlockID (0, false);
+    ASSERT_FALSE (graph.hasChanged());
+
+    unit.uploading = false;
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.grids.empty(); }, 2000));
+    EXPECT_EQ (unit.grids.size(), 1u);
     EXPECT_EQ (filter.getGridRetries(), 0);
+    EXPECT_FALSE (filter.isGridTimerRunning (QorFxFilter::gridRetryTimer));
+    EXPECT_TRUE (filter.isGridTimerRunning (QorFxFilter::replaceSelectedTimer));
+
+    // Sent once: the next retry finds nothing owed.
+    filter.timerCallback (QorFxFilter::gridRetryTimer);
+    EXPECT_EQ (unit.grids.size(), 1u);
 
     filter.setMidi (nullptr);
     filter.setGraph (nullptr);
+}
+
+TEST_F (FilterFixture, APresetLoadCancelsTheGridWorkQueuedForThePreviousPreset)
+{
+    GridFilterGraph graph;
+    graph.setSize (4, 12);
+    graph.populateFilterList (offeredEffects ({ 104 }));
+    graph.createEmptyGrid();
+    FilterTestProtocol unit;
+    filter.setMidi (&unit);
+    filter.setGraph (&graph);
+    presets.presetChanged (true, -1, -1);
+    placeEffect (graph, 0, 0, 104);
+    MessageLoop::runUntil ([&] { return ! unit.grids.empty(); }, 2000);
+
+    const std::tuple<const char*, std::function<void()>, int> cases[] = {
+        { "a busy retry",
+          [&]
+          {
+              unit.uploading = true;
+              graph.changed();
+          },
+          QorFxFilter::gridRetryTimer },
+        { "the send after a bypass", [&] { graph.toggleBypassBlock (graph.getFilterBlockIDByIndex (0)); },
+          QorFxFilter::bypassSendTimer },
+    };
+    for (const auto& [name, queue, timer] : cases)
+    {
+        SCOPED_TRACE (name);
+        queue();
+        ASSERT_TRUE (MessageLoop::runUntil ([&, t = timer] { return filter.isGridTimerRunning (t); }, 2000));
+        unit.grids.clear();
+
+        graph.restoreFromPreset();
+        unit.uploading = false;
+        filter.timerCallback (timer); // a firing that was already due
+        EXPECT_TRUE (unit.grids.empty());
+        EXPECT_FALSE (filter.isGridTimerRunning (QorFxFilter::gridRetryTimer));
+        EXPECT_FALSE (filter.isGridTimerRunning (QorFxFilter::bypassSendTimer));
+        EXPECT_EQ (filter.getGridRetries(), 0);
+
+        // The loaded preset's broadcasts send nothing either; an edit of it does.
+        MessageLoop::runFor (50);
+        EXPECT_TRUE (unit.grids.empty());
+        graph.changed();
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.grids.empty(); }, 2000));
+        placeEffect (graph, 0, 0, 104);
+        MessageLoop::runUntil ([&] { return unit.grids.size() > 1; }, 2000);
+    }
+
+    filter.setMidi (nullptr);
+    filter.setGraph (nullptr);
+}
+
+TEST_F (FilterFixture, TheGridIsMirroredIntoTheModelOfEitherGenerationAndSent)
+{
+    // r0c0 100 and r1c0 101 (bypassed) both feed r0c1 102; r1c1 holds a shunt fed by 101; r2c11 104 feeds the
+    // output with no cable drawn to it.
+    for (const int generation : { 1, 3 })
+    {
+        SCOPED_TRACE (generation);
+        ModelNumber modelInUse { generation };
+        GridFilterGraph graph;
+        graph.setSize (4, 12);
+        graph.populateFilterList (offeredEffects ({ 100, 101, 102, 104 }));
+        graph.createEmptyGrid();
+        FilterTestProtocol unit;
+        filter.setMidi (&unit);
+        filter.setGraph (&graph);
+        presets.presetChanged (true, -1, -1);
+
+        placeEffect (graph, 0, 0, 100);
+        placeEffect (graph, 1, 0, 101);
+        placeEffect (graph, 0, 1, 102);
+        graph.setShuntBlock (graph.getFilterBlockIDByIndex (13), false);
+        placeEffect (graph, 2, 11, 104);
+        const auto cellId = [&] (int row, int column) { return graph.getFilterBlockIDByIndex (row * 12 + column); };
+        graph.setBypassBlock (cellId (1, 0), true, false);
+        ASSERT_TRUE (graph.addConnection ((int) cellId (0, 0), (int) cellId (0, 1), 0, 0, true));
+        ASSERT_TRUE (graph.addConnection ((int) cellId (1, 0), (int) cellId (0, 1), 0, 0, true));
+        ASSERT_TRUE (graph.addConnection ((int) cellId (1, 0), (int) cellId (1, 1), 0, 0, true));
+        const auto shunt = (int) graph.getFilterBlockByIndex (13)->filterId;
+        ASSERT_GE (shunt, 200);
+
+        graph.changed();
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.grids.empty(); }, 2000));
+        ASSERT_EQ (unit.grids.size(), 1u);
+
+        // The record: column-major cells, column 0 without a mask, masks from the drawn cables.
+        std::array<GRID, 48> expected {};
+        expected[0] = { 100, 0 };
+        expected[1] = { 101, 0 };
+        expected[4] = { 102, 0b0011 };
+        expected[5] = { shunt, 0b0010 };
+        expected[46] = { 104, 0 };
+        for (size_t cell = 0; cell < 48; ++cell)
+        {
+            EXPECT_EQ (unit.grids[0][cell].blockID, expected[cell].blockID) << cell;
+            EXPECT_EQ (unit.grids[0][cell].inputMask, expected[cell].inputMask) << cell;
+        }
+
+        // The model itself, as the grid model reads it back: ids, bypass states and input links.
+        const auto entries = filter.getGridModelLink().getModelGrid();
+        EXPECT_EQ (entries[0].inputs, (std::array<int, 4> { 139, 0, 0, 0 })) << "column 0 hangs on the input block";
+        EXPECT_EQ (entries[1].inputs, (std::array<int, 4> { 139, 0, 0, 0 }));
+        EXPECT_FALSE (entries[0].bypassed);
+        EXPECT_TRUE (entries[1].bypassed);
+        EXPECT_EQ (entries[4].inputs, (std::array<int, 4> { 100, 101, 0, 0 }));
+        EXPECT_EQ (entries[5].inputs, (std::array<int, 4> { 0, 101, 0, 0 }));
+        EXPECT_EQ (entries[5].kind, 1);
+        EXPECT_EQ (entries[46].effectId, 104);
+        EXPECT_EQ (entries[47].effectId, 0);
+
+        // The first model's own routing refresh, which its other editing paths run, rebuilds the same links.
+        if (generation == 1)
+        {
+            {
+                const juce::ScopedLock sl (filter.getModelLock());
+                PROTOCOL1::refreshRoutes();
+            }
+            const auto refreshed = filter.getGridModelLink().getModelGrid();
+            for (size_t p = 0; p < entries.size(); ++p)
+            {
+                EXPECT_EQ (refreshed[p].effectId, entries[p].effectId) << p;
+                EXPECT_EQ (refreshed[p].inputs, entries[p].inputs) << p;
+            }
+        }
+
+        // Column 11 feeds the output block, row by row.
+        const auto outputInputs = [generation]
+        {
+            std::array<int, 4> ids {};
+            for (size_t r = 0; r < 4; ++r)
+            {
+                const auto idOf = [] (const auto* block) { return block != nullptr ? block->id : 0; };
+                ids[r] = generation == 3 ? idOf (PROTOCOL2::findEffect (140)->inputs[r])
+                                         : idOf (PROTOCOL1::findEffect (140)->inputs[r]);
+            }
+            return ids;
+        };
+        EXPECT_EQ (outputInputs(), (std::array<int, 4> { 0, 0, 104, 0 }));
+
+        // Timer 3 places the selected block again, where it stands on the unit.
+        EXPECT_TRUE (filter.isGridTimerRunning (QorFxFilter::replaceSelectedTimer));
+        graph.setCurrentlySelectedBlockID ((int) cellId (2, 11), true);
+        filter.timerCallback (QorFxFilter::replaceSelectedTimer);
+        EXPECT_EQ (unit.placements, (std::vector<std::pair<int, int>> { { 104, 11 * 4 + 2 } }));
+        EXPECT_FALSE (filter.isGridTimerRunning (QorFxFilter::replaceSelectedTimer));
+
+        // A bypass edit: mirrored at once, the grid follows by timer 111 (toggles in a row restart it: one send).
+        graph.toggleBypassBlock (cellId (0, 0));
+        graph.toggleBypassBlock (cellId (0, 0));
+        graph.toggleBypassBlock (cellId (0, 0));
+        ASSERT_TRUE (
+            MessageLoop::runUntil ([&] { return filter.isGridTimerRunning (QorFxFilter::bypassSendTimer); }, 2000));
+        EXPECT_TRUE (filter.getGridModelLink().getModelGrid()[0].bypassed);
+        EXPECT_EQ (unit.grids.size(), 1u);
+        filter.timerCallback (QorFxFilter::bypassSendTimer);
+        EXPECT_EQ (unit.grids.size(), 2u);
+        EXPECT_FALSE (filter.isGridTimerRunning (QorFxFilter::bypassSendTimer));
+
+        // Cells taken out of the grid are taken out of the model, and the output loses its input.
+        graph.setEmptyBlock (cellId (2, 11), false);
+        graph.changed();
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return unit.grids.size() == 3; }, 2000));
+        EXPECT_EQ (unit.grids[2][46].blockID, 0);
+        EXPECT_EQ (outputInputs(), (std::array<int, 4> {}));
+
+        filter.setMidi (nullptr);
+        filter.setGraph (nullptr);
+        const juce::ScopedLock sl (filter.getModelLock());
+        PROTOCOL1::clearGrid();
+        for (int cell = 0; cell < 48; ++cell)
+            PROTOCOL2::getEffectsGrid()[cell] = PROTOCOL2::getNullEffect();
+    }
 }
 
 TEST_F (FilterFixture, ModifierRelayIsRateLimitedToTheGuiPeriod)

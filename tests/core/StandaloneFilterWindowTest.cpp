@@ -116,7 +116,10 @@ TEST_F (WindowFixture, BoundsAndStateAreSavedAndRestored)
         StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings);
         window.getFilter()->setParameter (QorFxFilter::inputLevelId, 0.25f);
         window.setBounds (40, 50, 800, 520);
+        ASSERT_EQ (window.getFilter()->getPresetManager(), PresetManager::getInstance());
+        PresetManager::getInstance()->setCurrentPresetIndex (37); // the preset edited when the window closes
     }
+    PresetManager::getInstance()->setCurrentPresetIndex (1);
     EXPECT_EQ (settings.getIntValue ("windowX"), 40);
     EXPECT_EQ (settings.getIntValue ("windowY"), 50);
     EXPECT_EQ (settings.getIntValue ("windowWidth"), 800);
@@ -127,6 +130,8 @@ TEST_F (WindowFixture, BoundsAndStateAreSavedAndRestored)
     EXPECT_EQ (again.getBounds(), juce::Rectangle<int> (40, 50, 800, 520));
     EXPECT_FLOAT_EQ (again.getFilter()->getParameter (QorFxFilter::inputLevelId), 0.25f);
     EXPECT_DOUBLE_EQ (again.getConstrainer()->getFixedAspectRatio(), 800.0 / 520.0);
+    EXPECT_EQ (again.getFilter()->getCurrentPreset(), 37);
+    EXPECT_EQ (PresetManager::getInstance()->getRequestedRecall(), 37) << "the last preset is recalled at start";
 }
 
 TEST_F (WindowFixture, StatusTimerFitsTheAspectRatioToTheContent)

@@ -1,5 +1,7 @@
 #include "GridTestSupport.h"
 
+#include <functional>
+
 TEST_F (GridTest, RebuildFromTheModelGridConvertsColumnMajorPlaces)
 {
     model.at (0, 0).effectId = 106;
@@ -42,6 +44,50 @@ TEST_F (GridTest, RebuildFromTheModelGridConvertsColumnMajorPlaces)
     deliver();
     for (const bool changed : listener.seen)
         EXPECT_FALSE (changed) << "a rebuilt grid is not sent back to the unit";
+}
+
+TEST_F (GridTest, APresetLoadCancelsWhatTheTimersWouldStillSendForThePreviousGrid)
+{
+    model.at (0, 0).effectId = 106; // the preset loaded next
+    const std::tuple<const char*, std::function<void()>, int> cases[] = {
+        { "a placed effect's bypass", [this] { place (0, 1, 104); }, GridFilterGraph::pendingBypassTimer },
+        { "a whole-preset store",
+          [this] { graph.setFilterBlock (id (0, 2), *graph.getFilterListFilterByUID (105), false, true); },
+          GridFilterGraph::storePresetTimer },
+        { "the second showing of the first effect", [this] { graph.setCurrentlySelectedBlockID (-1, true); },
+          GridFilterGraph::reselectTimer },
+        { "an undone bypass",
+          [this]
+          {
+              graph.saveCurrentState();
+              graph.setBypassBlock (id (0, 0), true, true);
+              graph.saveCurrentState();
+              graph.restorePreviousState();
+          },
+          GridFilterGraph::pendingBypassTimer },
+    };
+    for (const auto& [name, queue, timer] : cases)
+    {
+        SCOPED_TRACE (name);
+        queue();
+        ASSERT_TRUE (graph.isTimerRunning (timer));
+        const auto loads = graph.getPresetLoadCount();
+
+        graph.restoreFromPreset();
+        EXPECT_EQ (graph.getPresetLoadCount(), loads + 1);
+        for (const int t :
+             { GridFilterGraph::storePresetTimer, GridFilterGraph::pendingBypassTimer, GridFilterGraph::reselectTimer })
+            EXPECT_FALSE (graph.isTimerRunning (t)) << t;
+        EXPECT_TRUE (graph.getPendingBypasses().isEmpty());
+        EXPECT_FALSE (graph.bypassSentToUnit);
+
+        // A firing that was already due finds nothing of the old grid to send.
+        protocol.sent.clear();
+        graph.timerCallback (GridFilterGraph::pendingBypassTimer);
+        graph.timerCallback (GridFilterGraph::reselectTimer);
+        EXPECT_TRUE (protocol.sent.empty());
+        EXPECT_EQ (model.stores, 0);
+    }
 }
 
 TEST_F (GridTest, RebuildFromTheEmptyPresetLeavesNoHistory)
