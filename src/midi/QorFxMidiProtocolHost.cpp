@@ -440,10 +440,28 @@ void QorFxMidiProtocolHost::timerCallback (int timerID)
         return;
     }
 
-    // Nothing moved during a whole interval: the unit is gone or stuck.
-    stopAllMidiTransfers();
+    // Nothing moved during a whole interval: the unit is gone or stuck, and what the job had left is not done.
+    endJobWithError (describeStalledStep());
     if (protocol != nullptr && ! isShutDown)
         protocol->getVersion (gQOR_FX_SYSEX_ID, -1);
+}
+
+juce::String QorFxMidiProtocolHost::describeStalledStep() const
+{
+    const auto presetNumber = [this] (int slot) { return juce::String (currentBank * 128 + slot + 1); };
+    const auto cabNumber = [] (int cab) { return juce::String (cab + 1); };
+    juce::String what;
+    if (currentUploadPreset >= 0)
+        what = "Preset " + presetNumber (currentUploadPreset) + " was not sent";
+    else if (currentUploadCab >= 0)
+        what = "Cabinet " + cabNumber (currentUploadCab) + " was not sent";
+    else if (currentDownloadCab >= 0 && downloadingPreset)
+        what = "Cabinet " + cabNumber (currentDownloadCab) + " was not received";
+    else if (currentDownloadPreset >= 0)
+        what = "Preset " + presetNumber (currentDownloadPreset) + " was not received";
+    else
+        what = "The transfer did not end";
+    return what + ": the unit stopped answering";
 }
 
 void QorFxMidiProtocolHost::stopAllMidiTransfers()

@@ -253,6 +253,8 @@ protected:
     void saveBankBackup (AssetDB& bankDatabase, int bank);
     /** Notes why, writes it to the MIDI log and ends every transfer. */
     void endJobWithError (const juce::String& why);
+    /** Why the watchdog ends the running job: the preset or cabinet that was under way and is not done. */
+    juce::String describeStalledStep() const;
 
     static constexpr int maxPresetDumpRetries = 4;
     juce::String lastTransferError;

@@ -292,6 +292,7 @@ TEST_F (Host2Fixture, ADeadUnitIsEndedByTheWatchdogAndLeavesTheSlotsNotReceived)
     EXPECT_FALSE (host->isDownloadingBank());
     EXPECT_EQ (host->getDownloadTotal(), 0);
     EXPECT_EQ (requestsOf (queryVersion).size(), 1u); // and the unit is asked whether it is still there
+    EXPECT_EQ (host->getLastTransferError(), "Preset 11 was not received: the unit stopped answering");
 
     for (int slot = 0; slot < 128; ++slot)
     {
@@ -643,4 +644,5 @@ TEST_F (Host2Fixture, AnUploadToADeadUnitIsEndedByTheWatchdogAndNotMarkedSynced)
     EXPECT_EQ (host->getDownloadTotal(), 0);
     EXPECT_FALSE (cache.getAssetInfo (7, AssetTypes::ANY)->isSyncd);
     EXPECT_EQ (requestsOf (queryVersion).size(), 1u);
+    EXPECT_EQ (host->getLastTransferError(), "Preset 8 was not sent: the unit stopped answering");
 }
