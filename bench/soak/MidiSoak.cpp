@@ -12,6 +12,7 @@
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/PresetFixtures.h"
+#include "AssetManager/database/TestWorkspace.h"
 #include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
 #include "framework/DialogService.h"
@@ -166,6 +167,7 @@ public:
         gQOR_FX_TAVO_NUM_CABS_USER = userCabs;
         gQOR_FX_TAVO_NUM_CABS_TOTAL = factoryCabs + userCabs;
 
+        workspace = std::make_unique<TestWorkspace>();
         auto* assets = AssetManager::getInstance();
         assets->reloadDefaultDBs (true);
         for (int bank = 0; bank < 3; ++bank)
@@ -211,6 +213,7 @@ public:
         host.reset();
         pump (20.0);
         AssetManager::getInstance()->reloadDefaultDBs (true);
+        workspace.reset();
     }
 
     /** One random step; false when its job never ended. */
@@ -393,6 +396,7 @@ private:
 
     std::mt19937 random;
     ResidentSetSampler& sampler;
+    std::unique_ptr<TestWorkspace> workspace;
     CancellingDialogs dialogs;
     struct DialogScope
     {
