@@ -139,8 +139,16 @@ bool QorFxMidiProtocolHost::isModel3() noexcept
 
 bool QorFxMidiProtocolHost::isWatchedTransfer() const noexcept
 {
-    // Uploads are watched too: a unit that stops answering must not leave a preset or cabinet job waiting forever.
-    return downloadingBank || downloadingPreset || currentUploadPreset >= 0 || currentUploadCab >= 0;
+    // Uploads and name reads are watched too: a unit that stops answering, or an answer whose news never reaches
+    // the job, must not leave a job waiting forever.
+    return downloadingBank || downloadingPreset || currentUploadPreset >= 0 || currentUploadCab >= 0
+           || currentPresetName >= 0 || currentCabName >= 0 || currentGlobalBlockEffect >= 0;
+}
+
+std::array<int, 5> QorFxMidiProtocolHost::stepUnderWay() const noexcept
+{
+    return { currentUploadPreset, currentUploadCab, currentPresetName, currentCabName,
+             currentGlobalBlockEffect * numGlobalSlots + currentGlobalBlockSlot };
 }
 
 void QorFxMidiProtocolHost::startWatchdog()
@@ -431,11 +439,10 @@ void QorFxMidiProtocolHost::timerCallback (int timerID)
     }
 
     const auto seen = protocolProgress != nullptr ? *protocolProgress : -1.0;
-    if (seen != lastProgress || currentUploadPreset != lastUploadIndexSeen || currentUploadCab != lastUploadCabSeen)
+    if (seen != lastProgress || stepUnderWay() != lastStepSeen)
     {
         lastProgress = seen;
-        lastUploadIndexSeen = currentUploadPreset;
-        lastUploadCabSeen = currentUploadCab;
+        lastStepSeen = stepUnderWay();
         startWatchdog();
         return;
     }
@@ -459,6 +466,13 @@ juce::String QorFxMidiProtocolHost::describeStalledStep() const
         what = "Cabinet " + cabNumber (currentDownloadCab) + " was not received";
     else if (currentDownloadPreset >= 0)
         what = "Preset " + presetNumber (currentDownloadPreset) + " was not received";
+    else if (currentPresetName >= 0)
+        what = "The name of preset " + juce::String (currentPresetName + 1) + " was not received";
+    else if (currentCabName >= 0)
+        what = "The name of cabinet " + cabNumber (currentCabName) + " was not received";
+    else if (currentGlobalBlockEffect >= 0)
+        what = "The use of global block " + juce::String (currentGlobalBlockEffect) + " slot "
+               + juce::String (currentGlobalBlockSlot) + " was not received";
     else
         what = "The transfer did not end";
     return what + ": the unit stopped answering";
