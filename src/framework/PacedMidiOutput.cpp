@@ -9,6 +9,12 @@ juce::MidiMessage createSysExMessageUnWrapped (const void* data, int numBytes)
     return juce::MidiMessage (data, numBytes, 0.0);
 }
 
+void replaceHeldMessage (std::optional<juce::MidiMessage>& held, juce::MidiMessage message)
+{
+    held.reset();
+    held.emplace (std::move (message));
+}
+
 PacedMidiOutput::PacedMidiOutput (juce::String portName, std::unique_ptr<MidiPortBackend::Output> portToUse)
   : juce::Thread ("Nyo MIDI out"),
     name (std::move (portName)),
@@ -56,9 +62,7 @@ void PacedMidiOutput::sendMessageLater (const juce::MidiMessage& message, double
 {
     {
         const juce::ScopedLock sl (queueLock);
-        auto insertAt = std::upper_bound (queue.begin(), queue.end(), atMs,
-                                          [] (double time, const auto& entry) { return time < entry.first; });
-        queue.emplace (insertAt, atMs, message);
+        queue.emplace (atMs, message); // after the messages queued for the same time
     }
     queueChanged.signal();
 }
@@ -91,29 +95,28 @@ void PacedMidiOutput::run()
 {
     while (! threadShouldExit())
     {
-        juce::MidiMessage due;
-        bool hasDue = false;
+        std::optional<juce::MidiMessage> due;
         double waitMs = 100.0;
         {
             const juce::ScopedLock sl (queueLock);
             if (! queue.empty())
             {
                 const auto now = Clock::get().getMillisecondsHiRes();
-                if (queue.front().first <= now)
+                const auto first = queue.begin();
+                if (first->first <= now)
                 {
-                    due = queue.front().second;
-                    queue.erase (queue.begin());
-                    hasDue = true;
+                    due.emplace (std::move (first->second));
+                    queue.erase (first);
                 }
                 else
                 {
-                    waitMs = juce::jmin (waitMs, queue.front().first - now);
+                    waitMs = juce::jmin (waitMs, first->first - now);
                 }
             }
         }
 
-        if (hasDue)
-            sendMessageNow (due, false, 0);
+        if (due.has_value())
+            sendMessageNow (*due, false, 0);
         else
             queueChanged.wait (juce::jmax (1, (int) waitMs));
     }

@@ -10,10 +10,16 @@
 
 #include <juce_core/juce_core.h>
 
-#include <vector>
+#include <map>
+#include <optional>
 
 /** A message holding exactly these bytes, time stamp 0: nothing is added around a frame that is already whole. */
 juce::MidiMessage createSysExMessageUnWrapped (const void* data, int numBytes);
+
+/** Puts message into held in place of whatever it held. A held message must never be move-assigned over: JUCE's
+    move assignment of a MidiMessage overwrites the pointer to a longer message's bytes without freeing them, so
+    every such assignment would lose one buffer. The old message is destroyed first instead. */
+void replaceHeldMessage (std::optional<juce::MidiMessage>& held, juce::MidiMessage message);
 
 class PacedMidiOutput final : private juce::Thread
 {
@@ -49,7 +55,9 @@ private:
     juce::CriticalSection sendLock;
 
     mutable juce::CriticalSection queueLock;
-    std::vector<std::pair<double, juce::MidiMessage>> queue; // sorted by time
+    // By time, in the order queued among equal times. A node container: taking the first message out moves no
+    // other message (see replaceHeldMessage).
+    std::multimap<double, juce::MidiMessage> queue;
     juce::WaitableEvent queueChanged;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PacedMidiOutput)

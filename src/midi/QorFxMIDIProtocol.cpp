@@ -290,7 +290,7 @@ void QorFxMIDIProtocol::getParameter (int effect, int parameter, int value)
 void QorFxMIDIProtocol::setPending (const juce::MidiMessage& message)
 {
     const juce::ScopedLock sl (lock);
-    pendingMessage = message;
+    replaceHeldMessage (pendingMessage, message);
 }
 
 void QorFxMIDIProtocol::sendPending()

@@ -326,10 +326,35 @@ void QorFxMIDIProtocol2::sendMultiPartSysEx (const uint8_t* data, int length, in
         output->sendBytesNow (first.data(), (int) first.size(), true, gQOR_FX_MIDI_BUFFER_DELAY);
     }
 
-    lastSendMs = Clock::get().getMillisecondsHiRes();
-    lastMessageSent = false;
+    // A stop of the sending thread that was due after the previous transfer no longer applies. When it was already
+    // asked for, the thread is let go and started again for this transfer.
+    stopTimer (threadStopTimer);
+    bool stopAsked = false;
+    {
+        const juce::ScopedLock sl (lock);
+        lastSendMs = Clock::get().getMillisecondsHiRes();
+        lastMessageSent = false;
+        stopAsked = threadShouldExit();
+    }
+    if (stopAsked)
+        stopThread (1000);
     if (! isThreadRunning())
         startThread (juce::Thread::Priority::highest);
+}
+
+bool QorFxMIDIProtocol2::stopIdleSendingThread()
+{
+    {
+        const juce::ScopedLock sl (lock);
+        const bool pending = ! lastMessageSent || transferSent < (int) transferData.size();
+        const bool quiet = Clock::get().getMillisecondsHiRes() - lastSendMs.load() > replyTimeoutMs;
+        if (pending || ! quiet)
+            return false;
+        signalThreadShouldExit(); // under the lock: a transfer starting now sees it and starts the thread again
+    }
+    stopThread (1000);
+    lastMessageSent = false;
+    return true;
 }
 
 void QorFxMIDIProtocol2::run()
@@ -433,7 +458,7 @@ void QorFxMIDIProtocol2::setParameter (int effect, int param, int value, bool se
     payload[7] = set ? 1 : 0;
     {
         const juce::ScopedLock sl (lock);
-        queuedMessage = createSysExMessageForCommand (paramSet, payload, 8);
+        replaceHeldMessage (queuedMessage, createSysExMessageForCommand (paramSet, payload, 8));
     }
 
     bool sendNow = true;
@@ -742,14 +767,13 @@ void QorFxMIDIProtocol2::getVersion (int, int model)
         versionInfo.modelNum = versionInfo.versionMajor = versionInfo.versionMinor = -1;
     }
 
-    juce::MidiMessage message;
-    if (model < 0 || model == 3)
+    const auto message = [this, model]
     {
-        const uint8_t payload[] = { 0x0A, 0, 0 };
-        message = createSysExMessageForCommand (queryVersion, payload, 3);
-    }
-    else
-    {
+        if (model < 0 || model == 3)
+        {
+            const uint8_t payload[] = { 0x0A, 0, 0 };
+            return createSysExMessageForCommand (queryVersion, payload, 3);
+        }
         const uint8_t body[] = { (uint8_t) ((gQOR_FX_SYSEX_ID >> 16) & 0x7F),
                                  (uint8_t) ((gQOR_FX_SYSEX_ID >> 8) & 0x7F),
                                  (uint8_t) (gQOR_FX_SYSEX_ID & 0x7F),
@@ -757,8 +781,8 @@ void QorFxMIDIProtocol2::getVersion (int, int model)
                                  queryVersion,
                                  0,
                                  0 };
-        message = juce::MidiMessage::createSysExMessage (body, (int) sizeof (body));
-    }
+        return juce::MidiMessage::createSysExMessage (body, (int) sizeof (body));
+    }();
 
     logMIDIMessage (getSysexCommandName (queryVersion),
                     "Model = " + juce::String (model) + " SysexID = " + juce::String (gQOR_FX_SYSEX_ID), false,
@@ -998,9 +1022,7 @@ void QorFxMIDIProtocol2::timerCallback (int timerID)
 
         case threadStopTimer:
             stopTimer (threadStopTimer);
-            signalThreadShouldExit();
-            stopThread (1000);
-            lastMessageSent = false;
+            stopIdleSendingThread();
             break;
 
         case requestTimeoutTimer:

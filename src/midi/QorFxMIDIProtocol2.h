@@ -164,6 +164,9 @@ private:
     bool refuseBadArgument (int function, std::initializer_list<int> oneByteArguments);
     void sendImageRun (const uint8_t* image, int imageSize, int startBytes, int chunkSize);
     void sendQueuedMessage();
+    /** Stops the sending thread when its last transfer has gone out whole and nothing was sent for replyTimeoutMs;
+        a transfer that started meanwhile keeps it running. True when it was stopped. Message thread. */
+    bool stopIdleSendingThread();
 
     // Receive path.
     void handleMessage (MidiDeviceManager::Input* source, const uint8_t* data, int size);

@@ -46,6 +46,13 @@ void QorFxMidiProtocol2Host::shutDown()
     QorFxMidiProtocolHost::shutDown();
 }
 
+void QorFxMidiProtocol2Host::stopAllMidiTransfers()
+{
+    // A name or global-block job that ends here did not finish: it is no longer under way, nor marked done.
+    updatingGlobalBlocks = updatingCabNames = updatingPresetNames = false;
+    QorFxMidiProtocolHost::stopAllMidiTransfers();
+}
+
 //======================================================================================================================
 // Helpers
 
@@ -140,7 +147,7 @@ void QorFxMidiProtocol2Host::downloadBankFromHardware (int bank, AssetDB* databa
         currentBank = juce::jlimit (0, 2, database->bankNumber);
     progress = 0.0;
     downloadingBank = true;
-    lastUploadIndexSeen = 0;
+    lastStepSeen = {}; // the watchdog's first tick counts as a step
     setAllItemFlags (1);
     startWatchdog();
     downloadNextPresetFromHardware (0);

@@ -50,6 +50,7 @@ public:
     juce::String getCachedPresetName (int index) override;
 
     void shutDown() override;
+    void stopAllMidiTransfers() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void clearGlobalBlocksUsed() override;
 

@@ -139,8 +139,16 @@ bool QorFxMidiProtocolHost::isModel3() noexcept
 
 bool QorFxMidiProtocolHost::isWatchedTransfer() const noexcept
 {
-    // Uploads are watched too: a unit that stops answering must not leave a preset or cabinet job waiting forever.
-    return downloadingBank || downloadingPreset || currentUploadPreset >= 0 || currentUploadCab >= 0;
+    // Uploads and name reads are watched too: a unit that stops answering, or an answer whose news never reaches
+    // the job, must not leave a job waiting forever.
+    return downloadingBank || downloadingPreset || currentUploadPreset >= 0 || currentUploadCab >= 0
+           || currentPresetName >= 0 || currentCabName >= 0 || currentGlobalBlockEffect >= 0;
+}
+
+std::array<int, 5> QorFxMidiProtocolHost::stepUnderWay() const noexcept
+{
+    return { currentUploadPreset, currentUploadCab, currentPresetName, currentCabName,
+             currentGlobalBlockEffect * numGlobalSlots + currentGlobalBlockSlot };
 }
 
 void QorFxMidiProtocolHost::startWatchdog()
@@ -431,19 +439,43 @@ void QorFxMidiProtocolHost::timerCallback (int timerID)
     }
 
     const auto seen = protocolProgress != nullptr ? *protocolProgress : -1.0;
-    if (seen != lastProgress || currentUploadPreset != lastUploadIndexSeen || currentUploadCab != lastUploadCabSeen)
+    if (seen != lastProgress || stepUnderWay() != lastStepSeen)
     {
         lastProgress = seen;
-        lastUploadIndexSeen = currentUploadPreset;
-        lastUploadCabSeen = currentUploadCab;
+        lastStepSeen = stepUnderWay();
         startWatchdog();
         return;
     }
 
-    // Nothing moved during a whole interval: the unit is gone or stuck.
-    stopAllMidiTransfers();
+    // Nothing moved during a whole interval: the unit is gone or stuck, and what the job had left is not done.
+    endJobWithError (describeStalledStep());
     if (protocol != nullptr && ! isShutDown)
         protocol->getVersion (gQOR_FX_SYSEX_ID, -1);
+}
+
+juce::String QorFxMidiProtocolHost::describeStalledStep() const
+{
+    const auto presetNumber = [this] (int slot) { return juce::String (currentBank * 128 + slot + 1); };
+    const auto cabNumber = [] (int cab) { return juce::String (cab + 1); };
+    juce::String what;
+    if (currentUploadPreset >= 0)
+        what = "Preset " + presetNumber (currentUploadPreset) + " was not sent";
+    else if (currentUploadCab >= 0)
+        what = "Cabinet " + cabNumber (currentUploadCab) + " was not sent";
+    else if (currentDownloadCab >= 0 && downloadingPreset)
+        what = "Cabinet " + cabNumber (currentDownloadCab) + " was not received";
+    else if (currentDownloadPreset >= 0)
+        what = "Preset " + presetNumber (currentDownloadPreset) + " was not received";
+    else if (currentPresetName >= 0)
+        what = "The name of preset " + juce::String (currentPresetName + 1) + " was not received";
+    else if (currentCabName >= 0)
+        what = "The name of cabinet " + cabNumber (currentCabName) + " was not received";
+    else if (currentGlobalBlockEffect >= 0)
+        what = "The use of global block " + juce::String (currentGlobalBlockEffect) + " slot "
+               + juce::String (currentGlobalBlockSlot) + " was not received";
+    else
+        what = "The transfer did not end";
+    return what + ": the unit stopped answering";
 }
 
 void QorFxMidiProtocolHost::stopAllMidiTransfers()

@@ -150,8 +150,10 @@ protected:
     static int userCabCount() noexcept;
     /** True when the setting says the unit is the second-generation model. */
     static bool isModel3() noexcept;
-    /** Whether the watchdog watches the running job: a download, a bank upload, or a preset or cabinet upload. */
+    /** Whether the watchdog watches the running job: a download, an upload or a read of names or global blocks. */
     bool isWatchedTransfer() const noexcept;
+    /** The indexes of the running job that move from one step to the next, as the watchdog compares them. */
+    std::array<int, 5> stepUnderWay() const noexcept;
     /** (Re)starts the watchdog with getTimeoutDelay(). */
     void startWatchdog();
 
@@ -201,8 +203,7 @@ protected:
     double progress = 0.0;              // 0 .. 1, (slot + 1) / 128 of the preset step under way
     double* protocolProgress = nullptr; // the protocol's progress value
     double lastProgress = -1.0;         // what the watchdog saw at its last tick; -1 when idle
-    int lastUploadIndexSeen = -1;
-    int lastUploadCabSeen = -1;         // the cabinet upload under way at the watchdog's last tick
+    std::array<int, 5> lastStepSeen { -1, -1, -1, -1, -1 }; // stepUnderWay() at the watchdog's last tick
 
     // Send buffers of the first generation, inside the object so that a step allocates nothing.
     std::vector<uint8_t> presetBuffer = std::vector<uint8_t> (presetBufferBytes);
@@ -253,6 +254,8 @@ protected:
     void saveBankBackup (AssetDB& bankDatabase, int bank);
     /** Notes why, writes it to the MIDI log and ends every transfer. */
     void endJobWithError (const juce::String& why);
+    /** Why the watchdog ends the running job: the preset or cabinet that was under way and is not done. */
+    juce::String describeStalledStep() const;
 
     static constexpr int maxPresetDumpRetries = 4;
     juce::String lastTransferError;

@@ -6,6 +6,7 @@
 #include "midi/Protocol1Buffers.h"
 #include "midi/Protocol1Frame.h"
 #include "midi/QorFxMIDIProtocol.h"
+#include "midi/QorFxMIDIProtocol2.h"
 
 #include <cstring>
 
@@ -561,8 +562,10 @@ void QorFxMidiProtocolHost::auditionCab (const uint8_t* data, int cabIndex, bool
 void QorFxMidiProtocolHost::endJobWithError (const juce::String& why)
 {
     lastTransferError = why;
+    const auto line = "\\\\ END (!" + why + "!)";
     if (auto* protocol1 = dynamic_cast<QorFxMIDIProtocol*> (protocol.get()))
-        protocol1->logMIDIMessage ("SYSEX : (TRANSFER)", "\\\\ END (!" + why + "!)", false,
-                                   protocol1->getOutputDeviceName());
+        protocol1->logMIDIMessage ("SYSEX : (TRANSFER)", line, false, protocol1->getOutputDeviceName());
+    else if (auto* protocol2 = getProtocol2())
+        protocol2->logMIDIMessage ("SYSEX : (TRANSFER)", line, false, protocol2->getOutputDeviceName());
     stopAllMidiTransfers();
 }

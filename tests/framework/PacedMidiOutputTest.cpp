@@ -4,10 +4,29 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <numeric>
 
 namespace
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool heapIsCounted = false; // the sanitizer's allocator keeps its own books (and reports leaks itself)
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool heapIsCounted = false;
+#else
+constexpr bool heapIsCounted = true;
+#endif
+#else
+constexpr bool heapIsCounted = true;
+#endif
+
+/** Bytes of heap in use by the whole process. */
+long long heapInUse()
+{
+    return (long long) mallinfo2().uordblks;
+}
+
 struct PacedMidiOutputFixture : testing::Test
 {
     ManualClock clock;
@@ -153,5 +172,63 @@ TEST_F (PacedMidiOutputFixture, QueuedMessagesLeaveFromTheSendingThreadWhenDue)
     ASSERT_EQ (packets.size(), 2u);
     EXPECT_EQ (packets[0].bytes[2], 1);
     EXPECT_EQ (packets[1].bytes[2], 2);
+    output.stopBackgroundThread();
+}
+
+//======================================================================================================================
+// Messages held or queued are freed once replaced or sent. A lost buffer per message is what these tests look for:
+// thousands of messages would leave hundreds of kilobytes behind.
+
+TEST (PacedMidiOutput, ReplacingAHeldMessageFreesTheOneItHeld)
+{
+    if (! heapIsCounted)
+        GTEST_SKIP() << "heap counts are not the allocator's under a sanitizer";
+
+    std::vector<uint8_t> bytes (64, 0x11);
+    bytes.front() = 0xF0;
+    bytes.back() = 0xF7;
+    std::optional<juce::MidiMessage> held;
+    replaceHeldMessage (held, createSysExMessageUnWrapped (bytes.data(), (int) bytes.size()));
+
+    constexpr int replacements = 20000;
+    const auto before = heapInUse();
+    for (int i = 0; i < replacements; ++i)
+    {
+        bytes[1] = (uint8_t) (i & 0x7F);
+        replaceHeldMessage (held, createSysExMessageUnWrapped (bytes.data(), (int) bytes.size()));
+    }
+    EXPECT_LT (heapInUse() - before, 16 * 1024);
+
+    ASSERT_TRUE (held.has_value());
+    EXPECT_EQ (std::vector<uint8_t> (held->getRawData(), held->getRawData() + held->getRawDataSize()), bytes);
+}
+
+TEST_F (PacedMidiOutputFixture, QueuedMessagesKeepNothingOnceSent)
+{
+    if (! heapIsCounted)
+        GTEST_SKIP() << "heap counts are not the allocator's under a sanitizer";
+
+    constexpr int count = 2000;
+    const auto message = juce::MidiMessage (sysex (100).data(), 100);
+    output.startBackgroundThread();
+    const auto sendBatch = [&]
+    {
+        const auto due = clock.getMillisecondsHiRes() + 1000.0;
+        for (int i = 0; i < count; ++i)
+            output.sendMessageLater (message, due);
+        clock.advanceMs (1000.0);
+        for (int tries = 0;
+             tries < 2000 && (output.getNumPendingMessages() > 0 || device.getPackets().size() < (size_t) count);
+             ++tries)
+            juce::Thread::sleep (5);
+        const auto sent = device.getPackets().size();
+        device.clearPackets();
+        return sent;
+    };
+
+    ASSERT_EQ (sendBatch(), (size_t) count); // the first batch sizes what the loopback and the queue keep reusing
+    const auto before = heapInUse();
+    ASSERT_EQ (sendBatch(), (size_t) count);
+    EXPECT_LT (heapInUse() - before, 64 * 1024);
     output.stopBackgroundThread();
 }

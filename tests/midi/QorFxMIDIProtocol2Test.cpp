@@ -635,6 +635,28 @@ TEST_F (DumpFixture, PatchWordsAreUploadedThroughTheCodec)
     EXPECT_EQ (unit.getPresetImage (20), presetImage (words, 20));
 }
 
+TEST_F (DumpFixture, AnUploadStartedWhileTheIdleSendingThreadIsBeingStoppedGoesOutWhole)
+{
+    // Nothing here runs the message loop until the second upload has started: the stop of the idle sending thread
+    // is armed but cannot fire before.
+    const auto waitWithoutMessages = [] (std::function<bool()> condition)
+    {
+        for (int i = 0; i < 5000 && ! condition(); ++i)
+            juce::Thread::sleep (1);
+        return condition();
+    };
+
+    protocol->sendPatch (20, words.data(), false);
+    ASSERT_TRUE (waitWithoutMessages ([&] { return unit.getPresetImage (20).size() == image.size(); }));
+    ASSERT_TRUE (waitWithoutMessages ([&] { return protocol->isTimerRunning (QorFxMIDIProtocol2::threadStopTimer); }));
+
+    protocol->sendPatch (21, words.data(), false);
+    protocol->timerCallback (QorFxMIDIProtocol2::threadStopTimer); // a stop that was already due fires now
+
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return unit.getPresetImage (21).size() == image.size(); }));
+    EXPECT_EQ (unit.getPresetImage (21), presetImage (words, 21));
+}
+
 TEST_F (DumpFixture, ACabinetGoesDownAndUpAndADamagedOneIsRefused)
 {
     std::vector<int> cabWords (AssetUtilities::cabWords2);

@@ -292,6 +292,7 @@ TEST_F (Host2Fixture, ADeadUnitIsEndedByTheWatchdogAndLeavesTheSlotsNotReceived)
     EXPECT_FALSE (host->isDownloadingBank());
     EXPECT_EQ (host->getDownloadTotal(), 0);
     EXPECT_EQ (requestsOf (queryVersion).size(), 1u); // and the unit is asked whether it is still there
+    EXPECT_EQ (host->getLastTransferError(), "Preset 11 was not received: the unit stopped answering");
 
     for (int slot = 0; slot < 128; ++slot)
     {
@@ -302,6 +303,52 @@ TEST_F (Host2Fixture, ADeadUnitIsEndedByTheWatchdogAndLeavesTheSlotsNotReceived)
         else
             EXPECT_EQ (now, before[(size_t) slot]);
     }
+}
+
+TEST_F (Host2Fixture, ANameOrGlobalBlockReadThatStallsIsEndedByTheWatchdog)
+{
+    gQOR_FX_MIDI_RESPONSE_TIMEOUT = 60000; // the protocol waits: only the watchdog can end the job
+    gQOR_FX_TAVO_NUM_CABS_FACTORY = 70;
+    gQOR_FX_TAVO_NUM_CABS_TOTAL = 120;
+    unit.setStepLimit (0);
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> start;
+        std::function<bool()> underWay;
+        int function;
+        juce::String error;
+    } cases[] = {
+        { "preset names of bank B", [this] { host->getPresetNamesFromHardware (-3); },
+          [this] { return host->updatingPresetNames; }, queryNameByNumber,
+          "The name of preset 129 was not received: the unit stopped answering" },
+        { "cabinet names", [this] { host->getCabNamesFromHardware (-1); },
+          [this] { return host->updatingCabNames || host->isUpdatingCabNamesFromHardware(); }, cabName,
+          "The name of cabinet 1 was not received: the unit stopped answering" },
+        { "global blocks", [this] { host->updateGlobalBlocksUsedFromHardware (120); },
+          [this] { return host->updatingGlobalBlocks || host->isUpdatingGlobalBlockUsedFromHardware(); },
+          globalBlockUsed, "The use of global block 120 slot 0 was not received: the unit stopped answering" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        unit.clearRequests();
+        c.start();
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return requestsOf (c.function).size() == 1; }));
+        ASSERT_TRUE (c.underWay());
+
+        host->timerCallback (QorFxMidiProtocolHost::watchdogTimer); // the job moved since it started
+        EXPECT_TRUE (c.underWay());
+        host->timerCallback (QorFxMidiProtocolHost::watchdogTimer); // nothing moved since
+        EXPECT_FALSE (c.underWay());
+        EXPECT_EQ (host->getLastTransferError(), c.error);
+        EXPECT_EQ (requestsOf (c.function).size(), 1u);
+    }
+    EXPECT_FALSE (host->presetNamesUpdated);
+    EXPECT_FALSE (host->cabNamesUpdated);
+    EXPECT_FALSE (host->globalBlocksUpdated);
 }
 
 TEST_F (Host2Fixture, CancellingMidJobStopsAtOnceAndStoresNothingMore)
@@ -643,4 +690,5 @@ TEST_F (Host2Fixture, AnUploadToADeadUnitIsEndedByTheWatchdogAndNotMarkedSynced)
     EXPECT_EQ (host->getDownloadTotal(), 0);
     EXPECT_FALSE (cache.getAssetInfo (7, AssetTypes::ANY)->isSyncd);
     EXPECT_EQ (requestsOf (queryVersion).size(), 1u);
+    EXPECT_EQ (host->getLastTransferError(), "Preset 8 was not sent: the unit stopped answering");
 }

@@ -578,4 +578,5 @@ TEST_F (HostSteps, AnUploadToASilentUnitIsEndedByTheWatchdogAndNotMarkedSynced)
     host->timerCallback (QorFxMidiProtocolHost::watchdogTimer); // nothing moved since
     EXPECT_TRUE (isIdle());
     EXPECT_FALSE (bank1 (0).getAssetInfo (3, AssetTypes::ANY)->isSyncd);
+    EXPECT_EQ (host->getLastTransferError(), "Preset 4 was not sent: the unit stopped answering");
 }
