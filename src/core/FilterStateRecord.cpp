@@ -3,7 +3,10 @@
 #include "EngineConstants.h"
 #include "SettingsKeys.h"
 #include "framework/Base64Block.h"
+#include "framework/GuardedXml.h"
 #include "framework/XmlAttributeReader.h"
+
+#include <cstring>
 
 namespace Attr = XmlAttributeReader;
 
@@ -91,8 +94,25 @@ bool FilterStateRecord::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0)
         return false;
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
-    return xml != nullptr && restoreFromXml (*xml);
+    // The framework's block: a magic number, the text's length (both 32-bit little-endian), the UTF-8 text. The
+    // bytes come from the settings file, so the text is checked as UTF-8 within the block before it becomes a
+    // string, and parsed through the guarded entry.
+    constexpr juce::uint32 magicXmlNumber = 0x21324356;
+    constexpr int headerBytes = 8;
+    const auto* bytes = static_cast<const char*> (data);
+    if (sizeInBytes <= headerBytes || juce::ByteOrder::littleEndianInt (bytes) != magicXmlNumber)
+        return false;
+
+    const auto storedLength = juce::ByteOrder::littleEndianInt (bytes + 4);
+    const auto* text = bytes + headerBytes;
+    const auto available = juce::jmin<size_t> (storedLength, static_cast<size_t> (sizeInBytes - headerBytes));
+    const auto textBytes = static_cast<int> (strnlen (text, available)); // the text ends at its terminating zero
+    if (textBytes <= 0 || ! juce::CharPointer_UTF8::isValidString (text, textBytes))
+        return false;
+
+    std::unique_ptr<juce::XmlElement> xml;
+    const juce::String xmlText (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (text + textBytes));
+    return GuardedXml::parse (xmlText, xml).wasOk() && restoreFromXml (*xml);
 }
 
 juce::String FilterStateRecord::toBase64() const
