@@ -32,13 +32,14 @@ void PluginHostApp::initialise (const juce::String&)
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     commandManager->registerAllCommandsForTarget (this);
 
-    openSettingsUnlessReset (RealtimeModifiers::isAltDown(), [] { quit(); },
-                             [this] (juce::PropertiesFile* settings)
-                             {
-                                 mainWindow = std::make_unique<StandaloneFilterWindow> (
-                                     getApplicationName(), juce::Colours::black, settings);
-                                 mainWindow->setVisible (true);
-                             });
+    openSettingsUnlessReset (
+        RealtimeModifiers::isAltDown(), [] { quit(); },
+        [this] (juce::PropertiesFile* settings)
+        {
+            mainWindow =
+                std::make_unique<StandaloneFilterWindow> (getApplicationName(), juce::Colours::black, settings);
+            mainWindow->setVisible (true);
+        });
 }
 
 bool PluginHostApp::openSettingsUnlessReset (bool altDown, const std::function<void()>& quitApplication,

@@ -67,7 +67,6 @@ private:
 
     void checkFileBeforeReading();
 
-
     juce::ApplicationProperties properties;
     juce::PropertiesFile::Options options;
     juce::File fileToDelete;

@@ -97,12 +97,12 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
     const auto y = settings != nullptr ? settings->getIntValue ("windowY", neverStoredPosition) : neverStoredPosition;
 
     const auto& displays = juce::Desktop::getInstance().getDisplays();
-    const auto* display = x != neverStoredPosition && y != neverStoredPosition
-                              ? displays.getDisplayForPoint ({ x, y })
-                              : nullptr;
+    const auto* display =
+        x != neverStoredPosition && y != neverStoredPosition ? displays.getDisplayForPoint ({ x, y }) : nullptr;
     if (display == nullptr)
         display = displays.getPrimaryDisplay();
-    const auto userArea = display != nullptr ? display->userArea : juce::Rectangle<int> (0, 0, designWidth, designHeight);
+    const auto userArea =
+        display != nullptr ? display->userArea : juce::Rectangle<int> (0, 0, designWidth, designHeight);
     setBounds (fitStoredBounds (x, y, width, height, designWidth, designHeight, userArea));
 
     getConstrainer()->setFixedAspectRatio (static_cast<double> (getWidth()) / static_cast<double> (getHeight()));
@@ -206,7 +206,7 @@ QorFxComponent* StandaloneFilterWindow::getEditor() const noexcept
 }
 
 juce::Rectangle<int> StandaloneFilterWindow::fitStoredBounds (int x, int y, int width, int height, int designWidth,
-                                                             int designHeight, juce::Rectangle<int> userArea)
+                                                              int designHeight, juce::Rectangle<int> userArea)
 {
     const auto fits = [&userArea] (juce::int64 w, juce::int64 h)
     { return w <= userArea.getWidth() && h <= userArea.getHeight(); };
@@ -218,8 +218,8 @@ juce::Rectangle<int> StandaloneFilterWindow::fitStoredBounds (int x, int y, int 
         h = juce::jmax (1, designHeight);
         if (! fits (w, h))
         {
-            const auto scale = juce::jmin ((double) userArea.getWidth() / (double) w,
-                                           (double) userArea.getHeight() / (double) h);
+            const auto scale =
+                juce::jmin ((double) userArea.getWidth() / (double) w, (double) userArea.getHeight() / (double) h);
             w = juce::jmax<juce::int64> (1, (juce::int64) (w * scale));
             h = juce::jmax<juce::int64> (1, (juce::int64) (h * scale));
         }

@@ -75,8 +75,10 @@ juce::Result read (const juce::File& file, size_t maxBytes, juce::MemoryBlock& d
         return failure (file, "could not be examined: " + juce::String (std::strerror (errno)));
     if (! S_ISREG (info.st_mode))
         return failure (file, "is not a regular file");
+    const auto tooLarge = [&]
+    { return failure (file, "is larger than " + juce::String ((juce::int64) maxBytes) + " bytes"); };
     if (info.st_size < 0 || static_cast<unsigned long long> (info.st_size) > maxBytes)
-        return failure (file, "is larger than " + juce::String (static_cast<juce::int64> (maxBytes)) + " bytes");
+        return tooLarge();
 
     // The size may change while reading: read at most one byte more than allowed, to notice a file that grew.
     std::vector<char> buffer (static_cast<size_t> (info.st_size) + 1);
@@ -86,7 +88,7 @@ juce::Result read (const juce::File& file, size_t maxBytes, juce::MemoryBlock& d
         if (total == buffer.size())
         {
             if (total > maxBytes)
-                return failure (file, "is larger than " + juce::String (static_cast<juce::int64> (maxBytes)) + " bytes");
+                return tooLarge();
             buffer.resize (juce::jmin (maxBytes + 1, buffer.size() * 2 + 4096));
         }
 
@@ -101,7 +103,7 @@ juce::Result read (const juce::File& file, size_t maxBytes, juce::MemoryBlock& d
     }
 
     if (total > maxBytes)
-        return failure (file, "is larger than " + juce::String (static_cast<juce::int64> (maxBytes)) + " bytes");
+        return tooLarge();
 
     destination.replaceAll (buffer.data(), total);
     return juce::Result::ok();

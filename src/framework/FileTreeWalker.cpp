@@ -57,7 +57,8 @@ juce::Array<juce::File> findRegularFiles (const juce::File& folder, const juce::
         struct stat info
         {
         };
-        if (! statOf (current, info) || ! S_ISDIR (info.st_mode) || ! visited.insert ({ info.st_dev, info.st_ino }).second)
+        if (! statOf (current, info) || ! S_ISDIR (info.st_mode)
+            || ! visited.insert ({ info.st_dev, info.st_ino }).second)
             continue;
 
         juce::Array<juce::File> folders;

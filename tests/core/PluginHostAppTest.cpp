@@ -74,8 +74,8 @@ TEST_F (ResetFixture, TheResetQuestionComesBeforeTheSettingsFileIsRead)
     scope.dialogs.answer (1); // OK
     scope.dialogs.answer (0); // the message's only button
     int starts = 0;
-    EXPECT_FALSE (PluginHostApp::openSettingsUnlessReset (true, [this] { ++quits; },
-                                                          [&starts] (juce::PropertiesFile*) { ++starts; }));
+    EXPECT_FALSE (PluginHostApp::openSettingsUnlessReset (
+        true, [this] { ++quits; }, [&starts] (juce::PropertiesFile*) { ++starts; }));
     EXPECT_EQ (starts, 0);
     EXPECT_EQ (quits, 1);
     EXPECT_FALSE (storage->areSettingsOpen());

@@ -114,8 +114,9 @@ TEST (SettingsStorage, StoredValuesThatTheParserMustNotSeeAreDropped)
     const auto file = storage->getSettingsFile();
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
     // Escaped in the file, the value is the text that the framework would parse again on every save.
-    ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><VALUE name=\"audioSetup\" val=\"&lt;a&gt;&lt;?x?&gt;b&lt;/a&gt;\"/>"
-                                       "<VALUE name=\"windowX\" val=\"12\"/></PROPERTIES>"));
+    ASSERT_TRUE (
+        file.replaceWithText ("<PROPERTIES><VALUE name=\"audioSetup\" val=\"&lt;a&gt;&lt;?x?&gt;b&lt;/a&gt;\"/>"
+                              "<VALUE name=\"windowX\" val=\"12\"/></PROPERTIES>"));
 
     auto* settings = storage->getUserSettings();
     EXPECT_FALSE (settings->containsKey ("audioSetup"));
@@ -133,7 +134,8 @@ TEST (SettingsStorage, SpecialFilesInPlaceOfTheSettingsAreMovedAsideUnread)
     juce::TemporaryFile folder;
     const std::pair<const char*, std::function<bool (const juce::File&)>> cases[] = {
         { "named pipe", [] (const juce::File& f) { return ::mkfifo (f.getFullPathName().toRawUTF8(), 0600) == 0; } },
-        { "link to an endless device", [] (const juce::File& f) { return ::symlink ("/dev/zero", f.getFullPathName().toRawUTF8()) == 0; } },
+        { "link to an endless device",
+          [] (const juce::File& f) { return ::symlink ("/dev/zero", f.getFullPathName().toRawUTF8()) == 0; } },
     };
     for (const auto& [name, make] : cases)
     {

@@ -281,8 +281,9 @@ TEST (StandaloneFilterWindowBounds, StoredBoundsAreKeptInsideTheUserArea)
         { "wider than the display", { 0, 30, 3000, 642 }, { 0, 30, 1024, 642 } },
     };
     for (const auto& [name, stored, expected] : cases)
-        EXPECT_EQ (StandaloneFilterWindow::fitStoredBounds (stored[0], stored[1], stored[2], stored[3], 1024, 642, area),
-                   expected)
+        EXPECT_EQ (
+            StandaloneFilterWindow::fitStoredBounds (stored[0], stored[1], stored[2], stored[3], 1024, 642, area),
+            expected)
             << name;
 
     // A design larger than the display is scaled down to fit, keeping its shape.

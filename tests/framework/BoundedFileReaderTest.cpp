@@ -54,9 +54,8 @@ TEST_F (SpecialFiles, EntriesAreExaminedWithoutFollowingLinks)
 {
     using Kind = BoundedFileReader::EntryKind;
     const std::tuple<const char*, Kind, bool> cases[] = {
-        { "plain.syx", Kind::regularFile, true }, { "link.syx", Kind::link, true },
-        { "zero.syx", Kind::link, false },        { "pipe.syx", Kind::special, false },
-        { "sub", Kind::folder, false },           { "missing", Kind::missing, false },
+        { "plain.syx", Kind::regularFile, true }, { "link.syx", Kind::link, true }, { "zero.syx", Kind::link, false },
+        { "pipe.syx", Kind::special, false },     { "sub", Kind::folder, false },   { "missing", Kind::missing, false },
     };
     for (const auto& [name, kind, regular] : cases)
     {

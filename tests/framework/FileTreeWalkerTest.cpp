@@ -23,8 +23,12 @@ TEST (FileTreeWalker, FollowsLinkedFoldersOnceAndReturnsOnlyRegularFiles)
     ASSERT_EQ (::symlink (".", root.getChildFile ("good/deep/self").getFullPathName().toRawUTF8()), 0);
     ASSERT_EQ (::symlink ("../other", root.getChildFile ("good/deep/across").getFullPathName().toRawUTF8()), 0);
     ASSERT_EQ (::symlink ("../good", root.getChildFile ("other/back").getFullPathName().toRawUTF8()), 0);
-    ASSERT_EQ (::symlink (outside.getFullPathName().toRawUTF8(), root.getChildFile ("linked").getFullPathName().toRawUTF8()), 0);
-    ASSERT_EQ (::symlink (outside.getFullPathName().toRawUTF8(), root.getChildFile ("twice").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (
+        ::symlink (outside.getFullPathName().toRawUTF8(), root.getChildFile ("linked").getFullPathName().toRawUTF8()),
+        0);
+    ASSERT_EQ (
+        ::symlink (outside.getFullPathName().toRawUTF8(), root.getChildFile ("twice").getFullPathName().toRawUTF8()),
+        0);
     ASSERT_EQ (::mkfifo (root.getChildFile ("good/pipe.sqory").getFullPathName().toRawUTF8(), 0600), 0);
     ASSERT_EQ (::symlink ("/dev/zero", root.getChildFile ("zero.sqory").getFullPathName().toRawUTF8()), 0);
     ASSERT_EQ (::symlink ("../gone", root.getChildFile ("dangling.sqory").getFullPathName().toRawUTF8()), 0);

@@ -14,7 +14,8 @@ TEST (GuardedXml, RefusesWhatTheFrameworkParserCannotSurvive)
 {
     const std::pair<juce::String, const char*> cases[] = {
         { "<PROPERTIES><?x?>b</PROPERTIES>", "processing instruction" },
-        { "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"a\"><?x?>b</VALUE></PROPERTIES>", "processing instruction" },
+        { "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"a\"><?x?>b</VALUE></PROPERTIES>",
+          "processing instruction" },
         { "<a/><?x?>", "processing instruction" },
         { "<a><?x", "ends" },
         { nested (1000000), "deeper" },

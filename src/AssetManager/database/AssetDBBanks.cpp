@@ -221,7 +221,8 @@ void AssetDB::writeCabinetCacheItem (int index, QMDBObject& item, bool writeFile
     else if (writeFiles)
     {
         juce::MemoryBlock old;
-        if (BoundedFileReader::read (current, AssetFolderScanner::maxReadBytes, old).wasOk() && ! item.getSysexData().empty())
+        if (BoundedFileReader::read (current, AssetFolderScanner::maxReadBytes, old).wasOk()
+            && ! item.getSysexData().empty())
         {
             const auto& bytes = item.getSysexData();
             if (old.getSize() != bytes.size() || std::memcmp (old.getData(), bytes.data(), bytes.size()) != 0)

@@ -31,8 +31,7 @@ bool copyTree (const juce::File& source, const juce::File& target)
         // Links and special files are not followed out of the tree; the original, links included, goes to the trash
         // whole.
         const auto entryKind = BoundedFileReader::examine (entry.getFile());
-        if (entryKind != BoundedFileReader::EntryKind::regularFile
-            && entryKind != BoundedFileReader::EntryKind::folder)
+        if (entryKind != BoundedFileReader::EntryKind::regularFile && entryKind != BoundedFileReader::EntryKind::folder)
             continue;
         if (! copyTree (entry.getFile(), target.getChildFile (entry.getFile().getFileName())))
             return false;

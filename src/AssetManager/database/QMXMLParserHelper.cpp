@@ -250,9 +250,9 @@ void QMXMLParserHelper::repairWorkspaceFolders() const
     {
         gQOR_FX_DEFAULT_WORKSPACE_FOLDER[0] = 0;
         DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, "Workspace Folder",
-                                          "The workspace folder \"" + setting + "\" cannot be used: "
-                                              + check.getErrorMessage() + ". The default workspace "
-                                              + getWorkSpacePath() + " is used instead.");
+                                          "The workspace folder \"" + setting
+                                              + "\" cannot be used: " + check.getErrorMessage()
+                                              + ". The default workspace " + getWorkSpacePath() + " is used instead.");
     }
     else if (setting.isNotEmpty())
     {

@@ -444,7 +444,9 @@ TEST_F (AssetDBTest, FolderScansSkipSpecialFilesAndHostileDocumentsWithoutBlocki
     ASSERT_TRUE (SafeFileWriter::write (folder.getChildFile ("real.syx"), image.data(), image.size()).wasOk());
     ASSERT_EQ (::mkfifo (folder.getChildFile ("pipe.syx").getFullPathName().toRawUTF8(), 0600), 0);
     ASSERT_EQ (::symlink ("/dev/zero", folder.getChildFile ("zero.syx").getFullPathName().toRawUTF8()), 0);
-    ASSERT_EQ (::symlink (folder.getFullPathName().toRawUTF8(), folder.getChildFile ("looped").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (
+        ::symlink (folder.getFullPathName().toRawUTF8(), folder.getChildFile ("looped").getFullPathName().toRawUTF8()),
+        0);
     ASSERT_TRUE (folder.getChildFile ("hostile.sqory").replaceWithText ("<FAVORITE name=\"x\"><?x?>b</FAVORITE>"));
 
     auto db = openFolder (folder);
