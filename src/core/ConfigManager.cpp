@@ -5,8 +5,8 @@
 #include "core/ProfileManager.h"
 #include "core/RecentFilesSetting.h"
 #include "core/SettingsKeys.h"
-#include "core/StrictXml.h"
 #include "framework/DialogService.h"
+#include "framework/GuardedXml.h"
 #include "framework/PlatformPaths.h"
 #include "framework/SafeFileWriter.h"
 #include "unitmodel2/Protocol2Effects.h"
@@ -93,10 +93,13 @@ bool ConfigManager::loadConfig (bool reselectSource)
 
 juce::Result ConfigManager::loadDocument (const juce::File& file)
 {
-    auto parsed = StrictXml::parse (file);
+    std::unique_ptr<juce::XmlElement> parsed;
+    const auto parseResult = GuardedXml::parse (file, parsed);
     configXml.reset();
 
-    if (parsed == nullptr || ! parsed->hasTagName ("CONFIG"))
+    if (parseResult.failed())
+        return juce::Result::fail ("Not a valid Config file: " + parseResult.getErrorMessage());
+    if (! parsed->hasTagName ("CONFIG"))
         return juce::Result::fail ("Not a valid Config file");
 
     configXml = std::move (parsed);

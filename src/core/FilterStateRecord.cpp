@@ -3,6 +3,7 @@
 #include "EngineConstants.h"
 #include "SettingsKeys.h"
 #include "framework/Base64Block.h"
+#include "framework/GuardedXml.h"
 #include "framework/XmlAttributeReader.h"
 
 #include <tuple>
@@ -146,8 +147,13 @@ bool FilterStateRecord::setStateInformation (const void* data, int sizeInBytes)
     if (! isWellFormedXmlBlock (data, sizeInBytes))
         return false;
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
-    return xml != nullptr && restoreFromXml (*xml);
+    // The bytes come from the settings file: the block was checked whole above, and its text is parsed through the
+    // guarded entry rather than by the framework's reader.
+    const auto* text = static_cast<const char*> (data) + xmlBlockHeaderBytes;
+    const auto textBytes = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4);
+    std::unique_ptr<juce::XmlElement> xml;
+    const juce::String xmlText (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (text + textBytes));
+    return GuardedXml::parse (xmlText, xml).wasOk() && xml != nullptr && restoreFromXml (*xml);
 }
 
 bool FilterStateRecord::isWellFormedXmlBlock (const void* data, int sizeInBytes) noexcept

@@ -29,16 +29,33 @@ void PluginHostApp::initialise (const juce::String&)
     const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
     storage->bind (PlatformPaths::getUserConfigFolder(), SettingsStorage::getBundleNameForExecutable (executable));
 
-    mainWindow = std::make_unique<StandaloneFilterWindow> (getApplicationName(), juce::Colours::black,
-                                                           storage->getUserSettings());
-
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     commandManager->registerAllCommandsForTarget (this);
 
-    if (RealtimeModifiers::isAltDown() && runSettingsResetQuestion ([] { quit(); }))
-        return;
+    openSettingsUnlessReset (
+        RealtimeModifiers::isAltDown(), [] { quit(); },
+        [this] (juce::PropertiesFile* settings)
+        {
+            mainWindow =
+                std::make_unique<StandaloneFilterWindow> (getApplicationName(), juce::Colours::black, settings);
+            mainWindow->setVisible (true);
+        });
+}
 
-    mainWindow->setVisible (true);
+bool PluginHostApp::openSettingsUnlessReset (bool altDown, const std::function<void()>& quitApplication,
+                                             const std::function<void (juce::PropertiesFile*)>& start)
+{
+    // Asked before the settings file is read, so that a file that cannot be used never stands in the way of a reset.
+    if (altDown && runSettingsResetQuestion (quitApplication))
+        return false;
+
+    auto* storage = SettingsStorage::getInstance();
+    auto* settings = storage->getUserSettings();
+    start (settings);
+
+    if (const auto& problem = storage->getLoadProblem(); problem.isNotEmpty())
+        DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, settingsProblemTitle, problem);
+    return true;
 }
 
 bool PluginHostApp::runSettingsResetQuestion (const std::function<void()>& quitApplication)
@@ -63,7 +80,8 @@ void PluginHostApp::shutdown()
 
     mainWindow.reset();
 
-    if (auto* storage = SettingsStorage::getInstanceWithoutCreating())
+    // After a reset the file was never read and is about to go: nothing to save.
+    if (auto* storage = SettingsStorage::getInstanceWithoutCreating(); storage != nullptr && ! bResetSettings)
         if (auto* userSettings = storage->getUserSettings())
             userSettings->saveIfNeeded();
 

@@ -25,6 +25,14 @@ public:
         calls quitApplication. True when the reset was confirmed. */
     static bool runSettingsResetQuestion (const std::function<void()>& quitApplication);
 
+    /** Start-up after the settings storage is bound: when altDown, asks the reset question first (before the settings
+        file is read); unless the reset was confirmed, opens the user settings, calls start with them and afterwards
+        tells the user, through the dialog seam, when the settings file could not be used as it was. False when the
+        reset was confirmed (start is not called). */
+    static bool openSettingsUnlessReset (bool altDown, const std::function<void()>& quitApplication,
+                                         const std::function<void (juce::PropertiesFile*)>& start);
+
+    static constexpr const char* settingsProblemTitle = "Qor-Edit Settings Could Not Be Read";
     static constexpr const char* resetTitle = "Reset Qor-Edit?";
     static constexpr const char* resetQuestion = "Are you sure you want to reset all Qor-Edit settings?";
     static constexpr const char* resetDoneTitle = "Qor-Edit Settings Have Been Reset!";

@@ -5,8 +5,8 @@
 #include "core/ModelNames.h"
 #include "core/RecentFilesSetting.h"
 #include "core/SettingsKeys.h"
-#include "core/StrictXml.h"
 #include "framework/DialogService.h"
+#include "framework/GuardedXml.h"
 #include "framework/PlatformPaths.h"
 #include "framework/SafeFileWriter.h"
 
@@ -188,8 +188,11 @@ juce::Result ProfileManager::loadDocument (const juce::File& file)
 {
     const juce::ScopedWriteLock sl (profileLock);
     profileRoot.reset();
-    auto parsed = StrictXml::parse (file);
-    if (parsed == nullptr || ! parsed->hasTagName ("PROFILE"))
+    std::unique_ptr<juce::XmlElement> parsed;
+    const auto parseResult = GuardedXml::parse (file, parsed);
+    if (parseResult.failed())
+        return juce::Result::fail ("Not a valid Profile file: " + parseResult.getErrorMessage());
+    if (! parsed->hasTagName ("PROFILE"))
         return juce::Result::fail ("Not a valid Profile file");
     profileRoot = std::move (parsed);
     return juce::Result::ok();

@@ -168,7 +168,7 @@ const IntSettingKey intKeys[] = {
     { "syncTempoTime", &gQOR_FX_MIDI_POLLING_ENABLED_TEMPO, 1 },
     { "syncCPU", &gQOR_FX_MIDI_POLLING_ENABLED_CPU, 1 },
     { "pollUserCabNames", &gQOR_FX_MIDI_POLLING_USER_CAB_NAMES, 1 },
-    { "gridUndoLevels", &gQOR_FX_GRID_LEVELS_OF_UNDO, 10 },
+    { "gridUndoLevels", &gQOR_FX_GRID_LEVELS_OF_UNDO, 10, 1, 100 }, // each level holds a whole grid or bank
     { "mouseAccel", &gQOR_FX_WIDGET_MOUSE_ACCELERATION, 3 },
     { "mouseOrientation", &gQOR_FX_WIDGET_MOUSE_ORIENTATATION, 0 },
     { "mouseReverse", &gQOR_FX_WIDGET_MOUSE_REVERSE, 0 },

@@ -5,6 +5,7 @@
 // only on the message thread; other threads read them without locks (each is one 32-bit word or a fixed buffer).
 
 #include <cstddef>
+#include <limits>
 
 /** The maker's three-byte SysEx manufacturer identifier, packed first byte highest (7D 00 00 until the maker's own
     identifier is configured through the "sysexID" setting). */
@@ -141,12 +142,14 @@ extern int gQOR_FX_TAVO_LOOPERBYP_CC_NUM, gQOR_FX_TAVO_LOOPERHALF_CC_NUM, gQOR_F
     gQOR_FX_TAVO_LOOPERMETRO_CC_NUM;              // 33, 120, 121, 122
 extern int gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES;   // 1 once a second-generation state was restored
 
-/** One integer setting: its key, its variable and its default. */
+/** One integer setting: its key, its variable, its default and the range a loaded value is clamped to. */
 struct IntSettingKey
 {
     const char* key;
     int* variable;
     int defaultValue;
+    int minimum = std::numeric_limits<int>::min();
+    int maximum = std::numeric_limits<int>::max();
 };
 
 /** One text setting: its key, its buffer (size bytes including the terminating zero) and its default. */

@@ -4,6 +4,8 @@
 #include "SettingsStorage.h"
 #include "framework/CredentialStore.h"
 
+#include <cstring>
+
 QE_IMPLEMENT_SINGLETON (SettingsManager)
 
 namespace
@@ -65,7 +67,8 @@ void SettingsManager::loadSettings()
     std::size_t count = 0;
     const auto* ints = getIntSettingKeys (count);
     for (std::size_t i = 0; i < count; ++i)
-        *ints[i].variable = settings->getIntValue (ints[i].key, ints[i].defaultValue);
+        *ints[i].variable =
+            juce::jlimit (ints[i].minimum, ints[i].maximum, settings->getIntValue (ints[i].key, ints[i].defaultValue));
 
     const auto* texts = getTextSettingKeys (count);
     for (std::size_t i = 0; i < count; ++i)
@@ -84,7 +87,7 @@ void SettingsManager::loadSettings()
     {
         auto& list = this->*recent.list;
         list.clear();
-        for (int index = 0;; ++index)
+        for (int index = 0; index < maxRecentEntries; ++index)
         {
             const auto value = settings->getValue (recent.prefix + juce::String (index), listEndMarker);
             if (value == listEndMarker)
@@ -92,6 +95,24 @@ void SettingsManager::loadSettings()
             list.add (value);
         }
     }
+
+    // Entries past the fifth are never shown; left in the file they would be read and written back at every start.
+    SettingsStorage::removeProperties (*settings, [] (const juce::String& key, const juce::String&)
+                                       { return isSurplusRecentEntry (key); });
+}
+
+bool SettingsManager::isSurplusRecentEntry (const juce::String& key)
+{
+    for (const auto& recent : recentLists)
+    {
+        if (! key.startsWith (recent.prefix))
+            continue;
+        const auto index = key.substring ((int) std::strlen (recent.prefix));
+        if (index.isNotEmpty() && index.containsOnly ("0123456789")
+            && (index.length() > 9 || index.getIntValue() >= maxRecentEntries))
+            return true;
+    }
+    return false;
 }
 
 void SettingsManager::saveSettings()

@@ -30,7 +30,8 @@ public:
     /** Empties the lists and gives every variable its default. */
     void initialize();
 
-    /** Reads every key; a missing key gives its default. */
+    /** Reads every key; a missing key gives its default, an integer outside its range is clamped to it, and each
+        recent list stops at maxRecentEntries (the keys past it are removed from the settings). */
     void loadSettings();
 
     /** Writes every key but the password (which goes to the credential store) and saves the file if it changed. */
@@ -60,6 +61,8 @@ private:
     static const RecentList recentLists[6];
 
     static void addRecent (juce::StringArray& list, const juce::String& path);
+    /** True for a recent-list key whose index lies past maxRecentEntries. */
+    static bool isSurplusRecentEntry (const juce::String& key);
 
     juce::PropertySet* settings = nullptr;
     CredentialStore* credentials = nullptr;

@@ -1,5 +1,9 @@
 #include "SettingsStorage.h"
 
+#include "framework/GuardedXml.h"
+
+#include <map>
+
 #include <atomic>
 
 namespace
@@ -37,6 +41,7 @@ SettingsStorage::~SettingsStorage()
 
     // Closing writes whatever is pending; only after that may a reset delete the file.
     properties.closeFiles();
+    memoryOnly.reset();
     if (fileToDelete != juce::File() && fileToDelete.existsAsFile())
         fileToDelete.deleteFile();
 }
@@ -53,7 +58,96 @@ void SettingsStorage::bind (const juce::File& configFolder, const juce::String& 
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.processLock = nullptr;
     properties.closeFiles();
+    memoryOnly.reset();
+    scrubbed = nullptr;
     properties.setStorageParameters (options);
+    loadProblem.clear();
+    opened = false;
+}
+
+juce::PropertiesFile* SettingsStorage::getUserSettings()
+{
+    if (! opened)
+    {
+        opened = true;
+        checkFileBeforeReading();
+    }
+
+    if (memoryOnly != nullptr)
+        return memoryOnly.get();
+
+    auto* settings = properties.getUserSettings();
+    if (settings != nullptr && settings != scrubbed)
+    {
+        scrubbed = settings;
+        // The framework parses every stored value again when it saves and when a value is read as XML.
+        const auto dropped = removeProperties (*settings, [] (const juce::String&, const juce::String& value)
+                                               { return ! GuardedXml::isHarmlessToParser (value); });
+        if (dropped > 0)
+            loadProblem << (loadProblem.isEmpty() ? "" : "\n") << juce::String (dropped)
+                        << " unreadable settings were dropped.";
+    }
+    return settings;
+}
+
+void SettingsStorage::checkFileBeforeReading()
+{
+    if (options.applicationName.isEmpty())
+        return;
+
+    const auto file = getSettingsFile();
+    if (! file.exists() && ! file.isSymbolicLink())
+        return;
+
+    std::unique_ptr<juce::XmlElement> root;
+    const auto result = GuardedXml::parse (file, root, maxSettingsFileBytes);
+    if (result.wasOk() && root->hasTagName ("PROPERTIES"))
+        return;
+
+    const auto reason = result.failed() ? result.getErrorMessage() : "The settings file holds no settings";
+    auto aside = file.getSiblingFile (file.getFileName() + ".damaged");
+    if (aside.exists())
+        aside = aside.getNonexistentSibling (false);
+
+    if (file.moveFileTo (aside))
+    {
+        loadProblem = reason + "\nThe file was kept as " + aside.getFullPathName()
+                      + " and the editor starts with default settings.";
+        return;
+    }
+
+    // The framework would read the file again: keep the settings in memory for this run instead.
+    loadProblem = reason + "\nThe file could not be moved aside; settings changed in this run will not be saved.";
+    memoryOnly = std::make_unique<juce::PropertiesFile> (juce::File(), options);
+}
+
+int SettingsStorage::removeProperties (
+    juce::PropertySet& set, const std::function<bool (const juce::String&, const juce::String&)>& shouldRemove)
+{
+    const juce::ScopedLock sl (set.getLock());
+    auto& all = set.getAllProperties();
+    const auto& keys = all.getAllKeys();
+    const auto& values = all.getAllValues();
+
+    std::map<juce::String, juce::String> kept;
+    int removed = 0;
+    for (int i = 0; i < keys.size(); ++i)
+    {
+        if (shouldRemove (keys[i], values[i]))
+            ++removed;
+        else
+            kept.emplace (keys[i], values[i]);
+    }
+
+    if (removed == 0)
+        return 0;
+
+    // Rebuilt in one go: removing keys one by one costs a search of the whole set each.
+    all.clear();
+    all.addMap (kept);
+    if (auto* file = dynamic_cast<juce::PropertiesFile*> (&set))
+        file->setNeedsToBeSaved (true);
+    return removed;
 }
 
 juce::File SettingsStorage::getSettingsFile() const

@@ -8,6 +8,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <functional>
+
 class SettingsStorage : public juce::DeletedAtShutdown
 {
 public:
@@ -20,8 +22,24 @@ public:
 
     juce::ApplicationProperties& getApplicationProperties() noexcept { return properties; }
 
-    /** The user settings (the file is opened on first use). */
-    juce::PropertiesFile* getUserSettings() { return properties.getUserSettings(); }
+    /** The user settings, opened on first use. The file is checked before the framework reads it: one that the
+        guarded XML entry refuses (not a regular file, too large, hostile or damaged XML) is renamed beside itself
+        with ".damaged" appended, so the editor starts on defaults and the file is kept; stored values that the
+        framework's parser must not see are dropped. getLoadProblem then says what happened. */
+    juce::PropertiesFile* getUserSettings();
+
+    /** True once the settings file has been read (getUserSettings was called since the last bind). */
+    bool areSettingsOpen() const noexcept { return opened; }
+
+    /** Why the settings file could not be used as it was, or empty. */
+    const juce::String& getLoadProblem() const noexcept { return loadProblem; }
+
+    /** Removes every property for which shouldRemove (key, value) is true in one pass, and marks a properties file
+        as needing a save when anything went. Returns the number removed. */
+    static int removeProperties (juce::PropertySet& set,
+                                 const std::function<bool (const juce::String&, const juce::String&)>& shouldRemove);
+
+    static constexpr size_t maxSettingsFileBytes = 4 * 1024 * 1024;
 
     /** Binds the storage to the editor's settings file below configFolder (normally the user's configuration
         folder). */
@@ -47,9 +65,15 @@ public:
 private:
     SettingsStorage() = default;
 
+    void checkFileBeforeReading();
+
     juce::ApplicationProperties properties;
     juce::PropertiesFile::Options options;
     juce::File fileToDelete;
+    std::unique_ptr<juce::PropertiesFile> memoryOnly; // when a refused file could not be moved aside
+    juce::String loadProblem;
+    bool opened = false;
+    const juce::PropertiesFile* scrubbed = nullptr; // the opened file whose values were checked
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsStorage)
 };

@@ -96,10 +96,14 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
     const auto x = settings != nullptr ? settings->getIntValue ("windowX", neverStoredPosition) : neverStoredPosition;
     const auto y = settings != nullptr ? settings->getIntValue ("windowY", neverStoredPosition) : neverStoredPosition;
 
-    if (x == neverStoredPosition || y == neverStoredPosition || width <= 0 || height <= 0)
-        centreWithSize (width > 0 ? width : designWidth, height > 0 ? height : designHeight);
-    else
-        setBoundsConstrained ({ x, y, width, height });
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display =
+        x != neverStoredPosition && y != neverStoredPosition ? displays.getDisplayForPoint ({ x, y }) : nullptr;
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+    const auto userArea =
+        display != nullptr ? display->userArea : juce::Rectangle<int> (0, 0, designWidth, designHeight);
+    setBounds (fitStoredBounds (x, y, width, height, designWidth, designHeight, userArea));
 
     getConstrainer()->setFixedAspectRatio (static_cast<double> (getWidth()) / static_cast<double> (getHeight()));
 
@@ -199,6 +203,34 @@ int StandaloneFilterWindow::getStatusTimerIntervalMs() noexcept
 QorFxComponent* StandaloneFilterWindow::getEditor() const noexcept
 {
     return dynamic_cast<QorFxComponent*> (getContentComponent());
+}
+
+juce::Rectangle<int> StandaloneFilterWindow::fitStoredBounds (int x, int y, int width, int height, int designWidth,
+                                                              int designHeight, juce::Rectangle<int> userArea)
+{
+    const auto fits = [&userArea] (juce::int64 w, juce::int64 h)
+    { return w <= userArea.getWidth() && h <= userArea.getHeight(); };
+
+    juce::int64 w = width, h = height;
+    if (! fits (w, h) || w * 4 < designWidth || h * 4 < designHeight)
+    {
+        w = juce::jmax (1, designWidth);
+        h = juce::jmax (1, designHeight);
+        if (! fits (w, h))
+        {
+            const auto scale =
+                juce::jmin ((double) userArea.getWidth() / (double) w, (double) userArea.getHeight() / (double) h);
+            w = juce::jmax<juce::int64> (1, (juce::int64) (w * scale));
+            h = juce::jmax<juce::int64> (1, (juce::int64) (h * scale));
+        }
+    }
+
+    if (x == neverStoredPosition || y == neverStoredPosition)
+        return juce::Rectangle<int> ((int) w, (int) h).withCentre (userArea.getCentre());
+
+    const auto left = juce::jlimit<juce::int64> (userArea.getX(), userArea.getRight() - w, x);
+    const auto top = juce::jlimit<juce::int64> (userArea.getY(), userArea.getBottom() - h, y);
+    return { (int) left, (int) top, (int) w, (int) h };
 }
 
 void StandaloneFilterWindow::resetSize (bool)

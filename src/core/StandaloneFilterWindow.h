@@ -56,6 +56,13 @@ public:
     QorFxFilter* getFilter() const noexcept { return filter.get(); }
     NyoAudioFilterStreamingDeviceManager* getDeviceManager() const noexcept { return deviceManager.get(); }
 
+    /** The window bounds to restore from stored values (-100 for a position never stored), kept inside
+        userArea: a stored size that does not fit, or is below a quarter of the design size, gives the design size
+        (scaled down to fit when needed); a missing position centres the window, and a stored one is moved so the
+        whole window lies in the area. Computed without overflow for any stored values. */
+    static juce::Rectangle<int> fitStoredBounds (int x, int y, int width, int height, int designWidth, int designHeight,
+                                                 juce::Rectangle<int> userArea);
+
     /** The period of the status timer: twice the GUI update rate. */
     static int getStatusTimerIntervalMs() noexcept;
 

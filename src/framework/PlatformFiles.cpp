@@ -1,8 +1,10 @@
 #include "PlatformFiles.h"
 
+#include "BoundedFileReader.h"
 #include "SafeFileWriter.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -81,23 +83,42 @@ juce::String percentEncodePath (const juce::String& path)
     return result;
 }
 
-/** Copies a file or a folder tree and checks that every file arrived with its size. */
-bool copyChecked (const juce::File& source, const juce::File& target)
+/** Copies a file or a folder tree and checks that every file arrived with its size. Links are copied as links (a
+    link to a parent folder would otherwise be followed for ever); named pipes and devices are refused, since the
+    original is deleted once the copy is complete. */
+juce::Result copyChecked (const juce::File& source, const juce::File& target)
 {
-    if (source.isDirectory())
+    const auto couldNotCopy = juce::Result::fail ("Could not copy " + source.getFullPathName());
+    switch (BoundedFileReader::examine (source))
     {
-        if (! target.createDirectory())
-            return false;
+        case BoundedFileReader::EntryKind::link:
+        {
+            const auto linkText = source.getNativeLinkedTarget();
+            return linkText.isNotEmpty() && ::symlink (linkText.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0
+                       ? juce::Result::ok()
+                       : couldNotCopy;
+        }
+        case BoundedFileReader::EntryKind::folder:
+        {
+            if (! target.createDirectory())
+                return juce::Result::fail ("Could not create " + target.getFullPathName());
 
-        for (const auto& entry :
-             juce::RangedDirectoryIterator (source, false, "*", juce::File::findFilesAndDirectories))
-            if (! copyChecked (entry.getFile(), target.getChildFile (entry.getFile().getFileName())))
-                return false;
-
-        return true;
+            for (const auto& entry :
+                 juce::RangedDirectoryIterator (source, false, "*", juce::File::findFilesAndDirectories))
+                if (auto copied = copyChecked (entry.getFile(), target.getChildFile (entry.getFile().getFileName()));
+                    copied.failed())
+                    return copied;
+            return juce::Result::ok();
+        }
+        case BoundedFileReader::EntryKind::regularFile:
+            return source.copyFileTo (target) && target.getSize() == source.getSize() ? juce::Result::ok()
+                                                                                      : couldNotCopy;
+        case BoundedFileReader::EntryKind::special:
+            return juce::Result::fail (source.getFullPathName() + " is not a regular file and cannot be copied");
+        case BoundedFileReader::EntryKind::missing:
+            break;
     }
-
-    return source.copyFileTo (target) && target.getSize() == source.getSize();
+    return couldNotCopy;
 }
 } // namespace
 
@@ -183,7 +204,8 @@ juce::Result moveToTrash (const juce::File& item, const juce::File& trashFolder)
     if (areOnSameDevice (item, files) && item.moveFileTo (target))
         return juce::Result::ok();
 
-    if (copyChecked (item, target) && item.deleteRecursively())
+    const auto copied = copyChecked (item, target);
+    if (copied.wasOk() && item.deleteRecursively())
         return juce::Result::ok();
 
     // Nothing may be half-trashed: drop the copy and the record, the original stays.
@@ -192,7 +214,8 @@ juce::Result moveToTrash (const juce::File& item, const juce::File& trashFolder)
         target.deleteRecursively();
         record.deleteFile();
     }
-    return juce::Result::fail ("Could not move " + item.getFullPathName() + " to the trash");
+    return juce::Result::fail ("Could not move " + item.getFullPathName() + " to the trash"
+                               + (copied.failed() ? ": " + copied.getErrorMessage() : juce::String()));
 }
 
 juce::Result moveToTrash (const juce::File& item)

@@ -1,6 +1,7 @@
 #include "SkinAssets.h"
 
 #include "SkinImageDecoder.h"
+#include "framework/BoundedFileReader.h"
 
 #include <set>
 
@@ -181,6 +182,8 @@ juce::Result SkinAssets::addArchive (const juce::File& archive, bool withDrawabl
 {
     if (! archive.existsAsFile())
         return juce::Result::fail ("The archive " + archive.getFullPathName() + " does not exist");
+    if (! BoundedFileReader::isRegularFile (archive))
+        return juce::Result::fail ("The archive " + archive.getFullPathName() + " is not a regular file");
 
     juce::ZipFile zip (archive);
     if (zip.getNumEntries() <= 0)

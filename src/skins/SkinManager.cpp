@@ -4,6 +4,8 @@
 #include "core/SettingsKeys.h"
 #include "core/SettingsStorage.h"
 #include "framework/DialogService.h"
+#include "framework/FileTreeWalker.h"
+#include "framework/GuardedXml.h"
 #include "framework/PlatformPaths.h"
 #include "framework/SafeFileWriter.h"
 
@@ -102,14 +104,15 @@ void SkinManager::initialize()
     if (! folder.isDirectory())
         return;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*.sqory", juce::File::findFiles))
+    // Linked folders are followed, but each only once: a link back up the tree must not keep the start waiting.
+    for (const auto& file : FileTreeWalker::findRegularFiles (folder, "*.sqory"))
     {
-        const auto document = juce::parseXML (entry.getFile());
+        const auto document = GuardedXml::parseOrNull (file);
         if (document == nullptr || ! document->hasTagName ("SKIN"))
             continue; // not a skin; the asset-manager documents share the extension and end up here
 
         skinNames.add (document->getStringAttribute ("name"));
-        skinFiles.add (entry.getFile().getRelativePathFrom (folder));
+        skinFiles.add (file.getRelativePathFrom (folder));
     }
 }
 
@@ -310,7 +313,7 @@ juce::String SkinManager::getDocumentTitle()
 juce::Result SkinManager::loadDocument (const juce::File& skinDocument)
 {
     // Everything is read into these first; the current skin is replaced only when all of it loaded.
-    auto newSkin = juce::parseXML (skinDocument);
+    auto newSkin = GuardedXml::parseOrNull (skinDocument);
     if (newSkin == nullptr || ! newSkin->hasTagName ("SKIN"))
         return juce::Result::fail (notValidSkin);
 
@@ -336,7 +339,7 @@ juce::Result SkinManager::loadDocument (const juce::File& skinDocument)
                                 ? userViews
                                 : folder.getChildFile ("QM.sqory");
 
-    auto newQM = juce::parseXML (qmDocument);
+    auto newQM = GuardedXml::parseOrNull (qmDocument);
     if (newQM == nullptr || ! newQM->hasTagName ("QMSKIN"))
         return juce::Result::fail (notValidSkin);
 

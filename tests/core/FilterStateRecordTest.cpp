@@ -232,3 +232,36 @@ TEST_F (FilterStateFixture, DamagedBlocksAreRefusedAndChangeNothing)
     const auto block = xmlBlock (good);
     EXPECT_FALSE (record.setStateInformation (block.getData(), 8));
 }
+
+TEST_F (FilterStateFixture, HandBuiltBlocksAreCheckedBeforeTheirTextIsParsed)
+{
+    // The framework's layout: "VC2!", the text's length (32-bit little-endian), the UTF-8 text, a zero byte.
+    const auto block = [] (const std::string& text, juce::uint32 length)
+    {
+        juce::MemoryBlock bytes ("VC2!", 4);
+        const juce::uint32 littleEndian = juce::ByteOrder::swapIfBigEndian (length);
+        bytes.append (&littleEndian, 4);
+        bytes.append (text.data(), text.size());
+        return bytes;
+    };
+    const std::string plain = "<PLUGINSETTINGS modelNum=\"1\"/>";
+    const std::string withZero = plain + std::string (1, '\0');
+
+    const std::tuple<const char*, juce::MemoryBlock, bool> cases[] = {
+        { "as the framework writes it", block (withZero, (juce::uint32) plain.size()), true },
+        { "length beyond the block", block (plain, 0x7fffffff), false },
+        { "cut inside a character", block ("<PLUGINSETTINGS a=\"\xf0\x9f", 0x7fffffff), false },
+        { "not UTF-8", block ("<PLUGINSETTINGS a=\"\xff\xfe\"/>", 26), false },
+        { "processing instruction", block (std::string ("<PLUGINSETTINGS><?x?>b</PLUGINSETTINGS>") + '\0', 39), false },
+        { "zero length", block (withZero, 0), false },
+        { "header only", block ({}, 0), false },
+    };
+    for (const auto& [name, bytes, restores] : cases)
+    {
+        gQOR_FX_MODEL_NUM = 3;
+        FilterStateRecord record;
+        EXPECT_EQ (record.setStateInformation (bytes.getData(), (int) bytes.getSize()), restores) << name;
+        record.reapplyRestoredUnitSettings();
+        EXPECT_EQ (gQOR_FX_MODEL_NUM, restores ? 1 : 3) << name;
+    }
+}

@@ -62,3 +62,53 @@ TEST_F (ResetFixture, CancelledResetChangesNothing)
     SettingsStorage::deleteInstance();
     EXPECT_TRUE (settingsFile.existsAsFile());
 }
+
+TEST_F (ResetFixture, TheResetQuestionComesBeforeTheSettingsFileIsRead)
+{
+    // A file the framework's parser would never return from: the question must not depend on reading it.
+    SettingsStorage::deleteInstance();
+    auto* storage = SettingsStorage::getInstance();
+    storage->bind (folder.getFile(), "Qor-Edit");
+    ASSERT_TRUE (settingsFile.replaceWithText ("<PROPERTIES><?x?>b</PROPERTIES>"));
+
+    scope.dialogs.answer (1); // OK
+    scope.dialogs.answer (0); // the message's only button
+    int starts = 0;
+    EXPECT_FALSE (PluginHostApp::openSettingsUnlessReset (
+        true, [this] { ++quits; }, [&starts] (juce::PropertiesFile*) { ++starts; }));
+    EXPECT_EQ (starts, 0);
+    EXPECT_EQ (quits, 1);
+    EXPECT_FALSE (storage->areSettingsOpen());
+    EXPECT_FALSE (settingsFile.getSiblingFile ("Qor-Edit.settings.damaged").exists());
+
+    SettingsStorage::deleteInstance();
+    EXPECT_FALSE (settingsFile.existsAsFile());
+}
+
+TEST_F (ResetFixture, WithoutAResetTheSettingsOpenAfterTheQuestionAndAnUnusableFileIsReported)
+{
+    SettingsStorage::deleteInstance();
+    auto* storage = SettingsStorage::getInstance();
+    storage->bind (folder.getFile(), "Qor-Edit");
+    ASSERT_TRUE (settingsFile.replaceWithText ("<PROPERTIES><?x?>b</PROPERTIES>"));
+
+    scope.dialogs.answer (0); // Cancel
+    scope.dialogs.answer (0); // the report's only button
+    std::vector<juce::String> order;
+    EXPECT_TRUE (PluginHostApp::openSettingsUnlessReset (
+        true, [this] { ++quits; },
+        [&] (juce::PropertiesFile* settings)
+        {
+            order.push_back ("start after " + juce::String ((int) scope.dialogs.getShown().size()) + " dialog");
+            ASSERT_NE (settings, nullptr);
+            EXPECT_EQ (settings->getIntValue ("windowX", -100), -100); // defaults
+        }));
+
+    ASSERT_EQ (order.size(), 1u);
+    EXPECT_EQ (order[0], "start after 1 dialog");
+    ASSERT_EQ (scope.dialogs.getShown().size(), 2u);
+    EXPECT_EQ (scope.dialogs.getShown()[1].title, PluginHostApp::settingsProblemTitle);
+    EXPECT_TRUE (scope.dialogs.getShown()[1].message.contains ("processing instruction"));
+    EXPECT_EQ (quits, 0);
+    EXPECT_TRUE (settingsFile.getSiblingFile ("Qor-Edit.settings.damaged").existsAsFile());
+}

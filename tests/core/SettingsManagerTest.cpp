@@ -56,7 +56,8 @@ TEST_F (SettingsFixture, EveryIntegerKeyRoundTripsThroughItsOwnVariable)
         ASSERT_EQ (*keys[i].variable, keys[i].defaultValue) << keys[i].key; // construction gives the defaults
     reader.loadSettings();
     for (std::size_t i = 0; i < count; ++i)
-        EXPECT_EQ (*keys[i].variable, distinctValueFor (i)) << keys[i].key;
+        EXPECT_EQ (*keys[i].variable, juce::jlimit (keys[i].minimum, keys[i].maximum, distinctValueFor (i)))
+            << keys[i].key;
 
     EXPECT_EQ (gQOR_FX_LOOPER2REV_CC_NUM, settings.getIntValue ("looper2rev"));
     EXPECT_EQ (gQOR_FX_AUTO_SAVE_TO_QFX_ON_PRESET_CHANGE, settings.getIntValue ("QorFxBankEditAutoSave"));
@@ -185,4 +186,47 @@ TEST_F (SettingsFixture, NonNumericIntegerReadsAsZero)
     SettingsManager manager (settings, credentials);
     manager.loadSettings();
     EXPECT_EQ (gQOR_FX_TEMPO_CC_NUM, 0);
+}
+
+TEST_F (SettingsFixture, UndoLevelsAreClampedToASaneRangeWhenRead)
+{
+    const std::pair<const char*, int> cases[] = {
+        { "2147483647", 100 }, { "101", 100 }, { "50", 50 }, { "1", 1 }, { "0", 1 }, { "-2147483648", 1 },
+    };
+    for (const auto& [stored, expected] : cases)
+    {
+        settings.setValue ("gridUndoLevels", stored);
+        SettingsManager manager (settings, credentials);
+        manager.loadSettings();
+        EXPECT_EQ (gQOR_FX_GRID_LEVELS_OF_UNDO, expected) << stored;
+    }
+}
+
+TEST_F (SettingsFixture, RecentListsStopAtFiveAndTheSurplusKeysLeaveTheSettings)
+{
+    for (int i = 0; i < 5000; ++i)
+    {
+        settings.setValue ("MRUBankFiles" + juce::String (i), "/banks/" + juce::String (i) + ".syx");
+        settings.setValue ("SourcePath" + juce::String (i), "/sources/" + juce::String (i));
+    }
+    settings.setValue ("MRUBankFilesX", "not an entry");
+    settings.setValue ("windowX", 12);
+
+    {
+        SettingsManager manager (settings, credentials);
+        manager.loadSettings();
+        EXPECT_EQ (manager.mruBankFiles.size(), SettingsManager::maxRecentEntries);
+        EXPECT_EQ (manager.mruBankFiles[4], "/banks/4.syx");
+        EXPECT_EQ (manager.sourcePaths.size(), SettingsManager::maxRecentEntries);
+    }
+
+    int listKeys = 0;
+    for (const auto& key : settings.getAllProperties().getAllKeys())
+        if (key.startsWith ("MRUBankFiles") || key.startsWith ("SourcePath"))
+            ++listKeys;
+    EXPECT_EQ (listKeys, 2 * SettingsManager::maxRecentEntries + 1); // the five of each list and "MRUBankFilesX"
+    for (const auto* gone : { "MRUBankFiles5", "MRUBankFiles4999", "SourcePath5" })
+        EXPECT_FALSE (settings.containsKey (gone)) << gone;
+    for (const auto* kept : { "MRUBankFiles4", "SourcePath0", "MRUBankFilesX", "windowX" })
+        EXPECT_TRUE (settings.containsKey (kept)) << kept;
 }

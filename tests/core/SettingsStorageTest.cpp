@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 TEST (SettingsStorage, BundleNameComesFromTheBundleFolderCutBeforeItsLastDot)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -64,5 +67,90 @@ TEST (SettingsStorage, CorruptFileStartsWithDefaults)
         EXPECT_EQ (storage->getUserSettings()->getIntValue ("windowX", -100), -100) << content;
     }
     SettingsStorage::deleteInstance();
+    folder.getFile().deleteRecursively();
+}
+
+TEST (SettingsStorage, AFileTheParserMustNotSeeIsKeptAsideAndTheStartIsOnDefaults)
+{
+    const auto deep = juce::String::repeatedString ("<a>", 1000000);
+
+    const std::pair<const char*, juce::String> cases[] = {
+        { "processing instruction in an element", "<PROPERTIES><?x?>b</PROPERTIES>" },
+        { "a million levels", "<PROPERTIES>" + deep },
+        { "document type with entities", "<!DOCTYPE a [<!ENTITY e \"&e;&e;\">]><PROPERTIES/>" },
+        { "another root", "<CONFIG/>" },
+    };
+
+    juce::TemporaryFile folder;
+    for (const auto& [name, content] : cases)
+    {
+        SCOPED_TRACE (name);
+        auto* storage = SettingsStorage::getInstance();
+        storage->bind (folder.getFile(), "Qor-Edit");
+        const auto file = storage->getSettingsFile();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText (content));
+
+        EXPECT_FALSE (storage->areSettingsOpen());
+        EXPECT_EQ (storage->getUserSettings()->getIntValue ("windowX", -100), -100);
+        EXPECT_TRUE (storage->areSettingsOpen());
+        EXPECT_TRUE (storage->getLoadProblem().contains ("kept as")) << storage->getLoadProblem();
+
+        const auto aside = file.getSiblingFile ("Qor-Edit.settings.damaged");
+        EXPECT_EQ (aside.loadFileAsString(), content); // nothing lost
+        storage->getUserSettings()->setValue ("windowX", 12);
+        SettingsStorage::deleteInstance(); // writes the new file
+        EXPECT_TRUE (file.loadFileAsString().contains ("windowX"));
+        aside.deleteFile();
+    }
+    folder.getFile().deleteRecursively();
+}
+
+TEST (SettingsStorage, StoredValuesThatTheParserMustNotSeeAreDropped)
+{
+    juce::TemporaryFile folder;
+    auto* storage = SettingsStorage::getInstance();
+    storage->bind (folder.getFile(), "Qor-Edit");
+    const auto file = storage->getSettingsFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    // Escaped in the file, the value is the text that the framework would parse again on every save.
+    ASSERT_TRUE (
+        file.replaceWithText ("<PROPERTIES><VALUE name=\"audioSetup\" val=\"&lt;a&gt;&lt;?x?&gt;b&lt;/a&gt;\"/>"
+                              "<VALUE name=\"windowX\" val=\"12\"/></PROPERTIES>"));
+
+    auto* settings = storage->getUserSettings();
+    EXPECT_FALSE (settings->containsKey ("audioSetup"));
+    EXPECT_EQ (settings->getIntValue ("windowX"), 12);
+    EXPECT_TRUE (storage->getLoadProblem().contains ("1 unreadable")) << storage->getLoadProblem();
+    EXPECT_TRUE (settings->saveIfNeeded());
+    EXPECT_FALSE (file.loadFileAsString().contains ("audioSetup"));
+
+    SettingsStorage::deleteInstance();
+    folder.getFile().deleteRecursively();
+}
+
+TEST (SettingsStorage, SpecialFilesInPlaceOfTheSettingsAreMovedAsideUnread)
+{
+    juce::TemporaryFile folder;
+    const std::pair<const char*, std::function<bool (const juce::File&)>> cases[] = {
+        { "named pipe", [] (const juce::File& f) { return ::mkfifo (f.getFullPathName().toRawUTF8(), 0600) == 0; } },
+        { "link to an endless device",
+          [] (const juce::File& f) { return ::symlink ("/dev/zero", f.getFullPathName().toRawUTF8()) == 0; } },
+    };
+    for (const auto& [name, make] : cases)
+    {
+        SCOPED_TRACE (name);
+        auto* storage = SettingsStorage::getInstance();
+        storage->bind (folder.getFile(), "Qor-Edit");
+        const auto file = storage->getSettingsFile();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (make (file));
+
+        EXPECT_EQ (storage->getUserSettings()->getIntValue ("windowX", -100), -100);
+        EXPECT_TRUE (storage->getLoadProblem().contains ("not a regular file")) << storage->getLoadProblem();
+        SettingsStorage::deleteInstance();
+        file.getSiblingFile ("Qor-Edit.settings.damaged").deleteFile();
+        file.deleteFile();
+    }
     folder.getFile().deleteRecursively();
 }

@@ -24,6 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
+#include <tuple>
+
 namespace
 {
 struct WindowFixture : testing::Test
@@ -304,4 +308,30 @@ TEST_F (WindowFixture, TreeNodeDatabasesFollowTheEditorsSkinWhenItsAssetManagerD
     auto* newNode = skins->getQMXML()->getChildByName ("TREEVIEWS")->getChildByName ("TREEVIEW")->getChildElement (0);
     EXPECT_EQ (db->rootNode, newNode);
     EXPECT_EQ (db->getNumItems(), 2);
+}
+
+TEST (StandaloneFilterWindowBounds, StoredBoundsAreKeptInsideTheUserArea)
+{
+    constexpr int never = -100, huge = std::numeric_limits<int>::max(), tiny = std::numeric_limits<int>::min();
+    const juce::Rectangle<int> area (0, 30, 1600, 970);
+    const std::tuple<const char*, std::array<int, 4>, juce::Rectangle<int>> cases[] = {
+        { "stored and fitting", { 100, 120, 1024, 642 }, { 100, 120, 1024, 642 } },
+        { "never stored", { never, never, 1024, 642 }, juce::Rectangle<int> (1024, 642).withCentre (area.getCentre()) },
+        { "off to the right", { 5000, 200, 1024, 642 }, { 576, 200, 1024, 642 } },
+        { "off to the top left", { -3000, -3000, 1024, 642 }, { 0, 30, 1024, 642 } },
+        { "all at the top of the range", { huge, huge, huge, huge }, { 576, 358, 1024, 642 } },
+        { "all at the bottom of the range", { tiny, tiny, tiny, tiny }, { 0, 30, 1024, 642 } },
+        { "too small to reach", { 10, 40, 16, 128 }, { 10, 40, 1024, 642 } },
+        { "wider than the display", { 0, 30, 3000, 642 }, { 0, 30, 1024, 642 } },
+    };
+    for (const auto& [name, stored, expected] : cases)
+        EXPECT_EQ (
+            StandaloneFilterWindow::fitStoredBounds (stored[0], stored[1], stored[2], stored[3], 1024, 642, area),
+            expected)
+            << name;
+
+    // A design larger than the display is scaled down to fit, keeping its shape.
+    const auto scaled = StandaloneFilterWindow::fitStoredBounds (never, never, 0, 0, 3200, 1940, area);
+    EXPECT_TRUE (area.contains (scaled)) << scaled.toString();
+    EXPECT_EQ (scaled.getHeight(), 970);
 }

@@ -2,7 +2,8 @@
 # Starts the built editor for real under the current X display with a scratch home folder:
 #  1. first start: waits for the "Qor-Edit" window, takes a screenshot, presses the close button, and checks that the
 #     settings were written where they belong, without the password;
-#  2. a corrupt settings file: the editor still starts, on defaults, and closes cleanly;
+#  2. a corrupt settings file, then one the XML parser could never finish, with a link loop under Skins/: the editor
+#     still starts, on defaults, says so, keeps the damaged file aside and closes cleanly;
 #  3. Alt held at start: answers the reset question with OK, the editor quits and the settings file is gone.
 set -euo pipefail
 
@@ -71,13 +72,25 @@ done
 grep -q '"userPass"' "$settings" && fail "Password key in the settings file"
 [ -d "$HOME/Documents/Corvane Audio/Workspace" ] || fail "The workspace folders were not created"
 
-# 2. A corrupt settings file starts on defaults.
-printf '<?xml version="1.0"?>\n<PROPERTIES><VALUE name="windowX" val=' > "$settings"
-start_app
-window=$(wait_for_window '^Qor-Edit$')
-press_close_button "$window"
-wait_for_exit
-grep -q '"DefaultProfile" val="3"' "$settings" || fail "Defaults not written after a corrupt settings file"
+# 2. A corrupt or hostile settings file starts on defaults; a link loop under Skins/ does not hold the start up.
+skins="$(dirname "$app")/Skins"
+loop="$skins/e2e-loop"
+ln -sfn .. "$loop"
+trap '[ -n "$pid" ] && kill $pid 2> /dev/null || true; rm -f "$loop"' EXIT
+for content in '<?xml version="1.0"?>\n<PROPERTIES><VALUE name="windowX" val=' '<PROPERTIES><?x?>b</PROPERTIES>'; do
+    rm -f "$settings.damaged"
+    printf "$content" > "$settings"
+    start_app
+    window=$(wait_for_window '^Qor-Edit$')
+    report=$(wait_for_window '^Qor-Edit Settings Could Not Be Read$')
+    xdotool windowfocus --sync "$report" key Return 2> /dev/null || xdotool key Return
+    sleep 0.5
+    press_close_button "$window"
+    wait_for_exit
+    grep -q '"DefaultProfile" val="3"' "$settings" || fail "Defaults not written after the settings file $content"
+    [ -f "$settings.damaged" ] || fail "The damaged settings file was not kept"
+done
+rm -f "$loop"
 
 # 3. Alt held at start: reset.
 # The server releases a client's held keys when it disconnects, so one xdotool holds Alt while the editor starts.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 struct PlatformFilesTrash : testing::Test
@@ -87,4 +90,41 @@ TEST_F (PlatformFilesTrash, FailuresLeaveTheOriginalInPlace)
     ASSERT_TRUE (blocked.replaceWithText ("a file, not a folder"));
     EXPECT_TRUE (PlatformFiles::moveToTrash (file, blocked).failed());
     EXPECT_EQ (file.loadFileAsString(), "keep");
+}
+
+TEST_F (PlatformFilesTrash, CopiesAcrossDevicesKeepLinksAsLinksAndRefuseSpecialFiles)
+{
+    // The copy path runs only when the trash lies on another device than the item.
+    const auto otherDevice = juce::File ("/dev/shm").getNonexistentChildFile ("qe-trash", {}, false);
+    if (! otherDevice.createDirectory() || PlatformFiles::areOnSameDevice (otherDevice, scratch))
+    {
+        otherDevice.deleteRecursively();
+        GTEST_SKIP() << "no second device to trash across";
+    }
+
+    const auto looped = scratch.getChildFile ("looped");
+    ASSERT_TRUE (looped.getChildFile ("inner").createDirectory());
+    ASSERT_TRUE (looped.getChildFile ("inner/preset.syx").replaceWithText ("bytes"));
+    ASSERT_EQ (::symlink ("..", looped.getChildFile ("inner/up").getFullPathName().toRawUTF8()), 0);
+
+    ASSERT_TRUE (PlatformFiles::moveToTrash (looped, otherDevice).wasOk());
+    EXPECT_FALSE (looped.exists());
+    const auto copied = otherDevice.getChildFile ("files/looped/inner");
+    EXPECT_EQ (copied.getChildFile ("preset.syx").loadFileAsString(), "bytes");
+    EXPECT_TRUE (copied.getChildFile ("up").isSymbolicLink());
+    EXPECT_EQ (copied.getChildFile ("up").getNativeLinkedTarget(), "..");
+
+    const auto piped = scratch.getChildFile ("piped");
+    ASSERT_TRUE (piped.createDirectory());
+    ASSERT_TRUE (piped.getChildFile ("keep.syx").replaceWithText ("keep"));
+    ASSERT_EQ (::mkfifo (piped.getChildFile ("pipe").getFullPathName().toRawUTF8(), 0600), 0);
+
+    const auto result = PlatformFiles::moveToTrash (piped, otherDevice);
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().contains ("not a regular file")) << result.getErrorMessage();
+    EXPECT_EQ (piped.getChildFile ("keep.syx").loadFileAsString(), "keep");
+    EXPECT_FALSE (otherDevice.getChildFile ("files/piped").exists());
+    EXPECT_FALSE (otherDevice.getChildFile ("info/piped.trashinfo").exists());
+
+    otherDevice.deleteRecursively();
 }

@@ -9,6 +9,9 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace SkinFixtures;
 
 namespace
@@ -500,4 +503,19 @@ TEST (SkinImageDecoder, DamagedImagesGiveNullImagesNotCrashes)
     const auto green = png (juce::Colours::green);
     const auto decoded = SkinImageDecoder::decode (green.getData(), green.getSize());
     EXPECT_EQ (decoded.getPixelAt (2, 2).getARGB(), juce::Colours::green.getARGB());
+}
+
+TEST_F (SkinManagerTest, ScanEndsOnLinkLoopsAndNeverOpensSpecialFiles)
+{
+    folder.addSkin ("good", "Good", fullSkinEntries ("g"), { { "qm.png", png() } });
+    const auto skins = folder.root.getChildFile ("Skins");
+    ASSERT_EQ (::symlink ("..", skins.getChildFile ("good/up").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink (".", skins.getChildFile ("good/self").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::mkfifo (skins.getChildFile ("pipe.sqory").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (::symlink ("/dev/zero", skins.getChildFile ("zero.sqory").getFullPathName().toRawUTF8()), 0);
+    folder.write ("hostile.sqory", "<SKIN name=\"Hostile\"><?x?>b</SKIN>");
+
+    SkinManager manager (folder.root);
+    EXPECT_EQ (manager.skinNames.joinIntoString (","), "Good");
+    EXPECT_EQ (manager.skinFiles.joinIntoString (","), "good/skin.sqory");
 }

@@ -10,6 +10,7 @@
 #include "core/EngineConstants.h"
 #include "core/ProfileManager.h"
 #include "core/SettingsKeys.h"
+#include "framework/BoundedFileReader.h"
 #include "framework/PlatformFiles.h"
 #include "framework/SafeFileWriter.h"
 
@@ -230,7 +231,8 @@ void AssetDB::writeCabinetCacheItem (int index, QMDBObject& item, bool writeFile
     else if (writeFiles)
     {
         juce::MemoryBlock old;
-        if (current.loadFileAsData (old) && ! item.getSysexData().empty())
+        if (BoundedFileReader::read (current, AssetFolderScanner::maxReadBytes, old).wasOk()
+            && ! item.getSysexData().empty())
         {
             const auto& bytes = item.getSysexData();
             if (old.getSize() != bytes.size() || std::memcmp (old.getData(), bytes.data(), bytes.size()) != 0)
@@ -315,8 +317,7 @@ void AssetDB::setSource (const juce::String& path)
     bankFilePath = path;
     juce::MemoryBlock block;
     const juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
-    if (file.getSize() <= AssetFolderScanner::maxReadBytes)
-        file.loadFileAsData (block);
+    BoundedFileReader::read (file, AssetFolderScanner::maxReadBytes, block);
     setSource (static_cast<const uint8_t*> (block.getData()), (int) block.getSize());
 }
 
@@ -476,7 +477,7 @@ int AssetDB::saveCurrentState()
     while (undoStates.size() > undoIndex + 1)
         undoStates.removeLast();
     undoStates.add (snapshot.release());
-    while (undoStates.size() > juce::jmax (1, maxUndos) + 1)
+    while (undoStates.size() - 1 > juce::jmax (1, maxUndos)) // never maxUndos + 1: that overflows
         undoStates.remove (0);
 
     undoIndex = undoStates.size() - 1;
@@ -613,8 +614,7 @@ void AssetDB::restorePresetFromCache (int uid)
     // An unreadable or empty file leaves the item with the bytes it has.
     juce::MemoryBlock block;
     const juce::File file (item->getAssetInfo()->path);
-    if (file.getSize() > 0 && file.getSize() <= AssetFolderScanner::maxReadBytes && file.loadFileAsData (block)
-        && block.getSize() > 0)
+    if (BoundedFileReader::read (file, AssetFolderScanner::maxReadBytes, block).wasOk() && block.getSize() > 0)
         item->setSysexData (static_cast<const uint8_t*> (block.getData()), (int) block.getSize(), true, false);
 
     refresh (true);

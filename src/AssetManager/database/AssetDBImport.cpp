@@ -3,6 +3,7 @@
 #include "AssetDB.h"
 
 #include "AssetManager/database/AssetManager.h"
+#include "framework/BoundedFileReader.h"
 #include "framework/DialogService.h"
 
 void AssetDB::importBank()
@@ -18,7 +19,7 @@ void AssetDB::importBank()
     {
         juce::MemoryBlock block;
         const auto file = chosen.getFirst();
-        if (file.getSize() > AssetFolderScanner::maxReadBytes || ! file.loadFileAsData (block))
+        if (! BoundedFileReader::read (file, AssetFolderScanner::maxReadBytes, block).wasOk())
         {
             dialogs->showMessage (juce::MessageBoxIconType::WarningIcon, TRANS ("Error whilst loading"),
                                   TRANS ("Couldn't read from the specified file!"), "OK");

@@ -7,6 +7,8 @@
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
+#include "framework/BoundedFileReader.h"
+#include "framework/GuardedXml.h"
 #include "framework/PlatformFiles.h"
 #include "framework/SafeFileWriter.h"
 #include "framework/XmlAttributeReader.h"
@@ -40,7 +42,8 @@ std::unique_ptr<QMDBObject> AssetDB::makeFolderItem (const AssetFolderScanner::E
     else if (extension == ".sqory")
     {
         item->getAssetInfo()->assetType = AssetTypes::FAVORITE;
-        if (auto favorite = juce::parseXML (entry.file))
+        std::unique_ptr<juce::XmlElement> favorite;
+        if (GuardedXml::parse (entry.file, favorite, AssetFolderScanner::maxReadBytes).wasOk())
             item->getAssetInfo()->userAssetName = XmlAttributeReader::getString (*favorite, "name");
     }
 
@@ -86,7 +89,9 @@ void AssetDB::createDBFromPath (const juce::String& path)
         editMode = EXCHANGE_LISTING;
         ClearDBs();
         listingFilePath = listing.getFullPathName();
-        loadDBFromXML (juce::parseXML (listing));
+        std::unique_ptr<juce::XmlElement> root;
+        GuardedXml::parse (listing, root); // a listing that cannot be used lists nothing
+        loadDBFromXML (std::move (root));
     };
 
     if (file.isDirectory())
@@ -134,7 +139,7 @@ void AssetDB::createDBFromPath (const juce::String& path)
     else
     {
         juce::MemoryBlock block;
-        if (file.getSize() <= AssetFolderScanner::maxReadBytes && file.loadFileAsData (block))
+        if (BoundedFileReader::read (file, AssetFolderScanner::maxReadBytes, block).wasOk())
         {
             const auto type =
                 utilities->getAssetType ({ static_cast<const uint8_t*> (block.getData()), block.getSize() });
@@ -219,8 +224,8 @@ void AssetDB::loadDBFromXML (std::unique_ptr<juce::XmlElement> root)
 
             std::vector<uint8_t> bytes;
             juce::MemoryBlock block;
-            if (file != juce::File() && file.getFileExtension().contains ("syx") && file.existsAsFile()
-                && file.getSize() <= AssetFolderScanner::maxReadBytes && file.loadFileAsData (block))
+            if (file != juce::File() && file.getFileExtension().contains ("syx")
+                && BoundedFileReader::read (file, AssetFolderScanner::maxReadBytes, block).wasOk())
             {
                 const auto* data = static_cast<const uint8_t*> (block.getData());
                 bytes.assign (data, data + block.getSize());
@@ -485,8 +490,7 @@ void AssetDB::loadDBFromCache (AssetFolderScanner* list, int bank)
             // A file came after the scan, or one that cannot serve its slot: a usable one is listed by the next
             // scan; anything else goes to the trash before the blank takes its place.
             juce::MemoryBlock present;
-            if (target.existsAsFile() && target.getSize() <= AssetFolderScanner::maxReadBytes
-                && target.loadFileAsData (present)
+            if (BoundedFileReader::read (target, AssetFolderScanner::maxReadBytes, present).wasOk()
                 && utilities->getAssetType ({ static_cast<const uint8_t*> (present.getData()), present.getSize() })
                        == (cabs ? AssetTypes::CAB : AssetTypes::PRESET))
             {

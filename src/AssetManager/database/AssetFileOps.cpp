@@ -1,5 +1,6 @@
 #include "AssetFileOps.h"
 
+#include "framework/BoundedFileReader.h"
 #include "framework/PlatformFiles.h"
 #include "framework/PlatformPaths.h"
 #include "framework/SafeFileWriter.h"
@@ -8,8 +9,12 @@ namespace
 {
 bool copyTree (const juce::File& source, const juce::File& target)
 {
-    if (! source.isDirectory())
+    // Only regular files are read: a named pipe would block the copy, a device would feed it for ever.
+    const auto kind = BoundedFileReader::examine (source);
+    if (kind != BoundedFileReader::EntryKind::folder)
     {
+        if (kind != BoundedFileReader::EntryKind::regularFile)
+            return false;
         juce::FileInputStream in (source);
         if (! in.openedOk())
             return false;
@@ -23,8 +28,10 @@ bool copyTree (const juce::File& source, const juce::File& target)
 
     for (const auto& entry : juce::RangedDirectoryIterator (source, false, "*", juce::File::findFilesAndDirectories))
     {
-        // Links are not followed out of the tree; the original, links included, goes to the trash whole.
-        if (entry.getFile().isSymbolicLink())
+        // Links and special files are not followed out of the tree; the original, links included, goes to the trash
+        // whole.
+        const auto entryKind = BoundedFileReader::examine (entry.getFile());
+        if (entryKind != BoundedFileReader::EntryKind::regularFile && entryKind != BoundedFileReader::EntryKind::folder)
             continue;
         if (! copyTree (entry.getFile(), target.getChildFile (entry.getFile().getFileName())))
             return false;

@@ -1,5 +1,6 @@
 #include "AssetFolderScanner.h"
 
+#include "framework/BoundedFileReader.h"
 #include "framework/Clock.h"
 
 #include <iterator>
@@ -114,6 +115,10 @@ int AssetFolderScanner::useTimeSlice()
             if (generation.load() != scanGeneration || thread.threadShouldExit())
                 return 0; // a newer scan was asked for; it runs next
 
+            // Named pipes, devices and sockets (or links to them) are no assets: listing them only invites a read.
+            if (! item.isDirectory() && ! BoundedFileReader::isRegularFile (item.getFile()))
+                continue;
+
             Entry entry;
             entry.file = item.getFile();
             entry.fileName = entry.file.getFileName();
@@ -122,10 +127,11 @@ int AssetFolderScanner::useTimeSlice()
             entry.modified = item.getModificationTime();
             entry.created = item.getCreationTime();
 
-            if (! entry.isDirectory && entry.file.getFileExtension() == ".syx" && entry.fileSize <= maxReadBytes)
+            if (! entry.isDirectory && entry.file.getFileExtension() == ".syx")
             {
+                // Only regular files are opened: a named pipe would block this thread for ever.
                 juce::MemoryBlock block;
-                if (entry.file.loadFileAsData (block))
+                if (BoundedFileReader::read (entry.file, maxReadBytes, block).wasOk())
                 {
                     const auto* data = static_cast<const uint8_t*> (block.getData());
                     entry.bytes.assign (data, data + block.getSize());

@@ -2,6 +2,7 @@
 
 #include "AssetManager/database/AssetUtilities.h"
 #include "core/SettingsKeys.h"
+#include "framework/DialogService.h"
 #include "framework/PlatformFiles.h"
 #include "framework/XmlAttributeReader.h"
 
@@ -82,6 +83,13 @@ juce::String fullPath (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path.replaceCharacter ('\\', '/')).getFullPathName();
 }
 
+/** The workspace setting, or empty when it cannot be the workspace root. */
+juce::String usableWorkspaceSetting()
+{
+    const juce::String setting (gQOR_FX_DEFAULT_WORKSPACE_FOLDER);
+    return QMXMLParserHelper::checkWorkspaceSetting (setting).wasOk() ? setting : juce::String();
+}
+
 // The skin document matches element and attribute names without regard to case, values exactly.
 bool isTag (const juce::XmlElement& element, juce::StringRef tag)
 {
@@ -127,9 +135,26 @@ QMXMLParserHelper::~QMXMLParserHelper()
 }
 
 //==============================================================================
+juce::Result QMXMLParserHelper::checkWorkspaceSetting (const juce::String& setting)
+{
+    if (setting.isEmpty())
+        return juce::Result::ok();
+
+    const auto path = setting.trim().replaceCharacter ('\\', '/');
+    if (! juce::File::isAbsolutePath (path))
+        return juce::Result::fail ("it is not a full path");
+    if (juce::StringArray::fromTokens (path, "/", {}).contains (".."))
+        return juce::Result::fail ("it goes up through \"..\"");
+
+    const juce::File folder (fullPath (path));
+    if (folder.getParentDirectory() == folder)
+        return juce::Result::fail ("it is the root of the file system");
+    return juce::Result::ok();
+}
+
 juce::String QMXMLParserHelper::getWorkSpacePath() const
 {
-    juce::String setting (gQOR_FX_DEFAULT_WORKSPACE_FOLDER);
+    juce::String setting (usableWorkspaceSetting());
     if (setting.isEmpty())
         setting = "~/Documents/Corvane Audio/Workspace";
 
@@ -138,7 +163,7 @@ juce::String QMXMLParserHelper::getWorkSpacePath() const
 
 juce::String QMXMLParserHelper::getCurrentWorkspacePath() const
 {
-    const juce::String setting (gQOR_FX_DEFAULT_WORKSPACE_FOLDER);
+    const auto setting = usableWorkspaceSetting();
     return setting.isEmpty() ? juce::String() : fullPath (setting);
 }
 
@@ -221,7 +246,15 @@ juce::String QMXMLParserHelper::expandWorkspaceDirectory (const juce::String& de
 void QMXMLParserHelper::repairWorkspaceFolders() const
 {
     const juce::String setting (gQOR_FX_DEFAULT_WORKSPACE_FOLDER);
-    if (setting.isNotEmpty())
+    if (const auto check = checkWorkspaceSetting (setting); check.failed())
+    {
+        gQOR_FX_DEFAULT_WORKSPACE_FOLDER[0] = 0;
+        DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, "Workspace Folder",
+                                          "The workspace folder \"" + setting
+                                              + "\" cannot be used: " + check.getErrorMessage()
+                                              + ". The default workspace " + getWorkSpacePath() + " is used instead.");
+    }
+    else if (setting.isNotEmpty())
     {
         const juce::File root (fullPath (setting));
         if (! root.exists())

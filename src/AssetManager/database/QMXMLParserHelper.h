@@ -69,7 +69,7 @@ public:
     // Workspace folders. Any thread.
 
     /** The workspace root as a full path without trailing separator: the setting "defaultWorkspaceFolder", else
-        "~/Documents/Corvane Audio/Workspace". */
+        (empty or refused by checkWorkspaceSetting) "~/Documents/Corvane Audio/Workspace". */
     juce::String getWorkSpacePath() const;
     /** The setting's text as a full path; empty when the setting is empty. */
     juce::String getCurrentWorkspacePath() const;
@@ -83,8 +83,14 @@ public:
     juce::String getXMLDefineFromPath (const juce::String& path) const;
     /** A define's path, or the text made to end in a separator when it names an existing folder, else the text. */
     juce::String expandWorkspaceDirectory (const juce::String& defineOrPath) const;
-    /** Creates the set root and every missing place 1 .. 27; an existing file of a place's name is left alone. */
+    /** Creates the set root and every missing place 1 .. 27; an existing file of a place's name is left alone. A
+        setting that checkWorkspaceSetting refuses is cleared first (so the default workspace is used and saved) and
+        the user is told why through the dialog seam. Message thread. */
     void repairWorkspaceFolders() const;
+    /** Ok for an empty setting or a full path below the root of the file system; a relative path (which would
+        scatter the workspace over the current folder), a path through "..", or the root itself fails with the
+        reason. */
+    static juce::Result checkWorkspaceSetting (const juce::String& setting);
     /** The workspace of releases before 1.0; such a pointer exists only on another platform, so always empty. */
     juce::String getPre1WorkSpacePath() const;
     /** Appends one entry per drive (mounted file system) to the lists; the kind is AssetTypes::DRIVE. */

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace AssetDBFixtures;
 
 namespace
@@ -418,4 +423,50 @@ TEST_F (AssetDBTest, RegistryRefreshesADatabaseWhenComingBackToIt)
     registry.getDatabaseForPath (b.getFullPathName()); // now the last one looked up
     registry.getDatabaseForPath (a.getFullPathName()); // back from another: refreshed
     EXPECT_FALSE (dbA->isLoaded);
+}
+
+TEST_F (AssetDBTest, AnUndoDepthAtTheTopOfTheRangeNeitherOverflowsNorLoops)
+{
+    gQOR_FX_GRID_LEVELS_OF_UNDO = std::numeric_limits<int>::max();
+    auto bank = openBank ("deep.syx", bankNames ("D"));
+    for (int i = 0; i < 3; ++i)
+        bank->renameAsset (0, "Step " + juce::String (i));
+    EXPECT_EQ (bank->getNumUndos(), 3);
+    bank->undo();
+    EXPECT_EQ (nameOf (bank->getAsset (0, AssetTypes::ANY)->getSysexData()), "Step 1");
+}
+
+TEST_F (AssetDBTest, FolderScansSkipSpecialFilesAndHostileDocumentsWithoutBlocking)
+{
+    const auto folder = workspace.place (4).getChildFile ("Special");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto image = preset1 (3, "Real");
+    ASSERT_TRUE (SafeFileWriter::write (folder.getChildFile ("real.syx"), image.data(), image.size()).wasOk());
+    ASSERT_EQ (::mkfifo (folder.getChildFile ("pipe.syx").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (::symlink ("/dev/zero", folder.getChildFile ("zero.syx").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (
+        ::symlink (folder.getFullPathName().toRawUTF8(), folder.getChildFile ("looped").getFullPathName().toRawUTF8()),
+        0);
+    ASSERT_TRUE (folder.getChildFile ("hostile.sqory").replaceWithText ("<FAVORITE name=\"x\"><?x?>b</FAVORITE>"));
+
+    auto db = openFolder (folder);
+    juce::StringArray names;
+    for (int i = 0; i < db->getNumItems(); ++i)
+        names.add (db->getAsset (i, AssetTypes::ANY)->getAssetInfo()->fileName);
+    EXPECT_EQ (names.joinIntoString (" "), "hostile.sqory looped real.syx");
+
+    const auto* favorite = db->getAsset (0, AssetTypes::ANY)->getAssetInfo();
+    EXPECT_EQ (favorite->assetType, (int) AssetTypes::FAVORITE);
+    EXPECT_EQ (favorite->userAssetName, juce::String()); // refused, not parsed
+    EXPECT_EQ (db->getAsset (2, AssetTypes::ANY)->getSysexData(), image);
+}
+
+TEST_F (AssetDBTest, AHostileExchangeListingListsNothing)
+{
+    const auto folder = workspace.place (14).getChildFile ("Listing");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("qorchange.qorml").replaceWithText ("<LISTING><?x?>b</LISTING>"));
+    AssetDB::Ptr db = new AssetDB (folder.getFullPathName());
+    EXPECT_EQ (db->editMode, AssetDB::EXCHANGE_LISTING);
+    EXPECT_EQ (db->getNumItems(), 0);
 }

@@ -1,8 +1,11 @@
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "TestWorkspace.h"
+#include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -133,4 +136,60 @@ TEST (QMXMLParserHelperWorkspace, InsideWorkspaceMeansBelowTheRoot)
     EXPECT_FALSE (helper().isInsideWorkspace (workspace.root));
     EXPECT_FALSE (helper().isInsideWorkspace (workspace.root.getParentDirectory()));
     EXPECT_FALSE (helper().isInsideWorkspace (juce::File (workspace.root.getFullPathName() + "-sibling/x")));
+}
+
+TEST (QMXMLParserHelperWorkspace, RelativeOrRootSettingsAreRefused)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "", "" },
+        { "/home/someone/Workspace", "" },
+        { "~/Workspace", "" },
+        { "\\\\Users\\\\someone\\\\Workspace", "" },
+        { "Workspace", "not a full path" },
+        { ".", "not a full path" },
+        { "..\\\\up", "not a full path" },
+        { "/", "root of the file system" },
+        { "//", "root of the file system" },
+        { "/tmp/..", "goes up" },
+    };
+    for (const auto& [setting, reason] : cases)
+    {
+        const auto result = QMXMLParserHelper::checkWorkspaceSetting (setting);
+        EXPECT_EQ (result.wasOk(), juce::String (reason).isEmpty()) << setting;
+        EXPECT_TRUE (result.getErrorMessage().contains (reason)) << setting << ": " << result.getErrorMessage();
+    }
+}
+
+TEST (QMXMLParserHelperWorkspace, ARefusedSettingIsClearedReportedAndCreatesNothingInTheWorkingFolder)
+{
+    TestWorkspace workspace (false);
+    const auto scratchWorking = workspace.root.getChildFile ("working");
+    const auto scratchHome = workspace.root.getChildFile ("home"); // the default workspace lies under it
+    ASSERT_TRUE (scratchWorking.createDirectory());
+    ASSERT_TRUE (scratchHome.createDirectory());
+
+    struct Restore
+    {
+        juce::File working = juce::File::getCurrentWorkingDirectory();
+        juce::String home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+        ~Restore()
+        {
+            setenv ("HOME", home.toRawUTF8(), 1);
+            working.setAsCurrentWorkingDirectory();
+        }
+    } restore;
+    ASSERT_TRUE (scratchWorking.setAsCurrentWorkingDirectory());
+    setenv ("HOME", scratchHome.getFullPathName().toRawUTF8(), 1);
+
+    ScriptedDialogsScope scope;
+    scope.dialogs.answer (0);
+    TestWorkspace::setRoot ("relative/Workspace");
+    EXPECT_EQ (helper().getCurrentWorkspacePath(), juce::String()); // never used, even before the repair
+    helper().repairWorkspaceFolders();
+
+    ASSERT_EQ (scope.dialogs.getShown().size(), 1u);
+    EXPECT_TRUE (scope.dialogs.getShown()[0].message.contains ("\"relative/Workspace\" cannot be used"));
+    EXPECT_STREQ (gQOR_FX_DEFAULT_WORKSPACE_FOLDER, "");
+    EXPECT_EQ (scratchWorking.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_TRUE (scratchHome.getChildFile ("Documents/Corvane Audio/Workspace/QorEdit/Banks").isDirectory());
 }

@@ -1,0 +1,121 @@
+#include "BoundedFileReader.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+juce::Result failure (const juce::File& file, const juce::String& reason)
+{
+    return juce::Result::fail (file.getFullPathName() + " " + reason);
+}
+
+struct ScopedDescriptor
+{
+    explicit ScopedDescriptor (int d) noexcept
+      : descriptor (d)
+    {
+    }
+    ~ScopedDescriptor()
+    {
+        if (descriptor >= 0)
+            ::close (descriptor);
+    }
+    ScopedDescriptor (const ScopedDescriptor&) = delete;
+    ScopedDescriptor& operator= (const ScopedDescriptor&) = delete;
+
+    int descriptor;
+};
+} // namespace
+
+namespace BoundedFileReader
+{
+bool isRegularFile (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    return file != juce::File() && ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
+EntryKind examine (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    if (file == juce::File() || ::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return EntryKind::missing;
+    if (S_ISLNK (info.st_mode))
+        return EntryKind::link;
+    if (S_ISDIR (info.st_mode))
+        return EntryKind::folder;
+    return S_ISREG (info.st_mode) ? EntryKind::regularFile : EntryKind::special;
+}
+
+juce::Result read (const juce::File& file, size_t maxBytes, juce::MemoryBlock& destination)
+{
+    destination.reset();
+    if (file == juce::File())
+        return juce::Result::fail ("No file was named");
+
+    // Non-blocking, so that opening a named pipe with no writer returns at once; the type is checked on what was
+    // opened, not on the name, so a link swapped in between cannot slip a device through.
+    const ScopedDescriptor fd (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.descriptor < 0)
+        return failure (file, "could not be opened: " + juce::String (std::strerror (errno)));
+
+    struct stat info
+    {
+    };
+    if (::fstat (fd.descriptor, &info) != 0)
+        return failure (file, "could not be examined: " + juce::String (std::strerror (errno)));
+    if (! S_ISREG (info.st_mode))
+        return failure (file, "is not a regular file");
+    const auto tooLarge = [&]
+    { return failure (file, "is larger than " + juce::String ((juce::int64) maxBytes) + " bytes"); };
+    if (info.st_size < 0 || static_cast<unsigned long long> (info.st_size) > maxBytes)
+        return tooLarge();
+
+    // The size may change while reading: read at most one byte more than allowed, to notice a file that grew.
+    std::vector<char> buffer (static_cast<size_t> (info.st_size) + 1);
+    size_t total = 0;
+    for (;;)
+    {
+        if (total == buffer.size())
+        {
+            if (total > maxBytes)
+                return tooLarge();
+            buffer.resize (juce::jmin (maxBytes + 1, buffer.size() * 2 + 4096));
+        }
+
+        const auto got = ::read (fd.descriptor, buffer.data() + total, buffer.size() - total);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return failure (file, "could not be read: " + juce::String (std::strerror (errno)));
+        if (got == 0)
+            break;
+        total += static_cast<size_t> (got);
+    }
+
+    if (total > maxBytes)
+        return tooLarge();
+
+    destination.replaceAll (buffer.data(), total);
+    return juce::Result::ok();
+}
+
+juce::Result readText (const juce::File& file, size_t maxBytes, juce::String& destination)
+{
+    destination.clear();
+    juce::MemoryBlock block;
+    const auto result = read (file, maxBytes, block);
+    if (result.wasOk())
+        destination = juce::String::createStringFromData (block.getData(), static_cast<int> (block.getSize()));
+    return result;
+}
+} // namespace BoundedFileReader
