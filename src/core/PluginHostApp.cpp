@@ -64,8 +64,7 @@ void PluginHostApp::shutdown()
     mainWindow.reset();
 
     if (auto* storage = SettingsStorage::getInstanceWithoutCreating())
-        if (auto* userSettings = storage->getUserSettings())
-            userSettings->saveIfNeeded();
+        storage->saveAndReport();
 
     SkinableComponentList::deleteInstance();
     commandManager.reset();

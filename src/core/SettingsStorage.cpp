@@ -1,5 +1,7 @@
 #include "SettingsStorage.h"
 
+#include "framework/DialogService.h"
+
 #include <atomic>
 
 namespace
@@ -36,7 +38,9 @@ SettingsStorage::~SettingsStorage()
     storageInstance.compare_exchange_strong (self, nullptr);
 
     // Closing writes whatever is pending; only after that may a reset delete the file.
-    properties.closeFiles();
+    if (userSettings != nullptr)
+        saveAndReport();
+    userSettings.reset();
     if (fileToDelete != juce::File() && fileToDelete.existsAsFile())
         fileToDelete.deleteFile();
 }
@@ -52,8 +56,41 @@ void SettingsStorage::bind (const juce::File& configFolder, const juce::String& 
     options.millisecondsBeforeSaving = saveDelayMs;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.processLock = nullptr;
-    properties.closeFiles();
-    properties.setStorageParameters (options);
+    if (userSettings != nullptr)
+        saveAndReport();
+    userSettings.reset();
+}
+
+SettingsFile* SettingsStorage::getUserSettings()
+{
+    if (userSettings == nullptr && isBound())
+        userSettings = std::make_unique<SettingsFile> (options);
+    return userSettings.get();
+}
+
+juce::Result SettingsStorage::saveAndReport()
+{
+    if (userSettings == nullptr)
+        return juce::Result::ok();
+
+    const auto result = userSettings->saveCheckedIfNeeded();
+    reportSaveFailure (result);
+    return result;
+}
+
+void SettingsStorage::reportSaveFailure (const juce::Result& result)
+{
+    static juce::String lastReported; // message thread only
+    if (result.wasOk() || result.getErrorMessage() == lastReported)
+        return;
+
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr || ! messages->isThisTheMessageThread())
+        return;
+
+    lastReported = result.getErrorMessage();
+    DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, saveFailedTitle,
+                                      juce::String (saveFailedMessage) + "\n\n" + result.getErrorMessage());
 }
 
 juce::File SettingsStorage::getSettingsFile() const

@@ -3,10 +3,15 @@
 // Binds the framework's settings storage: the XML property file "Qor-Edit.settings" in the folder
 // "Corvane Audio/<bundle name>" under the user's configuration folder, saved 1000 ms after a change. Created first at
 // start-up, so it is deleted last at shutdown; a settings reset confirmed at start-up deletes the file then, after the
-// last write. Message thread.
+// last write. Every write goes through SettingsFile (SafeFileWriter); a failed save is reported through the dialog
+// seam. Message thread.
+
+#include "SettingsFile.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
+
+#include <memory>
 
 class SettingsStorage : public juce::DeletedAtShutdown
 {
@@ -18,10 +23,18 @@ public:
 
     ~SettingsStorage() override;
 
-    juce::ApplicationProperties& getApplicationProperties() noexcept { return properties; }
+    /** True once bind() has named the settings file. */
+    bool isBound() const noexcept { return options.applicationName.isNotEmpty(); }
 
-    /** The user settings (the file is opened on first use). */
-    juce::PropertiesFile* getUserSettings() { return properties.getUserSettings(); }
+    /** The user settings (the file is opened on first use); null before bind(). */
+    SettingsFile* getUserSettings();
+
+    /** Saves the user settings when they changed; a failure is reported through the dialog seam and returned. */
+    juce::Result saveAndReport();
+
+    /** Shows a failed settings save through the dialog seam, once for each reason (message thread only; elsewhere
+        nothing is shown). */
+    static void reportSaveFailure (const juce::Result& result);
 
     /** Binds the storage to the editor's settings file below configFolder (normally the user's configuration
         folder). */
@@ -43,11 +56,13 @@ public:
     static constexpr const char* applicationName = "Qor-Edit";
     static constexpr const char* makerName = "Corvane Audio";
     static constexpr int saveDelayMs = 1000;
+    static constexpr const char* saveFailedTitle = "Settings Not Saved";
+    static constexpr const char* saveFailedMessage = "Your settings could not be saved.";
 
 private:
     SettingsStorage() = default;
 
-    juce::ApplicationProperties properties;
+    std::unique_ptr<SettingsFile> userSettings;
     juce::PropertiesFile::Options options;
     juce::File fileToDelete;
 

@@ -56,7 +56,7 @@ juce::String currentSkinSetting()
 juce::PropertiesFile* boundUserSettings()
 {
     auto* storage = SettingsStorage::getInstanceWithoutCreating();
-    if (storage == nullptr || storage->getApplicationProperties().getStorageParameters().applicationName.isEmpty())
+    if (storage == nullptr || ! storage->isBound())
         return nullptr;
     return storage->getUserSettings();
 }

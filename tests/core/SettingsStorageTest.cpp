@@ -24,7 +24,7 @@ TEST (SettingsStorage, SettingsFileLiesInTheMakerFolderUnderTheConfigurationFold
     EXPECT_EQ (storage->getSettingsFile(), expected);
 
     storage->getUserSettings()->setValue ("windowX", 12);
-    storage->getUserSettings()->saveIfNeeded();
+    storage->getUserSettings()->saveCheckedIfNeeded();
     EXPECT_TRUE (expected.existsAsFile());
     EXPECT_TRUE (expected.loadFileAsString().contains ("windowX"));
 
@@ -39,7 +39,7 @@ TEST (SettingsStorage, AResetDeletesTheFileAfterTheLastWrite)
     storage->bind (folder.getFile(), "Qor-Edit");
     const auto file = storage->getSettingsFile();
     storage->getUserSettings()->setValue ("windowX", 12);
-    storage->getUserSettings()->saveIfNeeded();
+    storage->getUserSettings()->saveCheckedIfNeeded();
     ASSERT_TRUE (file.existsAsFile());
 
     storage->deleteFileAtShutdown (file);
