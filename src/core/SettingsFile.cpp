@@ -34,6 +34,13 @@ SettingsFile::SettingsFile (const Options& fileOptions)
 {
 }
 
+SettingsFile::SettingsFile (const juce::File& fileToUse, const Options& fileOptions)
+  : PropertiesFile (fileToUse, withoutFrameworkSaving (fileOptions)),
+    saveDelayMs (fileOptions.millisecondsBeforeSaving),
+    savingDisabled (fileOptions.doNotSave)
+{
+}
+
 SettingsFile::~SettingsFile()
 {
     saveTimer.stopTimer();

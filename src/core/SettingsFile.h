@@ -14,6 +14,9 @@ public:
     /** Reads the file named by the options (the framework's reader) and saves changes after the options' delay. */
     explicit SettingsFile (const Options& fileOptions);
 
+    /** The same for a file of the caller's choice. */
+    SettingsFile (const juce::File& fileToUse, const Options& fileOptions);
+
     /** Saves what changed; a failure is only remembered (see getLastSaveResult). */
     ~SettingsFile() override;
 
