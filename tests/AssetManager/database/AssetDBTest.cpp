@@ -256,6 +256,27 @@ TEST_F (AssetDBTest, BankCacheFillsMissingSlotsAndKeepsStrayFiles)
     EXPECT_EQ (db->getUndoIndex(), -1);
 }
 
+TEST_F (AssetDBTest, APresetFileThatCannotBeRewrittenKeepsItsBytes)
+{
+    const auto folder = workspace.place (4);
+    const auto preset = preset1 (3, "Crunch");
+    const auto file = folder.getChildFile ("crunch.syx");
+    ASSERT_TRUE (SafeFileWriter::write (file, preset.data(), preset.size()).wasOk());
+    auto db = openFolder (folder);
+    ASSERT_EQ (db->getNumItems(), 1);
+
+    juce::Result renamed = juce::Result::ok();
+    {
+        ScopedFileSizeLimit limited (1024);
+        ASSERT_TRUE (limited.isActive());
+        renamed = db->renameAsset (0, "Renamed");
+    }
+    EXPECT_TRUE (renamed.getErrorMessage().contains ("File too large")) << renamed.getErrorMessage();
+    juce::MemoryBlock after;
+    ASSERT_TRUE (file.loadFileAsData (after));
+    EXPECT_EQ (after, juce::MemoryBlock (preset.data(), preset.size()));
+}
+
 TEST_F (AssetDBTest, ACacheSlotThatCannotBeWrittenKeepsDiskAndDatabaseInAgreement)
 {
     const auto cache = workspace.place (23);
