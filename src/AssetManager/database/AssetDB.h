@@ -171,7 +171,8 @@ public:
     juce::Result savePresetToCacheByBankIndex (int sourceIndex, int targetIndex, bool refreshNow);
     juce::Result saveBankToCache();
 
-    /** Shows a failed write of a cache file through the dialog seam: once, until a cache write succeeds again. */
+    /** Shows a failed write of a cache file through the dialog seam: once, until the whole cache has been written
+        again without a failure. */
     void reportCacheWrite (const juce::Result& result);
     static constexpr const char* cacheWriteFailedTitle = "Error whilst saving";
     void savePresetToCahceByPresetNumber (int sourceUid, int targetUid);

@@ -170,8 +170,12 @@ juce::Result AssetDB::updateBankStates (bool writeFiles, bool notify)
         saveCurrentState();
     }
 
-    if (writeFiles)
+    if (writeFiles && editMode == UNIT_CAB_CACHE)
+    {
         reportCacheWrite (written);
+        if (written.wasOk())
+            cacheWriteFailureShown = false; // every file was written: a later failure is news again
+    }
 
     if (notify)
         sendChangeMessage();
@@ -180,12 +184,7 @@ juce::Result AssetDB::updateBankStates (bool writeFiles, bool notify)
 
 void AssetDB::reportCacheWrite (const juce::Result& result)
 {
-    if (result.wasOk())
-    {
-        cacheWriteFailureShown = false;
-        return;
-    }
-    if (cacheWriteFailureShown)
+    if (result.wasOk() || cacheWriteFailureShown)
         return;
 
     cacheWriteFailureShown = true;
@@ -639,6 +638,8 @@ juce::Result AssetDB::saveBankToCache()
     for (int i = 0; i < juce::jmin (items.size(), 128); ++i)
         if (const auto result = savePresetToCacheByBankIndex (i, i, false); result.failed() && written.wasOk())
             written = result;
+    if (written.wasOk())
+        cacheWriteFailureShown = false; // every file was written: a later failure is news again
     refresh (true);
     return written;
 }

@@ -321,8 +321,8 @@ TEST_F (AssetDBTest, ACacheSlotThatCannotBeWrittenKeepsDiskAndDatabaseInAgreemen
         EXPECT_EQ (scope.dialogs.getShown().back().title, AssetDB::cacheWriteFailedTitle);
         EXPECT_TRUE (scope.dialogs.getShown().back().message.contains ("138.syx"));
 
-        // A write that succeeds again clears the report, so the next failure is shown again.
-        EXPECT_TRUE (db->savePresetToCacheByBankIndex (10, 10, false).wasOk());
+        // The whole cache written again clears the report, so the next failure is shown again.
+        EXPECT_TRUE (db->saveBankToCache().wasOk());
     }
 }
 
