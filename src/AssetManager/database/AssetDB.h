@@ -210,7 +210,6 @@ public:
     int maxUndos = 1;
     bool ignoreNextCabScan = false;
     bool cabNameUpdatePending = false;
-    bool cacheWriteFailureShown = false;
 
     /** Longest time the message thread waits for a cache folder scan. */
     static constexpr int maxScanWaitMs = 2000;
@@ -237,6 +236,7 @@ private:
     static std::unique_ptr<QMDBObject> makeFolderItem (const AssetFolderScanner::Entry& entry);
 
     ItemArray items;
+    bool cacheWriteFailureShown = false; // a failed cache write has been reported
     juce::OwnedArray<ItemArray> undoStates;
     int numUndos = 0;
     int undoIndex = -1;
