@@ -1,5 +1,8 @@
 #include "core/SettingsStorage.h"
 
+#include "support/ScopedFileSizeLimit.h"
+#include "support/ScriptedDialogs.h"
+
 #include <gtest/gtest.h>
 
 TEST (SettingsStorage, BundleNameComesFromTheBundleFolderCutBeforeItsLastDot)
@@ -64,5 +67,30 @@ TEST (SettingsStorage, CorruptFileStartsWithDefaults)
         EXPECT_EQ (storage->getUserSettings()->getIntValue ("windowX", -100), -100) << content;
     }
     SettingsStorage::deleteInstance();
+    folder.getFile().deleteRecursively();
+}
+
+TEST (SettingsStorage, TheLastSaveOnAFullDiskIsShownAndKeepsTheOldFile)
+{
+    juce::TemporaryFile folder;
+    auto* storage = SettingsStorage::getInstance();
+    storage->bind (folder.getFile(), "Qor-Edit");
+    const auto file = storage->getSettingsFile();
+    storage->getUserSettings()->setValue ("windowX", 12);
+    ASSERT_TRUE (storage->saveAndReport().wasOk());
+    const auto saved = file.loadFileAsString();
+
+    ScriptedDialogsScope scope;
+    scope.dialogs.answer (0);
+    storage->getUserSettings()->setValue ("recent", juce::String::repeatedString ("/a/long/path", 500));
+    {
+        ScopedFileSizeLimit limited (1024);
+        ASSERT_TRUE (limited.isActive());
+        SettingsStorage::deleteInstance(); // the save at the end of the storage's life
+    }
+    ASSERT_EQ (scope.dialogs.getShown().size(), 1u);
+    EXPECT_EQ (scope.dialogs.getShown()[0].title, SettingsStorage::saveFailedTitle);
+    EXPECT_TRUE (scope.dialogs.getShown()[0].message.contains (file.getFullPathName()));
+    EXPECT_EQ (file.loadFileAsString(), saved);
     folder.getFile().deleteRecursively();
 }
