@@ -48,6 +48,12 @@ public:
         written. */
     void setFileLoggingEnabled (bool enabled);
 
+    bool isFileLoggingEnabled() const
+    {
+        const juce::ScopedLock sl (textLock);
+        return ! fileLoggingSuspended;
+    }
+
     static constexpr const char* appendFailedTitle = "MIDI Log";
 
     const juce::File& getLogFile() const noexcept { return logFile; }
