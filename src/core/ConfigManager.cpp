@@ -157,7 +157,7 @@ juce::Result ConfigManager::saveDocument (const juce::File& file) const
     juce::XmlElement::TextFormat format;
     format.lineWrapLength = 60;
     const auto written = SafeFileWriter::writeText (file, configXml->toString (format));
-    return written.wasOk() ? written : juce::Result::fail ("Couldn't write Config");
+    return written.wasOk() ? written : juce::Result::fail ("Couldn't write Config\n" + written.getErrorMessage());
 }
 
 juce::String ConfigManager::getDocumentTitle() const

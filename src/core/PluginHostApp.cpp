@@ -82,8 +82,7 @@ void PluginHostApp::shutdown()
 
     // After a reset the file was never read and is about to go: nothing to save.
     if (auto* storage = SettingsStorage::getInstanceWithoutCreating(); storage != nullptr && ! bResetSettings)
-        if (auto* userSettings = storage->getUserSettings())
-            userSettings->saveIfNeeded();
+        storage->saveAndReport();
 
     SkinableComponentList::deleteInstance();
     commandManager.reset();

@@ -205,7 +205,7 @@ juce::Result ProfileManager::saveDocument (const juce::File& file) const
     juce::XmlElement::TextFormat format;
     format.lineWrapLength = 60;
     const auto written = SafeFileWriter::writeText (file, profileRoot->toString (format));
-    return written.wasOk() ? written : juce::Result::fail ("Couldn't write Profile");
+    return written.wasOk() ? written : juce::Result::fail ("Couldn't write Profile\n" + written.getErrorMessage());
 }
 
 juce::String ProfileManager::getDocumentTitle() const

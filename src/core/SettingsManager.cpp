@@ -36,7 +36,7 @@ SettingsManager::SettingsManager (juce::PropertySet& settingsToUse, CredentialSt
 
 SettingsManager::~SettingsManager()
 {
-    saveSettings();
+    SettingsStorage::reportSaveFailure (saveSettings());
     for (const auto& recent : recentLists)
         (this->*recent.list).clear();
     clearSingletonInstance();
@@ -115,10 +115,10 @@ bool SettingsManager::isSurplusRecentEntry (const juce::String& key)
     return false;
 }
 
-void SettingsManager::saveSettings()
+juce::Result SettingsManager::saveSettings()
 {
     if (settings == nullptr)
-        return;
+        return juce::Result::ok();
 
     std::size_t count = 0;
     const auto* ints = getIntSettingKeys (count);
@@ -144,8 +144,12 @@ void SettingsManager::saveSettings()
             settings->setValue (recent.prefix + juce::String (index), list[index]);
     }
 
+    if (auto* file = dynamic_cast<SettingsFile*> (settings))
+        return file->saveCheckedIfNeeded();
     if (auto* file = dynamic_cast<juce::PropertiesFile*> (settings))
-        file->saveIfNeeded();
+        if (! file->saveIfNeeded())
+            return juce::Result::fail ("Could not write " + file->getFile().getFullPathName());
+    return juce::Result::ok();
 }
 
 void SettingsManager::addRecent (juce::StringArray& list, const juce::String& path)

@@ -22,7 +22,7 @@ public:
     /** Binds the given settings and credential store (neither owned). */
     SettingsManager (juce::PropertySet& settings, CredentialStore& credentials);
 
-    /** Saves every setting. */
+    /** Saves every setting; a failed save is shown through the dialog seam. */
     ~SettingsManager() override;
 
     juce::String getName() const override { return "SettingsManager"; }
@@ -34,8 +34,9 @@ public:
         recent list stops at maxRecentEntries (the keys past it are removed from the settings). */
     void loadSettings();
 
-    /** Writes every key but the password (which goes to the credential store) and saves the file if it changed. */
-    void saveSettings();
+    /** Writes every key but the password (which goes to the credential store) and saves the file if it changed; the
+        result tells whether the file was written. */
+    juce::Result saveSettings();
 
     /** Record a path in a recent list: a path already listed changes nothing; a sixth one drops the oldest. */
     void addMRUBankFile (const juce::String& path);

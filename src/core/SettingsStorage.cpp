@@ -1,5 +1,6 @@
 #include "SettingsStorage.h"
 
+#include "framework/DialogService.h"
 #include "framework/GuardedXml.h"
 
 #include <map>
@@ -40,7 +41,9 @@ SettingsStorage::~SettingsStorage()
     storageInstance.compare_exchange_strong (self, nullptr);
 
     // Closing writes whatever is pending; only after that may a reset delete the file.
-    properties.closeFiles();
+    if (userSettings != nullptr)
+        saveAndReport();
+    userSettings.reset();
     memoryOnly.reset();
     if (fileToDelete != juce::File() && fileToDelete.existsAsFile())
         fileToDelete.deleteFile();
@@ -57,16 +60,20 @@ void SettingsStorage::bind (const juce::File& configFolder, const juce::String& 
     options.millisecondsBeforeSaving = saveDelayMs;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.processLock = nullptr;
-    properties.closeFiles();
+    if (userSettings != nullptr)
+        saveAndReport();
+    userSettings.reset();
     memoryOnly.reset();
     scrubbed = nullptr;
-    properties.setStorageParameters (options);
     loadProblem.clear();
     opened = false;
 }
 
-juce::PropertiesFile* SettingsStorage::getUserSettings()
+SettingsFile* SettingsStorage::getUserSettings()
 {
+    if (! isBound())
+        return nullptr;
+
     if (! opened)
     {
         opened = true;
@@ -76,8 +83,11 @@ juce::PropertiesFile* SettingsStorage::getUserSettings()
     if (memoryOnly != nullptr)
         return memoryOnly.get();
 
-    auto* settings = properties.getUserSettings();
-    if (settings != nullptr && settings != scrubbed)
+    if (userSettings == nullptr)
+        userSettings = std::make_unique<SettingsFile> (options);
+
+    auto* settings = userSettings.get();
+    if (settings != scrubbed)
     {
         scrubbed = settings;
         // The framework parses every stored value again when it saves and when a value is read as XML.
@@ -118,7 +128,34 @@ void SettingsStorage::checkFileBeforeReading()
 
     // The framework would read the file again: keep the settings in memory for this run instead.
     loadProblem = reason + "\nThe file could not be moved aside; settings changed in this run will not be saved.";
-    memoryOnly = std::make_unique<juce::PropertiesFile> (juce::File(), options);
+    auto memoryOptions = options;
+    memoryOptions.doNotSave = true;
+    memoryOnly = std::make_unique<SettingsFile> (juce::File(), memoryOptions);
+}
+
+juce::Result SettingsStorage::saveAndReport()
+{
+    if (userSettings == nullptr)
+        return juce::Result::ok();
+
+    const auto result = userSettings->saveCheckedIfNeeded();
+    reportSaveFailure (result);
+    return result;
+}
+
+void SettingsStorage::reportSaveFailure (const juce::Result& result)
+{
+    static juce::String lastReported; // message thread only
+    if (result.wasOk() || result.getErrorMessage() == lastReported)
+        return;
+
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr || ! messages->isThisTheMessageThread())
+        return;
+
+    lastReported = result.getErrorMessage();
+    DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, saveFailedTitle,
+                                      juce::String (saveFailedMessage) + "\n\n" + result.getErrorMessage());
 }
 
 int SettingsStorage::removeProperties (

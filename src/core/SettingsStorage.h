@@ -3,12 +3,16 @@
 // Binds the framework's settings storage: the XML property file "Qor-Edit.settings" in the folder
 // "Corvane Audio/<bundle name>" under the user's configuration folder, saved 1000 ms after a change. Created first at
 // start-up, so it is deleted last at shutdown; a settings reset confirmed at start-up deletes the file then, after the
-// last write. Message thread.
+// last write. Every write goes through SettingsFile (SafeFileWriter); a failed save is reported through the dialog
+// seam. Message thread.
+
+#include "SettingsFile.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <memory>
 
 class SettingsStorage : public juce::DeletedAtShutdown
 {
@@ -20,13 +24,21 @@ public:
 
     ~SettingsStorage() override;
 
-    juce::ApplicationProperties& getApplicationProperties() noexcept { return properties; }
+    /** True once bind() has named the settings file. */
+    bool isBound() const noexcept { return options.applicationName.isNotEmpty(); }
 
-    /** The user settings, opened on first use. The file is checked before the framework reads it: one that the
-        guarded XML entry refuses (not a regular file, too large, hostile or damaged XML) is renamed beside itself
-        with ".damaged" appended, so the editor starts on defaults and the file is kept; stored values that the
-        framework's parser must not see are dropped. getLoadProblem then says what happened. */
-    juce::PropertiesFile* getUserSettings();
+    /** The user settings, opened on first use; null before bind(). The file is checked before the framework reads
+        it: one that the guarded XML entry refuses (not a regular file, too large, hostile or damaged XML) is renamed
+        beside itself with ".damaged" appended, so the editor starts on defaults and the file is kept; stored values
+        that the framework's parser must not see are dropped. getLoadProblem then says what happened. */
+    SettingsFile* getUserSettings();
+
+    /** Saves the user settings when they changed; a failure is reported through the dialog seam and returned. */
+    juce::Result saveAndReport();
+
+    /** Shows a failed settings save through the dialog seam, once for each reason (message thread only; elsewhere
+        nothing is shown). */
+    static void reportSaveFailure (const juce::Result& result);
 
     /** True once the settings file has been read (getUserSettings was called since the last bind). */
     bool areSettingsOpen() const noexcept { return opened; }
@@ -61,16 +73,18 @@ public:
     static constexpr const char* applicationName = "Qor-Edit";
     static constexpr const char* makerName = "Corvane Audio";
     static constexpr int saveDelayMs = 1000;
+    static constexpr const char* saveFailedTitle = "Settings Not Saved";
+    static constexpr const char* saveFailedMessage = "Your settings could not be saved.";
 
 private:
     SettingsStorage() = default;
 
     void checkFileBeforeReading();
 
-    juce::ApplicationProperties properties;
+    std::unique_ptr<SettingsFile> userSettings;
     juce::PropertiesFile::Options options;
     juce::File fileToDelete;
-    std::unique_ptr<juce::PropertiesFile> memoryOnly; // when a refused file could not be moved aside
+    std::unique_ptr<SettingsFile> memoryOnly; // when a refused file could not be moved aside: never saved
     juce::String loadProblem;
     bool opened = false;
     const juce::PropertiesFile* scrubbed = nullptr; // the opened file whose values were checked

@@ -1,34 +1,197 @@
 #include "SafeFileWriter.h"
 
-juce::Result SafeFileWriter::writeWith (const juce::File& target,
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+juce::String describeErrno (int error)
+{
+    return juce::String (juce::CharPointer_UTF8 (std::strerror (error)));
+}
+
+/** Writes every byte or stops at the first error; interrupted calls are repeated, short writes continued. */
+bool writeAll (int fd, const char* data, size_t numBytes, juce::String& error)
+{
+    while (numBytes > 0)
+    {
+        const auto written = ::write (fd, data, numBytes);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            error = describeErrno (errno);
+            return false;
+        }
+        if (written == 0) // a write that makes no progress would loop for ever
+        {
+            error = describeErrno (ENOSPC);
+            return false;
+        }
+        data += written;
+        numBytes -= (size_t) written;
+    }
+    return true;
+}
+
+/** An output stream over a file descriptor that counts what reached the file and keeps the first error. */
+class CheckedFileStream final : public juce::OutputStream
+{
+public:
+    explicit CheckedFileStream (const juce::File& file)
+    {
+        fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0)
+            error = describeErrno (errno);
+    }
+
+    ~CheckedFileStream() override
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    bool isOk() const noexcept { return error.isEmpty(); }
+    const juce::String& getError() const noexcept { return error; }
+    int getDescriptor() const noexcept { return fd; }
+
+    /** Writes what is buffered, flushes it to the disk and closes the file; false with a reason on any failure. */
+    bool finish()
+    {
+        flushBuffer();
+        if (isOk() && ::fsync (fd) != 0)
+            error = describeErrno (errno);
+        if (fd >= 0 && ::close (fd) != 0 && isOk())
+            error = describeErrno (errno);
+        fd = -1;
+        return isOk();
+    }
+
+    juce::int64 getBytesWritten() const noexcept { return written; }
+
+    void flush() override { flushBuffer(); }
+    juce::int64 getPosition() override { return written + (juce::int64) buffer.size(); }
+    bool setPosition (juce::int64) override { return false; }
+
+    bool write (const void* data, size_t numBytes) override
+    {
+        if (! isOk())
+            return false;
+
+        if (buffer.size() + numBytes > bufferSize)
+        {
+            if (! flushBuffer())
+                return false;
+            if (numBytes > bufferSize)
+                return writeThrough (static_cast<const char*> (data), numBytes);
+        }
+        const auto* bytes = static_cast<const char*> (data);
+        buffer.insert (buffer.end(), bytes, bytes + numBytes);
+        return true;
+    }
+
+private:
+    bool flushBuffer()
+    {
+        if (buffer.empty() || ! isOk())
+            return isOk();
+        const bool ok = writeThrough (buffer.data(), buffer.size());
+        buffer.clear();
+        return ok;
+    }
+
+    bool writeThrough (const char* data, size_t numBytes)
+    {
+        if (fd < 0 || ! isOk())
+            return false;
+        if (! writeAll (fd, data, numBytes, error))
+            return false;
+        written += (juce::int64) numBytes;
+        return true;
+    }
+
+    static constexpr size_t bufferSize = 65536;
+    int fd = -1;
+    std::vector<char> buffer;
+    juce::int64 written = 0;
+    juce::String error;
+};
+
+bool isWriteProtected (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return false;
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+/** A link is written through, so the link stays a link. */
+juce::File resolvedTarget (const juce::File& target)
+{
+    return target.isSymbolicLink() ? target.getLinkedTarget() : target;
+}
+} // namespace
+
+juce::Result SafeFileWriter::writeWith (const juce::File& requested,
                                         const std::function<bool (juce::OutputStream&)>& writer)
 {
-    const auto failure = [&target] (const juce::String& why)
-    { return juce::Result::fail ("Could not write " + target.getFullPathName() + ": " + why); };
+    const auto failure = [&requested] (const juce::String& why)
+    { return juce::Result::fail ("Could not write " + requested.getFullPathName() + ": " + why); };
 
-    if (target == juce::File() || target.isDirectory())
+    if (requested == juce::File())
         return failure ("not a file");
+
+    const auto target = resolvedTarget (requested);
+    if (target.isDirectory())
+        return failure ("not a file");
+
+    if (target.existsAsFile() && isWriteProtected (target))
+        return failure (writeProtectedText);
 
     if (! target.getParentDirectory().createDirectory())
         return failure ("the folder cannot be created");
 
     juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
     {
-        juce::FileOutputStream out (temp.getFile());
-        if (out.failedToOpen())
-            return failure (out.getStatus().getErrorMessage());
+        CheckedFileStream out (temp.getFile());
+        if (! out.isOk())
+            return failure (out.getError());
 
-        if (! writer (out))
+        const bool writerOk = writer (out);
+        if (! out.isOk())
+            return failure (out.getError());
+        if (! writerOk)
             return failure ("the data could not be written");
 
-        out.flush();
-        if (out.getStatus().failed())
-            return failure (out.getStatus().getErrorMessage());
+        // The old file's permissions carry over to its replacement.
+        struct stat info
+        {
+        };
+        if (::stat (target.getFullPathName().toRawUTF8(), &info) == 0)
+            ::fchmod (out.getDescriptor(), info.st_mode & 07777);
+
+        if (! out.finish())
+            return failure (out.getError());
+
+        if (temp.getFile().getSize() != out.getBytesWritten())
+            return failure ("the file is shorter than the data written");
     } // closed before the rename
 
     if (! temp.overwriteTargetFileWithTemporary())
         return failure ("the file could not be replaced");
 
+    // The rename itself is made durable too; a failure here leaves a complete file, so it is not reported.
+    if (const auto folder = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+        folder >= 0)
+    {
+        ::fsync (folder);
+        ::close (folder);
+    }
     return juce::Result::ok();
 }
 
@@ -41,4 +204,27 @@ juce::Result SafeFileWriter::write (const juce::File& target, const void* data, 
 juce::Result SafeFileWriter::writeText (const juce::File& target, const juce::String& text)
 {
     return writeWith (target, [&text] (juce::OutputStream& out) { return out.writeText (text, false, false, nullptr); });
+}
+
+juce::Result SafeFileWriter::append (const juce::File& target, const void* data, size_t numBytes)
+{
+    const auto failure = [&target] (const juce::String& why)
+    { return juce::Result::fail ("Could not write " + target.getFullPathName() + ": " + why); };
+
+    if (target == juce::File() || target.isDirectory())
+        return failure ("not a file");
+    if (target.existsAsFile() && isWriteProtected (target))
+        return failure (writeProtectedText);
+    if (! target.getParentDirectory().createDirectory())
+        return failure ("the folder cannot be created");
+
+    const auto fd = ::open (target.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return failure (describeErrno (errno));
+
+    juce::String error;
+    const bool ok = writeAll (fd, static_cast<const char*> (data), numBytes, error);
+    if (::close (fd) != 0 && ok)
+        return failure (describeErrno (errno));
+    return ok ? juce::Result::ok() : failure (error);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 // The one way the editor writes a file: into a temporary file beside the target, moved over the target only when
-// every write and the final flush succeeded. A failed write leaves the old file exactly as it was. Any thread.
+// every byte reached the temporary file and the file system confirmed it (fsync). The bytes are written with our own
+// loop over the system's write, which handles interrupted and short writes, so a full disk or a file-size limit shows
+// as a failure with the system's reason ("No space left on device") and never as a truncated file. A failed write
+// leaves the old file exactly as it was. A write-protected target is not replaced. Any thread.
 
 #include <juce_core/juce_core.h>
 
@@ -21,6 +24,14 @@ public:
     /** Writes text as UTF-8 without a byte-order mark. */
     static juce::Result writeText (const juce::File& target, const juce::String& text);
 
-    /** Lets writer fill the stream; the target is replaced only when writer returns true and the stream is sound. */
+    /** Lets writer fill the stream; the target is replaced only when writer returns true and every byte it wrote
+        reached the disk. */
     static juce::Result writeWith (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writer);
+
+    /** Appends the bytes to the end of target, creating it (and its folder) when missing. Fails unless every byte was
+        appended; what a failed append wrote stays in the file. */
+    static juce::Result append (const juce::File& target, const void* data, size_t numBytes);
+
+    /** The reason given when the target may not be written. */
+    static constexpr const char* writeProtectedText = "the file is write-protected";
 };

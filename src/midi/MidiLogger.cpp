@@ -1,6 +1,7 @@
 #include "MidiLogger.h"
 
 #include "core/SettingsKeys.h"
+#include "framework/DialogService.h"
 #include "framework/PlatformPaths.h"
 #include "framework/SafeFileWriter.h"
 
@@ -18,11 +19,11 @@ MidiLogger::MidiLogger (const juce::File& file, const juce::String& welcomeText,
     if (maxInitialBytes >= 0)
         trimFileSize (maxInitialBytes);
 
-    openStream();
+    if (! logFile.existsAsFile())
+        logFile.create(); // a file that cannot be created shows as a failed append later
 
-    const juce::String welcome = "\r\n**********************************************************\r\n" + welcomeText
-                                 + "\r\nLog started: " + juce::Time::getCurrentTime().toString (true, true, true, false)
-                                 + "\r\n";
+    welcome = "\r\n**********************************************************\r\n" + welcomeText
+              + "\r\nLog started: " + juce::Time::getCurrentTime().toString (true, true, true, false) + "\r\n";
     logMessage (welcome);
     startTimer (5000);
 }
@@ -31,21 +32,6 @@ MidiLogger::~MidiLogger()
 {
     stopTimer();
     saveLog();
-    const juce::ScopedLock sl (fileLock);
-    fileStream.reset();
-}
-
-void MidiLogger::openStream()
-{
-    const juce::ScopedLock sl (fileLock);
-    fileStream.reset();
-
-    if (! logFile.existsAsFile() && ! logFile.create().wasOk())
-        return;
-
-    auto stream = std::make_unique<juce::FileOutputStream> (logFile, 256);
-    if (stream->openedOk())
-        fileStream = std::move (stream);
 }
 
 void MidiLogger::logMessage (const juce::String& text)
@@ -57,7 +43,12 @@ void MidiLogger::logMessage (const juce::String& text)
 
     const juce::ScopedLock sl (textLock);
     if (! fileLoggingSuspended)
+    {
+        if (! welcomeQueued)
+            pendingText += welcome.trimStart();
+        welcomeQueued = true;
         pendingText += line;
+    }
 
     windowText += line;
     if (windowText.length() > maxWindowChars)
@@ -89,66 +80,81 @@ void MidiLogger::timerCallback()
         saveLog();
 }
 
-void MidiLogger::saveLog()
+juce::Result MidiLogger::saveLog()
 {
     juce::String text;
     {
         const juce::ScopedLock sl (textLock);
         text.swapWith (pendingText);
     }
+    if (text.isEmpty())
+        return juce::Result::ok();
 
+    auto appended = juce::Result::ok();
     bool tooLarge = false;
     {
         const juce::ScopedLock sl (fileLock);
-        if (fileStream == nullptr || text.isEmpty())
-            return;
-
-        fileStream->writeText (text, false, false, nullptr);
-        fileStream->flush();
+        // Opened for each block, so that neither a trim that failed nor a file replaced meanwhile stops the log.
+        appended = SafeFileWriter::append (logFile, text.toRawUTF8(), text.getNumBytesAsUTF8());
         tooLarge = logFile.getSize() > maxFileBytes;
     }
 
     if (tooLarge)
         trimFileSize (maxFileBytes);
+
+    reportAppendFailure (appended);
+    return appended;
+}
+
+void MidiLogger::reportAppendFailure (const juce::Result& result)
+{
+    if (result.wasOk())
+        return;
+    {
+        const juce::ScopedLock sl (fileLock);
+        if (appendFailureReported)
+            return;
+        appendFailureReported = true;
+    }
+
+    const auto message =
+        "The MIDI log file could not be written; the log window still shows every line.\n\n" + result.getErrorMessage();
+    const auto show = [message]
+    { DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, appendFailedTitle, message); };
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        show();
+    else if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        juce::MessageManager::callAsync (show);
 }
 
 juce::Result MidiLogger::trimFileSize (juce::int64 maxBytes)
 {
     const juce::ScopedLock sl (fileLock);
-    const bool wasOpen = fileStream != nullptr;
-    fileStream.reset(); // the file is replaced underneath the stream
-
-    auto result = juce::Result::ok();
 
     if (maxBytes <= 0)
     {
         if (logFile.exists() && ! logFile.deleteFile())
-            result = juce::Result::fail ("Could not delete " + logFile.getFullPathName());
+            return juce::Result::fail ("Could not delete " + logFile.getFullPathName());
+        return juce::Result::ok();
     }
-    else if (logFile.getSize() > maxBytes)
+
+    if (logFile.getSize() <= maxBytes)
+        return juce::Result::ok();
+
+    juce::MemoryBlock tail;
     {
-        juce::MemoryBlock tail;
-        {
-            juce::FileInputStream in (logFile);
-            if (! in.openedOk())
-                return juce::Result::fail ("Could not read " + logFile.getFullPathName());
-            in.setPosition (in.getTotalLength() - maxBytes);
-            in.readIntoMemoryBlock (tail, (ssize_t) maxBytes);
-        }
-
-        const auto* bytes = static_cast<const char*> (tail.getData());
-        size_t start = 0;
-        while (start < tail.getSize() && bytes[start] != '\n' && bytes[start] != '\r')
-            ++start;
-
-        result = SafeFileWriter::write (logFile, bytes + start, tail.getSize() - start);
+        juce::FileInputStream in (logFile);
+        if (! in.openedOk())
+            return juce::Result::fail ("Could not read " + logFile.getFullPathName());
+        in.setPosition (in.getTotalLength() - maxBytes);
+        in.readIntoMemoryBlock (tail, (ssize_t) maxBytes);
     }
 
-    if (wasOpen && maxBytes > 0) // a deleted log stays deleted
-    {
-        auto stream = std::make_unique<juce::FileOutputStream> (logFile, 256);
-        if (stream->openedOk())
-            fileStream = std::move (stream);
-    }
-    return result;
+    const auto* bytes = static_cast<const char*> (tail.getData());
+    size_t start = 0;
+    while (start < tail.getSize() && bytes[start] != '\n' && bytes[start] != '\r')
+        ++start;
+
+    return SafeFileWriter::write (logFile, bytes + start, tail.getSize() - start);
 }

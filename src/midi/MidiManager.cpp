@@ -37,6 +37,8 @@ MidiManager::MidiManager()
             return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocolHost (1, devices, logger));
         })
 {
+    // Lines reach the file while the setting "MIDILogEnabled" is on (the logger checks it for every line).
+    midiLogger->setFileLoggingEnabled (true);
     installUnitServices();
 }
 

@@ -876,7 +876,17 @@ void QorFxMidiProtocol2Host::handleCabDump (int error)
             // every cabinet received so far on disk and the others as they were.
             const juce::File file (item->getAssetInfo()->path);
             if (file.getParentDirectory() == juce::File (cabs->dbPath))
-                SafeFileWriter::write (file, item->getSysexData().data(), item->getSysexData().size());
+            {
+                const auto written =
+                    SafeFileWriter::write (file, item->getSysexData().data(), item->getSysexData().size());
+                if (written.failed()) // the file keeps its old cabinet: the slot does not match the unit
+                {
+                    item->getAssetInfo()->isSyncd = false;
+                    item->getAssetInfo()->isModified = true;
+                    lastTransferError = written.getErrorMessage();
+                }
+                cabs->reportCacheWrite (written);
+            }
         }
     }
 

@@ -522,8 +522,14 @@ void QorFxMidiProtocolHost::presetLoadedOrSaved (int slot, bool synced, bool mar
         item->setSysexData (bytes.data(), (int) bytes.size(), false, false);
     item->updateInfoFromData();
     item->getAssetInfo()->presetNumber = number;
-    db->savePresetToCacheByBankIndex (slot, slot, false);
-    if (markSynced)
+    // A slot whose cache file could not be written is not marked as matching the unit; the database has reported it.
+    if (const auto written = db->savePresetToCacheByBankIndex (slot, slot, false); written.failed())
+    {
+        lastTransferError = written.getErrorMessage();
+        if (synced)
+            db->refresh (true);
+    }
+    else if (markSynced)
         db->setAssetIsSyncd (slot, true, synced);
 }
 

@@ -366,7 +366,7 @@ void PresetManager::writeSmartStartup()
     path.copyToUTF8 (gQOR_FX_SMART_STARTUP_PATH, sizeof (gQOR_FX_SMART_STARTUP_PATH) - 1);
 
     auto* storage = SettingsStorage::getInstanceWithoutCreating();
-    if (storage == nullptr || storage->getApplicationProperties().getStorageParameters().applicationName.isEmpty())
+    if (storage == nullptr || ! storage->isBound())
         return;
     if (auto* settings = storage->getUserSettings())
     {

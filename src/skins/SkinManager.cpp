@@ -58,7 +58,7 @@ juce::String currentSkinSetting()
 juce::PropertiesFile* boundUserSettings()
 {
     auto* storage = SettingsStorage::getInstanceWithoutCreating();
-    if (storage == nullptr || storage->getApplicationProperties().getStorageParameters().applicationName.isEmpty())
+    if (storage == nullptr || ! storage->isBound())
         return nullptr;
     return storage->getUserSettings();
 }
@@ -313,9 +313,13 @@ juce::String SkinManager::getDocumentTitle()
 juce::Result SkinManager::loadDocument (const juce::File& skinDocument)
 {
     // Everything is read into these first; the current skin is replaced only when all of it loaded.
+    const auto invalid = [] (const juce::String& fault) { return juce::Result::fail (notValidSkin + ": " + fault); };
+    const auto unreadableArchive = [&invalid] (const juce::File& archive, const juce::Result& why)
+    { return invalid ("the archive " + archive.getFileName() + " cannot be read (" + why.getErrorMessage() + ")"); };
+
     auto newSkin = GuardedXml::parseOrNull (skinDocument);
     if (newSkin == nullptr || ! newSkin->hasTagName ("SKIN"))
-        return juce::Result::fail (notValidSkin);
+        return invalid ("the document " + skinDocument.getFileName() + " is not a skin document");
 
     const auto archiveName = newSkin->getStringAttribute ("skin");
     const auto version = newSkin->getDoubleAttribute ("version", 0.0);
@@ -328,11 +332,12 @@ juce::Result SkinManager::loadDocument (const juce::File& skinDocument)
     const auto folder = skinDocument.getParentDirectory();
     const auto archive = childInside (folder, archiveName);
     if (archiveName.isEmpty() || archive == juce::File())
-        return juce::Result::fail (notValidSkin);
+        return invalid ("the document " + skinDocument.getFileName() + " names no archive in its folder (\""
+                        + archiveName + "\")");
 
     SkinAssets newAssets;
-    if (newAssets.addArchive (archive, true).failed())
-        return juce::Result::fail (notValidSkin);
+    if (const auto added = newAssets.addArchive (archive, true); added.failed())
+        return unreadableArchive (archive, added);
 
     const auto userViews = folder.getChildFile ("user.sqory");
     const auto qmDocument = gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS != 0 && userViews.existsAsFile()
@@ -341,12 +346,15 @@ juce::Result SkinManager::loadDocument (const juce::File& skinDocument)
 
     auto newQM = GuardedXml::parseOrNull (qmDocument);
     if (newQM == nullptr || ! newQM->hasTagName ("QMSKIN"))
-        return juce::Result::fail (notValidSkin);
+        return invalid ("the document " + qmDocument.getFileName() + " is missing or not an asset-manager document");
 
     const auto qmName = newQM->getStringAttribute ("skin");
     const auto qmArchive = childInside (folder, qmName);
-    if (qmArchive == juce::File() || newAssets.addArchive (qmArchive, false).failed())
-        return juce::Result::fail (notValidSkin);
+    if (qmArchive == juce::File())
+        return invalid ("the document " + qmDocument.getFileName() + " names no archive in its folder (\"" + qmName
+                        + "\")");
+    if (const auto added = newAssets.addArchive (qmArchive, false); added.failed())
+        return unreadableArchive (qmArchive, added);
 
     // The old asset-manager document lives until its readers have moved to the new one.
     const auto oldQM = std::move (qmXML);

@@ -3,6 +3,7 @@
 #include "core/ModelNames.h"
 #include "core/SettingsKeys.h"
 #include "fixtures/ModelFixtures.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/ScriptedDialogs.h"
 #include "unitmodel2/Protocol2Effects.h"
 
@@ -172,5 +173,17 @@ TEST (ConfigManager, SavesThroughACheckedFileAndKeepsUnknownElements)
     EXPECT_NE (reread->getChildByName ("PageLayouts"), nullptr);
 
     const auto unwritable = copy.getChildFile ("x.qorml"); // below a file
-    EXPECT_EQ (config->saveDocument (unwritable).getErrorMessage(), "Couldn't write Config");
+    EXPECT_TRUE (config->saveDocument (unwritable).getErrorMessage().startsWith ("Couldn't write Config"));
+
+    // A disk that fills up keeps the old file and says why.
+    const auto before = copy.loadFileAsString();
+    juce::Result full = juce::Result::ok();
+    {
+        ScopedFileSizeLimit limited (1024);
+        ASSERT_TRUE (limited.isActive());
+        full = config->saveDocument (copy);
+    }
+    EXPECT_TRUE (full.getErrorMessage().startsWith ("Couldn't write Config")) << full.getErrorMessage();
+    EXPECT_TRUE (full.getErrorMessage().contains ("File too large")) << full.getErrorMessage();
+    EXPECT_EQ (copy.loadFileAsString(), before);
 }

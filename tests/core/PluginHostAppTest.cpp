@@ -14,7 +14,7 @@ struct ResetFixture : testing::Test
         auto* storage = SettingsStorage::getInstance();
         storage->bind (folder.getFile(), "Qor-Edit");
         storage->getUserSettings()->setValue ("windowX", 12);
-        storage->getUserSettings()->saveIfNeeded();
+        storage->getUserSettings()->saveCheckedIfNeeded();
         settingsFile = storage->getSettingsFile();
         ASSERT_TRUE (settingsFile.existsAsFile());
     }

@@ -3,6 +3,7 @@
 #include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
 #include "fixtures/ModelFixtures.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/ScriptedDialogs.h"
 #include "unitmodel2/Protocol2Effects.h"
 
@@ -66,6 +67,25 @@ TEST_F (SecondGenProfile, BuildsTheModelsTables)
     EXPECT_EQ (profile->getParameterDefault ("Amp", 4, 1), 104.0);
     EXPECT_EQ (profile->getParameterMaximum (5, 4, 1), 10.0);
     EXPECT_TRUE (profile->getParameterIsStickyFromConfig (5, 6));
+}
+
+TEST_F (SecondGenProfile, AFailedSaveKeepsTheOldFileAndTheWritersReason)
+{
+    juce::TemporaryFile copyHolder (".profile");
+    const auto copy = copyHolder.getFile();
+    ASSERT_TRUE (profile->saveDocument (copy).wasOk());
+    const auto before = copy.loadFileAsString();
+    ASSERT_GT (before.length(), 1024);
+
+    juce::Result full = juce::Result::ok();
+    {
+        ScopedFileSizeLimit limited (1024);
+        ASSERT_TRUE (limited.isActive());
+        full = profile->saveDocument (copy);
+    }
+    EXPECT_TRUE (full.getErrorMessage().startsWith ("Couldn't write Profile")) << full.getErrorMessage();
+    EXPECT_TRUE (full.getErrorMessage().contains ("File too large")) << full.getErrorMessage();
+    EXPECT_EQ (copy.loadFileAsString(), before);
 }
 
 TEST_F (SecondGenProfile, DescribesParametersWithTheKindRules)

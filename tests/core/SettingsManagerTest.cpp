@@ -1,6 +1,10 @@
 #include "core/SettingsManager.h"
+#include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
+#include "core/SettingsStorage.h"
 #include "framework/CredentialStore.h"
+#include "support/ScopedFileSizeLimit.h"
+#include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +128,31 @@ TEST_F (SettingsFixture, PasswordIsNeverInTheWrittenSettingsFile)
     const auto written = temp.getFile().loadFileAsString();
     EXPECT_TRUE (written.contains ("player"));
     EXPECT_FALSE (written.contains ("s3cret-pass"));
+}
+
+TEST_F (SettingsFixture, AFailedSaveAtExitIsShownAndKeepsTheOldFile)
+{
+    juce::TemporaryFile temp (".settings");
+    ASSERT_TRUE (temp.getFile().replaceWithText (juce::String::repeatedString ("<!-- yesterday's settings -->", 200)));
+    const auto old = temp.getFile().loadFileAsString();
+    juce::PropertiesFile::Options options;
+    options.millisecondsBeforeSaving = -1;
+    SettingsFile file (temp.getFile(), options);
+
+    ScriptedDialogsScope scope;
+    scope.dialogs.answer (0);
+    {
+        auto manager = std::make_unique<SettingsManager> (file, credentials);
+        ScopedFileSizeLimit limited (1024);
+        ASSERT_TRUE (limited.isActive());
+        manager.reset(); // the save at exit
+    }
+    ASSERT_EQ (scope.dialogs.getShown().size(), 1u);
+    EXPECT_EQ (scope.dialogs.getShown()[0].title, SettingsStorage::saveFailedTitle);
+    EXPECT_TRUE (scope.dialogs.getShown()[0].message.contains ("File too large"))
+        << scope.dialogs.getShown()[0].message;
+    EXPECT_EQ (temp.getFile().loadFileAsString(), old);
+    file.setNeedsToBeSaved (false);
 }
 
 TEST_F (SettingsFixture, RecentListsKeepFiveAndIgnoreRepeats)

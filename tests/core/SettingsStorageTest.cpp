@@ -1,5 +1,8 @@
 #include "core/SettingsStorage.h"
 
+#include "support/ScopedFileSizeLimit.h"
+#include "support/ScriptedDialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -27,7 +30,7 @@ TEST (SettingsStorage, SettingsFileLiesInTheMakerFolderUnderTheConfigurationFold
     EXPECT_EQ (storage->getSettingsFile(), expected);
 
     storage->getUserSettings()->setValue ("windowX", 12);
-    storage->getUserSettings()->saveIfNeeded();
+    storage->getUserSettings()->saveCheckedIfNeeded();
     EXPECT_TRUE (expected.existsAsFile());
     EXPECT_TRUE (expected.loadFileAsString().contains ("windowX"));
 
@@ -42,7 +45,7 @@ TEST (SettingsStorage, AResetDeletesTheFileAfterTheLastWrite)
     storage->bind (folder.getFile(), "Qor-Edit");
     const auto file = storage->getSettingsFile();
     storage->getUserSettings()->setValue ("windowX", 12);
-    storage->getUserSettings()->saveIfNeeded();
+    storage->getUserSettings()->saveCheckedIfNeeded();
     ASSERT_TRUE (file.existsAsFile());
 
     storage->deleteFileAtShutdown (file);
@@ -122,7 +125,7 @@ TEST (SettingsStorage, StoredValuesThatTheParserMustNotSeeAreDropped)
     EXPECT_FALSE (settings->containsKey ("audioSetup"));
     EXPECT_EQ (settings->getIntValue ("windowX"), 12);
     EXPECT_TRUE (storage->getLoadProblem().contains ("1 unreadable")) << storage->getLoadProblem();
-    EXPECT_TRUE (settings->saveIfNeeded());
+    EXPECT_TRUE (settings->saveCheckedIfNeeded().wasOk());
     EXPECT_FALSE (file.loadFileAsString().contains ("audioSetup"));
 
     SettingsStorage::deleteInstance();
@@ -152,5 +155,30 @@ TEST (SettingsStorage, SpecialFilesInPlaceOfTheSettingsAreMovedAsideUnread)
         file.getSiblingFile ("Qor-Edit.settings.damaged").deleteFile();
         file.deleteFile();
     }
+    folder.getFile().deleteRecursively();
+}
+
+TEST (SettingsStorage, TheLastSaveOnAFullDiskIsShownAndKeepsTheOldFile)
+{
+    juce::TemporaryFile folder;
+    auto* storage = SettingsStorage::getInstance();
+    storage->bind (folder.getFile(), "Qor-Edit");
+    const auto file = storage->getSettingsFile();
+    storage->getUserSettings()->setValue ("windowX", 12);
+    ASSERT_TRUE (storage->saveAndReport().wasOk());
+    const auto saved = file.loadFileAsString();
+
+    ScriptedDialogsScope scope;
+    scope.dialogs.answer (0);
+    storage->getUserSettings()->setValue ("recent", juce::String::repeatedString ("/a/long/path", 500));
+    {
+        ScopedFileSizeLimit limited (1024);
+        ASSERT_TRUE (limited.isActive());
+        SettingsStorage::deleteInstance(); // the save at the end of the storage's life
+    }
+    ASSERT_EQ (scope.dialogs.getShown().size(), 1u);
+    EXPECT_EQ (scope.dialogs.getShown()[0].title, SettingsStorage::saveFailedTitle);
+    EXPECT_TRUE (scope.dialogs.getShown()[0].message.contains (file.getFullPathName()));
+    EXPECT_EQ (file.loadFileAsString(), saved);
     folder.getFile().deleteRecursively();
 }

@@ -1,6 +1,9 @@
 #include "framework/SafeFileWriter.h"
+#include "support/ScopedFileSizeLimit.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -54,4 +57,97 @@ TEST_F (SafeFileWriterFixture, RefusesAFolderAsTarget)
 {
     EXPECT_TRUE (SafeFileWriter::writeText (folder, "x").failed());
     EXPECT_TRUE (folder.isDirectory());
+}
+
+TEST_F (SafeFileWriterFixture, AShortWriteIsReportedAndKeepsTheOldFile)
+{
+    constexpr size_t limit = 4096;
+    const juce::String big = juce::String::repeatedString ("0123456789abcdef", 1024); // 16 kB, four times the limit
+    const std::pair<const char*, std::function<juce::Result (const juce::File&)>> writers[] = {
+        { "bytes",
+          [&] (const juce::File& f) { return SafeFileWriter::write (f, big.toRawUTF8(), big.getNumBytesAsUTF8()); } },
+        { "text", [&] (const juce::File& f) { return SafeFileWriter::writeText (f, big); } },
+        { "many small writes",
+          [&] (const juce::File& f)
+          {
+              return SafeFileWriter::writeWith (f,
+                                                [&] (juce::OutputStream& out)
+                                                {
+                                                    for (int i = 0; i < 100000; ++i)
+                                                        out.writeByte ('x');
+                                                    return true;
+                                                });
+          } },
+    };
+
+    for (const auto& [name, writeBig] : writers)
+    {
+        SCOPED_TRACE (name);
+        const auto target = folder.getChildFile ("settings.xml");
+        ASSERT_TRUE (target.replaceWithText ("precious"));
+        juce::Result result = juce::Result::ok();
+        {
+            ScopedFileSizeLimit limited (limit);
+            ASSERT_TRUE (limited.isActive());
+            result = writeBig (target);
+        }
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().contains ("settings.xml")) << result.getErrorMessage();
+        EXPECT_TRUE (result.getErrorMessage().contains ("File too large")) << result.getErrorMessage();
+        EXPECT_EQ (target.loadFileAsString(), "precious");
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 1); // no temporary left behind
+    }
+}
+
+TEST_F (SafeFileWriterFixture, AnAppendBeyondTheLimitIsReported)
+{
+    const auto log = folder.getChildFile ("logs/editor.log");
+    ASSERT_TRUE (SafeFileWriter::append (log, "one\n", 4).wasOk());
+    ASSERT_TRUE (SafeFileWriter::append (log, "two\n", 4).wasOk());
+    EXPECT_EQ (log.loadFileAsString(), "one\ntwo\n");
+
+    const std::vector<char> block (8192, 'x');
+    juce::Result result = juce::Result::ok();
+    {
+        ScopedFileSizeLimit limited (4096);
+        ASSERT_TRUE (limited.isActive());
+        result = SafeFileWriter::append (log, block.data(), block.size());
+    }
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().contains ("File too large")) << result.getErrorMessage();
+    EXPECT_TRUE (log.loadFileAsString().startsWith ("one\ntwo\n"));
+}
+
+TEST_F (SafeFileWriterFixture, AWriteProtectedFileIsNotReplaced)
+{
+    const auto target = folder.getChildFile ("locked.syx");
+    ASSERT_TRUE (target.replaceWithText ("kept"));
+    ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0444), 0);
+
+    for (const auto& result : { SafeFileWriter::writeText (target, "new"), SafeFileWriter::append (target, "new", 3) })
+    {
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().contains ("the file is write-protected")) << result.getErrorMessage();
+    }
+    EXPECT_EQ (target.loadFileAsString(), "kept");
+    ::chmod (target.getFullPathName().toRawUTF8(), 0644);
+}
+
+TEST_F (SafeFileWriterFixture, AReplacedFileKeepsItsPermissionsAndLinksStayLinks)
+{
+    const auto target = folder.getChildFile ("private.xml");
+    ASSERT_TRUE (target.replaceWithText ("old"));
+    ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto link = folder.getChildFile ("link.xml");
+    ASSERT_TRUE (target.createSymbolicLink (link, true));
+
+    ASSERT_TRUE (SafeFileWriter::writeText (link, "new").wasOk());
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (target.loadFileAsString(), "new");
+
+    struct stat info
+    {
+    };
+    ASSERT_EQ (::stat (target.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0600u);
 }

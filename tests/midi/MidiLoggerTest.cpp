@@ -1,7 +1,12 @@
 #include "midi/MidiLogger.h"
 #include "core/SettingsKeys.h"
+#include "support/ScopedFileSizeLimit.h"
+#include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -101,6 +106,85 @@ TEST_F (MidiLoggerFixture, FileLoggingWritesOnSaveAndTrimsTheFile)
 
     EXPECT_TRUE (logger.trimFileSize (0).wasOk());
     EXPECT_FALSE (file.existsAsFile());
+}
+
+TEST_F (MidiLoggerFixture, LinesReachTheFileAfterTheWelcomeOnlyWhileTheLogIsOn)
+{
+    {
+        MidiLogger logger (file, "Hello", MidiLogger::maxFileBytes);
+        logger.setFileLoggingEnabled (true);
+        logger.logMessage ("first\r\n");
+        gQOR_FX_MIDI_LOG_ENABLED = 0;
+        logger.logMessage ("hidden\r\n");
+        gQOR_FX_MIDI_LOG_ENABLED = 1;
+        logger.logMessage ("second\r\n");
+    } // written at the end
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (
+        text.startsWith ("**********************************************************\r\nHello\r\nLog started: "))
+        << text;
+    EXPECT_TRUE (text.endsWith ("\r\nfirst\r\nsecond\r\n")) << text;
+
+    {
+        MidiLogger logger (file, "Again", MidiLogger::maxFileBytes);
+        logger.setFileLoggingEnabled (true);
+        logger.logMessage ("third\r\n");
+    }
+    EXPECT_TRUE (file.loadFileAsString().startsWith (text)) << "a new session appends";
+    EXPECT_TRUE (file.loadFileAsString().endsWith ("third\r\n"));
+}
+
+TEST_F (MidiLoggerFixture, AFailedAppendIsReportedOnceAndTheLogGoesOn)
+{
+    MidiLogger logger (file, "", MidiLogger::maxFileBytes);
+    logger.setFileLoggingEnabled (true);
+    ScriptedDialogsScope scope;
+    scope.dialogs.answer (0);
+    {
+        ScopedFileSizeLimit limited (1024);
+        ASSERT_TRUE (limited.isActive());
+        for (int i = 0; i < 2; ++i)
+        {
+            logger.logMessage (juce::String::repeatedString ("z", 1000) + "\n");
+            logger.logMessage (juce::String::repeatedString ("z", 1000) + "\n");
+            EXPECT_TRUE (logger.saveLog().getErrorMessage().contains ("File too large"));
+        }
+    }
+    ASSERT_EQ (scope.dialogs.getShown().size(), 1u);
+    EXPECT_EQ (scope.dialogs.getShown()[0].title, MidiLogger::appendFailedTitle);
+
+    logger.logMessage ("after the disk had room\n");
+    EXPECT_TRUE (logger.saveLog().wasOk());
+    EXPECT_TRUE (file.loadFileAsString().endsWith ("after the disk had room\n"));
+}
+
+TEST_F (MidiLoggerFixture, TheLogKeepsWritingAfterAFailedTrim)
+{
+    MidiLogger logger (file, "", -1);
+    logger.setFileLoggingEnabled (true);
+    ASSERT_TRUE (file.replaceWithText (juce::String::repeatedString ("old line\n", 20000), false, false, nullptr));
+
+    {
+        // No file can be opened meanwhile: the trim cannot even read the file.
+        const auto lowestFree = ::dup (0);
+        ASSERT_GE (lowestFree, 0);
+        ::close (lowestFree);
+        struct rlimit saved
+        {
+        };
+        ASSERT_EQ (::getrlimit (RLIMIT_NOFILE, &saved), 0);
+        auto limited = saved;
+        limited.rlim_cur = (rlim_t) lowestFree;
+        ASSERT_EQ (::setrlimit (RLIMIT_NOFILE, &limited), 0);
+        const auto trimmed = logger.trimFileSize (MidiLogger::maxFileBytes);
+        ::setrlimit (RLIMIT_NOFILE, &saved);
+        EXPECT_TRUE (trimmed.failed());
+    }
+
+    logger.logMessage ("still logging\n");
+    EXPECT_TRUE (logger.saveLog().wasOk());
+    EXPECT_TRUE (file.loadFileAsString().endsWith ("still logging\n"));
+    EXPECT_LE (file.getSize(), MidiLogger::maxFileBytes) << "the next save trims again";
 }
 
 TEST_F (MidiLoggerFixture, AFileThatCannotBeOpenedStillFeedsTheWindow)

@@ -170,6 +170,13 @@ TEST_F (ManagerFixture, AGenerationChangeSwapsTheHostAndClientsNeverHoldADeleted
     QorFxMidiProtocolClients::getInstance()->removeQorFxMidiProtocolClient (&client);
 }
 
+TEST_F (ManagerFixture, TheMidiLogWritesItsFileWhileTheLogIsOn)
+{
+    auto* logger = manager->getMidiLogger();
+    ASSERT_NE (logger, nullptr);
+    EXPECT_TRUE (logger->isFileLoggingEnabled()) << "the setting \"MIDILogEnabled\" alone decides what is logged";
+}
+
 TEST_F (ManagerFixture, TheAssetLayerReachesTheHostInUse)
 {
     auto& services = AssetDB::getUnitServices();

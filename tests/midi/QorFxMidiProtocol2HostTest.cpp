@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Protocol2Frame;
 
 namespace
@@ -560,6 +562,35 @@ TEST_F (Host2Fixture, CabinetsDownloadIntoTheCabinetCacheAndAFailedOneIsRetriedO
         EXPECT_EQ (fileBytes (juce::File (cabs->getAssetInfo (c, AssetTypes::ANY)->path)), cabImage ((unsigned) c, c));
         EXPECT_TRUE (cabs->getAssetInfo (c, AssetTypes::ANY)->isSyncd);
     }
+}
+
+TEST_F (Host2Fixture, AReceivedCabinetThatCannotBeCachedStaysUnsyncedAndIsReportedOnce)
+{
+    gQOR_FX_TAVO_NUM_CABS_USER = 4;
+    AssetManager::getInstance()->reloadDefaultDBs (true);
+    auto cabs = AssetManager::getInstance()->getQorFxCabDB();
+    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }, 10000));
+    for (int c = 0; c < 4; ++c)
+        unit.setCabImage (c, cabImage ((unsigned) c, c));
+
+    const juce::File locked (cabs->getAssetInfo (2, AssetTypes::ANY)->path);
+    const auto before = fileBytes (locked);
+    ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0444), 0);
+
+    ScriptedDialogsScope scope;
+    scope.dialogs.answer (0);
+    host->downloadCabBankFromHardware (nullptr);
+    const bool done = MessageLoop::runUntil (
+        [this] { return requestsOf (cabName).size() > 0 && host->getDownloadTotal() == 0; }, 20000);
+    ::chmod (locked.getFullPathName().toRawUTF8(), 0644);
+    ASSERT_TRUE (done);
+
+    EXPECT_EQ (fileBytes (locked), before);
+    EXPECT_FALSE (cabs->getAssetInfo (2, AssetTypes::ANY)->isSyncd);
+    for (const int c : { 0, 1, 3 })
+        EXPECT_TRUE (cabs->getAssetInfo (c, AssetTypes::ANY)->isSyncd) << c;
+    ASSERT_EQ (scope.dialogs.getShown().size(), 1u);
+    EXPECT_TRUE (scope.dialogs.getShown()[0].message.contains ("the file is write-protected"));
 }
 
 TEST_F (Host2Fixture, ACabinetAuditionAsksBeforeReplacingTheFirstUserCabinet)

@@ -9,11 +9,14 @@
 #include "presets/PresetManager.h"
 
 #include "support/MessageLoop.h"
+#include "support/ScriptedDialogs.h"
 #include "support/VirtualUnit1.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+
+#include <sys/stat.h>
 
 using namespace Protocol1Frame;
 
@@ -196,6 +199,33 @@ TEST_F (HostSteps, PresetGoesFromTheUnitIntoTheCacheAndBackByteForByte)
                (std::vector<uint8_t> { patchReceive, 0, 5, 8 }));
     EXPECT_TRUE (std::equal (cached.begin() + patchDataStart, cached.end(), uploads[0].begin() + patchDataStart));
     EXPECT_TRUE (bank1 (1).getAssetInfo (5, AssetTypes::ANY)->isSyncd);
+}
+
+TEST_F (HostSteps, APresetThatCannotBeCachedStaysUnsyncedAndIsReported)
+{
+    unit.setPatch (133, randomNibbles (7));
+    auto* info = bank1 (1).getAssetInfo (5, AssetTypes::ANY);
+    const juce::File slotFile (info->path);
+    ASSERT_TRUE (slotFile.existsAsFile());
+    juce::MemoryBlock before;
+    ASSERT_TRUE (slotFile.loadFileAsData (before));
+    ASSERT_EQ (::chmod (slotFile.getFullPathName().toRawUTF8(), 0444), 0);
+
+    ScriptedDialogsScope scope;
+    scope.dialogs.answer (0);
+    bank1 (1).setSelected (5, true);
+    host->downloadSelectedPresetsFromHardware (1, nullptr);
+    const bool idle = waitUntilIdle();
+    ::chmod (slotFile.getFullPathName().toRawUTF8(), 0644);
+    ASSERT_TRUE (idle);
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (slotFile.loadFileAsData (after));
+    EXPECT_EQ (after, before);
+    EXPECT_FALSE (bank1 (1).getAssetInfo (5, AssetTypes::ANY)->isSyncd);
+    EXPECT_TRUE (host->getLastTransferError().contains ("the file is write-protected")) << host->getLastTransferError();
+    ASSERT_EQ (scope.dialogs.getShown().size(), 1u);
+    EXPECT_EQ (scope.dialogs.getShown()[0].title, AssetDB::cacheWriteFailedTitle);
 }
 
 TEST_F (HostSteps, BankJobOverAAndCSkipsBAndUploadsItBackWhole)

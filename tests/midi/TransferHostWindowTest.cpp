@@ -30,7 +30,7 @@ TEST (TransferHostWindow, FindsTheUnitDownloadsBankAByteExactAndQuitsCleanlyDuri
     // Bound once per process: the settings objects keep the file that the first binding opened.
     static juce::TemporaryFile configFolder;
     auto* storage = SettingsStorage::getInstance();
-    if (storage->getApplicationProperties().getStorageParameters().applicationName.isEmpty())
+    if (! storage->isBound())
         storage->bind (configFolder.getFile(), "Qor-Edit");
     juce::PropertySet settings;
     TestWorkspace workspace;

@@ -386,7 +386,7 @@ TEST_F (EditMarks, TheDestructorWritesTheSmartStartupKeysForEverySource)
 {
     auto* storage = SettingsStorage::getInstance();
     juce::TemporaryFile configFolder;
-    const bool bound = storage->getApplicationProperties().getStorageParameters().applicationName.isNotEmpty();
+    const bool bound = storage->isBound();
     if (! bound)
         storage->bind (configFolder.getFile(), "Qor-Edit");
     auto* settings = storage->getUserSettings();

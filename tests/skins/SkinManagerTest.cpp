@@ -3,6 +3,7 @@
 #include "core/SettingsKeys.h"
 #include "skins/SkinImageDecoder.h"
 #include "skins/iSkinableComponent.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -193,14 +194,15 @@ TEST_F (SkinManagerTest, BadSkinsFailWithTheirReasonAndKeepTheCurrentSkin)
         { "V1/skin.sqory", "Wrong Skin Engine Version; 1 != 2" },
         { "V0/skin.sqory", "Wrong Skin Engine Version; 0 != 2" },
         { "V25/skin.sqory", "Wrong Skin Engine Version; 2.5 != 2" },
-        { "Root/skin.sqory", "Not a valid Skin file" },
-        { "Xml/skin.sqory", "Not a valid Skin file" },
-        { "NoArchive/skin.sqory", "Not a valid Skin file" },
-        { "Corrupt/skin.sqory", "Not a valid Skin file" },
-        { "Escape/skin.sqory", "Not a valid Skin file" },
-        { "NoQM/skin.sqory", "Not a valid Skin file" },
-        { "BadQM/skin.sqory", "Not a valid Skin file" },
-        { "Truncated/skin.sqory", "Not a valid Skin file" },
+        // A skin that cannot load names the document or the archive at fault.
+        { "Root/skin.sqory", "Not a valid Skin file: the document skin.sqory" },
+        { "Xml/skin.sqory", "Not a valid Skin file: the document skin.sqory" },
+        { "NoArchive/skin.sqory", "Not a valid Skin file: the document skin.sqory names no archive" },
+        { "Corrupt/skin.sqory", "Not a valid Skin file: the archive a.zip" },
+        { "Escape/skin.sqory", "names no archive in its folder (\"../Good/Good.zip\")" },
+        { "NoQM/skin.sqory", "Not a valid Skin file: the document QM.sqory" },
+        { "BadQM/skin.sqory", "Not a valid Skin file: the document QM.sqory" },
+        { "Truncated/skin.sqory", "Not a valid Skin file: the archive a.zip" },
         { "Missing/skin.sqory", "The file doesn't exist" },
         { "../outside.sqory", "does not name a file in the skin folder" },
         { "", "does not name a file in the skin folder" },
@@ -362,6 +364,20 @@ TEST_F (SkinManagerTest, SaveQMXMLWritesBesideTheSkinAndReportsFailures)
                      .getChildFile ("A/user.sqory")
                      .loadFileAsString()
                      .startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+
+    // A disk that fills up: the saved views stay as they were and the reason is shown.
+    const auto user = folder.skins().getChildFile ("A/user.sqory");
+    const auto savedText = user.loadFileAsString();
+    for (int i = 0; i < 200; ++i)
+        views.createNewChildElement ("VIEW")->setAttribute ("name", "view number " + juce::String (i));
+    {
+        ScopedFileSizeLimit limited (1024);
+        ASSERT_TRUE (limited.isActive());
+        scope.dialogs.answer (0);
+        EXPECT_TRUE (manager.saveQMXML (&views, true).failed());
+    }
+    EXPECT_EQ (user.loadFileAsString(), savedText);
+    EXPECT_TRUE (scope.dialogs.getShown().back().message.contains ("File too large"));
 
     // A target that cannot be replaced: the old content stays and the failure is reported.
     const auto qm = folder.skins().getChildFile ("A/QM.sqory");

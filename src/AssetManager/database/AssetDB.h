@@ -124,7 +124,9 @@ public:
 
     //==============================================================================
     // Bank states and edit marks
-    void updateBankStates (bool writeFiles, bool notify);
+    /** Renumbers and re-marks the slots (writing the cache files with writeFiles); the first failed write is reported
+        through the dialog seam and returned, and its slot stays marked unsynced. */
+    juce::Result updateBankStates (bool writeFiles, bool notify);
     void setPresetIsBeingEdited (int index, bool beingEdited, bool edited, bool clearOthers);
     static void clearEditedInAllDBsExcept (AssetDB* db);
     void deletePreset (int index, bool flag = false);
@@ -163,8 +165,16 @@ public:
 
     //==============================================================================
     // The unit's preset cache
-    void savePresetToCacheByBankIndex (int sourceIndex, int targetIndex, bool refreshNow);
-    void saveBankToCache();
+    /** Copies an item into a slot and writes the slot's cache file. When the file cannot be written, a copied item is
+        put back as it was (the database keeps what the disk holds), the slot stays unsynced and the failure is
+        reported and returned. */
+    juce::Result savePresetToCacheByBankIndex (int sourceIndex, int targetIndex, bool refreshNow);
+    juce::Result saveBankToCache();
+
+    /** Shows a failed write of a cache file through the dialog seam: once, until the whole cache has been written
+        again without a failure. */
+    void reportCacheWrite (const juce::Result& result);
+    static constexpr const char* cacheWriteFailedTitle = "Error whilst saving";
     void savePresetToCahceByPresetNumber (int sourceUid, int targetUid);
     void restorePresetFromCache (int uid);
     void setAssetIsSyncd (int index, bool synced, bool refreshNow);
@@ -219,13 +229,14 @@ private:
     void restoreSnapshot (int index);
     bool isBlankAsset (const QMDBObject& asset) const;
     std::vector<int> buildSelection (iDBHost* from, AssetDB*& source, PasteMethod method);
-    void writeCabinetCacheItem (int index, QMDBObject& item, bool writeFiles);
+    juce::Result writeCabinetCacheItem (int index, QMDBObject& item, bool writeFiles);
     void trashUnlistedCacheFiles();
     static void fillFileFields (QMDBObject::AssetInfo& info, const AssetFolderScanner::Entry& entry);
     /** A folder entry's record, made on the scan thread: kind, bytes, names and file fields. */
     static std::unique_ptr<QMDBObject> makeFolderItem (const AssetFolderScanner::Entry& entry);
 
     ItemArray items;
+    bool cacheWriteFailureShown = false; // a failed cache write has been reported
     juce::OwnedArray<ItemArray> undoStates;
     int numUndos = 0;
     int undoIndex = -1;

@@ -11,6 +11,7 @@
 #include "core/ProfileManager.h"
 #include "core/SettingsKeys.h"
 #include "framework/BoundedFileReader.h"
+#include "framework/DialogService.h"
 #include "framework/PlatformFiles.h"
 #include "framework/SafeFileWriter.h"
 
@@ -119,9 +120,10 @@ juce::Result AssetDB::saveToLimbo (const QMDBObject& asset)
 }
 
 //==============================================================================
-void AssetDB::updateBankStates (bool writeFiles, bool notify)
+juce::Result AssetDB::updateBankStates (bool writeFiles, bool notify)
 {
     const auto first = firstSlotNumber();
+    auto written = juce::Result::ok();
 
     for (int i = 0; i < items.size(); ++i)
     {
@@ -150,7 +152,8 @@ void AssetDB::updateBankStates (bool writeFiles, bool notify)
         }
         else if (editMode == UNIT_CAB_CACHE)
         {
-            writeCabinetCacheItem (i, *item, writeFiles);
+            if (const auto result = writeCabinetCacheItem (i, *item, writeFiles); result.failed() && written.wasOk())
+                written = result;
         }
     }
 
@@ -178,11 +181,30 @@ void AssetDB::updateBankStates (bool writeFiles, bool notify)
         saveCurrentState();
     }
 
+    if (writeFiles && editMode == UNIT_CAB_CACHE)
+    {
+        reportCacheWrite (written);
+        if (written.wasOk())
+            cacheWriteFailureShown = false; // every file was written: a later failure is news again
+    }
+
     if (notify)
         sendChangeMessage();
+    return written;
 }
 
-void AssetDB::writeCabinetCacheItem (int index, QMDBObject& item, bool writeFiles)
+void AssetDB::reportCacheWrite (const juce::Result& result)
+{
+    if (result.wasOk() || cacheWriteFailureShown)
+        return;
+
+    cacheWriteFailureShown = true;
+    DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, cacheWriteFailedTitle,
+                                      "The copy of the unit's presets on this computer could not be saved.\n\n"
+                                          + result.getErrorMessage());
+}
+
+juce::Result AssetDB::writeCabinetCacheItem (int index, QMDBObject& item, bool writeFiles)
 {
     auto& info = *item.getAssetInfo();
     const juce::File cache (dbPath);
@@ -208,13 +230,15 @@ void AssetDB::writeCabinetCacheItem (int index, QMDBObject& item, bool writeFile
 
     // A cabinet that came from elsewhere (an insert or a rename) gets a file of its own in the cache. The file it
     // came from is never touched when it lies outside the cache.
+    auto result = juce::Result::ok();
     if (! insideCache || info.fileName != current.getFileName())
     {
         const auto& bytes = item.getSysexData();
         juce::File written;
         const auto base = juce::File::createFileWithoutCheckingPath (info.fileName).getFileNameWithoutExtension();
-        if (! bytes.empty()
-            && AssetFileOps::writeNewFile (cache, base, ".syx", bytes.data(), bytes.size(), written).wasOk())
+        if (! bytes.empty())
+            result = AssetFileOps::writeNewFile (cache, base, ".syx", bytes.data(), bytes.size(), written);
+        if (! bytes.empty() && result.wasOk())
         {
             if (insideCache && current != written)
                 current.deleteFile(); // its bytes now live in the new file
@@ -238,7 +262,13 @@ void AssetDB::writeCabinetCacheItem (int index, QMDBObject& item, bool writeFile
             if (old.getSize() != bytes.size() || std::memcmp (old.getData(), bytes.data(), bytes.size()) != 0)
                 info.isModified = true;
         }
-        SafeFileWriter::write (current, item.getSysexData().data(), item.getSysexData().size());
+        result = SafeFileWriter::write (current, item.getSysexData().data(), item.getSysexData().size());
+    }
+
+    if (result.failed()) // the unit's copy and the file differ until a write succeeds
+    {
+        info.isSyncd = false;
+        info.isModified = true;
     }
 
     if (info.uid != info.presetNumber)
@@ -246,6 +276,7 @@ void AssetDB::writeCabinetCacheItem (int index, QMDBObject& item, bool writeFile
         info.uid = info.presetNumber;
         setNumber();
     }
+    return result;
 }
 
 void AssetDB::setPresetIsBeingEdited (int index, bool beingEdited, bool edited, bool clearOthers)
@@ -565,14 +596,18 @@ void AssetDB::revertBank (int mode)
 }
 
 //==============================================================================
-void AssetDB::savePresetToCacheByBankIndex (int sourceIndex, int targetIndex, bool refreshNow)
+juce::Result AssetDB::savePresetToCacheByBankIndex (int sourceIndex, int targetIndex, bool refreshNow)
 {
     if (targetIndex == -1)
         targetIndex = sourceIndex;
     auto* source = itemAt (sourceIndex);
     auto* target = itemAt (targetIndex);
     if (sourceIndex == -1 || source == nullptr || target == nullptr)
-        return;
+        return juce::Result::ok();
+
+    // What the target held, so that a copy whose file cannot be written can be taken back.
+    const std::vector<uint8_t> previousBytes (target->getSysexData());
+    const auto previousInfo = *target->getAssetInfo();
 
     if (source != target)
     {
@@ -586,18 +621,38 @@ void AssetDB::savePresetToCacheByBankIndex (int sourceIndex, int targetIndex, bo
     const auto file = AssetFileOps::safeChild (juce::File (dbPath), name);
     target->getAssetInfo()->fileName = name;
     target->getAssetInfo()->path = file.getFullPathName();
+
+    auto written = juce::Result::ok();
     if (file != juce::File())
-        SafeFileWriter::write (file, source->getSysexData().data(), source->getSysexData().size());
+        written = SafeFileWriter::write (file, source->getSysexData().data(), source->getSysexData().size());
+
+    if (written.failed())
+    {
+        if (source != target)
+        {
+            target->setSysexData (previousBytes.data(), (int) previousBytes.size(), true, false);
+            *target->getAssetInfo() = previousInfo;
+        }
+        target->getAssetInfo()->isSyncd = false;
+        target->getAssetInfo()->isModified = true;
+    }
+    reportCacheWrite (written);
 
     if (refreshNow)
         refresh (true);
+    return written;
 }
 
-void AssetDB::saveBankToCache()
+juce::Result AssetDB::saveBankToCache()
 {
+    auto written = juce::Result::ok();
     for (int i = 0; i < juce::jmin (items.size(), 128); ++i)
-        savePresetToCacheByBankIndex (i, i, false);
+        if (const auto result = savePresetToCacheByBankIndex (i, i, false); result.failed() && written.wasOk())
+            written = result;
+    if (written.wasOk())
+        cacheWriteFailureShown = false; // every file was written: a later failure is news again
     refresh (true);
+    return written;
 }
 
 void AssetDB::savePresetToCahceByPresetNumber (int sourceUid, int targetUid)

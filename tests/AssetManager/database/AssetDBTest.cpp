@@ -1,4 +1,6 @@
 #include "AssetDBFixtures.h"
+#include "support/ScopedFileSizeLimit.h"
+#include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +257,76 @@ TEST_F (AssetDBTest, BankCacheFillsMissingSlotsAndKeepsStrayFiles)
     db->setAssetIsSyncd (10, true, false);
     EXPECT_EQ (db->getNumUndos(), 0);
     EXPECT_EQ (db->getUndoIndex(), -1);
+}
+
+TEST_F (AssetDBTest, APresetFileThatCannotBeRewrittenKeepsItsBytes)
+{
+    const auto folder = workspace.place (4);
+    const auto preset = preset1 (3, "Crunch");
+    const auto file = folder.getChildFile ("crunch.syx");
+    ASSERT_TRUE (SafeFileWriter::write (file, preset.data(), preset.size()).wasOk());
+    auto db = openFolder (folder);
+    ASSERT_EQ (db->getNumItems(), 1);
+
+    juce::Result renamed = juce::Result::ok();
+    {
+        ScopedFileSizeLimit limited (1024);
+        ASSERT_TRUE (limited.isActive());
+        renamed = db->renameAsset (0, "Renamed");
+    }
+    EXPECT_TRUE (renamed.getErrorMessage().contains ("File too large")) << renamed.getErrorMessage();
+    juce::MemoryBlock after;
+    ASSERT_TRUE (file.loadFileAsData (after));
+    EXPECT_EQ (after, juce::MemoryBlock (preset.data(), preset.size()));
+}
+
+TEST_F (AssetDBTest, ACacheSlotThatCannotBeWrittenKeepsDiskAndDatabaseInAgreement)
+{
+    const auto cache = workspace.place (23);
+    const auto preset = preset1 (130, "One thirty");
+    ASSERT_TRUE (SafeFileWriter::write (cache.getChildFile ("130.syx"), preset.data(), preset.size()).wasOk());
+    AssetDB::Ptr db = new AssetDB (cache.getFullPathName() + "/");
+    ASSERT_TRUE (MessageLoop::runUntil ([&db] { return db->getNumItems() == 128; }));
+    const auto slotFile = cache.getChildFile ("138.syx");
+    ASSERT_TRUE (slotFile.existsAsFile());
+
+    ScriptedDialogsScope scope;
+    const std::pair<const char*, bool> cases[] = { { "a full disk", true }, { "a write-protected file", false } };
+    for (const auto& [name, diskFull] : cases)
+    {
+        SCOPED_TRACE (name);
+        juce::MemoryBlock fileBefore;
+        ASSERT_TRUE (slotFile.loadFileAsData (fileBefore));
+        const auto itemBefore = db->getAsset (10, AssetTypes::ANY)->getSysexData();
+        db->getAssetInfo (10, AssetTypes::ANY)->isSyncd = true;
+        if (! diskFull)
+        {
+            ASSERT_EQ (::chmod (slotFile.getFullPathName().toRawUTF8(), 0444), 0);
+        }
+
+        const auto shownBefore = scope.dialogs.getShown().size();
+        scope.dialogs.answer (0); // one report, however many slots fail
+        {
+            std::unique_ptr<ScopedFileSizeLimit> limited;
+            if (diskFull)
+                limited = std::make_unique<ScopedFileSizeLimit> (1024);
+            EXPECT_TRUE (db->savePresetToCacheByBankIndex (2, 10, false).failed());
+            EXPECT_TRUE (db->savePresetToCacheByBankIndex (2, 10, false).failed());
+        }
+        ::chmod (slotFile.getFullPathName().toRawUTF8(), 0644);
+
+        juce::MemoryBlock fileAfter;
+        ASSERT_TRUE (slotFile.loadFileAsData (fileAfter));
+        EXPECT_EQ (fileAfter, fileBefore);
+        EXPECT_EQ (db->getAsset (10, AssetTypes::ANY)->getSysexData(), itemBefore) << "the copy was taken back";
+        EXPECT_FALSE (db->getAssetInfo (10, AssetTypes::ANY)->isSyncd);
+        ASSERT_EQ (scope.dialogs.getShown().size(), shownBefore + 1);
+        EXPECT_EQ (scope.dialogs.getShown().back().title, AssetDB::cacheWriteFailedTitle);
+        EXPECT_TRUE (scope.dialogs.getShown().back().message.contains ("138.syx"));
+
+        // The whole cache written again clears the report, so the next failure is shown again.
+        EXPECT_TRUE (db->saveBankToCache().wasOk());
+    }
 }
 
 TEST_F (AssetDBTest, FullHistoryDropsItsOldestStateAndKeepsRecording)
