@@ -1,12 +1,16 @@
 #include "QorFxComponent.h"
 
+#include "AssetManager/database/AssetManager.h"
+#include "AssetManager/database/AssetUtilities.h"
+#include "AssetManager/database/QMXMLParserHelper.h"
+#include "ConfigManager.h"
+#include "EditorSeams.h"
 #include "NyoAudioFilterStreamingDeviceManager.h"
 #include "QorFxFilter.h"
 #include "SettingsKeys.h"
 #include "SettingsManager.h"
 #include "StandaloneFilterWindow.h"
-#include "AssetManager/database/AssetManager.h"
-#include "AssetManager/database/QMXMLParserHelper.h"
+#include "TimerThread.h"
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
 #include "presets/PresetManager.h"
@@ -23,12 +27,22 @@ QorFxComponent::~QorFxComponent()
 {
     if (auto* skins = SkinManager::getInstanceWithoutCreating())
         skins->removeQMDocumentListener (this);
+    if (boundFilter != nullptr)
+        EditorSeams::releaseFilter (*boundFilter);
 }
 
 void QorFxComponent::initialize()
 {
+    auto* window = getMainWindow();
+    auto* filter = window != nullptr ? window->getFilter() : nullptr;
+    auto* devices = window != nullptr ? window->getDeviceManager() : nullptr;
+
     if (auto* settings = SettingsManager::getInstance())
         settings->loadSettings();
+    // The unit settings of the restored central state win over the settings file's, before anything reads them: the
+    // configuration below is the restored model's.
+    if (filter != nullptr)
+        filter->getStateRecord().reapplyRestoredUnitSettings();
 
     auto* workspace = QMXMLParserHelper::getInstance();
     if (workspace != nullptr)
@@ -50,10 +64,39 @@ void QorFxComponent::initialize()
                                     },
                                     [] (juce::int64 hash) { return SkinManager::getImageFromHashcodeAndTest (hash); } });
 
-    if (auto* window = getMainWindow(); window != nullptr && window->getDeviceManager() != nullptr)
-        startFootControllerMerge (window->getDeviceManager()->getMidiDevices());
+    auto* midi = MidiManager::getInstance();
+    if (midi != nullptr && filter != nullptr)
+        midi->setFilter (filter);
+    if (devices != nullptr)
+        startFootControllerMerge (devices->getMidiDevices());
+    if (devices != nullptr && gQOR_FX_USE_FAKE_AUDIO_IO_DEVICE != 0)
+        if (auto* clock = TimerThread::getInstance())
+            clock->startExt (devices);
+
+    // Everything the models, protocols and profiles call back into exists before the first configuration loads.
+    EditorSeams::installProcessWide();
+    boundFilter = filter;
+    auto* configs = ConfigManager::getInstance();
+    if (configs != nullptr && filter != nullptr)
+        configs->setModelLock (&filter->getModelLock());
+    // A missing or damaged configuration must not stop the start behind a modal alert before the window exists: the
+    // editor starts without one and says why on the log and the console.
+    if (configs != nullptr && ! configs->loadConfigQuietly (false))
+        startUpConfigurationProblem = configs->getLastProblem();
+
+    auto* presets = PresetManager::getInstance();
+    if (presets != nullptr && filter != nullptr)
+        presets->setFilter (filter);
 
     SkinableComponentList::getInstance();
+    AssetUtilities::getInstance();
+    AssetManager::getInstance();
+
+    if (midi != nullptr)
+        midi->checkForQorFxTavoUSB();
+
+    if (filter != nullptr && presets != nullptr)
+        filter->setPreset (presets);
 }
 
 void QorFxComponent::startFootControllerMerge (MidiDeviceManager& devices)

@@ -167,7 +167,7 @@ private:
     float* ownValue (int id) noexcept;
     void updateFirstGenerationLoad();
     void replaceSelectedBlock();
-    void processStep (float* const* channels, int numChannels, int start, int numSamples);
+    void processStep (float* const* channels, int numChannels, int start, int numSamples, bool secondGeneration);
 
     GridFilterGraph* gridGraph = nullptr;
     PresetManager* presetManager = nullptr;

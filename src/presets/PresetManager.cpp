@@ -4,6 +4,7 @@
 #include "core/SettingsKeys.h"
 #include "midi/MidiManager.h"
 #include "midi/QorFxMidiProtocolClients.h"
+#include "unitmodel2/ProtocolProxy.h"
 
 QE_IMPLEMENT_SINGLETON (PresetManager)
 
@@ -20,6 +21,7 @@ PresetManager::PresetManager()
     }
 
     clearTables();
+    lendBuffersToProxy();
 
     if (auto* clients = QorFxMidiProtocolClients::getInstance())
         clients->addQorFxMidiProtocolClient (this);
@@ -32,7 +34,32 @@ PresetManager::~PresetManager()
         clients->removeQorFxMidiProtocolClient (this);
     detachFromUnit();
     stopTimer (0);
+    if (auto* proxy = ProtocolProxy::getInstanceWithoutCreating())
+        proxy->setPresetSide ({});
     clearSingletonInstance();
+}
+
+void PresetManager::lendBuffersToProxy()
+{
+    auto* proxy = ProtocolProxy::getInstance();
+    if (proxy == nullptr)
+        return;
+
+    ProtocolProxy::PresetSide side;
+    side.editBuff = editImage.data();
+    side.editBuff2 = editImage2.data();
+    side.diskBuff2 = diskImage.data();
+    side.patchBuffer = presetImagePointers.data();
+    side.patchBuffer2 = presetImage2Pointers.data();
+    side.patchTempBuff = tempImage.data();
+    side.patchTempBuff2 = tempImage2.data();
+    side.sendChange = [this] { sendChange (true, true); };
+    side.ampNamesChanged = [this] (const juce::String& amp1, const juce::String& amp2)
+    {
+        ampName = amp1;
+        ampName2 = amp2;
+    };
+    proxy->setPresetSide (std::move (side));
 }
 
 bool PresetManager::editorMode() const noexcept
@@ -201,6 +228,8 @@ void PresetManager::detachFromUnit()
 
 void PresetManager::setFilter (QorFxFilter* filterToUse)
 {
+    // The proxy may have been made again since this manager lent it its images.
+    lendBuffersToProxy();
     filter = filterToUse;
     modelNumber = gQOR_FX_MODEL_NUM;
     sysexId = gQOR_FX_SYSEX_ID;

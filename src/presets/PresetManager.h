@@ -185,6 +185,8 @@ private:
     void clearTables() noexcept;
     void attachToUnit();
     void detachFromUnit();
+    /** Lends the model proxy the images and the change notices it works with. */
+    void lendBuffersToProxy();
 
     bool presetHasChanged = false;
     bool presetWasLoaded = false;
@@ -213,6 +215,10 @@ private:
     std::array<int, numEffectIds> globalChanged {};
     std::array<uint8_t, presetImageSize> tempImage {};
     std::array<uint8_t, presetImageSize2> tempImage2 {};
+    // The edit-buffer images of both generations and the staging image of either, lent to the model proxy.
+    std::array<uint8_t, presetImageSize> editImage {};
+    std::array<uint8_t, presetImageSize2> editImage2 {};
+    std::array<uint8_t, presetImageSize2> diskImage {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };
