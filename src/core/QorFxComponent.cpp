@@ -69,12 +69,13 @@ void QorFxComponent::initialize()
         midi->setFilter (filter);
     if (devices != nullptr)
         startFootControllerMerge (devices->getMidiDevices());
+    // The hooks go in before the clock starts stepping the models that call them, and before the first
+    // configuration loads.
+    EditorSeams::installProcessWide();
     if (devices != nullptr && gQOR_FX_USE_FAKE_AUDIO_IO_DEVICE != 0)
         if (auto* clock = TimerThread::getInstance())
             clock->startExt (devices);
 
-    // Everything the models, protocols and profiles call back into exists before the first configuration loads.
-    EditorSeams::installProcessWide();
     boundFilter = filter;
     auto* configs = ConfigManager::getInstance();
     if (configs != nullptr && filter != nullptr)
