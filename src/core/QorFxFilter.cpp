@@ -198,13 +198,20 @@ int QorFxFilter::getSelectedEffectId() const
     }
 }
 
+void QorFxFilter::storeOwnValue (float& member, float value)
+{
+    // The processing callback reads the levels and switches once per block, inside this lock.
+    const juce::ScopedLock sl (getCallbackLock());
+    member = value;
+}
+
 void QorFxFilter::setParameter (int id, float value)
 {
     if (isOwnId (id))
     {
         if (auto* member = ownValue (id))
             if (*member != value || std::isnan (value))
-                *member = value;
+                storeOwnValue (*member, value);
         return;
     }
 
@@ -242,7 +249,7 @@ void QorFxFilter::setParameterDefault (int id)
         const float defaults = (id == inputLevelId || id == outputLevelId) ? 0.5f : 0.0f;
         if (auto* member = ownValue (id))
             if (*member != defaults)
-                *member = defaults;
+                storeOwnValue (*member, defaults);
         return;
     }
 

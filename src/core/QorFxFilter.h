@@ -165,6 +165,7 @@ public:
 private:
     void timerCallback (int timerId) override;
     float* ownValue (int id) noexcept;
+    void storeOwnValue (float& member, float value);
     void updateFirstGenerationLoad();
     void replaceSelectedBlock();
     void processStep (float* const* channels, int numChannels, int start, int numSamples, bool secondGeneration);
