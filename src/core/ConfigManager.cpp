@@ -1,10 +1,13 @@
 #include "core/ConfigManager.h"
 
+#include "AssetManager/database/AssetManager.h"
+
 #include "core/EngineConstants.h"
 #include "core/ModelNames.h"
 #include "core/ProfileManager.h"
 #include "core/RecentFilesSetting.h"
 #include "core/SettingsKeys.h"
+#include "core/UnitModelLock.h"
 #include "framework/DialogService.h"
 #include "framework/GuardedXml.h"
 #include "framework/PlatformPaths.h"
@@ -63,32 +66,60 @@ juce::String ConfigManager::getDocumentPath() const
 
 bool ConfigManager::loadConfig (bool reselectSource)
 {
+    const auto result = loadCurrentConfig (reselectSource);
+    if (result.failed())
+        DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, "Failed to open file...",
+                                          "There was an error while trying to load the file:\n\n"
+                                              + result.getErrorMessage());
+    return result.wasOk();
+}
+
+bool ConfigManager::loadConfigQuietly (bool reselectSource)
+{
+    const auto result = loadCurrentConfig (reselectSource);
+    if (result.wasOk())
+        return true;
+
+    const auto text = "No model configuration loaded: " + result.getErrorMessage().replace ("\n\n", " : ");
+    juce::Logger::outputDebugString (text);
+    if (juce::Logger::getCurrentLogger() != nullptr)
+        juce::Logger::writeToLog (text + "\n");
+    return false;
+}
+
+juce::Result ConfigManager::loadCurrentConfig (bool reselectSource)
+{
+    const auto result = loadCurrentConfigFile (reselectSource);
+    lastProblem = result.failed() ? result.getErrorMessage() : juce::String();
+    return result;
+}
+
+juce::Result ConfigManager::loadCurrentConfigFile (bool reselectSource)
+{
     reselectSourceAfterReload = reselectSource;
     if (gQOR_FX_MODEL_NUM < 0)
-        gQOR_FX_MODEL_NUM = 3;
+        UnitModelLock::setModelNumber (3);
 
     const auto path = getDocumentPath() + "\\Configs\\" + ModelNames::getNameFromModelNum (gQOR_FX_MODEL_NUM) + "\\"
                       + "default.qorml";
     const juce::File file (PlatformPaths::toPlatformPath (path));
 
-    const auto fail = [&file] (const juce::String& reason)
-    {
-        DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, "Failed to open file...",
-                                          "There was an error while trying to load the file:\n\n"
-                                              + file.getFullPathName() + "\n\n" + reason);
-        return false;
-    };
-
     if (! file.existsAsFile())
-        return fail ("The file doesn't exist");
+        return juce::Result::fail (file.getFullPathName() + "\n\nThe file doesn't exist");
 
     const auto result = loadDocument (file);
     if (result.failed())
-        return fail (result.getErrorMessage());
+        return juce::Result::fail (file.getFullPathName() + "\n\n" + result.getErrorMessage());
 
     documentFile = file;
     setLastDocumentOpened (file);
-    return true;
+    return juce::Result::ok();
+}
+
+bool ConfigManager::isLoadedFor (int model, int firmwareMajor, int firmwareMinor) const noexcept
+{
+    return configXml != nullptr && loadedModel == model && loadedFirmwareMajor == firmwareMajor
+           && loadedFirmwareMinor == firmwareMinor;
 }
 
 juce::Result ConfigManager::loadDocument (const juce::File& file)
@@ -96,6 +127,7 @@ juce::Result ConfigManager::loadDocument (const juce::File& file)
     std::unique_ptr<juce::XmlElement> parsed;
     const auto parseResult = GuardedXml::parse (file, parsed);
     configXml.reset();
+    loadedModel = -1;
 
     if (parseResult.failed())
         return juce::Result::fail ("Not a valid Config file: " + parseResult.getErrorMessage());
@@ -129,11 +161,17 @@ juce::Result ConfigManager::loadDocument (const juce::File& file)
     if (lastModel >= 0 && lastModel != gQOR_FX_MODEL_NUM
         && ! ModelNames::isCurrentConfigCompatible (lastModel, gQOR_FX_MODEL_NUM))
     {
-        // The asset manager rebuilds the unit's bank and cabinet cache databases here once it exists.
+        // The unit's caches hold the other generation's images. Without an asset manager there are no cache
+        // databases yet: it builds them for the model in use when it is made.
+        if (auto* assets = AssetManager::getInstanceWithoutCreating())
+            assets->reloadCacheDbs (true);
         if (reselectSourceAfterReload)
             startTimer (500);
     }
     lastModel = gQOR_FX_MODEL_NUM;
+    loadedModel = gQOR_FX_MODEL_NUM;
+    loadedFirmwareMajor = gQOR_FX_FIRMWARE_VERSION_MAJOR;
+    loadedFirmwareMinor = gQOR_FX_FIRMWARE_VERSION_MINOR;
 
     if (loadedOnce)
         sendChangeMessage();

@@ -28,6 +28,20 @@ public:
         user; a missing file keeps the earlier document, a malformed one leaves none. */
     bool loadConfig (bool reselectSource);
 
+    /** Loads as loadConfig does but shows nothing: a failure comes back with the path and the reason. */
+    juce::Result loadCurrentConfig (bool reselectSource);
+
+    /** Loads as loadConfig does, but a failure goes to the log and the console and is kept (getLastProblem) instead
+        of being shown in a modal alert: for loads that a timer or the start-up begins, where a modal loop would let
+        the same timer fire again inside it, or would stop the start before the window exists. */
+    bool loadConfigQuietly (bool reselectSource);
+
+    /** Why the last load failed (the path and the reason); empty after a successful one. */
+    const juce::String& getLastProblem() const noexcept { return lastProblem; }
+
+    /** Whether the document in use was loaded for this model and firmware (the firmware picks the profile). */
+    bool isLoadedFor (int model, int firmwareMajor, int firmwareMinor) const noexcept;
+
     /** Parses a file as the configuration. Fails with "Not a valid Config file" for broken XML or another root; the
         earlier document is gone in both cases. */
     juce::Result loadDocument (const juce::File& file);
@@ -55,6 +69,7 @@ public:
 
     /** The lock that guards the unit models while a load re-initialises them (the processor's callback lock). */
     void setModelLock (const juce::CriticalSection* lock) noexcept { modelLock = lock; }
+    const juce::CriticalSection* getModelLock() const noexcept { return modelLock; }
 
     /** Hooks of the preset source that an incompatible model change re-selects once the cache databases are loaded. */
     std::function<bool()> areCacheDatabasesLoaded;
@@ -64,13 +79,16 @@ public:
 
 private:
     void timerCallback() override;
+    juce::Result loadCurrentConfigFile (bool reselectSource);
     const juce::XmlElement* findParameter (int typeID, int paramID) const;
 
     std::unique_ptr<juce::XmlElement> configXml;
     bool loadedOnce = false;
     int lastModel = -1;
+    int loadedModel = -1, loadedFirmwareMajor = -1, loadedFirmwareMinor = -1; // of the document in use
     bool reselectSourceAfterReload = false;
     juce::File documentFile;
+    juce::String lastProblem;
     const juce::CriticalSection* modelLock = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfigManager)

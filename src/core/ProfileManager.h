@@ -130,6 +130,10 @@ public:
         while no unit protocol is in use. */
     std::function<bool (int index, juce::String& name)> getCachedCabName;
     std::function<void()> requestCabNamesFromUnit;
+    bool areCabinetNameHooksInstalled() const noexcept
+    {
+        return getCachedCabName != nullptr && requestCabNamesFromUnit != nullptr;
+    }
 
 private:
     const juce::XmlElement* findSecondGenParameter (int typeID, int paramID) const;

@@ -1,14 +1,19 @@
 #include "QorFxComponent.h"
 
+#include "AssetManager/database/AssetManager.h"
+#include "AssetManager/database/AssetUtilities.h"
+#include "AssetManager/database/QMXMLParserHelper.h"
+#include "ConfigManager.h"
+#include "EditorSeams.h"
 #include "NyoAudioFilterStreamingDeviceManager.h"
 #include "QorFxFilter.h"
 #include "SettingsKeys.h"
 #include "SettingsManager.h"
 #include "StandaloneFilterWindow.h"
-#include "AssetManager/database/AssetManager.h"
-#include "AssetManager/database/QMXMLParserHelper.h"
+#include "TimerThread.h"
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
+#include "grid/GridFilterGraph.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinableComponentList.h"
 
@@ -23,12 +28,22 @@ QorFxComponent::~QorFxComponent()
 {
     if (auto* skins = SkinManager::getInstanceWithoutCreating())
         skins->removeQMDocumentListener (this);
+    if (boundFilter != nullptr)
+        EditorSeams::releaseFilter (*boundFilter);
 }
 
 void QorFxComponent::initialize()
 {
+    auto* window = getMainWindow();
+    auto* filter = window != nullptr ? window->getFilter() : nullptr;
+    auto* devices = window != nullptr ? window->getDeviceManager() : nullptr;
+
     if (auto* settings = SettingsManager::getInstance())
         settings->loadSettings();
+    // The unit settings of the restored central state win over the settings file's, before anything reads them: the
+    // configuration below is the restored model's.
+    if (filter != nullptr)
+        filter->getStateRecord().reapplyRestoredUnitSettings();
 
     auto* workspace = QMXMLParserHelper::getInstance();
     if (workspace != nullptr)
@@ -50,14 +65,45 @@ void QorFxComponent::initialize()
                                     },
                                     [] (juce::int64 hash) { return SkinManager::getImageFromHashcodeAndTest (hash); } });
 
-    // The filter recalls the preset of its restored state now, and writes the edited one back when the window closes.
-    if (auto* window = getMainWindow(); window != nullptr && window->getFilter() != nullptr)
-        window->getFilter()->setPreset (PresetManager::getInstance());
+    auto* midi = MidiManager::getInstance();
+    if (midi != nullptr && filter != nullptr)
+        midi->setFilter (filter);
+    if (devices != nullptr)
+        startFootControllerMerge (devices->getMidiDevices());
+    // The hooks go in before the clock starts stepping the models that call them, and before the first
+    // configuration loads.
+    EditorSeams::installProcessWide();
+    if (devices != nullptr && gQOR_FX_USE_FAKE_AUDIO_IO_DEVICE != 0)
+        if (auto* clock = TimerThread::getInstance())
+            clock->startExt (devices);
 
-    if (auto* window = getMainWindow(); window != nullptr && window->getDeviceManager() != nullptr)
-        startFootControllerMerge (window->getDeviceManager()->getMidiDevices());
+    boundFilter = filter;
+    auto* configs = ConfigManager::getInstance();
+    if (configs != nullptr && filter != nullptr)
+        configs->setModelLock (&filter->getModelLock());
+    // A missing or damaged configuration must not stop the start behind a modal alert before the window exists: the
+    // editor starts without one and says why on the log and the console.
+    if (configs != nullptr && ! configs->loadConfigQuietly (false))
+        startUpConfigurationProblem = configs->getLastProblem();
+
+    auto* presets = PresetManager::getInstance();
+    if (presets != nullptr && filter != nullptr)
+        presets->setFilter (filter);
 
     SkinableComponentList::getInstance();
+    AssetUtilities::getInstance();
+    AssetManager::getInstance();
+
+    if (midi != nullptr)
+        midi->checkForQorFxTavoUSB();
+
+    // The routing model is the edited preset's grid whether or not a grid panel shows it: the filter mirrors its
+    // edits into the unit model and sends them to the unit.
+    if (filter != nullptr)
+        filter->setGraph (GridFilterGraph::getInstance());
+
+    if (filter != nullptr && presets != nullptr)
+        filter->setPreset (presets);
 }
 
 void QorFxComponent::startFootControllerMerge (MidiDeviceManager& devices)

@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class MidiDeviceManager;
+class QorFxFilter;
 class StandaloneFilterWindow;
 
 class QorFxComponent : public juce::Component, private SkinManager::QMDocumentListener
@@ -16,10 +17,16 @@ public:
     QorFxComponent();
     ~QorFxComponent() override;
 
-    /** Builds the rest of the editor in its fixed order: the settings, the workspace folders, the current skin (which
-        the asset manager's lookups then read), the foot-controller merge on the main window's MIDI ports, and the
-        registry of skinned components. Called once by the main window after it restored the central state. */
+    /** Builds the rest of the editor in its fixed order: the settings (the restored central state's unit settings
+        win), the workspace folders, the current skin (which the asset manager's lookups then read), the connection
+        manager on the main window's filter, the foot-controller merge on its MIDI ports, the internal clock, the hooks
+        of the models and managers, the current model's configuration, the preset manager, the asset singletons, the
+        unit's USB ports, and the preset manager handed to the filter. Called once by the main window after it
+        restored the central state. */
     void initialize();
+
+    /** Why the start-up loaded no model configuration (the path and the reason); empty when it loaded one. */
+    const juce::String& getStartUpConfigurationProblem() const noexcept { return startUpConfigurationProblem; }
 
     /** Creates the two foot-controller merge objects on these ports (unit to foot controller, then back) with their
         followers: a program change recalls the preset from the current source, a controller moves the external
@@ -39,6 +46,8 @@ private:
     void qmDocumentReplaced (juce::XmlElement* oldDocument, juce::XmlElement* newDocument) override;
 
     juce::Component::SafePointer<StandaloneFilterWindow> mainWindow;
+    QorFxFilter* boundFilter = nullptr; // the main window's filter, handed to the managers by initialize
+    juce::String startUpConfigurationProblem;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorFxComponent)
 };

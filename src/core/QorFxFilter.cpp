@@ -5,6 +5,7 @@
 #include "ModifierCallback.h"
 #include "NyoAudioFilterStreamingDeviceManager.h"
 #include "SettingsKeys.h"
+#include "UnitModelLock.h"
 #include "grid/GridFilterGraph.h"
 #include "midi/QorFxMIDIProtocol2.h"
 #include "presets/PresetManager.h"
@@ -139,7 +140,9 @@ void QorFxFilter::setPreset (PresetManager* manager)
 
 void QorFxFilter::setModelNum (int model)
 {
-    gQOR_FX_MODEL_NUM = model;
+    // Under the callback lock: the clock thread reads the model while it steps the models.
+    if (model != gQOR_FX_MODEL_NUM)
+        UnitModelLock::setModelNumber (model);
     if (model == 3)
         gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES = 1;
 }
@@ -201,13 +204,20 @@ int QorFxFilter::getSelectedEffectId() const
     }
 }
 
+void QorFxFilter::storeOwnValue (float& member, float value)
+{
+    // The processing callback reads the levels and switches once per block, inside this lock.
+    const juce::ScopedLock sl (getCallbackLock());
+    member = value;
+}
+
 void QorFxFilter::setParameter (int id, float value)
 {
     if (isOwnId (id))
     {
         if (auto* member = ownValue (id))
             if (*member != value || std::isnan (value))
-                *member = value;
+                storeOwnValue (*member, value);
         return;
     }
 
@@ -245,7 +255,7 @@ void QorFxFilter::setParameterDefault (int id)
         const float defaults = (id == inputLevelId || id == outputLevelId) ? 0.5f : 0.0f;
         if (auto* member = ownValue (id))
             if (*member != defaults)
-                *member = defaults;
+                storeOwnValue (*member, defaults);
         return;
     }
 
@@ -703,7 +713,8 @@ void QorFxFilter::prepareToPlay (double sampleRate, int)
     suspendProcessing (false);
 }
 
-void QorFxFilter::processStep (float* const* channels, int numChannels, int start, int numSamples)
+void QorFxFilter::processStep (float* const* channels, int numChannels, int start, int numSamples,
+                               bool secondGeneration)
 {
     std::copy_n (channels[0] + start, numSamples, buffL.data());
     if (numInputs > 1 && numChannels > 1)
@@ -725,7 +736,7 @@ void QorFxFilter::processStep (float* const* channels, int numChannels, int star
     while (pendingControllerSamples >= gBLOCKSIZE)
     {
         pendingControllerSamples -= gBLOCKSIZE;
-        if (isSecondGeneration())
+        if (secondGeneration)
             PROTOCOL2::controllers (this);
         else
             PROTOCOL1::controllers (this);
@@ -766,10 +777,14 @@ void QorFxFilter::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
         if (level > 0.99)
             inputClip = true;
 
+    // The model is read once per block, inside the callback lock under which it is switched: every step of a block
+    // runs the same generation's controllers.
+    const bool secondGeneration = isSecondGeneration();
+
     // Never more samples per step than the working buffers hold, and never more than the buffer has.
     auto* const* channels = buffer.getArrayOfWritePointers();
     for (int start = 0; start < numSamples; start += gBLOCKSIZE)
-        processStep (channels, numChannels, start, juce::jmin (gBLOCKSIZE, numSamples - start));
+        processStep (channels, numChannels, start, juce::jmin (gBLOCKSIZE, numSamples - start), secondGeneration);
 
     const auto count = ++blockCount;
     buffer.applyGain ((float) (outputLevel * outputGainMultiplier));

@@ -167,11 +167,12 @@ public:
 
 private:
     float* ownValue (int id) noexcept;
+    void storeOwnValue (float& member, float value);
     void updateFirstGenerationLoad();
     void replaceSelectedBlock();
     /** Cancels the queued grid send and retries when the graph has loaded another preset since; true when it had. */
     bool dropWorkOfAnEarlierPreset();
-    void processStep (float* const* channels, int numChannels, int start, int numSamples);
+    void processStep (float* const* channels, int numChannels, int start, int numSamples, bool secondGeneration);
 
     GridFilterGraph* gridGraph = nullptr;
     PresetManager* presetManager = nullptr;

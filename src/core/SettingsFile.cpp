@@ -59,6 +59,8 @@ void SettingsFile::propertyChanged()
 {
     PropertiesFile::propertyChanged(); // broadcasts and marks the file as needing a save
 
+    if (immediateSaveScopes > 0)
+        return; // saved when the scope ends
     if (saveDelayMs > 0)
         saveTimer.startTimer (saveDelayMs);
     else if (saveDelayMs == 0)

@@ -29,6 +29,24 @@ public:
     /** The result of the last save that ran (ok before the first). */
     juce::Result getLastSaveResult() const;
 
+    /** While one lives, changes are saved when it goes instead of by the timer: for writers that may run while the
+        framework is shutting down (a destructor of a singleton), when no timer may be started any more. */
+    struct ScopedImmediateSave
+    {
+        explicit ScopedImmediateSave (SettingsFile& fileToSave)
+          : file (fileToSave)
+        {
+            ++file.immediateSaveScopes;
+        }
+        ~ScopedImmediateSave()
+        {
+            if (--file.immediateSaveScopes == 0)
+                file.saveCheckedIfNeeded();
+        }
+        SettingsFile& file;
+        JUCE_DECLARE_NON_COPYABLE (ScopedImmediateSave)
+    };
+
     /** The XML text that a save writes: the framework's "PROPERTIES" document, one "VALUE" per key. */
     juce::String createDocumentText();
 
@@ -52,6 +70,7 @@ private:
     const bool savingDisabled;
     SaveTimer saveTimer { *this };
     juce::Result lastSaveResult = juce::Result::ok();
+    int immediateSaveScopes = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsFile)
 };

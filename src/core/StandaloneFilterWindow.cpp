@@ -31,7 +31,7 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
     setUsingNativeTitleBar (false);
 
     // The central state first: it sets the unit model and SysEx id the rest of the start-up uses. The settings file
-    // is loaded afterwards, so the restored unit settings are applied again to make the record win.
+    // is loaded afterwards, so the editor applies the restored unit settings again to make the record win.
     {
         std::unique_ptr<juce::AudioProcessor> created (createPluginFilter());
         if (auto* ours = dynamic_cast<QorFxFilter*> (created.get()))
@@ -86,7 +86,6 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
     auto* editor = new QorFxComponent();
     editor->setMainWindow (this);
     editor->initialize();
-    filter->getStateRecord().reapplyRestoredUnitSettings();
     const auto designWidth = editor->getWidth();
     const auto designHeight = editor->getHeight();
     setContentOwned (editor, true);
@@ -109,18 +108,10 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
 
     addToDesktop (getDesktopWindowStyleFlags());
 
-    if (gQOR_FX_USE_FAKE_AUDIO_IO_DEVICE != 0)
-        if (auto* clock = TimerThread::getInstance())
-            clock->startExt (deviceManager.get());
-
-    // The connection manager finds the unit on these ports from now on; ask for its version at once.
+    // The editor bound the connection manager to these ports; ask the unit for its version at once.
     if (auto* midi = MidiManager::getInstance())
-    {
-        midi->setFilter (filter.get());
-        midi->checkForQorFxTavoUSB();
         if (auto* protocol = midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID))
             protocol->getVersion (-1, -1);
-    }
 
     startTimer (statusTimerId, getStatusTimerIntervalMs());
 }

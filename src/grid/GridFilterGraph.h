@@ -34,6 +34,7 @@ public:
     // The unit side. The protocol object is fetched anew at every use (the application hands in the MIDI manager's
     // protocol of the unit in use); without one nothing is sent.
     void setProtocolSource (std::function<iQorFxMidiProtocol*()> source) { protocolSource = std::move (source); }
+    bool hasProtocolSource() const noexcept { return protocolSource != nullptr; }
     void setModelLink (iGridModelLink* link) noexcept { modelLink = link; }
     iGridModelLink* getModelLink() const noexcept { return modelLink; }
 

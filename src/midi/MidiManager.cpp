@@ -2,6 +2,7 @@
 
 #include "AssetManager/database/AssetDB.h"
 #include "AssetManager/database/AssetManager.h"
+#include "QorFxMIDIProtocol2.h"
 #include "QorFxMidiProtocol2Host.h"
 #include "QorFxMidiProtocolClients.h"
 #include "core/ConfigManager.h"
@@ -9,6 +10,7 @@
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
 #include "core/QorFxFilter.h"
 #include "core/SettingsKeys.h"
+#include "grid/GridFilterGraph.h"
 
 QE_IMPLEMENT_SINGLETON (MidiManager)
 
@@ -39,6 +41,8 @@ MidiManager::MidiManager()
 {
     // Lines reach the file while the setting "MIDILogEnabled" is on (the logger checks it for every line).
     midiLogger->setFileLoggingEnabled (true);
+    // The MIDI log is the framework's logger too: whatever the editor writes to the log goes there.
+    juce::Logger::setCurrentLogger (midiLogger.get());
     installUnitServices();
 }
 
@@ -103,6 +107,8 @@ bool MidiManager::usesUsbAutoConnect() noexcept
 void MidiManager::setFilter (QorFxFilter* filterToUse)
 {
     filter = filterToUse;
+    if (filter != nullptr)
+        juce::Logger::setCurrentLogger (midiLogger.get());
     auto* devices = filter != nullptr && filter->getDeviceManager() != nullptr
                         ? &filter->getDeviceManager()->getMidiDevices()
                         : nullptr;
@@ -167,6 +173,7 @@ iQorFxMidiProtocolHost* MidiManager::getQorFxMIDIThreadHostForDevice (int, int)
         {
             currentHost->setDeviceID (id);
             currentHost->setModelNum (model);
+            installProtocolSources (currentHost->getMidi());
         }
     }
 
@@ -190,6 +197,20 @@ bool MidiManager::initialStatePolled() const
     const auto* host = dynamic_cast<const QorFxMidiProtocol2Host*> (currentHost.get());
     return host == nullptr
            || ! (host->isUpdatingCabNamesFromHardware() && host->isUpdatingGlobalBlockUsedFromHardware());
+}
+
+void MidiManager::installProtocolSources (iQorFxMidiProtocol* protocol)
+{
+    // A second-generation protocol places the grid's first effect when a cabinet is switched off: it reads it from the
+    // grid model at that moment.
+    if (auto* second = dynamic_cast<QorFxMIDIProtocol2*> (protocol))
+        second->setFirstGridCellEffectSource (
+            []
+            {
+                auto* graph = GridFilterGraph::getInstanceWithoutCreating();
+                auto* first = graph != nullptr ? graph->getFilterBlockByIndex (0) : nullptr;
+                return first != nullptr ? (int) first->filterId : 0;
+            });
 }
 
 bool MidiManager::isLiveHost (const iQorFxMidiProtocolHost* host) const noexcept
@@ -290,16 +311,23 @@ void MidiManager::poll()
     setStatus (protocol->getStatusMessage());
     if (changed)
     {
+        // The model the unit reports is the one adopted here, whichever protocol object reported it: a reply that
+        // reaches this poll before its protocol's exchange ended must not load the old model's configuration.
         if (filter != nullptr)
         {
             filter->setFirmwareVersionMajor (versionInfo.versionMajor);
             filter->setFirmwareVersionMinor (versionInfo.versionMinor);
-            filter->setModelNum (gQOR_FX_MODEL_NUM);
+            filter->setModelNum (versionInfo.modelNum);
         }
-        // The editor loaded the configuration of the configured model at start: the first reply reloads nothing.
-        if (versionInfo.modelNum != previous.modelNum && previous.modelNum != -1)
-            if (auto* configs = ConfigManager::getInstance())
-                configs->loadConfig (true);
+        // The first reply names the firmware, which picks the profile; a model change needs its configuration. The
+        // same unit answering again after its host was replaced loads nothing twice. A failure is logged, not shown
+        // modally: this timer would fire again inside the alert's loop.
+        if (versionInfo.modelNum != previous.modelNum)
+            if (auto* configs = ConfigManager::getInstance();
+                configs != nullptr
+                && ! configs->isLoadedFor (gQOR_FX_MODEL_NUM, gQOR_FX_FIRMWARE_VERSION_MAJOR,
+                                           gQOR_FX_FIRMWARE_VERSION_MINOR))
+                configs->loadConfigQuietly (true);
     }
     startTimer (transferStatusTimer, juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS));
 }

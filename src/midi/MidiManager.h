@@ -43,6 +43,9 @@ public:
     /** Binds the filter and its ports, makes the first host and starts polling. */
     void setFilter (QorFxFilter* filterToUse);
 
+    /** The central state object bound by setFilter, or null. */
+    QorFxFilter* getFilter() const noexcept { return filter; }
+
     /** Binds ports without a filter (tests, tools). */
     void setDevices (MidiDeviceManager* devices);
 
@@ -109,6 +112,8 @@ private:
     void startRegularTimers (int pollMs);
     static bool usesUsbAutoConnect() noexcept;
     static void installUnitServices();
+    /** Hands a new protocol object what it reads of the rest of the editor. */
+    static void installProtocolSources (iQorFxMidiProtocol* protocol);
 
     MidiDeviceManager* deviceManager = nullptr;
     QorFxFilter* filter = nullptr;

@@ -755,6 +755,7 @@ void QorFxMIDIProtocol::timerCallback (int timerID)
 
         case exchangeEndTimer:
             stopTimer (exchangeEndTimer);
+            adoptReportedUnitIdentity();
             doneDownloadingSysex (notify);
             break;
 
@@ -1002,14 +1003,9 @@ void QorFxMIDIProtocol::handleSysEx (const uint8_t* data, int size, const juce::
                                 + " VERSION=" + juce::String (major) + " REVISON=" + juce::String (minor),
                             true, port);
             if (sysexId != gQOR_FX_SYSEX_ID)
-            {
-                gQOR_FX_SYSEX_ID = sysexId;
-                gQOR_FX_MODEL_NUM = model;
-            }
+                reportUnitIdentity (sysexId, model);
             else if (model != gQOR_FX_MODEL_NUM && major > 0)
-            {
-                gQOR_FX_MODEL_NUM = model;
-            }
+                reportUnitIdentity (-1, model);
             notify = true;
             setTransientStatus ("Status : Get Version Info...", 10);
             startTimer (exchangeEndTimer, 50);

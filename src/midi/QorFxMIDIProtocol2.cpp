@@ -968,6 +968,7 @@ void QorFxMIDIProtocol2::timerCallback (int timerID)
 
         case exchangeEndTimer:
             stopTimer (exchangeEndTimer);
+            adoptReportedUnitIdentity();
             doneDownloadingSysex (replySeen);
             break;
 
@@ -1231,10 +1232,7 @@ void QorFxMIDIProtocol2::handleOtherModelVersion (const uint8_t* data, int size,
                     true, port);
 
     if (id != gQOR_FX_SYSEX_ID || model != gQOR_FX_MODEL_NUM)
-    {
-        gQOR_FX_SYSEX_ID = id;
-        gQOR_FX_MODEL_NUM = model;
-    }
+        reportUnitIdentity (id, model);
     setStatusMessage ("Status : Get Version Info...", 10);
     endExchange (queryVersion, 50);
 }
@@ -1349,10 +1347,7 @@ void QorFxMIDIProtocol2::handleReply (int function, const uint8_t* data, int siz
                 info = versionInfo;
             }
             if (info.modelNum != gQOR_FX_MODEL_NUM && info.modelNum >= 0 && info.versionMajor > 0)
-            {
-                gQOR_FX_SYSEX_ID = info.sysexID;
-                gQOR_FX_MODEL_NUM = info.modelNum;
-            }
+                reportUnitIdentity (info.sysexID, info.modelNum);
             logMIDIMessage (kind,
                             "version = " + juce::String (info.versionMajor)
                                 + " revision = " + juce::String (info.versionMinor),

@@ -132,6 +132,7 @@ public:
     /** Where setParameter finds the block of the grid's first cell, which some parameter changes must place again
         before they are sent; without it they are sent at once. */
     void setFirstGridCellEffectSource (std::function<int()> source) { firstGridCellEffect = std::move (source); }
+    bool hasFirstGridCellEffectSource() const noexcept { return firstGridCellEffect != nullptr; }
 
     /** Sends a cabinet of 2048 words as cabinet cab. */
     void sendCab (int cab, const int* words, bool flag);

@@ -1,6 +1,7 @@
 #include "QorFxMidiProtocolBase.h"
 
 #include "core/SettingsKeys.h"
+#include "core/UnitModelLock.h"
 
 QorFxMidiProtocolBase::QorFxMidiProtocolBase (MidiDeviceManager& devicesToUse, MidiLogger* loggerToUse)
   : devices (devicesToUse),
@@ -119,4 +120,25 @@ void QorFxMidiProtocolBase::flushLog()
     }
     if (logger != nullptr && text.isNotEmpty())
         logger->logMessage (text);
+}
+
+void QorFxMidiProtocolBase::reportUnitIdentity (int sysexId, int model)
+{
+    const juce::ScopedLock sl (lock);
+    reportedSysexId = sysexId;
+    reportedModel = model;
+}
+
+void QorFxMidiProtocolBase::adoptReportedUnitIdentity()
+{
+    int sysexId = -1, model = -1;
+    {
+        const juce::ScopedLock sl (lock);
+        std::swap (sysexId, reportedSysexId);
+        std::swap (model, reportedModel);
+    }
+    if (sysexId >= 0)
+        gQOR_FX_SYSEX_ID = sysexId;
+    if (model >= 0 && model != gQOR_FX_MODEL_NUM)
+        UnitModelLock::setModelNumber (model);
 }

@@ -46,6 +46,14 @@ protected:
     /** Hands the pending log text to the logger. */
     void flushLog();
 
+    /** Keeps the SysEx id and model a version reply asks the editor to adopt (-1 leaves one as it is). The MIDI
+        input thread never writes the settings itself: the clock thread reads the model while it steps the models.
+        Any thread. */
+    void reportUnitIdentity (int sysexId, int model);
+    /** Adopts the identity last reported, if any: the SysEx id plainly, the model under the unit models' lock.
+        Message thread, before the exchange's change message goes out. */
+    void adoptReportedUnitIdentity();
+
     MidiDeviceManager& devices;
     MidiLogger* const logger;
     iQorFxMidiProtocolHost* owner = nullptr;
@@ -60,6 +68,7 @@ protected:
 private:
     juce::String inputDeviceName, outputDeviceName;
     juce::String pendingLog;
+    int reportedSysexId = -1, reportedModel = -1; // under lock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorFxMidiProtocolBase)
 };

@@ -7,6 +7,7 @@
 #include "core/SettingsStorage.h"
 #include "midi/MidiManager.h"
 #include "midi/QorFxMidiProtocolClients.h"
+#include "unitmodel2/ProtocolProxy.h"
 
 QE_IMPLEMENT_SINGLETON (PresetManager)
 
@@ -30,6 +31,7 @@ PresetManager::PresetManager()
     }
 
     clearTables();
+    lendBuffersToProxy();
 
     if (auto* clients = QorFxMidiProtocolClients::getInstance())
         clients->addQorFxMidiProtocolClient (this);
@@ -51,6 +53,12 @@ PresetManager::~PresetManager()
     detachFromUnit();
     stopTimer (0);
     clearSingletonInstance();
+}
+
+void PresetManager::lendBuffersToProxy()
+{
+    if (auto* proxy = ProtocolProxy::getInstance())
+        proxy->setPresetSide (makePresetSide());
 }
 
 bool PresetManager::editorMode() const noexcept
@@ -228,6 +236,8 @@ void PresetManager::detachFromUnit()
 
 void PresetManager::setFilter (QorFxFilter* filterToUse)
 {
+    // The proxy may have been made again since this manager lent it its images.
+    lendBuffersToProxy();
     filter = filterToUse;
     modelNumber = gQOR_FX_MODEL_NUM;
     sysexId = gQOR_FX_SYSEX_ID;
@@ -370,6 +380,8 @@ void PresetManager::writeSmartStartup()
         return;
     if (auto* settings = storage->getUserSettings())
     {
+        // Written at once: this runs from the destructor, possibly while the framework shuts down.
+        const SettingsFile::ScopedImmediateSave saveNow (*settings);
         settings->setValue (smartStartupKey, gQOR_FX_SMART_STARTUP);
         settings->setValue (smartStartupModeKey, sourceMode);
         settings->setValue (smartStartupIndexKey, currentPresetNumber);

@@ -240,6 +240,8 @@ private:
     void attachToUnit();
     void detachFromUnit();
     void writeSmartStartup();
+    /** Lends the model proxy the images and the change notices it works with. */
+    void lendBuffersToProxy();
 
     bool presetHasChanged = false;
     bool presetWasLoaded = false;

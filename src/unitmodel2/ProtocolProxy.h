@@ -8,13 +8,14 @@
 #include "core/ManagerSingleton.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
 
-class ProtocolProxy
+class ProtocolProxy : private juce::DeletedAtShutdown
 {
     QE_DECLARE_SINGLETON (ProtocolProxy)
 
@@ -34,9 +35,14 @@ public:
     };
 
     ProtocolProxy() = default;
-    ~ProtocolProxy() { clearSingletonInstance(); }
+    ~ProtocolProxy() override { clearSingletonInstance(); }
 
     void setPresetSide (PresetSide side) { presetSide = std::move (side); }
+    /** Whether a preset manager lent its images and change notices. */
+    bool hasPresetSide() const noexcept
+    {
+        return presetSide.editBuff != nullptr && presetSide.editBuff2 != nullptr && presetSide.sendChange != nullptr;
+    }
 
     static bool isSecondGeneration() noexcept;
 

@@ -1,24 +1,25 @@
 #include "core/StandaloneFilterWindow.h"
+#include "AssetManager/database/AssetManager.h"
 #include "core/FilterStateRecord.h"
+#include "core/NyoAudioFilterStreamingDeviceManager.h"
 #include "core/QorFxComponent.h"
 #include "core/QorFxFilter.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStorage.h"
-#include "core/NyoAudioFilterStreamingDeviceManager.h"
 #include "core/TimerThread.h"
+#include "fixtures/ModelFixtures.h"
 #include "framework/LoopbackMidiPortBackend.h"
-#include "AssetManager/database/AssetManager.h"
 #include "framework/SafeFileWriter.h"
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
 #include "presets/PresetManager.h"
+#include "skins/SkinManager.h"
+#include "support/MessageLoop.h"
+#include "support/VirtualUnit.h"
 #include "unitmodel1/core/BlockFramework.h"
 #include "unitmodel1/core/Controllers.h"
 #include "unitmodel2/Protocol2Controllers.h"
 #include "unitmodel2/Protocol2Records.h"
-#include "support/VirtualUnit.h"
-#include "skins/SkinManager.h"
-#include "support/MessageLoop.h"
 
 #include "support/NullProtocol.h"
 
@@ -34,8 +35,11 @@ struct WindowFixture : testing::Test
 {
     static void SetUpTestSuite()
     {
+        // Bound once per process: the settings objects keep the file that the first binding opened.
         static juce::TemporaryFile configFolder;
-        SettingsStorage::getInstance()->bind (configFolder.getFile(), "Qor-Edit");
+        auto* storage = SettingsStorage::getInstance();
+        if (! storage->isBound())
+            storage->bind (configFolder.getFile(), "Qor-Edit");
     }
 
     juce::PropertySet settings;
@@ -180,6 +184,9 @@ TEST_F (WindowFixture, TheInternalClockDrivesTheFilterAndTheSavedAudioChoiceSurv
 
 TEST_F (WindowFixture, FindsTheVirtualUnitOnLoopbackPortsAndLetsItGoOnClose)
 {
+    ModelFixtures::Folder models; // the unit's first reply loads its model's configuration
+    models.writeConfig ("Tavo", ModelFixtures::makeSecondGenConfig()->toString());
+    models.writeProfile ("Tavo", "default.profile", ModelFixtures::makeSecondGenProfile()->toString());
     LoopbackMidiPortBackend ports;
     VirtualUnit unit (ports.addDevice ("QOR-FX TAVO MIDI 1"));
     unit.setVersion (3, 4, 3);

@@ -1,5 +1,6 @@
 #include "AssetManager.h"
 
+#include "AssetManager/database/AssetFileOps.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
@@ -419,9 +420,13 @@ void AssetManager::reloadCacheDbs (bool deleteCaches)
                 if (*cache != nullptr)
                     databases.removeObject (cache->get());
         }
+        // Emptied directly, not through a database: a new one would start scanning the old images while they go,
+        // and list the other generation's images as the new cache.
+        auto* helper = QMXMLParserHelper::getInstance();
         for (auto place : { WorkspaceFolders::QORFX_BANKA, WorkspaceFolders::QORFX_BANKB, WorkspaceFolders::QORFX_BANKC,
                             WorkspaceFolders::QORFX_CABS })
-            deleteCache (placePath (place));
+            if (const auto path = placePath (place); helper != nullptr && juce::File::isAbsolutePath (path))
+                AssetFileOps::clearFolderInside (juce::File (path), juce::File (helper->getWorkSpacePath()));
     }
 
     auto a = placeDatabase (WorkspaceFolders::QORFX_BANKA);

@@ -3,13 +3,13 @@
 #include "core/ModelNames.h"
 #include "core/ProfileManager.h"
 #include "core/SettingsKeys.h"
+#include "core/UnitModelLock.h"
 #include "framework/DialogService.h"
 #include "unitmodel2/Huffman.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/Protocol2Records.h"
 
 #include <algorithm>
-#include <atomic>
 #include <initializer_list>
 #include <optional>
 #include <tuple>
@@ -1293,6 +1293,12 @@ void AssetUtilities::setModelSwitch (ModelSwitch newSwitch)
     modelSwitch = std::move (newSwitch);
 }
 
+bool AssetUtilities::hasModelSwitch() const
+{
+    const juce::ScopedLock sl (seamLock);
+    return modelSwitch.isUnitConnected != nullptr && modelSwitch.switchToModel != nullptr;
+}
+
 bool AssetUtilities::translateAsset (Bytes image, int expectedLength, int configuredModel, bool offerModelChange) const
 {
     const int model = getAssetProductFromSysex (image);
@@ -1473,19 +1479,14 @@ bool AssetUtilities::havePresetSettingsChanged (Bytes a, Bytes b) noexcept
 }
 
 //==============================================================================
-namespace
-{
-std::atomic<juce::CriticalSection*> liveModelLock { nullptr };
-} // namespace
-
 void AssetUtilities::setModelLock (juce::CriticalSection* lock) noexcept
 {
-    liveModelLock.store (lock, std::memory_order_release);
+    UnitModelLock::install (lock);
 }
 
 juce::CriticalSection* AssetUtilities::getModelLock() noexcept
 {
-    return liveModelLock.load (std::memory_order_acquire);
+    return UnitModelLock::get();
 }
 
 void AssetUtilities::setProfileSource (ProfileSource source)

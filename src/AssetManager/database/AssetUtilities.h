@@ -239,6 +239,8 @@ public:
         std::function<void (int model)> switchToModel; // model, configuration, preset manager and protocol
     };
     void setModelSwitch (ModelSwitch modelSwitch);
+    /** Whether a model switch is installed. */
+    bool hasModelSwitch() const;
 
     /** The three-letter grid name of an effect id; empty outside the table. */
     static juce::String getEffectGridNameFromUID (int effectId);

@@ -1,0 +1,19 @@
+#pragma once
+
+// The lock that guards both unit models and the choice between them (gQOR_FX_MODEL_NUM) while the clock thread steps
+// the models: the processor's callback lock, installed by the processor while it exists. Any thread.
+
+#include <juce_core/juce_core.h>
+
+namespace UnitModelLock
+{
+/** Installs the lock (not owned); null removes it. */
+void install (juce::CriticalSection* lock) noexcept;
+
+/** The installed lock, or null while no processor exists. */
+juce::CriticalSection* get() noexcept;
+
+/** Switches gQOR_FX_MODEL_NUM to model under the installed lock (plainly while none is installed), so that the
+    clock thread sees the model before or after a switch, never in between. Message thread. */
+void setModelNumber (int model);
+} // namespace UnitModelLock

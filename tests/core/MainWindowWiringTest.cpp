@@ -1,0 +1,245 @@
+// The real main window, built as the application builds it (loopback MIDI ports, a scratch settings folder and home),
+// must leave every hook, source and setter installed that the rest of the editor calls through. Each seam the running
+// app installs has a row in the table of EverySeamIsInstalled; a seam added later joins it there.
+
+#include "AssetManager/database/AssetDB.h"
+#include "AssetManager/database/AssetManager.h"
+#include "AssetManager/database/AssetUtilities.h"
+#include "AssetManager/database/QMXMLParserHelper.h"
+#include "AssetManager/database/TestWorkspace.h"
+#include "core/ConfigManager.h"
+#include "core/EngineConstants.h"
+#include "core/NyoAudioFilterStreamingDeviceManager.h"
+#include "core/ProfileManager.h"
+#include "core/QorFxComponent.h"
+#include "core/QorFxFilter.h"
+#include "core/SettingsKeys.h"
+#include "core/SettingsStorage.h"
+#include "core/StandaloneFilterWindow.h"
+#include "core/TimerThread.h"
+#include "fixtures/ModelFixtures.h"
+#include "framework/LoopbackMidiPortBackend.h"
+#include "framework/SafeFileWriter.h"
+#include "grid/GridFilterGraph.h"
+#include "midi/MidiManager.h"
+#include "midi/MidiMergeThreadHost.h"
+#include "midi/QorFxMIDIProtocol2.h"
+#include "presets/PresetManager.h"
+#include "support/MessageLoop.h"
+#include "support/ScriptedDialogs.h"
+#include "support/VirtualUnit1.h"
+#include "unitmodel1/core/Modifiers.h"
+#include "unitmodel2/Protocol2Params.h"
+#include "unitmodel2/ProtocolProxy.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ChangeCounter : juce::ChangeListener
+{
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+    int count = 0;
+};
+
+/** Takes every process-wide seam away first, so that only the window can have installed what the tests find, and
+    takes them away again afterwards (the state of a process without an editor). */
+struct MainWindowWiring : testing::Test
+{
+    static void SetUpTestSuite()
+    {
+        // Bound once per process: the settings objects keep the file that the first binding opened.
+        static juce::TemporaryFile configFolder;
+        auto* storage = SettingsStorage::getInstance();
+        if (! storage->isBound())
+            storage->bind (configFolder.getFile(), "Qor-Edit");
+    }
+
+    void SetUp() override
+    {
+        removeSeams();
+        savedModel = gQOR_FX_MODEL_NUM;
+        savedMatches = gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES;
+    }
+
+    void TearDown() override
+    {
+        removeSeams();
+        gQOR_FX_MODEL_NUM = savedModel;
+        gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES = savedMatches;
+    }
+
+    static void removeSeams()
+    {
+        PROTOCOL2::setHostHooks ({});
+        PROTOCOL1::sendModifierMessage = nullptr;
+        auto* profiles = ProfileManager::getInstance();
+        profiles->getCachedCabName = nullptr;
+        profiles->requestCabNamesFromUnit = nullptr;
+        auto* configs = ConfigManager::getInstance();
+        configs->setModelLock (nullptr);
+        configs->areCacheDatabasesLoaded = nullptr;
+        configs->reselectPresetSource = nullptr;
+        ProtocolProxy::getInstance()->setPresetSide ({});
+        PresetManager::getInstance()->setFilter (nullptr);
+        AssetUtilities::getInstance()->setModelSwitch ({});
+        GridFilterGraph::getInstance()->setProtocolSource (nullptr);
+        juce::Logger::setCurrentLogger (nullptr);
+    }
+
+    juce::PropertySet settings;
+    TestWorkspace workspace;
+    int savedModel = 3, savedMatches = 0;
+};
+} // namespace
+
+TEST_F (MainWindowWiring, EverySeamIsInstalled)
+{
+    ModelFixtures::Folder models;
+    models.writeConfig ("Tavo", ModelFixtures::makeSecondGenConfig()->toString());
+    models.writeProfile ("Tavo", "default.profile", ModelFixtures::makeSecondGenProfile()->toString());
+    gQOR_FX_MODEL_NUM = 3;
+
+    LoopbackMidiPortBackend ports;
+    StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+    auto* filter = window.getFilter();
+    auto* midi = MidiManager::getInstance();
+    ASSERT_NE (filter, nullptr);
+
+    const std::pair<const char*, std::function<bool()>> seams[] = {
+        { "second-generation modifier relay", [] { return PROTOCOL2::getHostHooks().sendModifierMessage != nullptr; } },
+        { "second-generation bypass to the grid model",
+          [] { return PROTOCOL2::getHostHooks().setBypassBlock != nullptr; } },
+        { "second-generation looper state from the protocol",
+          [] { return PROTOCOL2::getHostHooks().getLooperState != nullptr; } },
+        { "first-generation modifier relay", [] { return PROTOCOL1::sendModifierMessage != nullptr; } },
+        { "first grid cell effect of the protocol in use",
+          [midi]
+          {
+              auto* protocol =
+                  dynamic_cast<QorFxMIDIProtocol2*> (midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID));
+              return protocol != nullptr && protocol->hasFirstGridCellEffectSource();
+          } },
+        { "cabinet names of the transfer host",
+          [] { return ProfileManager::getInstance()->areCabinetNameHooksInstalled(); } },
+        { "preset side of the model proxy", [] { return ProtocolProxy::getInstance()->hasPresetSide(); } },
+        { "central state of the preset manager",
+          [filter] { return PresetManager::getInstance()->getFilter() == filter; } },
+        { "preset manager of the central state",
+          [filter] { return filter->getPresetManager() == PresetManager::getInstance(); } },
+        { "model-switch offer", [] { return AssetUtilities::getInstance()->hasModelSwitch(); } },
+        { "asset manager made at start-up", [] { return AssetManager::getInstanceWithoutCreating() != nullptr; } },
+        { "MIDI log as the framework's logger",
+          [midi] { return juce::Logger::getCurrentLogger() == midi->getMidiLogger(); } },
+        { "model lock of the configuration",
+          [filter] { return ConfigManager::getInstance()->getModelLock() == &filter->getModelLock(); } },
+        { "model lock of the asset decoders",
+          [filter] { return AssetUtilities::getModelLock() == &filter->getModelLock(); } },
+        { "cache hooks of the configuration",
+          []
+          {
+              auto* configs = ConfigManager::getInstance();
+              return configs->areCacheDatabasesLoaded != nullptr && configs->reselectPresetSource != nullptr;
+          } },
+        { "unit services of the asset databases", [] { return AssetDB::getUnitServices().transferHost != nullptr; } },
+        { "central state of the connection manager", [midi, filter] { return midi->getFilter() == filter; } },
+        { "protocol source of the grid model", [] { return GridFilterGraph::getInstance()->hasProtocolSource(); } },
+        { "grid model mirrored by the central state",
+          [filter]
+          {
+              auto* graph = GridFilterGraph::getInstance();
+              return filter->getGraph() == graph && graph->getModelLink() != nullptr;
+          } },
+        { "foot-controller merge on the window's ports",
+          [] { return MidiMergeThreadHost::getInstance()->getNumMergeThreads() == 2; } },
+        { "internal clock driving the central state", [] { return TimerThread::getInstance()->isPlaying(); } },
+        { "model configuration loaded at start-up",
+          [&window] { return window.getEditor()->getStartUpConfigurationProblem().isEmpty(); } },
+    };
+
+    for (const auto& [name, installed] : seams)
+        EXPECT_TRUE (installed()) << name;
+}
+
+TEST_F (MainWindowWiring, AStartWithoutAConfigurationSaysWhyAndGoesOn)
+{
+    ModelFixtures::Folder emptyInstallation;
+    gQOR_FX_MODEL_NUM = 3;
+    ScriptedDialogsScope dialogs; // nothing is scripted: a modal question here fails the test
+
+    LoopbackMidiPortBackend ports;
+    StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+    const auto& problem = window.getEditor()->getStartUpConfigurationProblem();
+    EXPECT_TRUE (problem.contains (emptyInstallation.getRoot().getChildFile ("Configs").getFullPathName())) << problem;
+    EXPECT_TRUE (problem.contains ("Tavo")) << problem;
+    EXPECT_TRUE (problem.contains ("The file doesn't exist")) << problem;
+    EXPECT_TRUE (dialogs.dialogs.getShown().empty());
+    EXPECT_TRUE (AssetManager::getInstanceWithoutCreating() != nullptr) << "the start went on";
+}
+
+TEST_F (MainWindowWiring, AReplyOfTheOtherGenerationLoadsItsConfigurationOnceAndRebuildsTheUnitCaches)
+{
+    ModelFixtures::Folder models;
+    models.writeConfig ("Tavo", ModelFixtures::makeSecondGenConfig()->toString());
+    models.writeProfile ("Tavo", "default.profile", ModelFixtures::makeSecondGenProfile()->toString());
+    models.writeConfig ("Brio", ModelFixtures::makeFirstGenConfig()->toString());
+    models.writeProfile ("Brio", "default.profile", ModelFixtures::makeFirstGenProfile()->toString());
+    gQOR_FX_MODEL_NUM = 3;
+
+    LoopbackMidiPortBackend ports;
+    VirtualUnit1 unit (ports.addDevice ("Brio MIDI"));
+    unit.setVersion (2, 5);
+
+    StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+    auto* configs = ConfigManager::getInstance();
+    ASSERT_TRUE (window.getEditor()->getStartUpConfigurationProblem().isEmpty());
+    ASSERT_STREQ (gXMLConfigName, "Fixture Tavo");
+    EXPECT_EQ (configs->getModelLock(), &window.getFilter()->getModelLock());
+
+    // The second generation's cache holds an image of its own; the switch must not leave it to the first generation.
+    auto* assets = AssetManager::getInstance();
+    const auto cacheFolder = juce::File (assets->getQorFxBankDB (0)->dbPath);
+    const auto stale = cacheFolder.getChildFile ("second generation.syx");
+    ASSERT_TRUE (SafeFileWriter::write (stale, std::vector<uint8_t> (6487, 0x10).data(), 6487).wasOk());
+
+    configs->dispatchPendingMessages(); // the start-up load's own notice, if any
+    ChangeCounter loads;
+    configs->addChangeListener (&loads);
+
+    auto& devices = window.getDeviceManager()->getMidiDevices();
+    devices.setMidiInputEnabled ("Brio MIDI", true, gQOR_FX_QOR_FX_DEVICE_UID);
+    devices.setMidiOutputEnabled ("Brio MIDI", true, gQOR_FX_QOR_FX_DEVICE_UID);
+
+    auto* midi = MidiManager::getInstance();
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [&]
+        {
+            iQorFxMidiProtocol::QFXVERSIONINFO info { -1, -1, -1, -1 };
+            midi->getVersionInfo (info);
+            return midi->isConnected() && info.modelNum == 1 && midi->getCurrentHost() != nullptr
+                   && midi->getCurrentHost()->getProtocolVersion() == 1;
+        },
+        10000));
+    // Two more polls: the first-generation protocol answering again must load nothing more.
+    MessageLoop::runFor (2 * MidiManager::pollIntervalMs);
+    configs->removeChangeListener (&loads);
+
+    EXPECT_EQ (gQOR_FX_MODEL_NUM, 1);
+    EXPECT_STREQ (gXMLConfigName, "Fixture Brio");
+    EXPECT_EQ (loads.count, 1);
+    EXPECT_TRUE (configs->isLoadedFor (1, 2, 5));
+    EXPECT_EQ (configs->getModelLock(), &window.getFilter()->getModelLock());
+
+    EXPECT_FALSE (stale.exists()) << "the unit's caches were emptied for the first generation";
+    const auto rebuilt = assets->getQorFxBankDB (0);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return assets->areCacheDBsLoaded(); }, 5000));
+    ASSERT_GT (rebuilt->getNumItems(), 0);
+    for (int i = 0; i < rebuilt->getNumItems(); ++i)
+        EXPECT_EQ (rebuilt->getAssetInfo (i, AssetTypes::ANY)->sysexType, SysexTypes::PRESET) << "slot " << i;
+
+    // The configuration manager outlives the test: it goes back to the second generation the others start from.
+    devices.setMidiInputEnabled ("Brio MIDI", false, 0);
+    devices.setMidiOutputEnabled ("Brio MIDI", false, 0);
+    window.getFilter()->setModelNum (3);
+    EXPECT_TRUE (configs->loadConfigQuietly (false));
+}
