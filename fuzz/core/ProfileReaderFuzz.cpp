@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static const bool configured = []
     {
         const auto file = FuzzSupport::writeInput ("fuzz.qorml", reinterpret_cast<const uint8_t*> (configText),
-                                                    std::strlen (configText));
+                                                   std::strlen (configText));
         gQOR_FX_MODEL_NUM = 3;
         PROTOCOL2::initEffects();
         return ConfigManager::getInstance()->loadDocument (file).wasOk();

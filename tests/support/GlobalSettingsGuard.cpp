@@ -22,13 +22,12 @@ GlobalSettingsGuard::GlobalSettingsGuard()
     for (std::size_t i = 0; i < count; ++i)
         ints.push_back ({ intKeys[i].variable, *intKeys[i].variable });
 
-    for (auto* variable : { &gEDITOR_INVERT_COLORS, &gEDITOR_COLORIZE, &gEDITOR_HUE_ROT, &gEDITOR_SAT_MULT,
-                            &gEDITOR_BRI_MULT, &gQOR_FX_DEFAULT_TEMPO_IN_MILLISECONDS, &gQOR_FX_FIRMWARE_VERSION_MAJOR,
-                            &gQOR_FX_FIRMWARE_VERSION_MINOR, &gQOR_FX_TAVO_LOOPERBYP_CC_NUM,
-                            &gQOR_FX_TAVO_LOOPERHALF_CC_NUM, &gQOR_FX_TAVO_LOOPERUNDO_CC_NUM,
-                            &gQOR_FX_TAVO_LOOPERMETRO_CC_NUM, &gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES,
-                            &gQOR_FX_TAVO_NUM_CABS_FACTORY, &gQOR_FX_TAVO_NUM_CABS_USER, &gQOR_FX_TAVO_NUM_CABS_TOTAL,
-                            &gQOR_FX_DUMP_RETRY_COUNT })
+    for (auto* variable :
+         { &gEDITOR_INVERT_COLORS, &gEDITOR_COLORIZE, &gEDITOR_HUE_ROT, &gEDITOR_SAT_MULT, &gEDITOR_BRI_MULT,
+           &gQOR_FX_DEFAULT_TEMPO_IN_MILLISECONDS, &gQOR_FX_FIRMWARE_VERSION_MAJOR, &gQOR_FX_FIRMWARE_VERSION_MINOR,
+           &gQOR_FX_TAVO_LOOPERBYP_CC_NUM, &gQOR_FX_TAVO_LOOPERHALF_CC_NUM, &gQOR_FX_TAVO_LOOPERUNDO_CC_NUM,
+           &gQOR_FX_TAVO_LOOPERMETRO_CC_NUM, &gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES, &gQOR_FX_TAVO_NUM_CABS_FACTORY,
+           &gQOR_FX_TAVO_NUM_CABS_USER, &gQOR_FX_TAVO_NUM_CABS_TOTAL, &gQOR_FX_DUMP_RETRY_COUNT })
         ints.push_back ({ variable, *variable });
 
     for (auto* variable : { &gEDITOR_HUE, &gEDITOR_CON, &gEDITOR_SAT, &gEDITOR_BRI })
