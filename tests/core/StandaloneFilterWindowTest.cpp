@@ -28,8 +28,12 @@ struct WindowFixture : testing::Test
 {
     static void SetUpTestSuite()
     {
+        // Bound once per process, whichever window test runs first: the settings manager keeps the settings object
+        // of the first binding, which binding again would delete.
         static juce::TemporaryFile configFolder;
-        SettingsStorage::getInstance()->bind (configFolder.getFile(), "Qor-Edit");
+        auto* storage = SettingsStorage::getInstance();
+        if (storage->getApplicationProperties().getStorageParameters().applicationName.isEmpty())
+            storage->bind (configFolder.getFile(), "Qor-Edit");
     }
 
     juce::PropertySet settings;
