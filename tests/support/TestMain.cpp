@@ -13,6 +13,7 @@
 #include <optional>
 
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 namespace
 {
@@ -47,9 +48,10 @@ int main (int argc, char** argv)
     testing::InitGoogleTest (&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append (new ProcessStateRestorer());
 
-    // Tests never touch the real home folder: settings, workspace, logs and trash all go to a scratch home.
+    // Tests never touch the real home folder: settings, workspace, logs and trash all go to a scratch home, one per
+    // process (test programs started side by side must not share one).
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("qe-test-home", {}, false);
+                          .getNonexistentChildFile ("qe-test-home-" + juce::String (getpid()), {}, false);
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     for (const auto* variable : { "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR",
