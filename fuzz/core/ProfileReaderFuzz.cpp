@@ -7,6 +7,8 @@
 #include "unitmodel2/Protocol2Effects.h"
 #include "unitmodel2/Protocol2Params.h"
 
+#include <cstring>
+
 namespace
 {
 const char* const configText = R"(<CONFIG name="fuzz">
@@ -33,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     static const bool configured = []
     {
-        const auto file = FuzzSupport::setUpOnce().getChildFile ("fuzz.qorml");
-        SafeFileWriter::writeText (file, configText);
+        const auto file = FuzzSupport::writeInput ("fuzz.qorml", reinterpret_cast<const uint8_t*> (configText),
+                                                   std::strlen (configText));
         gQOR_FX_MODEL_NUM = 3;
         PROTOCOL2::initEffects();
         return ConfigManager::getInstance()->loadDocument (file).wasOk();

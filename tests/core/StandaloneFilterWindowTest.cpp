@@ -35,7 +35,8 @@ struct WindowFixture : testing::Test
 {
     static void SetUpTestSuite()
     {
-        // Bound once per process: the settings objects keep the file that the first binding opened.
+        // Bound once per process, whichever window test runs first: the settings manager keeps the settings object
+        // of the first binding, which binding again would delete.
         static juce::TemporaryFile configFolder;
         auto* storage = SettingsStorage::getInstance();
         if (! storage->isBound())

@@ -4,7 +4,8 @@
 
 TEST (Base64Block, RoundTripsTheFrameworkForm)
 {
-    juce::MemoryBlock original ("\x01\x02\x03 some bytes", 16);
+    static constexpr char bytes[] = "\x01\x02\x03 some bytes\x00\xff"; // a zero and a high byte inside
+    juce::MemoryBlock original (bytes, sizeof (bytes));
     juce::MemoryBlock decoded;
     ASSERT_TRUE (Base64Block::decode (original.toBase64Encoding(), decoded));
     EXPECT_EQ (decoded, original);

@@ -1,14 +1,19 @@
 // The tests' entry point: JUCE's message manager runs on the test thread for the whole run, so timers, async updates
 // and change broadcasts work in every test.
 
+#include "GlobalSettingsGuard.h"
+#include "framework/Clock.h"
+#include "framework/DialogService.h"
 #include "skins/SkinableComponentList.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 namespace
 {
@@ -18,15 +23,35 @@ int ignoreXError (Display*, XErrorEvent*)
 {
     return 0;
 }
+
+/** Puts every process-wide setting back after each test, and the real clock and dialogs, so that no test depends on
+    what ran before it (the program must pass in any order, as --gtest_shuffle runs it). */
+class ProcessStateRestorer final : public testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart (const testing::TestInfo&) override { settings.emplace(); }
+
+    void OnTestEnd (const testing::TestInfo&) override
+    {
+        settings.reset();
+        Clock::install (nullptr);
+        DialogService::install (nullptr);
+    }
+
+private:
+    std::optional<GlobalSettingsGuard> settings;
+};
 } // namespace
 
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append (new ProcessStateRestorer());
 
-    // Tests never touch the real home folder: settings, workspace, logs and trash all go to a scratch home.
+    // Tests never touch the real home folder: settings, workspace, logs and trash all go to a scratch home, one per
+    // process (test programs started side by side must not share one).
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("qe-test-home", {}, false);
+                          .getNonexistentChildFile ("qe-test-home-" + juce::String (getpid()), {}, false);
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     for (const auto* variable : { "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR",

@@ -22,6 +22,9 @@ struct Protocol2Ctrl : ::testing::Test
         resetControllersLevel();
         setLFORandomSeed (1234);
         main_power_dB = -100.0f;
+        // Initialisation sets the parameters only; what the controllers ran into before starts afresh here.
+        std::fill_n (getControl(), numControlValues, 0.0f);
+        d().envValue = 0.0f;
     }
 
     static CTRLDATA& d() { return getControllersBlock()->d; }

@@ -97,6 +97,7 @@ TEST_F (Protocol2Setup, InitEffectWritesProfileDefaults)
 TEST_F (Protocol2Setup, UpdateEffectRefreshesBypassAndIgnoresOtherActions)
 {
     auto* wah = findEffect (124);
+    wah->bypassed = 0;
     getPatch()[2604 + 12] = 1;
     updateEffect (wah, 7);
     EXPECT_EQ (wah->bypassed, 0);

@@ -176,9 +176,9 @@ TEST_F (Protocol2Model, BypassWordAndMemberAgree)
 
 TEST_F (Protocol2Model, TypeChangeResetsTheNonStickyParametersOfTheSelectedSet)
 {
+    selectSet (106, 0);
     for (int p = 1; p < 10; ++p)
         setParamVal (106, p, 5000.0f);
-    selectSet (106, 0);
     setParamVal (106, 0, 2.0f); // variant 2: defaults 200 + p
 
     EXPECT_EQ (word (1078 + 0), 2);

@@ -20,6 +20,7 @@ struct PatchExchange : ::testing::Test
     {
         savedMajor = gQOR_FX_FIRMWARE_VERSION_MAJOR;
         initEffects();
+        std::fill (getPatchBuff(), getPatchBuff() + patchBuffWords, 0); // nothing from an earlier preset
         auto& record = getPatchStruct();
         std::fill (std::begin (record.words), std::end (record.words), 0);
         record.words[0] = 258;

@@ -1,25 +1,21 @@
-// An exchange listing as downloaded: any XML, any attributes. Whatever it names, no item may point outside the
-// listing's folder.
+// An exchange listing as downloaded: any bytes, read as the database reads a listing file. Whatever it names, no item
+// may point outside the listing's folder.
 
 #include "AssetManager/database/AssetDB.h"
+#include "FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static const auto folder = []
-    {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qe-fuzz-listing");
-        f.createDirectory();
-        f.getChildFile ("ok.syx").replaceWithText ("not really sysex");
-        return f;
-    }();
+    const auto& folder = FuzzSupport::setUpOnce();
+    static const bool withSysexFile = folder.getChildFile ("ok.syx").replaceWithText ("not really sysex");
+    juce::ignoreUnused (withSysexFile);
 
-    const juce::String text (juce::CharPointer_UTF8 (reinterpret_cast<const char*> (data)), size);
+    const auto listing = FuzzSupport::writeInput ("qorchange.qorml", data, size);
     AssetDB db;
-    db.listingFilePath = folder.getChildFile ("qorchange.qorml").getFullPathName();
-    db.loadDBFromXML (juce::parseXML (text));
+    db.createDBFromPath (listing.getFullPathName());
 
     for (int i = 0; i < db.getNumItems(); ++i)
     {

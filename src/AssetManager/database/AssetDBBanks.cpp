@@ -17,6 +17,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace
 {
@@ -70,32 +71,27 @@ bool AssetDB::isBlankAsset (const QMDBObject& asset) const
     if (asset.getSysexLength() == 0)
         return true;
 
-    // The blanks of emptied slots and of new cache slots; their numbers do not matter. Made once per kind, and made
-    // again after a change of model (its byte is in the image) or of parameter profile (its defaults are).
-    static std::map<std::pair<int, int>, std::vector<std::string>> blanks;
-    static std::pair<int, int> madeFor { -1, -1 };
-    const auto* profiles = ProfileManager::getInstanceWithoutCreating();
-    const std::pair<int, int> now { gQOR_FX_MODEL_NUM, profiles != nullptr ? profiles->getRevision() : 0 };
-    if (now != madeFor)
-    {
-        blanks.clear();
-        madeFor = now;
-    }
-    const auto kind = std::make_pair (asset.getAssetInfo()->sysexType, gQOR_FX_SYSEX_ID);
+    // The blanks of emptied slots and of new cache slots; their numbers do not matter. Made once per kind and per
+    // set of fixed-block words, which follow the unit model and the parameter profile in use.
+    const auto type = asset.getAssetInfo()->sysexType;
+    std::vector<int> fixedWords ((size_t) AssetUtilities::presetWords2, 0);
+    utilities->initIO (type, fixedWords);
+    static std::map<std::tuple<int, int, int, std::vector<int>>, std::vector<std::string>> blanks;
+    auto kind = std::make_tuple (type, gQOR_FX_SYSEX_ID, gQOR_FX_MODEL_NUM, std::move (fixedWords));
     auto found = blanks.find (kind);
     if (found == blanks.end())
     {
         std::vector<std::string> keys;
         for (const auto* name : { "(EMPTY)", "(unknown)" })
         {
-            const auto blank = utilities->createEmptyAsset (kind.first, 0, name);
+            const auto blank = utilities->createEmptyAsset (type, 0, name);
             if (blank.empty())
                 continue;
             QMDBObject probe;
             probe.setSysexData (blank.data(), (int) blank.size(), false, false);
             keys.push_back (contentKey (probe));
         }
-        found = blanks.emplace (kind, std::move (keys)).first;
+        found = blanks.emplace (std::move (kind), std::move (keys)).first;
     }
 
     const auto key = contentKey (asset);

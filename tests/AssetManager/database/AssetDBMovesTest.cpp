@@ -127,6 +127,31 @@ TEST_F (AssetDBMoves, ABlankSlotIsStillKnownAfterAModelChange)
     EXPECT_EQ (limbo().getNumberOfChildFiles (juce::File::findFiles), 2);
 }
 
+TEST_F (AssetDBMoves, BlankSlotsFollowTheFixedBlocksInUse)
+{
+    auto first = openBank ("first.syx", bankNames ("F"));
+    ASSERT_TRUE (first->deleteFile (8).wasOk());
+    ASSERT_TRUE (first->deleteFile (8).wasOk()); // the blank of the fixed blocks in use: nothing to keep
+
+    // Other fixed blocks (another profile): presets and blanks are now made with them.
+    struct SourceScope
+    {
+        SourceScope()
+        {
+            AssetUtilities::FixedBlockSource source;
+            source.parameterCount = [] (int, int) { return 3; };
+            source.parameterDefault = [] (int, const juce::String&, int parameter) { return 10 + parameter; };
+            AssetUtilities::getInstance()->setFixedBlockSource (source);
+        }
+        ~SourceScope() { AssetUtilities::getInstance()->setFixedBlockSource ({}); }
+    } otherBlocks;
+    auto second = openBank ("second.syx", bankNames ("G"));
+    ASSERT_TRUE (second->deleteFile (9).wasOk());
+    ASSERT_TRUE (second->deleteFile (9).wasOk());
+
+    EXPECT_EQ (limbo().getNumberOfChildFiles (juce::File::findFiles), 2) << "F 8 and G 9, no blank";
+}
+
 TEST_F (AssetDBMoves, FolderMovesCopyFirstAndTrashAfter)
 {
     const auto folderA = workspace.place (4).getChildFile ("A");

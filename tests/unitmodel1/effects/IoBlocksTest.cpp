@@ -89,6 +89,7 @@ TEST_F (IoBlocks, EffectsLoopKeepsTheBuffersOfItsFirstInit)
 {
     float* left = fxloop1.header.bufferL;
     ASSERT_NE (left, nullptr);
+    fxloop1.header.inUse = 0; // as an earlier placement may have left it
     fxloop_init (&fxloop1);
     EXPECT_EQ (fxloop1.header.bufferL, left);
     EXPECT_EQ (fxloop1.header.inUse, 0) << "the effects loop is placed only through the grid";

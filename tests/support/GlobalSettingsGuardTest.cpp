@@ -1,0 +1,49 @@
+#include "support/GlobalSettingsGuard.h"
+
+#include "core/EngineConstants.h"
+#include "core/SettingsKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+TEST (GlobalSettingsGuard, PutsBackEverySettingAndEngineNumberItFound)
+{
+    std::size_t intCount = 0, textCount = 0;
+    const auto* intKeys = getIntSettingKeys (intCount);
+    const auto* textKeys = getTextSettingKeys (textCount);
+
+    std::vector<int> intsBefore;
+    for (std::size_t i = 0; i < intCount; ++i)
+        intsBefore.push_back (*intKeys[i].variable);
+    std::vector<std::string> textsBefore;
+    for (std::size_t i = 0; i < textCount; ++i)
+        textsBefore.emplace_back (textKeys[i].buffer);
+    const auto firmwareBefore = gQOR_FX_FIRMWARE_VERSION_MAJOR;
+    const auto userCabsBefore = gQOR_FX_TAVO_NUM_CABS_USER;
+    const auto hueBefore = gEDITOR_HUE;
+    const std::string configNameBefore = gXMLConfigName;
+
+    {
+        GlobalSettingsGuard guard;
+        for (std::size_t i = 0; i < intCount; ++i)
+            *intKeys[i].variable += 1234;
+        for (std::size_t i = 0; i < textCount; ++i)
+            copyTextToSettingBuffer (textKeys[i].buffer, textKeys[i].size, "changed by a test");
+        gQOR_FX_FIRMWARE_VERSION_MAJOR += 3;
+        gQOR_FX_TAVO_NUM_CABS_USER += 5;
+        gEDITOR_HUE += 0.5f;
+        copyTextToSettingBuffer (gXMLConfigName, sizeof (gXMLConfigName), "another configuration");
+    }
+
+    for (std::size_t i = 0; i < intCount; ++i)
+        EXPECT_EQ (*intKeys[i].variable, intsBefore[i]) << intKeys[i].key;
+    for (std::size_t i = 0; i < textCount; ++i)
+        EXPECT_EQ (std::string (textKeys[i].buffer), textsBefore[i]) << textKeys[i].key;
+    EXPECT_EQ (gQOR_FX_FIRMWARE_VERSION_MAJOR, firmwareBefore);
+    EXPECT_EQ (gQOR_FX_TAVO_NUM_CABS_USER, userCabsBefore);
+    EXPECT_EQ (gEDITOR_HUE, hueBefore);
+    EXPECT_EQ (std::string (gXMLConfigName), configNameBefore);
+}
