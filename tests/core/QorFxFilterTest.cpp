@@ -524,18 +524,7 @@ TEST_F (FilterFixture, TheGridReachesTheFirstGenerationModelThroughTheFiltersLin
 {
     ModelNumber firstGeneration { 1 };
     GridFilterGraph graph;
-    juce::XmlElement config ("CONFIG");
-    auto* pool = config.createNewChildElement ("EffectPool");
-    for (const int effect : { 106, 112 })
-    {
-        auto* instance = pool->createNewChildElement ("EffectPoolInstance");
-        instance->setAttribute ("name", "Effect " + juce::String (effect));
-        instance->setAttribute ("blockid", effect - 99);
-        instance->setAttribute ("id", effect);
-        instance->setAttribute ("type", "Type" + juce::String (effect));
-        instance->setAttribute ("bypass", "false");
-    }
-    graph.populateFilterList (config);
+    graph.populateFilterList (offeredEffects ({ 106, 112 }));
     graph.setSize (4, 12);
     graph.createEmptyGrid();
 

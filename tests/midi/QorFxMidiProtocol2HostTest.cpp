@@ -143,6 +143,20 @@ struct Host2Fixture : testing::Test
     }
 
     /** Bank A of the unit: 128 different presets. */
+    /** Four user cabinets: the cache database lists them and the unit holds an image of each. Null when the
+        cache did not list them in time. */
+    AssetDB::Ptr fourUserCabinetsOnTheUnit()
+    {
+        gQOR_FX_TAVO_NUM_CABS_USER = 4;
+        AssetManager::getInstance()->reloadDefaultDBs (true);
+        auto cabs = AssetManager::getInstance()->getQorFxCabDB();
+        if (! MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }, 10000))
+            return nullptr;
+        for (int c = 0; c < 4; ++c)
+            unit.setCabImage (c, cabImage ((unsigned) c, c));
+        return cabs;
+    }
+
     std::vector<std::vector<uint8_t>> fillUnitBankA()
     {
         std::vector<std::vector<uint8_t>> images;
@@ -539,12 +553,8 @@ TEST_F (Host2Fixture, TheWholeGlobalTableIsAskedPairByPairInOrder)
 
 TEST_F (Host2Fixture, CabinetsDownloadIntoTheCabinetCacheAndAFailedOneIsRetriedOnce)
 {
-    gQOR_FX_TAVO_NUM_CABS_USER = 4;
-    AssetManager::getInstance()->reloadDefaultDBs (true);
-    auto cabs = AssetManager::getInstance()->getQorFxCabDB();
-    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }, 10000));
-    for (int c = 0; c < 4; ++c)
-        unit.setCabImage (c, cabImage ((unsigned) c, c));
+    auto cabs = fourUserCabinetsOnTheUnit();
+    ASSERT_NE (cabs, nullptr);
 
     unit.setNextReplyFault (VirtualUnit::Fault::corruptData, 20);
     host->downloadCabBankFromHardware (nullptr);
@@ -566,12 +576,8 @@ TEST_F (Host2Fixture, CabinetsDownloadIntoTheCabinetCacheAndAFailedOneIsRetriedO
 
 TEST_F (Host2Fixture, AReceivedCabinetThatCannotBeCachedStaysUnsyncedAndIsReportedOnce)
 {
-    gQOR_FX_TAVO_NUM_CABS_USER = 4;
-    AssetManager::getInstance()->reloadDefaultDBs (true);
-    auto cabs = AssetManager::getInstance()->getQorFxCabDB();
-    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }, 10000));
-    for (int c = 0; c < 4; ++c)
-        unit.setCabImage (c, cabImage ((unsigned) c, c));
+    auto cabs = fourUserCabinetsOnTheUnit();
+    ASSERT_NE (cabs, nullptr);
 
     const juce::File locked (cabs->getAssetInfo (2, AssetTypes::ANY)->path);
     const auto before = fileBytes (locked);
