@@ -225,7 +225,6 @@ void ProfileManager::setLastDocumentOpened (const juce::File& file)
 
 void ProfileManager::rebuildTables()
 {
-    ++revision;
     const int numTypes = std::min (getNumEffectTypes() + 2, maxTypes);
     const auto put = [] (std::vector<int>& list, int k, int value)
     {

@@ -14,7 +14,6 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
-#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -71,9 +70,6 @@ public:
 
     bool hasProfile() const noexcept { return profileRoot != nullptr; }
 
-    /** Counts the profiles taken into use, so that what was derived from an earlier one can be told apart. Any
-        thread. */
-    int getRevision() const noexcept { return revision.load(); }
     const juce::XmlElement* getProfileRoot() const noexcept { return profileRoot.get(); }
 
     //==============================================================================
@@ -142,7 +138,6 @@ private:
                                   ParameterInfo& info) const;
     static bool isSecondGeneration() noexcept;
     void rebuildTables();
-    std::atomic<int> revision { 0 };
 
     mutable juce::ReadWriteLock profileLock; // written while a profile loads, read by the any-thread lookups
     std::unique_ptr<juce::XmlElement> profileRoot;

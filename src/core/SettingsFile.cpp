@@ -1,29 +1,18 @@
 #include "SettingsFile.h"
 
+#include "framework/GuardedXml.h"
 #include "framework/SafeFileWriter.h"
 
 namespace
 {
-/** A value is kept as an XML child, as the framework's writer keeps it, only when it is a small, plain element:
-    anything else (processing instructions, declarations, deep nesting) stays an attribute, which reads back as the
-    same text, and never reaches the framework's XML parser. */
+/** A value is kept as an XML child, as the framework's writer keeps it, only when it is a plain element that the
+    guarded entry accepts: anything else stays an attribute, which reads back as the same text. */
 std::unique_ptr<juce::XmlElement> parsePlainElement (const juce::String& value)
 {
-    constexpr int maxDepth = 32;
-    if (! value.startsWithChar ('<') || value.contains ("<?") || value.contains ("<!"))
+    std::unique_ptr<juce::XmlElement> element;
+    if (! value.startsWithChar ('<') || GuardedXml::parse (value, element).failed())
         return nullptr;
-
-    int depth = 0;
-    for (auto p = value.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        if (*p != '<')
-            continue;
-        const auto next = *(p + 1);
-        depth += next == '/' ? -1 : 1;
-        if (depth > maxDepth)
-            return nullptr;
-    }
-    return juce::parseXML (value);
+    return element;
 }
 } // namespace
 
