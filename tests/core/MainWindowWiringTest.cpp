@@ -31,6 +31,7 @@
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/ProtocolProxy.h"
+#include "support/SettingsOncePerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,7 @@ struct MainWindowWiring : testing::Test
 {
     static void SetUpTestSuite()
     {
-        // Bound once per process: the settings objects keep the file that the first binding opened.
-        static juce::TemporaryFile configFolder;
-        auto* storage = SettingsStorage::getInstance();
-        if (! storage->isBound())
-            storage->bind (configFolder.getFile(), "Qor-Edit");
+        bindSettingsOncePerProcess();
     }
 
     void SetUp() override

@@ -22,6 +22,7 @@
 #include "unitmodel2/Protocol2Records.h"
 
 #include "support/NullProtocol.h"
+#include "support/SettingsOncePerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +36,7 @@ struct WindowFixture : testing::Test
 {
     static void SetUpTestSuite()
     {
-        // Bound once per process, whichever window test runs first: the settings manager keeps the settings object
-        // of the first binding, which binding again would delete.
-        static juce::TemporaryFile configFolder;
-        auto* storage = SettingsStorage::getInstance();
-        if (! storage->isBound())
-            storage->bind (configFolder.getFile(), "Qor-Edit");
+        bindSettingsOncePerProcess();
     }
 
     juce::PropertySet settings;

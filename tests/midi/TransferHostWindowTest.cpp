@@ -11,6 +11,7 @@
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/VirtualUnit.h"
+#include "support/SettingsOncePerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,7 @@ std::vector<uint8_t> fileBytes (const juce::File& file)
 
 TEST (TransferHostWindow, FindsTheUnitDownloadsBankAByteExactAndQuitsCleanlyDuringATransfer)
 {
-    // Bound once per process: the settings objects keep the file that the first binding opened.
-    static juce::TemporaryFile configFolder;
-    auto* storage = SettingsStorage::getInstance();
-    if (! storage->isBound())
-        storage->bind (configFolder.getFile(), "Qor-Edit");
+    bindSettingsOncePerProcess();
     juce::PropertySet settings;
     TestWorkspace workspace;
     const auto savedDataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
