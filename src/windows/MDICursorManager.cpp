@@ -21,11 +21,12 @@ constexpr CursorSource cursorSources[] = {
     { cursorTypes::NOOP, "NOOP", juce::MouseCursor::NormalCursor },
 };
 
-/** Shows the pointer in every window of the program at once, so it changes over other windows during a drag too. */
+/** Shows the pointer at once in whichever window each mouse is over, so it changes over other windows during a drag
+    too, without waiting for the next mouse move. */
 void showInAllWindows (const juce::MouseCursor& cursor)
 {
-    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
-        cursor.showInWindow (juce::ComponentPeer::getPeer (i));
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+        source.showMouseCursor (cursor);
 }
 } // namespace
 
