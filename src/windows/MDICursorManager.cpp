@@ -25,8 +25,10 @@ constexpr CursorSource cursorSources[] = {
     too, without waiting for the next mouse move. */
 void showInAllWindows (const juce::MouseCursor& cursor)
 {
-    for (auto& source : juce::Desktop::getInstance().getMouseSources())
-        source.showMouseCursor (cursor);
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumMouseSources(); ++i)
+        if (auto* source = desktop.getMouseSource (i))
+            source->showMouseCursor (cursor);
 }
 } // namespace
 
