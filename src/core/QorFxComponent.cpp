@@ -11,11 +11,13 @@
 #include "SettingsManager.h"
 #include "StandaloneFilterWindow.h"
 #include "TimerThread.h"
+#include "grid/GridFilterGraph.h"
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
-#include "grid/GridFilterGraph.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinableComponentList.h"
+#include "windows/MDICursorManager.h"
+#include "windows/Nyo_LookAndFeel.h"
 
 QorFxComponent::QorFxComponent()
 {
@@ -55,6 +57,8 @@ void QorFxComponent::initialize()
         skins->loadSkin();
         skins->addQMDocumentListener (this);
     }
+    // Every window and menu is drawn from the skin just loaded; the application deletes it at shutdown.
+    Nyo_LookAndFeel::installDefault();
 
     // The asset manager reads its views and icons from the current skin, whichever is current when it asks.
     if (workspace != nullptr)
@@ -89,6 +93,7 @@ void QorFxComponent::initialize()
     auto* presets = PresetManager::getInstance();
     if (presets != nullptr && filter != nullptr)
         presets->setFilter (filter);
+    MDICursorManager::getInstance();
 
     SkinableComponentList::getInstance();
     AssetUtilities::getInstance();
