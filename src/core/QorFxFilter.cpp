@@ -1,6 +1,7 @@
 #include "QorFxFilter.h"
 
 #include "AssetManager/database/AssetUtilities.h"
+#include "QorFxComponent.h"
 #include "EngineConstants.h"
 #include "ModifierCallback.h"
 #include "NyoAudioFilterStreamingDeviceManager.h"
@@ -49,6 +50,11 @@ float readValue (const float* value) noexcept
     return value != nullptr ? *value : 0.5f;
 }
 } // namespace
+
+juce::AudioProcessorEditor* QorFxFilter::createEditor()
+{
+    return new QorFxComponent (this);
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
