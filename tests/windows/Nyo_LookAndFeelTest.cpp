@@ -525,3 +525,27 @@ TEST_F (LookAndFeelSkin, TreeBoxesShowTheSkinsPictureCentred)
         EXPECT_EQ (image.getPixelAt (15, 15).getAlpha(), 0) << open;
     }
 }
+
+TEST_F (LookAndFeelSkin, ASortedColumnShowsItsArrowPointingItsWay)
+{
+    Nyo_LookAndFeel lf;
+    juce::TableHeaderComponent header;
+    auto paintColumn = [&] (int flags)
+    {
+        return paintInto (100, 20,
+                          [&] (juce::Graphics& g)
+                          { lf.drawTableHeaderColumn (g, header, {}, 1, 100, 20, false, false, flags); });
+    };
+    // The arrow spans x = 83.5 .. 93.5; forwards it is wide at the bottom, backwards at the top.
+    auto inked = [] (const juce::Image& image, int y) { return image.getPixelAt (88, y).getAlpha() > 100; };
+
+    const auto forwards = paintColumn (juce::TableHeaderComponent::sortedForwards);
+    EXPECT_TRUE (inked (forwards, 12));
+    EXPECT_FALSE (inked (forwards, 6));
+    const auto backwards = paintColumn (juce::TableHeaderComponent::sortedBackwards);
+    EXPECT_TRUE (inked (backwards, 8));
+    EXPECT_FALSE (inked (backwards, 14));
+    const auto unsorted = paintColumn (0);
+    EXPECT_FALSE (inked (unsorted, 8));
+    EXPECT_FALSE (inked (unsorted, 12));
+}
