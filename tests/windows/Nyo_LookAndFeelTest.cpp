@@ -549,3 +549,69 @@ TEST_F (LookAndFeelSkin, ASortedColumnShowsItsArrowPointingItsWay)
     EXPECT_FALSE (inked (unsorted, 8));
     EXPECT_FALSE (inked (unsorted, 12));
 }
+
+TEST_F (LookAndFeelSkin, TheStatusLineFollowsALeftTitleAndStartsNearTheLeftEdgeUnderACentredOne)
+{
+    SkinFixtures::SkinFolder empty;
+    SkinManager none (empty.root); // nothing loaded: the styles below are the test's own
+    Nyo_LookAndFeel lf (&none);
+    lf.mainExtras.baseColour = juce::Colours::black;
+    lf.mainStyle.fontColourInactive = juce::Colours::red;
+    lf.mainStyle.textOffsetX = 3;
+    lf.mainExtras.messageColourInactive = juce::Colours::blue;
+    lf.mainExtras.messageOffsetX = 4;
+    StatusText status ("Connected to the unit");
+
+    auto firstColumn = [] (const juce::Image& image, std::function<bool (juce::Colour)> test)
+    {
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (countPixels (image, { x, 0, 1, image.getHeight() }, test) > 0)
+                return x;
+        return -1;
+    };
+    auto red = [] (juce::Colour c) { return c.getRed() > 60 && c.getBlue() < 30; };
+    auto blue = [] (juce::Colour c) { return c.getBlue() > 60 && c.getRed() < 30; };
+
+    const auto centred = paintTitleBar (lf, "Qor-Edit", 400, 24, false);
+    const auto titleWidth = lf.mainStyle.font.getStringWidth ("Qor-Edit");
+    EXPECT_NEAR (firstColumn (centred, red), (400 - titleWidth) / 2 + 3, 3) << "title centred";
+    EXPECT_LE (firstColumn (centred, blue), 3 + 3) << "status at the left edge";
+
+    const auto left = paintTitleBar (lf, "Qor-Edit", 400, 24, true);
+    EXPECT_LE (firstColumn (left, red), 3 + 3);
+    // " - " and the status start after the title: 4 + 3 + the title's width.
+    EXPECT_GE (firstColumn (left, blue), 4 + 3 + titleWidth);
+    EXPECT_LE (firstColumn (left, blue), 4 + 3 + titleWidth + 12);
+}
+
+TEST_F (LookAndFeelSkin, ATitleWiderThanItsSpaceKeepsItsEnd)
+{
+    SkinFixtures::SkinFolder empty;
+    SkinManager none (empty.root);
+    Nyo_LookAndFeel lf (&none);
+    lf.documentStyle.fontColourInactive = juce::Colours::black;
+
+    auto paintNarrow = [&lf] (const juce::String& name)
+    {
+        juce::DocumentWindow window (name, juce::Colours::white, 0, false);
+        return paintInto (300, 24,
+                          [&] (juce::Graphics& g)
+                          { lf.drawDocumentWindowTitleBar (window, g, 300, 24, 0, 40, nullptr, true); });
+    };
+    // " Presets" alone is wider than the 40 pixels of title space.
+    const auto a = paintNarrow (juce::String::repeatedString ("A", 30) + " Presets");
+    const auto b = paintNarrow (juce::String::repeatedString ("W", 30) + " Presets");
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 300; ++x)
+        {
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+            inked += a.getPixelAt (x, y).getBrightness() < 0.5f ? 1 : 0;
+            if (x >= 40)
+            {
+                ASSERT_GT (a.getPixelAt (x, y).getBrightness(), 0.9f) << "nothing beyond the title space";
+            }
+        }
+    EXPECT_GT (inked, 20) << "the end shows";
+    EXPECT_EQ (differing, 0) << "the beginnings, which differ, are not shown";
+}
