@@ -44,10 +44,7 @@ void openBrowserOnFolder (benchmark::State& state)
         nyo::FileBrowserComponent browser (openFiles, folder.root, &filter, nullptr, folder.root.getFullPathName(),
                                            nullptr);
         if (! waitUntilRead (browser) || browser.getContentsList().getNumFiles() != numFiles)
-            state.SkipWithError (
-                ("the folder was not read completely: " + juce::String (browser.getContentsList().getNumFiles())
-                 + (browser.getContentsList().isStillLoading() ? " loading" : " done"))
-                    .toRawUTF8());
+            state.SkipWithError ("the folder was not read completely");
     }
     state.SetItemsProcessed (state.iterations() * numFiles);
 }
