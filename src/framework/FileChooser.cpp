@@ -119,7 +119,7 @@ DialogService::FileResult FileChooser::runDialog (const DialogService::FileReque
         }
     }
 
-    if (auto* component = focused.get())
+    if (auto* component = focused.get(); component != nullptr && component->isShowing())
         component->grabKeyboardFocus();
     return result;
 }
