@@ -235,6 +235,15 @@ TEST_F (FileChooserBrowser, TheNewFolderButtonCreatesRefusesOrExplains)
         }
     }
     EXPECT_TRUE (folder.root.getChildFile ("fresh").isDirectory());
+
+    // the process file system takes no new folders, not even from root: the failure is told
+    browser->setRoot (juce::File ("/proc"));
+    ScriptedDialogsScope scope;
+    scope.dialogs.answerText ("qe-folder");
+    scope.dialogs.answer (1);
+    browser->createNewFolder();
+    ASSERT_EQ (scope.dialogs.getShown().size(), 2u);
+    EXPECT_TRUE (scope.dialogs.getShown()[1].message.startsWith ("Could not create new folder... "));
     EXPECT_FALSE (folder.root.getSiblingFile ("outside").exists());
     EXPECT_FALSE (folder.root.getChildFile ("taken/inner").exists());
 }

@@ -112,6 +112,13 @@ TEST_F (FileChooserMenu, OffersEntryOrFolderItemsAndPasteOnlyAfterCutOrCopy)
     const auto shownBefore = dialogs.getShown().size(); // a plain left click opens no menu
     box->fileClicked (x, clickOn (*browser->getDisplayComponent(), false));
     EXPECT_EQ (dialogs.getShown().size(), shownBefore);
+
+    // a popup click on the list below its rows reaches the box through the browser
+    dialogs.answer (0);
+    auto* list = browser->getDisplayComponent();
+    list->mouseDown (clickOn (*list, true));
+    EXPECT_EQ (dialogs.getShown().size(), shownBefore + 1);
+    EXPECT_EQ (ids().front(), std::make_pair (6, true));
 }
 
 TEST_F (FileChooserMenu, PasteNamesTheCopyAfterItsOriginal)
