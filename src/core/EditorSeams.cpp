@@ -7,6 +7,7 @@
 #include "QorFxFilter.h"
 #include "SettingsKeys.h"
 #include "UnitModelLock.h"
+#include "framework/FileChooser.h"
 #include "grid/GridFilterGraph.h"
 #include "midi/MidiManager.h"
 #include "midi/QorFxMIDIProtocol2.h"
@@ -139,6 +140,17 @@ void EditorSeams::installProcessWide()
     installProfileHooks();
     installConfigHooks();
     installModelSwitch();
+
+    // Every file dialog of the editor is its own chooser, with the workspace, volumes, file menu and toggles.
+    // Dialogs asked without a workspace offer the workspace setting's.
+    NativeDialogService::setFileDialog (
+        [] (const DialogService::FileRequest& request)
+        {
+            auto withWorkspace = request;
+            if (withWorkspace.workspaceFolder.isEmpty())
+                withWorkspace.workspaceFolder = juce::String::fromUTF8 (gQOR_FX_DEFAULT_WORKSPACE_FOLDER);
+            return nyo::FileChooser::runDialog (withWorkspace);
+        });
 
     // The grid sends bypasses and re-selections through the protocol in use at that moment.
     GridFilterGraph::getInstance()->setProtocolSource (

@@ -18,6 +18,7 @@
 #include "core/StandaloneFilterWindow.h"
 #include "core/TimerThread.h"
 #include "fixtures/ModelFixtures.h"
+#include "framework/DialogService.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/SafeFileWriter.h"
 #include "grid/GridFilterGraph.h"
@@ -85,6 +86,7 @@ struct MainWindowWiring : testing::Test
         GridFilterGraph::getInstance()->setProtocolSource (nullptr);
         juce::Logger::setCurrentLogger (nullptr);
         Nyo_LookAndFeel::deleteDefault();
+        NativeDialogService::setFileDialog (nullptr);
     }
 
     juce::PropertySet settings;
@@ -153,6 +155,7 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "foot-controller merge on the window's ports",
           [] { return MidiMergeThreadHost::getInstance()->getNumMergeThreads() == 2; } },
         { "internal clock driving the central state", [] { return TimerThread::getInstance()->isPlaying(); } },
+        { "the editor's chooser behind every file dialog", [] { return NativeDialogService::hasFileDialog(); } },
         { "model configuration loaded at start-up",
           [&window] { return window.getEditor()->getStartUpConfigurationProblem().isEmpty(); } },
         { "skinned look-and-feel as the default one",
