@@ -52,6 +52,8 @@ public:
     void setIntKnobStringVals (juce::StringArray& texts);
     /** Makes the knob 16-bit: its value travels split over this parameter and the knob's own. */
     void setSecondParameterID (int id);
+    /** The parameter (its id as decimal text) whose value above 0 makes the owner disable this knob; empty: none. */
+    void setLockParameter (const juce::String& parameter) { lockParameter = parameter; }
     /** Sets the knob from a real value 0 .. 1 scaled to 254 steps, without a broadcast. */
     void setValueReal (double value);
 
@@ -122,7 +124,7 @@ private:
     int highByte = 0, lowByte = -1;
     int offsetX = 0, offsetY = 0;
     juce::String unitText;
-    juce::String lockParameter; // never set here: the owner locks knobs by their profile
+    juce::String lockParameter;
     bool doubleClicked = false;
     juce::Image background, modifierBackground;
     QorFxReadout readout;

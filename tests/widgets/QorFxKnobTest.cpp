@@ -398,3 +398,37 @@ TEST (QorFxKnob, HostileRangesNeverReportOutsideTheUnitScale)
                 }
             }
 }
+
+TEST (QorFxKnob, ValueBubbleAppearsOnlyForAKnobOnScreen)
+{
+    useGeneration (false);
+    gQOR_FX_WIDGET_MOUSE_CIRCULAR_MODE = 0;
+    gQOR_FX_SHOW_WIDGET_TOOLTIPS = 1;
+    const auto bubbles = []
+    {
+        int count = 0;
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (dynamic_cast<juce::BubbleMessageComponent*> (juce::Desktop::getInstance().getComponent (i)) != nullptr)
+                ++count;
+        return count;
+    };
+    const auto before = bubbles();
+
+    auto knob = makeKnob();
+    knob->setParameterType ("LIN");
+    knob->setRange (0.0, 10.0, 0.01);
+    knob->setUnitType ("dB");
+    knob->setValue (127.0, false);
+    EXPECT_EQ (knob->getOverlay().getBubbleText(), "Gain: 5.00 dB");
+    linearTurn (*knob, 10);
+    EXPECT_EQ (bubbles(), before) << "a knob painted off screen makes no bubble";
+
+    knob->addToDesktop (0);
+    knob->setVisible (true);
+    linearTurn (*knob, 10);
+    EXPECT_EQ (bubbles(), before + 1);
+
+    knob->setShowToolTip (false);
+    knob.reset();
+    EXPECT_EQ (bubbles(), before) << "the bubble goes with its knob";
+}
