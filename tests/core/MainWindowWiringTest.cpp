@@ -150,6 +150,9 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "foot-controller merge on the window's ports",
           [] { return MidiMergeThreadHost::getInstance()->getNumMergeThreads() == 2; } },
         { "internal clock driving the central state", [] { return TimerThread::getInstance()->isPlaying(); } },
+        { "editor is the filter's AudioProcessorEditor",
+          [&window] { return window.getFilter()->getActiveEditor() == window.getEditor(); } },
+        { "splash screen shown at start-up", [&window] { return window.getEditor()->getSplash() != nullptr; } },
         { "model configuration loaded at start-up",
           [&window] { return window.getEditor()->getStartUpConfigurationProblem().isEmpty(); } },
     };
