@@ -4,6 +4,7 @@
 #include "EngineConstants.h"
 #include "ModifierCallback.h"
 #include "NyoAudioFilterStreamingDeviceManager.h"
+#include "QorFxComponent.h"
 #include "SettingsKeys.h"
 #include "UnitModelLock.h"
 #include "grid/GridFilterGraph.h"
@@ -49,6 +50,11 @@ float readValue (const float* value) noexcept
     return value != nullptr ? *value : 0.5f;
 }
 } // namespace
+
+juce::AudioProcessorEditor* QorFxFilter::createEditor()
+{
+    return new QorFxComponent (this);
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

@@ -83,9 +83,10 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
             filter->setStateInformation (state.getData(), (int) state.getSize());
     }
 
-    auto* editor = new QorFxComponent();
+    // The filter's editor builds the rest of the editor as it is made.
+    auto* editor = dynamic_cast<QorFxComponent*> (filter->createEditorIfNeeded());
+    jassert (editor != nullptr);
     editor->setMainWindow (this);
-    editor->initialize();
     const auto designWidth = editor->getWidth();
     const auto designHeight = editor->getHeight();
     setContentOwned (editor, true);
@@ -182,6 +183,9 @@ void StandaloneFilterWindow::deleteFilter()
 {
     if (deviceManager != nullptr)
         deviceManager->setFilter (nullptr);
+    // The filter forgets its editor before the editor goes, as every owner of a processor's editor must.
+    if (auto* editor = getEditor(); editor != nullptr && filter != nullptr)
+        filter->editorBeingDeleted (editor);
     clearContentComponent();
     filter.reset();
 }
@@ -228,8 +232,7 @@ void StandaloneFilterWindow::resetSize (bool)
 {
     if (auto* editor = getEditor())
     {
-        setContentComponentSize (QorFxComponent::designWidth, QorFxComponent::designHeight);
-        juce::ignoreUnused (editor);
+        setContentComponentSize (editor->getWidth(), editor->getHeight());
     }
     getConstrainer()->setFixedAspectRatio (static_cast<double> (getWidth()) / static_cast<double> (getHeight()));
 }

@@ -58,7 +58,39 @@ juce::Array<juce::File> ScriptedDialogs::chooseFiles (const juce::String& title,
     return files;
 }
 
-int ScriptedDialogs::showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&)
+int ScriptedDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options&)
 {
+    lastMenu = menu;
     return nextAnswer ("menu", {}, {});
+}
+
+int ScriptedDialogs::showModalComponent (const juce::String& title, juce::Component& content, juce::Component*,
+                                         juce::Colour, bool, bool)
+{
+    shown.push_back ({ "modal", title, content.getName() });
+    if (modalAnswers.empty())
+    {
+        ADD_FAILURE() << "Unscripted modal dialog: \"" << title << "\"";
+        return 0;
+    }
+    auto act = std::move (modalAnswers.front());
+    modalAnswers.pop_front();
+    return act (content);
+}
+
+bool ScriptedDialogs::showTextEntry (Icon, const juce::String& title, const juce::String& message, const juce::String&,
+                                     juce::String& text, const juce::String&, const juce::String&)
+{
+    shown.push_back ({ "text", title, message });
+    lastTextShown = text;
+    if (textAnswers.empty())
+    {
+        ADD_FAILURE() << "Unscripted text entry: \"" << title << "\"";
+        return false;
+    }
+    const auto [ok, typed] = textAnswers.front();
+    textAnswers.pop_front();
+    if (ok)
+        text = typed;
+    return ok;
 }

@@ -6,6 +6,7 @@
 #include "framework/DialogService.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 class ScriptedDialogs final : public DialogService
@@ -23,12 +24,28 @@ public:
     /** Queues the files the next chooser returns. */
     void answerFiles (juce::Array<juce::File> files) { fileAnswers.push_back (std::move (files)); }
 
+    /** Queues how the next modal component dialog goes: act works on the shown content (types, presses its
+        buttons) and returns the result the dialog ends with. */
+    void answerModal (std::function<int (juce::Component&)> act) { modalAnswers.push_back (std::move (act)); }
+
+    /** Queues the answer of the next text-entry alert: OK with text typed into the field, or Cancel. */
+    void answerText (bool ok, const juce::String& typed = {}) { textAnswers.push_back ({ ok, typed }); }
+
+    /** The last popup menu shown. */
+    juce::PopupMenu lastMenu;
+
+    /** The text the last text-entry alert was shown with. */
+    juce::String lastTextShown;
+
     const std::vector<Shown>& getShown() const noexcept { return shown; }
 
     /** The toggle text of the last alert with a toggle, and the state it was shown in. */
     juce::String lastToggleText;
     bool lastToggleInitialState = false;
-    bool hasUnusedAnswers() const noexcept { return ! answers.empty() || ! fileAnswers.empty(); }
+    bool hasUnusedAnswers() const noexcept
+    {
+        return ! answers.empty() || ! fileAnswers.empty() || ! modalAnswers.empty() || ! textAnswers.empty();
+    }
 
     void showMessage (Icon, const juce::String&, const juce::String&, const juce::String&, juce::Component*) override;
     bool showOkCancel (Icon, const juce::String&, const juce::String&, const juce::String&, const juce::String&,
@@ -39,12 +56,17 @@ public:
                          const juce::String&, const juce::String&) override;
     juce::Array<juce::File> chooseFiles (const juce::String&, const juce::File&, const juce::String&, int) override;
     int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override;
+    int showModalComponent (const juce::String&, juce::Component&, juce::Component*, juce::Colour, bool, bool) override;
+    bool showTextEntry (Icon, const juce::String&, const juce::String&, const juce::String&, juce::String&,
+                        const juce::String&, const juce::String&) override;
 
 private:
     int nextAnswer (const char* kind, const juce::String& title, const juce::String& message);
 
     std::deque<int> answers;
     std::deque<juce::Array<juce::File>> fileAnswers;
+    std::deque<std::function<int (juce::Component&)>> modalAnswers;
+    std::deque<std::pair<bool, juce::String>> textAnswers;
     std::vector<Shown> shown;
 };
 

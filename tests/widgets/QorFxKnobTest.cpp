@@ -351,10 +351,13 @@ TEST (QorFxKnob, PopupClickOpensTheModifierDialogInsteadOfDragging)
     }
     EXPECT_EQ (opened, 0) << "no editor above the knob: no filter, no dialog";
 
-    QorFxFilter filter;
-    knob->showModifierDialogForModel (knob.get(), &filter);
+    EditorHost host;
+    host.editor().addAndMakeVisible (*knob);
+    overlay.mouseDown (mouseEvent (overlay, { 40, 20 }, juce::ModifierKeys::rightButtonModifier));
     EXPECT_EQ (opened, 1);
-    EXPECT_EQ (openedFor, &filter);
+    EXPECT_EQ (openedFor, &host.filter()) << "the filter of the editor above the knob";
+    EXPECT_FLOAT_EQ (overlay.getAngle(), 0.0f);
+    host.editor().removeChildComponent (knob.get());
     iQorFxWidget::setModifierDialogFactory (nullptr);
 
     useGeneration (true);

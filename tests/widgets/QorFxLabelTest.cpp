@@ -1,4 +1,5 @@
 #include "widgets/QorFxLabel.h"
+#include "WidgetTestSupport.h"
 #include "core/QorFxComponent.h"
 #include "core/StandaloneFilterWindow.h"
 
@@ -25,7 +26,8 @@ TEST (QorFxLabel, UsesThePlainFontOutsideTheEditorAndWrapsOnThreeLines)
     EXPECT_GT (inkedRows, 13) << "more than one line";
     EXPECT_LE (inkedRows, 3 * 13 + 3) << "at most three lines";
 
-    QorFxComponent editor;
+    WidgetTestSupport::EditorHost host;
+    auto& editor = host.editor();
     QorFxLabel unskinned ("Gain", "", 20.0f, 0xFF000000, juce::Justification::centred, false);
     editor.addAndMakeVisible (unskinned);
     EXPECT_FLOAT_EQ (unskinned.getPaintFont().getHeight(), QorFxLabel::plainFontHeight) << "no typeface named";

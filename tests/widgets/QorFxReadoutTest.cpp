@@ -114,7 +114,8 @@ TEST (QorFxReadout, DisablingTheKnobClosesTheEditorWithoutCommitting)
 TEST (QorFxReadout, AClickElsewhereInTheEditorClosesTheEntry)
 {
     addWidgetImages();
-    QorFxComponent editor;
+    EditorHost host;
+    auto& editor = host.editor();
     juce::Component elsewhere;
     editor.addAndMakeVisible (elsewhere);
     elsewhere.setBounds (500, 500, 10, 10);

@@ -1,6 +1,8 @@
 #include "WidgetTestSupport.h"
 
+#include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
+#include "support/SettingsOncePerProcess.h"
 
 namespace WidgetTestSupport
 {
@@ -56,6 +58,32 @@ juce::Image paint (juce::Component& component)
     juce::Graphics g (image);
     component.paintEntireComponent (g, true);
     return image;
+}
+
+EditorHost::EditorHost()
+{
+    bindSettingsOncePerProcess();
+    window = std::make_unique<StandaloneFilterWindow> ("Qor-Edit", juce::Colours::black, &settings, &ports);
+}
+
+EditorHost::~EditorHost()
+{
+    window.reset();
+    if (auto* skins = SkinManager::getInstanceWithoutCreating())
+    {
+        skins->clearXML();
+        skins->clearCaches();
+    }
+}
+
+QorFxComponent& EditorHost::editor() const
+{
+    return *window->getEditor();
+}
+
+QorFxFilter& EditorHost::filter() const
+{
+    return *window->getFilter();
 }
 
 ChangeCounter::ChangeCounter (juce::ChangeBroadcaster& b)

@@ -3,6 +3,9 @@
 // What the widget tests share: skin images registered by name in the framework's image cache (where the widgets look
 // them up without a loaded skin), synthetic mouse events, a counter of change broadcasts and painting into an image.
 
+#include "core/QorFxComponent.h"
+#include "core/StandaloneFilterWindow.h"
+#include "framework/LoopbackMidiPortBackend.h"
 #include "widgets/QorFxKnob.h"
 #include "widgets/QorFxSlider.h"
 
@@ -32,6 +35,19 @@ std::unique_ptr<QorFxSlider> makeSlider (bool overlayMode = false);
 
 /** Paints the component and its children into an image of its size. */
 juce::Image paint (juce::Component& component);
+
+/** The real editor, built by the main window on loopback ports: an ancestor for widgets that look for it. */
+struct EditorHost
+{
+    EditorHost();
+    ~EditorHost();
+    QorFxComponent& editor() const;
+    QorFxFilter& filter() const;
+
+    juce::PropertySet settings;
+    LoopbackMidiPortBackend ports;
+    std::unique_ptr<StandaloneFilterWindow> window;
+};
 
 /** Counts the change broadcasts of one broadcaster. */
 struct ChangeCounter : juce::ChangeListener
