@@ -40,8 +40,8 @@ public:
         return {};
     }
     int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override { return 0; }
-    bool showTextEntry (const juce::String&, const juce::String&, const juce::String&, juce::String&,
-                        juce::Component*) override
+    bool showTextEntry (Icon, const juce::String&, const juce::String&, const juce::String&, juce::String&,
+                        const juce::String&, const juce::String&) override
     {
         return false;
     }

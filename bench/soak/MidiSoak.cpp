@@ -88,8 +88,8 @@ public:
         ++shown;
         return 0;
     }
-    bool showTextEntry (const juce::String&, const juce::String&, const juce::String&, juce::String&,
-                        juce::Component*) override
+    bool showTextEntry (Icon, const juce::String&, const juce::String&, const juce::String&, juce::String&,
+                        const juce::String&, const juce::String&) override
     {
         ++shown;
         return false;

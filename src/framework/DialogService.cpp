@@ -98,21 +98,6 @@ DialogService::FileResult NativeDialogService::chooseFile (const FileRequest& re
     return DialogService::chooseFile (request);
 }
 
-bool NativeDialogService::showTextEntry (const juce::String& title, const juce::String& message,
-                                         const juce::String& fieldName, juce::String& text,
-                                         juce::Component* associatedComponent)
-{
-    juce::AlertWindow window (title, message, juce::MessageBoxIconType::NoIcon, associatedComponent);
-    window.addTextEditor (fieldName, text);
-    window.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    window.addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window.setAlwaysOnTop (true);
-    if (window.runModalLoop() != 1)
-        return false;
-    text = window.getTextEditorContents (fieldName);
-    return true;
-}
-
 juce::Array<juce::File> NativeDialogService::chooseFiles (const juce::String& title, const juce::File& initialLocation,
                                                           const juce::String& patterns, int browserFlags)
 {
@@ -149,4 +134,47 @@ int NativeDialogService::showPopupMenu (const juce::PopupMenu& menu, const juce:
 {
     auto copy = menu; // showing a menu is not const in the framework
     return copy.showMenu (options);
+}
+
+int NativeDialogService::showModalComponent (const juce::String& title, juce::Component& content,
+                                             juce::Component* centreAround, juce::Colour background,
+                                             bool escapeKeyCloses, bool resizable)
+{
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setNonOwned (&content);
+    options.dialogTitle = title;
+    options.dialogBackgroundColour = background;
+    options.escapeKeyTriggersCloseButton = escapeKeyCloses;
+    options.useNativeTitleBar = false;
+    options.resizable = resizable;
+    options.componentToCentreAround = centreAround;
+    return options.runModal();
+}
+
+bool NativeDialogService::showTextEntry (Icon icon, const juce::String& title, const juce::String& message,
+                                         const juce::String& fieldName, juce::String& text, const juce::String& okText,
+                                         const juce::String& cancelText)
+{
+    juce::AlertWindow window (title, message, icon);
+    window.addTextEditor (fieldName, text);
+    window.addButton (orDefault (cancelText, "Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    window.addButton (orDefault (okText, "OK"), 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window.setVisible (true);
+    window.toFront (true);
+    if (window.runModalLoop() != 1)
+        return false;
+    text = window.getTextEditorContents (fieldName);
+    return true;
+}
+
+int DialogService::showModalComponent (const juce::String&, juce::Component&, juce::Component*, juce::Colour, bool,
+                                       bool)
+{
+    return 0;
+}
+
+bool DialogService::showTextEntry (Icon, const juce::String&, const juce::String&, const juce::String&, juce::String&,
+                                   const juce::String&, const juce::String&)
+{
+    return false;
 }

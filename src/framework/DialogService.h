@@ -57,10 +57,18 @@ public:
     /** Shows a popup menu and returns the chosen item id, 0 when dismissed. */
     virtual int showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) = 0;
 
-    /** A prompt with one text field (named fieldName, starting with text), "Cancel" (Escape) and "OK" (Return),
-        above every other window. True for OK, with text set to what was typed; text is unchanged on Cancel. */
-    virtual bool showTextEntry (const juce::String& title, const juce::String& message, const juce::String& fieldName,
-                                juce::String& text, juce::Component* associatedComponent = nullptr) = 0;
+    /** Shows content (not owned) in a modal dialog window and returns the result its modal state ended with (0
+        when the window was closed). Centred around centreAround, or the screen when null. A service that does not
+        show it answers 0, as a closed window does. */
+    virtual int showModalComponent (const juce::String& title, juce::Component& content, juce::Component* centreAround,
+                                    juce::Colour background, bool escapeKeyCloses, bool resizable);
+
+    /** An alert with one text field named fieldName holding text, the buttons cancelText (Escape) and okText
+        (Return), in that order. True for OK, with the field's content in text; text is untouched on Cancel. A
+        service that does not show it answers Cancel. */
+    virtual bool showTextEntry (Icon icon, const juce::String& title, const juce::String& message,
+                                const juce::String& fieldName, juce::String& text, const juce::String& okText = {},
+                                const juce::String& cancelText = {});
 
     /** One file or folder dialog of the editor: what it shows and offers. */
     struct FileRequest
@@ -108,8 +116,9 @@ public:
                          const juce::String&, const juce::String&) override;
     juce::Array<juce::File> chooseFiles (const juce::String&, const juce::File&, const juce::String&, int) override;
     int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override;
-    bool showTextEntry (const juce::String&, const juce::String&, const juce::String&, juce::String&,
-                        juce::Component*) override;
+    int showModalComponent (const juce::String&, juce::Component&, juce::Component*, juce::Colour, bool, bool) override;
+    bool showTextEntry (Icon, const juce::String&, const juce::String&, const juce::String&, juce::String&,
+                        const juce::String&, const juce::String&) override;
     FileResult chooseFile (const FileRequest&) override;
 
     /** The dialog that every file dialog of this service shows; the editor installs its own chooser at start-up.

@@ -235,7 +235,7 @@ void FileBrowserComponent::createNewFolder()
 {
     const juce::String title ("New Folder...");
     juce::String name;
-    if (! DialogService::get().showTextEntry (title, title, title, name, this))
+    if (! DialogService::get().showTextEntry (juce::MessageBoxIconType::NoIcon, title, title, title, name))
         return;
 
     const auto target = childForTypedName (currentRoot, name);

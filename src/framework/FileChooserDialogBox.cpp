@@ -279,7 +279,7 @@ void FileChooserDialogBox::rename (const juce::File& file)
 {
     const juce::String title ("Rename...");
     auto name = file.getFileName();
-    if (! DialogService::get().showTextEntry (title, title, title, name, this))
+    if (! DialogService::get().showTextEntry (juce::MessageBoxIconType::NoIcon, title, title, title, name))
         return;
 
     const auto target = childForTypedName (file.getParentDirectory(), name);
@@ -354,7 +354,7 @@ void FileChooserDialogBox::newFile()
             ? folder.getNonexistentChildFile (current.getFileNameWithoutExtension(), current.getFileExtension(), true)
                   .getFileName()
             : juce::String();
-    if (! DialogService::get().showTextEntry (title, title, title, name, this))
+    if (! DialogService::get().showTextEntry (juce::MessageBoxIconType::NoIcon, title, title, title, name))
         return;
 
     const auto* filter = browser.getFileFilter();
@@ -376,7 +376,7 @@ void FileChooserDialogBox::newFolder()
 {
     const juce::String title ("New Folder...");
     juce::String name;
-    if (! DialogService::get().showTextEntry (title, title, title, name, this))
+    if (! DialogService::get().showTextEntry (juce::MessageBoxIconType::NoIcon, title, title, title, name))
         return;
 
     const auto target = childForTypedName (browser.getRoot(), name);

@@ -166,6 +166,11 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
           } },
         { "drag cursor manager made at start-up",
           [] { return MDICursorManager::getInstanceWithoutCreating() != nullptr; } },
+        { "editor is the filter's AudioProcessorEditor",
+          [&window] { return window.getFilter()->getActiveEditor() == window.getEditor(); } },
+        { "splash screen shown at start-up", [&window] { return window.getEditor()->getSplash() != nullptr; } },
+        { "central state that parameter widgets open their modifier dialogs for",
+          [&window, filter] { return window.getEditor()->getFilter() == filter; } },
     };
 
     for (const auto& [name, installed] : seams)

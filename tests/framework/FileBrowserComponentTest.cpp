@@ -222,7 +222,7 @@ TEST_F (FileChooserBrowser, TheNewFolderButtonCreatesRefusesOrExplains)
     {
         SCOPED_TRACE (c.name);
         ScriptedDialogsScope scope;
-        scope.dialogs.answerText (c.typed);
+        scope.dialogs.answerText (true, c.typed);
         if (c.message != nullptr)
             scope.dialogs.answer (1);
         browser->createNewFolder();
@@ -239,7 +239,7 @@ TEST_F (FileChooserBrowser, TheNewFolderButtonCreatesRefusesOrExplains)
     // the process file system takes no new folders, not even from root: the failure is told
     browser->setRoot (juce::File ("/proc"));
     ScriptedDialogsScope scope;
-    scope.dialogs.answerText ("qe-folder");
+    scope.dialogs.answerText (true, "qe-folder");
     scope.dialogs.answer (1);
     browser->createNewFolder();
     ASSERT_EQ (scope.dialogs.getShown().size(), 2u);

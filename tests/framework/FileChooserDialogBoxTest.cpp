@@ -213,7 +213,7 @@ TEST_F (FileChooserMenu, TypedNamesNeverLeaveTheFolder)
         for (const auto* name : hostile)
         {
             SCOPED_TRACE (juce::String (title) + " " + name);
-            dialogs.answerText (name);
+            dialogs.answerText (true, name);
             menu (entry, id, { 1 });
             EXPECT_EQ (lastMessage(), nyo::unsafeNameMessage);
             EXPECT_EQ (dialogs.getShown().back().title, title);
@@ -239,7 +239,7 @@ TEST_F (FileChooserMenu, NewFileAddsThePatternsExtensionWhenItIsNotAtTheEnd)
     {
         SCOPED_TRACE (juce::String (c.pattern) + " " + c.typed);
         open (Flags::saveMode | Flags::canSelectFiles, false, c.pattern);
-        dialogs.answerText (c.typed);
+        dialogs.answerText (true, c.typed);
         menu (none(), Box::newFileItem);
         EXPECT_TRUE (folder.root.getChildFile (c.created).existsAsFile());
         folder.root.getChildFile (c.created).deleteFile();
@@ -251,7 +251,7 @@ TEST_F (FileChooserMenu, NewFileSuggestsAFreeNameFromTheNameBox)
     open();
     folder.file ("lead.syx");
     browser->getNameBox().setText ("lead.syx", false);
-    dialogs.answerTextCancel();
+    dialogs.answerText (false);
     menu (none(), Box::newFileItem);
     ASSERT_EQ (dialogs.getTextPromptInitialTexts().size(), 1);
     EXPECT_EQ (dialogs.getTextPromptInitialTexts()[0], "lead(2).syx"); // the framework's free-name rule
@@ -283,7 +283,7 @@ TEST_F (FileChooserMenu, ExistingTargetsAreToldAndLeftAsTheyWere)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.message + juce::String (" ") + c.typed);
-        dialogs.answerText (c.typed);
+        dialogs.answerText (true, c.typed);
         menu (c.on, c.id, { 1 });
         EXPECT_EQ (dialogs.getShown().back().title, c.title);
         EXPECT_EQ (lastMessage(), c.message);
@@ -297,11 +297,11 @@ TEST_F (FileChooserMenu, RenameAndNewFolderDoTheirWork)
     open();
     const auto x = folder.file ("x.syx", "payload");
     folder.file ("pack/inner.syx");
-    dialogs.answerText ("renamed.syx");
+    dialogs.answerText (true, "renamed.syx");
     menu (x, Box::renameItem);
-    dialogs.answerText ("pack2");
+    dialogs.answerText (true, "pack2");
     menu (folder.root.getChildFile ("pack"), Box::renameItem);
-    dialogs.answerText ("made");
+    dialogs.answerText (true, "made");
     menu (none(), Box::newFolderItem);
     EXPECT_EQ (folder.names(), juce::StringArray ("made", "pack2", "renamed.syx"));
     EXPECT_EQ (folder.root.getChildFile ("renamed.syx").loadFileAsString(), "payload");
@@ -369,21 +369,21 @@ TEST_F (FileChooserMenu, FailedOperationsSaySo)
         { "rename",
           [&]
           {
-              dialogs.answerText ("qe-renamed");
+              dialogs.answerText (true, "qe-renamed");
               menu (readOnly.getChildFile ("version"), Box::renameItem, { 1 });
           },
           "Could not rename \"version\"" },
         { "new folder",
           [&]
           {
-              dialogs.answerText ("qe-folder");
+              dialogs.answerText (true, "qe-folder");
               menu (readOnlyNone, Box::newFolderItem, { 1 });
           },
           "" },
         { "new file",
           [&]
           {
-              dialogs.answerText ("qe-file");
+              dialogs.answerText (true, "qe-file");
               menu (readOnlyNone, Box::newFileItem, { 1 });
           },
           "" },

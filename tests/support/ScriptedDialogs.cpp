@@ -70,14 +70,29 @@ int ScriptedDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce::Pop
     return nextAnswer ("menu", {}, {});
 }
 
-bool ScriptedDialogs::showTextEntry (const juce::String& title, const juce::String& message, const juce::String&,
-                                     juce::String& text, juce::Component*)
+int ScriptedDialogs::showModalComponent (const juce::String& title, juce::Component& content, juce::Component*,
+                                         juce::Colour, bool, bool)
+{
+    shown.push_back ({ "modal", title, content.getName() });
+    if (modalAnswers.empty())
+    {
+        ADD_FAILURE() << "Unscripted modal dialog: \"" << title << "\"";
+        return 0;
+    }
+    auto act = std::move (modalAnswers.front());
+    modalAnswers.pop_front();
+    return act (content);
+}
+
+bool ScriptedDialogs::showTextEntry (Icon, const juce::String& title, const juce::String& message, const juce::String&,
+                                     juce::String& text, const juce::String&, const juce::String&)
 {
     shown.push_back ({ "text", title, message });
+    lastTextShown = text;
     textInitials.add (text);
     if (textAnswers.empty())
     {
-        ADD_FAILURE() << "Unscripted text prompt: \"" << title << "\"";
+        ADD_FAILURE() << "Unscripted text entry: \"" << title << "\"";
         return false;
     }
     const auto [ok, typed] = textAnswers.front();

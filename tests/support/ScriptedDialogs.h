@@ -6,6 +6,7 @@
 #include "framework/DialogService.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 class ScriptedDialogs final : public DialogService
@@ -23,12 +24,6 @@ public:
     /** Queues the files the next chooser returns. */
     void answerFiles (juce::Array<juce::File> files) { fileAnswers.push_back (std::move (files)); }
 
-    /** Queues the answer of the next text prompt: OK with this text. */
-    void answerText (const juce::String& text) { textAnswers.push_back ({ true, text }); }
-
-    /** Queues Cancel as the answer of the next text prompt. */
-    void answerTextCancel() { textAnswers.push_back ({ false, {} }); }
-
     /** Queues the answer of the next file dialog asked through chooseFile, toggles included. Without one, chooseFile
         answers from answerFiles with both toggles off. */
     void answerFile (const FileResult& result) { fileResults.push_back (result); }
@@ -39,6 +34,16 @@ public:
     /** The text each prompt started with, in order. */
     const juce::StringArray& getTextPromptInitialTexts() const noexcept { return textInitials; }
 
+    /** Queues how the next modal component dialog goes: act works on the shown content (types, presses its
+        buttons) and returns the result the dialog ends with. */
+    void answerModal (std::function<int (juce::Component&)> act) { modalAnswers.push_back (std::move (act)); }
+
+    /** Queues the answer of the next text-entry alert: OK with text typed into the field, or Cancel. */
+    void answerText (bool ok, const juce::String& typed = {}) { textAnswers.push_back ({ ok, typed }); }
+
+    /** The text the last text-entry alert was shown with. */
+    juce::String lastTextShown;
+
     const std::vector<Shown>& getShown() const noexcept { return shown; }
 
     /** The toggle text of the last alert with a toggle, and the state it was shown in. */
@@ -46,7 +51,8 @@ public:
     bool lastToggleInitialState = false;
     bool hasUnusedAnswers() const noexcept
     {
-        return ! answers.empty() || ! fileAnswers.empty() || ! textAnswers.empty() || ! fileResults.empty();
+        return ! answers.empty() || ! fileAnswers.empty() || ! modalAnswers.empty() || ! textAnswers.empty()
+               || ! fileResults.empty();
     }
 
     void showMessage (Icon, const juce::String&, const juce::String&, const juce::String&, juce::Component*) override;
@@ -58,8 +64,6 @@ public:
                          const juce::String&, const juce::String&) override;
     juce::Array<juce::File> chooseFiles (const juce::String&, const juce::File&, const juce::String&, int) override;
     int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override;
-    bool showTextEntry (const juce::String&, const juce::String&, const juce::String&, juce::String&,
-                        juce::Component*) override;
     FileResult chooseFile (const FileRequest&) override;
 
     /** The last menu shown: its items' ids, texts and whether each was enabled. */
@@ -71,11 +75,16 @@ public:
     };
     std::vector<MenuItem> lastMenu;
 
+    int showModalComponent (const juce::String&, juce::Component&, juce::Component*, juce::Colour, bool, bool) override;
+    bool showTextEntry (Icon, const juce::String&, const juce::String&, const juce::String&, juce::String&,
+                        const juce::String&, const juce::String&) override;
+
 private:
     int nextAnswer (const char* kind, const juce::String& title, const juce::String& message);
 
     std::deque<int> answers;
     std::deque<juce::Array<juce::File>> fileAnswers;
+    std::deque<std::function<int (juce::Component&)>> modalAnswers;
     std::deque<std::pair<bool, juce::String>> textAnswers;
     std::deque<FileResult> fileResults;
     std::vector<FileRequest> fileRequests;
