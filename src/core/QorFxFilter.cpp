@@ -1,10 +1,10 @@
 #include "QorFxFilter.h"
 
 #include "AssetManager/database/AssetUtilities.h"
-#include "QorFxComponent.h"
 #include "EngineConstants.h"
 #include "ModifierCallback.h"
 #include "NyoAudioFilterStreamingDeviceManager.h"
+#include "QorFxComponent.h"
 #include "SettingsKeys.h"
 #include "UnitModelLock.h"
 #include "grid/GridFilterGraph.h"

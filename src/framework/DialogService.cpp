@@ -125,7 +125,8 @@ bool NativeDialogService::showTextEntry (Icon icon, const juce::String& title, c
     return true;
 }
 
-int DialogService::showModalComponent (const juce::String&, juce::Component&, juce::Component*, juce::Colour, bool, bool)
+int DialogService::showModalComponent (const juce::String&, juce::Component&, juce::Component*, juce::Colour, bool,
+                                       bool)
 {
     return 0;
 }

@@ -7,7 +7,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class PasteEffectDialog final : public juce::Component, private juce::Button::Listener, private juce::TextEditor::Listener
+class PasteEffectDialog final : public juce::Component,
+                                private juce::Button::Listener,
+                                private juce::TextEditor::Listener
 {
 public:
     /** name is prefilled and receives the edited text when a button ends the dialog. */

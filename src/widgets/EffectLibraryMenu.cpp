@@ -73,11 +73,16 @@ juce::Result EffectLibraryMenu::perform (Host& host, int itemId)
 
     switch (itemId)
     {
-        case saveBlockId: return saveBlock (host);
-        case saveBlockAsId: return saveBlockAs (host);
-        case renameId: return rename (host);
-        case deleteId: return remove (host);
-        default: return juce::Result::ok();
+        case saveBlockId:
+            return saveBlock (host);
+        case saveBlockAsId:
+            return saveBlockAs (host);
+        case renameId:
+            return rename (host);
+        case deleteId:
+            return remove (host);
+        default:
+            return juce::Result::ok();
     }
 }
 

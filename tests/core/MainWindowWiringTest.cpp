@@ -18,6 +18,7 @@
 #include "core/StandaloneFilterWindow.h"
 #include "core/TimerThread.h"
 #include "fixtures/ModelFixtures.h"
+#include "framework/DialogService.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/SafeFileWriter.h"
 #include "grid/GridFilterGraph.h"
@@ -27,11 +28,11 @@
 #include "presets/PresetManager.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SettingsOncePerProcess.h"
 #include "support/VirtualUnit1.h"
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/ProtocolProxy.h"
-#include "support/SettingsOncePerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,8 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "editor is the filter's AudioProcessorEditor",
           [&window] { return window.getFilter()->getActiveEditor() == window.getEditor(); } },
         { "splash screen shown at start-up", [&window] { return window.getEditor()->getSplash() != nullptr; } },
+        { "modal component dialog and text entry of the dialog seam",
+          [] { return dynamic_cast<NativeDialogService*> (&DialogService::get()) != nullptr; } },
         { "model configuration loaded at start-up",
           [&window] { return window.getEditor()->getStartUpConfigurationProblem().isEmpty(); } },
     };

@@ -31,7 +31,8 @@ juce::Image readXwd (const juce::File& file, juce::String& error)
     const auto colours = bigEndian (data, 19);
     const auto pixelsStart = (size_t) headerSize + (size_t) colours * 12;
     if (bitsPerPixel != 32 || width <= 0 || height <= 0 || width > 8192 || height > 8192
-        || pixelsStart + (size_t) bytesPerLine * (size_t) height > data.getSize() || bytesPerLine < (juce::uint32) width * 4)
+        || pixelsStart + (size_t) bytesPerLine * (size_t) height > data.getSize()
+        || bytesPerLine < (juce::uint32) width * 4)
         return error = "not a 32-bit TrueColor capture", juce::Image();
 
     const auto shiftOf = [] (juce::uint32 mask)
@@ -47,7 +48,8 @@ juce::Image readXwd (const juce::File& file, juce::String& error)
         for (int x = 0; x < width; ++x)
         {
             const auto* p = pixels + (size_t) y * bytesPerLine + (size_t) x * 4;
-            const auto value = byteOrder == 0 ? juce::ByteOrder::littleEndianInt (p) : juce::ByteOrder::bigEndianInt (p);
+            const auto value =
+                byteOrder == 0 ? juce::ByteOrder::littleEndianInt (p) : juce::ByteOrder::bigEndianInt (p);
             image.setPixelAt (x, y,
                               juce::Colour ((juce::uint8) ((value & redMask) >> shiftOf (redMask)),
                                             (juce::uint8) ((value & greenMask) >> shiftOf (greenMask)),
@@ -78,7 +80,8 @@ int main (int argc, char* argv[])
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     juce::String error;
     const auto shown = readXwd (cwd.getChildFile (argv[1]), error);
-    const auto expected = shown.isValid() ? readArchiveImage (cwd.getChildFile (argv[2]), argv[3], error) : juce::Image();
+    const auto expected =
+        shown.isValid() ? readArchiveImage (cwd.getChildFile (argv[2]), argv[3], error) : juce::Image();
     if (! shown.isValid() || ! expected.isValid())
     {
         std::cerr << "qe_screen_compare: " << error << "\n";
@@ -89,7 +92,8 @@ int main (int argc, char* argv[])
     const auto tolerance = juce::String (argv[5]).getIntValue();
     if (shown.getBounds() != expected.getBounds())
     {
-        std::cerr << "size " << shown.getBounds().toString() << " instead of " << expected.getBounds().toString() << "\n";
+        std::cerr << "size " << shown.getBounds().toString() << " instead of " << expected.getBounds().toString()
+                  << "\n";
         return 1;
     }
 

@@ -78,8 +78,8 @@ int ScriptedDialogs::showModalComponent (const juce::String& title, juce::Compon
     return act (content);
 }
 
-bool ScriptedDialogs::showTextEntry (Icon, const juce::String& title, const juce::String& message,
-                                     const juce::String&, juce::String& text, const juce::String&, const juce::String&)
+bool ScriptedDialogs::showTextEntry (Icon, const juce::String& title, const juce::String& message, const juce::String&,
+                                     juce::String& text, const juce::String&, const juce::String&)
 {
     shown.push_back ({ "text", title, message });
     lastTextShown = text;

@@ -56,8 +56,7 @@ public:
                          const juce::String&, const juce::String&) override;
     juce::Array<juce::File> chooseFiles (const juce::String&, const juce::File&, const juce::String&, int) override;
     int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override;
-    int showModalComponent (const juce::String&, juce::Component&, juce::Component*, juce::Colour, bool,
-                            bool) override;
+    int showModalComponent (const juce::String&, juce::Component&, juce::Component*, juce::Colour, bool, bool) override;
     bool showTextEntry (Icon, const juce::String&, const juce::String&, const juce::String&, juce::String&,
                         const juce::String&, const juce::String&) override;
 

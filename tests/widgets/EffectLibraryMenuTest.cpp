@@ -99,7 +99,8 @@ struct EffectLibraryMenuTest : AssetDBFixtures::Workspace
         for (const auto& name : names)
         {
             const auto bytes = effectFile (name);
-            EXPECT_TRUE (SafeFileWriter::write (folder.getChildFile (name + ".syx"), bytes.data(), bytes.size()).wasOk());
+            EXPECT_TRUE (
+                SafeFileWriter::write (folder.getChildFile (name + ".syx"), bytes.data(), bytes.size()).wasOk());
         }
         host.library->refresh (false);
         EXPECT_TRUE (MessageLoop::runUntil ([this] { return host.library->isLoaded; }));
@@ -129,8 +130,12 @@ TEST (EffectLibraryMenuNames, ProposedNamesFollowTheLastMatchingEntry)
 TEST (EffectLibraryMenuNames, TrailingIntegersAreReadFromTheVeryEnd)
 {
     const std::pair<const char*, int> cases[] = {
-        { "Hall", 0 },          { "Hall_12", 12 }, { "Hall-3", -3 }, { "Hall 7 x", 0 },
-        { "99999999999999", std::numeric_limits<int>::max() }, { "-99999999999999", std::numeric_limits<int>::min() },
+        { "Hall", 0 },
+        { "Hall_12", 12 },
+        { "Hall-3", -3 },
+        { "Hall 7 x", 0 },
+        { "99999999999999", std::numeric_limits<int>::max() },
+        { "-99999999999999", std::numeric_limits<int>::min() },
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ (EffectLibraryMenu::trailingInteger (text), expected) << text;
