@@ -4,6 +4,11 @@ CustomSplash::CustomSplash (const juce::String& title, const juce::Image& backgr
   : juce::SplashScreen (title, width, height, true),
     backgroundImage (background)
 {
+    // The picture covers the whole window: an opaque window needs no transparent visual, which some X servers
+    // without a compositor leave unpainted.
+    setOpaque (true);
+    addToDesktop (juce::ComponentPeer::windowHasDropShadow);
+    toFront (false);
 }
 
 CustomSplash::~CustomSplash() = default;
@@ -15,6 +20,7 @@ juce::String CustomSplash::getLoadingText()
 
 void CustomSplash::paint (juce::Graphics& g)
 {
+    g.fillAll (juce::Colours::black);
     g.drawImageAt (backgroundImage, 0, 0);
     g.setColour (juce::Colours::white);
     g.drawText (getLoadingText(), textX, textY, textWidth, textHeight, juce::Justification::left, false);

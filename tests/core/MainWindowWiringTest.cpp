@@ -171,6 +171,8 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "splash screen shown at start-up", [&window] { return window.getEditor()->getSplash() != nullptr; } },
         { "central state that parameter widgets open their modifier dialogs for",
           [&window, filter] { return window.getEditor()->getFilter() == filter; } },
+        { "modal component dialog and text entry of the dialog seam",
+          [] { return dynamic_cast<NativeDialogService*> (&DialogService::get()) != nullptr; } },
     };
 
     for (const auto& [name, installed] : seams)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the built editor for real under the current X display with a scratch home folder:
-#  1. first start: waits for the "Qor-Edit" window, takes a screenshot, presses the close button, and checks that the
-#     settings were written where they belong, without the password;
+#  1. first start: the "Loading Qor-Edit..." splash shows the shipped skin's splash.png, the skin loads without a
+#     failure box; waits for the "Qor-Edit" window, takes a screenshot, presses the close button, and checks that the
+#     settings were written where they belong, naming the shipped skin, without the password;
 #  2. a corrupt settings file, then one the XML parser could never finish, with a link loop under Skins/: the editor
 #     still starts, on defaults, says so, keeps the damaged file aside and closes cleanly;
 #  3. Alt held at start: answers the reset question with OK, the editor quits and the settings file is gone.
@@ -9,6 +10,7 @@ set -euo pipefail
 
 app="$1"
 work="$2"
+compare="${3:-}"
 rm -rf "$work"
 mkdir -p "$work/home"
 export HOME="$work/home"
@@ -57,7 +59,18 @@ press_close_button() { # window id
 
 # 1. First start.
 start_app
+splash=$(wait_for_window '^Loading Qor-Edit\.\.\.$')
 window=$(wait_for_window '^Qor-Edit$')
+# A bare Xvfb has no window manager to keep the always-on-top splash above the window shown after it: raise it.
+xdotool windowraise "$splash"
+sleep 0.5 # let it paint (it stays at least 4 s)
+xwd -silent -id "$splash" -out "$work/splash.xwd"
+if [ -n "$compare" ]; then
+    # The loading line is written over the picture in its lower left; everything else is the skin's picture.
+    "$compare" "$work/splash.xwd" "$(dirname "$app")/Skins/QE.zip" splash.png "10,100,200,24" 2 \
+        || fail "The splash screen does not show the skin's splash.png"
+fi
+xdotool search --name '^Failed to open file' > /dev/null 2>&1 && fail "The shipped skin did not load"
 sleep 1 # let it paint
 xwd -silent -id "$window" -out "$work/window.xwd"
 [ -s "$work/window.xwd" ] || fail "Screenshot failed"
@@ -70,6 +83,7 @@ for key in windowWidth filterState DefaultProfile MIDIBufferDelay; do
     grep -q "\"$key\"" "$settings" || fail "$key not saved"
 done
 grep -q '"userPass"' "$settings" && fail "Password key in the settings file"
+grep -q '"defaultSkinFile" val="QE.sqory"' "$settings" || fail "The settings do not name the shipped skin"
 [ -d "$HOME/Documents/Corvane Audio/Workspace" ] || fail "The workspace folders were not created"
 
 # 2. A corrupt or hostile settings file starts on defaults; a link loop under Skins/ does not hold the start up.

@@ -338,3 +338,18 @@ TEST_F (EffectLibraryMenuTest, DeleteRemovesAndUnlinksOnOkWhileCancelKeepsBoth)
     EXPECT_FALSE (host.libraryUpdated);
     EXPECT_EQ (scope.dialogs.getShown().back().title, "Delete Effect From Library?");
 }
+
+TEST_F (EffectLibraryMenuTest, SaveBlockAsOnAFullDiskAddsAndLinksNothingAndSaysSo)
+{
+    scope.dialogs.answerModal (nameDialog ("Too Big", true));
+    scope.dialogs.answer (0);
+    {
+        ScopedFileSizeLimit limit (100);
+        ASSERT_TRUE (limit.isActive());
+        EXPECT_TRUE (EffectLibraryMenu::perform (host, EffectLibraryMenu::saveBlockAsId).failed());
+    }
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0);
+    EXPECT_EQ (host.uid, -1);
+    EXPECT_EQ (host.changeMessages, 0);
+    EXPECT_EQ (scope.dialogs.getShown().back().title, "Error whilst saving");
+}
