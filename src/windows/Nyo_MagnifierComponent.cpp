@@ -1,6 +1,7 @@
 #include "windows/Nyo_MagnifierComponent.h"
 
 #include "core/SettingsKeys.h"
+#include "framework/TextDrawing.h"
 #include "windows/Nyo_PeerHolderComp.h"
 
 namespace
@@ -8,21 +9,6 @@ namespace
 // The pen source is a pointer of its own beside the system mouse: handing events to the system mouse source while
 // it is still delivering the magnifier's own event would re-enter it.
 constexpr auto forwardedSource = juce::MouseInputSource::InputSourceType::pen;
-
-void invertColours (juce::Image& image)
-{
-    if (image.getFormat() != juce::Image::ARGB)
-        return;
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    for (int y = 0; y < data.height; ++y)
-        for (int x = 0; x < data.width; ++x)
-        {
-            const auto c = data.getPixelColour (x, y);
-            data.setPixelColour (x, y,
-                                 juce::Colour ((juce::uint8) (255 - c.getRed()), (juce::uint8) (255 - c.getGreen()),
-                                               (juce::uint8) (255 - c.getBlue()), c.getAlpha()));
-        }
-}
 
 juce::uint8 withContrast (juce::uint8 v, float k)
 {
@@ -220,7 +206,7 @@ void Nyo_MagnifierComponent::paint (juce::Graphics& g)
     if (gEDITOR_COLORIZE != 0 && scale != 1.0)
     {
         if (gEDITOR_INVERT_COLORS != 0)
-            invertColours (image);
+            nyo::invert (image);
         if (gEDITOR_SAT_MULT != 0
             && (gEDITOR_HUE != 0.0f || gEDITOR_SAT != 1.0f || gEDITOR_BRI != 1.0f || gEDITOR_CON != 0.0f))
             applyHSBCMultiplied (image, gEDITOR_HUE, gEDITOR_SAT, gEDITOR_BRI, gEDITOR_CON);
