@@ -3,6 +3,7 @@
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
+#include "AssetManager/views/AssetManagerWindow.h"
 #include "ConfigManager.h"
 #include "EditorSeams.h"
 #include "NyoAudioFilterStreamingDeviceManager.h"
@@ -21,6 +22,7 @@ QorFxComponent::QorFxComponent()
 {
     setName ("QorFxComponent");
     setOpaque (true);
+    setWantsKeyboardFocus (true);
     setSize (designWidth, designHeight);
 }
 
@@ -137,4 +139,17 @@ void QorFxComponent::qmDocumentReplaced (juce::XmlElement* oldDocument, juce::Xm
 void QorFxComponent::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
+}
+
+bool QorFxComponent::isAssetManagerKey (const juce::KeyPress& key)
+{
+    return key == juce::KeyPress ('m', juce::ModifierKeys::commandModifier, 0);
+}
+
+bool QorFxComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (! isAssetManagerKey (key))
+        return false;
+    AssetManagerWindow::showWindow (this);
+    return true;
 }

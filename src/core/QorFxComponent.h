@@ -39,6 +39,10 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    /** Ctrl+M (Command+M) opens or raises the asset manager window. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    static bool isAssetManagerKey (const juce::KeyPress& key);
+
     static constexpr int designWidth = 1024;
     static constexpr int designHeight = 642;
 

@@ -6,6 +6,7 @@
 #include "SettingsKeys.h"
 #include "TimerThread.h"
 #include "AssetManager/database/AssetManager.h"
+#include "AssetManager/views/AssetManagerWindow.h"
 #include "framework/Base64Block.h"
 #include "framework/DialogService.h"
 #include "framework/JuceMidiPortBackend.h"
@@ -19,7 +20,7 @@ constexpr int neverStoredPosition = -100;
 
 StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce::Colour backgroundColour,
                                                 juce::PropertySet* settingsToUse, MidiPortBackend* midiPorts)
-  : juce::DocumentWindow (title, backgroundColour, juce::DocumentWindow::allButtons, false),
+  : MDIPanelWindow (backgroundColour),
     settings (settingsToUse)
 {
     // A desktop window's name is its title; the class name stays available as the component id.
@@ -108,6 +109,10 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
 
     addToDesktop (getDesktopWindowStyleFlags());
 
+    // The asset manager window, hidden until asked for; its panel is where this window docks.
+    if (auto* assetWindow = AssetManagerWindow::getInstance())
+        ownerPanel = assetWindow->getMDIPanel();
+
     // The editor bound the connection manager to these ports; ask the unit for its version at once.
     if (auto* midi = MidiManager::getInstance())
         if (auto* protocol = midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID))
@@ -132,6 +137,10 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
     if (auto* clock = TimerThread::getInstance())
         clock->stop();
 
+    // Docked, the bounds are the panel's: the window goes back to the desktop first.
+    if (! isOnDesktop() && ownerPanel != nullptr)
+        ownerPanel->closeDocument (this, false);
+
     if (settings != nullptr)
     {
         settings->setValue ("windowX", getX());
@@ -139,6 +148,9 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
         settings->setValue ("windowWidth", getWidth());
         settings->setValue ("windowHeight", getHeight());
     }
+
+    AssetManagerWindow::deleteInstance();
+    ownerPanel = nullptr;
 
     if (deviceManager != nullptr)
     {
@@ -227,11 +239,18 @@ juce::Rectangle<int> StandaloneFilterWindow::fitStoredBounds (int x, int y, int 
 void StandaloneFilterWindow::resetSize (bool)
 {
     if (auto* editor = getEditor())
-    {
-        setContentComponentSize (QorFxComponent::designWidth, QorFxComponent::designHeight);
-        juce::ignoreUnused (editor);
-    }
+        setContentComponentSize (editor->getWidth(), editor->getHeight());
     getConstrainer()->setFixedAspectRatio (static_cast<double> (getWidth()) / static_cast<double> (getHeight()));
+
+    if (! isOnDesktop() && ownerPanel != nullptr)
+        ownerPanel->closeDocument (this, true);
+}
+
+bool StandaloneFilterWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (auto* editor = getEditor(); editor != nullptr && QorFxComponent::isAssetManagerKey (key))
+        return editor->keyPressed (key);
+    return MDIPanelWindow::keyPressed (key);
 }
 
 namespace
@@ -312,6 +331,10 @@ void StandaloneFilterWindow::updateAspectRatio()
 
 void StandaloneFilterWindow::timerCallback (int timerId)
 {
+    if (auto* assetWindow = AssetManagerWindow::getInstanceWithoutCreating())
+        ownerPanel = assetWindow->getMDIPanel();
+    MDIPanelWindow::timerCallback (timerId);
+
     if (timerId == statusTimerId)
         updateAspectRatio();
 }
