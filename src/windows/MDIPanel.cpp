@@ -16,10 +16,11 @@ MDIPanelWindow* asMainWindow (juce::Component* component)
     return window != nullptr && window->isMainWindow() ? window : nullptr;
 }
 
-/** Takes a window's content out without deleting it, whoever owned it. */
+/** Takes a window's content out without deleting it, whoever owned it. A content that already left the window (a
+    main window put back on the desktop) is only forgotten: re-seating it would move it. */
 void releaseContent (juce::DocumentWindow& window)
 {
-    if (auto* content = window.getContentComponent())
+    if (auto* content = window.getContentComponent(); content != nullptr && content->getParentComponent() == &window)
         window.setContentNonOwned (content, false);
     window.clearContentComponent();
 }
@@ -44,14 +45,14 @@ MDIPanel::~MDIPanel()
     tabComponent.reset();
 }
 
-void MDIPanel::initSkin()
+MDIPanel::SkinValues MDIPanel::readSkinValues (const juce::XmlElement* qmSkin, SkinValues values)
 {
-    auto* skins = SkinManager::getInstanceWithoutCreating();
-    auto* qm = skins != nullptr ? skins->getQMXML() : nullptr;
-    auto* view = qm != nullptr ? QMXMLParserHelper::getViewXMLByNameFromQMSKIN (qm, "DEFAULT") : nullptr;
+    auto* view = qmSkin != nullptr
+                     ? QMXMLParserHelper::getViewXMLByNameFromQMSKIN (const_cast<juce::XmlElement*> (qmSkin), "DEFAULT")
+                     : nullptr;
     auto* titleBar = view != nullptr ? view->getChildByName ("TITLEBAR") : nullptr;
     if (titleBar == nullptr)
-        return; // a skin without the default view keeps the built-in values
+        return values; // a skin without the default view keeps the built-in values
 
     // A missing or unusable value keeps the one in use: a zero tab bar would hide every tab.
     const auto readPositive = [titleBar] (const char* name, int current)
@@ -59,21 +60,42 @@ void MDIPanel::initSkin()
         const auto value = titleBar->getIntAttribute (name, 0);
         return value > 0 ? value : current;
     };
-    tabDefaultWidth = readPositive ("tabDefaultWidth", tabDefaultWidth);
-    tabBarDepth = readPositive ("tabHeight", tabBarDepth);
-    titleBarHeight = readPositive ("titlebarHeight", titleBarHeight);
+    values.tabDefaultWidth = readPositive ("tabDefaultWidth", values.tabDefaultWidth);
+    values.tabBarDepth = readPositive ("tabHeight", values.tabBarDepth);
+    values.titleBarHeight = readPositive ("titlebarHeight", values.titleBarHeight);
 
     const auto tabStyle = titleBar->getStringAttribute ("tab");
-    auto* styles = qm->getChildByName ("TITLEBARS");
-    auto* style = styles != nullptr ? styles->getChildByAttribute ("name", tabStyle) : nullptr;
+    auto* styles = qmSkin->getChildByName ("TITLEBARS");
+    const juce::XmlElement* style = nullptr;
+    if (styles != nullptr)
+        for (auto* candidate : styles->getChildWithTagNameIterator ("TITLEBAR"))
+            if (candidate->getStringAttribute ("name") == tabStyle)
+            {
+                style = candidate;
+                break;
+            }
     if (style == nullptr)
-        return;
+        return values;
 
-    if (auto* typeface = SkinManager::getTypefaceAssetByFileNameAndTest (style->getStringAttribute ("font")))
-        tabFont = juce::Font (juce::Typeface::Ptr (typeface));
+    values.fontName = style->getStringAttribute ("font");
     const auto size = style->getIntAttribute ("fontSize", 0);
     if (size > 0)
-        tabFontSize = (double) size;
+        values.tabFontSize = (double) size;
+    return values;
+}
+
+void MDIPanel::initSkin()
+{
+    auto* skins = SkinManager::getInstanceWithoutCreating();
+    const auto values = readSkinValues (skins != nullptr ? skins->getQMXML() : nullptr,
+                                        { tabDefaultWidth, tabBarDepth, titleBarHeight, tabFontSize, {} });
+    tabDefaultWidth = values.tabDefaultWidth;
+    tabBarDepth = values.tabBarDepth;
+    titleBarHeight = values.titleBarHeight;
+    tabFontSize = values.tabFontSize;
+    if (values.fontName.isNotEmpty())
+        if (auto* typeface = SkinManager::getTypefaceAssetByFileNameAndTest (values.fontName))
+            tabFont = juce::Font (juce::Typeface::Ptr (typeface));
 }
 
 void MDIPanel::changeSkinCallback()
@@ -114,9 +136,11 @@ MDIPanelWindow* MDIPanel::addWindow (juce::Component* component)
     auto* topmost = getNumChildComponents() > 0 ? getChildComponent (getNumChildComponents() - 1) : nullptr;
     window->setTopLeftPosition (topmost != nullptr && topmost->getPosition().isOrigin() ? juce::Point<int> (16, 16)
                                                                                         : juce::Point<int>());
-    const auto position = component->getProperties()[positionKey].toString();
-    if (position.isNotEmpty())
-        window->restoreWindowStateFromString (position);
+    // The window's bounds within the panel, in the framework's window-state form ("x y width height"); the
+    // framework's own state string follows only windows on the desktop.
+    const auto stored = juce::Rectangle<int>::fromString (component->getProperties()[positionKey].toString());
+    if (! stored.isEmpty())
+        window->setBounds (stored);
 
     window->setTitleBarHeight (titleBarHeight);
     addAndMakeVisible (window);
@@ -342,7 +366,7 @@ void MDIPanel::setLayoutMode (LayoutMode newMode)
             if (auto* window = dynamic_cast<MDIPanelWindow*> (getChildComponent (i)))
             {
                 if (auto* content = window->getContentComponent())
-                    content->getProperties().set (positionKey, window->getWindowStateAsString());
+                    content->getProperties().set (positionKey, window->getBounds().toString());
                 releaseContent (*window);
                 delete window;
             }
@@ -544,8 +568,7 @@ void MDIPanel::resized()
     }
     else if (layoutMode == docked && columnsComponent != nullptr)
     {
-        columnsComponent->setBounds (bounds);
-        columnsComponent->resized();
+        columnsComponent->setBounds (bounds); // lays itself out when its size changes
     }
 
     if (dragTarget != nullptr)

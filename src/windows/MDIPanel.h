@@ -77,6 +77,20 @@ public:
     /** Reads the tab and title-bar values from the asset manager's skin; missing ones keep their current values. */
     void initSkin();
 
+    /** The values the panel takes from an asset manager skin document. */
+    struct SkinValues
+    {
+        int tabDefaultWidth = defaultTabWidth;
+        int tabBarDepth = defaultTabBarDepth;
+        int titleBarHeight = defaultTitleBarHeight;
+        double tabFontSize = defaultTabFontSize;
+        juce::String fontName; // empty when the skin names no tab style
+    };
+
+    /** The values of qmSkin's "DEFAULT" view and its tab style; whatever the document lacks (or gives as zero) keeps
+        its value from current. A null document gives current. */
+    static SkinValues readSkinValues (const juce::XmlElement* qmSkin, SkinValues current);
+
     /** Called after every change of the documents or their order. */
     virtual void activeDocumentChanged();
 

@@ -95,8 +95,11 @@ MDITabCompButtonBar::Fit MDITabCompButtonBar::fitTabs (const juce::Array<int>& t
     for (auto length : tabLengths)
         total += length + gapWidth;
 
-    fit.scale = total <= barLength ? 1.0 : juce::jmax (minimumScale, (double) barLength / (double) total);
-    if (total * fit.scale <= barLength)
+    // Fitting is decided exactly: at the scale length / total the tabs fill the bar to the pixel.
+    if (total <= barLength)
+        return fit;
+    fit.scale = (double) barLength / (double) total;
+    if (fit.scale >= minimumScale)
         return fit;
 
     fit.needsExtrasButton = true;
@@ -261,8 +264,15 @@ void MDITabCompButtonBar::selectTabUnder (const SourceDetails& details)
 {
     if (! isInterestedInDragSource (details))
         return;
-    if (auto* button = dynamic_cast<juce::TabBarButton*> (getComponentAt (details.localPosition)))
-        setCurrentTabIndex (button->getIndex(), true);
+    for (auto* hit = getComponentAt (details.localPosition); hit != nullptr && hit != this;
+         hit = hit->getParentComponent())
+    {
+        if (auto* button = dynamic_cast<juce::TabBarButton*> (hit))
+        {
+            setCurrentTabIndex (button->getIndex(), true);
+            return;
+        }
+    }
 }
 
 void MDITabCompButtonBar::itemDragEnter (const SourceDetails& details)

@@ -58,9 +58,10 @@ void MDITabbedComponent::removeTab (int tabIndex)
             shownContent = nullptr;
         delete content;
     }
-    else if (content != nullptr && content->getParentComponent() == this)
+    else if (content != nullptr)
     {
-        removeChildComponent (content);
+        if (content->getParentComponent() == this)
+            removeChildComponent (content);
         if (content == shownContent.getComponent())
             shownContent = nullptr;
     }
@@ -134,7 +135,8 @@ juce::TabBarButton* MDITabbedComponent::createTabButton (const juce::String& tab
 
 void MDITabbedComponent::changeCallback (int newTabIndex, const juce::String& newTabName)
 {
-    if (auto* shown = shownContent.getComponent())
+    // A content that has left the holder (a main window back on the desktop) is no longer the holder's to hide.
+    if (auto* shown = shownContent.getComponent(); shown != nullptr && shown->getParentComponent() == this)
     {
         shown->setVisible (false);
         removeChildComponent (shown);
