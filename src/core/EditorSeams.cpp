@@ -7,6 +7,7 @@
 #include "QorFxFilter.h"
 #include "SettingsKeys.h"
 #include "UnitModelLock.h"
+#include "framework/FileChooser.h"
 #include "grid/GridFilterGraph.h"
 #include "midi/MidiManager.h"
 #include "midi/QorFxMIDIProtocol2.h"
@@ -139,6 +140,10 @@ void EditorSeams::installProcessWide()
     installProfileHooks();
     installConfigHooks();
     installModelSwitch();
+
+    // Every file dialog of the editor is its own chooser, with the workspace, volumes, file menu and toggles.
+    NativeDialogService::setFileDialog ([] (const DialogService::FileRequest& request)
+                                        { return nyo::FileChooser::runDialog (request); });
 
     // The grid sends bypasses and re-selections through the protocol in use at that moment.
     GridFilterGraph::getInstance()->setProtocolSource (

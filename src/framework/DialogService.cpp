@@ -67,9 +67,66 @@ bool NativeDialogService::showWithToggle (Icon icon, const juce::String& title, 
     return result == 1;
 }
 
+DialogService::FileResult DialogService::chooseFile (const FileRequest& request)
+{
+    const auto files = chooseFiles (request.title, request.initialLocation, request.patterns, request.browserFlags);
+    FileResult result;
+    result.file = files.isEmpty() ? juce::File() : files.getFirst();
+    return result;
+}
+
+static NativeDialogService::FileDialog& installedFileDialog()
+{
+    static NativeDialogService::FileDialog dialog;
+    return dialog;
+}
+
+void NativeDialogService::setFileDialog (FileDialog dialog)
+{
+    installedFileDialog() = std::move (dialog);
+}
+
+bool NativeDialogService::hasFileDialog()
+{
+    return installedFileDialog() != nullptr;
+}
+
+DialogService::FileResult NativeDialogService::chooseFile (const FileRequest& request)
+{
+    if (auto& dialog = installedFileDialog())
+        return dialog (request);
+    return DialogService::chooseFile (request);
+}
+
+bool NativeDialogService::showTextEntry (const juce::String& title, const juce::String& message,
+                                         const juce::String& fieldName, juce::String& text,
+                                         juce::Component* associatedComponent)
+{
+    juce::AlertWindow window (title, message, juce::MessageBoxIconType::NoIcon, associatedComponent);
+    window.addTextEditor (fieldName, text);
+    window.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    window.addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window.setAlwaysOnTop (true);
+    if (window.runModalLoop() != 1)
+        return false;
+    text = window.getTextEditorContents (fieldName);
+    return true;
+}
+
 juce::Array<juce::File> NativeDialogService::chooseFiles (const juce::String& title, const juce::File& initialLocation,
                                                           const juce::String& patterns, int browserFlags)
 {
+    if (installedFileDialog() != nullptr)
+    {
+        FileRequest request;
+        request.title = title;
+        request.initialLocation = initialLocation;
+        request.patterns = patterns;
+        request.browserFlags = browserFlags;
+        const auto result = installedFileDialog() (request);
+        return result.wasChosen() ? juce::Array<juce::File> { result.file } : juce::Array<juce::File>();
+    }
+
     juce::FileChooser chooser (title, initialLocation, patterns);
     const bool saving = (browserFlags & juce::FileBrowserComponent::saveMode) != 0;
     const bool directories = (browserFlags & juce::FileBrowserComponent::canSelectDirectories) != 0;

@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 class DialogService
 {
 public:
@@ -55,6 +57,35 @@ public:
     /** Shows a popup menu and returns the chosen item id, 0 when dismissed. */
     virtual int showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) = 0;
 
+    /** A prompt with one text field (named fieldName, starting with text), "Cancel" (Escape) and "OK" (Return),
+        above every other window. True for OK, with text set to what was typed; text is unchanged on Cancel. */
+    virtual bool showTextEntry (const juce::String& title, const juce::String& message, const juce::String& fieldName,
+                                juce::String& text, juce::Component* associatedComponent = nullptr)
+        = 0;
+
+    /** One file or folder dialog of the editor: what it shows and offers. */
+    struct FileRequest
+    {
+        juce::String title;
+        juce::File initialLocation;  // the folder to open, or a file whose folder opens with its name filled in
+        juce::String patterns;       // one wildcard pattern ("*.syx", "*.*", "?" to show almost no files)
+        int browserFlags = 0;        // juce::FileBrowserComponent's flags: mode, what can be chosen, overwrite warning
+        juce::StringArray extraRoots; // recent files or folders offered beside the fixed places
+        juce::String workspaceFolder; // full path of the workspace root
+        bool showStripPresetNumbers = false, showUnlinkGlobalBlocks = false;
+    };
+
+    /** The answer of a file dialog: the chosen file (none when cancelled) and the states of both toggles. */
+    struct FileResult
+    {
+        juce::File file;
+        bool stripPresetNumbers = false, unlinkGlobalBlocks = false;
+        bool wasChosen() const noexcept { return file != juce::File(); }
+    };
+
+    /** Shows one file dialog. This default asks chooseFiles and leaves both toggles off. */
+    virtual FileResult chooseFile (const FileRequest& request);
+
     /** The service in use: the installed one, else the framework's dialogs. */
     static DialogService& get();
 
@@ -78,4 +109,13 @@ public:
                          const juce::String&, const juce::String&) override;
     juce::Array<juce::File> chooseFiles (const juce::String&, const juce::File&, const juce::String&, int) override;
     int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override;
+    bool showTextEntry (const juce::String&, const juce::String&, const juce::String&, juce::String&,
+                        juce::Component*) override;
+    FileResult chooseFile (const FileRequest&) override;
+
+    /** The dialog that every file dialog of this service shows; the editor installs its own chooser at start-up.
+        Null puts the framework's chooser back. */
+    using FileDialog = std::function<FileResult (const FileRequest&)>;
+    static void setFileDialog (FileDialog dialog);
+    static bool hasFileDialog();
 };

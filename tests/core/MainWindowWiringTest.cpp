@@ -18,6 +18,7 @@
 #include "core/StandaloneFilterWindow.h"
 #include "core/TimerThread.h"
 #include "fixtures/ModelFixtures.h"
+#include "framework/DialogService.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/SafeFileWriter.h"
 #include "grid/GridFilterGraph.h"
@@ -82,6 +83,7 @@ struct MainWindowWiring : testing::Test
         AssetUtilities::getInstance()->setModelSwitch ({});
         GridFilterGraph::getInstance()->setProtocolSource (nullptr);
         juce::Logger::setCurrentLogger (nullptr);
+        NativeDialogService::setFileDialog (nullptr);
     }
 
     juce::PropertySet settings;
@@ -150,6 +152,7 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "foot-controller merge on the window's ports",
           [] { return MidiMergeThreadHost::getInstance()->getNumMergeThreads() == 2; } },
         { "internal clock driving the central state", [] { return TimerThread::getInstance()->isPlaying(); } },
+        { "the editor's chooser behind every file dialog", [] { return NativeDialogService::hasFileDialog(); } },
         { "model configuration loaded at start-up",
           [&window] { return window.getEditor()->getStartUpConfigurationProblem().isEmpty(); } },
     };

@@ -58,7 +58,42 @@ juce::Array<juce::File> ScriptedDialogs::chooseFiles (const juce::String& title,
     return files;
 }
 
-int ScriptedDialogs::showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&)
+int ScriptedDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options&)
 {
+    lastMenu.clear();
+    for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
+    {
+        const auto& item = items.getItem();
+        if (! item.isSeparator)
+            lastMenu.push_back ({ item.itemID, item.text, item.isEnabled });
+    }
     return nextAnswer ("menu", {}, {});
+}
+
+bool ScriptedDialogs::showTextEntry (const juce::String& title, const juce::String& message, const juce::String&,
+                                     juce::String& text, juce::Component*)
+{
+    shown.push_back ({ "text", title, message });
+    textInitials.add (text);
+    if (textAnswers.empty())
+    {
+        ADD_FAILURE() << "Unscripted text prompt: \"" << title << "\"";
+        return false;
+    }
+    const auto [ok, typed] = textAnswers.front();
+    textAnswers.pop_front();
+    if (ok)
+        text = typed;
+    return ok;
+}
+
+DialogService::FileResult ScriptedDialogs::chooseFile (const FileRequest& request)
+{
+    fileRequests.push_back (request);
+    if (fileResults.empty())
+        return DialogService::chooseFile (request);
+    shown.push_back ({ "chooser", request.title, request.patterns });
+    auto result = fileResults.front();
+    fileResults.pop_front();
+    return result;
 }

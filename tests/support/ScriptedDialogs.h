@@ -23,12 +23,31 @@ public:
     /** Queues the files the next chooser returns. */
     void answerFiles (juce::Array<juce::File> files) { fileAnswers.push_back (std::move (files)); }
 
+    /** Queues the answer of the next text prompt: OK with this text. */
+    void answerText (const juce::String& text) { textAnswers.push_back ({ true, text }); }
+
+    /** Queues Cancel as the answer of the next text prompt. */
+    void answerTextCancel() { textAnswers.push_back ({ false, {} }); }
+
+    /** Queues the answer of the next file dialog asked through chooseFile, toggles included. Without one, chooseFile
+        answers from answerFiles with both toggles off. */
+    void answerFile (const FileResult& result) { fileResults.push_back (result); }
+
+    /** Every file dialog asked through chooseFile, in order. */
+    const std::vector<FileRequest>& getFileRequests() const noexcept { return fileRequests; }
+
+    /** The text each prompt started with, in order. */
+    const juce::StringArray& getTextPromptInitialTexts() const noexcept { return textInitials; }
+
     const std::vector<Shown>& getShown() const noexcept { return shown; }
 
     /** The toggle text of the last alert with a toggle, and the state it was shown in. */
     juce::String lastToggleText;
     bool lastToggleInitialState = false;
-    bool hasUnusedAnswers() const noexcept { return ! answers.empty() || ! fileAnswers.empty(); }
+    bool hasUnusedAnswers() const noexcept
+    {
+        return ! answers.empty() || ! fileAnswers.empty() || ! textAnswers.empty() || ! fileResults.empty();
+    }
 
     void showMessage (Icon, const juce::String&, const juce::String&, const juce::String&, juce::Component*) override;
     bool showOkCancel (Icon, const juce::String&, const juce::String&, const juce::String&, const juce::String&,
@@ -39,12 +58,28 @@ public:
                          const juce::String&, const juce::String&) override;
     juce::Array<juce::File> chooseFiles (const juce::String&, const juce::File&, const juce::String&, int) override;
     int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override;
+    bool showTextEntry (const juce::String&, const juce::String&, const juce::String&, juce::String&,
+                        juce::Component*) override;
+    FileResult chooseFile (const FileRequest&) override;
+
+    /** The last menu shown: its items' ids, texts and whether each was enabled. */
+    struct MenuItem
+    {
+        int id;
+        juce::String text;
+        bool enabled;
+    };
+    std::vector<MenuItem> lastMenu;
 
 private:
     int nextAnswer (const char* kind, const juce::String& title, const juce::String& message);
 
     std::deque<int> answers;
     std::deque<juce::Array<juce::File>> fileAnswers;
+    std::deque<std::pair<bool, juce::String>> textAnswers;
+    std::deque<FileResult> fileResults;
+    std::vector<FileRequest> fileRequests;
+    juce::StringArray textInitials;
     std::vector<Shown> shown;
 };
 

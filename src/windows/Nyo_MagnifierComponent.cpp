@@ -1,0 +1,230 @@
+#include "windows/Nyo_MagnifierComponent.h"
+
+#include "core/SettingsKeys.h"
+#include "windows/Nyo_PeerHolderComp.h"
+
+namespace
+{
+// The pen source is a pointer of its own beside the system mouse: handing events to the system mouse source while
+// it is still delivering the magnifier's own event would re-enter it.
+constexpr auto forwardedSource = juce::MouseInputSource::InputSourceType::pen;
+
+void invertColours (juce::Image& image)
+{
+    if (image.getFormat() != juce::Image::ARGB)
+        return;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < data.height; ++y)
+        for (int x = 0; x < data.width; ++x)
+        {
+            const auto c = data.getPixelColour (x, y);
+            data.setPixelColour (x, y,
+                                 juce::Colour ((juce::uint8) (255 - c.getRed()), (juce::uint8) (255 - c.getGreen()),
+                                               (juce::uint8) (255 - c.getBlue()), c.getAlpha()));
+        }
+}
+
+juce::uint8 withContrast (juce::uint8 v, float k)
+{
+    const auto scaled = ((v / 255.0f - 0.5f) * k + 0.5f) * 255.0f;
+    return (juce::uint8) juce::jlimit (0, 255, (int) scaled);
+}
+
+void applyHSBCMultiplied (juce::Image& image, float hue, float saturation, float brightness, float contrast)
+{
+    if (image.getFormat() != juce::Image::ARGB)
+        return;
+    const auto k = contrast != 0.0f ? std::pow ((contrast + 100.0f) / 100.0f, 2.0f) : 1.0f;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < data.height; ++y)
+        for (int x = 0; x < data.width; ++x)
+        {
+            const auto c = data.getPixelColour (x, y);
+            auto h = c.getHue() + hue;
+            h -= std::floor (h);
+            auto adjusted =
+                juce::Colour::fromHSV (h, juce::jlimit (0.0f, 1.0f, c.getSaturation() * saturation),
+                                       juce::jlimit (0.0f, 1.0f, c.getBrightness() * brightness), c.getAlpha());
+            if (contrast != 0.0f)
+                adjusted = juce::Colour (withContrast (adjusted.getRed(), k), withContrast (adjusted.getGreen(), k),
+                                         withContrast (adjusted.getBlue(), k), c.getAlpha());
+            data.setPixelColour (x, y, adjusted);
+        }
+}
+} // namespace
+
+Nyo_MagnifierComponent::Nyo_MagnifierComponent (juce::Component* contentToShow, juce::Component* window,
+                                                bool shouldDeleteContent)
+  : content (contentToShow),
+    topLevelWindow (window),
+    holder (std::make_unique<Nyo_PeerHolderComp> (*this)),
+    deleteContent (shouldDeleteContent)
+{
+    setName ("Nyo_MagnifierComponent");
+    setScaleFactor (1.0);
+}
+
+Nyo_MagnifierComponent::~Nyo_MagnifierComponent()
+{
+    if (content != nullptr)
+    {
+        if (auto* parent = content->getParentComponent())
+            parent->removeChildComponent (content);
+        if (deleteContent)
+            delete content;
+    }
+    holder.reset();
+}
+
+void Nyo_MagnifierComponent::setScaleFactor (double newScale)
+{
+    newScale = juce::jlimit (minimumScale, maximumScale, newScale);
+    if (newScale == scale)
+        return;
+    scale = newScale;
+
+    if (scale == 1.0)
+    {
+        childBoundsChanged (holder.get());
+        holder->removeFromDesktop();
+        peer = nullptr;
+        if (content != nullptr)
+        {
+            addChildComponent (content);
+            content->setTopLeftPosition (0, 0);
+            childBoundsChanged (content);
+        }
+    }
+    else
+    {
+        if (content != nullptr)
+        {
+            holder->addAndMakeVisible (content);
+            content->setTopLeftPosition (0, 0);
+        }
+        holder->resizeFromContent();
+        holder->addToDesktop (0);
+        peer = holder->getPeer();
+    }
+    repaint();
+}
+
+void Nyo_MagnifierComponent::bringHolderToFront()
+{
+    holder->resizeFromContent();
+    holder->addToDesktop (0);
+    holder->toFront (true);
+    peer = holder->getPeer();
+}
+
+juce::Point<float> Nyo_MagnifierComponent::toContent (juce::Point<float> p) const noexcept
+{
+    // halves go to the even neighbour, as the framework's integer rounding does
+    return { (float) juce::roundToInt (p.x / scale), (float) juce::roundToInt (p.y / scale) };
+}
+
+void Nyo_MagnifierComponent::forwardMouse (const juce::MouseEvent& e, juce::ModifierKeys mods)
+{
+    if (peer == nullptr)
+        return;
+    const auto hadSource = hasForwardingSource();
+    peer->handleMouseEvent (forwardedSource, toContent (e.position), mods, juce::MouseInputSource::defaultPressure,
+                            juce::MouseInputSource::defaultOrientation, e.eventTime.toMilliseconds());
+    if (! hadSource) // the framework's first call for a new kind of source only creates it
+        peer->handleMouseEvent (forwardedSource, toContent (e.position), mods, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, e.eventTime.toMilliseconds());
+}
+
+// An event's modifiers still name the button that was just released; the forwarded state must not.
+void Nyo_MagnifierComponent::mouseMove (const juce::MouseEvent& e)
+{
+    forwardMouse (e, e.mods.withoutMouseButtons());
+}
+void Nyo_MagnifierComponent::mouseEnter (const juce::MouseEvent& e)
+{
+    forwardMouse (e, e.mods.withoutMouseButtons());
+}
+void Nyo_MagnifierComponent::mouseExit (const juce::MouseEvent& e)
+{
+    forwardMouse (e, e.mods.withoutMouseButtons());
+}
+void Nyo_MagnifierComponent::mouseDown (const juce::MouseEvent& e)
+{
+    forwardMouse (e, e.mods);
+}
+void Nyo_MagnifierComponent::mouseDrag (const juce::MouseEvent& e)
+{
+    forwardMouse (e, e.mods);
+}
+void Nyo_MagnifierComponent::mouseUp (const juce::MouseEvent& e)
+{
+    forwardMouse (e, e.mods.withoutMouseButtons());
+}
+
+bool Nyo_MagnifierComponent::hasForwardingSource()
+{
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+        if (source.getType() == forwardedSource)
+            return true;
+    return false;
+}
+
+void Nyo_MagnifierComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (peer == nullptr)
+    {
+        juce::Component::mouseWheelMove (e, wheel);
+        return;
+    }
+    peer->handleMouseWheel (forwardedSource, toContent (e.position), e.eventTime.toMilliseconds(), wheel);
+}
+
+void Nyo_MagnifierComponent::paint (juce::Graphics& g)
+{
+    const auto w = holder->getWidth(), h = holder->getHeight();
+    if (w == 0 || h == 0)
+        return;
+
+    const auto clip = g.getClipBounds();
+    const auto srcX = (int) (clip.getX() / scale), srcY = (int) (clip.getY() / scale);
+    auto srcW = juce::roundToInt (clip.getRight() / scale) - srcX;
+    auto srcH = juce::roundToInt (clip.getBottom() / scale) - srcY;
+    if (scale >= 1.0)
+    {
+        ++srcW;
+        ++srcH;
+    }
+    const juce::Rectangle<int> source (srcX, srcY, srcW, srcH);
+
+    // Only the part under the clip is painted, into a new image each time.
+    juce::Image image (juce::Image::ARGB, juce::jmax (w, srcX + srcW), juce::jmax (h, srcY + srcH), false);
+    image.clear (source, juce::Colours::transparentBlack);
+    {
+        juce::Graphics ig (image);
+        ig.reduceClipRegion (source);
+        holder->paintEntireComponent (ig, true);
+    }
+
+    g.setImageResamplingQuality (resamplingQuality);
+
+    if (gEDITOR_COLORIZE != 0 && scale != 1.0)
+    {
+        if (gEDITOR_INVERT_COLORS != 0)
+            invertColours (image);
+        if (gEDITOR_SAT_MULT != 0
+            && (gEDITOR_HUE != 0.0f || gEDITOR_SAT != 1.0f || gEDITOR_BRI != 1.0f || gEDITOR_CON != 0.0f))
+            applyHSBCMultiplied (image, gEDITOR_HUE, gEDITOR_SAT, gEDITOR_BRI, gEDITOR_CON);
+    }
+
+    if (scale == 1.0)
+        g.drawImageAt (image, 0, 0);
+    else
+        g.drawImageTransformed (image, juce::AffineTransform::scale ((float) scale));
+}
+
+void Nyo_MagnifierComponent::childBoundsChanged (juce::Component* child)
+{
+    if (child == nullptr)
+        return;
+    setSize (juce::roundToInt (child->getWidth() * scale), juce::roundToInt (child->getHeight() * scale));
+}

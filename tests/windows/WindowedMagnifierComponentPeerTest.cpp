@@ -1,0 +1,124 @@
+#include "windows/WindowedMagnifierComponentPeer.h"
+
+#include "support/MessageLoop.h"
+#include "windows/Nyo_MagnifierComponent.h"
+#include "windows/Nyo_PeerHolderComp.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** Design-size editor stand-in with one text field at (100, 50, 200, 24). */
+struct FieldContent : juce::Component
+{
+    FieldContent()
+    {
+        field.setBounds (100, 50, 200, 24);
+        addAndMakeVisible (field);
+    }
+    juce::TextEditor field;
+};
+
+struct TestWindow : juce::TopLevelWindow
+{
+    TestWindow()
+      : juce::TopLevelWindow ("magnifier test", false)
+    {
+        setSize (400, 300);
+    }
+};
+
+juce::MouseEvent eventAt (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             mods,
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &target,
+             &target,
+             now,
+             position,
+             now,
+             1,
+             false };
+}
+
+struct MagnifierWindowFixture : testing::Test
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    TestWindow window;
+    FieldContent* content = new FieldContent();
+    WindowedMagnifierComponentPeer view { content, &window, true };
+
+    void SetUp() override
+    {
+        window.addAndMakeVisible (view);
+        view.setDefaultSize (400, 300);
+    }
+};
+} // namespace
+
+using MagnifierWindow = MagnifierWindowFixture;
+
+TEST_F (MagnifierWindow, ScaleFollowsTheWidth)
+{
+    struct Case
+    {
+        int width;
+        double scale;
+        bool hasPeer;
+        juce::Rectangle<int> magnifierBounds;
+    };
+    const Case cases[] = { { 400, 1.0, false, { 0, 0, 400, 300 } },
+                           { 401, 401.0 / 400.0, true, { 0, 0, 401, 301 } },
+                           { 800, 2.0, true, { 0, 0, 800, 600 } },
+                           { 200, 0.5, true, { 0, 0, 400, 300 } } }; // full design size below 1
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.width);
+        view.setSize (c.width, juce::roundToInt (c.width * 0.75));
+        auto* magnifier = view.getMagnifierComponent();
+        EXPECT_DOUBLE_EQ (magnifier->getScaleFactor(), c.scale);
+        EXPECT_EQ (magnifier->getMagnifyingPeer() != nullptr, c.hasPeer);
+        EXPECT_EQ (magnifier->getBounds(), c.magnifierBounds);
+        EXPECT_DOUBLE_EQ (view.getContentWidth(), 400 * c.scale);
+        EXPECT_DOUBLE_EQ (view.getContentHeight(), 300 * c.scale);
+    }
+}
+
+TEST_F (MagnifierWindow, ContainersNameTheWindowAndTheMagnifier)
+{
+    EXPECT_EQ (view.getTopLevelWindowComponent(), &window);
+    view.setSize (800, 600);
+    auto* container = Nyo_MagnifierContainer::findContainerOf (&content->field);
+    ASSERT_NE (container, nullptr);
+    EXPECT_EQ (container, view.getMagnifierComponent()->getHolder());
+    EXPECT_EQ (container->getTopLevelWindowComponent(), &window);
+    EXPECT_EQ (container->getMagnifierComponent(), view.getMagnifierComponent());
+}
+
+TEST_F (MagnifierWindow, AClickThroughTheMagnifierGivesTheFieldTheKeyboardFocusAndItsKeys)
+{
+    window.addToDesktop();
+    window.setVisible (true);
+    window.toFront (true);
+    auto* windowPeer = window.getPeer();
+    ASSERT_NE (windowPeer, nullptr);
+    if (! MessageLoop::runUntil ([&] { return windowPeer->isFocused(); }, 3000))
+        GTEST_SKIP() << "the X server gave the test window no input focus";
+
+    view.setSize (800, 600);
+    auto* magnifier = view.getMagnifierComponent();
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    magnifier->mouseDown (eventAt (*magnifier, { 250, 120 }, left)); // the field's (25, 10) at scale 2
+    magnifier->mouseUp (eventAt (*magnifier, { 250, 120 }, left));
+    EXPECT_TRUE (content->field.hasKeyboardFocus (false));
+
+    windowPeer->handleKeyPress (juce::KeyPress ('q', {}, 'q'));
+    EXPECT_EQ (content->field.getText(), "q");
+}
