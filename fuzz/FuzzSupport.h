@@ -40,6 +40,11 @@ public:
         return {};
     }
     int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override { return 0; }
+    bool showTextEntry (const juce::String&, const juce::String&, const juce::String&, juce::String&,
+                        juce::Component*) override
+    {
+        return false;
+    }
 };
 
 /** An empty folder of this process (fuzzing jobs run side by side), removed when the process ends. */

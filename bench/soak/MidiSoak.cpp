@@ -88,6 +88,12 @@ public:
         ++shown;
         return 0;
     }
+    bool showTextEntry (const juce::String&, const juce::String&, const juce::String&, juce::String&,
+                        juce::Component*) override
+    {
+        ++shown;
+        return false;
+    }
 };
 
 /** Prints the resident set every interval and keeps what is needed for the growth report. */

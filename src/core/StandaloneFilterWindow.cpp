@@ -12,6 +12,8 @@
 #include "framework/JuceMidiPortBackend.h"
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
+#include "windows/Nyo_MagnifierComponent.h"
+#include "windows/WindowedMagnifierComponentPeer.h"
 
 namespace
 {
@@ -89,7 +91,11 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
     editor->initialize();
     const auto designWidth = editor->getWidth();
     const auto designHeight = editor->getHeight();
-    setContentOwned (editor, true);
+    // The editor is shown through the magnifier, which scales it with the window and owns it.
+    magnifier = new WindowedMagnifierComponentPeer (editor, this, true);
+    setContentOwned (magnifier, true);
+    magnifier->setDefaultSize (designWidth, designHeight);
+    setContentComponentSize (designWidth, designHeight);
 
     const auto width = settings != nullptr ? settings->getIntValue ("windowWidth", getWidth()) : getWidth();
     const auto height = settings != nullptr ? settings->getIntValue ("windowHeight", getHeight()) : getHeight();
@@ -194,7 +200,8 @@ void StandaloneFilterWindow::deleteFilter()
 {
     if (deviceManager != nullptr)
         deviceManager->setFilter (nullptr);
-    clearContentComponent();
+    clearContentComponent(); // the magnifier, and the editor with it
+    magnifier = nullptr;
     filter.reset();
 }
 
@@ -205,7 +212,8 @@ int StandaloneFilterWindow::getStatusTimerIntervalMs() noexcept
 
 QorFxComponent* StandaloneFilterWindow::getEditor() const noexcept
 {
-    return dynamic_cast<QorFxComponent*> (getContentComponent());
+    auto* zoom = magnifier != nullptr ? magnifier->getMagnifierComponent() : nullptr;
+    return zoom != nullptr ? dynamic_cast<QorFxComponent*> (zoom->getContentComponent()) : nullptr;
 }
 
 juce::Rectangle<int> StandaloneFilterWindow::fitStoredBounds (int x, int y, int width, int height, int designWidth,
@@ -236,10 +244,16 @@ juce::Rectangle<int> StandaloneFilterWindow::fitStoredBounds (int x, int y, int 
     return { (int) left, (int) top, (int) w, (int) h };
 }
 
-void StandaloneFilterWindow::resetSize (bool)
+void StandaloneFilterWindow::resetSize (bool zoom)
 {
-    if (auto* editor = getEditor())
-        setContentComponentSize (editor->getWidth(), editor->getHeight());
+    auto* editor = getEditor();
+    if (editor != nullptr && magnifier != nullptr)
+    {
+        const auto scale = zoom ? magnifier->getMagnifierComponent()->getScaleFactor() : 1.0;
+        const auto width = editor->getWidth(), height = editor->getHeight();
+        magnifier->setDefaultSize (width, height);
+        setContentComponentSize ((int) (width * scale), (int) (height * scale));
+    }
     getConstrainer()->setFixedAspectRatio (static_cast<double> (getWidth()) / static_cast<double> (getHeight()));
 
     if (! isOnDesktop() && ownerPanel != nullptr)
@@ -317,12 +331,14 @@ void StandaloneFilterWindow::closeButtonPressed()
 
 void StandaloneFilterWindow::updateAspectRatio()
 {
-    auto* content = getContentComponent();
-    if (content == nullptr || content->getWidth() <= 0)
+    if (magnifier == nullptr)
+        return;
+    const auto width = (int) magnifier->getContentWidth();
+    const auto height = (int) magnifier->getContentHeight();
+    if (width <= 0)
         return;
 
-    const auto ratio = static_cast<double> (content->getWidth())
-                       / static_cast<double> (content->getHeight() + getTitleBarHeight());
+    const auto ratio = static_cast<double> (width) / static_cast<double> (height + getTitleBarHeight());
     if (getConstrainer()->getFixedAspectRatio() != ratio)
         getConstrainer()->setFixedAspectRatio (ratio);
 

@@ -19,6 +19,8 @@ class iQorFxMidiProtocolHost;
 class QorFxComponent;
 class QorFxFilter;
 
+class WindowedMagnifierComponentPeer;
+
 class StandaloneFilterWindow : public MDIPanelWindow
 {
 public:
@@ -60,6 +62,7 @@ public:
     juce::PropertySet* getGlobalSettings() const noexcept { return settings; }
 
     QorFxComponent* getEditor() const noexcept;
+    WindowedMagnifierComponentPeer* getMagnifier() const noexcept { return magnifier; }
     QorFxFilter* getFilter() const noexcept { return filter.get(); }
     NyoAudioFilterStreamingDeviceManager* getDeviceManager() const noexcept { return deviceManager.get(); }
 
@@ -83,6 +86,7 @@ private:
     std::unique_ptr<juce::XmlElement> createDeviceStateXml() const;
 
     juce::PropertySet* settings = nullptr;
+    WindowedMagnifierComponentPeer* magnifier = nullptr; // the content: owned by the window, it owns the editor
     std::unique_ptr<MidiPortBackend> ownMidiPorts;
     std::unique_ptr<QorFxFilter> filter;
     std::unique_ptr<NyoAudioFilterStreamingDeviceManager> deviceManager;
