@@ -7,6 +7,7 @@
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "AssetManager/database/TestWorkspace.h"
+#include "AssetManager/views/AssetManagerWindow.h"
 #include "core/ConfigManager.h"
 #include "core/EngineConstants.h"
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
@@ -16,6 +17,7 @@
 #include "core/SettingsKeys.h"
 #include "core/SettingsStorage.h"
 #include "core/StandaloneFilterWindow.h"
+#include "windows/WindowedMagnifierComponentPeer.h"
 #include "core/TimerThread.h"
 #include "fixtures/ModelFixtures.h"
 #include "framework/DialogService.h"
@@ -155,6 +157,31 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "the editor's chooser behind every file dialog", [] { return NativeDialogService::hasFileDialog(); } },
         { "model configuration loaded at start-up",
           [&window] { return window.getEditor()->getStartUpConfigurationProblem().isEmpty(); } },
+        { "main window dockable as the main document",
+          [&window]
+          {
+              juce::Component* asComponent = &window;
+              return dynamic_cast<MDIPanelWindow*> (asComponent) != nullptr && window.isMainWindow();
+          } },
+        { "editor shown through the magnifier",
+          [&window]
+          {
+              juce::Component* magnifier = window.getMagnifier();
+              return magnifier != nullptr && window.getContentComponent() == magnifier;
+          } },
+        { "asset manager window made, its panel remembered by the main window",
+          [&window]
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              return assets != nullptr && window.ownerPanel.getComponent() == assets->getMDIPanel();
+          } },
+        { "Ctrl+M in the editor opens the asset manager window",
+          [&window]
+          {
+              window.getEditor()->keyPressed (juce::KeyPress ('m', juce::ModifierKeys::commandModifier, 0));
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              return assets != nullptr && assets->isVisible();
+          } },
     };
 
     for (const auto& [name, installed] : seams)
