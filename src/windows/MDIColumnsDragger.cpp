@@ -36,6 +36,8 @@ void MDIColumnsDragger::itemDragExit (const SourceDetails&)
 
 void MDIColumnsDragger::itemDropped (const SourceDetails& details)
 {
+    // Either drop rebuilds the columns, which replaces every boundary, this one too.
+    const juce::Component::SafePointer<juce::Component> self (this);
     if (auto* window = dynamic_cast<MDIPanelWindow*> (details.sourceComponent.get()))
     {
         if (auto* windowPanel = window->findParentComponentOfClass<MDIPanel>())
@@ -49,7 +51,8 @@ void MDIColumnsDragger::itemDropped (const SourceDetails& details)
             window->addWindowToPanel (findParentComponentOfClass<MDIPanel>(), columnIndex);
         }
     }
-    setDragOver (false);
+    if (self != nullptr)
+        setDragOver (false);
 }
 
 int MDIColumnsDragger::acceptedDragPosition (int x) const noexcept

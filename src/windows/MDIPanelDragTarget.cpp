@@ -31,11 +31,13 @@ void MDIPanelDragTarget::itemDragExit (const SourceDetails&)
 
 void MDIPanelDragTarget::itemDropped (const SourceDetails& details)
 {
+    const juce::Component::SafePointer<juce::Component> self (this);
     auto* window = dynamic_cast<MDIPanelWindow*> (details.sourceComponent.get());
     if (window != nullptr)
         if (auto* panel = findParentComponentOfClass<MDIPanel>())
             panel->addWindowToPanel (window, -1);
-    setDragOver (false);
+    if (self != nullptr)
+        setDragOver (false);
 }
 
 void MDIPanelDragTarget::paint (juce::Graphics& g)

@@ -63,8 +63,22 @@ void MDIPanelWindow::setStandingAside (bool aside)
     if (standingAside == aside)
         return;
     standingAside = aside;
-    // Taken off the screen, the window would lose the pointer it holds for the drag: it is drawn transparent and the
-    // drag's search for a target passes over it instead.
+
+    // Unmapped, the window would lose the pointer it holds for the drag, and with it the drop. So it stays on
+    // screen, moved far out of sight with everything that sits over it (such as a magnifier's holder), drawn
+    // transparent, and passed over by the drag's search for a target.
+    if (isOnDesktop())
+    {
+        if (aside)
+        {
+            placeBeforeStandingAside = getPosition();
+            setTopLeftPosition (outOfSight);
+        }
+        else
+        {
+            setTopLeftPosition (placeBeforeStandingAside);
+        }
+    }
     setAlpha (aside ? 0.0f : 1.0f);
 }
 
@@ -268,7 +282,17 @@ void MDIPanelWindow::mouseUp (const juce::MouseEvent& e)
                 stopDocking();
         }
     }
-    else if (overActiveTarget && isDragAndDropActive())
+    else if (overPanel && isDragAndDropActive())
+    {
+        // The target's highlight follows this window's own handling of each move: ask it again at the release.
+        const auto screen = e.getScreenPosition();
+        if (auto* candidate = findPanelAt (screen.x, screen.y))
+            if (auto* target = dynamic_cast<MDIDnDTarget*> (
+                    candidate->getComponentAt (candidate->getLocalPoint (nullptr, screen))))
+                overActiveTarget = overActiveTarget || target->isTargetActive();
+    }
+
+    if (findParentComponentOfClass<MDIPanel>() == nullptr && overActiveTarget && isDragAndDropActive())
     {
         // Released over a target that takes the window: the drop, which follows this call, docks it.
         stopTimer (dockTimerId);

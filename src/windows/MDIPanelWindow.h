@@ -72,7 +72,10 @@ private:
     void undockFromColumns (MDIPanel& panel, const juce::MouseEvent& e);
     void leaveFloatingPanel (MDIPanel& panel);
 
+    static constexpr juce::Point<int> outOfSight { -20000, -20000 };
+
     bool standingAside = false;
+    juce::Point<int> placeBeforeStandingAside;
     bool imageShownBefore = false; // the drag image was on screen at an earlier tick, so it has been painted
     juce::Component::SafePointer<juce::Component> dragImage;
 

@@ -34,6 +34,7 @@ void MDITabDragTarget::itemDragExit (const SourceDetails&)
 
 void MDITabDragTarget::itemDropped (const SourceDetails& details)
 {
+    const juce::Component::SafePointer<juce::Component> self (this); // docking may rebuild the bar
     auto* source = details.sourceComponent.get();
     if (auto* tab = dynamic_cast<MDICustomTabBarButton*> (source))
     {
@@ -50,7 +51,8 @@ void MDITabDragTarget::itemDropped (const SourceDetails& details)
     {
         window->addWindowToPanel (findParentComponentOfClass<MDIPanel>(), gapIndex);
     }
-    setDragOver (false);
+    if (self != nullptr)
+        setDragOver (false);
 }
 
 void MDITabDragTarget::paint (juce::Graphics& g)

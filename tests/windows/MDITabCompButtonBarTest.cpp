@@ -120,9 +120,9 @@ TEST (DockingTabs, TabsThatDoNotFitShrinkToSeventyPercentBeforeAnyIsHidden)
 
 TEST (DockingTabs, ClosingTheSelectedLastTabSelectsTheNewLastOne)
 {
+    juce::Component a ("A"), b ("B"); // outlive the holder, which does not own them
     MDITabbedComponent holder (juce::TabbedButtonBar::TabsAtTop);
     holder.setBounds (0, 0, 600, 300);
-    juce::Component a ("A"), b ("B");
     auto* c = makeDocument ("C");
     juce::Component::SafePointer<juce::Component> deleted (c);
     holder.addTab ("A", juce::Colours::red, &a, false);
