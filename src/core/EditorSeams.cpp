@@ -142,8 +142,15 @@ void EditorSeams::installProcessWide()
     installModelSwitch();
 
     // Every file dialog of the editor is its own chooser, with the workspace, volumes, file menu and toggles.
-    NativeDialogService::setFileDialog ([] (const DialogService::FileRequest& request)
-                                        { return nyo::FileChooser::runDialog (request); });
+    // Dialogs asked without a workspace offer the workspace setting's.
+    NativeDialogService::setFileDialog (
+        [] (const DialogService::FileRequest& request)
+        {
+            auto withWorkspace = request;
+            if (withWorkspace.workspaceFolder.isEmpty())
+                withWorkspace.workspaceFolder = juce::String::fromUTF8 (gQOR_FX_DEFAULT_WORKSPACE_FOLDER);
+            return nyo::FileChooser::runDialog (withWorkspace);
+        });
 
     // The grid sends bypasses and re-selections through the protocol in use at that moment.
     GridFilterGraph::getInstance()->setProtocolSource (

@@ -2,6 +2,7 @@
 
 #include "EngineConstants.h"
 #include "SettingsKeys.h"
+#include "UnitModelLock.h"
 #include "framework/Base64Block.h"
 #include "framework/GuardedXml.h"
 #include "framework/XmlAttributeReader.h"
@@ -98,7 +99,7 @@ bool FilterStateRecord::restoreFromXml (const juce::XmlElement& xml)
     uiWidth = Attr::getInt (xml, "uiWidth", uiWidth);
     uiHeight = Attr::getInt (xml, "uiHeight", uiHeight);
     gQOR_FX_SYSEX_ID = Attr::getInt (xml, "sysexID", gQOR_FX_DEFAULT_SYSEX_ID);
-    gQOR_FX_MODEL_NUM = Attr::getInt (xml, "modelNum", 3);
+    UnitModelLock::useModel (Attr::getInt (xml, "modelNum", 3));
     gQOR_FX_FIRMWARE_VERSION_MAJOR = Attr::getInt (xml, "firmwareMajor", 7);
     gQOR_FX_FIRMWARE_VERSION_MINOR = Attr::getInt (xml, "firmwareMinor", 10);
     lastMidiController = Attr::getInt (xml, "lastController", lastMidiController);
@@ -129,7 +130,7 @@ void FilterStateRecord::reapplyRestoredUnitSettings() const
         return;
 
     gQOR_FX_SYSEX_ID = restoredUnitSettings->sysexId;
-    gQOR_FX_MODEL_NUM = restoredUnitSettings->modelNum;
+    UnitModelLock::useModel (restoredUnitSettings->modelNum);
     gQOR_FX_FIRMWARE_VERSION_MAJOR = restoredUnitSettings->firmwareMajor;
     gQOR_FX_FIRMWARE_VERSION_MINOR = restoredUnitSettings->firmwareMinor;
     gQOR_FX_DEFAULT_TEMPO_IN_MILLISECONDS = restoredUnitSettings->tempoMs;

@@ -5,9 +5,10 @@
 #include "SettingsStorage.h"
 #include "StandaloneFilterWindow.h"
 #include "framework/DialogService.h"
-#include "skins/SkinableComponentList.h"
 #include "framework/PlatformPaths.h"
 #include "framework/RealtimeModifiers.h"
+#include "skins/SkinableComponentList.h"
+#include "windows/Nyo_LookAndFeel.h"
 
 bool bAppStartupOK = false;
 bool bResetSettings = false;
@@ -84,6 +85,7 @@ void PluginHostApp::shutdown()
     if (auto* storage = SettingsStorage::getInstanceWithoutCreating(); storage != nullptr && ! bResetSettings)
         storage->saveAndReport();
 
+    Nyo_LookAndFeel::deleteDefault();
     SkinableComponentList::deleteInstance();
     commandManager.reset();
 

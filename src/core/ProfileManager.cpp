@@ -121,11 +121,7 @@ void applyCorrections (ParameterInfo& info, bool multiTap)
 }
 } // namespace
 
-ProfileManager::ProfileManager()
-  : defaultTable ((size_t) maxTypes * maxVariants * maxDefaultParams, 0),
-    stickyTable ((size_t) maxTypes * maxStickyParams, 0)
-{
-}
+ProfileManager::ProfileManager() = default;
 
 ProfileManager::~ProfileManager()
 {
@@ -238,6 +234,10 @@ void ProfileManager::rebuildTables()
     for (int k = 2; k < numTypes; ++k)
         put (numParametersByType, k, getNumParameters (k, true));
 
+    typeTables.assign ((size_t) std::max (numTypes, 0), {});
+    defaultTable.clear();
+    stickyTable.clear();
+
     if (isSecondGeneration())
     {
         put (typeParamIDByType, 0, -1);
@@ -268,9 +268,13 @@ void ProfileManager::rebuildTables()
                     break;
                 }
 
-            for (int v = 0; v < variants; ++v)
-                for (int i = 0; i < n; ++i)
-                    defaultTable[((size_t) k * maxVariants + (size_t) v) * maxDefaultParams + (size_t) i] = 0;
+            auto& tables = typeTables[(size_t) k];
+            tables.variants = std::max (variants, 0);
+            tables.parameters = n;
+            tables.defaultsAt = defaultTable.size();
+            tables.stickyAt = stickyTable.size();
+            defaultTable.resize (defaultTable.size() + (size_t) tables.variants * (size_t) n, 0);
+            stickyTable.resize (stickyTable.size() + (size_t) std::min (n, maxStickyParams), 0);
 
             std::vector<bool> seen ((size_t) maxVariants * (size_t) n, false);
             if (effect != nullptr)
@@ -286,20 +290,17 @@ void ProfileManager::rebuildTables()
                             continue;
                         seen[(size_t) v * (size_t) n + (size_t) i] = true;
                         const double value = parameter->getDoubleAttribute ("default");
-                        defaultTable[((size_t) k * maxVariants + (size_t) v) * maxDefaultParams + (size_t) i] =
+                        defaultTable[tables.defaultsAt + (size_t) v * (size_t) n + (size_t) i] =
                             std::isfinite (value) ? (int) std::clamp (value, -2.0e9, 2.0e9) : 0;
                     }
                 }
 
-            for (int i = 0; i < std::min (n, maxStickyParams); ++i)
-                stickyTable[(size_t) k * maxStickyParams + (size_t) i] = 0;
             if (const auto* list = configParameterList (k))
                 for (auto* parameter : list->getChildWithTagNameIterator ("EffectParameter"))
                 {
                     const int i = parameter->getIntAttribute ("id");
-                    if (i >= 0 && i < std::min (n, maxStickyParams) && parameter->getBoolAttribute ("sticky")
-                        && ! stickyTable[(size_t) k * maxStickyParams + (size_t) i])
-                        stickyTable[(size_t) k * maxStickyParams + (size_t) i] = 1;
+                    if (i >= 0 && i < std::min (n, maxStickyParams) && parameter->getBoolAttribute ("sticky"))
+                        stickyTable[tables.stickyAt + (size_t) i] = 1;
                 }
         }
 
@@ -705,17 +706,22 @@ juce::String ProfileManager::getTypeParamNameForType (int type) const
 
 int ProfileManager::getDefaultFromTable (int type, int variant, int paramID) const noexcept
 {
-    if (type < 0 || type >= maxTypes || variant < 0 || variant >= maxVariants || paramID < 0
-        || paramID >= maxDefaultParams)
+    if (type < 0 || (size_t) type >= typeTables.size())
         return 0;
-    return defaultTable[((size_t) type * maxVariants + (size_t) variant) * maxDefaultParams + (size_t) paramID];
+    const auto& tables = typeTables[(size_t) type];
+    if (variant < 0 || variant >= tables.variants || paramID < 0 || paramID >= tables.parameters)
+        return 0;
+    return defaultTable[tables.defaultsAt + (size_t) variant * (size_t) tables.parameters + (size_t) paramID];
 }
 
 bool ProfileManager::isSticky (int type, int paramID) const noexcept
 {
-    if (type < 0 || type >= maxTypes || paramID < 0 || paramID >= maxStickyParams)
+    if (type < 0 || (size_t) type >= typeTables.size())
         return false;
-    return stickyTable[(size_t) type * maxStickyParams + (size_t) paramID] != 0;
+    const auto& tables = typeTables[(size_t) type];
+    if (paramID < 0 || paramID >= std::min (tables.parameters, maxStickyParams))
+        return false;
+    return stickyTable[tables.stickyAt + (size_t) paramID] != 0;
 }
 
 bool ProfileManager::getModeDefault (int row, int column, int& value) const noexcept

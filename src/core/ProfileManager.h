@@ -143,9 +143,18 @@ private:
     std::unique_ptr<juce::XmlElement> profileRoot;
     std::vector<int> numParametersByType;
     std::vector<int> typeParamIDByType;
-    std::vector<int> defaultTable; // [type][variant][parameter], maxTypes x maxVariants x maxDefaultParams
+    /** Where one type's defaults and sticky flags sit in the tables, sized by what the loaded profile holds. */
+    struct TypeTables
+    {
+        size_t defaultsAt = 0; // first of variants x parameters defaults, [variant][parameter]
+        size_t stickyAt = 0;   // first of parameters sticky flags
+        int variants = 0;
+        int parameters = 0;
+    };
+    std::vector<TypeTables> typeTables; // by type
+    std::vector<int> defaultTable;
     juce::StringArray typeParamNameByType;
-    std::vector<uint8_t> stickyTable; // [type][parameter], maxTypes x maxStickyParams
+    std::vector<uint8_t> stickyTable;
     juce::StringArray cabNames;
     juce::File documentFile;
 

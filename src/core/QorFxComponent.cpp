@@ -5,107 +5,354 @@
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "AssetManager/views/AssetManagerWindow.h"
 #include "ConfigManager.h"
+#include "CustomSplash.h"
 #include "EditorSeams.h"
 #include "NyoAudioFilterStreamingDeviceManager.h"
 #include "QorFxFilter.h"
 #include "SettingsKeys.h"
 #include "SettingsManager.h"
+#include "SettingsStorage.h"
 #include "StandaloneFilterWindow.h"
 #include "TimerThread.h"
+#include "framework/PlatformPaths.h"
+#include "grid/GridFilterGraph.h"
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
-#include "grid/GridFilterGraph.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinableComponentList.h"
+#include "windows/MDICursorManager.h"
+#include "windows/Nyo_LookAndFeel.h"
 
-QorFxComponent::QorFxComponent()
+QorFxComponent::QorFxComponent (QorFxFilter* filterToEdit)
+  : juce::AudioProcessorEditor (filterToEdit),
+    filter (filterToEdit)
 {
     setName ("QorFxComponent");
     setOpaque (true);
     setWantsKeyboardFocus (true);
-    setSize (designWidth, designHeight);
+    initialize();
 }
 
 QorFxComponent::~QorFxComponent()
 {
+    destroy();
+    delete splash.getComponent();
+
     if (auto* skins = SkinManager::getInstanceWithoutCreating())
         skins->removeQMDocumentListener (this);
-    if (boundFilter != nullptr)
-        EditorSeams::releaseFilter (*boundFilter);
+    if (filterBound)
+        EditorSeams::releaseFilter (*filter);
 }
 
 void QorFxComponent::initialize()
 {
-    auto* window = getMainWindow();
-    auto* filter = window != nullptr ? window->getFilter() : nullptr;
-    auto* devices = window != nullptr ? window->getDeviceManager() : nullptr;
+    width = designWidth;
+    height = designHeight;
+    step ("size");
+    bindSettingsStorage();
+    loadSettings();
+    prepareWorkspace();
+    loadSkin();
+    createLookAndFeel();
+    showSplash();
+    startMidi();
+    startFootControllerMerge();
+    startInternalClock();
+    loadConfiguration();
+    createPresetManager();
+    createAssetSingletons();
+    checkForUsbUnit();
+    createPanels();
+    setInitialSize();
+    handPresetManagerToFilter();
+    startGridRepositioning();
+}
 
-    if (auto* settings = SettingsManager::getInstance())
-        settings->loadSettings();
+void QorFxComponent::bindSettingsStorage()
+{
+    step ("settings storage");
+    // The application binds the storage before anything else; binding it again with the same parameters would only
+    // close and reopen the file the settings were just read from, so an existing binding is kept.
+    auto* storage = SettingsStorage::getInstance();
+    if (storage != nullptr && ! storage->isBound())
+    {
+        const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+        storage->bind (PlatformPaths::getUserConfigFolder(), SettingsStorage::getBundleNameForExecutable (executable));
+    }
+}
+
+void QorFxComponent::loadSettings()
+{
+    step ("settings");
+    settingsManager = SettingsManager::getInstance();
+    if (settingsManager != nullptr)
+        settingsManager->loadSettings();
     // The unit settings of the restored central state win over the settings file's, before anything reads them: the
     // configuration below is the restored model's.
-    if (filter != nullptr)
-        filter->getStateRecord().reapplyRestoredUnitSettings();
+    filter->getStateRecord().reapplyRestoredUnitSettings();
+}
 
-    auto* workspace = QMXMLParserHelper::getInstance();
-    if (workspace != nullptr)
+void QorFxComponent::prepareWorkspace()
+{
+    step ("workspace");
+    // An empty workspace setting stands for the default workspace, which is repaired like any other.
+    if (auto* workspace = QMXMLParserHelper::getInstance())
         workspace->repairWorkspaceFolders();
+}
 
+void QorFxComponent::loadSkin()
+{
+    step ("skin");
+    skinManager = SkinManager::getInstance();
     // With no skin installed the editor still starts, unskinned; the reason is kept by the skin manager.
-    if (auto* skins = SkinManager::getInstance())
+    if (skinManager != nullptr)
     {
-        skins->loadSkin();
-        skins->addQMDocumentListener (this);
+        skinManager->loadSkin();
+        skinManager->addQMDocumentListener (this);
     }
-
     // The asset manager reads its views and icons from the current skin, whichever is current when it asks.
-    if (workspace != nullptr)
+    if (auto* workspace = QMXMLParserHelper::getInstance())
         workspace->setSkinSource ({ []() -> juce::XmlElement*
                                     {
                                         auto* skins = SkinManager::getInstanceWithoutCreating();
                                         return skins != nullptr ? skins->getQMXML() : nullptr;
                                     },
                                     [] (juce::int64 hash) { return SkinManager::getImageFromHashcodeAndTest (hash); } });
+}
 
-    auto* midi = MidiManager::getInstance();
-    if (midi != nullptr && filter != nullptr)
-        midi->setFilter (filter);
-    if (devices != nullptr)
+void QorFxComponent::createLookAndFeel()
+{
+    step ("look and feel");
+    // Every window and menu is drawn from the skin just loaded; the application deletes it at shutdown.
+    Nyo_LookAndFeel::installDefault();
+}
+
+void QorFxComponent::showSplash()
+{
+    step ("splash");
+    // A splash screen is a window of its own: without a display there is nothing to show it on.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return;
+
+    const auto image = SkinManager::getImageFromHashcodeAndTest (juce::String (splashImageName).hashCode64());
+    auto* shown = new CustomSplash ("Loading " + juce::String ("Qor-Edit") + "...", image, splashWidth, splashHeight);
+    shown->deleteAfterDelay (juce::RelativeTime::milliseconds (splashMinimumMs), true);
+    splash = shown;
+}
+
+CustomSplash* QorFxComponent::getSplash() const noexcept
+{
+    return dynamic_cast<CustomSplash*> (splash.getComponent());
+}
+
+void QorFxComponent::startMidi()
+{
+    step ("MIDI");
+    midiManager = MidiManager::getInstance();
+    if (midiManager != nullptr)
+        midiManager->setFilter (filter);
+}
+
+void QorFxComponent::startFootControllerMerge()
+{
+    step ("foot-controller merge");
+    mergeHost = MidiMergeThreadHost::getInstance();
+    if (auto* devices = filter->getDeviceManager())
         startFootControllerMerge (devices->getMidiDevices());
+}
+
+void QorFxComponent::startInternalClock()
+{
+    step ("internal clock");
     // The hooks go in before the clock starts stepping the models that call them, and before the first
     // configuration loads.
     EditorSeams::installProcessWide();
+    auto* devices = filter->getDeviceManager();
     if (devices != nullptr && gQOR_FX_USE_FAKE_AUDIO_IO_DEVICE != 0)
         if (auto* clock = TimerThread::getInstance())
             clock->startExt (devices);
+}
 
-    boundFilter = filter;
-    auto* configs = ConfigManager::getInstance();
-    if (configs != nullptr && filter != nullptr)
-        configs->setModelLock (&filter->getModelLock());
+void QorFxComponent::loadConfiguration()
+{
+    step ("configuration");
+    configManager = ConfigManager::getInstance();
+    filterBound = true;
+    if (configManager == nullptr)
+        return;
+    configManager->setModelLock (&filter->getModelLock());
     // A missing or damaged configuration must not stop the start behind a modal alert before the window exists: the
     // editor starts without one and says why on the log and the console.
-    if (configs != nullptr && ! configs->loadConfigQuietly (false))
-        startUpConfigurationProblem = configs->getLastProblem();
+    if (! configManager->loadConfigQuietly (false))
+        startUpConfigurationProblem = configManager->getLastProblem();
+}
 
-    auto* presets = PresetManager::getInstance();
-    if (presets != nullptr && filter != nullptr)
-        presets->setFilter (filter);
+void QorFxComponent::createPresetManager()
+{
+    step ("preset manager");
+    presetManager = PresetManager::getInstance();
+    if (presetManager != nullptr)
+        presetManager->setFilter (filter);
+    // The drop targets' pointers, made from the skin.
+    MDICursorManager::getInstance();
+}
 
-    SkinableComponentList::getInstance();
-    AssetUtilities::getInstance();
-    AssetManager::getInstance();
+void QorFxComponent::createAssetSingletons()
+{
+    step ("asset singletons");
+    skinRegistry = SkinableComponentList::getInstance();
+    assetUtilities = AssetUtilities::getInstance();
+    assetManager = AssetManager::getInstance();
+}
 
-    if (midi != nullptr)
-        midi->checkForQorFxTavoUSB();
+void QorFxComponent::checkForUsbUnit()
+{
+    step ("USB unit");
+    if (midiManager != nullptr)
+        midiManager->checkForQorFxTavoUSB();
+}
 
+void QorFxComponent::createPanels()
+{
+    step ("panels");
     // The routing model is the edited preset's grid whether or not a grid panel shows it: the filter mirrors its
     // edits into the unit model and sends them to the unit.
-    if (filter != nullptr)
-        filter->setGraph (GridFilterGraph::getInstance());
+    filter->setGraph (GridFilterGraph::getInstance());
 
-    if (filter != nullptr && presets != nullptr)
-        filter->setPreset (presets);
+    // Added in stacking order, bottom to top.
+    tuner = createTunerPanel();
+    if (tuner != nullptr)
+        addChildComponent (tuner.get());
+    gridEditor = createGridEditorPanel();
+    if (gridEditor != nullptr)
+        addAndMakeVisible (gridEditor.get());
+    controlUnit = createControlUnitPanel();
+    if (controlUnit != nullptr)
+        addAndMakeVisible (controlUnit.get());
+    effectEditor = createEffectEditorPanel();
+    if (effectEditor != nullptr)
+        addAndMakeVisible (effectEditor.get());
+}
+
+std::unique_ptr<juce::Component> QorFxComponent::createTunerPanel()
+{
+    return {};
+}
+
+std::unique_ptr<juce::Component> QorFxComponent::createGridEditorPanel()
+{
+    return {};
+}
+
+std::unique_ptr<juce::Component> QorFxComponent::createControlUnitPanel()
+{
+    return {};
+}
+
+std::unique_ptr<juce::Component> QorFxComponent::createEffectEditorPanel()
+{
+    return {};
+}
+
+void QorFxComponent::setInitialSize()
+{
+    step ("size set");
+    setSize (width, height);
+}
+
+void QorFxComponent::handPresetManagerToFilter()
+{
+    step ("preset manager to filter");
+    if (presetManager != nullptr)
+        filter->setPreset (presetManager);
+}
+
+void QorFxComponent::startGridRepositioning()
+{
+    step ("grid repositioning");
+}
+
+void QorFxComponent::setMainWindow (StandaloneFilterWindow* window)
+{
+    mainWindow = window;
+}
+
+StandaloneFilterWindow* QorFxComponent::getMainWindow() const noexcept
+{
+    return dynamic_cast<StandaloneFilterWindow*> (mainWindow.getComponent());
+}
+
+void QorFxComponent::resetWindowSize (bool zoom)
+{
+    if (auto* window = getMainWindow())
+        window->resetSize (zoom);
+}
+
+int QorFxComponent::getEditorHeight (bool collapsed) noexcept
+{
+    return designHeight + (collapsed ? 0 : tunerHeight);
+}
+
+QorFxComponent::PanelBounds QorFxComponent::getPanelBounds (bool collapsed, int w) noexcept
+{
+    // Each panel reaches below the next one's top; the stacking order and the editor's bounds clip them.
+    PanelBounds bounds;
+    bounds.controlUnit = { 0, 0, w, 128 };
+    bounds.tunerVisible = ! collapsed;
+    if (collapsed)
+    {
+        bounds.gridEditor = { 0, 129, w, 385 };
+        bounds.effectEditor = { 0, 386, w, 642 };
+    }
+    else
+    {
+        bounds.tuner = { 0, 128, w, 200 };
+        bounds.gridEditor = { 0, 193, w, 449 };
+        bounds.effectEditor = { 0, 450, w, 706 };
+    }
+    return bounds;
+}
+
+void QorFxComponent::setTunerCollapsed (bool collapsed)
+{
+    tunerCollapsed = collapsed;
+    height = getEditorHeight (collapsed);
+    setSize (width, height);
+    resetWindowSize (true);
+}
+
+void QorFxComponent::resized()
+{
+    const auto bounds = getPanelBounds (tunerCollapsed, width);
+    if (controlUnit != nullptr)
+        controlUnit->setBounds (bounds.controlUnit);
+    if (tuner != nullptr)
+    {
+        tuner->setVisible (bounds.tunerVisible);
+        if (bounds.tunerVisible)
+            tuner->setBounds (bounds.tuner);
+    }
+    if (gridEditor != nullptr)
+        gridEditor->setBounds (bounds.gridEditor);
+    if (effectEditor != nullptr)
+    {
+        effectEditor->setBounds (bounds.effectEditor);
+        effectEditor->resized();
+    }
+}
+
+void QorFxComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+}
+
+void QorFxComponent::destroy()
+{
+    // The effect editor listens to the other panels: it goes before them.
+    effectEditor.reset();
+    controlUnit.reset();
+    gridEditor.reset();
+    tuner.reset();
 }
 
 void QorFxComponent::startFootControllerMerge (MidiDeviceManager& devices)
@@ -134,11 +381,6 @@ void QorFxComponent::qmDocumentReplaced (juce::XmlElement* oldDocument, juce::Xm
     // Databases of source-tree nodes point into the document: they move to the new one before the old one goes.
     if (auto* assets = AssetManager::getInstanceWithoutCreating())
         assets->skinDocumentReplaced (oldDocument, newDocument);
-}
-
-void QorFxComponent::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colours::black);
 }
 
 bool QorFxComponent::isAssetManagerKey (const juce::KeyPress& key)

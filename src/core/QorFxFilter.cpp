@@ -1,6 +1,7 @@
 #include "QorFxFilter.h"
 
 #include "AssetManager/database/AssetUtilities.h"
+#include "QorFxComponent.h"
 #include "EngineConstants.h"
 #include "ModifierCallback.h"
 #include "NyoAudioFilterStreamingDeviceManager.h"
@@ -50,6 +51,11 @@ float readValue (const float* value) noexcept
 }
 } // namespace
 
+juce::AudioProcessorEditor* QorFxFilter::createEditor()
+{
+    return new QorFxComponent (this);
+}
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new QorFxFilter();
@@ -65,7 +71,10 @@ QorFxFilter::QorFxFilter()
     PROTOCOL2::getConfig()[215] = 500;
 
     // The first generation's built block types register themselves and its model hooks before its blocks are made.
+    // Its sample buffers wait until a first-generation unit or file is in use.
     PROTOCOL1::setUpFirstGenerationModel();
+    if (gQOR_FX_MODEL_NUM != 3)
+        PROTOCOL1::useDelayLines();
     PROTOCOL2::initEffects();
     PROTOCOL1::global_init();
 

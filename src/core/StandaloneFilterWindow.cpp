@@ -86,9 +86,10 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
             filter->setStateInformation (state.getData(), (int) state.getSize());
     }
 
-    auto* editor = new QorFxComponent();
+    // The filter's editor builds the rest of the editor as it is made.
+    auto* editor = dynamic_cast<QorFxComponent*> (filter->createEditorIfNeeded());
+    jassert (editor != nullptr);
     editor->setMainWindow (this);
-    editor->initialize();
     const auto designWidth = editor->getWidth();
     const auto designHeight = editor->getHeight();
     // The editor is shown through the magnifier, which scales it with the window and owns it.
@@ -200,6 +201,9 @@ void StandaloneFilterWindow::deleteFilter()
 {
     if (deviceManager != nullptr)
         deviceManager->setFilter (nullptr);
+    // The filter forgets its editor before the editor goes, as every owner of a processor's editor must.
+    if (auto* editor = getEditor(); editor != nullptr && filter != nullptr)
+        filter->editorBeingDeleted (editor);
     clearContentComponent(); // the magnifier, and the editor with it
     magnifier = nullptr;
     filter.reset();

@@ -1,6 +1,7 @@
 #include "UnitModelLock.h"
 
 #include "SettingsKeys.h"
+#include "unitmodel1/core/BlockFramework.h"
 
 #include <atomic>
 
@@ -24,9 +25,17 @@ void UnitModelLock::setModelNumber (int model)
     auto* lock = get();
     if (lock == nullptr)
     {
-        gQOR_FX_MODEL_NUM = model;
+        useModel (model);
         return;
     }
     const juce::ScopedLock sl (*lock);
+    useModel (model);
+}
+
+void UnitModelLock::useModel (int model)
+{
+    // A first-generation unit found after start: its model gets its sample buffers before it is switched to.
+    if (model == 0 || model == 1)
+        PROTOCOL1::useDelayLines();
     gQOR_FX_MODEL_NUM = model;
 }

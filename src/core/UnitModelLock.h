@@ -16,4 +16,8 @@ juce::CriticalSection* get() noexcept;
 /** Switches gQOR_FX_MODEL_NUM to model under the installed lock (plainly while none is installed), so that the
     clock thread sees the model before or after a switch, never in between. Message thread. */
 void setModelNumber (int model);
+
+/** Switches gQOR_FX_MODEL_NUM to model with the caller holding the lock (or before the clock runs), building what a
+    first-generation model needs first. */
+void useModel (int model);
 } // namespace UnitModelLock

@@ -56,9 +56,14 @@ EntryKind examine (const juce::File& file)
     return S_ISREG (info.st_mode) ? EntryKind::regularFile : EntryKind::special;
 }
 
-juce::Result read (const juce::File& file, size_t maxBytes, juce::MemoryBlock& destination)
+namespace
 {
-    destination.reset();
+/** Reads file whole into storage through one read sized by the file's length (a file that grows while it is read
+    takes more rounds). Storage offers resize (n) and data(); on failure it is emptied. */
+template <typename Storage>
+juce::Result readInto (const juce::File& file, size_t maxBytes, Storage& storage)
+{
+    storage.resize (0);
     if (file == juce::File())
         return juce::Result::fail ("No file was named");
 
@@ -76,27 +81,37 @@ juce::Result read (const juce::File& file, size_t maxBytes, juce::MemoryBlock& d
     if (! S_ISREG (info.st_mode))
         return failure (file, "is not a regular file");
     const auto tooLarge = [&]
-    { return failure (file, "is larger than " + juce::String ((juce::int64) maxBytes) + " bytes"); };
+    {
+        storage.resize (0);
+        return failure (file, "is larger than " + juce::String ((juce::int64) maxBytes) + " bytes");
+    };
     if (info.st_size < 0 || static_cast<unsigned long long> (info.st_size) > maxBytes)
         return tooLarge();
 
-    // The size may change while reading: read at most one byte more than allowed, to notice a file that grew.
-    std::vector<char> buffer (static_cast<size_t> (info.st_size) + 1);
+    // The size may change while reading: room for one byte more than the file holds, to notice a file that grew.
+    size_t room = static_cast<size_t> (info.st_size) + 1;
+    storage.resize (room);
     size_t total = 0;
     for (;;)
     {
-        if (total == buffer.size())
+        if (total == room)
         {
             if (total > maxBytes)
                 return tooLarge();
-            buffer.resize (juce::jmin (maxBytes + 1, buffer.size() * 2 + 4096));
+            room = juce::jmin (maxBytes + 1, room * 2 + 4096);
+            storage.resize (room);
         }
 
-        const auto got = ::read (fd.descriptor, buffer.data() + total, buffer.size() - total);
+        auto* at = reinterpret_cast<char*> (storage.data()) + total;
+        const auto got = ::read (fd.descriptor, at, room - total);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return failure (file, "could not be read: " + juce::String (std::strerror (errno)));
+        {
+            const auto reason = juce::String (std::strerror (errno));
+            storage.resize (0);
+            return failure (file, "could not be read: " + reason);
+        }
         if (got == 0)
             break;
         total += static_cast<size_t> (got);
@@ -105,8 +120,28 @@ juce::Result read (const juce::File& file, size_t maxBytes, juce::MemoryBlock& d
     if (total > maxBytes)
         return tooLarge();
 
-    destination.replaceAll (buffer.data(), total);
+    storage.resize (total);
     return juce::Result::ok();
+}
+
+/** A MemoryBlock seen as storage: growing keeps what was read. */
+struct MemoryBlockStorage
+{
+    juce::MemoryBlock& block;
+    void resize (size_t size) { block.setSize (size, false); }
+    void* data() { return block.getData(); }
+};
+} // namespace
+
+juce::Result read (const juce::File& file, size_t maxBytes, juce::MemoryBlock& destination)
+{
+    MemoryBlockStorage storage { destination };
+    return readInto (file, maxBytes, storage);
+}
+
+juce::Result read (const juce::File& file, size_t maxBytes, std::vector<uint8_t>& destination)
+{
+    return readInto (file, maxBytes, destination);
 }
 
 juce::Result readText (const juce::File& file, size_t maxBytes, juce::String& destination)

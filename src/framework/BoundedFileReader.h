@@ -5,6 +5,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace BoundedFileReader
 {
 /** True when file (or the file a link names) is a regular file. Never opens it. */
@@ -25,6 +28,8 @@ EntryKind examine (const juce::File& file);
     pipe, a device, a socket, a larger file or a read error gives a failure that names the file; destination is then
     empty. Links are followed to what they name. */
 juce::Result read (const juce::File& file, size_t maxBytes, juce::MemoryBlock& destination);
+/** read, into a byte vector. */
+juce::Result read (const juce::File& file, size_t maxBytes, std::vector<uint8_t>& destination);
 
 /** read, returning the bytes as text (UTF-8 or UTF-16 with a byte-order mark, else Windows-1252). */
 juce::Result readText (const juce::File& file, size_t maxBytes, juce::String& destination);

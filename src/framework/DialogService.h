@@ -60,16 +60,15 @@ public:
     /** A prompt with one text field (named fieldName, starting with text), "Cancel" (Escape) and "OK" (Return),
         above every other window. True for OK, with text set to what was typed; text is unchanged on Cancel. */
     virtual bool showTextEntry (const juce::String& title, const juce::String& message, const juce::String& fieldName,
-                                juce::String& text, juce::Component* associatedComponent = nullptr)
-        = 0;
+                                juce::String& text, juce::Component* associatedComponent = nullptr) = 0;
 
     /** One file or folder dialog of the editor: what it shows and offers. */
     struct FileRequest
     {
         juce::String title;
-        juce::File initialLocation;  // the folder to open, or a file whose folder opens with its name filled in
-        juce::String patterns;       // one wildcard pattern ("*.syx", "*.*", "?" to show almost no files)
-        int browserFlags = 0;        // juce::FileBrowserComponent's flags: mode, what can be chosen, overwrite warning
+        juce::File initialLocation;   // the folder to open, or a file whose folder opens with its name filled in
+        juce::String patterns;        // one wildcard pattern ("*.syx", "*.*", "?" to show almost no files)
+        int browserFlags = 0;         // juce::FileBrowserComponent's flags: mode, what can be chosen, overwrite warning
         juce::StringArray extraRoots; // recent files or folders offered beside the fixed places
         juce::String workspaceFolder; // full path of the workspace root
         bool showStripPresetNumbers = false, showUnlinkGlobalBlocks = false;

@@ -278,8 +278,8 @@ juce::File FileBrowserComponent::getResultFile (const juce::String& extension) c
         return f.existsAsFile() ? f.getParentDirectory() : f;
 
     // A pattern without one plain extension ("*", "*.*", "*.syx;*.csv") leaves the name as typed.
-    const bool plainExtension = extension.startsWithChar ('.') && extension.length() > 1
-                                && ! extension.containsAnyOf ("*?;, ");
+    const bool plainExtension =
+        extension.startsWithChar ('.') && extension.length() > 1 && ! extension.containsAnyOf ("*?;, ");
     if (! plainExtension || f.hasFileExtension (extension))
         return f;
     return f.withFileExtension (extension);
@@ -334,15 +334,19 @@ void FileBrowserComponent::lookAndFeelChanged()
         slot->onClick = std::move (action);
         slot->setTooltip (tip);
     };
-    install (goUpButton, getLookAndFeel().createFileBrowserGoUpButton(), [this] { goUp(); },
-             TRANS ("Go up to parent directory"));
-    install (goBackButton, methods.createFileBrowserGoBackButton(), [this] { goBack(); },
-             TRANS ("Go back to the previous folder"));
-    install (refreshButton, methods.createFileBrowserRefreshButton(), [this] { refresh(); }, TRANS ("Refresh"));
-    install (homeButton, methods.createFileBrowserHomeButton(), [this] { goHome(); },
-             TRANS ("Go to the workspace folder"));
-    install (newFolderButton, methods.createFileBrowserNewFolderButton(), [this] { createNewFolder(); },
-             TRANS ("New folder"));
+    install (
+        goUpButton, getLookAndFeel().createFileBrowserGoUpButton(), [this] { goUp(); },
+        TRANS ("Go up to parent directory"));
+    install (
+        goBackButton, methods.createFileBrowserGoBackButton(), [this] { goBack(); },
+        TRANS ("Go back to the previous folder"));
+    install (
+        refreshButton, methods.createFileBrowserRefreshButton(), [this] { refresh(); }, TRANS ("Refresh"));
+    install (
+        homeButton, methods.createFileBrowserHomeButton(), [this] { goHome(); }, TRANS ("Go to the workspace folder"));
+    install (
+        newFolderButton, methods.createFileBrowserNewFolderButton(), [this] { createNewFolder(); },
+        TRANS ("New folder"));
 
     currentPathBox.setColour (juce::ComboBox::backgroundColourId,
                               findColour (juce::FileBrowserComponent::currentPathBoxBackgroundColourId));

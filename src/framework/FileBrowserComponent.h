@@ -65,6 +65,7 @@ public:
 
     juce::FilePreviewComponent* getPreviewComponent() const noexcept { return previewComp; }
     FileListComponent* getDisplayComponent() const noexcept { return fileListComponent.get(); }
+    const juce::DirectoryContentsList& getContentsList() const noexcept { return *fileList; }
     const juce::FileFilter* getFileFilter() const noexcept { return fileFilter; }
     juce::ComboBox& getPathBox() noexcept { return currentPathBox; }
     juce::TextEditor& getNameBox() noexcept { return filenameBox; }

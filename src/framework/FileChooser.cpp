@@ -27,8 +27,8 @@ bool FileChooser::browseForFileToOpen (juce::FilePreviewComponent* preview)
 
 bool FileChooser::browseForFileToSave (bool warnAboutOverwriting)
 {
-    return showDialog (Flags::saveMode | Flags::canSelectFiles | (warnAboutOverwriting ? Flags::warnAboutOverwriting : 0),
-                       nullptr);
+    return showDialog (
+        Flags::saveMode | Flags::canSelectFiles | (warnAboutOverwriting ? Flags::warnAboutOverwriting : 0), nullptr);
 }
 
 bool FileChooser::browseForDirectory()
@@ -105,14 +105,12 @@ DialogService::FileResult FileChooser::runDialog (const DialogService::FileReque
     {
         FileBrowserComponent browser (flags, request.initialLocation, &filter, preview, request.workspaceFolder,
                                       &request.extraRoots);
-        FileChooserDialogBox box (request.title, {}, browser,
-                                  (request.browserFlags & Flags::warnAboutOverwriting) != 0,
+        FileChooserDialogBox box (request.title, {}, browser, (request.browserFlags & Flags::warnAboutOverwriting) != 0,
                                   browser.findColour (juce::AlertWindow::backgroundColourId),
                                   request.showStripPresetNumbers, request.showUnlinkGlobalBlocks);
         box.setResultExtension (patterns.substring (1));
 
-        const auto corner =
-            placementOver (focused != nullptr ? focused->getTopLevelComponent() : nullptr);
+        const auto corner = placementOver (focused != nullptr ? focused->getTopLevelComponent() : nullptr);
         if (box.showAt (corner.x, corner.y, 0, 0))
         {
             result.file = box.getResultFile();
@@ -121,7 +119,7 @@ DialogService::FileResult FileChooser::runDialog (const DialogService::FileReque
         }
     }
 
-    if (auto* component = focused.get())
+    if (auto* component = focused.get(); component != nullptr && component->isShowing())
         component->grabKeyboardFocus();
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "framework/DialogService.h"
 #include "framework/PlatformFiles.h"
+#include "framework/PlatformPaths.h"
 
 namespace nyo
 {
@@ -202,8 +203,8 @@ void FileChooserDialogBox::fileClicked (const juce::File& file, const juce::Mous
         menu.addItem (newFolderItem, "New Folder");
     }
 
-    const auto chosen = DialogService::get().showPopupMenu (menu, juce::PopupMenu::Options().withTargetComponent (
-                                                                      e.eventComponent));
+    const auto chosen =
+        DialogService::get().showPopupMenu (menu, juce::PopupMenu::Options().withTargetComponent (e.eventComponent));
     const juce::Component::SafePointer<FileChooserDialogBox> alive (this);
     performMenuItem (chosen, file);
     if (alive == nullptr)
@@ -267,8 +268,8 @@ void FileChooserDialogBox::deleteToTrash (const juce::File& file)
 {
     const juce::String title ("Delete File...");
     if (! DialogService::get().showOkCancel (DialogService::Icon::WarningIcon, title,
-                                             "Are you want to move the selected file(s) to the trash?", "Yes",
-                                             "Cancel", this))
+                                             "Are you want to move the selected file(s) to the trash?", "Yes", "Cancel",
+                                             this))
         return;
     if (const auto moved = PlatformFiles::moveToTrash (file); moved.failed())
         warn (title, "Could not move \"" + file.getFileName() + "\" to the trash: " + moved.getErrorMessage());
@@ -348,20 +349,21 @@ void FileChooserDialogBox::newFile()
     const juce::String title ("New File...");
     const auto folder = browser.getRoot();
     const auto current = browser.getCurrentFile();
-    auto name = current != juce::File() && current != folder
-                    ? folder.getNonexistentChildFile (current.getFileNameWithoutExtension(),
-                                                      current.getFileExtension(), true)
-                          .getFileName()
-                    : juce::String();
+    auto name =
+        current != juce::File() && current != folder
+            ? folder.getNonexistentChildFile (current.getFileNameWithoutExtension(), current.getFileExtension(), true)
+                  .getFileName()
+            : juce::String();
     if (! DialogService::get().showTextEntry (title, title, title, name, this))
         return;
 
     const auto* filter = browser.getFileFilter();
     const auto extension = filter != nullptr ? filter->getDescription().substring (1) : juce::String();
+    const auto typedIsSafe = name.isEmpty() || PlatformPaths::isSafeChildName (name);
     if (name.isNotEmpty() && extension != ".*" && name.indexOf (extension) != name.length() - extension.length())
         name += extension;
 
-    const auto target = childForTypedName (folder, name);
+    const auto target = typedIsSafe ? childForTypedName (folder, name) : juce::File();
     if (target == juce::File())
         warn (title, unsafeNameMessage);
     else if (target.exists())

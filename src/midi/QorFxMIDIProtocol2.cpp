@@ -49,7 +49,6 @@ QorFxMIDIProtocol2::QorFxMIDIProtocol2 (MidiDeviceManager& devicesToUse, MidiLog
   : QorFxMidiProtocolBase (devicesToUse, loggerToUse),
     juce::Thread ("Nyo MIDI"),
     makerId (gQOR_FX_DEFAULT_SYSEX_ID),
-    receiveBuffer ((size_t) maxReceiveBytes),
     presetRun ((size_t) gPresetImageBytes2),
     cabRun ((size_t) gCabImageBytes2),
     cabWords (4096)
@@ -1105,6 +1104,9 @@ void QorFxMIDIProtocol2::handleIncomingMidiMessage (MidiDeviceManager::Input* so
         return;
     }
 
+    // The buffer grows to the largest message seen (a dump's), not to the largest allowed, and only once one comes.
+    if (receiveBuffer.size() < (size_t) size)
+        receiveBuffer.resize ((size_t) size);
     std::memcpy (receiveBuffer.data(), message.getRawData(), (size_t) size);
     {
         const juce::ScopedLock sl (lock);

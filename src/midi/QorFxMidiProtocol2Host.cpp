@@ -125,14 +125,14 @@ void QorFxMidiProtocol2Host::uploadPresetToHardware (int slot, AssetDB* database
 
     auto* source = presetSource (currentBank, database);
     auto* item = source != nullptr ? source->getAsset (slot, AssetTypes::ANY) : nullptr;
-    if (item == nullptr || ! isSecondGeneration (*item, presetImageBytes) || item->getAssetDataSize() < presetWords)
+    if (item == nullptr || ! isSecondGeneration (*item, presetImageBytes) || ! item->getAssetData (presetWordsBuffer)
+        || presetWordsBuffer.size() < static_cast<size_t> (presetWords))
     {
         showProtocolErrorDialog();
         endJobWithError (wrongModelText);
         return;
     }
 
-    std::copy_n (item->getAssetData().begin(), presetWords, presetWordsBuffer.begin());
     startWatchdog();
     protocol->sendPatch (currentBank * 128 + slot, presetWordsBuffer.data(), false);
 }

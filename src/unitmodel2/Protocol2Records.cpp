@@ -234,6 +234,9 @@ const char* const gridnames[numEffectBlocks] = {
 BLOCK shunt[numShunts];
 BLOCK nulleff2;
 BLOCK* effects_pool[numPoolEntries];
+// The pool's records by id, filled once with the pool: lookups by id run per parameter in preset decoding.
+constexpr int highestPoolId = firstShuntId + numShunts - 1;
+BLOCK* poolById[highestPoolId + 1] = {};
 BLOCK* effects_grid[numGridCells];
 PATCH patch;
 int32_t patchBuff[patchBuffWords];
@@ -288,6 +291,9 @@ struct StaticHeaders
             effects_pool[i] = pool[i];
         for (int i = 0; i < numShunts; ++i)
             effects_pool[numEffectBlocks + i] = &shunt[i];
+        for (auto* block : effects_pool)
+            if (block != nullptr && block->id >= 0 && block->id <= highestPoolId && poolById[block->id] == nullptr)
+                poolById[block->id] = block;
         for (auto& cell : effects_grid)
             cell = &nulleff2;
     }
@@ -421,10 +427,7 @@ const float* getModifierInitVals() noexcept
 
 BLOCK* findEffect (int id) noexcept
 {
-    for (auto* block : effects_pool)
-        if (block != nullptr && block->id == id)
-            return block;
-    return nullptr;
+    return id >= 0 && id <= highestPoolId ? poolById[id] : nullptr;
 }
 
 CONTROLLERS* getControllersBlock() noexcept

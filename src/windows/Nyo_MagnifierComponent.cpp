@@ -127,12 +127,21 @@ void Nyo_MagnifierComponent::forwardMouse (const juce::MouseEvent& e, juce::Modi
 {
     if (peer == nullptr)
         return;
-    const auto hadSource = hasForwardingSource();
-    peer->handleMouseEvent (forwardedSource, toContent (e.position), mods, juce::MouseInputSource::defaultPressure,
-                            juce::MouseInputSource::defaultOrientation, e.eventTime.toMilliseconds());
-    if (! hadSource) // the framework's first call for a new kind of source only creates it
-        peer->handleMouseEvent (forwardedSource, toContent (e.position), mods, juce::MouseInputSource::defaultPressure,
-                                juce::MouseInputSource::defaultOrientation, e.eventTime.toMilliseconds());
+    const auto position = toContent (e.position);
+    const auto time = e.eventTime.toMilliseconds();
+    sendToPeer (
+        [&]
+        {
+            peer->handleMouseEvent (forwardedSource, position, mods, juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, time);
+        });
+}
+
+void Nyo_MagnifierComponent::sendToPeer (const std::function<void()>& send)
+{
+    if (! hasForwardingSource())
+        send(); // the framework's first call for a new kind of source only creates the source
+    send();
 }
 
 // An event's modifiers still name the button that was just released; the forwarded state must not.
@@ -176,7 +185,8 @@ void Nyo_MagnifierComponent::mouseWheelMove (const juce::MouseEvent& e, const ju
         juce::Component::mouseWheelMove (e, wheel);
         return;
     }
-    peer->handleMouseWheel (forwardedSource, toContent (e.position), e.eventTime.toMilliseconds(), wheel);
+    const auto position = toContent (e.position);
+    sendToPeer ([&] { peer->handleMouseWheel (forwardedSource, position, e.eventTime.toMilliseconds(), wheel); });
 }
 
 void Nyo_MagnifierComponent::paint (juce::Graphics& g)

@@ -8,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class Nyo_PeerHolderComp;
@@ -51,6 +52,7 @@ public:
 private:
     void forwardMouse (const juce::MouseEvent& e, juce::ModifierKeys mods);
     static bool hasForwardingSource();
+    static void sendToPeer (const std::function<void()>& send);
     juce::Point<float> toContent (juce::Point<float> magnifierPoint) const noexcept;
 
     juce::Component* content;

@@ -30,11 +30,13 @@
 #include "presets/PresetManager.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SettingsOncePerProcess.h"
 #include "support/VirtualUnit1.h"
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/ProtocolProxy.h"
-#include "support/SettingsOncePerProcess.h"
+#include "windows/MDICursorManager.h"
+#include "windows/Nyo_LookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,7 @@ struct MainWindowWiring : testing::Test
         AssetUtilities::getInstance()->setModelSwitch ({});
         GridFilterGraph::getInstance()->setProtocolSource (nullptr);
         juce::Logger::setCurrentLogger (nullptr);
+        Nyo_LookAndFeel::deleteDefault();
         NativeDialogService::setFileDialog (nullptr);
     }
 
@@ -157,6 +160,14 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "the editor's chooser behind every file dialog", [] { return NativeDialogService::hasFileDialog(); } },
         { "model configuration loaded at start-up",
           [&window] { return window.getEditor()->getStartUpConfigurationProblem().isEmpty(); } },
+        { "skinned look-and-feel as the default one",
+          []
+          {
+              return LnF != nullptr && &juce::LookAndFeel::getDefaultLookAndFeel() == LnF
+                     && dynamic_cast<Nyo_LookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr;
+          } },
+        { "drag cursor manager made at start-up",
+          [] { return MDICursorManager::getInstanceWithoutCreating() != nullptr; } },
         { "main window dockable as the main document",
           [&window]
           {

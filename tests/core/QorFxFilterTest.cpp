@@ -3,9 +3,11 @@
 #include "core/EngineConstants.h"
 #include "core/ModifierCallback.h"
 #include "core/SettingsKeys.h"
+#include "core/UnitModelLock.h"
 #include "grid/GridFilterGraph.h"
 #include "presets/PresetManager.h"
 #include "support/MessageLoop.h"
+#include "unitmodel1/core/BlockFramework.h"
 #include "unitmodel1/core/Controllers.h"
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel1/core/RoutingGrid.h"
@@ -591,4 +593,25 @@ TEST_F (FilterFixture, TheModelsFollowThePreparedRateInStepsOf256Samples)
         EXPECT_FLOAT_EQ (adsr.attackCoeffs.a,
                          PROTOCOL2::calcOnePoleFilter (0.3f * adsr.attack, (float) c.rate / 256.0f));
     }
+}
+
+TEST_F (FilterFixture, AFirstGenerationUnitFoundAfterStartGetsItsModelsSampleBuffers)
+{
+    // Started for a second-generation unit: the first generation's blocks exist, its 12 MB of delay lines do not.
+    ASSERT_NE (PROTOCOL1::findEffect (112), nullptr);
+    EXPECT_FALSE (PROTOCOL1::areDelayLinesAllocated());
+
+    // The connection manager switches to a first-generation unit: the lines come first, under the model lock.
+    UnitModelLock::setModelNumber (1);
+    EXPECT_TRUE (PROTOCOL1::areDelayLinesAllocated());
+    EXPECT_EQ (PROTOCOL1::dlineTable[0]->length, PROTOCOL1::delayLineLength);
+    EXPECT_EQ (PROTOCOL1::findEffect (112)->id, 112);
+    process (0.25f); // the model steps as before
+
+    // A change of the sample rate rebuilds them at the new length.
+    filter.prepareToPlay (44100.0, 512);
+    EXPECT_TRUE (PROTOCOL1::areDelayLinesAllocated());
+    EXPECT_EQ (PROTOCOL1::dlineTable[0]->length, PROTOCOL1::delayLineLength);
+    filter.prepareToPlay (48000.0, 512);
+    UnitModelLock::setModelNumber (3);
 }

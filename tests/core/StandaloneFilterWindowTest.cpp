@@ -150,10 +150,15 @@ TEST_F (WindowFixture, StatusTimerFitsTheAspectRatioToTheContent)
         MessageLoop::runUntil ([&] { return window.getConstrainer()->getFixedAspectRatio() == expected; }, 2000));
 }
 
-TEST_F (WindowFixture, PaintsWithoutAWindow)
+TEST_F (WindowFixture, ShowsTheFiltersEditorAndPaintsIt)
 {
-    QorFxComponent editor;
-    const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
+    LoopbackMidiPortBackend ports;
+    StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+    auto* editor = window.getEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (window.getFilter()->getActiveEditor(), editor);
+    EXPECT_EQ (editor->getMainWindow(), &window);
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_EQ (image.getWidth(), QorFxComponent::designWidth);
     EXPECT_EQ (image.getPixelAt (10, 10), juce::Colours::black);
 }

@@ -5,6 +5,7 @@
 #include "framework/Clock.h"
 #include "framework/DialogService.h"
 #include "skins/SkinableComponentList.h"
+#include "windows/Nyo_LookAndFeel.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -63,6 +64,7 @@ int main (int argc, char** argv)
     const auto result = RUN_ALL_TESTS();
     // As the application does at shutdown: the skin-change registry is no DeletedAtShutdown object, so whichever test
     // created it (a skinned component, a skin change, the editor), it is deleted here, before JUCE shuts down.
+    Nyo_LookAndFeel::deleteDefault();
     SkinableComponentList::deleteInstance();
     home.deleteRecursively();
     return result;

@@ -98,3 +98,27 @@ TEST (MagnifierTextEditor, TheInnerEditorFillsItAndIsOneLine)
     EXPECT_FALSE (editor.editor.getReturnKeyStartsNewLine());
     EXPECT_EQ (editor.getName(), "MAGNIFIABLE_TEXT_EDITOR_COMP");
 }
+
+TEST (MagnifierTextEditor, DrawsItsOwnBlinkingCaretAtTheEditorsCaret)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    MagnifiableTextEditor editor;
+    editor.setBounds (0, 0, 160, 24);
+    editor.editor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::white);
+    editor.editor.setText ("abc", false);
+    editor.editor.setCaretPosition (3);
+    const auto caret = editor.editor.getCaretRectangle();
+    const auto pixelAtCaret = [&]
+    {
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+        return image.getPixelAt (caret.getX(), caret.getCentreY());
+    };
+    for (const bool shown : { true, false })
+    {
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return editor.isCaretShown() == shown; }, 3000));
+        EXPECT_EQ (pixelAtCaret().getARGB(), shown ? juce::Colours::black.getARGB() : juce::Colours::white.getARGB())
+            << shown;
+    }
+}

@@ -25,9 +25,14 @@ struct RecordingContent : juce::Component
         downAt = e.getPosition();
     }
     void mouseUp (const juce::MouseEvent&) override { ++ups; }
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails&) override
+    {
+        ++wheels;
+        wheelAt = e.getPosition();
+    }
 
-    int downs = 0, ups = 0;
-    juce::Point<int> downAt;
+    int downs = 0, ups = 0, wheels = 0;
+    juce::Point<int> downAt, wheelAt;
 };
 
 juce::MouseEvent eventAt (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
@@ -184,4 +189,27 @@ TEST_F (MagnifierComponent, ColourSettingsAlterOnlyTheMagnifiedPicture)
         const auto at = juce::roundToInt (20 * c.scale);
         EXPECT_EQ (image.getPixelAt (at, at).getARGB(), c.expectedRed.getARGB());
     }
+}
+
+TEST_F (MagnifierComponent, WheelTurnsReachTheContentScaledOrGoToTheParentAtScaleOne)
+{
+    struct Parent : juce::Component
+    {
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++wheels; }
+        int wheels = 0;
+    } parent;
+    parent.addAndMakeVisible (magnifier);
+
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 0.5f;
+    magnifier.setScaleFactor (2.0);
+    magnifier.mouseWheelMove (eventAt (magnifier, { 101, 51 }, {}), wheel);
+    EXPECT_EQ (content->wheels, 1);
+    EXPECT_EQ (content->wheelAt, juce::Point<int> (50, 26));
+    EXPECT_EQ (parent.wheels, 0);
+
+    magnifier.setScaleFactor (1.0);
+    magnifier.mouseWheelMove (eventAt (magnifier, { 10, 10 }, {}), wheel);
+    EXPECT_EQ (parent.wheels, 1);
+    parent.removeChildComponent (&magnifier);
 }

@@ -122,3 +122,29 @@ TEST_F (MagnifierWindow, AClickThroughTheMagnifierGivesTheFieldTheKeyboardFocusA
     windowPeer->handleKeyPress (juce::KeyPress ('q', {}, 'q'));
     EXPECT_EQ (content->field.getText(), "q");
 }
+
+TEST_F (MagnifierWindow, TheWindowGainingTheFocusPutsTheInvisiblePeerInFront)
+{
+    window.setWantsKeyboardFocus (true);
+    window.addToDesktop();
+    window.setVisible (true);
+    window.toFront (true);
+    auto* windowPeer = window.getPeer();
+    ASSERT_NE (windowPeer, nullptr);
+    if (! MessageLoop::runUntil ([&] { return windowPeer->isFocused(); }, 3000))
+        GTEST_SKIP() << "the X server gave the test window no input focus";
+
+    view.setSize (800, 600);
+    auto* holder = view.getMagnifierComponent()->getHolder();
+    juce::Component later;
+    later.addToDesktop (0); // now the topmost desktop component
+    auto& desktop = juce::Desktop::getInstance();
+    ASSERT_NE (desktop.getComponent (desktop.getNumComponents() - 1), holder);
+
+    window.grabKeyboardFocus();
+    ASSERT_TRUE (window.hasKeyboardFocus (false));
+    view.globalFocusChanged (&window);
+    EXPECT_EQ (desktop.getComponent (desktop.getNumComponents() - 1), holder);
+    EXPECT_EQ (view.getMagnifierComponent()->getMagnifyingPeer(), holder->getPeer());
+    later.removeFromDesktop();
+}

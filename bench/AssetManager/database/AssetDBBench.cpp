@@ -1,7 +1,9 @@
-// Opening asset databases: a folder of 5,000 preset files of both generations, and a whole bank file. The folder is
+// Opening asset databases: folders of 500 to 20,000 preset files of both generations beside the floor of reading
+// the same files whole, and a whole bank file. The folder is
 // read and decoded on the database's own thread; the counter "longestStallMs" is the longest time the message
 // thread spent in one turn of its loop meanwhile, which shows whether the scan blocks it.
 
+#include "../../../tests/AssetManager/database/PresetFixtures.h"
 #include "AssetManager/database/AssetDB.h"
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
@@ -10,31 +12,26 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <fcntl.h>
+#include <malloc.h>
+#include <random>
+#include <unistd.h>
 #include <juce_events/juce_events.h>
 
 namespace
 {
+/** A folder of count preset files, half of each generation, the second-generation ones with a long effect list
+    and compressed (as the unit stores them), written once per size and kept for the process. */
 struct Fixture
 {
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qe-bench-assets");
     juce::File bankFile = folder.getChildFile ("bank.syx");
-    juce::File presets = folder.getChildFile ("presets");
 
     Fixture()
     {
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
         auto* utilities = AssetUtilities::getInstance();
-        folder.deleteRecursively();
-        presets.createDirectory();
-
-        for (int i = 0; i < 5000; ++i)
-        {
-            const auto second = i % 2 == 0;
-            const auto image = utilities->createEmptyAsset (second ? SysexTypes::PRESET2 : SysexTypes::PRESET, i % 384,
-                                                            "Preset " + juce::String (i));
-            SafeFileWriter::write (presets.getChildFile (juce::String (i).paddedLeft ('0', 5) + ".syx"), image.data(),
-                                   image.size());
-        }
+        folder.createDirectory();
 
         const auto bank = utilities->createEmptyAsset (SysexTypes::BANK2, 0, {});
         SafeFileWriter::write (bankFile, bank.data(), bank.size());
@@ -47,10 +44,14 @@ struct Fixture
             AssetDB::Ptr warm = new AssetDB (folder.getChildFile ("empty").getFullPathName() + "/");
         }
 
-        // The singletons and the timer thread go at exit, before the leak checks of their classes run.
+        // The singletons and the timer thread go at exit, before the leak checks of their classes run; the files
+        // go with them.
         static const bool cleanupRegistered = std::atexit (
                                                   []
                                                   {
+                                                      juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                                          .getChildFile ("qe-bench-assets")
+                                                          .deleteRecursively();
                                                       juce::DeletedAtShutdown::deleteAll();
                                                       juce::MessageManager::deleteInstance();
                                                   })
@@ -58,8 +59,34 @@ struct Fixture
         juce::ignoreUnused (cleanupRegistered);
     }
 
-    ~Fixture() { folder.deleteRecursively(); }
+    juce::File presets (int count)
+    {
+        const auto dir = folder.getChildFile ("presets-" + juce::String (count));
+        if (dir.isDirectory())
+            return dir;
+        dir.createDirectory();
+        auto* utilities = AssetUtilities::getInstance();
+        std::mt19937 random (7);
+        const auto words = PresetFixtures::presetWords2 (random, 520, PresetFixtures::longEffectList(), true);
+        const auto second = utilities->createSysex2FromPresetData (words, 0, false);
+        for (int i = 0; i < count; ++i)
+        {
+            auto image = i % 2 == 0 ? second
+                                    : utilities->createEmptyAsset (SysexTypes::PRESET, i % 384, "Preset " + juce::String (i));
+            if (i % 2 == 0)
+                utilities->setAssetNameInSysex ("Preset " + juce::String (i), image);
+            SafeFileWriter::write (dir.getChildFile (juce::String (i).paddedLeft ('0', 5) + ".syx"), image.data(),
+                                   image.size());
+        }
+        return dir;
+    }
 };
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
 
 /** Runs the message loop until db has loaded; returns the longest time one turn of the loop took beyond its 1 ms. */
 double loadWhileTimingTheMessageThread (AssetDB& db)
@@ -74,31 +101,74 @@ double loadWhileTimingTheMessageThread (AssetDB& db)
     }
     return longestStallMs;
 }
+
+/** Bytes the heap hands out right now. */
+double heapInUse()
+{
+    return static_cast<double> (mallinfo2().uordblks);
+}
 } // namespace
 
-static void BM_OpenFolderOf5000Presets (benchmark::State& state)
+// The floor: read every file of the folder whole, as `cat` does, with the same directory walk.
+static void BM_ReadFolderFilesWhole (benchmark::State& state)
 {
-    Fixture f;
+    const auto count = static_cast<int> (state.range (0));
+    const auto dir = fixture().presets (count);
+    std::vector<char> buffer (1 << 16);
+    for (auto _ : state)
+    {
+        int64_t total = 0;
+        for (const auto& entry : juce::RangedDirectoryIterator (dir, false, "*", juce::File::findFiles))
+        {
+            const int fd = ::open (entry.getFile().getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            for (ssize_t got; (got = ::read (fd, buffer.data(), buffer.size())) > 0;)
+                total += got;
+            ::close (fd);
+        }
+        benchmark::DoNotOptimize (total);
+    }
+    state.counters["files"] = count;
+}
+BENCHMARK (BM_ReadFolderFilesWhole)->Arg (500)->Arg (5000)->Arg (20000)->Unit (benchmark::kMillisecond);
+
+// Opening the folder as a database: listed, read and summarised. "bytesPerItem" is the heap the open database holds
+// per preset beyond the preset's own bytes; "longestStallMs" the longest turn of the message loop meanwhile.
+static void BM_OpenFolderOfPresets (benchmark::State& state)
+{
+    const auto count = static_cast<int> (state.range (0));
+    const auto dir = fixture().presets (count);
     double longestStallMs = 0;
+    double heldPerItem = 0;
 
     for (auto _ : state)
     {
-        AssetDB::Ptr db = new AssetDB (f.presets.getFullPathName() + "/");
+        const auto before = heapInUse();
+        AssetDB::Ptr db = new AssetDB (dir.getFullPathName() + "/");
         longestStallMs = juce::jmax (longestStallMs, loadWhileTimingTheMessageThread (*db));
-        if (db->getNumItems() != 5000)
+        if (db->getNumItems() != count)
             state.SkipWithError ("the folder did not load whole");
+
+        state.PauseTiming();
+        int64_t sysexBytes = 0;
+        for (int i = 0; i < db->getNumItems(); ++i)
+            if (auto* item = db->getAsset (i, AssetTypes::ANY))
+                sysexBytes += item->getSysexLength();
+        heldPerItem = (heapInUse() - before - static_cast<double> (sysexBytes)) / count;
+        state.ResumeTiming();
     }
     state.counters["longestStallMs"] = longestStallMs;
-    state.counters["files"] = 5000;
+    state.counters["bytesPerItem"] = heldPerItem;
+    state.counters["files"] = count;
 }
-BENCHMARK (BM_OpenFolderOf5000Presets)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_OpenFolderOfPresets)->Arg (500)->Arg (5000)->Arg (20000)->Unit (benchmark::kMillisecond)->Iterations (3);
 
 // A refresh of a loaded folder of 5,000 presets: the old records are replaced by the rescanned ones. The counter
 // "longestStallMs" shows whether freeing the old records holds the message thread up.
 static void BM_RefreshFolderOf5000Presets (benchmark::State& state)
 {
-    Fixture f;
-    AssetDB::Ptr db = new AssetDB (f.presets.getFullPathName() + "/");
+    AssetDB::Ptr db = new AssetDB (fixture().presets (5000).getFullPathName() + "/");
     loadWhileTimingTheMessageThread (*db);
     double longestStallMs = 0;
 
@@ -116,10 +186,10 @@ BENCHMARK (BM_RefreshFolderOf5000Presets)->Unit (benchmark::kMillisecond)->Itera
 
 static void BM_OpenSecondGenerationBankFile (benchmark::State& state)
 {
-    Fixture f;
+    const auto bankFile = fixture().bankFile;
     for (auto _ : state)
     {
-        AssetDB::Ptr db = new AssetDB (f.bankFile.getFullPathName());
+        AssetDB::Ptr db = new AssetDB (bankFile.getFullPathName());
         if (db->getNumItems() != 128)
             state.SkipWithError ("the bank did not load");
     }

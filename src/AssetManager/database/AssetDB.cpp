@@ -64,8 +64,6 @@ void AssetDB::destroy (AssetDB* db)
 
 AssetDB::AssetDB()
   : juce::FileFilter ({}),
-    bankData1 ((size_t) AssetUtilities::bankImageSize1),
-    bankData2 ((size_t) AssetUtilities::bankImageSize2),
     utilities (AssetUtilities::getInstance())
 {
 }

@@ -243,7 +243,7 @@ private:
     std::unique_ptr<AssetFolderScanner> directoryList;
     std::unique_ptr<juce::XmlElement> listingXml;
     std::unique_ptr<juce::XmlElement> drivesXml;
-    std::vector<uint8_t> bankData1, bankData2; // the bank image as read, sized once at construction
+    std::vector<uint8_t> bankData1, bankData2; // the bank image as read; empty until a bank file is opened
     juce::Array<int> selectedIndexes;
     AssetUtilities* utilities = nullptr;
     juce::TimeSliceThread scanThread { "Nyo Database" };

@@ -359,14 +359,14 @@ void AssetDB::setSource (const uint8_t* data, int length)
     if ((kind == SysexTypes::BANK2 || kind == SysexTypes::SYSTEM2) && length == BankImages::bankSize2)
     {
         bankProduct = 3;
-        std::copy (bytes.begin(), bytes.end(), bankData2.begin());
+        bankData2.assign (bytes.begin(), bytes.end());
         bankNumber = utilities->getAssetPresetNumberFromSysex (bankData2);
         loadDBFromBankFile (bankData2.data(), BankImages::bankSize2);
     }
     else if (kind == SysexTypes::BANK && length == BankImages::bankSize1)
     {
         bankProduct = 1;
-        std::copy (bytes.begin(), bytes.end(), bankData1.begin());
+        bankData1.assign (bytes.begin(), bytes.end());
         bankNumber = utilities->getAssetPresetNumberFromSysex (bankData1);
         loadDBFromBankFile (bankData1.data(), BankImages::bankSize1);
     }

@@ -30,8 +30,13 @@ std::unique_ptr<QMDBObject> AssetDB::makeFolderItem (const AssetFolderScanner::E
 
     if (extension == ".syx" && ! entry.isDirectory)
     {
-        if (! entry.bytes.empty())
-            item->setSysexData (entry.bytes.data(), (int) entry.bytes.size(), true, false);
+        // A second load of the same scan finds the bytes taken by the first load's records: read the file again.
+        std::vector<uint8_t> reread;
+        if (entry.bytes.empty())
+            BoundedFileReader::read (entry.file, AssetFolderScanner::maxReadBytes, reread);
+        const auto& bytes = entry.bytes.empty() ? reread : entry.bytes;
+        if (! bytes.empty())
+            item->setSysexData (bytes.data(), (int) bytes.size(), true, false);
         if (item->getAssetInfo()->assetType > 31)
             item = std::make_unique<QMDBObject>(); // not an asset: a plain file, no bytes kept
     }

@@ -129,16 +129,16 @@ int AssetFolderScanner::useTimeSlice()
 
             if (! entry.isDirectory && entry.file.getFileExtension() == ".syx")
             {
-                // Only regular files are opened: a named pipe would block this thread for ever.
-                juce::MemoryBlock block;
-                if (BoundedFileReader::read (entry.file, maxReadBytes, block).wasOk())
-                {
-                    const auto* data = static_cast<const uint8_t*> (block.getData());
-                    entry.bytes.assign (data, data + block.getSize());
-                }
+                // Only regular files are opened: a named pipe would block this thread for ever. One read, sized by
+                // the file, straight into the entry.
+                if (BoundedFileReader::read (entry.file, maxReadBytes, entry.bytes).failed())
+                    entry.bytes = {};
             }
             if (recordMaker)
+            {
                 entry.decoded = recordMaker (entry);
+                entry.bytes = {}; // the record holds its own copy: a library of thousands keeps one, not two
+            }
             found.push_back (std::move (entry));
         }
     }

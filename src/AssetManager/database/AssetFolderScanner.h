@@ -23,7 +23,7 @@ public:
         int64_t fileSize = 0;
         juce::Time modified, created;
         bool isDirectory = false;
-        std::vector<uint8_t> bytes;          // the content of a ".syx" file, when it could be read
+        std::vector<uint8_t> bytes;          // a ".syx" file's content, when it could be read and no record took it
         std::unique_ptr<QMDBObject> decoded; // a record made from bytes on the scan thread, null once taken
     };
 

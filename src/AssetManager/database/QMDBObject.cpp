@@ -3,6 +3,8 @@
 #include "framework/SafeFileWriter.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 QMDBObject::QMDBObject()
   : utilities (AssetUtilities::getInstance())
@@ -21,12 +23,7 @@ void QMDBObject::setAssetInfo (const AssetInfo* source)
     if (source == nullptr || source == &info)
         return;
 
-    // Everything but the two decoded patches, which belong to the bytes.
-    auto patch = info.patch;
-    auto patch2 = info.patch2;
     info = *source;
-    info.patch = patch;
-    info.patch2 = patch2;
 }
 
 juce::Result QMDBObject::setSysexData (const uint8_t* data, int length, bool updateInfo, bool writeFile)
@@ -34,18 +31,28 @@ juce::Result QMDBObject::setSysexData (const uint8_t* data, int length, bool upd
     if (length < 0 || (data == nullptr && length > 0))
         return juce::Result::fail ("No SysEx bytes");
 
-    // A copy first: data may point into this record's own bytes.
-    std::vector<uint8_t> incoming (data, data + length);
     const bool hadBytes = ! sysexData.empty();
+    const bool same = hadBytes && static_cast<size_t> (length) == sysexData.size()
+                      && std::equal (data, data + length, sysexData.begin());
 
-    if (hadBytes && incoming != sysexData)
+    if (hadBytes && ! same)
         info.isModified = true;
 
-    if (incoming != sysexData || ! hadBytes)
+    if (! same || ! hadBytes)
     {
-        sysexData = std::move (incoming);
+        // The bytes are taken into the record's own storage, which is reused; only a source inside that storage
+        // needs a copy first.
+        const std::less<const uint8_t*> before;
+        const bool inside = length > 0 && ! before (data, sysexData.data())
+                            && before (data, sysexData.data() + sysexData.size());
+        if (inside)
+            sysexData = std::vector<uint8_t> (data, data + length);
+        else
+            sysexData.assign (data, data + length);
+        if (sysexData.capacity() > 2 * sysexData.size())
+            sysexData.shrink_to_fit(); // a preset replacing a bank does not keep the bank's room
         info.fileSize = static_cast<int64_t> (sysexData.size());
-        decode();
+        classify();
     }
 
     if (updateInfo && ! sysexData.empty() && (info.isModified || ! hadBytes))
@@ -61,41 +68,57 @@ juce::Result QMDBObject::setSysexData (const uint8_t* data, int length, bool upd
     return juce::Result::ok();
 }
 
-void QMDBObject::decode()
+void QMDBObject::classify()
 {
     info.assetType = utilities->getAssetType (sysexData);
     info.sysexType = utilities->getSysexType (sysexData);
-    assetData.clear();
+}
 
+bool QMDBObject::getAssetData (std::vector<int>& into) const
+{
+    into.clear();
     switch (info.sysexType)
     {
         case SysexTypes::PRESET2:
-            assetData = utilities->getPresetDataFromSysex2 (sysexData);
-            break;
+            into.resize (static_cast<size_t> (AssetUtilities::presetWords2));
+            if (! utilities->getPresetDataFromSysex2 (sysexData, into))
+                into.clear();
+            return ! into.empty();
         case SysexTypes::CAB2:
-            assetData = utilities->getCabDataFromSysex2 (sysexData);
-            break;
+            into.resize (static_cast<size_t> (AssetUtilities::cabWords2));
+            if (! utilities->getCabDataFromSysex2 (sysexData, into))
+                into.clear();
+            return ! into.empty();
         case SysexTypes::BANK2:
         {
-            assetData.assign (static_cast<size_t> (AssetUtilities::presetsPerBank * AssetUtilities::presetWords2), 0);
-            for (size_t i = 0; i < static_cast<size_t> (AssetUtilities::presetsPerBank); ++i)
+            into.resize (static_cast<size_t> (AssetUtilities::presetsPerBank * AssetUtilities::presetWords2));
+            for (int slot = 0; slot < AssetUtilities::presetsPerBank; ++slot)
             {
-                const auto image = std::span<const uint8_t> (sysexData).subspan (i * AssetUtilities::presetImageSize2,
-                                                                                 AssetUtilities::presetImageSize2);
-                const auto words =
-                    std::span<int> (assetData).subspan (i * AssetUtilities::presetWords2, AssetUtilities::presetWords2);
-                if (! utilities->getPresetDataFromSysex2 (image, words))
+                const auto words = std::span<int> (into).subspan (static_cast<size_t> (slot * AssetUtilities::presetWords2),
+                                                                  static_cast<size_t> (AssetUtilities::presetWords2));
+                if (! getBankPresetData (slot, words))
                 {
-                    assetData.clear(); // one damaged preset: the bank's bytes are kept, its words are not trusted
-                    break;
+                    into.clear(); // one damaged preset: the bank's words are not trusted
+                    return false;
                 }
             }
-            break;
+            return true;
         }
         default:
-            assetData = utilities->getAssetDataFromSysex (sysexData);
-            break;
+            into = utilities->getAssetDataFromSysex (sysexData);
+            return ! into.empty();
     }
+}
+
+bool QMDBObject::getBankPresetData (int slot, std::span<int> into) const
+{
+    const auto imageSize = static_cast<size_t> (AssetUtilities::presetImageSize2);
+    if (info.sysexType != SysexTypes::BANK2 || slot < 0 || slot >= AssetUtilities::presetsPerBank
+        || into.size() < static_cast<size_t> (AssetUtilities::presetWords2)
+        || sysexData.size() < (static_cast<size_t> (slot) + 1) * imageSize)
+        return false;
+    const auto image = std::span<const uint8_t> (sysexData).subspan (static_cast<size_t> (slot) * imageSize, imageSize);
+    return utilities->getPresetDataFromSysex2 (image, into.first (static_cast<size_t> (AssetUtilities::presetWords2)));
 }
 
 void QMDBObject::updateInfoFromData()
@@ -123,32 +146,44 @@ void QMDBObject::updateInfoFromData()
     info.globalAmps.clear();
     info.cabsUsed.clear();
 
+    if (info.product != 0 && info.product != 1 && info.product != 3)
+        return;
+
+    // The words and the decoded patch live only while the summary is read, in buffers each thread keeps for the next
+    // record (a folder scan reads thousands in a row).
+    thread_local std::vector<int> words;
+    if (! getAssetData (words))
+        words.clear();
+
     if (info.product == 3)
     {
         const auto legal = AssetUtilities::getLegalPresetNameFromString (info.assetName);
         info.assetName = juce::String (legal.data());
-        utilities->getPatchInfo2 (assetData, info.patch2);
+
+        thread_local auto patch2 = std::make_unique<PROTOCOL2::PATCH>();
+        utilities->getPatchInfo2 (words, *patch2);
 
         for (int cell = 0; cell < PROTOCOL2::numGridCells; ++cell)
         {
-            const auto id = info.patch2.words[PROTOCOL2::patchGridWord + 2 * cell];
+            const auto id = patch2->words[PROTOCOL2::patchGridWord + 2 * cell];
             if (id >= 1 && id <= 199)
                 info.effectsUsed.push_back (id);
         }
 
-        listPatchContents ([this] (int effectId, int set, int) -> const int*
-                           { return AssetUtilities::getEffectParamPointer2 (&info.patch2, effectId, set); });
+        listPatchContents ([p = patch2.get()] (int effectId, int set, int) -> const int*
+                           { return AssetUtilities::getEffectParamPointer2 (p, effectId, set); });
     }
-    else if (info.product == 0 || info.product == 1)
+    else
     {
-        utilities->getPatchInfo (assetData, info.patch);
+        thread_local auto patch = std::make_unique<PROTOCOL1::PATCH>();
+        utilities->getPatchInfo (words, *patch);
 
-        for (const auto& cell : info.patch.grid)
+        for (const auto& cell : patch->grid)
             if (cell[0] >= 1 && cell[0] <= 199)
                 info.effectsUsed.push_back (cell[0]);
 
         listPatchContents (
-            [this] (int effectId, int set, int minimumWords) -> const int*
+            [p = patch.get()] (int effectId, int set, int minimumWords) -> const int*
             {
                 const auto index = PROTOCOL1::poolIndexOfId (effectId);
                 if (set != 0 || index < 0)
@@ -156,7 +191,7 @@ void QMDBObject::updateInfoFromData()
                 const auto& entry = PROTOCOL1::pool[index];
                 if (entry.rawFirst < 0 || entry.rawWords < minimumWords)
                     return nullptr;
-                return reinterpret_cast<const int32_t*> (&info.patch) + entry.rawFirst;
+                return reinterpret_cast<const int32_t*> (p) + entry.rawFirst;
             });
     }
 }

@@ -1,15 +1,18 @@
 #pragma once
 
 // QMDBObject: one asset of an asset database (a preset, bank, cabinet, effect, folder, favorite, drive or exchange
-// listing entry): its SysEx bytes, the parameter words decoded from them and the record AssetInfo of everything the
-// asset lists show. The record's SysEx-based fields are rebuilt whenever the bytes change; the database layer fills
-// the file, folder and exchange fields. A record has no lock: its database guards it, and it is used on the message
+// listing entry): its SysEx bytes and the record AssetInfo of everything the asset lists show. The record keeps no
+// decoded copy of the bytes: a library holds tens of thousands of these, so the parameter words are decoded on demand
+// into the caller's buffer (preview, audition, edit, export) and the lists read only the summary. The record's
+// SysEx-based fields are rebuilt whenever the bytes change; the database layer fills the file, folder and exchange
+// fields. A record has no lock: its database guards it, and it is used on the message
 // thread or on its database's scanning thread.
 
 #include "AssetManager/database/AssetUtilities.h"
 
 #include <juce_core/juce_core.h>
 
+#include <span>
 #include <vector>
 
 class QMDBObject
@@ -50,8 +53,6 @@ public:
         std::vector<int> globalAmps { 0 };   // parameter 31 of each amplifier block or set
         int userGain = 0;                    // exchange: gain rating
         int userMix = 0;                     // exchange: mix rating
-        PROTOCOL1::PATCH patch {};           // a first-generation preset, decoded
-        PROTOCOL2::PATCH patch2 {};          // a second-generation preset, decoded
         std::vector<int> userCabsUsed { 0 }; // exchange: cabinets named by the uploader
         juce::String assetUrl;
         juce::String userAssetName;
@@ -79,12 +80,17 @@ public:
 
     const std::vector<uint8_t>& getSysexData() const noexcept { return sysexData; }
     int getSysexLength() const noexcept { return static_cast<int> (sysexData.size()); }
-    const std::vector<int>& getAssetData() const noexcept { return assetData; }
-    int getAssetDataSize() const noexcept { return static_cast<int> (assetData.size()); }
+    /** Decodes the bytes' parameter words into `into`, whose storage is reused: 4096 words for a second-generation
+        preset, 2048 for a cabinet, 128 x 4096 for a bank, an effect's or first-generation asset's own words. False,
+        with `into` empty, when the bytes hold no words or one of a bank's presets is damaged. */
+    bool getAssetData (std::vector<int>& into) const;
+    /** Decodes preset slot (0 .. 127) of a second-generation bank into 4096 words; false for another kind of asset,
+        a slot outside the bank, a short buffer or a damaged preset. */
+    bool getBankPresetData (int slot, std::span<int> into) const;
     AssetInfo* getAssetInfo() noexcept { return &info; }
     const AssetInfo* getAssetInfo() const noexcept { return &info; }
 
-    /** Copies every field of source except the two decoded patch records. */
+    /** Copies every field of source. */
     void setAssetInfo (const AssetInfo* source);
 
     /** Stores a copy of the bytes, classifies and decodes them, refreshes the record when asked and the bytes are
@@ -96,12 +102,11 @@ public:
     void updateInfoFromData();
 
 private:
-    void decode();
+    void classify();
     void listPatchContents (const std::function<const int*(int effectId, int set, int minimumWords)>& parameters);
 
     AssetInfo info;
     std::vector<uint8_t> sysexData;
-    std::vector<int> assetData;
     AssetUtilities* utilities = nullptr;
 
     JUCE_LEAK_DETECTOR (QMDBObject)

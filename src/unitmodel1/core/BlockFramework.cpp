@@ -5,6 +5,7 @@
 #include "unitmodel1/core/SignalKit.h"
 
 #include <array>
+#include <atomic>
 #include <iterator>
 #include <string_view>
 #include <tuple>
@@ -270,6 +271,11 @@ void designSharedFilters() noexcept
     }
 }
 
+// The four main delay lines (16 s each, 12 MB together) are allocated only while a first-generation unit or file
+// is in use: an editor of a second-generation unit never needs them.
+std::atomic<bool> delayLinesWanted { false };
+void allocateDelayLines() noexcept;
+
 void freeDelayBuffers() noexcept
 {
     for (float** buffer : { &delay1lineL, &delay1lineR, &delay2lineL, &delay2lineR })
@@ -444,17 +450,51 @@ void createBuffers() noexcept
     const auto e = static_cast<int> (static_cast<double> (gFS) * 16.02);
     delayLineLength = roundedSize (e, bs);
 
+    // The lines are registered now, empty until the model is in use (a line of length 0 is never read).
+    initDelayLine (records[delay1Index], mainDelayLine (delay1Index, 0), nullptr, 0);
+    initDelayLine (records[delay1Index], mainDelayLine (delay1Index, 1), nullptr, 0);
+    initDelayLine (records[delay2Index], mainDelayLine (delay2Index, 0), nullptr, 0);
+    initDelayLine (records[delay2Index], mainDelayLine (delay2Index, 1), nullptr, 0);
+    if (delayLinesWanted.load())
+        allocateDelayLines();
+}
+
+namespace
+{
+void allocateDelayLines() noexcept
+{
+    ensureRecords();
+    freeDelayBuffers();
     delay1lineL = kitMallocFloat (delayLineLength);
     delay1lineR = kitMallocFloat (delayLineLength);
     delay2lineL = kitMallocFloat (delayLineLength);
     delay2lineR = kitMallocFloat (delayLineLength);
 
-    // a failed allocation leaves a line of length 0 rather than one that points nowhere
-    const auto lengthOf = [] (const float* buffer) { return buffer != nullptr ? delayLineLength : 0; };
-    initDelayLine (records[delay1Index], mainDelayLine (delay1Index, 0), delay1lineL, lengthOf (delay1lineL));
-    initDelayLine (records[delay1Index], mainDelayLine (delay1Index, 1), delay1lineR, lengthOf (delay1lineR));
-    initDelayLine (records[delay2Index], mainDelayLine (delay2Index, 0), delay2lineL, lengthOf (delay2lineL));
-    initDelayLine (records[delay2Index], mainDelayLine (delay2Index, 1), delay2lineR, lengthOf (delay2lineR));
+    // a failed allocation leaves a line of length 0 rather than one that points nowhere; the lines keep their places
+    // in the table of lines
+    const auto bind = [] (DELAYLINE* line, float* buffer)
+    {
+        line->start = buffer;
+        line->write = buffer;
+        line->length = buffer != nullptr ? delayLineLength : 0;
+        kitZero (buffer, line->length);
+    };
+    bind (mainDelayLine (delay1Index, 0), delay1lineL);
+    bind (mainDelayLine (delay1Index, 1), delay1lineR);
+    bind (mainDelayLine (delay2Index, 0), delay2lineL);
+    bind (mainDelayLine (delay2Index, 1), delay2lineR);
+}
+} // namespace
+
+void useDelayLines() noexcept
+{
+    if (! delayLinesWanted.exchange (true) && delayLineLength > 0)
+        allocateDelayLines();
+}
+
+bool areDelayLinesAllocated() noexcept
+{
+    return delay1lineL != nullptr;
 }
 
 void initEffects() noexcept
@@ -513,6 +553,7 @@ void deleteEffects() noexcept
 {
     ensureRecords();
     freeDelayBuffers();
+    delayLinesWanted = false;
     for (auto& s : shunt)
     {
         kitFree (s.bufferL);

@@ -211,6 +211,10 @@ void initDelayLine (BLOCK* owner, DELAYLINE* line, float* buffer, int length) no
 void mixer (BLOCK* block, float* left, float* right) noexcept;
 
 void createBuffers() noexcept;
+/** The model is in use (a first-generation unit or file): its main delay lines are allocated now if they are not,
+    and by every later build. Until then they have length 0. Under the model lock. */
+void useDelayLines() noexcept;
+bool areDelayLinesAllocated() noexcept;
 void initEffects() noexcept;
 void resizeEffects() noexcept;
 void deleteEffects() noexcept;

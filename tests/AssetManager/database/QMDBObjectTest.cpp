@@ -60,7 +60,10 @@ TEST (QMDBObject, DescribesASecondGenerationPreset)
     EXPECT_EQ (info->ampsUsed, (std::vector<int> { 7, 9 }));
     EXPECT_EQ (info->globalAmps, (std::vector<int> { 1, 2 }));
     EXPECT_EQ (info->cabsUsed, (std::vector<int> { 40, 41, 50 }));
-    EXPECT_EQ (record->getAssetDataSize(), 4096);
+    std::vector<int> words;
+    EXPECT_TRUE (record->getAssetData (words));
+    EXPECT_EQ (words.size(), 4096u);
+    EXPECT_EQ (words, utilities().getPresetDataFromSysex2 (image)) << "decoded on demand to the same words";
     EXPECT_FALSE (info->isModified);
 }
 
@@ -126,25 +129,30 @@ TEST (QMDBObject, DecodesBanksCabinetsAndEffects)
     auto record = std::make_unique<QMDBObject>();
     const auto bank = utilities().createEmptyAsset (SysexTypes::BANK2, 1, {});
     record->setSysexData (bank.data(), (int) bank.size(), true, false);
-    EXPECT_EQ (record->getAssetDataSize(), 524288);
+    std::vector<int> words;
+    EXPECT_TRUE (record->getAssetData (words));
+    EXPECT_EQ (words.size(), 524288u);
     EXPECT_EQ (record->getAssetInfo()->assetType, AssetTypes::BANK);
     EXPECT_EQ (record->getAssetInfo()->presetNumber, 1);
 
     const auto cab = utilities().createSysex2FromCabData (std::vector<int> (2048, 3), 4, false);
     record->setSysexData (cab.data(), (int) cab.size(), true, false);
-    EXPECT_EQ (record->getAssetDataSize(), 2048);
+    EXPECT_TRUE (record->getAssetData (words));
+    EXPECT_EQ (words, std::vector<int> (2048, 3));
     EXPECT_TRUE (record->getAssetInfo()->isModified);
 
-    std::vector<int> words (715, 1);
-    words[33] = 112;
-    const auto effect = utilities().createSysexFromEffectData (words);
+    std::vector<int> effectWords (715, 1);
+    effectWords[33] = 112;
+    const auto effect = utilities().createSysexFromEffectData (effectWords);
     record->setSysexData (effect.data(), (int) effect.size(), true, false);
     EXPECT_EQ (record->getAssetInfo()->effectType, 112);
-    EXPECT_EQ (record->getAssetDataSize(), 715);
+    EXPECT_TRUE (record->getAssetData (words));
+    EXPECT_EQ (words, effectWords);
 
     const std::vector<uint8_t> junk { 1, 2, 3 };
     record->setSysexData (junk.data(), 3, true, false);
-    EXPECT_EQ (record->getAssetDataSize(), 0);
+    EXPECT_FALSE (record->getAssetData (words));
+    EXPECT_TRUE (words.empty());
     EXPECT_EQ (record->getAssetInfo()->assetType, AssetTypes::FILE);
     EXPECT_EQ (record->getAssetInfo()->sysexType, SysexTypes::UNKNOWN);
     EXPECT_EQ (record->getAssetInfo()->product, -1);
@@ -168,14 +176,37 @@ TEST (QMDBObject, DecodesABankWhosePresetsCameCompressedFromTheUnit)
 
     auto record = std::make_unique<QMDBObject>();
     ASSERT_TRUE (record->setSysexData (bank.data(), (int) bank.size(), true, false).wasOk());
-    ASSERT_EQ (record->getAssetDataSize(), 128 * 4096);
-    const auto& data = record->getAssetData();
+    std::vector<int> data;
+    ASSERT_TRUE (record->getAssetData (data));
+    ASSERT_EQ (data.size(), 128u * 4096u);
     for (size_t slot = 0; slot < unitWords.size(); ++slot)
         EXPECT_TRUE (
             std::equal (unitWords[slot].begin(), unitWords[slot].end(), data.begin() + (std::ptrdiff_t) (slot * 4096)))
             << "slot " << slot;
     const auto blank = utilities().getPresetDataFromSysex2 (std::span<const uint8_t> (bank).subspan (3 * 6487, 6487));
     EXPECT_TRUE (std::equal (blank.begin(), blank.end(), data.begin() + 127 * 4096));
+
+    // Each slot decodes on its own into the caller's buffer, to the same words as the whole bank.
+    std::vector<int> slotWords (4096);
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        ASSERT_TRUE (record->getBankPresetData (slot, slotWords)) << "slot " << slot;
+        ASSERT_TRUE (std::equal (slotWords.begin(), slotWords.end(), data.begin() + slot * 4096)) << "slot " << slot;
+    }
+    std::vector<int> shortBuffer (4095);
+    EXPECT_FALSE (record->getBankPresetData (128, slotWords));
+    EXPECT_FALSE (record->getBankPresetData (-1, slotWords));
+    EXPECT_FALSE (record->getBankPresetData (0, shortBuffer));
+
+    // One damaged preset (its first message claims more words than a preset holds): that slot and the whole bank
+    // refuse, the other slots still decode.
+    bank[5 * 6487 + 12 + 6] = 0x7F;
+    bank[5 * 6487 + 12 + 7] = 0x7F;
+    ASSERT_TRUE (record->setSysexData (bank.data(), (int) bank.size(), true, false).wasOk());
+    EXPECT_FALSE (record->getBankPresetData (5, slotWords));
+    EXPECT_TRUE (record->getBankPresetData (4, slotWords));
+    EXPECT_FALSE (record->getAssetData (data));
+    EXPECT_TRUE (data.empty());
 }
 
 TEST (QMDBObject, DescribesAFirstGenerationPreset)

@@ -113,6 +113,17 @@ TEST_F (FirstGenModel, BufferSizesDelayLinesAndRampAtTheUnitsRate)
     EXPECT_EQ (gPITCHBUFFSIZE, 8704);
     EXPECT_EQ (delayLineLength, 769280);
 
+    // The main lines are registered empty until the model is in use (a second-generation editor never allocates
+    // them); then they are filled in place, keeping their places in the table, and a rebuild keeps them.
+    ASSERT_EQ (dlineIndex, 4);
+    EXPECT_FALSE (areDelayLinesAllocated());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (dlineTable[i]->length, 0);
+
+    useDelayLines();
+    ASSERT_TRUE (areDelayLinesAllocated());
+    initEffects();
+    ASSERT_TRUE (areDelayLinesAllocated());
     ASSERT_EQ (dlineIndex, 4);
     for (int i = 0; i < 4; ++i)
     {

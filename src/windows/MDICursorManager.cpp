@@ -1,0 +1,168 @@
+#include "MDICursorManager.h"
+
+#include "skins/SkinManager.h"
+
+QE_IMPLEMENT_SINGLETON (MDICursorManager)
+
+namespace
+{
+struct CursorSource
+{
+    cursorTypes::cursorTypes type;
+    const char* element;
+    juce::MouseCursor::StandardCursorType standIn; // when the skin does not describe this pointer
+};
+
+constexpr CursorSource cursorSources[] = {
+    { cursorTypes::COPY, "COPY", juce::MouseCursor::CopyingCursor },
+    { cursorTypes::NORM, "NORM", juce::MouseCursor::NormalCursor },
+    { cursorTypes::SWAP, "SWAP", juce::MouseCursor::DraggingHandCursor },
+    { cursorTypes::MOVE, "MOVE", juce::MouseCursor::DraggingHandCursor },
+    { cursorTypes::NOOP, "NOOP", juce::MouseCursor::NormalCursor },
+};
+
+/** Shows the pointer at once in whichever window each mouse is over, so it changes over other windows during a drag
+    too, without waiting for the next mouse move. */
+void showInAllWindows (const juce::MouseCursor& cursor)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumMouseSources(); ++i)
+        if (auto* source = desktop.getMouseSource (i))
+            source->showMouseCursor (cursor);
+}
+} // namespace
+
+MDICursorManager::MDICursorManager (SkinManager* skins)
+  : skinSource (skins)
+{
+    initSkin();
+}
+
+MDICursorManager::~MDICursorManager()
+{
+    clearSkin();
+    clearSingletonInstance();
+}
+
+std::unique_ptr<juce::MouseCursor>* MDICursorManager::slotFor (cursorTypes::cursorTypes type)
+{
+    switch (type)
+    {
+        case cursorTypes::NORM:
+            return &normalCursor;
+        case cursorTypes::COPY:
+            return &copyCursor;
+        case cursorTypes::SWAP:
+            return &swapCursor;
+        case cursorTypes::NOOP:
+            return &noDropCursor;
+        case cursorTypes::MOVE:
+            return &moveCursor;
+        case cursorTypes::KEEP:
+        default:
+            return nullptr;
+    }
+}
+
+const juce::MouseCursor* MDICursorManager::getCursor (cursorTypes::cursorTypes type) const
+{
+    auto* slot = const_cast<MDICursorManager*> (this)->slotFor (type);
+    return slot != nullptr ? slot->get() : nullptr;
+}
+
+bool MDICursorManager::isFromSkin (cursorTypes::cursorTypes type) const
+{
+    return skinnedTypes.contains ((int) type);
+}
+
+void MDICursorManager::initSkin()
+{
+    auto* skins = skinSource != nullptr ? skinSource : SkinManager::getInstanceWithoutCreating();
+    const auto* qm = skins != nullptr ? skins->getQMXML() : nullptr;
+    const auto* cursors = qm != nullptr ? qm->getChildByName ("CURSORS") : nullptr;
+
+    skinnedTypes.clear();
+    for (const auto& source : cursorSources)
+    {
+        auto& slot = *slotFor (source.type);
+        const auto* element = cursors != nullptr ? cursors->getChildByName (source.element) : nullptr;
+        const auto picture = element != nullptr
+                                 ? skins->findImageOrMissing (element->getStringAttribute ("image").hashCode64())
+                                 : juce::Image();
+        if (picture.isValid())
+        {
+            // A hot spot outside the picture would leave the pointer's tip nowhere on it.
+            const auto x = juce::jlimit (0, picture.getWidth() - 1, element->getIntAttribute ("hotSpotX"));
+            const auto y = juce::jlimit (0, picture.getHeight() - 1, element->getIntAttribute ("hotSpotY"));
+            slot = std::make_unique<juce::MouseCursor> (picture, x, y);
+            skinnedTypes.add ((int) source.type);
+        }
+        else
+        {
+            slot = std::make_unique<juce::MouseCursor> (source.standIn);
+        }
+    }
+
+    currentCursor = normalCursor.get();
+    if (auto* window = juce::TopLevelWindow::getActiveTopLevelWindow())
+        window->setMouseCursor (*normalCursor);
+    showInAllWindows (*normalCursor);
+}
+
+void MDICursorManager::clearSkin()
+{
+    currentCursor = nullptr;
+    for (auto* slot : { &copyCursor, &normalCursor, &swapCursor, &noDropCursor, &moveCursor })
+        slot->reset();
+    skinnedTypes.clear();
+}
+
+void MDICursorManager::changeSkinCallback()
+{
+    clearSkin();
+    initSkin();
+}
+
+void MDICursorManager::show (juce::Component* component, const juce::MouseCursor* cursor)
+{
+    currentCursor = cursor;
+    if (cursor == nullptr)
+        return;
+    if (component != nullptr)
+        component->setMouseCursor (*cursor);
+    showInAllWindows (*cursor);
+}
+
+void MDICursorManager::setCursorNormal (juce::Component* component)
+{
+    show (component, normalCursor.get());
+}
+
+void MDICursorManager::setCursorCustom (juce::Component* component)
+{
+    const auto modifiers = juce::ModifierKeys::getCurrentModifiers();
+    const juce::MouseCursor* chosen = normalCursor.get();
+    if (modifiers.isShiftDown())
+        chosen = swapCursor.get();
+    if (modifiers.isAltDown())
+        chosen = normalCursor.get();
+    if (modifiers.isCommandDown())
+        chosen = copyCursor.get();
+    show (component, chosen);
+}
+
+void MDICursorManager::setCursorCustom (juce::Component* component, cursorTypes::cursorTypes type)
+{
+    if (type == cursorTypes::KEEP)
+        return;
+
+    auto* slot = slotFor (type);
+    if (slot == nullptr)
+    {
+        setCursorNormal (component);
+        return;
+    }
+
+    if (slot->get() != currentCursor)
+        show (component, slot->get());
+}
