@@ -4,6 +4,7 @@
 #include "MDIPanelWindow.h"
 #include "MDITabCompButtonBar.h"
 #include "MDITabbedComponent.h"
+#include "Nyo_LookAndFeel.h"
 
 MDICustomTabBarButton::MDICustomTabBarButton (const juce::String& name, juce::TabbedButtonBar& bar)
   : juce::TabBarButton (name, bar)
@@ -48,10 +49,22 @@ void MDICustomTabBarButton::resized()
 
 void MDICustomTabBarButton::paintButton (juce::Graphics& g, bool isMouseOver, bool isButtonDown)
 {
-    getLookAndFeel().drawTabButton (*this, g, isMouseOver, isButtonDown);
-
     auto* bar = dynamic_cast<MDITabCompButtonBar*> (&getTabbedButtonBar());
     const auto icon = bar != nullptr ? bar->getTabIcon (getIndex()) : juce::Image();
+
+    if (auto* skinned = dynamic_cast<Nyo_LookAndFeel*> (&getLookAndFeel()))
+    {
+        const auto area = getActiveArea();
+        juce::Graphics::ScopedSaveState state (g);
+        g.setOrigin (area.getPosition());
+        skinned->drawCustomTabButton (g, area.getWidth(), area.getHeight(), getTabBackgroundColour(), getIndex(),
+                                      getButtonText(), *this, getTabbedButtonBar().getOrientation(), isMouseOver,
+                                      isButtonDown, getToggleState(), icon);
+        resized();
+        return;
+    }
+
+    getLookAndFeel().drawTabButton (*this, g, isMouseOver, isButtonDown);
     if (icon.isValid())
     {
         const auto area = getActiveArea();

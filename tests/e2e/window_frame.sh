@@ -4,12 +4,13 @@
 #  2. Ctrl+M opens the asset manager window "Qor-Manage";
 #  3. drags the editor window by its title bar onto the asset manager's panel: it docks (its own X window goes);
 #  4. closes "Qor-Manage": the editor window comes back on the desktop;
-#  5. the editor's title bar is drawn in the expected colour (argument 3, "rrggbb").
+#  5. the editor's title bar is drawn in the skin's main title-bar style: a pixel halfway along it lies between the
+#     two colours of that style's gradient (active or inactive) in the asset manager's skin beside the editor.
 set -euo pipefail
 
 app="$1"
 work="$2"
-titlebar_colour="${3:-263238}"
+skin_document="$(dirname "$app")/Skins/QM.sqory"
 rm -rf "$work"
 mkdir -p "$work/home"
 export HOME="$work/home"
@@ -85,23 +86,33 @@ x1=$X y1=$Y w1=$WIDTH h1=$HEIGHT
 
 # 5. The title bar, sampled halfway along it, away from the title text and the buttons.
 xwd -silent -id "$editor" -out "$work/editor.xwd"
-pixel=$(python3 - "$work/editor.xwd" $((w1 / 2)) 6 << 'PY'
+python3 - "$work/editor.xwd" $((w1 / 2)) 6 "$skin_document" << 'PY' || fail "The title bar is not drawn in the skin's main style"
 import struct, sys
+import xml.etree.ElementTree as ET
 data = open(sys.argv[1], "rb").read()
 x, y = int(sys.argv[2]), int(sys.argv[3])
 fields = struct.unpack(">25I", data[:100])
 header_size, byte_order, bits_per_pixel, bytes_per_line = fields[0], fields[7], fields[11], fields[12]
 masks, colours = fields[14:17], fields[19]
 offset = header_size + colours * 12 + y * bytes_per_line + x * bits_per_pixel // 8
-raw = data[offset:offset + bits_per_pixel // 8]
-value = int.from_bytes(raw, "little" if byte_order == 0 else "big")
-def channel(mask):
-    shift = (mask & -mask).bit_length() - 1
-    return (value & mask) >> shift
-print("#%02x%02x%02x" % tuple(channel(m) for m in masks))
+value = int.from_bytes(data[offset:offset + bits_per_pixel // 8], "little" if byte_order == 0 else "big")
+pixel = [(value & m) >> ((m & -m).bit_length() - 1) for m in masks]
+
+root = ET.parse(sys.argv[4]).getroot()
+style_name = root.get("titlebar")
+style = next(t for t in root.iter("TITLEBAR") if t.get("name") == style_name)
+def rgb(argb):
+    argb = "".join(c for c in argb if c in "0123456789abcdefABCDEF")[-6:]
+    return [int(argb[i:i + 2], 16) for i in (0, 2, 4)]
+for kind in ("gradientActive", "gradientInactive"):
+    tokens = style.get(kind).split(",")
+    first, second = rgb(tokens[0]), rgb(tokens[3])
+    if all(min(a, b) - 2 <= p <= max(a, b) + 2 for p, a, b in zip(pixel, first, second)):
+        print("title bar pixel %s lies in the %s gradient of style %s" % (pixel, kind, style_name))
+        sys.exit(0)
+print("title bar pixel %s is outside style %s's gradients" % (pixel, style_name), file=sys.stderr)
+sys.exit(1)
 PY
-)
-[ "${pixel,,}" = "#${titlebar_colour,,}" ] || fail "Title bar pixel $pixel, expected #$titlebar_colour"
 
 # 2. Ctrl+M in the editor.
 xdotool mousemove $((x1 + w1 / 2)) $((y1 + h1 / 2)) click 1
