@@ -69,8 +69,9 @@ void MDICustomTabBarButton::paintButton (juce::Graphics& g, bool isMouseOver, bo
     {
         const auto area = getActiveArea();
         const auto size = juce::jmin (area.getHeight() - 4, icon.getHeight());
-        g.drawImage (icon, juce::Rectangle<float> ((float) area.getX() + 4.0f, (float) area.getCentreY() - size / 2.0f,
-                                                   (float) size, (float) size),
+        g.drawImage (icon,
+                     juce::Rectangle<float> ((float) area.getX() + 4.0f, (float) area.getCentreY() - size / 2.0f,
+                                             (float) size, (float) size),
                      juce::RectanglePlacement::centred);
     }
     resized();

@@ -1,11 +1,11 @@
 #include "MDIPanel.h"
 
+#include "AssetManager/database/QMXMLParserHelper.h"
 #include "MDIColumnsComponent.h"
 #include "MDIManagerTabbedComponent.h"
 #include "MDIPanelDragTarget.h"
 #include "MDIPanelWindow.h"
 #include "MDITabCompButtonBar.h"
-#include "AssetManager/database/QMXMLParserHelper.h"
 #include "skins/SkinManager.h"
 
 namespace
@@ -193,7 +193,8 @@ void MDIPanel::setActiveDocument (juce::Component* component)
     {
         for (auto* child : getChildren())
         {
-            if (auto* window = dynamic_cast<MDIPanelWindow*> (child); window != nullptr && window->getContentComponent() == component)
+            if (auto* window = dynamic_cast<MDIPanelWindow*> (child);
+                window != nullptr && window->getContentComponent() == component)
             {
                 window->toFront (true);
                 return;
@@ -255,8 +256,10 @@ bool MDIPanel::closeDocument (juce::Component* component, bool check)
             if ((mainAncestor = asMainWindow (parent)) != nullptr)
                 break;
 
-        const auto hasMainDocument = [this]
-        { return std::any_of (documents.begin(), documents.end(), [] (auto* d) { return asMainWindow (d) != nullptr; }); };
+        const auto hasMainDocument = [this] {
+            return std::any_of (documents.begin(), documents.end(),
+                                [] (auto* d) { return asMainWindow (d) != nullptr; });
+        };
         if (mainAncestor == nullptr || ! hasMainDocument())
             return true;
 

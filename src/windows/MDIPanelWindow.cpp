@@ -1,8 +1,8 @@
 #include "MDIPanelWindow.h"
 
+#include "AssetManager/views/AssetManagerWindow.h"
 #include "MDIDnDTarget.h"
 #include "MDIPanel.h"
-#include "AssetManager/views/AssetManagerWindow.h"
 
 MDIPanelWindow::MDIPanelWindow (juce::Colour backgroundColour)
   : juce::DocumentWindow ({}, backgroundColour, panelButtons, false)
@@ -312,14 +312,16 @@ void MDIPanelWindow::mouseUp (const juce::MouseEvent& e)
 void MDIPanelWindow::broughtToFront()
 {
     juce::DocumentWindow::broughtToFront();
-    if (auto* panel = findParentComponentOfClass<MDIPanel>(); panel != nullptr && panel->getLayoutMode() != MDIPanel::docked)
+    if (auto* panel = findParentComponentOfClass<MDIPanel>();
+        panel != nullptr && panel->getLayoutMode() != MDIPanel::docked)
         panel->updateOrder();
 }
 
 void MDIPanelWindow::activeWindowStatusChanged()
 {
     juce::DocumentWindow::activeWindowStatusChanged();
-    if (auto* panel = findParentComponentOfClass<MDIPanel>(); panel != nullptr && panel->getLayoutMode() != MDIPanel::docked)
+    if (auto* panel = findParentComponentOfClass<MDIPanel>();
+        panel != nullptr && panel->getLayoutMode() != MDIPanel::docked)
         panel->updateOrder();
 }
 

@@ -203,8 +203,9 @@ void MDITabCompButtonBar::resized()
     }
 
     if (auto* last = gapTargets.getLast())
-        last->setBounds (horizontal ? juce::Rectangle<int> (pos - gapWidth, 0, getWidth() + gapWidth - pos, getHeight())
-                                    : juce::Rectangle<int> (0, pos - gapWidth, getWidth(), getHeight() + gapWidth - pos));
+        last->setBounds (horizontal
+                             ? juce::Rectangle<int> (pos - gapWidth, 0, getWidth() + gapWidth - pos, getHeight())
+                             : juce::Rectangle<int> (0, pos - gapWidth, getWidth(), getHeight() + gapWidth - pos));
 
     // The framework's own pieces: the strip behind the front tab gets the bar; its extra-tabs button is not used.
     for (auto* child : getChildren())
@@ -234,8 +235,8 @@ void MDITabCompButtonBar::showHiddenTabsMenu()
         const auto index = displayOrder.getUnchecked (k);
         menu.addItem (index + 1, getTabNames()[index], true, index == getCurrentTabIndex());
     }
-    const auto chosen = DialogService::get().showPopupMenu (
-        menu, juce::PopupMenu::Options().withTargetComponent (extrasButton.get()));
+    const auto chosen =
+        DialogService::get().showPopupMenu (menu, juce::PopupMenu::Options().withTargetComponent (extrasButton.get()));
     if (chosen > 0)
         setCurrentTabIndex (chosen - 1);
 }

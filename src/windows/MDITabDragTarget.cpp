@@ -8,7 +8,8 @@
 bool MDITabDragTarget::isInterestedInDragSource (const SourceDetails& details)
 {
     auto* source = details.sourceComponent.get();
-    return dynamic_cast<MDICustomTabBarButton*> (source) != nullptr || dynamic_cast<MDIPanelWindow*> (source) != nullptr;
+    return dynamic_cast<MDICustomTabBarButton*> (source) != nullptr
+           || dynamic_cast<MDIPanelWindow*> (source) != nullptr;
 }
 
 void MDITabDragTarget::setDragOver (bool over)

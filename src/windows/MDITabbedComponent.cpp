@@ -176,11 +176,19 @@ void MDITabbedComponent::resized()
     auto area = getLocalBounds();
     switch (buttonBar->getOrientation())
     {
-        case juce::TabbedButtonBar::TabsAtTop: buttonBar->setBounds (area.removeFromTop (barDepth)); break;
-        case juce::TabbedButtonBar::TabsAtBottom: buttonBar->setBounds (area.removeFromBottom (barDepth)); break;
-        case juce::TabbedButtonBar::TabsAtLeft: buttonBar->setBounds (area.removeFromLeft (barDepth)); break;
+        case juce::TabbedButtonBar::TabsAtTop:
+            buttonBar->setBounds (area.removeFromTop (barDepth));
+            break;
+        case juce::TabbedButtonBar::TabsAtBottom:
+            buttonBar->setBounds (area.removeFromBottom (barDepth));
+            break;
+        case juce::TabbedButtonBar::TabsAtLeft:
+            buttonBar->setBounds (area.removeFromLeft (barDepth));
+            break;
         case juce::TabbedButtonBar::TabsAtRight:
-        default: buttonBar->setBounds (area.removeFromRight (barDepth)); break;
+        default:
+            buttonBar->setBounds (area.removeFromRight (barDepth));
+            break;
     }
 
     const auto contentArea = getContentArea();
@@ -206,11 +214,19 @@ void MDITabbedComponent::paint (juce::Graphics& g)
         auto outline = getContentArea().expanded (outlineThickness);
         switch (buttonBar->getOrientation())
         {
-            case juce::TabbedButtonBar::TabsAtTop: outline.translate (0, -1); break;
-            case juce::TabbedButtonBar::TabsAtBottom: outline.translate (0, 1); break;
-            case juce::TabbedButtonBar::TabsAtLeft: outline.translate (-1, 0); break;
+            case juce::TabbedButtonBar::TabsAtTop:
+                outline.translate (0, -1);
+                break;
+            case juce::TabbedButtonBar::TabsAtBottom:
+                outline.translate (0, 1);
+                break;
+            case juce::TabbedButtonBar::TabsAtLeft:
+                outline.translate (-1, 0);
+                break;
             case juce::TabbedButtonBar::TabsAtRight:
-            default: outline.translate (1, 0); break;
+            default:
+                outline.translate (1, 0);
+                break;
         }
         g.setColour (findColour (juce::TabbedComponent::outlineColourId));
         g.drawRect (outline.getIntersection (area), outlineThickness);

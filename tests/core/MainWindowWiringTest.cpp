@@ -17,7 +17,6 @@
 #include "core/SettingsKeys.h"
 #include "core/SettingsStorage.h"
 #include "core/StandaloneFilterWindow.h"
-#include "windows/WindowedMagnifierComponentPeer.h"
 #include "core/TimerThread.h"
 #include "fixtures/ModelFixtures.h"
 #include "framework/DialogService.h"
@@ -37,6 +36,7 @@
 #include "unitmodel2/ProtocolProxy.h"
 #include "windows/MDICursorManager.h"
 #include "windows/Nyo_LookAndFeel.h"
+#include "windows/WindowedMagnifierComponentPeer.h"
 
 #include <gtest/gtest.h>
 

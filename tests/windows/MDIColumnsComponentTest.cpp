@@ -1,8 +1,8 @@
 // The column layout: boundaries built at equal spacing and scaled with the panel, their drag limits, and the
 // windows placed between them.
 
-#include "DockingFixtures.h"
 #include "windows/MDIColumnsComponent.h"
+#include "DockingFixtures.h"
 
 #include <gtest/gtest.h>
 

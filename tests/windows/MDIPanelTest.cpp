@@ -88,12 +88,28 @@ TEST_F (DockingPanel, ArrangesWindowsByTheirStackingOrder)
         std::vector<juce::Rectangle<int>> topmostFirst;
     };
     const Case cases[] = {
-        { "tile five", MDIPanel::tile, 5, 800, 22,
-          { { 0, 0, 266, 300 }, { 0, 300, 266, 300 }, { 266, 0, 266, 300 }, { 266, 300, 266, 300 }, { 532, 0, 266, 300 } } },
+        { "tile five",
+          MDIPanel::tile,
+          5,
+          800,
+          22,
+          { { 0, 0, 266, 300 },
+            { 0, 300, 266, 300 },
+            { 266, 0, 266, 300 },
+            { 266, 300, 266, 300 },
+            { 532, 0, 266, 300 } } },
         { "tile one", MDIPanel::tile, 1, 800, 22, { { 0, 0, 800, 600 } } },
-        { "cascade three", MDIPanel::cascade, 3, 800, 22,
+        { "cascade three",
+          MDIPanel::cascade,
+          3,
+          800,
+          22,
           { { 44, 44, 756, 556 }, { 22, 22, 756, 556 }, { 0, 0, 756, 556 } } },
-        { "distribute three", MDIPanel::distribute, 3, 1000, 22,
+        { "distribute three",
+          MDIPanel::distribute,
+          3,
+          1000,
+          22,
           { { 0, 0, 333, 600 }, { 333, 0, 333, 600 }, { 666, 0, 333, 600 } } },
     };
 
@@ -162,8 +178,8 @@ TEST (DockingOrder, APositionAtOrJustAfterTheDocumentKeepsItAndMinusOneMeansTheE
 {
     // (index, requested position, document count) -> new index
     const std::tuple<int, int, int, int> cases[] = {
-        { 1, 1, 4, 1 }, { 1, 2, 4, 1 }, { 0, 3, 4, 2 }, { 3, 1, 4, 1 }, { 0, 4, 4, 3 },
-        { 1, -1, 4, 3 }, { 2, 9, 4, 3 }, { 2, 0, 4, 0 },
+        { 1, 1, 4, 1 }, { 1, 2, 4, 1 },  { 0, 3, 4, 2 }, { 3, 1, 4, 1 },
+        { 0, 4, 4, 3 }, { 1, -1, 4, 3 }, { 2, 9, 4, 3 }, { 2, 0, 4, 0 },
     };
     for (const auto& [index, position, count, expected] : cases)
         EXPECT_EQ (MDIPanel::orderedPosition (index, position, count), expected)
@@ -288,7 +304,8 @@ TEST (DockingSkin, ValuesMissingFromTheSkinKeepTheirBuiltInState)
           builtIn.tabDefaultWidth, 30, builtIn.titleBarHeight, builtIn.tabFontSize, "" },
         { "view without a title bar", "<QMSKIN><VIEWS><VIEW name='DEFAULT'/></VIEWS></QMSKIN>", builtIn.tabDefaultWidth,
           30, builtIn.titleBarHeight, builtIn.tabFontSize, "" },
-        { "zero and missing sizes", "<QMSKIN><VIEWS><VIEW name='DEFAULT'><TITLEBAR tabHeight='0'/></VIEW></VIEWS></QMSKIN>",
+        { "zero and missing sizes",
+          "<QMSKIN><VIEWS><VIEW name='DEFAULT'><TITLEBAR tabHeight='0'/></VIEW></VIEWS></QMSKIN>",
           builtIn.tabDefaultWidth, 30, builtIn.titleBarHeight, builtIn.tabFontSize, "" },
         { "tab style not listed",
           "<QMSKIN><VIEWS><VIEW name='DEFAULT'><TITLEBAR tab='x' tabHeight='40'/></VIEW></VIEWS><TITLEBARS/></QMSKIN>",

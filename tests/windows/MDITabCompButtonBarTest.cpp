@@ -1,10 +1,10 @@
 // The tab holder and its bar: tab lengths, the layout of tabs and gaps, scaling before hiding, selection after a
 // close, moves in the display order, and list drags selecting tabs.
 
+#include "windows/MDITabCompButtonBar.h"
 #include "DockingFixtures.h"
 #include "windows/MDICustomTabBarButton.h"
 #include "windows/MDIManagerTabbedComponent.h"
-#include "windows/MDITabCompButtonBar.h"
 #include "windows/MDITabDragTarget.h"
 
 #include <gtest/gtest.h>

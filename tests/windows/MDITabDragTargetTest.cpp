@@ -1,11 +1,11 @@
 // Drops on the gaps between tabs and on the panel's drop zone: tabs move in the display order, free windows dock
 // at the gap or at the end, and drags of anything else leave the targets alone.
 
+#include "windows/MDITabDragTarget.h"
 #include "DockingFixtures.h"
 #include "windows/MDIManagerTabbedComponent.h"
 #include "windows/MDIPanelDragTarget.h"
 #include "windows/MDITabCompButtonBar.h"
-#include "windows/MDITabDragTarget.h"
 
 #include <gtest/gtest.h>
 

@@ -158,13 +158,26 @@ void AssetManagerWindow::applyWindowMenuChoice (int itemId)
 {
     switch (itemId)
     {
-        case tabbedItem: panel->setLayoutMode (MDIPanel::tabbed); break;
-        case floatingItem: panel->setLayoutMode (MDIPanel::floating); break;
-        case dockedItem: panel->setLayoutMode (MDIPanel::docked); break;
-        case tileItem: panel->arrangeWindows (MDIPanel::tile); break;
-        case cascadeItem: panel->arrangeWindows (MDIPanel::cascade); break;
-        case distributeItem: panel->arrangeWindows (MDIPanel::distribute); break;
-        default: break;
+        case tabbedItem:
+            panel->setLayoutMode (MDIPanel::tabbed);
+            break;
+        case floatingItem:
+            panel->setLayoutMode (MDIPanel::floating);
+            break;
+        case dockedItem:
+            panel->setLayoutMode (MDIPanel::docked);
+            break;
+        case tileItem:
+            panel->arrangeWindows (MDIPanel::tile);
+            break;
+        case cascadeItem:
+            panel->arrangeWindows (MDIPanel::cascade);
+            break;
+        case distributeItem:
+            panel->arrangeWindows (MDIPanel::distribute);
+            break;
+        default:
+            break;
     }
 }
 
