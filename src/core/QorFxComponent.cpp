@@ -3,6 +3,7 @@
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
+#include "AssetManager/views/AssetManagerWindow.h"
 #include "ConfigManager.h"
 #include "CustomSplash.h"
 #include "EditorSeams.h"
@@ -28,6 +29,7 @@ QorFxComponent::QorFxComponent (QorFxFilter* filterToEdit)
 {
     setName ("QorFxComponent");
     setOpaque (true);
+    setWantsKeyboardFocus (true);
     initialize();
 }
 
@@ -379,4 +381,17 @@ void QorFxComponent::qmDocumentReplaced (juce::XmlElement* oldDocument, juce::Xm
     // Databases of source-tree nodes point into the document: they move to the new one before the old one goes.
     if (auto* assets = AssetManager::getInstanceWithoutCreating())
         assets->skinDocumentReplaced (oldDocument, newDocument);
+}
+
+bool QorFxComponent::isAssetManagerKey (const juce::KeyPress& key)
+{
+    return key == juce::KeyPress ('m', juce::ModifierKeys::commandModifier, 0);
+}
+
+bool QorFxComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (! isAssetManagerKey (key))
+        return false;
+    AssetManagerWindow::showWindow (this);
+    return true;
 }

@@ -87,6 +87,10 @@ public:
     void resized() override;
     void paint (juce::Graphics& g) override;
 
+    /** Ctrl+M (Command+M) opens or raises the asset manager window. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    static bool isAssetManagerKey (const juce::KeyPress& key);
+
     /** Deletes the panels: the effect editor first (it listens to the other panels), then the control unit, the grid
         editor and the tuner. Called by the destructor; safe to call twice. */
     void destroy();

@@ -6,11 +6,14 @@
 #include "SettingsKeys.h"
 #include "TimerThread.h"
 #include "AssetManager/database/AssetManager.h"
+#include "AssetManager/views/AssetManagerWindow.h"
 #include "framework/Base64Block.h"
 #include "framework/DialogService.h"
 #include "framework/JuceMidiPortBackend.h"
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
+#include "windows/Nyo_MagnifierComponent.h"
+#include "windows/WindowedMagnifierComponentPeer.h"
 
 namespace
 {
@@ -19,7 +22,7 @@ constexpr int neverStoredPosition = -100;
 
 StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce::Colour backgroundColour,
                                                 juce::PropertySet* settingsToUse, MidiPortBackend* midiPorts)
-  : juce::DocumentWindow (title, backgroundColour, juce::DocumentWindow::allButtons, false),
+  : MDIPanelWindow (backgroundColour),
     settings (settingsToUse)
 {
     // A desktop window's name is its title; the class name stays available as the component id.
@@ -89,7 +92,11 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
     editor->setMainWindow (this);
     const auto designWidth = editor->getWidth();
     const auto designHeight = editor->getHeight();
-    setContentOwned (editor, true);
+    // The editor is shown through the magnifier, which scales it with the window and owns it.
+    magnifier = new WindowedMagnifierComponentPeer (editor, this, true);
+    setContentOwned (magnifier, true);
+    magnifier->setDefaultSize (designWidth, designHeight);
+    setContentComponentSize (designWidth, designHeight);
 
     const auto width = settings != nullptr ? settings->getIntValue ("windowWidth", getWidth()) : getWidth();
     const auto height = settings != nullptr ? settings->getIntValue ("windowHeight", getHeight()) : getHeight();
@@ -108,6 +115,10 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
     getConstrainer()->setFixedAspectRatio (static_cast<double> (getWidth()) / static_cast<double> (getHeight()));
 
     addToDesktop (getDesktopWindowStyleFlags());
+
+    // The asset manager window, hidden until asked for; its panel is where this window docks.
+    if (auto* assetWindow = AssetManagerWindow::getInstance())
+        ownerPanel = assetWindow->getMDIPanel();
 
     // The editor bound the connection manager to these ports; ask the unit for its version at once.
     if (auto* midi = MidiManager::getInstance())
@@ -133,6 +144,10 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
     if (auto* clock = TimerThread::getInstance())
         clock->stop();
 
+    // Docked, the bounds are the panel's: the window goes back to the desktop first.
+    if (! isOnDesktop() && ownerPanel != nullptr)
+        ownerPanel->closeDocument (this, false);
+
     if (settings != nullptr)
     {
         settings->setValue ("windowX", getX());
@@ -140,6 +155,9 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
         settings->setValue ("windowWidth", getWidth());
         settings->setValue ("windowHeight", getHeight());
     }
+
+    AssetManagerWindow::deleteInstance();
+    ownerPanel = nullptr;
 
     if (deviceManager != nullptr)
     {
@@ -186,7 +204,8 @@ void StandaloneFilterWindow::deleteFilter()
     // The filter forgets its editor before the editor goes, as every owner of a processor's editor must.
     if (auto* editor = getEditor(); editor != nullptr && filter != nullptr)
         filter->editorBeingDeleted (editor);
-    clearContentComponent();
+    clearContentComponent(); // the magnifier, and the editor with it
+    magnifier = nullptr;
     filter.reset();
 }
 
@@ -197,7 +216,8 @@ int StandaloneFilterWindow::getStatusTimerIntervalMs() noexcept
 
 QorFxComponent* StandaloneFilterWindow::getEditor() const noexcept
 {
-    return dynamic_cast<QorFxComponent*> (getContentComponent());
+    auto* zoom = magnifier != nullptr ? magnifier->getMagnifierComponent() : nullptr;
+    return zoom != nullptr ? dynamic_cast<QorFxComponent*> (zoom->getContentComponent()) : nullptr;
 }
 
 juce::Rectangle<int> StandaloneFilterWindow::fitStoredBounds (int x, int y, int width, int height, int designWidth,
@@ -228,13 +248,27 @@ juce::Rectangle<int> StandaloneFilterWindow::fitStoredBounds (int x, int y, int 
     return { (int) left, (int) top, (int) w, (int) h };
 }
 
-void StandaloneFilterWindow::resetSize (bool)
+void StandaloneFilterWindow::resetSize (bool zoom)
 {
-    if (auto* editor = getEditor())
+    auto* editor = getEditor();
+    if (editor != nullptr && magnifier != nullptr)
     {
-        setContentComponentSize (editor->getWidth(), editor->getHeight());
+        const auto scale = zoom ? magnifier->getMagnifierComponent()->getScaleFactor() : 1.0;
+        const auto width = editor->getWidth(), height = editor->getHeight();
+        magnifier->setDefaultSize (width, height);
+        setContentComponentSize ((int) (width * scale), (int) (height * scale));
     }
     getConstrainer()->setFixedAspectRatio (static_cast<double> (getWidth()) / static_cast<double> (getHeight()));
+
+    if (! isOnDesktop() && ownerPanel != nullptr)
+        ownerPanel->closeDocument (this, true);
+}
+
+bool StandaloneFilterWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (auto* editor = getEditor(); editor != nullptr && QorFxComponent::isAssetManagerKey (key))
+        return editor->keyPressed (key);
+    return MDIPanelWindow::keyPressed (key);
 }
 
 namespace
@@ -301,12 +335,14 @@ void StandaloneFilterWindow::closeButtonPressed()
 
 void StandaloneFilterWindow::updateAspectRatio()
 {
-    auto* content = getContentComponent();
-    if (content == nullptr || content->getWidth() <= 0)
+    if (magnifier == nullptr)
+        return;
+    const auto width = (int) magnifier->getContentWidth();
+    const auto height = (int) magnifier->getContentHeight();
+    if (width <= 0)
         return;
 
-    const auto ratio = static_cast<double> (content->getWidth())
-                       / static_cast<double> (content->getHeight() + getTitleBarHeight());
+    const auto ratio = static_cast<double> (width) / static_cast<double> (height + getTitleBarHeight());
     if (getConstrainer()->getFixedAspectRatio() != ratio)
         getConstrainer()->setFixedAspectRatio (ratio);
 
@@ -315,6 +351,10 @@ void StandaloneFilterWindow::updateAspectRatio()
 
 void StandaloneFilterWindow::timerCallback (int timerId)
 {
+    if (auto* assetWindow = AssetManagerWindow::getInstanceWithoutCreating())
+        ownerPanel = assetWindow->getMDIPanel();
+    MDIPanelWindow::timerCallback (timerId);
+
     if (timerId == statusTimerId)
         updateAspectRatio();
 }

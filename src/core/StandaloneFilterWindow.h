@@ -5,6 +5,8 @@
 // in the settings, and quits the application when it is closed. Message thread.
 
 #include "framework/MidiPortBackend.h"
+#include "windows/MDIPanel.h"
+#include "windows/MDIPanelWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,9 +19,9 @@ class iQorFxMidiProtocolHost;
 class QorFxComponent;
 class QorFxFilter;
 
-class StandaloneFilterWindow : public juce::DocumentWindow,
-                               public juce::DragAndDropContainer,
-                               private juce::MultiTimer
+class WindowedMagnifierComponentPeer;
+
+class StandaloneFilterWindow : public MDIPanelWindow
 {
 public:
     /** Builds the window hidden; the application shows it. settings is the user settings store (not owned); midiPorts
@@ -31,8 +33,15 @@ public:
         and the central state; the merge objects go before the ports they are bound to. */
     ~StandaloneFilterWindow() override;
 
-    /** Resizes the window to the editor's design size. */
-    void resetSize (bool zoom);
+    /** Resizes the window to the editor's design size (scaled by the current zoom when zoom is true), fixes the
+        aspect ratio to the new size, and undocks the window when it is docked. */
+    void resetSize (bool zoom) override;
+
+    /** The docking code docks this window whole and puts it back on the desktop when its document closes. */
+    bool isMainWindow() const noexcept override { return true; }
+
+    /** Ctrl+M reaches the editor's shortcut when the editor itself has no keyboard focus. */
+    bool keyPressed (const juce::KeyPress& key) override;
 
     /** Asks first while a transfer to or from the unit runs; "Quit" stops the transfers. */
     void closeButtonPressed() override;
@@ -53,6 +62,7 @@ public:
     juce::PropertySet* getGlobalSettings() const noexcept { return settings; }
 
     QorFxComponent* getEditor() const noexcept;
+    WindowedMagnifierComponentPeer* getMagnifier() const noexcept { return magnifier; }
     QorFxFilter* getFilter() const noexcept { return filter.get(); }
     NyoAudioFilterStreamingDeviceManager* getDeviceManager() const noexcept { return deviceManager.get(); }
 
@@ -68,13 +78,15 @@ public:
 
     static constexpr int statusTimerId = 999;
 
-private:
     void timerCallback (int timerId) override;
+
+private:
     void updateAspectRatio();
     void deleteFilter();
     std::unique_ptr<juce::XmlElement> createDeviceStateXml() const;
 
     juce::PropertySet* settings = nullptr;
+    WindowedMagnifierComponentPeer* magnifier = nullptr; // the content: owned by the window, it owns the editor
     std::unique_ptr<MidiPortBackend> ownMidiPorts;
     std::unique_ptr<QorFxFilter> filter;
     std::unique_ptr<NyoAudioFilterStreamingDeviceManager> deviceManager;

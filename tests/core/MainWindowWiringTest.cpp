@@ -7,6 +7,7 @@
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "AssetManager/database/TestWorkspace.h"
+#include "AssetManager/views/AssetManagerWindow.h"
 #include "core/ConfigManager.h"
 #include "core/EngineConstants.h"
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
@@ -35,6 +36,7 @@
 #include "unitmodel2/ProtocolProxy.h"
 #include "windows/MDICursorManager.h"
 #include "windows/Nyo_LookAndFeel.h"
+#include "windows/WindowedMagnifierComponentPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,31 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
           [&window, filter] { return window.getEditor()->getFilter() == filter; } },
         { "modal component dialog and text entry of the dialog seam",
           [] { return dynamic_cast<NativeDialogService*> (&DialogService::get()) != nullptr; } },
+        { "main window dockable as the main document",
+          [&window]
+          {
+              juce::Component* asComponent = &window;
+              return dynamic_cast<MDIPanelWindow*> (asComponent) != nullptr && window.isMainWindow();
+          } },
+        { "editor shown through the magnifier",
+          [&window]
+          {
+              juce::Component* magnifier = window.getMagnifier();
+              return magnifier != nullptr && window.getContentComponent() == magnifier;
+          } },
+        { "asset manager window made, its panel remembered by the main window",
+          [&window]
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              return assets != nullptr && window.ownerPanel.getComponent() == assets->getMDIPanel();
+          } },
+        { "Ctrl+M in the editor opens the asset manager window",
+          [&window]
+          {
+              window.getEditor()->keyPressed (juce::KeyPress ('m', juce::ModifierKeys::commandModifier, 0));
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              return assets != nullptr && assets->isVisible();
+          } },
     };
 
     for (const auto& [name, installed] : seams)

@@ -1,0 +1,9 @@
+#include "MDIManagerTabbedComponent.h"
+
+#include "MDIPanel.h"
+
+void MDIManagerTabbedComponent::currentTabChanged (int, const juce::String&)
+{
+    if (auto* panel = findParentComponentOfClass<MDIPanel>())
+        panel->updateOrder();
+}

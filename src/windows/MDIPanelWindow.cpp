@@ -1,0 +1,347 @@
+#include "MDIPanelWindow.h"
+
+#include "AssetManager/views/AssetManagerWindow.h"
+#include "MDIDnDTarget.h"
+#include "MDIPanel.h"
+
+MDIPanelWindow::MDIPanelWindow (juce::Colour backgroundColour)
+  : juce::DocumentWindow ({}, backgroundColour, panelButtons, false)
+{
+}
+
+MDIPanelWindow::~MDIPanelWindow()
+{
+    getProperties().clear();
+    stopTimer (dockTimerId);
+}
+
+void MDIPanelWindow::addWindowToPanel (MDIPanel* panel, int position)
+{
+    if (panel == nullptr)
+        return;
+    stopDocking();
+    panel->addWindowToPanel (this, position);
+}
+
+void MDIPanelWindow::resetSize (bool) {}
+
+MDIPanel* MDIPanelWindow::findPanelAt (int screenX, int screenY)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    const juce::Point<int> screenPoint (screenX, screenY);
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+    {
+        auto* component = desktop.getComponent (i);
+        if (component == this || component == nullptr || ! component->isVisible())
+            continue;
+        if (! component->getLocalBounds().contains (component->getLocalPoint (nullptr, screenPoint)))
+            continue;
+        if (auto* assetWindow = dynamic_cast<AssetManagerWindow*> (component))
+            return assetWindow->getMDIPanel();
+    }
+    return ownerPanel.getComponent();
+}
+
+void MDIPanelWindow::floatOnDesktop (juce::Point<int> topLeft, bool withAllButtons)
+{
+    // A free window owns what it shows, so closing it deletes that too; docking takes the content out again.
+    if (! isMainWindow())
+        if (auto* content = getContentComponent())
+            setContentOwned (content, false);
+
+    addToDesktop (getDesktopWindowStyleFlags(), nullptr);
+    if (withAllButtons)
+        setTitleBarButtonsRequired (juce::DocumentWindow::allButtons, false);
+    toFront (true);
+    setTopLeftPosition (topLeft);
+    setResizable (true, false);
+    setVisible (true);
+}
+
+void MDIPanelWindow::setStandingAside (bool aside)
+{
+    if (standingAside == aside)
+        return;
+    standingAside = aside;
+
+    // Unmapped, the window would lose the pointer it holds for the drag, and with it the drop. So it stays on
+    // screen, moved far out of sight with everything that sits over it (such as a magnifier's holder), drawn
+    // transparent, and passed over by the drag's search for a target.
+    if (isOnDesktop())
+    {
+        if (aside)
+        {
+            placeBeforeStandingAside = getPosition();
+            setTopLeftPosition (outOfSight);
+        }
+        else
+        {
+            setTopLeftPosition (placeBeforeStandingAside);
+        }
+    }
+    setAlpha (aside ? 0.0f : 1.0f);
+}
+
+bool MDIPanelWindow::hitTest (int x, int y)
+{
+    return ! standingAside && juce::DocumentWindow::hitTest (x, y);
+}
+
+void MDIPanelWindow::stopDocking()
+{
+    stopTimer (dockTimerId);
+    overActiveTarget = false;
+    overPanel = false;
+    setStandingAside (false);
+}
+
+void MDIPanelWindow::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&)
+{
+    // The container has just put the drag's image on the desktop: it is the newest desktop component.
+    auto& desktop = juce::Desktop::getInstance();
+    dragImage = desktop.getNumComponents() > 0 ? desktop.getComponent (desktop.getNumComponents() - 1) : nullptr;
+    if (dragImage.getComponent() == this)
+        dragImage = nullptr;
+    imageShownBefore = false;
+}
+
+void MDIPanelWindow::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
+{
+    dragImage = nullptr;
+    imageShownBefore = false;
+    stopDocking();
+}
+
+void MDIPanelWindow::mouseDown (const juce::MouseEvent& e)
+{
+    juce::DocumentWindow::mouseDown (e);
+}
+
+void MDIPanelWindow::leaveFloatingPanel (MDIPanel& panel)
+{
+    ownerPanel = &panel;
+    auto* content = getContentComponent();
+
+    // A wrapped main window leaves as itself: the panel puts it on the desktop and deletes this wrapper.
+    if (auto* main = dynamic_cast<MDIPanelWindow*> (content); main != nullptr && main->isMainWindow())
+    {
+        panel.closeDocument (main, true);
+        return;
+    }
+
+    floatOnDesktop (getScreenPosition(), true);
+
+    // The document leaves the panel's list as in every other undock, so nothing there points at it once this
+    // free window closes.
+    if (content != nullptr)
+    {
+        content->getProperties().set (MDIPanel::deleteKey, false);
+        panel.closeDocument (content, true);
+    }
+}
+
+void MDIPanelWindow::mouseDrag (const juce::MouseEvent& e)
+{
+    if (auto* panel = findParentComponentOfClass<MDIPanel>())
+    {
+        const auto mode = panel->getLayoutMode();
+        if (mode == MDIPanel::docked)
+        {
+            if (! isDragAndDropActive())
+                startDragging (getName(), this, juce::ScaledImage(), true);
+        }
+        else if (mode == MDIPanel::tabbed)
+        {
+            stopDocking();
+            juce::DocumentWindow::mouseDrag (e);
+        }
+        else if (panel->getLocalBounds().contains (e.getEventRelativeTo (panel).getPosition()))
+        {
+            juce::DocumentWindow::mouseDrag (e);
+        }
+        else
+        {
+            leaveFloatingPanel (*panel);
+        }
+        return;
+    }
+
+    const auto screen = e.getScreenPosition();
+    auto* panel = findPanelAt (screen.x, screen.y);
+    MDIDnDTarget* exactTarget = nullptr;
+    bool nearTarget = false;
+    if (panel != nullptr)
+    {
+        const auto p = panel->getLocalPoint (nullptr, screen);
+        const juce::Point<int> probes[] = { { p.x - probeReach, p.y - probeReach },
+                                            { p.x + probeReach, p.y + probeReach },
+                                            { p.x + probeReach, p.y - probeReach },
+                                            { p.x - probeReach, p.y + probeReach },
+                                            p };
+        for (const auto& probe : probes)
+        {
+            auto* target = dynamic_cast<MDIDnDTarget*> (panel->getComponentAt (probe));
+            nearTarget = nearTarget || target != nullptr;
+            if (probe == p)
+                exactTarget = target;
+        }
+    }
+
+    if (! nearTarget)
+    {
+        stopDocking();
+        setVisible (true);
+        if (auto* image = dragImage.getComponent())
+            image->setVisible (false);
+        juce::DocumentWindow::mouseDrag (e);
+        return;
+    }
+
+    overActiveTarget = exactTarget != nullptr && exactTarget->isTargetActive();
+    overPanel = true;
+    ownerPanel = panel;
+    if (! isDragAndDropActive() || ! standingAside)
+    {
+        setVisible (true);
+        startDragging (getName(), this, juce::ScaledImage(), true);
+    }
+    startTimer (dockTimerId, dockTimerIntervalMs);
+}
+
+void MDIPanelWindow::timerCallback (int timerId)
+{
+    if (timerId != dockTimerId)
+        return;
+
+    auto* image = dragImage.getComponent();
+    if (overPanel)
+    {
+        if (image != nullptr && ! standingAside && isDragAndDropActive() && image->isVisible() && imageShownBefore)
+        {
+            image->toFront (false);
+            setStandingAside (true);
+            image->setVisible (true);
+        }
+        else if (image != nullptr && isDragAndDropActive() && ! image->isVisible())
+        {
+            image->setVisible (true);
+        }
+        imageShownBefore = image != nullptr && image->isVisible();
+        return;
+    }
+
+    setStandingAside (false);
+    if (! isVisible())
+        setVisible (true);
+    if (image != nullptr && image->isVisible())
+        image->setVisible (false);
+}
+
+void MDIPanelWindow::undockFromColumns (MDIPanel& panel, const juce::MouseEvent& e)
+{
+    stopDocking();
+    ownerPanel = &panel;
+    const auto topLeft = e.getScreenPosition() - e.getMouseDownPosition();
+    auto* content = getContentComponent();
+
+    if (auto* main = dynamic_cast<MDIPanelWindow*> (content); main != nullptr && main->isMainWindow())
+    {
+        main->addToDesktop (main->getDesktopWindowStyleFlags(), nullptr);
+        main->toFront (true);
+        main->getProperties().set (MDIPanel::deleteKey, false);
+        main->setTopLeftPosition (topLeft);
+        main->setResizable (true, false);
+        main->ownerPanel = &panel;
+        main->resetSize (true);
+        panel.closeDocument (main, true); // deletes this wrapper
+        return;
+    }
+
+    floatOnDesktop (getScreenPosition(), true);
+    if (content != nullptr)
+    {
+        content->getProperties().set (MDIPanel::deleteKey, false);
+        panel.closeDocument (content, true);
+    }
+    setTopLeftPosition (topLeft);
+    setResizable (true, false);
+}
+
+void MDIPanelWindow::mouseUp (const juce::MouseEvent& e)
+{
+    if (auto* panel = findParentComponentOfClass<MDIPanel>())
+    {
+        if (panel->getLayoutMode() == MDIPanel::docked)
+        {
+            if (! panel->getLocalBounds().contains (e.getEventRelativeTo (panel).getPosition()))
+            {
+                undockFromColumns (*panel, e);
+                return;
+            }
+            if (overPanel || overActiveTarget)
+                stopDocking();
+        }
+    }
+    else if (overPanel && isDragAndDropActive())
+    {
+        // The target's highlight follows this window's own handling of each move: ask it again at the release.
+        const auto screen = e.getScreenPosition();
+        if (auto* candidate = findPanelAt (screen.x, screen.y))
+            if (auto* target = dynamic_cast<MDIDnDTarget*> (
+                    candidate->getComponentAt (candidate->getLocalPoint (nullptr, screen))))
+                overActiveTarget = overActiveTarget || target->isTargetActive();
+    }
+
+    if (findParentComponentOfClass<MDIPanel>() == nullptr && overActiveTarget && isDragAndDropActive())
+    {
+        // Released over a target that takes the window: the drop, which follows this call, docks it.
+        stopTimer (dockTimerId);
+        overPanel = false;
+        setStandingAside (true);
+        return;
+    }
+
+    if (getDragImage() != nullptr && isDragAndDropActive() && overActiveTarget)
+        return;
+
+    stopDocking();
+    setVisible (true);
+    juce::DocumentWindow::mouseUp (e);
+}
+
+void MDIPanelWindow::broughtToFront()
+{
+    juce::DocumentWindow::broughtToFront();
+    if (auto* panel = findParentComponentOfClass<MDIPanel>();
+        panel != nullptr && panel->getLayoutMode() != MDIPanel::docked)
+        panel->updateOrder();
+}
+
+void MDIPanelWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+    if (auto* panel = findParentComponentOfClass<MDIPanel>();
+        panel != nullptr && panel->getLayoutMode() != MDIPanel::docked)
+        panel->updateOrder();
+}
+
+void MDIPanelWindow::closeButtonPressed()
+{
+    if (auto* panel = findParentComponentOfClass<MDIPanel>())
+    {
+        panel->closeDocument (getContentComponent(), true); // deletes this window
+        return;
+    }
+
+    setVisible (false);
+    removeFromDesktop();
+    delete this;
+}
+
+void MDIPanelWindow::maximiseButtonPressed()
+{
+    if (auto* panel = findParentComponentOfClass<MDIPanel>())
+        panel->setLayoutMode (MDIPanel::tabbed);
+    else
+        juce::DocumentWindow::maximiseButtonPressed();
+}

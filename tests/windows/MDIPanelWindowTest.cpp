@@ -1,0 +1,225 @@
+// The dockable window's undocking paths (dragging past a floating panel's edge, releasing outside a column panel,
+// releasing a tab outside the panel, the close button) for documents and for the main window: each leaves the
+// panel's list without a pointer to what left, and a free window deletes its document when it closes.
+
+#include "DockingFixtures.h"
+#include "windows/MDIColumnsComponent.h"
+#include "windows/MDICustomTabBarButton.h"
+#include "windows/MDIManagerTabbedComponent.h"
+#include "windows/MDITabCompButtonBar.h"
+
+#include <gtest/gtest.h>
+
+using namespace DockingFixtures;
+
+namespace
+{
+struct DockingUndock : testing::Test
+{
+    void fill (MDIPanel::LayoutMode mode)
+    {
+        panel.setSize (800, 400);
+        panel.setLayoutMode (mode);
+        for (auto* name : { "A", "B" })
+            panel.addDocument (makeDocument (name), juce::Colours::grey, true);
+    }
+
+    static MDIPanelWindow* windowOf (juce::Component* document)
+    {
+        return dynamic_cast<MDIPanelWindow*> (document->getParentComponent());
+    }
+
+    MDICustomTabBarButton* tabOf (int index)
+    {
+        return dynamic_cast<MDICustomTabBarButton*> (panel.getTabComponent()->getTabBar().getTabButton (index));
+    }
+
+    /** The panel must never hold a document that is gone: every document lives in it, as a window's content or a
+        tab's. Switching layouts then touches each of them (a sanitizer build sees any that is gone). */
+    void expectListIntact()
+    {
+        auto* tabs = panel.getTabComponent();
+        for (int i = 0; i < panel.getNumDocuments(); ++i)
+        {
+            auto* document = panel.getDocument (i);
+            ASSERT_NE (document, nullptr);
+            bool isTab = false;
+            for (int t = 0; tabs != nullptr && t < tabs->getNumTabs(); ++t)
+                isTab = isTab || tabs->getTabContentComponent (t) == document;
+            EXPECT_TRUE (panel.isParentOf (document) || isTab) << document->getName();
+        }
+        panel.setLayoutMode (MDIPanel::tabbed); // walks every document
+        panel.setLayoutMode (MDIPanel::floating);
+    }
+
+    MDIPanel panel;
+};
+} // namespace
+
+TEST_F (DockingUndock, DraggingAWindowPastAFloatingPanelsEdgeTakesItsDocumentOutOfThePanel)
+{
+    fill (MDIPanel::floating);
+    auto* a = panel.getDocument (0);
+    juce::Component::SafePointer<juce::Component> document (a);
+    juce::Component::SafePointer<MDIPanelWindow> window (windowOf (a));
+    const auto screenBefore = window->getScreenPosition();
+
+    window->mouseDrag (mouseAt (*window, { 900, 10 }, { 40, 10 }));
+
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->isOnDesktop());
+    EXPECT_EQ (window->getScreenPosition(), screenBefore);
+    EXPECT_EQ (window->ownerPanel.getComponent(), &panel);
+    EXPECT_EQ (window->getContentComponent(), a);
+    EXPECT_EQ (documentNames (panel), juce::StringArray ({ "B" })) << "the panel no longer lists it";
+    EXPECT_FALSE ((bool) a->getProperties()[MDIPanel::deleteKey]);
+
+    window->closeButtonPressed(); // a free window: it goes, and its document with it
+    EXPECT_EQ (window, nullptr);
+    EXPECT_EQ (document, nullptr);
+    expectListIntact();
+}
+
+TEST_F (DockingUndock, DraggingAWrappedMainWindowPastTheEdgePutsTheMainWindowItselfOnTheDesktop)
+{
+    fill (MDIPanel::floating);
+    MainWindow main;
+    main.addWindowToPanel (&panel, -1);
+    juce::Component::SafePointer<MDIPanelWindow> wrapper (windowOf (&main));
+    ASSERT_NE (wrapper, nullptr);
+
+    wrapper->mouseDrag (mouseAt (*wrapper, { -300, 10 }, { 40, 10 }));
+    EXPECT_EQ (wrapper, nullptr);
+    EXPECT_TRUE (main.isOnDesktop());
+    EXPECT_EQ (documentNames (panel), juce::StringArray ({ "A", "B" }));
+    expectListIntact();
+}
+
+TEST_F (DockingUndock, ReleasingAColumnWindowOutsideThePanelFreesItAtTheMouseLessTheGrab)
+{
+    fill (MDIPanel::docked);
+    auto* b = panel.getDocument (1);
+    std::unique_ptr<MDIPanelWindow> window (windowOf (b));
+    const auto screenOfRelease = window->getScreenPosition() + juce::Point<int> (1000, 40);
+
+    window->mouseUp (mouseAt (*window, { 1000, 40 }, { 50, 10 }));
+
+    EXPECT_TRUE (window->isOnDesktop());
+    EXPECT_EQ (window->getPosition(), screenOfRelease - juce::Point<int> (50, 10));
+    EXPECT_EQ (window->getContentComponent(), b);
+    EXPECT_NE (window->getMinimiseButton(), nullptr) << "minimise, maximise and close";
+    EXPECT_EQ (documentNames (panel), juce::StringArray ({ "A" }));
+    EXPECT_EQ (panel.getColumnsComponent()->getNumBoundaries(), 2) << "the columns were rebuilt without it";
+    EXPECT_EQ (windowOf (panel.getDocument (0))->getWidth(), 794) << "one column across the panel";
+
+    juce::Component::SafePointer<juce::Component> document (b);
+    window.reset();
+    EXPECT_EQ (document, nullptr) << "the free window owns its document";
+    expectListIntact();
+}
+
+TEST_F (DockingUndock, ReleasingAColumnWindowThatWrapsTheMainWindowFreesTheMainWindow)
+{
+    fill (MDIPanel::docked);
+    MainWindow main;
+    main.addWindowToPanel (&panel, 0);
+    ASSERT_EQ (panel.getDocument (0), &main);
+    juce::Component::SafePointer<MDIPanelWindow> wrapper (windowOf (&main));
+
+    wrapper->mouseUp (mouseAt (*wrapper, { 30, 700 }, { 10, 5 }));
+    EXPECT_EQ (wrapper, nullptr);
+    EXPECT_TRUE (main.isOnDesktop());
+    EXPECT_EQ (main.getPosition(), juce::Point<int> (2 + 30 - 10, 700 - 5));
+    EXPECT_EQ (documentNames (panel), juce::StringArray ({ "A", "B" }));
+    expectListIntact();
+}
+
+TEST_F (DockingUndock, ReleasingATabOutsideThePanelMakesItsDocumentAFreeWindow)
+{
+    fill (MDIPanel::tabbed);
+    auto* a = panel.getDocument (0);
+    auto* tab = tabOf (0);
+    const auto tabX = tab->getX();
+
+    tab->mouseUp (mouseAt (*tab, { 5, 500 }, { 5, 5 }));
+
+    auto* window = windowOf (a);
+    ASSERT_NE (window, nullptr);
+    std::unique_ptr<MDIPanelWindow> owned (window);
+    EXPECT_TRUE (window->isOnDesktop());
+    EXPECT_EQ (window->getPosition(), juce::Point<int> (tabX, 495));
+    EXPECT_EQ (window->ownerPanel.getComponent(), &panel);
+    EXPECT_EQ (documentNames (panel), juce::StringArray ({ "B" }));
+    EXPECT_EQ (panel.getTabComponent()->getNumTabs(), 1);
+    owned.reset();
+    expectListIntact();
+}
+
+TEST_F (DockingUndock, ReleasingTheMainWindowsTabOutsideThePanelFreesTheMainWindowThere)
+{
+    fill (MDIPanel::tabbed);
+    MainWindow main;
+    main.addWindowToPanel (&panel, -1);
+    auto* tab = tabOf (2);
+    const auto tabX = tab->getX();
+
+    tab->mouseUp (mouseAt (*tab, { 5, -300 }, { 5, 5 }));
+    EXPECT_TRUE (main.isOnDesktop());
+    EXPECT_TRUE (main.isVisible());
+    EXPECT_EQ (main.getPosition(), juce::Point<int> (tabX, -305));
+    EXPECT_EQ (main.ownerPanel.getComponent(), &panel);
+    EXPECT_EQ (documentNames (panel), juce::StringArray ({ "A", "B" }));
+    expectListIntact();
+}
+
+TEST_F (DockingUndock, AReleaseInsideThePanelIsAClick)
+{
+    fill (MDIPanel::tabbed);
+    auto* tab = tabOf (0);
+    tab->mouseUp (mouseAt (*tab, { 5, 5 }, { 5, 5 }, false));
+    EXPECT_EQ (panel.getNumDocuments(), 2);
+
+    panel.setLayoutMode (MDIPanel::docked);
+    auto* window = windowOf (panel.getDocument (0));
+    window->overPanel = true;
+    window->mouseUp (mouseAt (*window, { 20, 20 }, { 20, 20 }, false));
+    EXPECT_FALSE (window->overPanel);
+    EXPECT_EQ (panel.getNumDocuments(), 2);
+}
+
+TEST_F (DockingUndock, TheCloseButtonInsideThePanelClosesTheDocumentAndMaximiseShowsTabs)
+{
+    fill (MDIPanel::floating);
+    juce::Component::SafePointer<juce::Component> a (panel.getDocument (0));
+    juce::Component::SafePointer<MDIPanelWindow> window (windowOf (a));
+
+    windowOf (panel.getDocument (1))->maximiseButtonPressed();
+    EXPECT_EQ (panel.getLayoutMode(), MDIPanel::tabbed);
+    EXPECT_EQ (window, nullptr) << "the tabbed layout has no windows";
+
+    panel.setLayoutMode (MDIPanel::floating);
+    windowOf (a)->closeButtonPressed();
+    EXPECT_EQ (a, nullptr);
+    EXPECT_EQ (documentNames (panel), juce::StringArray ({ "B" }));
+}
+
+TEST_F (DockingUndock, OtherTimersAndAFreeDragAwayFromAnyPanelChangeNothing)
+{
+    MDIPanelWindow window (juce::Colours::grey);
+    window.setContentOwned (makeDocument ("Free"), true);
+    window.addToDesktop (window.getDesktopWindowStyleFlags(), nullptr);
+    window.setVisible (true);
+
+    window.overPanel = true;
+    window.timerCallback (999);
+    EXPECT_TRUE (window.overPanel);
+    EXPECT_TRUE (window.isVisible());
+
+    EXPECT_EQ (window.findPanelAt (5, 5), nullptr);
+    window.ownerPanel = &panel;
+    EXPECT_EQ (window.findPanelAt (5, 5), &panel) << "no asset manager window there: the remembered panel";
+
+    window.mouseDrag (mouseAt (window, { 10, 10 }, { 10, 10 }));
+    EXPECT_FALSE (window.overPanel) << "the panel is not under the mouse: no target is near";
+    EXPECT_FALSE (window.isStandingAside());
+}
