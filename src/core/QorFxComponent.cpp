@@ -32,6 +32,13 @@ QorFxComponent::~QorFxComponent()
         EditorSeams::releaseFilter (*boundFilter);
 }
 
+QorFxFilter* QorFxComponent::getFilter() const noexcept
+{
+    if (boundFilter != nullptr)
+        return boundFilter;
+    return mainWindow != nullptr ? mainWindow->getFilter() : nullptr;
+}
+
 void QorFxComponent::initialize()
 {
     auto* window = getMainWindow();

@@ -37,6 +37,10 @@ public:
     void setMainWindow (StandaloneFilterWindow* window) { mainWindow = window; }
     StandaloneFilterWindow* getMainWindow() const noexcept { return mainWindow; }
 
+    /** The central state object the editor works on (not owned): the one bound at start-up, else the main window's;
+        null without either. Parameter widgets open their modifier dialogs for it. */
+    QorFxFilter* getFilter() const noexcept;
+
     void paint (juce::Graphics& g) override;
 
     static constexpr int designWidth = 1024;
