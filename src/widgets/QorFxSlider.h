@@ -1,0 +1,111 @@
+#pragma once
+
+// The linear parameter widget: a thumb that travels along a skinned track, with an optional value readout, unit
+// label and name label. The moving part and the value state are the overlay's; the slider holds the ids, the
+// children and the background. Message thread only.
+
+#include "QorFxLabel.h"
+#include "QorFxReadout.h"
+#include "QorFxSliderKnobLinearOverlay.h"
+#include "iQorFxWidget.h"
+
+#include <memory>
+
+class QorFxSlider : public iQorFxWidget, public juce::ChangeBroadcaster, public juce::ChangeListener
+{
+public:
+    /** Image and typeface arguments are skin entry names; colours ARGB. An empty name text builds no name label, an
+        empty readout image no readout and no unit label. thumbArea: x, y and the travel beyond the thumb's own size.
+        Overlay mode: horizontal travel over a fixed width of 100, for the stereo meter. */
+    QorFxSlider (const juce::String& parameterName, const juce::String& nameText, const juce::String& nameTypeface,
+                 juce::uint32 nameColour, float nameHeight, int nameJustification, juce::Rectangle<int> nameBounds,
+                 juce::Rectangle<int> thumbArea, const juce::String& thumbImage, const juce::String& thumbOverImage,
+                 const juce::String& thumbDownImage, const juce::String& backgroundImage,
+                 const juce::String& readoutImage, int readoutX, int readoutY, const juce::String& readoutTypeface,
+                 juce::uint32 readoutColour, float readoutHeight, int unusedJustification,
+                 juce::Rectangle<int> unusedArea, bool overlayMode, const juce::String& unitTypeface,
+                 juce::uint32 unitColour, float unitHeight, int unitX, int unitY,
+                 const juce::String& modifierThumbImage, const juce::String& modifierBackgroundImage);
+    ~QorFxSlider() override;
+
+    void setRange (double shownMinimum, double shownMaximum, double interval, double realMinimum, double realMaximum,
+                   double factor);
+    void setUnitType (const juce::String& unit);
+    /** A width or height of 0 or more replaces the stored one; the slider becomes (width, y offset + height + 8). */
+    void setDragConstraints (int width, int height);
+    /** true: the thumb changes under the mouse and while pressed; false: it keeps the plain image. Input is
+        unaffected (this hides the framework's setEnabled on purpose). */
+    void setEnabled (bool enabled);
+
+    // iQorFxWidget
+    juce::String getParameterName() const override { return parameterName; }
+    int getParameterID() override { return parameterID; }
+    int getSecondParameterID() override { return secondParameterID; }
+    void setParameterID (int id) override { parameterID = id; }
+    int getModifierID() override { return modifierID; }
+    void setModifierID (int id) override { modifierID = id; }
+    int getModifier() override { return modifier; }
+    void setModifier (int newModifier) override;
+    int getEffectID() override { return effectID; }
+    void setEffectID (int id) override { effectID = id; }
+    void setValue (double value, bool notify) override;
+    void set16BitNormalValue (double value, bool notify) override;
+    void setSecondValue (double low) override;
+    double getValue() override;
+    int getNormalValue() override;
+    int getSecondNormalValue() override;
+    void incrementValue (int steps) override;
+    void decrementValue (int steps) override;
+    bool isBeingDragged() override { return false; }
+    bool is16Bit() override { return false; }
+    bool isMIDICC() override { return false; }
+    int* getMIDICCID() override { return nullptr; }
+    bool wasDoubleClicked() override;
+    void setDisabled (bool) override {} // sliders stay usable
+    juce::String getLockParameter() override { return {}; }
+    juce::String getWidgetType() override { return "Slider"; }
+    double getRealMinimumValue() override { return overlay.getRange().realMinimum; }
+    double getRealMaximumValue() override { return overlay.getRange().realMaximum; }
+    double getMinimumValue() override { return static_cast<float> (overlay.getRange().shownMinimum); }
+    double getMaximumValue() override { return static_cast<float> (overlay.getRange().shownMaximum); }
+    double getInterval() override { return overlay.getRange().interval; }
+    juce::String getUnitType() override { return overlay.getUnitText(); }
+    void setParameterType (juce::String const& type) override { overlay.setValueType (type); }
+    juce::String getParameterType() override { return overlay.getValueType(); }
+
+    bool isModifierAttached() const noexcept { return modifierAttached; }
+    QorFxReadout* getReadout() noexcept { return readout.get(); }
+    QorFxLabel* getUnitLabel() noexcept { return unitLabel.get(); }
+    QorFxSliderKnobLinearOverlay& getOverlay() noexcept { return overlay; }
+    juce::Point<int> getChildOffset() const noexcept { return { offsetX, offsetY }; }
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    static constexpr juce::uint32 defaultUnitColour = 0xFF555555;
+    static constexpr float defaultUnitHeight = 12.0f;
+    static constexpr int unitLabelWidth = 30;
+    static constexpr int overlayModeWidth = 100;
+
+private:
+    void step (int direction, int steps);
+
+    std::unique_ptr<QorFxReadout> readout;
+    juce::String parameterName;
+    int parameterID = -1;
+    juce::String nameText;
+    std::unique_ptr<QorFxLabel> unitLabel, nameLabel;
+    int offsetX = 0, offsetY = 0;
+    int width = 0, height = 0;
+    int highByte = 0;
+    int effectID = -1, modifier = -1, modifierID = -1;
+    bool modifierAttached = false, overlayMode, doubleClicked = false;
+    int secondParameterID = -1; // a slider's value is never split over two parameters
+    juce::Image background, modifierBackground;
+    QorFxSliderKnobLinearOverlay overlay;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorFxSlider)
+};
