@@ -6,6 +6,7 @@
 #include "core/EngineConstants.h"
 #include "core/ProfileManager.h"
 #include "core/QorFxComponent.h"
+#include "core/StandaloneFilterWindow.h"
 #include "core/SettingsKeys.h"
 #include "framework/DialogService.h"
 #include "framework/PopupMenu.h"
@@ -425,7 +426,7 @@ juce::PopupMenu QorFxDisplayMenu::buildPopupMenu()
         menu.addSubMenu ("USER CABS", userCabinets, true, icon, selected >= factory);
     }
 
-    return std::move (menu);
+    return menu;
 }
 
 void QorFxDisplayMenu::chooseItem (int itemId)

@@ -9,7 +9,7 @@
 #include "framework/DrawableButton.h"
 #include "widgets/iQorFxWidget.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 class AssetDB;
 class WidgetDimEffect;
