@@ -20,8 +20,27 @@
 
 namespace
 {
+// The managers exist from the editor's start-up on; a menu made without them (or after them) keeps its own texts.
+AssetDB::Ptr cabinetDatabase()
+{
+    auto* assets = AssetManager::getInstanceWithoutCreating();
+    return assets != nullptr ? assets->getQorFxCabDB() : nullptr;
+}
+
+juce::String profileCabinetName (int index, bool fallBack)
+{
+    auto* profiles = ProfileManager::getInstanceWithoutCreating();
+    return profiles != nullptr ? profiles->getCabName (index, fallBack) : juce::String();
+}
+
+juce::Image cabinetIcon (int effectId, bool edited, bool unknown)
+{
+    auto* helper = QMXMLParserHelper::getInstanceWithoutCreating();
+    return helper != nullptr ? helper->getIconForFileType (AssetTypes::CAB, effectId, edited, unknown, false)
+                             : juce::Image();
+}
+
 constexpr int effectsLibraryPlace = 5; // the workspace's effects folder
-constexpr int cabinetAssetType = AssetTypes::CAB;
 constexpr int anyAssetType = AssetTypes::ANY;
 constexpr int firstGenerationFactoryCabinets = 39;
 
@@ -197,12 +216,12 @@ juce::String QorFxDisplayMenu::userCabinetName (int index) const
 {
     juce::String text;
 
-    if (auto cabinets = AssetManager::getInstance()->getQorFxCabDB())
+    if (auto cabinets = cabinetDatabase())
         if (auto* info = cabinets->getAssetInfo (index - factoryCabinetCount(), anyAssetType))
             text = "(" + info->fileName + ")";
 
     if (isSecondGeneration())
-        if (auto name = ProfileManager::getInstance()->getCabName (index, false); name.isNotEmpty())
+        if (auto name = profileCabinetName (index, false); name.isNotEmpty())
             text = name;
 
     return text;
@@ -214,9 +233,9 @@ void QorFxDisplayMenu::addValue (juce::String text)
     {
         const int n = values.size();
 
-        if (n < factoryCabinetCount())
-            text = ProfileManager::getInstance()->getCabName (n, true);
-        else if (auto name = userCabinetName (n); name.isNotEmpty())
+        // Names from the profile or the cabinet cache; without one the passed text stays rather than a blank item.
+        const auto name = n < factoryCabinetCount() ? profileCabinetName (n, true) : userCabinetName (n);
+        if (name.isNotEmpty())
             text = name;
     }
 
@@ -327,7 +346,8 @@ void QorFxDisplayMenu::setValue (double value, bool notify)
     const int r = WidgetValueMappings::truncToInt (WidgetValueMappings::roundHalfEven (value));
 
     if (isLibrary && r != currentValue)
-        PresetManager::getInstance()->ClearEffectChanged (effectID);
+        if (auto* presets = PresetManager::getInstanceWithoutCreating())
+            presets->ClearEffectChanged (effectID);
 
     currentValue = r;
 
@@ -371,8 +391,10 @@ AssetDB* QorFxDisplayMenu::getLibraryDB()
     if (! libraryLookedUp)
     {
         libraryLookedUp = true;
-        const auto folder = QMXMLParserHelper::getInstance()->getWorkspaceFolderPath (effectsLibraryPlace);
-        libraryDB = AssetManager::getInstance()->getDatabaseForPath (folder).get(); // the registry keeps it alive
+        auto* helper = QMXMLParserHelper::getInstance();
+        auto* assets = AssetManager::getInstance();
+        if (helper != nullptr && assets != nullptr) // the registry keeps the database alive
+            libraryDB = assets->getDatabaseForPath (helper->getWorkspaceFolderPath (effectsLibraryPlace)).get();
     }
     return libraryDB;
 }
@@ -387,7 +409,7 @@ juce::PopupMenu QorFxDisplayMenu::buildPopupMenu()
     AssetDB::Ptr cabinetDB;
 
     if (cabinets && values.size() > factory)
-        cabinetDB = AssetManager::getInstance()->getQorFxCabDB();
+        cabinetDB = cabinetDatabase();
 
     for (int i = 0; i < values.size(); ++i)
     {
@@ -404,13 +426,12 @@ juce::PopupMenu QorFxDisplayMenu::buildPopupMenu()
         juce::String text = info != nullptr ? "(" + info->fileName + ")" : values[i];
 
         if (isSecondGeneration())
-            if (auto name = ProfileManager::getInstance()->getCabName (i, false); name.isNotEmpty())
+            if (auto name = profileCabinetName (i, false); name.isNotEmpty())
                 text = name;
 
         values.set (i, text);
         const bool known = info == nullptr || info->sysexType != SysexTypes::UNKNOWN;
-        const auto icon = QMXMLParserHelper::getInstance()->getIconForFileType (
-            cabinetAssetType, 0, info != nullptr && info->isChanged, ! known, false);
+        const auto icon = cabinetIcon (0, info != nullptr && info->isChanged, ! known);
         auto textColour = findColour (juce::PopupMenu::textColourId);
         if (! known)
             textColour = textColour.withAlpha (0.5f);
@@ -421,9 +442,7 @@ juce::PopupMenu QorFxDisplayMenu::buildPopupMenu()
 
     if (cabinets && values.size() > factory)
     {
-        const auto icon = QMXMLParserHelper::getInstance()->getIconForFileType (cabinetAssetType, -1, false, false,
-                                                                                 false);
-        menu.addSubMenu ("USER CABS", userCabinets, true, icon, selected >= factory);
+        menu.addSubMenu ("USER CABS", userCabinets, true, cabinetIcon (-1, false, false), selected >= factory);
     }
 
     return menu;
