@@ -199,7 +199,10 @@ QorFxDisplayMenu::~QorFxDisplayMenu()
 {
     dropdownButton.removeMouseListener (this);
     setComponentEffect (nullptr);
-    deleteAllChildren();
+    for (auto* member : { (juce::Component*) &upButton, (juce::Component*) &downButton, (juce::Component*) &dropdownButton })
+        removeChildComponent (member);
+    deleteAllChildren(); // the caption
+
 }
 
 bool QorFxDisplayMenu::isCabinetMenu() const noexcept
@@ -501,7 +504,10 @@ void QorFxDisplayMenu::paint (juce::Graphics& g)
                 juce::Justification (textJustification), true);
 
     if (modifierID > 199 || isLibrary)
+    {
+        g.setOpacity (1.0f); // images are drawn at the current colour's opacity, which the text set
         g.drawImageAt (hasModifier ? indicatorOnImage : indicatorOffImage, layout.indicator.x, layout.indicator.y);
+    }
 }
 
 void QorFxDisplayMenu::buttonClicked (juce::Button* button)
