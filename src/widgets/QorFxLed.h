@@ -30,6 +30,9 @@ public:
     /** The end of the lit period: the LED goes dark. */
     void timerCallback() override;
 
+    using juce::Timer::getTimerInterval;
+    using juce::Timer::isTimerRunning;
+
 private:
     void show (bool on);
 
