@@ -68,6 +68,30 @@ QorFxKnob::QorFxKnob (const juce::String& parameter, const juce::String& name, c
     setSize (width, height);
 }
 
+std::unique_ptr<QorFxKnob> QorFxKnob::fromStyle (const juce::XmlElement& widget, const juce::String& parameter,
+                                                 const juce::String& label, bool modifierVariant,
+                                                 const WidgetStyle::ParameterIdentity& identity,
+                                                 juce::Point<int> controlPosition)
+{
+    const WidgetStyle style (widget);
+    const auto pick = [modifierVariant] (const char* plain, const char* modifier)
+    { return WidgetStyle::pick (modifierVariant, plain, modifier); };
+    auto knob = std::make_unique<QorFxKnob> (
+        parameter, label, style.text ("labelFont"), style.colour ("labelFontColor"), style.real ("labelFontSize"),
+        style.integer ("labelTextJustify"), style.rectangle ("labelTextRect"),
+        style.text (pick ("knob", "knobModifier")), style.integer ("knobCenterOffsetX"),
+        style.integer ("knobCenterOffsetY"), style.text (pick ("background", "backgroundModifier")),
+        style.text ("fieldBackground"), style.integer ("fieldBackgroundOffsetX"),
+        style.integer ("fieldBackgroundOffsetY"), style.text ("fieldFont"), style.colour ("fieldFontColor"),
+        style.real ("fieldFontSize"), style.integer ("fieldTextJustify"), style.rectangle ("fieldTextRect"),
+        style.text ("unitFont"), style.colour ("unitFontColor"), style.real ("unitFontSize"),
+        style.integer ("unitTextOffsetX"), style.integer ("unitTextOffsetY"), style.text (pick ("", "knobModifierOn")),
+        style.text (pick ("", "backgroundModifierOn")));
+    WidgetStyle::bind (*knob, identity);
+    knob->setTopLeftPosition (controlPosition + style.position());
+    return knob;
+}
+
 QorFxKnob::~QorFxKnob()
 {
     readout.removeChangeListener (this);

@@ -8,7 +8,10 @@
 #include "QorFxLabel.h"
 #include "QorFxReadout.h"
 #include "WidgetDimEffect.h"
+#include "WidgetStyle.h"
 #include "iQorFxWidget.h"
+
+#include <memory>
 
 class QorFxKnob : public iQorFxWidget, public juce::ChangeBroadcaster, public juce::ChangeListener
 {
@@ -25,6 +28,13 @@ public:
                float unitHeight, int unitX, int unitY, const juce::String& modifierDialImage,
                const juce::String& modifierBackgroundImage);
     ~QorFxKnob() override;
+
+    /** A knob built from the skin's "knob" widget (the plain or the modifier variant's attributes), bound to the
+        parameter and placed at the widget's offset from controlPosition. */
+    static std::unique_ptr<QorFxKnob> fromStyle (const juce::XmlElement& widget, const juce::String& parameterName,
+                                                 const juce::String& label, bool modifierVariant,
+                                                 const WidgetStyle::ParameterIdentity& identity,
+                                                 juce::Point<int> controlPosition = {});
 
     /** Ranges, interval and factor; the decimals follow the interval. Moves and repaints nothing. */
     void setRange (double shownMinimum, double shownMaximum, double interval, double realMinimum, double realMaximum,

@@ -100,6 +100,30 @@ QorFxSlider::QorFxSlider (const juce::String& parameter, const juce::String& nam
     setSize (width, height);
 }
 
+std::unique_ptr<QorFxSlider> QorFxSlider::fromStyle (const juce::XmlElement& widget, const juce::String& parameter,
+                                                     const juce::String& label, bool modifierVariant,
+                                                     const WidgetStyle::ParameterIdentity& identity,
+                                                     juce::Point<int> controlPosition)
+{
+    const WidgetStyle style (widget);
+    const auto pick = [modifierVariant] (const char* plain, const char* modifier)
+    { return WidgetStyle::pick (modifierVariant, plain, modifier); };
+    const auto thumb = style.text (pick ("knob", "knobModifier"));
+    auto slider = std::make_unique<QorFxSlider> (
+        parameter, label, style.text ("labelFont"), style.colour ("labelFontColor"), style.real ("labelFontSize"),
+        style.integer ("labelTextJustify"), style.rectangle ("labelTextRect"),
+        style.rectangle (pick ("knobRect", "knobRectModifier")), thumb, thumb, thumb,
+        style.text (pick ("background", "backgroundModifier")), style.text ("fieldBackground"),
+        style.integer ("fieldBackgroundOffsetX"), style.integer ("fieldBackgroundOffsetY"), style.text ("fieldFont"),
+        style.colour ("fieldFontColor"), style.real ("fieldFontSize"), style.integer ("fieldTextJustify"),
+        style.rectangle ("fieldTextRect"), false, style.text ("unitFont"), style.colour ("unitFontColor"),
+        style.real ("unitFontSize"), style.integer ("unitTextOffsetX"), style.integer ("unitTextOffsetY"),
+        style.text (pick ("", "knobModifierOn")), style.text (pick ("", "backgroundModifierOn")));
+    WidgetStyle::bind (*slider, identity);
+    slider->setTopLeftPosition (controlPosition + style.position());
+    return slider;
+}
+
 QorFxSlider::~QorFxSlider()
 {
     if (readout != nullptr)

@@ -7,6 +7,7 @@
 #include "QorFxLabel.h"
 #include "QorFxReadout.h"
 #include "QorFxSliderKnobLinearOverlay.h"
+#include "WidgetStyle.h"
 #include "iQorFxWidget.h"
 
 #include <memory>
@@ -27,6 +28,13 @@ public:
                  juce::uint32 unitColour, float unitHeight, int unitX, int unitY,
                  const juce::String& modifierThumbImage, const juce::String& modifierBackgroundImage);
     ~QorFxSlider() override;
+
+    /** A slider built from the skin's "slider" widget (the plain or the modifier variant's attributes), bound to the
+        parameter and placed at the widget's offset from controlPosition. */
+    static std::unique_ptr<QorFxSlider> fromStyle (const juce::XmlElement& widget, const juce::String& parameterName,
+                                                   const juce::String& label, bool modifierVariant,
+                                                   const WidgetStyle::ParameterIdentity& identity,
+                                                   juce::Point<int> controlPosition = {});
 
     void setRange (double shownMinimum, double shownMaximum, double interval, double realMinimum, double realMaximum,
                    double factor);

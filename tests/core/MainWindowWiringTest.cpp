@@ -152,6 +152,8 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "internal clock driving the central state", [] { return TimerThread::getInstance()->isPlaying(); } },
         { "model configuration loaded at start-up",
           [&window] { return window.getEditor()->getStartUpConfigurationProblem().isEmpty(); } },
+        { "central state that parameter widgets open their modifier dialogs for",
+          [&window, filter] { return window.getEditor()->getFilter() == filter; } },
     };
 
     for (const auto& [name, installed] : seams)
