@@ -20,12 +20,14 @@
 QorFxComponent::QorFxComponent()
 {
     setName ("QorFxComponent");
+    setLookAndFeel (&lookAndFeel);
     setOpaque (true);
     setSize (designWidth, designHeight);
 }
 
 QorFxComponent::~QorFxComponent()
 {
+    setLookAndFeel (nullptr);
     if (auto* skins = SkinManager::getInstanceWithoutCreating())
         skins->removeQMDocumentListener (this);
     if (boundFilter != nullptr)

@@ -3,6 +3,7 @@
 // The editor: the component that the main window shows. It owns the editor's panels (tuner, grid editor, control
 // unit, effect editor) as they are built, and reports its design size to the window. Message thread.
 
+#include "framework/LookAndFeel.h"
 #include "skins/SkinManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -50,6 +51,7 @@ private:
     void qmDocumentReplaced (juce::XmlElement* oldDocument, juce::XmlElement* newDocument) override;
 
     juce::Component::SafePointer<StandaloneFilterWindow> mainWindow;
+    nyo::LookAndFeel lookAndFeel; // the editor's drawing additions (coloured popup items) for everything below it
     QorFxFilter* boundFilter = nullptr; // the main window's filter, handed to the managers by initialize
     juce::String startUpConfigurationProblem;
 

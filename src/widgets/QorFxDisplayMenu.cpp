@@ -405,6 +405,7 @@ AssetDB* QorFxDisplayMenu::getLibraryDB()
 juce::PopupMenu QorFxDisplayMenu::buildPopupMenu()
 {
     nyo::PopupMenu menu;
+    menu.setLookAndFeel (&getLookAndFeel()); // the editor's, which draws the coloured items
     const int selected = noteNameMode ? noteIndex : selectedIndex;
     const bool cabinets = isCabinetMenu();
     const int factory = factoryCabinetCount();

@@ -18,6 +18,7 @@
 #include "core/StandaloneFilterWindow.h"
 #include "core/TimerThread.h"
 #include "fixtures/ModelFixtures.h"
+#include "framework/LookAndFeel.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/SafeFileWriter.h"
 #include "grid/GridFilterGraph.h"
@@ -154,6 +155,8 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
           [&window] { return window.getEditor()->getStartUpConfigurationProblem().isEmpty(); } },
         { "central state that parameter widgets open their modifier dialogs for",
           [&window, filter] { return window.getEditor()->getFilter() == filter; } },
+        { "look-and-feel that draws coloured popup items",
+          [&window] { return dynamic_cast<nyo::LookAndFeel*> (&window.getEditor()->getLookAndFeel()) != nullptr; } },
     };
 
     for (const auto& [name, installed] : seams)
