@@ -88,10 +88,10 @@ void addToggles (Page& page)
     addImage ("bench-toggle-bg.png", 40, 20);
     for (int i = 0; i < 8; ++i)
     {
-        auto toggle = std::make_unique<QorFxToggleButton> (
-            "T" + juce::String (i), "Toggle " + juce::String (i), "", 0xFFFFFFFFu, 12.0f, 36,
-            juce::Rectangle<int> (0, 22, 60, 12), "bench-toggle.png", "bench-toggle.png", "bench-toggle.png",
-            "bench-toggle.png", 8, 4, "bench-toggle-bg.png", "");
+        auto toggle = std::make_unique<QorFxToggleButton> ("T" + juce::String (i), "Toggle " + juce::String (i), "",
+                                                           0xFFFFFFFFu, 12.0f, 36, juce::Rectangle<int> (0, 22, 60, 12),
+                                                           "bench-toggle.png", "bench-toggle.png", "bench-toggle.png",
+                                                           "bench-toggle.png", 8, 4, "bench-toggle-bg.png", "");
         toggle->setValue (i % 2, false);
         page.add (std::move (toggle), { 10 + i * 126, 570 });
     }

@@ -51,7 +51,7 @@ private:
     void qmDocumentReplaced (juce::XmlElement* oldDocument, juce::XmlElement* newDocument) override;
 
     juce::Component::SafePointer<StandaloneFilterWindow> mainWindow;
-    nyo::LookAndFeel lookAndFeel; // the editor's drawing additions (coloured popup items) for everything below it
+    nyo::LookAndFeel lookAndFeel;       // the editor's drawing additions (coloured popup items) for everything below it
     QorFxFilter* boundFilter = nullptr; // the main window's filter, handed to the managers by initialize
     juce::String startUpConfigurationProblem;
 

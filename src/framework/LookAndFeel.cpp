@@ -16,13 +16,12 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
         g.fillRect (area);
     }
 
-    drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu, text, shortcutKeyText,
-                       icon, textColour);
+    drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu, text, shortcutKeyText, icon,
+                       textColour);
 }
 
-void LookAndFeel::drawPopupMenuItemWithOptions (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                                bool isHighlighted, const juce::PopupMenu::Item& item,
-                                                const juce::PopupMenu::Options&)
+void LookAndFeel::drawPopupMenuItemWithOptions (juce::Graphics& g, const juce::Rectangle<int>& area, bool isHighlighted,
+                                                const juce::PopupMenu::Item& item, const juce::PopupMenu::Options&)
 {
     // An item uses its colours when it was given a text colour; otherwise neither colour is passed.
     const bool usesColours = item.colour != juce::Colour();

@@ -16,11 +16,10 @@ public:
 
     /** The framework's item drawing; when the item has a text colour and a background colour, the whole item is
         filled with the background first and the highlight, when any, drawn over it. */
-    virtual void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator,
-                                    bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
-                                    const juce::String& text, const juce::String& shortcutKeyText,
-                                    const juce::Drawable* icon, const juce::Colour* textColour,
-                                    const juce::Colour* backgroundColour);
+    virtual void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                                    bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                                    const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                                    const juce::Colour* textColour, const juce::Colour* backgroundColour);
 
     void drawPopupMenuItemWithOptions (juce::Graphics&, const juce::Rectangle<int>& area, bool isHighlighted,
                                        const juce::PopupMenu::Item& item,

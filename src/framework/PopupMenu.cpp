@@ -7,7 +7,10 @@ namespace
 // Rides on the item's callback slot, which the menu copies with the item; it lets the item trigger normally.
 struct ItemBackground : juce::PopupMenu::CustomCallback
 {
-    explicit ItemBackground (juce::Colour c) : colour (c) {}
+    explicit ItemBackground (juce::Colour c)
+      : colour (c)
+    {
+    }
     bool menuItemTriggered() override { return true; }
     const juce::Colour colour;
 };

@@ -41,7 +41,10 @@ public:
 private:
     struct PollTimer : juce::Timer
     {
-        explicit PollTimer (ProgressBar& ownerBar) : owner (ownerBar) {}
+        explicit PollTimer (ProgressBar& ownerBar)
+          : owner (ownerBar)
+        {
+        }
         void timerCallback() override { startTimer (owner.pollProgress()); }
         ProgressBar& owner;
     };

@@ -20,8 +20,7 @@ void TabBarButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighli
     juce::Path tabShape;
     lf.createTabButtonShape (*this, tabShape, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
     const auto activeArea = getActiveArea();
-    tabShape.applyTransform (
-        juce::AffineTransform::translation ((float) activeArea.getX(), (float) activeArea.getY()));
+    tabShape.applyTransform (juce::AffineTransform::translation ((float) activeArea.getX(), (float) activeArea.getY()));
     lf.fillTabButtonShape (*this, g, tabShape, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
 
     const juce::Graphics::ScopedSaveState state (g);
@@ -48,8 +47,8 @@ void TabbedButtonBar::setTabIcon (int tabIndex, const juce::Image& icon)
 
     for (int i = getNumChildComponents(); --i >= 0;)
     {
-        if (auto* button = dynamic_cast<TabBarButton*> (getChildComponent (i)); button != nullptr
-                                                                               && button->getIndex() == tabIndex)
+        if (auto* button = dynamic_cast<TabBarButton*> (getChildComponent (i));
+            button != nullptr && button->getIndex() == tabIndex)
         {
             button->setIcon (icon);
             break;

@@ -6,8 +6,8 @@
 #include "core/EngineConstants.h"
 #include "core/ProfileManager.h"
 #include "core/QorFxComponent.h"
-#include "core/StandaloneFilterWindow.h"
 #include "core/SettingsKeys.h"
+#include "core/StandaloneFilterWindow.h"
 #include "framework/DialogService.h"
 #include "framework/PopupMenu.h"
 #include "presets/PresetManager.h"
@@ -72,8 +72,7 @@ int noteMod (int x) noexcept
 QorFxDisplayMenu::Layout QorFxDisplayMenu::Layout::compute (juce::Rectangle<int> labelBounds, juce::Point<int> field,
                                                             juce::Point<int> fieldSize, juce::Point<int> upOffset,
                                                             juce::Point<int> upSize, juce::Point<int> downOffset,
-                                                            juce::Point<int> downSize,
-                                                            juce::Point<int> indicatorOffset)
+                                                            juce::Point<int> downSize, juce::Point<int> indicatorOffset)
 {
     Layout l;
     l.label = labelBounds;
@@ -163,9 +162,10 @@ QorFxDisplayMenu::QorFxDisplayMenu (
     setButtonImages (upButton, upImage, upOverImage, upDownImage);
     setButtonImages (downButton, downImage, downOverImage, downDownImage);
 
-    layout = Layout::compute (labelBounds, { fieldX, fieldY }, sizeOf (fieldImage), { upOffsetX, upOffsetY },
-                              { upButton.getWidth(), upButton.getHeight() }, { downOffsetX, downOffsetY },
-                              { downButton.getWidth(), downButton.getHeight() }, { indicatorOffsetX, indicatorOffsetY });
+    layout =
+        Layout::compute (labelBounds, { fieldX, fieldY }, sizeOf (fieldImage), { upOffsetX, upOffsetY },
+                         { upButton.getWidth(), upButton.getHeight() }, { downOffsetX, downOffsetY },
+                         { downButton.getWidth(), downButton.getHeight() }, { indicatorOffsetX, indicatorOffsetY });
 
     auto* label = new QorFxLabel (caption, labelTypeface, labelFontHeight, labelColour,
                                   juce::Justification (labelJustification), false);
@@ -199,10 +199,10 @@ QorFxDisplayMenu::~QorFxDisplayMenu()
 {
     dropdownButton.removeMouseListener (this);
     setComponentEffect (nullptr);
-    for (auto* member : { (juce::Component*) &upButton, (juce::Component*) &downButton, (juce::Component*) &dropdownButton })
+    for (auto* member :
+         { (juce::Component*) &upButton, (juce::Component*) &downButton, (juce::Component*) &dropdownButton })
         removeChildComponent (member);
     deleteAllChildren(); // the caption
-
 }
 
 bool QorFxDisplayMenu::isCabinetMenu() const noexcept
@@ -439,8 +439,8 @@ juce::PopupMenu QorFxDisplayMenu::buildPopupMenu()
         auto textColour = findColour (juce::PopupMenu::textColourId);
         if (! known)
             textColour = textColour.withAlpha (0.5f);
-        const auto background = i == selected ? juce::Colours::darkgrey
-                                              : findColour (juce::PopupMenu::backgroundColourId);
+        const auto background =
+            i == selected ? juce::Colours::darkgrey : findColour (juce::PopupMenu::backgroundColourId);
         userCabinets.addColouredItem (i + 1, text, textColour, true, false, icon, &background);
     }
 
@@ -470,8 +470,8 @@ void QorFxDisplayMenu::chooseItem (int itemId)
 void QorFxDisplayMenu::showMenu()
 {
     const auto menu = buildPopupMenu();
-    chooseItem (DialogService::get().showPopupMenu (menu, juce::PopupMenu::Options().withTargetComponent (
-                                                              &dropdownButton)));
+    chooseItem (
+        DialogService::get().showPopupMenu (menu, juce::PopupMenu::Options().withTargetComponent (&dropdownButton)));
 }
 
 bool QorFxDisplayMenu::showDialog()
@@ -579,10 +579,9 @@ void QorFxDisplayMenu::mouseDown (const juce::MouseEvent& e)
 
     const auto& indicator = indicatorOnImage;
     const auto position = e.getPosition();
-    const bool onIndicator = indicator.isValid() && position.x > layout.indicator.x
-                             && position.x < layout.indicator.x + indicator.getWidth()
-                             && position.y > layout.indicator.y
-                             && position.y < layout.indicator.y + indicator.getHeight();
+    const bool onIndicator =
+        indicator.isValid() && position.x > layout.indicator.x && position.x < layout.indicator.x + indicator.getWidth()
+        && position.y > layout.indicator.y && position.y < layout.indicator.y + indicator.getHeight();
 
     if (onIndicator && effectID != 0 && onLibraryMenu)
         onLibraryMenu (*this, e.getScreenPosition());

@@ -47,8 +47,8 @@ public:
                       const juce::String& upImage, const juce::String& upOverImage, const juce::String& upDownImage,
                       int upOffsetX, int upOffsetY, const juce::String& downImage, const juce::String& downOverImage,
                       const juce::String& downDownImage, int downOffsetX, int downOffsetY,
-                      const juce::String& indicatorOnImage, const juce::String& indicatorOffImage,
-                      int indicatorOffsetX, int indicatorOffsetY, bool isLibrary);
+                      const juce::String& indicatorOnImage, const juce::String& indicatorOffImage, int indicatorOffsetX,
+                      int indicatorOffsetY, bool isLibrary);
     ~QorFxDisplayMenu() override;
 
     // The value list

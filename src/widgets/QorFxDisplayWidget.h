@@ -8,7 +8,11 @@
 class QorFxDisplayWidget : public iQorFxWidget
 {
 public:
-    explicit QorFxDisplayWidget (const juce::String& name) : parameterName (name) { setName (name); }
+    explicit QorFxDisplayWidget (const juce::String& name)
+      : parameterName (name)
+    {
+        setName (name);
+    }
 
     juce::String getParameterName() const override { return parameterName; }
     int getParameterID() override { return parameterID; }

@@ -10,9 +10,9 @@ class QorFxLed : public QorFxDisplayWidget, public juce::ChangeBroadcaster, priv
 public:
     /** The caption (right-aligned, 32 pixels wide) is left out when its text is empty. autoOffMode above 0: every
         paint while lit re-arms the one-period timer. */
-    QorFxLed (const juce::String& name, const juce::String& caption, const juce::String& typeface,
-              juce::uint32 colour, float fontSize, int justification, const juce::String& onImageName,
-              const juce::String& offImageName, int autoOffMode);
+    QorFxLed (const juce::String& name, const juce::String& caption, const juce::String& typeface, juce::uint32 colour,
+              float fontSize, int justification, const juce::String& onImageName, const juce::String& offImageName,
+              int autoOffMode);
     ~QorFxLed() override;
 
     void setState (bool on);

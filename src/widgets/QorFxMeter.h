@@ -35,8 +35,8 @@ public:
     /** One tick: polls the level callback, or asks the owner for a level; re-arms unless keepPeriod. */
     void timerCallback() override;
 
-    using juce::Timer::isTimerRunning;
     using juce::Timer::getTimerInterval;
+    using juce::Timer::isTimerRunning;
     using juce::Timer::startTimer;
     using juce::Timer::stopTimer;
 

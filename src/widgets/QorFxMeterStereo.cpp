@@ -28,12 +28,11 @@ double QorFxMeterStereo::nextLevel (double level, double input, double decay) no
     return QorFxMeter::nextLevel (level, input, decay);
 }
 
-QorFxMeterStereo::QorFxMeterStereo (const juce::String& name, const juce::String& caption,
-                                    const juce::String& typeface, juce::uint32 colour, float fontSize, int,
-                                    const juce::String& litImageName, const juce::String& backgroundImageName,
-                                    const juce::String& scaleImageName, const juce::String& pinImageName,
-                                    const juce::String& pinOverImageName, const juce::String& pinDownImageName,
-                                    int scaleOffsetX, int scaleOffsetY)
+QorFxMeterStereo::QorFxMeterStereo (const juce::String& name, const juce::String& caption, const juce::String& typeface,
+                                    juce::uint32 colour, float fontSize, int, const juce::String& litImageName,
+                                    const juce::String& backgroundImageName, const juce::String& scaleImageName,
+                                    const juce::String& pinImageName, const juce::String& pinOverImageName,
+                                    const juce::String& pinDownImageName, int scaleOffsetX, int scaleOffsetY)
   : QorFxDisplayWidget (name),
     updatePeriod (gQOR_FX_METER_UPDATE_RATE_MILLISECONDS),
     labelText (caption),

@@ -42,8 +42,8 @@ public:
     /** One tick: polls the stereo callback and updates both bars; re-arms unless keepPeriod. */
     void timerCallback() override;
 
-    using juce::Timer::isTimerRunning;
     using juce::Timer::getTimerInterval;
+    using juce::Timer::isTimerRunning;
     using juce::Timer::startTimer;
     using juce::Timer::stopTimer;
 

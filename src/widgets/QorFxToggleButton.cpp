@@ -48,8 +48,8 @@ bool QorFxToggleButton::isGroupBitSet (double groupValue, int mask) noexcept
 {
     if (! std::isfinite (groupValue))
         return false;
-    const auto rounded = (juce::int64) WidgetValueMappings::roundHalfEven (
-        juce::jlimit (-2147483648.0, 2147483647.0, groupValue));
+    const auto rounded =
+        (juce::int64) WidgetValueMappings::roundHalfEven (juce::jlimit (-2147483648.0, 2147483647.0, groupValue));
     return (rounded & mask) > 0;
 }
 
@@ -137,7 +137,8 @@ void QorFxToggleButton::setValue (double newValue, bool notify)
     if (toggleGroup.isNotEmpty())
     {
         if (auto* filter = findFilterFor (*this))
-            on = isGroupBitSet (filter->getParameter (PROTOCOL1::getGlobalParameterIDFromName (toggleGroup)), groupMask);
+            on =
+                isGroupBitSet (filter->getParameter (PROTOCOL1::getGlobalParameterIDFromName (toggleGroup)), groupMask);
         value = -1.0;
     }
     else
@@ -189,16 +190,6 @@ void QorFxToggleButton::buttonClicked (juce::Button*)
     sendChangeMessage();
 }
 
-bool QorFxToggleButton::showDialog()
-{
-    if (auto* filter = findFilterFor (*this))
-    {
-        showModifierDialogForModel (this, filter);
-        return true;
-    }
-    return false;
-}
-
 void QorFxToggleButton::mouseDown (const juce::MouseEvent& e)
 {
     if (disabled)
@@ -206,7 +197,7 @@ void QorFxToggleButton::mouseDown (const juce::MouseEvent& e)
 
     // The pop-up click: the right button, or a click with Control held.
     if (modifierID > 199 && (e.mods.isPopupMenu() || e.mods.isCtrlDown()))
-        showDialog();
+        showModifierDialogForModel (this, findFilterFor (*this)); // nothing opens outside an editor
 }
 
 void QorFxToggleButton::timerCallback()

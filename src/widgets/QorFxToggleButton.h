@@ -94,7 +94,6 @@ public:
 private:
     void timerCallback() override;
     void flip();
-    bool showDialog();
 
     juce::String parameterName, labelText;
     int parameterID = -1;

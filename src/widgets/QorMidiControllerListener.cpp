@@ -4,10 +4,11 @@
 #include "widgets/QorFxLabel.h"
 #include "widgets/WidgetValueMappings.h"
 
-QorMidiControllerListener::QorMidiControllerListener (
-    const juce::String& name, const juce::String& caption, const juce::String& captionTypeface,
-    juce::uint32 captionColour, float captionFontHeight, int, const juce::String& readoutImage,
-    const juce::String& readoutTypeface, juce::uint32 readoutColour, float readoutFontHeight, int)
+QorMidiControllerListener::QorMidiControllerListener (const juce::String& name, const juce::String& caption,
+                                                      const juce::String& captionTypeface, juce::uint32 captionColour,
+                                                      float captionFontHeight, int, const juce::String& readoutImage,
+                                                      const juce::String& readoutTypeface, juce::uint32 readoutColour,
+                                                      float readoutFontHeight, int)
   : QorFxDisplayWidget (name),
     updatePeriod (gQOR_FX_METER_UPDATE_RATE_MILLISECONDS),
     labelText (caption),

@@ -13,10 +13,10 @@ class QorMidiControllerListener : public QorFxDisplayWidget, private juce::Timer
 public:
     /** The caption is always left-aligned (captionJustification is not used); the last argument is not used. */
     QorMidiControllerListener (const juce::String& name, const juce::String& caption,
-                               const juce::String& captionTypeface, juce::uint32 captionColour,
-                               float captionFontHeight, int captionJustification, const juce::String& readoutImage,
-                               const juce::String& readoutTypeface, juce::uint32 readoutColour,
-                               float readoutFontHeight, int unused);
+                               const juce::String& captionTypeface, juce::uint32 captionColour, float captionFontHeight,
+                               int captionJustification, const juce::String& readoutImage,
+                               const juce::String& readoutTypeface, juce::uint32 readoutColour, float readoutFontHeight,
+                               int unused);
     ~QorMidiControllerListener() override;
 
     /** Keeps the value (rounded, halves to even) without touching the readout. */
@@ -31,8 +31,8 @@ public:
     /** One tick: shows the callback's number; re-arms with the GUI update period unless keepPeriod. */
     void timerCallback() override;
 
-    using juce::Timer::isTimerRunning;
     using juce::Timer::getTimerInterval;
+    using juce::Timer::isTimerRunning;
     using juce::Timer::startTimer;
     using juce::Timer::stopTimer;
 

@@ -33,7 +33,10 @@ public:
 class TMidiFunctor final : public TIntFunctor
 {
 public:
-    explicit TMidiFunctor (QorFxFilter& f) : filter (f) {}
+    explicit TMidiFunctor (QorFxFilter& f)
+      : filter (f)
+    {
+    }
     int Call() override;
 
 private:

@@ -28,11 +28,11 @@
 #include "presets/PresetManager.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SettingsOncePerProcess.h"
 #include "support/VirtualUnit1.h"
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/ProtocolProxy.h"
-#include "support/SettingsOncePerProcess.h"
 
 #include <gtest/gtest.h>
 

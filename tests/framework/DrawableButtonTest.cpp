@@ -53,10 +53,10 @@ TEST (DrawableButton, TextColourFollowsToggleStateAndButtonState)
         juce::Button::ButtonState state;
         juce::uint32 expected;
     } cases[] = {
-        { false, true, juce::Button::buttonNormal, 1 },  { false, true, juce::Button::buttonOver, 2 },
-        { false, true, juce::Button::buttonDown, 3 },    { false, false, juce::Button::buttonNormal, 4 },
-        { true, true, juce::Button::buttonNormal, 5 },   { true, true, juce::Button::buttonOver, 6 },
-        { true, true, juce::Button::buttonDown, 7 },     { true, false, juce::Button::buttonNormal, 8 },
+        { false, true, juce::Button::buttonNormal, 1 }, { false, true, juce::Button::buttonOver, 2 },
+        { false, true, juce::Button::buttonDown, 3 },   { false, false, juce::Button::buttonNormal, 4 },
+        { true, true, juce::Button::buttonNormal, 5 },  { true, true, juce::Button::buttonOver, 6 },
+        { true, true, juce::Button::buttonDown, 7 },    { true, false, juce::Button::buttonNormal, 8 },
     };
 
     for (const auto& c : cases)

@@ -1,5 +1,5 @@
-#include "framework/LookAndFeel.h"
 #include "framework/PopupMenu.h"
+#include "framework/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 

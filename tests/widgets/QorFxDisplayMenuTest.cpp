@@ -27,10 +27,10 @@ std::unique_ptr<QorFxDisplayMenu> makeMenu (bool library = false, bool indicator
     addImage ("menu-ind-on.png", 12, 12);
     addImage ("menu-ind-off.png", 12, 12);
     return std::make_unique<QorFxDisplayMenu> (
-        "AMP_TYPE", "Type", "", 0xff000000, 12.0f, 33, juce::Rectangle<int> (0, 0, 40, 12), "menu-field.png", 0, 14,
-        "", 0xffffffff, 12.0f, juce::Rectangle<int> (2, 0, 56, 16), 33, "menu-step.png", "menu-step.png",
-        "menu-step.png", 2, 0, "menu-step.png", "menu-step.png", "menu-step.png", 2, 8,
-        indicator ? "menu-ind-on.png" : "", indicator ? "menu-ind-off.png" : "", 14, 2, library);
+        "AMP_TYPE", "Type", "", 0xff000000, 12.0f, 33, juce::Rectangle<int> (0, 0, 40, 12), "menu-field.png", 0, 14, "",
+        0xffffffff, 12.0f, juce::Rectangle<int> (2, 0, 56, 16), 33, "menu-step.png", "menu-step.png", "menu-step.png",
+        2, 0, "menu-step.png", "menu-step.png", "menu-step.png", 2, 8, indicator ? "menu-ind-on.png" : "",
+        indicator ? "menu-ind-off.png" : "", 14, 2, library);
 }
 
 std::unique_ptr<QorFxDisplayMenu> makeMenuWith (std::initializer_list<const char*> texts, int rangeStart = 0)
@@ -104,7 +104,7 @@ TEST (QorFxDisplayMenu, ValuesWrapAtBothEnds)
     {
         int value, rangeStart, count, expected;
     } cases[] = {
-        { 10, 10, 3, 0 }, { 12, 10, 3, 2 }, { 13, 10, 3, 0 }, { 9, 10, 3, 2 }, { -1000000, 10, 3, 2 },
+        { 10, 10, 3, 0 }, { 12, 10, 3, 2 }, { 13, 10, 3, 0 }, { 9, 10, 3, 2 },  { -1000000, 10, 3, 2 },
         { 11, 10, 1, 0 }, { 9, 10, 1, 0 },  { 5, 0, 0, -1 },  { -5, 0, 0, -1 },
     };
     for (const auto& c : cases)
@@ -115,10 +115,9 @@ TEST (QorFxDisplayMenu, ValuesWrapAtBothEnds)
 TEST (QorFxDisplayMenu, SixteenBitValuesStayInsideTheList)
 {
     const std::tuple<double, int, int> cases[] = {
-        { 0.0, 4, 0 },       { 16383.0, 4, 0 }, { 16384.0, 4, 1 },        { 32767.0, 4, 2 },
-        { 65533.0, 4, 3 },   { 65534.0, 4, 3 }, { 65535.0, 4, 3 },        { 1.0e12, 4, 3 },
-        { -300.0, 4, 0 },    { 65534.0, 1, 0 }, { 65534.0, 0, 0 },
-        { std::numeric_limits<double>::infinity(), 4, 3 },
+        { 0.0, 4, 0 },     { 16383.0, 4, 0 }, { 16384.0, 4, 1 }, { 32767.0, 4, 2 },
+        { 65533.0, 4, 3 }, { 65534.0, 4, 3 }, { 65535.0, 4, 3 }, { 1.0e12, 4, 3 },
+        { -300.0, 4, 0 },  { 65534.0, 1, 0 }, { 65534.0, 0, 0 }, { std::numeric_limits<double>::infinity(), 4, 3 },
     };
     for (const auto& [value, count, expected] : cases)
         EXPECT_EQ (QorFxDisplayMenu::indexFor16BitValue (value, count), expected) << value << " of " << count;
@@ -135,8 +134,9 @@ TEST (QorFxDisplayMenu, UnitValuesSelectWithoutEchoAndStepsBroadcast)
     ChangeCounter changes (*menu);
 
     const std::pair<double, const char*> fromUnit[] = {
-        { 13.0, "A" }, { 9.0, "C" }, { 11.5, "C" }, { 10.5, "A" }, { 11.0, "B" },
-        { std::numeric_limits<double>::quiet_NaN(), "B" }, { 1.0e300, "A" },
+        { 13.0, "A" },    { 9.0, "C" },  { 11.5, "C" },
+        { 10.5, "A" },    { 11.0, "B" }, { std::numeric_limits<double>::quiet_NaN(), "B" },
+        { 1.0e300, "A" },
     };
     for (const auto& [value, expected] : fromUnit)
     {

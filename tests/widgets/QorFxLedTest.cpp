@@ -49,7 +49,10 @@ TEST (QorFxLed, AnyValueButZeroLightsIt)
     ChangeCounter changes (*led);
 
     const std::tuple<double, bool, bool> cases[] = {
-        { 0.2, true, true },  { 0.0, false, false }, { -3.0, true, false }, { 1.0e300, true, false },
+        { 0.2, true, true },
+        { 0.0, false, false },
+        { -3.0, true, false },
+        { 1.0e300, true, false },
         { std::numeric_limits<double>::quiet_NaN(), false, false },
     };
     int expectedMessages = 0;

@@ -26,8 +26,8 @@ std::unique_ptr<QorFxMeterStereo> makeMeter()
     lit.clear (lit.getBounds(), juce::Colours::lime);
     juce::ImageCache::addImageToCache (lit, juce::String ("st-lit.png").hashCode64());
     return std::make_unique<QorFxMeterStereo> ("INPUT_LEVEL_METER", "IN", "", 0xffffffff, 10.0f, 0, "st-lit.png",
-                                               "st-bg.png", "st-scale.png", "st-pin.png", "st-pin.png", "st-pin.png",
-                                               0, 12);
+                                               "st-bg.png", "st-scale.png", "st-pin.png", "st-pin.png", "st-pin.png", 0,
+                                               12);
 }
 } // namespace
 

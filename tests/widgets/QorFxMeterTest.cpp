@@ -17,13 +17,15 @@ std::unique_ptr<QorFxMeter> makeMeter()
     juce::Image lit (juce::Image::ARGB, 100, 8, true);
     lit.clear (lit.getBounds(), juce::Colours::lime);
     juce::ImageCache::addImageToCache (lit, juce::String ("meter-lit.png").hashCode64());
-    return std::make_unique<QorFxMeter> ("CPU_METER", "CPU", "", 0xffffffff, 10.0f, 0, "meter-lit.png",
-                                         "meter-bg.png");
+    return std::make_unique<QorFxMeter> ("CPU_METER", "CPU", "", 0xffffffff, 10.0f, 0, "meter-lit.png", "meter-bg.png");
 }
 
 struct FixedLevel : TDoubleFunctor
 {
-    explicit FixedLevel (double& l) : level (l) {}
+    explicit FixedLevel (double& l)
+      : level (l)
+    {
+    }
     double Call() override { return level; }
     double& level;
 };
@@ -39,8 +41,8 @@ TEST (QorFxMeter, RisesAtOnceAndFallsByItsDecay)
     {
         double input, level, fraction;
     } steps[] = {
-        { 0.05, 0.05, 0.5 }, { 0.0, 0.045, 0.45 }, { 0.2, 0.2, 1.0 },   { -1.0, 0.18, 1.0 },
-        { 0.001, 0.162, 1.0 }, { std::numeric_limits<double>::quiet_NaN(), 0.1458, 1.0 },
+        { 0.05, 0.05, 0.5 }, { 0.0, 0.045, 0.45 },  { 0.2, 0.2, 1.0 },
+        { -1.0, 0.18, 1.0 }, { 0.001, 0.162, 1.0 }, { std::numeric_limits<double>::quiet_NaN(), 0.1458, 1.0 },
     };
     for (const auto& s : steps)
     {
@@ -50,7 +52,7 @@ TEST (QorFxMeter, RisesAtOnceAndFallsByItsDecay)
     }
 
     const std::tuple<double, double, double, double> falls[] = {
-        { 0.001, 0.0005, 0.9, 0.0 },  // at or below 0.001 it drops to 0
+        { 0.001, 0.0005, 0.9, 0.0 },   // at or below 0.001 it drops to 0
         { 0.0011, 0.0, 0.9, 0.00099 }, // just above it still decays
         { 0.5, 0.1, 0.0, 0.1 },        // no decay: follows the input down
         { 0.5, 0.7, 0.0, 0.7 },

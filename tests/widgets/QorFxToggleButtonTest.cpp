@@ -51,15 +51,28 @@ TEST (QorFxToggleButton, ValuesFromTheUnitSwitchTheButtonForBothGenerations)
         bool on;
         double reported;
     } cases[] = {
-        { 0, false, 1.0, true, 1.0 },       { 0, false, 0.0, false, 0.0 },     { 0, false, 127.4, true, 1.0 },
-        { 0, false, 126.6, false, 0.0 },    { 0, false, 127.0, true, 1.0 },    { 0, false, 65534.0, true, 1.0 },
-        { 0, true, 0.0, true, 0.0 },        { 0, true, 127.0, false, 1.0 },    { 0, true, 1.0, false, 1.0 },
+        { 0, false, 1.0, true, 1.0 },
+        { 0, false, 0.0, false, 0.0 },
+        { 0, false, 127.4, true, 1.0 },
+        { 0, false, 126.6, false, 0.0 },
+        { 0, false, 127.0, true, 1.0 },
+        { 0, false, 65534.0, true, 1.0 },
+        { 0, true, 0.0, true, 0.0 },
+        { 0, true, 127.0, false, 1.0 },
+        { 0, true, 1.0, false, 1.0 },
         // Values that are not whole are reversed once, like whole ones: 127.4 stands for 1, so a reversed toggle
         // shows it off.
-        { 0, true, 127.4, false, 1.0 },     { 0, true, 126.6, true, 0.0 },
-        { 3, false, 40000.5, true, 1.0 },   { 3, false, 0.5, false, 0.0 },     { 3, false, 32767.5, false, 0.0 },
-        { 3, false, 65534.0, true, 1.0 },   { 3, true, 40000.5, false, 1.0 },  { 3, true, 0.5, true, 0.0 },
-        { 0, false, nan, false, 0.0 },      { 0, true, nan, true, 0.0 },       { 3, false, -1.0e300, true, 1.0 },
+        { 0, true, 127.4, false, 1.0 },
+        { 0, true, 126.6, true, 0.0 },
+        { 3, false, 40000.5, true, 1.0 },
+        { 3, false, 0.5, false, 0.0 },
+        { 3, false, 32767.5, false, 0.0 },
+        { 3, false, 65534.0, true, 1.0 },
+        { 3, true, 40000.5, false, 1.0 },
+        { 3, true, 0.5, true, 0.0 },
+        { 0, false, nan, false, 0.0 },
+        { 0, true, nan, true, 0.0 },
+        { 3, false, -1.0e300, true, 1.0 },
     };
 
     for (const auto& c : cases)
@@ -123,8 +136,13 @@ TEST (QorFxToggleButton, ControllerTogglesReportZeroOr127)
 TEST (QorFxToggleButton, GroupMembersShowOneBitOfTheGroupParameter)
 {
     const std::tuple<double, int, bool> cases[] = {
-        { 5.0, 4, true },  { 3.0, 4, false }, { 4.6, 1, true },   { 4.4, 1, false },
-        { 0.0, 1, false }, { 1.0e300, 4, true }, { std::numeric_limits<double>::quiet_NaN(), 4, false },
+        { 5.0, 4, true },
+        { 3.0, 4, false },
+        { 4.6, 1, true },
+        { 4.4, 1, false },
+        { 0.0, 1, false },
+        { 1.0e300, 4, true },
+        { std::numeric_limits<double>::quiet_NaN(), 4, false },
     };
     for (const auto& [groupValue, mask, on] : cases)
         EXPECT_EQ (QorFxToggleButton::isGroupBitSet (groupValue, mask), on) << groupValue << " & " << mask;
