@@ -17,6 +17,7 @@
 #include "widgets/WidgetValueMappings.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -520,7 +521,7 @@ void QorFxDisplayMenu::buttonClicked (juce::Button* button)
         incrementValue (1);
     else if (button == &upButton)
         decrementValue (1);
-    else if (button == &dropdownButton)
+    else if (button == &dropdownButton && ! std::exchange (popupClickTaken, false))
         showMenu();
 }
 
@@ -569,11 +570,17 @@ void QorFxDisplayMenu::mouseDown (const juce::MouseEvent& e)
     if (disabled)
         return;
 
+    popupClickTaken = false;
+
     if (modifierID > 199)
     {
-        // The pop-up click: the right button, or a click with Control held.
+        // The pop-up click: the right button, or a click with Control held. It belongs to the modifier dialog, so
+        // the field's button, which sees the same click, does not open the value list after it.
         if (e.mods.isPopupMenu() || e.mods.isCtrlDown())
+        {
+            popupClickTaken = e.eventComponent == &dropdownButton;
             showDialog();
+        }
         return;
     }
 

@@ -167,6 +167,7 @@ private:
     bool hasModifier = false;
     bool doubleClicked = false;
     bool disabled = false;
+    bool popupClickTaken = false; // the field's press opened the modifier dialog; its click opens no value list
 
     bool noteNameMode = false;
     int noteOffset = 0;

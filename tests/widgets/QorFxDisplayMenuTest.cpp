@@ -366,6 +366,29 @@ TEST (QorFxDisplayMenu, LibraryIndicatorOpensTheLibraryMenuOnlyStrictlyInside)
     EXPECT_FALSE (menu->showDialog()) << "no editor above, no dialog";
 }
 
+TEST (QorFxDisplayMenu, APopupClickOnTheFieldOpensNoValueListAfterTheModifierDialog)
+{
+    ScriptedDialogsScope scope; // an unscripted value list would fail the test
+    auto menu = makeMenuWith ({ "A", "B", "C" });
+    menu->setModifierID (250);
+    auto& field = menu->getDropdownButton();
+
+    for (const auto mods :
+         { juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier),
+           juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier) })
+    {
+        menu->mouseDown (mouseEvent (*menu, { 5, 20 }, mods).getEventRelativeTo (&field));
+        field.triggerClick();
+        MessageLoop::runFor (30);
+    }
+
+    menu->mouseDown (mouseEvent (*menu, { 5, 20 }).getEventRelativeTo (&field));
+    scope.dialogs.answer (2);
+    field.triggerClick();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return menu->getDisplayText() == "B"; }));
+    EXPECT_FALSE (scope.dialogs.hasUnusedAnswers()) << "a plain click still opens the list";
+}
+
 TEST (QorFxDisplayMenu, PaintsOnlyInsideTheEditor)
 {
     auto menu = makeMenuWith ({ "A" });
