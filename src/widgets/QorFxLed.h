@@ -5,7 +5,7 @@
 
 #include "widgets/QorFxDisplayWidget.h"
 
-class QorFxLed : public QorFxDisplayWidget, public juce::ChangeBroadcaster, private juce::Timer
+class QorFxLed : public QorFxDisplayWidget, public juce::ChangeBroadcaster, public juce::Timer
 {
 public:
     /** The caption (right-aligned, 32 pixels wide) is left out when its text is empty. autoOffMode above 0: every
@@ -29,9 +29,6 @@ public:
 
     /** The end of the lit period: the LED goes dark. */
     void timerCallback() override;
-
-    using juce::Timer::getTimerInterval;
-    using juce::Timer::isTimerRunning;
 
 private:
     void show (bool on);

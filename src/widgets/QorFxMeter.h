@@ -7,7 +7,7 @@
 #include "widgets/QorFxDisplayWidget.h"
 #include "widgets/WidgetFunctors.h"
 
-class QorFxMeter : public QorFxDisplayWidget, private juce::Timer, public juce::ChangeBroadcaster
+class QorFxMeter : public QorFxDisplayWidget, public juce::Timer, public juce::ChangeBroadcaster
 {
 public:
     /** The level after one input: rises to a higher input at once (and follows every input when decay is 0), else
@@ -34,11 +34,6 @@ public:
 
     /** One tick: polls the level callback, or asks the owner for a level; re-arms unless keepPeriod. */
     void timerCallback() override;
-
-    using juce::Timer::getTimerInterval;
-    using juce::Timer::isTimerRunning;
-    using juce::Timer::startTimer;
-    using juce::Timer::stopTimer;
 
     std::unique_ptr<TDoubleFunctor> levelSource; // owned; null: the owner sets the level on each change message
     int updatePeriod;                            // the period the owner starts the timer with, ms

@@ -9,7 +9,7 @@
 #include "widgets/WidgetFunctors.h"
 
 class QorFxMeterStereo : public QorFxDisplayWidget,
-                         private juce::Timer,
+                         public juce::Timer,
                          public juce::ChangeBroadcaster,
                          public juce::ChangeListener
 {
@@ -41,11 +41,6 @@ public:
 
     /** One tick: polls the stereo callback and updates both bars; re-arms unless keepPeriod. */
     void timerCallback() override;
-
-    using juce::Timer::getTimerInterval;
-    using juce::Timer::isTimerRunning;
-    using juce::Timer::startTimer;
-    using juce::Timer::stopTimer;
 
     std::unique_ptr<TDoublePointerFunctor> levelSource; // owned; null: nothing is polled
     int updatePeriod;                                   // the period the owner starts the timer with, ms

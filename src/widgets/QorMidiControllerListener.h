@@ -8,7 +8,7 @@
 #include "widgets/QorFxReadout.h"
 #include "widgets/WidgetFunctors.h"
 
-class QorMidiControllerListener : public QorFxDisplayWidget, private juce::Timer
+class QorMidiControllerListener : public QorFxDisplayWidget, public juce::Timer
 {
 public:
     /** The caption is always left-aligned (captionJustification is not used); the last argument is not used. */
@@ -30,11 +30,6 @@ public:
 
     /** One tick: shows the callback's number; re-arms with the GUI update period unless keepPeriod. */
     void timerCallback() override;
-
-    using juce::Timer::getTimerInterval;
-    using juce::Timer::isTimerRunning;
-    using juce::Timer::startTimer;
-    using juce::Timer::stopTimer;
 
     TIntFunctor* controllerSource = nullptr; // borrowed from the owner, who may share it among listeners
     int updatePeriod;                        // the period the owner starts the timer with, ms
