@@ -141,7 +141,7 @@ QorFxDisplayMenu::QorFxDisplayMenu (
     const juce::String& downImage, const juce::String& downOverImage, const juce::String& downDownImage,
     int downOffsetX, int downOffsetY, const juce::String& indicatorOnName, const juce::String& indicatorOffName,
     int indicatorOffsetX, int indicatorOffsetY, bool library)
-  : parameterName (name),
+  : QorFxBoundWidget (name),
     labelText (caption),
     isLibrary (library),
     opacityEffect (std::make_unique<WidgetDimEffect> (disabledOpacity)),
@@ -152,8 +152,6 @@ QorFxDisplayMenu::QorFxDisplayMenu (
     textJustification (fieldTextJustification),
     textRect (fieldTextRect)
 {
-    setName (name);
-
     if (indicatorOnName.isNotEmpty())
     {
         indicatorOnImage = skinImage (indicatorOnName);

@@ -7,14 +7,14 @@
 // user cabinets into a submenu. Message thread only.
 
 #include "framework/DrawableButton.h"
-#include "widgets/iQorFxWidget.h"
+#include "widgets/QorFxBoundWidget.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
 class AssetDB;
 class WidgetDimEffect;
 
-class QorFxDisplayMenu : public iQorFxWidget, public juce::ChangeBroadcaster, public juce::Button::Listener
+class QorFxDisplayMenu : public QorFxBoundWidget, public juce::ChangeBroadcaster, public juce::Button::Listener
 {
 public:
     /** Where the parts of a menu go: the skin's offsets with negative coordinates moved into the component. */
@@ -91,12 +91,6 @@ public:
     bool libraryUpdated = false; // set by the effect-library menu, read and cleared by the effect editor
 
     // iQorFxWidget
-    juce::String getParameterName() const override { return parameterName; }
-    int getParameterID() override { return parameterID; }
-    int getSecondParameterID() override { return -1; }
-    void setParameterID (int id) override { parameterID = id; }
-    int getModifierID() override { return modifierID; }
-    void setModifierID (int id) override { modifierID = id; }
     int getModifier() override { return modifier; }
     void setModifier (int modifier) override;
     int getEffectID() override { return effectID; }
@@ -148,7 +142,7 @@ private:
     juce::String userCabinetName (int index) const;
     void chooseItem (int itemId);
 
-    juce::String parameterName, labelText;
+    juce::String labelText;
     bool isLibrary;
     AssetDB* libraryDB = nullptr;
     bool libraryLookedUp = false;
@@ -163,7 +157,7 @@ private:
     double realMinimumValue = 0.0, realMaximumValue = 0.0;
     int rangeStart = 0;
 
-    int parameterID = -1, modifierID = -1, modifier = -1, effectID = -1;
+    int modifier = -1, effectID = -1;
     bool hasModifier = false;
     bool doubleClicked = false;
     bool disabled = false;

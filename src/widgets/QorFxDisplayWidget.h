@@ -3,23 +3,16 @@
 // The common answers of the display widgets (LED, meters, controller listener) to the parameter-widget interface:
 // they show a state or a level and edit nothing, so most operations are constant. Message thread only.
 
-#include "widgets/iQorFxWidget.h"
+#include "widgets/QorFxBoundWidget.h"
 
-class QorFxDisplayWidget : public iQorFxWidget
+class QorFxDisplayWidget : public QorFxBoundWidget
 {
 public:
     explicit QorFxDisplayWidget (const juce::String& name)
-      : parameterName (name)
+      : QorFxBoundWidget (name)
     {
-        setName (name);
     }
 
-    juce::String getParameterName() const override { return parameterName; }
-    int getParameterID() override { return parameterID; }
-    int getSecondParameterID() override { return -1; }
-    void setParameterID (int id) override { parameterID = id; }
-    int getModifierID() override { return modifierID; }
-    void setModifierID (int id) override { modifierID = id; }
     int getModifier() override { return -1; }
     void setModifier (int) override {}
     int getEffectID() override { return -1; }
@@ -47,9 +40,4 @@ public:
 
     void mouseDown (const juce::MouseEvent&) override {}
     void resized() override {}
-
-protected:
-    juce::String parameterName;
-    int parameterID = -1;
-    int modifierID = -1;
 };

@@ -60,12 +60,10 @@ QorFxToggleButton::QorFxToggleButton (const juce::String& name, const juce::Stri
                                       const juce::String& imageOn, const juce::String& imageDownOn, int buttonX,
                                       int buttonY, const juce::String& backgroundName,
                                       const juce::String& backgroundOnName)
-  : parameterName (name),
+  : QorFxBoundWidget (name),
     labelText (caption),
     opacityEffect (std::make_unique<WidgetDimEffect> (disabledOpacity))
 {
-    setName (name);
-
     if (labelBounds.getX() < 0)
     {
         imageOffset.x = -labelBounds.getX();

@@ -6,13 +6,13 @@
 // Message thread only.
 
 #include "framework/DrawableButton.h"
-#include "widgets/iQorFxWidget.h"
+#include "widgets/QorFxBoundWidget.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class WidgetDimEffect;
 
-class QorFxToggleButton : public iQorFxWidget,
+class QorFxToggleButton : public QorFxBoundWidget,
                           public juce::ChangeBroadcaster,
                           public juce::Button::Listener,
                           private juce::Timer
@@ -47,12 +47,6 @@ public:
     bool reverse = false; // reversed toggle: value 1 while the button is off
 
     // iQorFxWidget
-    juce::String getParameterName() const override { return parameterName; }
-    int getParameterID() override { return parameterID; }
-    int getSecondParameterID() override { return -1; }
-    void setParameterID (int id) override { parameterID = id; }
-    int getModifierID() override { return modifierID; }
-    void setModifierID (int id) override { modifierID = id; }
     int getModifier() override { return modifier; }
     void setModifier (int modifier) override;
     int getEffectID() override { return effectID; }
@@ -95,13 +89,12 @@ private:
     void timerCallback() override;
     void flip();
 
-    juce::String parameterName, labelText;
-    int parameterID = -1;
+    juce::String labelText;
     juce::String toggleGroup;
     int groupMask = -1;
     bool hasModifier = false;
     double value = -1.0;
-    int modifierID = -1, modifier = -1, effectID = -1;
+    int modifier = -1, effectID = -1;
     juce::Point<int> imageOffset;
     juce::Image backgroundOnImage, backgroundImage;
     nyo::DrawableButton button { "ToggleButton", nyo::DrawableButton::ImageRaw };
