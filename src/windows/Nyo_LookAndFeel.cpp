@@ -3,6 +3,7 @@
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "GlassWindowButton.h"
 #include "core/EngineConstants.h"
+#include "framework/PopupMenu.h"
 #include "framework/TextDrawing.h"
 #include "iViewColourSource.h"
 #include "skins/SkinManager.h"
@@ -257,6 +258,18 @@ void Nyo_LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int
     g.fillAll (findColour (juce::PopupMenu::backgroundColourId));
     g.setColour (menuBorderColour);
     g.drawRect (0, 0, width, height, 1);
+}
+
+void Nyo_LookAndFeel::drawPopupMenuItemWithOptions (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                                    bool isHighlighted, const juce::PopupMenu::Item& item,
+                                                    const juce::PopupMenu::Options&)
+{
+    // An item uses its colours when it was given a text colour; otherwise neither colour is passed.
+    const bool usesColours = item.colour != juce::Colour();
+    const bool hasSubMenu = item.subMenu != nullptr && (item.itemID == 0 || item.subMenu->getNumItems() > 0);
+    drawPopupMenuItem (g, area, item.isSeparator, item.isEnabled, isHighlighted, item.isTicked, hasSubMenu, item.text,
+                       item.shortcutKeyDescription, item.image.get(), usesColours ? &item.colour : nullptr,
+                       usesColours ? nyo::PopupMenu::getBackgroundColour (item) : nullptr);
 }
 
 void Nyo_LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,

@@ -86,6 +86,10 @@ public:
                             bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
                             const juce::String& shortcutKeyText, const juce::Drawable* icon,
                             const juce::Colour* textColour, const juce::Colour* backgroundColour);
+    /** Items with a text colour also take the background colour nyo::PopupMenu::addColouredItem gave them. */
+    void drawPopupMenuItemWithOptions (juce::Graphics&, const juce::Rectangle<int>& area, bool isHighlighted,
+                                       const juce::PopupMenu::Item& item,
+                                       const juce::PopupMenu::Options& options) override;
     /** The skin's menu font at the skin's size; the framework's menu font until a skin with "MenuSkin" was read. */
     juce::Font getPopupMenuFont() override;
     void drawPopupMenuUpDownArrow (juce::Graphics&, int width, int height, bool isScrollUpArrow) override;

@@ -200,6 +200,8 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
               return assets != nullptr && assets->isVisible();
           } },
+        { "look-and-feel that draws coloured popup items",
+          [&window] { return dynamic_cast<Nyo_LookAndFeel*> (&window.getEditor()->getLookAndFeel()) != nullptr; } },
     };
 
     for (const auto& [name, installed] : seams)
