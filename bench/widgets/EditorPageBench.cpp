@@ -26,8 +26,9 @@ void addImage (const juce::String& name, int width, int height)
     juce::ImageCache::addImageToCache (image, name.hashCode64());
 }
 
-/** A page of the editor's size that owns its widgets; it is an editor, inside which value menus paint. */
-struct Page : QorFxComponent
+/** A page of the editor's size that owns its widgets. It stands alone: the editor's start-up (managers, splash,
+    ports) is no part of a repaint, so value menus, which draw only inside the editor, cost here only their check. */
+struct Page : juce::Component
 {
     Page() { setSize (1024, 642); }
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }

@@ -394,7 +394,8 @@ TEST (QorFxDisplayMenu, PaintsOnlyInsideTheEditor)
     auto menu = makeMenuWith ({ "A" });
     EXPECT_EQ (paint (*menu).getPixelAt (30, 20).getAlpha(), 0);
 
-    QorFxComponent editor;
+    WidgetTestSupport::EditorHost host;
+    auto& editor = host.editor();
     editor.addAndMakeVisible (*menu);
     EXPECT_EQ (paint (*menu).getPixelAt (30, 28), juce::Colours::grey) << "the field image";
     editor.removeChildComponent (menu.get());
@@ -406,6 +407,8 @@ TEST (QorFxDisplayMenu, ModifierIndicatorFollowsTheGeneration)
         { 3, 0, false }, { 3, 1, true }, { 0, 0, true }, { 0, -1, false }, { 1, 5, true },
     };
     makeMenu(); // registers the images
+    WidgetTestSupport::EditorHost host;
+    auto& editor = host.editor();
     for (const auto& [model, modifier, attached] : cases)
     {
         gQOR_FX_MODEL_NUM = model;
@@ -419,7 +422,6 @@ TEST (QorFxDisplayMenu, ModifierIndicatorFollowsTheGeneration)
             "menu-step.png", "menu-step.png", 2, 8, "menu-on-red.png", "menu-ind-off.png", -30, 2, false);
         menu->setModifierID (250);
         menu->setModifier (modifier);
-        QorFxComponent editor;
         editor.addAndMakeVisible (*menu);
         const auto at = menu->getLayout().indicator + juce::Point<int> (4, 4);
         EXPECT_EQ (paint (*menu).getPixelAt (at.x, at.y) == juce::Colours::red, attached)
