@@ -2,7 +2,10 @@
 
 #include "framework/SafeFileWriter.h"
 
-BackgroundFileWriter::BackgroundFileWriter() : juce::Thread ("Nyo file writer") {}
+BackgroundFileWriter::BackgroundFileWriter()
+  : juce::Thread ("Nyo file writer")
+{
+}
 
 BackgroundFileWriter::~BackgroundFileWriter()
 {

@@ -38,7 +38,10 @@ TEST_F (BackgroundFileWriterFixture, WritesInOrderAndHandsEachResultToItsCallbac
     const auto a = folder.getChildFile ("a.syx"), b = folder.getChildFile ("b.syx");
     std::vector<juce::String> delivered;
     auto note = [&delivered] (const juce::String& name)
-    { return [&delivered, name] (const juce::Result& result) { delivered.push_back (name + (result.wasOk() ? "" : "!")); }; };
+    {
+        return [&delivered, name] (const juce::Result& result)
+        { delivered.push_back (name + (result.wasOk() ? "" : "!")); };
+    };
 
     writer.write (a, bytes (6487, 1), note ("a1"));
     writer.write (b, bytes (10, 2), note ("b"));
@@ -73,7 +76,8 @@ TEST_F (BackgroundFileWriterFixture, ResultsArriveOnTheMessageLoopWithoutBeingAs
 {
     BackgroundFileWriter writer;
     bool delivered = false;
-    writer.write (folder.getChildFile ("a.syx"), bytes (8, 1), [&delivered] (const juce::Result&) { delivered = true; });
+    writer.write (folder.getChildFile ("a.syx"), bytes (8, 1),
+                  [&delivered] (const juce::Result&) { delivered = true; });
     EXPECT_TRUE (MessageLoop::runUntil ([&delivered] { return delivered; }));
 }
 

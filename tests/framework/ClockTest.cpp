@@ -11,7 +11,8 @@ TEST (Clock, WaitEndsOnTimeWhateverTheSleepOversleeps)
     {
         double start, deadline, oversleep;
     } cases[] = {
-        { 0.0, 90.0, 1.0 }, { 0.0, 1.0, 1.0 }, { 0.3, 1.7, 0.9 }, { 5.0, 5.0, 1.0 }, { 10.0, 4.0, 1.0 }, { 0.0, 2.6, 0.0 },
+        { 0.0, 90.0, 1.0 }, { 0.0, 1.0, 1.0 },  { 0.3, 1.7, 0.9 },
+        { 5.0, 5.0, 1.0 },  { 10.0, 4.0, 1.0 }, { 0.0, 2.6, 0.0 },
     };
 
     for (const auto& c : cases)
