@@ -27,6 +27,10 @@ class PauseRecordingClock final : public Clock
 public:
     double getMillisecondsHiRes() const noexcept override { return system.getMillisecondsHiRes(); }
     void sleepMs (int milliseconds) noexcept override { system.sleepMs (milliseconds); }
+    bool waitForEventMs (juce::WaitableEvent& event, int milliseconds) noexcept override
+    {
+        return system.waitForEventMs (event, milliseconds);
+    }
     void sleepUntilMs (double deadlineMs) noexcept override
     {
         const auto pause = deadlineMs - system.getMillisecondsHiRes();

@@ -44,6 +44,11 @@ void SystemClock::sleepUntilMs (double deadlineMs) noexcept
         [] { std::this_thread::yield(); });
 }
 
+bool SystemClock::waitForEventMs (juce::WaitableEvent& event, int milliseconds) noexcept
+{
+    return event.wait (juce::jmax (0, milliseconds));
+}
+
 double ManualClock::getMillisecondsHiRes() const noexcept
 {
     return nowMs;
@@ -61,6 +66,12 @@ void ManualClock::sleepUntilMs (double deadlineMs) noexcept
     while (current < deadlineMs && ! nowMs.compare_exchange_weak (current, deadlineMs))
     {
     }
+}
+
+bool ManualClock::waitForEventMs (juce::WaitableEvent& event, int milliseconds) noexcept
+{
+    sleepMs (milliseconds);
+    return event.wait (0);
 }
 
 void ManualClock::advanceMs (double milliseconds) noexcept

@@ -3,6 +3,8 @@
 // The time source of everything whose behaviour depends on time (pacing, retries, watchdogs, tap tempo), so that
 // tests can step time instead of sleeping. Any thread.
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <atomic>
 
@@ -22,6 +24,10 @@ public:
         advances to it. */
     virtual void sleepUntilMs (double deadlineMs) noexcept = 0;
 
+    /** Waits up to milliseconds for event (the real clock blocks on it; a test clock advances by the whole time and
+        only looks at it). True when the event was signalled. */
+    virtual bool waitForEventMs (juce::WaitableEvent& event, int milliseconds) noexcept = 0;
+
     /** The clock in use: the installed one, else the system's. */
     static Clock& get() noexcept;
 
@@ -37,6 +43,7 @@ public:
     void sleepMs (int milliseconds) noexcept override;
     /** Sleeps in whole milliseconds while more than spinMarginMs remain, then yields until the deadline. */
     void sleepUntilMs (double deadlineMs) noexcept override;
+    bool waitForEventMs (juce::WaitableEvent& event, int milliseconds) noexcept override;
 
     /** How much of a wait is yielded through rather than slept: the system may oversleep by about this much. */
     static constexpr double spinMarginMs = 1.5;
@@ -66,6 +73,7 @@ public:
     double getMillisecondsHiRes() const noexcept override;
     void sleepMs (int milliseconds) noexcept override;
     void sleepUntilMs (double deadlineMs) noexcept override;
+    bool waitForEventMs (juce::WaitableEvent& event, int milliseconds) noexcept override;
     void advanceMs (double milliseconds) noexcept;
 
 private:
