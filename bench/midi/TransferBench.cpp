@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace
@@ -77,15 +78,11 @@ std::vector<uint8_t> presetImage (int slot, int number)
     workspace; the settings it changes go back afterwards. */
 struct TransferRig
 {
-    struct MessageManagerScope
+    // The asset manager and the message manager stay for the rest of the program: the singletons are made once.
+    struct MessageThread
     {
-        MessageManagerScope() { juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread(); }
-        ~MessageManagerScope()
-        {
-            juce::DeletedAtShutdown::deleteAll();
-            juce::MessageManager::deleteInstance();
-        }
-    } messageManagerScope;
+        MessageThread() { juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread(); }
+    } messageThread;
     int savedModel = gQOR_FX_MODEL_NUM, savedDevice = gQOR_FX_QOR_FX_DEVICE_UID, savedDelay = gQOR_FX_MIDI_BUFFER_DELAY,
         savedCpu = gQOR_FX_MIDI_POLLING_ENABLED_CPU, savedLog = gQOR_FX_MIDI_LOG_ENABLED;
     TestWorkspace workspace;
@@ -103,12 +100,24 @@ struct TransferRig
         gQOR_FX_MIDI_BUFFER_DELAY = pauseMs;
         gQOR_FX_MIDI_POLLING_ENABLED_CPU = 0;
         gQOR_FX_MIDI_LOG_ENABLED = 0;
-        AssetManager::getInstance()->reloadDefaultDBs (true);
+        auto* assets = AssetManager::getInstance();
+        if (assets == nullptr)
+            return;
+        assets->reloadDefaultDBs (true);
         ports.setMidiInputEnabled (portName, true, 1);
         ports.setMidiOutputEnabled (portName, true, 1);
         host = std::make_unique<QorFxMidiProtocol2Host> (ports, nullptr);
-        bank = AssetManager::getInstance()->getQorFxBankDB (0);
+        bank = assets->getQorFxBankDB (0);
         MessageLoop::runUntil ([this] { return bank != nullptr && bank->getNumItems() == 128; }, 10000);
+        // Everything process-wide is made by now: a clean-up registered now runs at exit before the leak checks.
+        static const bool cleanupRegistered = std::atexit (
+                                                  []
+                                                  {
+                                                      juce::DeletedAtShutdown::deleteAll();
+                                                      juce::MessageManager::deleteInstance();
+                                                  })
+                                              == 0;
+        juce::ignoreUnused (cleanupRegistered);
         for (int slot = 0; slot < 128; ++slot)
         {
             const auto image = presetImage (slot, slot);
@@ -149,6 +158,11 @@ template <typename Transfer>
 void measureAgainstPauses (benchmark::State& state, TransferRig& rig, Transfer&& transfer)
 {
     PauseRecordingClock clock;
+    if (rig.bank == nullptr || rig.bank->getNumItems() != 128)
+    {
+        state.SkipWithError ("the unit's bank cache could not be made");
+        return;
+    }
     Clock::install (&clock);
     double transferMs = 0.0, floorMs = 0.0;
     for (auto _ : state)
