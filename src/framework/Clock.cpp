@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <thread>
 
 namespace
 {
@@ -34,6 +35,20 @@ void SystemClock::sleepMs (int milliseconds) noexcept
         juce::Thread::sleep (milliseconds);
 }
 
+void SystemClock::sleepUntilMs (double deadlineMs) noexcept
+{
+    // A thread's sleep may last up to a millisecond (or a scheduler tick) longer than asked, so only the part of the
+    // wait that such an oversleep cannot push past the deadline is slept; the rest is yielded through.
+    waitUntil (
+        deadlineMs, [this] { return getMillisecondsHiRes(); }, [] (int ms) { juce::Thread::sleep (ms); },
+        [] { std::this_thread::yield(); });
+}
+
+bool SystemClock::waitForEventMs (juce::WaitableEvent& event, int milliseconds) noexcept
+{
+    return event.wait (juce::jmax (0, milliseconds));
+}
+
 double ManualClock::getMillisecondsHiRes() const noexcept
 {
     return nowMs;
@@ -43,6 +58,20 @@ void ManualClock::sleepMs (int milliseconds) noexcept
 {
     if (milliseconds > 0)
         advanceMs (milliseconds);
+}
+
+void ManualClock::sleepUntilMs (double deadlineMs) noexcept
+{
+    auto current = nowMs.load();
+    while (current < deadlineMs && ! nowMs.compare_exchange_weak (current, deadlineMs))
+    {
+    }
+}
+
+bool ManualClock::waitForEventMs (juce::WaitableEvent& event, int milliseconds) noexcept
+{
+    sleepMs (milliseconds);
+    return event.wait (0);
 }
 
 void ManualClock::advanceMs (double milliseconds) noexcept

@@ -49,12 +49,15 @@ void PacedMidiOutput::sendBytesNow (const uint8_t* data, int numBytes, bool forc
     const int numPackets = (numBytes + packetBytes - 1) / packetBytes;
     const int pause = juce::jmax (0, pauseMs);
 
+    auto& clock = Clock::get();
     for (int position = 0; position < numBytes; position += packetBytes)
     {
         port->sendPacket (data + position, juce::jmin (packetBytes, numBytes - position));
 
-        if (numPackets > 1)
-            Clock::get().sleepMs (pause);
+        // The pause runs from the moment the packet was handed over and ends on time: a whole-millisecond sleep
+        // would add up to a millisecond to every pause.
+        if (numPackets > 1 && pause > 0)
+            clock.sleepUntilMs (clock.getMillisecondsHiRes() + pause);
     }
 }
 

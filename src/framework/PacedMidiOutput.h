@@ -4,7 +4,7 @@
 // most 256 bytes and pauses after each packet of a message longer than one packet; one lock per output is held for
 // the whole message, so a message sent meanwhile from another thread never falls between two packets. Messages
 // queued with a time leave from the output's own sending thread "Nyo MIDI out". Pauses and times go through the
-// injectable Clock. Any thread may send.
+// injectable Clock; a pause ends within a fraction of a millisecond of its end, never before it. Any thread may send.
 
 #include "framework/MidiPortBackend.h"
 

@@ -339,6 +339,8 @@ void QorFxMIDIProtocol2::sendMultiPartSysEx (const uint8_t* data, int length, in
         stopThread (1000);
     if (! isThreadRunning())
         startThread (juce::Thread::Priority::highest);
+    else
+        transferStarted.signal();
 }
 
 bool QorFxMIDIProtocol2::stopIdleSendingThread()
@@ -368,8 +370,12 @@ void QorFxMIDIProtocol2::run()
         {
             if (lastMessageSent && sinceLast > replyTimeoutMs && ! isTimerRunning (threadStopTimer))
                 startTimer (threadStopTimer, 5);
-            const auto wait = lastMessageSent ? 10.0 : juce::jlimit (1.0, 10.0, delay - sinceLast);
-            Clock::get().sleepMs ((int) wait);
+            // The next message is due exactly delay ms after the last: wait for that moment (not a whole
+            // millisecond past it), in steps of at most 10 ms so that a request to stop is seen soon.
+            if (lastMessageSent)
+                Clock::get().waitForEventMs (transferStarted, 10); // a new transfer wakes it at once
+            else
+                Clock::get().sleepUntilMs (now + juce::jmin (10.0, delay - sinceLast));
             continue;
         }
 

@@ -240,6 +240,7 @@ private:
     int transferChunk = 256;
     std::atomic<double> lastSendMs { 0.0 };
     std::atomic<bool> lastMessageSent { false };
+    juce::WaitableEvent transferStarted; // wakes the sending thread from its idle wait
     std::shared_ptr<PacedMidiOutput> transferOutput;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorFxMIDIProtocol2)

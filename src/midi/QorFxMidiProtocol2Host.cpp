@@ -819,7 +819,10 @@ void QorFxMidiProtocol2Host::handlePresetDump (int error)
     const auto bankEnds = downloadingBank && i == 127;
     if (bankEnds && jobDatabase == nullptr)
         if (auto* unitBank = unitBankDatabase (currentBank))
+        {
+            finishCacheWrites(); // the refresh shows what every slot's write left
             unitBank->refresh (true);
+        }
     if (bankEnds && currentDownloadBank >= 0)
     {
         downloadNextBankFromHardware (currentDownloadBank + 1);

@@ -480,6 +480,7 @@ juce::String QorFxMidiProtocolHost::describeStalledStep() const
 
 void QorFxMidiProtocolHost::stopAllMidiTransfers()
 {
+    finishCacheWrites(); // a job ends with every file it wrote on disk and every failure reported
     stopTimer (watchdogTimer);
 
     jobDatabase = nullptr;
@@ -522,15 +523,30 @@ void QorFxMidiProtocolHost::presetLoadedOrSaved (int slot, bool synced, bool mar
         item->setSysexData (bytes.data(), (int) bytes.size(), false, false);
     item->updateInfoFromData();
     item->getAssetInfo()->presetNumber = number;
-    // A slot whose cache file could not be written is not marked as matching the unit; the database has reported it.
-    if (const auto written = db->savePresetToCacheByBankIndex (slot, slot, false); written.failed())
+
+    // The cache file is written on the writer's thread while the next step goes on. The slot is marked as matching
+    // the unit now; when its file cannot be written, cacheFileWritten takes the mark back and reports the failure.
+    const auto file = db->nameCacheFileByBankIndex (slot);
+    if (markSynced)
+        db->setAssetIsSyncd (slot, true, synced);
+    if (file == juce::File())
+        return;
+    cacheWriter.write (file, std::vector<uint8_t> (item->getSysexData()),
+                       [this, b, slot, synced] (const juce::Result& written)
+                       { cacheFileWritten (b, slot, synced, written); });
+}
+
+void QorFxMidiProtocolHost::cacheFileWritten (int bank, int slot, bool synced, const juce::Result& written)
+{
+    if (written.wasOk())
+        return;
+    lastTransferError = written.getErrorMessage();
+    if (auto* db = unitBankDatabase (bank))
     {
-        lastTransferError = written.getErrorMessage();
+        db->cacheWriteFailedByBankIndex (slot, written);
         if (synced)
             db->refresh (true);
     }
-    else if (markSynced)
-        db->setAssetIsSyncd (slot, true, synced);
 }
 
 void QorFxMidiProtocolHost::cabLoadedOrSaved (int cab, bool synced)
@@ -556,6 +572,7 @@ void QorFxMidiProtocolHost::bankLoadedOrSaved (int bank)
     currentBank = bank;
     for (int slot = 0; slot < numItemFlags; ++slot)
         presetLoadedOrSaved (slot, false, true, -1);
+    finishCacheWrites();
     if (auto* db = unitBankDatabase (bank))
         db->refresh (true);
 }

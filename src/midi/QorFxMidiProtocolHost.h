@@ -10,6 +10,7 @@
 // Threads: message thread (operations, the protocol's change messages, the timers). The protocol's MIDI input thread
 // writes its progress value, which the watchdog only compares; its sending thread reads the progress counts.
 
+#include "framework/BackgroundFileWriter.h"
 #include "midi/MidiLogger.h"
 #include "midi/iQorFxMidiProtocol.h"
 #include "midi/iQorFxMidiProtocolHost.h"
@@ -260,8 +261,15 @@ protected:
     static constexpr int maxPresetDumpRetries = 4;
     juce::String lastTransferError;
 
+    /** Waits for the cache files still being written and settles what each write left (see presetLoadedOrSaved). */
+    void finishCacheWrites() { cacheWriter.deliverFinished(); }
+
 private:
+    void cacheFileWritten (int bank, int slot, bool synced, const juce::Result& written);
+
     bool isShutDown = false;
+    // Writes the unit's preset cache files while the next preset is on its way.
+    BackgroundFileWriter cacheWriter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorFxMidiProtocolHost)
 };

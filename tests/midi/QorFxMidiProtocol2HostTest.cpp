@@ -666,6 +666,47 @@ TEST_F (Host2Fixture, ABankUploadSendsEveryPresetAndMarksTheBankSynced)
     }
 }
 
+// The cache files are written while the next preset goes out: a file that cannot be written must still leave its
+// slot unsynced and be reported, and the unit must still get every preset in order.
+TEST_F (Host2Fixture, APresetWhoseCacheFileCannotBeWrittenIsReportedAndTheUploadGoesOn)
+{
+    auto& cache = bankCache (2);
+    cache.selectAll (false);
+    std::vector<std::vector<uint8_t>> images;
+    for (int slot = 3; slot <= 5; ++slot)
+    {
+        images.push_back (presetImage ((unsigned) slot + 500, 256 + slot));
+        cache.getAsset (slot, AssetTypes::ANY)
+            ->setSysexData (images.back().data(), (int) images.back().size(), true, false);
+        cache.setSelected (slot, true);
+    }
+    const auto locked = cacheFile (2, 4);
+    ASSERT_TRUE (locked.existsAsFile());
+    const auto before = fileBytes (locked);
+    ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0444), 0);
+    dialogs.dialogs.answer (0);
+
+    host->uploadSelectedPresetsToHardware (2, nullptr);
+    const bool ended = MessageLoop::runUntil ([this] { return host->getDownloadTotal() == 0; }, 20000);
+    MessageLoop::runFor (30);
+    ::chmod (locked.getFullPathName().toRawUTF8(), 0644);
+    ASSERT_TRUE (ended);
+
+    EXPECT_EQ (requestsOf (patchStart).size(), 3u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ (unit.getPresetImage (259 + k), images[(size_t) k]) << k;
+    EXPECT_EQ (fileBytes (locked), before);
+    EXPECT_FALSE (cache.getAssetInfo (4, AssetTypes::ANY)->isSyncd);
+    EXPECT_TRUE (host->getLastTransferError().contains ("write-protected")) << host->getLastTransferError();
+    ASSERT_EQ (dialogs.dialogs.getShown().size(), 1u);
+    EXPECT_EQ (dialogs.dialogs.getShown()[0].title, AssetDB::cacheWriteFailedTitle);
+    for (const int slot : { 3, 5 })
+    {
+        EXPECT_TRUE (cache.getAssetInfo (slot, AssetTypes::ANY)->isSyncd) << slot;
+        EXPECT_EQ (fileBytes (cacheFile (2, slot)), images[(size_t) (slot - 3)]) << slot;
+    }
+}
+
 TEST_F (Host2Fixture, ChangedCabinetsAreUploadedUnderTheirOwnNumbers)
 {
     gQOR_FX_TAVO_NUM_CABS_USER = 4;

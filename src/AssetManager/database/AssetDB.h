@@ -170,6 +170,11 @@ public:
         reported and returned. */
     juce::Result savePresetToCacheByBankIndex (int sourceIndex, int targetIndex, bool refreshNow);
     juce::Result saveBankToCache();
+    /** Names slot index's cache file in its item (file name and path) and returns it, for a caller that writes the
+        item's bytes there itself; an empty File when the slot is missing or the database has no folder. */
+    juce::File nameCacheFileByBankIndex (int index);
+    /** Leaves slot index as a failed write of its cache file must: not synced, modified, and the failure reported. */
+    void cacheWriteFailedByBankIndex (int index, const juce::Result& result);
 
     /** Shows a failed write of a cache file through the dialog seam: once, until the whole cache has been written
         again without a failure. */

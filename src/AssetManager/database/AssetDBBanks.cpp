@@ -613,11 +613,7 @@ juce::Result AssetDB::savePresetToCacheByBankIndex (int sourceIndex, int targetI
         target->getAssetInfo()->uid = uid;
     }
 
-    const auto name = utilities->formatPresetNumber (128 * bankNumber + targetIndex, false, false, nullptr) + ".syx";
-    const auto file = AssetFileOps::safeChild (juce::File (dbPath), name);
-    target->getAssetInfo()->fileName = name;
-    target->getAssetInfo()->path = file.getFullPathName();
-
+    const auto file = nameCacheFileByBankIndex (targetIndex);
     auto written = juce::Result::ok();
     if (file != juce::File())
         written = SafeFileWriter::write (file, source->getSysexData().data(), source->getSysexData().size());
@@ -629,14 +625,34 @@ juce::Result AssetDB::savePresetToCacheByBankIndex (int sourceIndex, int targetI
             target->setSysexData (previousBytes.data(), (int) previousBytes.size(), true, false);
             *target->getAssetInfo() = previousInfo;
         }
-        target->getAssetInfo()->isSyncd = false;
-        target->getAssetInfo()->isModified = true;
+        cacheWriteFailedByBankIndex (targetIndex, written);
     }
-    reportCacheWrite (written);
 
     if (refreshNow)
         refresh (true);
     return written;
+}
+
+juce::File AssetDB::nameCacheFileByBankIndex (int index)
+{
+    auto* target = itemAt (index);
+    if (target == nullptr)
+        return {};
+    const auto name = utilities->formatPresetNumber (128 * bankNumber + index, false, false, nullptr) + ".syx";
+    const auto file = AssetFileOps::safeChild (juce::File (dbPath), name);
+    target->getAssetInfo()->fileName = name;
+    target->getAssetInfo()->path = file.getFullPathName();
+    return file;
+}
+
+void AssetDB::cacheWriteFailedByBankIndex (int index, const juce::Result& result)
+{
+    if (auto* target = itemAt (index))
+    {
+        target->getAssetInfo()->isSyncd = false;
+        target->getAssetInfo()->isModified = true;
+    }
+    reportCacheWrite (result);
 }
 
 juce::Result AssetDB::saveBankToCache()
