@@ -39,7 +39,8 @@ enum class ControlKind
     none           // described and profiled, but given no control (the page shows it elsewhere or not at all)
 };
 
-/** Where a parameter belongs on the pages. The mixer roles gather into the "Mixer" section. */
+/** Where a parameter belongs on the pages. The mixer roles gather into the "Mixer" section. A parameter left `normal`
+    whose name ends in "_LEVEL", "_PAN", "_BAL", "_MIX", "_BYPASSMODE", "_GLOBALMIX" or "_BYPASS" takes that role. */
 enum class ParamRole
 {
     normal,
@@ -70,9 +71,13 @@ struct ParamDescription
     const char* maxVal = "";             // configuration "maxVal": text shown for the top value
     ParamRole role = ParamRole::normal;
     ControlKind control = ControlKind::automatic;
-    const char* page = "";        // page the control goes on; empty: the type's first page
-    const char* toggleGroup = ""; // toggles of one group exclude each other ("toggleGroup"); empty: none
-    std::vector<int> variants;    // variants (type parameter values) that show the parameter; empty: all
+    const char* page = "";     // page the control goes on; empty: the type's first page
+    std::vector<int> variants; // variants (type parameter values) that show the parameter; empty: all
+    /** A flag word: one toggle per bit instead of a control of its own; entry b names the parameter that the toggle
+        of bit b shows ("toggleGroup" is this parameter's name, "toggleParameterBit" b). */
+    std::vector<const char*> toggleBits;
+    const char* secondaryParameter = ""; // knob16Bit: the parameter holding the low half ("secondaryParameterName")
+    const char* lockParameter = "";      // knobs: the parameter whose value above 0 disables the knob ("lock")
 };
 
 /** A control that shows something other than one parameter's value: a level meter, a graph monitor, or a listener
