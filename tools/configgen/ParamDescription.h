@@ -58,24 +58,24 @@ struct ParamDescription
     int id = 0;            // parameter id within the effect type
     const char* name = ""; // upper-case parameter name, unique within the generation's configuration
     ParamKind kind = ParamKind::lin;
-    double minimum = 0.0;                // continuous: shown value at raw 0; list without names: first value
-    double maximum = 1.0;                // continuous: shown value at the top raw value; list without names: last value
-    int precision = 0;                   // decimals shown
-    const char* unit = "";               // unit text shown behind the number ("%", "dB", "Hz", "ms" ...)
-    int defaultRaw = 0;                  // default as a raw unit value
-    std::vector<const char*> valueNames; // list: the name of raw value 0, 1, ...; empty: minimum .. maximum by 1
-    bool stringVals = false;             // configuration "stringVals"
-    bool sticky = false;                 // second generation: kept when the effect's type changes
-    int modifierID = 0;                  // configuration "modifierID"
-    const char* minVal = "";             // configuration "minVal": text shown for the bottom value (e.g. "OFF")
-    const char* maxVal = "";             // configuration "maxVal": text shown for the top value
+    double minimum = 0.0;  // continuous: shown value at raw 0; list without names: first value
+    double maximum = 1.0;  // continuous: shown value at the top raw value; list without names: last value
+    int precision = 0;     // decimals shown
+    const char* unit = ""; // unit text shown behind the number ("%", "dB", "Hz", "ms" ...)
+    int defaultRaw = 0;    // default as a raw unit value
+    std::vector<const char*> valueNames {}; // list: the name of raw value 0, 1, ...; empty: minimum .. maximum by 1
+    bool stringVals = false;                // configuration "stringVals"
+    bool sticky = false;                    // second generation: kept when the effect's type changes
+    int modifierID = 0;                     // configuration "modifierID"
+    const char* minVal = "";                // configuration "minVal": text shown for the bottom value (e.g. "OFF")
+    const char* maxVal = "";                // configuration "maxVal": text shown for the top value
     ParamRole role = ParamRole::normal;
     ControlKind control = ControlKind::automatic;
-    const char* page = "";     // page the control goes on; empty: the type's first page
-    std::vector<int> variants; // variants (type parameter values) that show the parameter; empty: all
+    const char* page = "";        // page the control goes on; empty: the type's first page
+    std::vector<int> variants {}; // variants (type parameter values) that show the parameter; empty: all
     /** A flag word: one toggle per bit instead of a control of its own; entry b names the parameter that the toggle
         of bit b shows ("toggleGroup" is this parameter's name, "toggleParameterBit" b). */
-    std::vector<const char*> toggleBits;
+    std::vector<const char*> toggleBits {};
     const char* secondaryParameter = ""; // knob16Bit: the parameter holding the low half ("secondaryParameterName")
     const char* lockParameter = "";      // knobs: the parameter whose value above 0 disables the knob ("lock")
 };
@@ -100,15 +100,15 @@ struct DisplayDescription
 /** One effect type of a unit generation. */
 struct EffectDescription
 {
-    const char* name = "";                    // type name: pool "type", "EditorControls" name, profile "effectType"
-    int typeID = 0;                           // effect type id (the block table's type code)
-    int typeParam = -1;                       // id of the parameter that selects the type (variants); -1 none
-    int bypassParam = -1;                     // id of the bypass parameter; -1 none
-    const char* subtypeParameter = "";        // name of the sub-type selector; empty none
-    const char* subtypeParameterPage = "";    // page showing the sub-type menu
-    bool syncVariantsToType = true;           // one variant per type-parameter value
-    std::vector<const char*> pages;           // page names in order; empty: one page named after the type
-    std::vector<ParamDescription> parameters; // ascending id
-    std::vector<DisplayDescription> displays;
+    const char* name = "";                       // type name: pool "type", "EditorControls" name, profile "effectType"
+    int typeID = 0;                              // effect type id (the block table's type code)
+    int typeParam = -1;                          // id of the parameter that selects the type (variants); -1 none
+    int bypassParam = -1;                        // id of the bypass parameter; -1 none
+    const char* subtypeParameter = "";           // name of the sub-type selector; empty none
+    const char* subtypeParameterPage = "";       // page showing the sub-type menu
+    bool syncVariantsToType = true;              // one variant per type-parameter value
+    std::vector<const char*> pages {};           // page names in order; empty: one page named after the type
+    std::vector<ParamDescription> parameters {}; // ascending id
+    std::vector<DisplayDescription> displays {};
 };
 } // namespace configgen
