@@ -219,6 +219,24 @@ std::vector<ParamDescription> each (int firstId, std::initializer_list<const cha
     return rows;
 }
 
+void setVariants (EffectDescription& type, const std::vector<std::set<int>>& pagesByType)
+{
+    for (auto& p : type.parameters)
+    {
+        if (p.role != ParamRole::normal || p.id == type.typeParam)
+            continue;
+        for (size_t v = 0; v < pagesByType.size(); ++v)
+            if (pagesByType[v].count (p.id) != 0)
+                p.variants.push_back (static_cast<int> (v));
+    }
+}
+
+void addRange (std::set<int>& ids, int from, int to)
+{
+    for (int id = from; id <= to; ++id)
+        ids.insert (id);
+}
+
 void add (std::vector<ParamDescription>& list, std::vector<ParamDescription> rows)
 {
     for (auto& r : rows)

@@ -2,9 +2,6 @@
 
 #include "FirstGenerationRows.h"
 
-#include <array>
-#include <set>
-
 namespace configgen::gen1
 {
 namespace
@@ -103,56 +100,63 @@ EffectDescription delay()
 /** The multi-delay types and the parameters each one's page shows (mixer parameters and the type show on all). */
 void setMultiTapVariants (EffectDescription& t)
 {
-    auto range = [] (std::set<int>& s, int from, int to)
-    {
-        for (int p = from; p <= to; ++p)
-            s.insert (p);
-    };
-    std::array<std::set<int>, 9> used;
-    auto quadBase = [&] (std::set<int>& s)
+    std::vector<std::set<int>> used (9);
+    auto quadBase = [] (std::set<int>& s)
     {
         s.insert ({ 40, 41, 42, 45, 43, 44, 64, 66, 65, 38, 125, 73 });
-        range (s, 0, 11);
-        range (s, 16, 19);
-        range (s, 56, 63);
-        range (s, 20, 27);
-        range (s, 69, 72);
+        addRange (s, 0, 11);
+        addRange (s, 16, 27);
+        addRange (s, 56, 63);
+        addRange (s, 69, 72);
     };
     quadBase (used[0]);
-    range (used[0], 12, 15);
+    addRange (used[0], 12, 15);
     used[0].insert ({ 37, 126 });
     used[1].insert ({ 41, 42, 36, 37, 65, 38, 125, 20, 24, 69 });
-    range (used[1], 0, 11);
-    range (used[1], 16, 19);
+    addRange (used[1], 0, 11);
+    addRange (used[1], 16, 19);
     used[2].insert ({ 41, 42, 47, 36, 37, 39, 65, 38, 125 });
-    range (used[2], 48, 51);
-    range (used[2], 0, 11);
-    range (used[2], 16, 19);
+    addRange (used[2], 48, 51);
+    addRange (used[2], 0, 11);
+    addRange (used[2], 16, 19);
     used[3] = used[2];
     used[3].insert ({ 46, 67 });
-    range (used[3], 52, 55);
+    addRange (used[3], 52, 55);
     quadBase (used[4]);
-    range (used[4], 12, 15);
+    addRange (used[4], 12, 15);
     quadBase (used[5]);
     used[5].insert ({ 74, 75, 92 });
     used[6].insert ({ 76, 77, 85, 83, 81, 84, 86, 91, 87, 88, 89, 90 });
-    range (used[6], 113, 122);
+    addRange (used[6], 113, 122);
     used[7].insert ({ 76, 81, 92, 86, 87, 88, 89, 90, 80, 127 });
     for (int p = 93; p <= 111; p += 2)
         used[7].insert (p);
-    range (used[7], 113, 122);
+    addRange (used[7], 113, 122);
     used[8].insert ({ 40, 45 });
-    range (used[8], 0, 7);
-    range (used[8], 12, 15);
+    addRange (used[8], 0, 7);
+    addRange (used[8], 12, 15);
+    setVariants (t, used);
+}
 
-    for (auto& p : t.parameters)
-    {
-        if (p.role != ParamRole::normal || p.id == t.typeParam)
-            continue;
-        for (int type = 0; type < 9; ++type)
-            if (used[static_cast<size_t> (type)].count (p.id) != 0)
-                p.variants.push_back (type);
-    }
+/** The pitch types and the parameters each one's second page shows; the first page (type, input gain, high cut,
+    source) and the mixer show with every type. */
+void setPitchVariants (EffectDescription& t)
+{
+    std::vector<std::set<int>> used (10);
+    used[0] = { 8, 9, 12, 13, 14, 15, 78, 79 };                                                    // DETUNE
+    used[1] = { 2, 40, 41, 42, 43, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 32, 33, 18, 19, 20, 21 }; // FIXED HARM
+    used[2] = { 40, 42, 43, 8, 9, 5, 6, 7, 21, 39, 3, 4, 12, 13, 14, 15, 16, 17, 32, 33, 44, 81 }; // INTEL HARM
+    addRange (used[2], 45, 51);
+    used[3] = { 1, 2, 20, 21 };                                                                            // CL. WHAMMY
+    used[4] = { 12, 13, 14, 15, 10 };                                                                      // OCTAVE DIV
+    used[5] = { 2, 41, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 32, 33, 30, 31, 34, 35, 18, 19, 37, 36, 29 }; // CRYSTALS
+    used[6] = { 10, 11, 2, 20, 21 };                                                                       // AD. WHAMMY
+    used[7] = { 56, 43, 42, 6, 5, 21, 54, 55, 57, 39, 74, 75, 76, 77, 44, 81 }; // ARPEGGIATOR
+    addRange (used[7], 58, 73);
+    addRange (used[7], 45, 51);
+    used[8] = { 40, 42, 43, 8, 9, 21, 39, 52, 53, 12, 13, 14, 15, 16, 17, 32, 33 }; // CUST. SHIFT
+    used[9] = { 40, 42, 43, 21, 39, 12, 14, 16, 32 };                               // AUTO PITCH
+    setVariants (t, used);
 }
 
 EffectDescription multiTap()
@@ -335,16 +339,11 @@ EffectDescription pitch()
     t.typeID = 17;
     t.typeParam = 0;
     t.bypassParam = 28;
-    t.syncVariantsToType = false;
 
     auto repeats = numbered (55, "PITCH_NUMREPEATS", 1, 31, 32);
     repeats.maxVal = "INFINITE";
     // The tonic has no raw word: the setter keeps it in the model's global tonic, which the custom scale follows.
     auto tonic = namedFrom (81, "PITCH_TONIC", tonicNames, 12, 0);
-    auto customScale1 = numbered (52, "PITCH_CUSTOMSCALE1", 0, 31, 0);
-    customScale1.control = ControlKind::none;
-    auto customScale2 = numbered (53, "PITCH_CUSTOMSCALE2", 0, 31, 0);
-    customScale2.control = ControlKind::none;
 
     // clang-format off
     add (t.parameters, {
@@ -399,8 +398,8 @@ EffectDescription pitch()
                                    "PITCH_NOTE7", "PITCH_NOTE8" },
                              [] (int id, const char* n, int k) { return numbered (id, n, 0, 11, k + 1); }));
     add (t.parameters, {
-        customScale1,
-        customScale2,
+        numbered (52, "PITCH_CUSTOMSCALE1", 0, 31, 0),
+        numbered (53, "PITCH_CUSTOMSCALE2", 0, 31, 0),
         numbered (54, "PITCH_NUMSTEPS", 2, 16, 4),
         repeats,
         onOff (56, "PITCH_ARPRUN", 1),
@@ -425,6 +424,7 @@ EffectDescription pitch()
         tonic,
     });
     // clang-format on
+    setPitchVariants (t);
     return t;
 }
 

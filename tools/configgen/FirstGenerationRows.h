@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <vector>
 
 namespace configgen::gen1
@@ -101,6 +102,13 @@ T pick (std::initializer_list<T> values, int k)
 {
     return values.begin()[k];
 }
+
+/** Gives every normal parameter that some type's page shows the list of those types (entry v of pagesByType holds the
+    ids that type v shows); a parameter no type lists keeps an empty list and shows with every type. */
+void setVariants (EffectDescription& type, const std::vector<std::set<int>>& pagesByType);
+
+/** Adds the ids from .. to to a set of ids. */
+void addRange (std::set<int>& ids, int from, int to);
 
 /** Appends rows to a parameter list. */
 void add (std::vector<ParamDescription>& list, std::vector<ParamDescription> rows);

@@ -360,3 +360,28 @@ TEST_F (ConfigGenFirstGenerationModel, DefaultsAreTheRawValuesOfTheBuiltBlocksAf
     }
     EXPECT_GE (compared, 4 + 13 + 13 + 55); // input gate, output, effects loop, controllers
 }
+
+TEST (ConfigGenFirstGeneration, VariantsFollowTheTypesOwnPages)
+{
+    const std::tuple<int, int, std::vector<int>> cases[] = {
+        { 9, 77, { 6 } },                  // the ten-tap base time
+        { 9, 74, { 5 } },                  // QUAD-SERIES feedback send
+        { 9, 127, { 7 } },                 // RHYTHM TAP's learn switch
+        { 9, 0, { 0, 1, 2, 3, 4, 5, 8 } }, // tap time 1: every four-tap type
+        { 9, 29, {} },                     // the mixer shows with every type
+        { 16, 12, { 1 } },                 // PANNER width
+        { 17, 81, { 2, 7 } },              // the tonic: INTEL HARM and ARPEGGIATOR
+        { 17, 27, {} },                    // input gain is on the first page of every type
+    };
+    for (const auto& [typeID, id, variants] : cases)
+        EXPECT_EQ (parameter (*typeWithId (typeID), id)->variants, variants) << typeID << " " << id;
+    for (const auto& t : table())
+    {
+        if (t.syncVariantsToType)
+            continue;
+        for (const auto& p : t.parameters)
+        {
+            EXPECT_TRUE (p.variants.empty()) << p.name << ": variants of a type that keeps one variant";
+        }
+    }
+}
