@@ -231,6 +231,25 @@ void setVariants (EffectDescription& type, const std::vector<std::set<int>>& pag
     }
 }
 
+void setPages (EffectDescription& type, const std::vector<PageRows>& pages)
+{
+    type.pages.clear();
+    for (const auto& page : pages)
+        type.pages.push_back (page.name);
+    for (auto& p : type.parameters)
+    {
+        if (p.role != ParamRole::normal)
+            continue;
+        for (const auto& page : pages)
+            if (page.ids.count (p.id) != 0)
+                p.page = page.name;
+        if (*p.page == 0)
+            for (const auto& page : pages)
+                if (page.ids.empty())
+                    p.page = page.name;
+    }
+}
+
 void addRange (std::set<int>& ids, int from, int to)
 {
     for (int id = from; id <= to; ++id)

@@ -118,6 +118,8 @@ EffectDescription amp()
     for (auto& p : t.parameters)
         if (p.id != 31 && p.kind != ParamKind::intList)
             p.lockParameter = "DISTORT_GLOBALAMP";
+    // The pages of the unit's own front panel: the main knobs, the power amp, the rest.
+    setPages (t, { { "PG1", { 31, 0, 1, 2, 3, 4, 28 } }, { "PG2", { 20, 16, 24, 19, 5 } }, { "ADV", {} } });
     return t;
 }
 
@@ -150,6 +152,7 @@ EffectDescription cabinet()
         logarithmic (17, "CABINET_DIRFREQ", 1000.0, 10000.0, 0.0, flagged (0x0230, 1)),
     });
     // clang-format on
+    setPages (t, { { "PG1", { 12, 0, 1, 2, 3, 4 } }, { "PG2", {} } });
     return t;
 }
 

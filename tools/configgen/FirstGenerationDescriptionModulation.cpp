@@ -53,6 +53,7 @@ EffectDescription chorus()
         logarithmic (22, "CHORUS_HICUT", 200.0, 20000.0, 20000.0, flagged (0x0230, 1)),
     });
     // clang-format on
+    setPages (t, { { "BASIC", { 0, 1, 2, 3 } }, { "ADV", {} } });
     return t;
 }
 
@@ -90,6 +91,7 @@ EffectDescription flanger()
         logarithmic (22, "FLANGER_HICUT", 200.0, 20000.0, 20000.0, flagged (0x0230, 1)),
     });
     // clang-format on
+    setPages (t, { { "BASIC", { 8, 0, 2, 3, 9, 1 } }, { "ADV", {} } });
     return t;
 }
 
@@ -120,6 +122,7 @@ EffectDescription phaser()
         linear (15, "PHASER_BIAS", 0.1, 2.0, 0.8, flagged (0x0022, 5)),
     });
     // clang-format on
+    setPages (t, { { "BASIC", { 0, 1, 4, 5, 6, 3 } }, { "ADV", {} } });
     return t;
 }
 
@@ -176,6 +179,12 @@ EffectDescription quadChorus()
         logarithmic (45, "QUADCHO_HICUT", 200.0, 20000.0, 20000.0, flagged (0x0230, 1)),
     });
     // clang-format on
+    std::vector<PageRows> pages { { "MSTR", { 0, 1, 2, 3, 4, 5, 35 } } };
+    static const char* const channels[4] = { "CH1", "CH2", "CH3", "CH4" };
+    for (int k = 0; k < 4; ++k)
+        pages.push_back ({ channels[k], { 6 + k, 10 + k, 14 + k, 18 + k, 22 + k, 26 + k, 30 + k } });
+    pages.push_back ({ "ADV", {} });
+    setPages (t, pages);
     return t;
 }
 
@@ -213,6 +222,7 @@ EffectDescription panTremolo()
         bypassWord (14, "TREMOLO_BYPASS"),
     });
     // clang-format on
+    setPages (t, { { "BASIC", { 0, 2, 3, 5, 12 } }, { "ADV", {} } });
     return t;
 }
 
@@ -292,6 +302,7 @@ EffectDescription resonator()
         named (39, "RESONATOR_INPUTMODE", { "MONO", "STEREO" }, 0),
     });
     // clang-format on
+    setPages (t, { { "PG1", { 0, 2 } }, { "PG2", {} } });
     return t;
 }
 
@@ -345,6 +356,9 @@ EffectDescription synth()
         bypassWord (28, "SYNTH_BYPASS"),
     });
     // clang-format on
+    std::set<int> osc2;
+    addRange (osc2, 11, 21);
+    setPages (t, { { "OSC1", {} }, { "OSC2", osc2 } });
     return t;
 }
 
@@ -387,6 +401,10 @@ EffectDescription vocoder()
                              [] (int id, const char* n, int) { return linear (id, n, -1.0, 1.0, 0.0, { 100.0, 0, "" }); }));
     t.parameters.push_back (bypassWord (49, "VOCODER_BYPASS"));
     // clang-format on
+    std::set<int> levels, pans;
+    addRange (levels, 17, 32);
+    addRange (pans, 33, 48);
+    setPages (t, { { "PG1", {} }, { "LEVELS", levels }, { "PANS", pans } });
     return t;
 }
 

@@ -94,6 +94,9 @@ EffectDescription delay()
         tempo (52, "DELAY_LFO2TEMPO"),
     });
     // clang-format on
+    std::set<int> mod { 12, 13, 14, 15, 24, 25, 36, 37 };
+    addRange (mod, 42, 52);
+    setPages (t, { { "PG1", { 0, 23 } }, { "PG2", {} }, { "MOD", mod } });
     return t;
 }
 
@@ -296,6 +299,7 @@ EffectDescription multiTap()
         learn,
     });
     // clang-format on
+    setPages (t, { { "PG1", { 35, 33 } }, { "PG2", {} } });
     setMultiTapVariants (t);
     return t;
 }
@@ -424,6 +428,7 @@ EffectDescription pitch()
         tonic,
     });
     // clang-format on
+    setPages (t, { { "PAGE1", { 0, 27, 38, 80 } }, { "PAGE2", {} } });
     setPitchVariants (t);
     return t;
 }

@@ -87,6 +87,10 @@ EffectDescription multiComp()
         });
         // clang-format on
     }
+    std::set<int> bands[3];
+    for (int band = 0; band < 3; ++band)
+        addRange (bands[band], 2 + 7 * band, 8 + 7 * band);
+    setPages (t, { { "PG1", { 0, 1 } }, { "C1", bands[0] }, { "C2", bands[1] }, { "C3", bands[2] } });
     // clang-format off
     add (t.parameters, {
         mix (23, "MULTICOMP_MIX", 1.0),
@@ -535,6 +539,11 @@ EffectDescription controllers()
         onOff (54, "CONTROLLERS_SEQRUN", 0),
     });
     // clang-format on
+    std::set<int> lfos, envelopes, sequencer { 54 };
+    addRange (lfos, 0, 11);
+    addRange (envelopes, 12, 27);
+    addRange (sequencer, 32, 50);
+    setPages (t, { { "LFO", lfos }, { "ADSR", envelopes }, { "SEQUENCER", sequencer }, { "GENERAL", {} } });
     return t;
 }
 } // namespace

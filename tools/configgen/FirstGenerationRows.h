@@ -107,6 +107,18 @@ T pick (std::initializer_list<T> values, int k)
     ids that type v shows); a parameter no type lists keeps an empty list and shows with every type. */
 void setVariants (EffectDescription& type, const std::vector<std::set<int>>& pagesByType);
 
+/** One page of a type and the ids of the parameters on it; an empty id set takes every parameter no other page
+    names. */
+struct PageRows
+{
+    const char* name;
+    std::set<int> ids;
+};
+
+/** Names the type's pages in order and puts each normal parameter on its page (the mixer roles go to the mixer
+    section whatever their page). */
+void setPages (EffectDescription& type, const std::vector<PageRows>& pages);
+
 /** Adds the ids from .. to to a set of ids. */
 void addRange (std::set<int>& ids, int from, int to);
 
