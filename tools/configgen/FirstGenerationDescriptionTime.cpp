@@ -35,7 +35,6 @@ EffectDescription delay()
     t.typeID = 8;
     t.typeParam = 0;
     t.bypassParam = 22;
-    t.syncVariantsToType = false;
 
     // clang-format off
     add (t.parameters, {
@@ -97,6 +96,19 @@ EffectDescription delay()
     std::set<int> mod { 12, 13, 14, 15, 24, 25, 36, 37 };
     addRange (mod, 42, 52);
     setPages (t, { { "PG1", { 0, 23 } }, { "PG2", {} }, { "MOD", mod } });
+
+    // The second page shows the type's own rows; the LOOPER has its buttons there and no modulation page.
+    std::vector<std::set<int>> used {
+        { 1, 4, 7, 9, 10, 11, 41, 16 },                                        // MONO
+        { 1, 3, 8, 28, 5, 6, 9, 10, 11, 41, 16 },                              // STEREO
+        { 1, 4, 8, 9, 10, 11, 41, 16 },                                        // PING-PONG
+        { 32, 33, 1, 26, 8, 28, 9, 29, 5, 6, 30, 31, 34, 35, 10, 11, 41, 16 }, // DUAL
+        { 1, 4, 7, 39, 40, 9, 38, 10, 11 },                                    // REVERSE
+        {},                                                                    // LOOPER
+    };
+    for (size_t type = 0; type < 5; ++type)
+        used[type].insert (mod.begin(), mod.end());
+    setVariants (t, used);
     return t;
 }
 
