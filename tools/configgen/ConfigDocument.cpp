@@ -17,6 +17,7 @@ constexpr int rowWidth = 12; // half columns: six knobs
 constexpr int rowsPerPage = 3;
 constexpr int rowsBesideMonitor = 2;
 constexpr const char* defaultPage = "Main";
+constexpr int maxNumberedMenuValues = 32;
 
 /** The modifier settings the modifier dialogs address by name: the first generation numbers them as its name table
     does, the second as its modifier records hold them. */
@@ -127,13 +128,15 @@ bool shows (const ParamDescription& p, int variant)
 }
 
 /** The controls of one parameter (a flag word gives one toggle per bit; some give none). */
-std::vector<Control> controlsOf (const ParamDescription& p)
+std::vector<Control> controlsOf (const ParamDescription& p, Generation generation)
 {
     std::vector<Control> controls;
     if (! p.toggleBits.empty())
     {
         for (size_t bit = 0; bit < p.toggleBits.size(); ++bit)
         {
+            if (*p.toggleBits[bit] == 0)
+                continue; // a bit without a switch of its own
             auto c = makeControl ("toggle", labelOf (p.toggleBits[bit]), p.toggleBits[bit]);
             c.xml->setAttribute ("toggleGroup", p.name);
             c.xml->setAttribute ("toggleParameterBit", (int) bit);
@@ -142,7 +145,7 @@ std::vector<Control> controlsOf (const ParamDescription& p)
         return controls;
     }
 
-    const auto type = controlTypeOf (p);
+    const auto type = controlTypeOf (p, generation);
     if (type.isEmpty())
         return controls;
     auto c = makeControl (type, labelOf (p.name), p.name);
@@ -209,7 +212,7 @@ void appendRows (juce::XmlElement& section, std::vector<std::vector<Control>>& r
     }
 }
 
-std::vector<Control> mixerControls (const EffectDescription& e, int variant)
+std::vector<Control> mixerControls (const EffectDescription& e, Generation generation, int variant)
 {
     static constexpr ParamRole order[] = { ParamRole::mix, ParamRole::level, ParamRole::balance, ParamRole::bypassMode,
                                            ParamRole::globalMix };
@@ -217,7 +220,7 @@ std::vector<Control> mixerControls (const EffectDescription& e, int variant)
     for (const auto role : order)
         for (const auto& p : e.parameters)
             if (roleOf (p) == role && shows (p, variant) && p.control != ControlKind::none)
-                for (auto& c : controlsOf (p))
+                for (auto& c : controlsOf (p, generation))
                     controls.push_back (std::move (c));
     return controls;
 }
@@ -283,7 +286,7 @@ std::unique_ptr<juce::XmlElement> buildVariant (const EffectDescription& e, Gene
             if (pageOf (p.page) != pageName || ! shows (p, variant) || isMixer (role) || role == ParamRole::bypass
                 || shownElsewhere.count (p.name) != 0)
                 continue;
-            for (auto& c : controlsOf (p))
+            for (auto& c : controlsOf (p, generation))
                 controls.push_back (std::move (c));
         }
 
@@ -328,7 +331,7 @@ std::unique_ptr<juce::XmlElement> buildVariant (const EffectDescription& e, Gene
         if (hasMixer)
         {
             std::vector<std::vector<Control>> mixerRows;
-            mixerRows.push_back (mixerControls (e, variant));
+            mixerRows.push_back (mixerControls (e, generation, variant));
             if (! mixerRows.front().empty())
                 appendRows (*pageXml->createNewChildElement ("Mixer"), mixerRows);
         }
@@ -373,8 +376,11 @@ std::vector<PoolBlock> poolOf (Generation generation)
 }
 } // namespace
 
-juce::String controlTypeOf (const ParamDescription& p)
+juce::String controlTypeOf (const ParamDescription& p, Generation generation)
 {
+    // A first-generation switch finds its parameter through the model's name table; one the table does not name
+    // gets a value menu instead.
+    const bool switchable = generation == Generation::second || PROTOCOL1::getGlobalParameterIDFromName (p.name) >= 0;
     switch (p.control)
     {
         case ControlKind::none:
@@ -383,11 +389,14 @@ juce::String controlTypeOf (const ParamDescription& p)
         case ControlKind::knob16Bit:
             return "knob";
         case ControlKind::toggle:
-            return "toggle";
-        case ControlKind::reverseToggle:
-            return "reversetoggle";
         case ControlKind::lock:
-            return "toggle";
+            if (switchable)
+                return "toggle";
+            break;
+        case ControlKind::reverseToggle:
+            if (switchable)
+                return "reversetoggle";
+            break;
         case ControlKind::dropdown:
         case ControlKind::automatic:
             break;
@@ -396,7 +405,9 @@ juce::String controlTypeOf (const ParamDescription& p)
     if (p.kind != ParamKind::intList)
         return "knob";
     const int values = numListValues (p);
-    if (values == 2 && p.control == ControlKind::automatic)
+    if (p.valueNames.empty() && values > maxNumberedMenuValues)
+        return "knob"; // a long run of numbers turns like a continuous value
+    if (values == 2 && p.control == ControlKind::automatic && switchable)
         return juce::String (p.valueNames.empty() ? "" : p.valueNames.front()) == "ON" ? "reversetoggle" : "toggle";
     const int longest = longestName (p);
     if (longest <= 4)
@@ -416,7 +427,7 @@ std::unique_ptr<juce::XmlElement> buildEditorControls (const EffectDescription& 
     controls->setAttribute ("typeParameter", typeParameter != nullptr ? typeParameter->name : "");
     controls->setAttribute ("subtypeParameter", e.subtypeParameter);
     controls->setAttribute ("subtypeParameterPage", e.subtypeParameterPage);
-    controls->setAttribute ("syncVariantsToType", e.syncVariantsToType);
+    controls->setAttribute ("syncVariantsToType", e.syncVariantsToType ? "true" : "false");
 
     auto* variants = controls->createNewChildElement ("EffectVariants");
     if (typeParameter != nullptr && e.syncVariantsToType)
@@ -475,9 +486,9 @@ std::unique_ptr<juce::XmlElement> buildConfiguration (const ModelTarget& target,
             if (*p.maxVal != 0)
                 parameter->setAttribute ("maxVal", p.maxVal);
             if (p.stringVals)
-                parameter->setAttribute ("stringVals", true);
+                parameter->setAttribute ("stringVals", "true");
             if (p.sticky)
-                parameter->setAttribute ("sticky", true);
+                parameter->setAttribute ("sticky", "true");
             if (p.modifierID != 0)
                 parameter->setAttribute ("modifierID", p.modifierID);
         }

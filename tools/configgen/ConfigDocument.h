@@ -35,8 +35,9 @@ std::unique_ptr<juce::XmlElement> buildConfiguration (const ModelTarget& target,
 std::unique_ptr<juce::XmlElement> buildEditorControls (const EffectDescription& e, Generation generation);
 
 /** The control type a parameter gets by the rules: "knob" for a continuous value, "toggle" or "reversetoggle" for
-    two values (reversed when the first reads "ON"), else a value menu sized by its longest name. Empty: none. */
-juce::String controlTypeOf (const ParamDescription& p);
+    two values (reversed when the first reads "ON"; first generation: when the model's name table names the
+    parameter), else a value menu sized by its longest name. Empty: none. */
+juce::String controlTypeOf (const ParamDescription& p, Generation generation);
 
 /** The configuration's text as the generator writes it: UTF-8 declaration, attributes wrapped at 60 columns. */
 juce::String toDocumentText (const juce::XmlElement& document);

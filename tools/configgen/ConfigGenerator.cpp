@@ -14,22 +14,34 @@ const std::vector<EffectDescription>& descriptionOf (Generation generation)
     return generation == Generation::first ? firstGenerationDescription() : secondGenerationDescription();
 }
 
-juce::StringArray checkTables()
+juce::StringArray checkTables (const std::vector<EffectDescription>& first,
+                               const std::vector<EffectDescription>& second)
 {
     juce::StringArray problems;
-    problems.addArray (checkDescription (firstGenerationDescription(), Generation::first));
-    problems.addArray (checkDescription (secondGenerationDescription(), Generation::second));
-    problems.addArray (checkGenerationsAgree (firstGenerationDescription(), secondGenerationDescription()));
+    problems.addArray (checkDescription (first, Generation::first));
+    problems.addArray (checkDescription (second, Generation::second));
+    problems.addArray (checkGenerationsAgree (first, second));
     return problems;
+}
+
+juce::StringArray checkTables()
+{
+    return checkTables (firstGenerationDescription(), secondGenerationDescription());
 }
 
 juce::Result generateModel (const ModelTarget& target, const juce::File& outputFolder)
 {
-    if (const auto problems = checkTables(); ! problems.isEmpty())
+    return generateModel (target, firstGenerationDescription(), secondGenerationDescription(), outputFolder);
+}
+
+juce::Result generateModel (const ModelTarget& target, const std::vector<EffectDescription>& first,
+                            const std::vector<EffectDescription>& second, const juce::File& outputFolder)
+{
+    if (const auto problems = checkTables (first, second); ! problems.isEmpty())
         return juce::Result::fail ("The description tables have " + juce::String (problems.size()) + " problems:\n"
                                    + problems.joinIntoString ("\n"));
 
-    const auto& table = descriptionOf (target.generation);
+    const auto& table = target.generation == Generation::first ? first : second;
     const auto configText = toDocumentText (*buildConfiguration (target, table));
 
     // The profiler reads the configuration from a scratch folder laid out as beside the executable.
@@ -41,8 +53,11 @@ juce::Result generateModel (const ModelTarget& target, const juce::File& outputF
         || SafeFileWriter::writeText (scratchConfig, configText).failed())
         return juce::Result::fail ("Could not write " + scratchConfig.getFullPathName());
 
+    // The run depends on timers: one that a loaded machine stalls is run once more.
     juce::String profileText;
     auto result = makeProfile (target, table, scratch, profileText);
+    if (result.failed())
+        result = makeProfile (target, table, scratch, profileText);
     scratch.deleteRecursively();
     if (result.failed())
         return juce::Result::fail (juce::String (target.name) + ": " + result.getErrorMessage());

@@ -13,10 +13,16 @@ namespace configgen
 const std::vector<EffectDescription>& descriptionOf (Generation generation);
 
 /** Every problem of both tables; empty when the generator may write. */
+juce::StringArray checkTables (const std::vector<EffectDescription>& first,
+                               const std::vector<EffectDescription>& second);
 juce::StringArray checkTables();
 
-/** Writes "Configs/<name>/default.qorml" and "Profiles/<name>/default.profile" of one model below outputFolder. Stops
-    before writing anything when the tables have a problem; a failed step leaves earlier files as they were. */
+/** Writes "Configs/<name>/default.qorml" and "Profiles/<name>/default.profile" of one model below outputFolder from
+    the given tables. Stops before writing anything when a table has a problem; a failed step leaves earlier files as
+    they were. */
+juce::Result generateModel (const ModelTarget& target, const std::vector<EffectDescription>& first,
+                            const std::vector<EffectDescription>& second, const juce::File& outputFolder);
+/** The same from the shipped tables. */
 juce::Result generateModel (const ModelTarget& target, const juce::File& outputFolder);
 
 /** All three models, in the order Orla, Brio, Tavo; progress goes to log. */

@@ -87,6 +87,37 @@ juce::String runPrefix (int row)
     return juce::String (PROTOCOL1::GlobalParamMap[row].name).upToFirstOccurrenceOf ("_", true, false);
 }
 
+/** The run of the name table that names a first-generation type's parameters; the effects loop shares the output's
+    record and so its names. */
+juce::String namePrefixOfType (int typeID)
+{
+    static const std::map<int, const char*> prefixes {
+        { 2, "COMP_" },         { 3, "GEQ_" },        { 4, "PEQ_" },       { 5, "DISTORT_" },    { 6, "CABINET_" },
+        { 7, "REVERB_" },       { 8, "DELAY_" },      { 9, "MULTITAP_" },  { 10, "CHORUS_" },    { 11, "FLANGER_" },
+        { 12, "ROTARY_" },      { 13, "PHASER_" },    { 14, "WAH_" },      { 15, "FORMANT_" },   { 16, "TREMOLO_" },
+        { 17, "PITCH_" },       { 18, "FILTER_" },    { 19, "FUZZ_" },     { 20, "ENHANCER_" },  { 21, "OUTPUT_" },
+        { 22, "MIXER_" },       { 23, "FEEDSEND_" },  { 24, "FEEDBACK_" }, { 25, "SYNTH_" },     { 26, "VOCODER_" },
+        { 27, "MEGATAP_" },     { 28, "CROSSOVER_" }, { 29, "GATE_" },     { 30, "RINGMOD_" },   { 31, "MULTICOMP_" },
+        { 32, "QUADCHO_" },     { 33, "RESONATOR_" }, { 34, "VOLUME_" },   { 35, "NOISEGATE_" }, { 36, "OUTPUT_" },
+        { 37, "CONTROLLERS_" },
+    };
+    const auto found = prefixes.find (typeID);
+    return found != prefixes.end() ? found->second : "";
+}
+
+/** Whether the run names a parameter (not its END row) with this number; a number it leaves unnamed may carry a name
+    of the table's own. */
+bool runNamesNumber (const juce::String& prefix, int number)
+{
+    for (int row = 0; row < PROTOCOL1::parameterNamesUsed; ++row)
+    {
+        const juce::String name (PROTOCOL1::GlobalParamMap[row].name);
+        if (name.startsWith (prefix) && ! name.endsWith ("_END") && PROTOCOL1::GlobalParamMap[row].number == number)
+            return true;
+    }
+    return false;
+}
+
 void checkText (juce::StringArray& problems, const juce::String& where, const juce::String& text, Generation generation)
 {
     if (text.isEmpty())
@@ -115,8 +146,14 @@ void checkAsProfiled (juce::StringArray& problems, const EffectDescription& e, c
         if (values < 1)
             problems.add (where + ": a list without values");
         if (top > limit)
-            problems.add (where + ": a list whose top raw value " + juce::String (top)
-                          + " the profiler takes for a continuous parameter");
+        {
+            // A raw word the unit shows as its number reads as a linear value over those numbers, which is what it
+            // is; a list with names must stay a list.
+            if (! p.valueNames.empty())
+                problems.add (where + ": a list whose top raw value " + juce::String (top)
+                              + " the profiler takes for a continuous parameter");
+            return;
+        }
         for (int raw = bottom; raw <= top && values >= 1; ++raw)
         {
             const auto text = shownText (p, raw, generation);
@@ -146,7 +183,9 @@ void checkAsProfiled (juce::StringArray& problems, const EffectDescription& e, c
         problems.add (where + ": described as " + expected + " but the unit's texts read as " + kindName);
     if (shape.unit != juce::String (p.unit))
         problems.add (where + ": the unit's texts give the unit \"" + shape.unit + "\", not \"" + p.unit + "\"");
-    const auto close = [] (double a, double b) { return std::abs (a - b) <= 1e-9 * juce::jmax (1.0, std::abs (b)); };
+    // The unit shows its bottom and top rounded to the parameter's decimals; the profile keeps what it shows.
+    const auto step = std::pow (10.0, -juce::jlimit (0, 9, p.precision));
+    const auto close = [step] (double a, double b) { return std::abs (a - b) <= step / 2 + 1e-9 * std::abs (b); };
     if (kindName == expected && (! close (shape.minimum, p.minimum) || ! close (shape.maximum, p.maximum)))
         problems.add (where + ": the unit's texts give the range " + juce::String (shape.minimum) + " .. "
                       + juce::String (shape.maximum));
@@ -238,7 +277,8 @@ juce::StringArray checkDescription (const std::vector<EffectDescription>& table,
     juce::StringArray problems;
     const auto pooled = poolTypes (generation);
     std::set<int> described;
-    std::map<juce::String, juce::String> typeNames, parameterNames;
+    std::map<juce::String, juce::String> typeNames;
+    std::map<juce::String, std::pair<juce::String, int>> parameterNames;
 
     for (const auto& e : table)
     {
@@ -252,7 +292,6 @@ juce::StringArray checkDescription (const std::vector<EffectDescription>& table,
         typeNames[e.name] = where;
 
         const int words = generation == Generation::second ? secondGenerationWordsPerSet (e.typeID) : 0;
-        juce::String prefix;
         for (size_t i = 0; i < e.parameters.size(); ++i)
         {
             const auto& p = e.parameters[i];
@@ -260,32 +299,32 @@ juce::StringArray checkDescription (const std::vector<EffectDescription>& table,
             if (p.id != (int) i)
                 problems.add (at + ": ids must run 0, 1, 2 ... in order, as the profiler probes them; expected "
                               + juce::String ((int) i));
+            // A name may repeat only for the same number (the effects loop shares the output's parameters), so
+            // that a lookup by name answers one number whichever list it finds first.
             if (juce::String (p.name).isEmpty())
                 problems.add (at + ": no name");
-            else if (auto taken = parameterNames.find (p.name); taken != parameterNames.end())
-                problems.add (at + ": the name is taken by " + taken->second);
-            parameterNames[p.name] = at;
+            else if (auto taken = parameterNames.find (p.name);
+                     taken != parameterNames.end() && taken->second.second != p.id)
+                problems.add (at + ": the name is taken by " + taken->second.first);
+            parameterNames.emplace (p.name, std::make_pair (at, p.id));
 
             if (generation == Generation::second && p.id >= words && ! isUnitStateParameter (e.typeID, p.id))
                 problems.add (at + ": the block keeps only " + juce::String (words) + " words per set");
 
             if (generation == Generation::first)
             {
+                const auto prefix = namePrefixOfType (e.typeID);
                 const auto row = nameTableRow (p.name);
-                if (row < 0)
-                    problems.add (at + ": not in the unit model's name table");
-                else
-                {
-                    if (PROTOCOL1::GlobalParamMap[row].number != p.id)
-                        problems.add (at + ": the name table numbers it "
-                                      + juce::String (PROTOCOL1::GlobalParamMap[row].number));
-                    if (prefix.isEmpty())
-                        prefix = runPrefix (row);
-                    else if (runPrefix (row) != prefix)
-                        problems.add (at + ": the name table lists it under " + runPrefix (row) + ", not " + prefix);
-                }
+                if (row >= 0 && PROTOCOL1::GlobalParamMap[row].number != p.id)
+                    problems.add (at + ": the name table numbers it "
+                                  + juce::String (PROTOCOL1::GlobalParamMap[row].number));
+                if (row >= 0 && runPrefix (row) != prefix)
+                    problems.add (at + ": the name table lists it under " + runPrefix (row) + ", not " + prefix);
+                if (row < 0 && (! juce::String (p.name).startsWith (prefix) || runNamesNumber (prefix, p.id)))
+                    problems.add (at + ": not in the unit model's name table, which names number " + juce::String (p.id)
+                                  + " of " + prefix + " otherwise");
                 for (const auto* bit : p.toggleBits)
-                    if (PROTOCOL1::getGlobalParameterIDFromName (bit) < 0)
+                    if (*bit != 0 && PROTOCOL1::getGlobalParameterIDFromName (bit) < 0)
                         problems.add (at + ": the flag toggle " + juce::String (bit)
                                       + " is not in the unit model's name table");
             }

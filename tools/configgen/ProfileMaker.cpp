@@ -214,7 +214,8 @@ juce::Result makeProfile (const ModelTarget& target, const std::vector<EffectDes
     gQOR_FX_MIDI_BUFFER_DELAY = 0; // the loopback needs no pause between packets
     gQOR_FX_MIDI_BUFFER_SIZE = 256;
     gQOR_FX_SYSEX_ID = makerId;
-    gQOR_FX_MIDI_RESPONSE_TIMEOUT = target.generation == Generation::first ? 20 : 300;
+    // A late reply under load must still count: the second generation's protocol drops what comes after this.
+    gQOR_FX_MIDI_RESPONSE_TIMEOUT = target.generation == Generation::first ? 20 : 1500;
     gQOR_FX_QOR_FX_DEVICE_UID = 1;
     gQOR_FX_MIDI_PARAM_REFRESH_RATE = 1; // every probe value goes out at once, no thinning
     gQOR_FX_MIDI_CHANNEL = 1;

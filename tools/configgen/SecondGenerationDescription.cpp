@@ -18,6 +18,7 @@ namespace configgen
 namespace
 {
 constexpr auto second = Generation::second;
+constexpr int maxWalkedNumbers = 64;
 
 // Names built at run time (spares, cabinets) live here for the life of the process.
 const char* keep (const juce::String& text)
@@ -373,6 +374,28 @@ juce::String prefixOf (const EffectDescription& e)
     return juce::String (e.name).toUpperCase() + "_";
 }
 
+/** A first-generation parameter as the second generation keeps it: continuous values over raw 0 .. 65534 with the
+    same shown default, "16B" values as linear ones, and long runs of plain numbers as linear values (the profiler
+    would otherwise walk every number of every variant). */
+ParamDescription secondGenerationForm (const ParamDescription& p, int id)
+{
+    auto moved = p;
+    moved.id = id;
+    if (moved.kind == ParamKind::intList && moved.valueNames.empty() && numListValues (moved) > maxWalkedNumbers)
+    {
+        moved.kind = ParamKind::lin;
+        moved.precision = 0;
+        moved.defaultRaw = rawForShownValue (moved, (double) p.defaultRaw, second);
+        return moved;
+    }
+    if (moved.kind == ParamKind::intList)
+        return moved;
+    if (moved.kind == ParamKind::b16)
+        moved.kind = ParamKind::lin;
+    moved.defaultRaw = rawForShownValue (moved, shownValue (p, p.defaultRaw, Generation::first), second);
+    return moved;
+}
+
 EffectDescription derived (const EffectDescription& first)
 {
     EffectDescription e = first;
@@ -389,11 +412,7 @@ EffectDescription derived (const EffectDescription& first)
     std::map<int, ParamDescription> byId;
     for (const auto& p : first.parameters)
         if (const auto id = remap (p.id); id >= 0)
-        {
-            auto moved = p;
-            moved.id = id;
-            byId[id] = moved;
-        }
+            byId[id] = secondGenerationForm (p, id);
 
     if (first.typeID == 5)
     {
