@@ -35,8 +35,6 @@ ParamDescription withRole (ParamDescription p, ParamRole role)
     p.role = role;
     return p;
 }
-
-const std::vector<const char*> offOn { "OFF", "ON" };
 } // namespace
 
 Shown flagged (int flags, double factor)
@@ -110,7 +108,7 @@ ParamDescription numbered (int id, const char* name, int lo, int hi, int def)
 
 ParamDescription onOff (int id, const char* name, int def)
 {
-    return named (id, name, offOn, def);
+    return namedFrom (id, name, PROTOCOL1::onoffStr, 2, def);
 }
 
 ParamDescription tempo (int id, const char* name, int def)
