@@ -22,8 +22,10 @@ ParamDescription continuous (int id, const char* name, ParamKind kind, double lo
     p.id = id;
     p.name = name;
     p.kind = kind;
-    p.minimum = lo * shown.factor;
-    p.maximum = hi * shown.factor;
+    // The unit shows the ends with the parameter's decimals, and so does the description.
+    const double scale = std::pow (10.0, shown.precision);
+    p.minimum = std::round (lo * shown.factor * scale) / scale;
+    p.maximum = std::round (hi * shown.factor * scale) / scale;
     p.precision = shown.precision;
     p.unit = shown.unit;
     p.defaultRaw = raw;
@@ -165,7 +167,8 @@ ParamDescription bypassWord (int id, const char* name)
 
 ParamDescription hidden (int id, const char* name, int defRaw)
 {
-    auto p = numbered (id, name, 0, 254, defRaw);
+    // A raw word of 255 values reads as a continuous parameter: the profiler takes only lists up to 253 for lists.
+    auto p = continuous (id, name, ParamKind::lin, 0.0, 254.0, std::clamp (defRaw, 0, 254), { 1.0, 0, "" });
     p.control = ControlKind::none;
     return p;
 }

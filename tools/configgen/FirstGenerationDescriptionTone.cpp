@@ -432,7 +432,7 @@ EffectDescription volumePan()
     t.typeID = 34;
     t.bypassParam = 3;
 
-    // The unit's name table has no name for the bypass mode (6); this one is ours.
+    // Raw word 6 (the bypass mode) has no name in the unit's name table, so it stays out.
     // clang-format off
     add (t.parameters, {
         linear (0, "VOLUME_LEVEL", 0.001, 1.0, 1.0, percent),
@@ -441,7 +441,6 @@ EffectDescription volumePan()
         bypassWord (3, "VOLUME_BYPASS"),
         linear (4, "VOLUME_PANL", -1.0, 1.0, -1.0, { 100.0, 0, "" }),
         linear (5, "VOLUME_PANR", -1.0, 1.0, 1.0, { 100.0, 0, "" }),
-        bypassMode2 (6, "VOLUME_BYPASSMODE"),
     });
     // clang-format on
     return t;
