@@ -292,16 +292,28 @@ constexpr MemberAlias memberAliases[] = {
 };
 // clang-format on
 
+/** Members that the unit's name table lists but whose setters ignore them: a modifier on them would do nothing. */
+constexpr const char* ignoredMembers[] = {
+    "COMP_MIXCTRL",     "GEQ_MIXCTRL",     "PEQ_MIXCTRL",        "MULTICOMP_MIXCTRL",
+    "WAH_MIXCTRL",      "GATE_MIXCTRL",    "CROSSOVER_MIXCTRL",  "ENHANCER_WIDTHCTRL",
+    "DISTORT_BASSCTRL", "DISTORT_MIDCTRL", "DISTORT_TREBLECTRL",
+};
+
 /** The modifier address of a parameter: its modifier-driven member (200 and up), 255 for a bypass mode (a modifier
-    on it switches the block's bypass), 0 when nothing can drive it. */
+    on it switches the block's bypass), 0 when nothing can drive it or it has no control to show a modifier on. */
 int modifierAddress (const ParamDescription& p)
 {
     if (p.role == ParamRole::bypassMode)
         return 255;
+    if (p.control == ControlKind::none)
+        return 0;
     std::string member = std::string (p.name) + "CTRL";
     for (const auto& alias : memberAliases)
         if (std::string (alias.parameter) == p.name)
             member = alias.member;
+    for (const auto* ignored : ignoredMembers)
+        if (member == ignored)
+            return 0;
     const int number = PROTOCOL1::getGlobalParameterIDFromName (member);
     return number >= 200 && number < 256 ? number : 0;
 }

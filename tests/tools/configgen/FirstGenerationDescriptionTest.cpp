@@ -287,7 +287,9 @@ TEST (ConfigGenFirstGeneration, BypassModesAndMembersGiveTheModifierAddress)
     const std::tuple<int, int, int> cases[] = {
         { 5, 1, 203 },   // DISTORT_DRIVE -> DISTORT_DRIVECTRL
         { 5, 21, 201 },  // DISTORT_LEVEL -> DISTORT_LEVELCTRL
-        { 5, 2, 204 },   // DISTORT_BASS -> DISTORT_BASSCTRL
+        { 5, 2, 0 },     // DISTORT_BASSCTRL exists, but the amp's setter ignores it
+        { 2, 11, 0 },    // so does the compressor's for COMP_MIXCTRL
+        { 3, 8, 0 },     // GEQ_MIX has no control
         { 9, 33, 203 },  // MULTITAP_INGAIN -> MULTITAP_GAINCTRL
         { 17, 56, 211 }, // PITCH_ARPRUN -> PTICH_RUNCTRL
         { 18, 5, 204 },  // FILTER_BAL -> FILTER_PANCTRL
