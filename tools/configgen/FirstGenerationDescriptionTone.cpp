@@ -82,7 +82,7 @@ EffectDescription multiComp()
             logarithmic (first + 2, n[2], 10.0, 1000.0, 100.0, { 1.0, 0, "" }),
             logarithmic (first + 3, n[3], 1.0, 100.0, 10.0, { 1.0, 1, "" }),
             linear (first + 4, n[4], -20.0, 20.0, 6.0, decibel),
-            named (first + 5, n[5], { "RMS", "PEAK" }, 0),
+            numbered (first + 5, n[5], 0, 1, 0), // detector mode: the unit shows no names
             named (first + 6, n[6], { "OFF", "MUTE" }, 0),
         });
         // clang-format on
