@@ -22,8 +22,10 @@ ParamDescription continuous (int id, const char* name, ParamKind kind, double lo
     p.id = id;
     p.name = name;
     p.kind = kind;
-    p.minimum = lo * shown.factor;
-    p.maximum = hi * shown.factor;
+    // The unit shows the ends with the parameter's decimals, and so does the description.
+    const double scale = std::pow (10.0, shown.precision);
+    p.minimum = std::round (lo * shown.factor * scale) / scale;
+    p.maximum = std::round (hi * shown.factor * scale) / scale;
     p.precision = shown.precision;
     p.unit = shown.unit;
     p.defaultRaw = raw;
@@ -35,8 +37,6 @@ ParamDescription withRole (ParamDescription p, ParamRole role)
     p.role = role;
     return p;
 }
-
-const std::vector<const char*> offOn { "OFF", "ON" };
 } // namespace
 
 Shown flagged (int flags, double factor)
@@ -110,7 +110,7 @@ ParamDescription numbered (int id, const char* name, int lo, int hi, int def)
 
 ParamDescription onOff (int id, const char* name, int def)
 {
-    return named (id, name, offOn, def);
+    return namedFrom (id, name, PROTOCOL1::onoffStr, 2, def);
 }
 
 ParamDescription tempo (int id, const char* name, int def)
@@ -167,7 +167,8 @@ ParamDescription bypassWord (int id, const char* name)
 
 ParamDescription hidden (int id, const char* name, int defRaw)
 {
-    auto p = numbered (id, name, 0, 254, defRaw);
+    // A raw word of 255 values reads as a continuous parameter: the profiler takes only lists up to 253 for lists.
+    auto p = continuous (id, name, ParamKind::lin, 0.0, 254.0, std::clamp (defRaw, 0, 254), { 1.0, 0, "" });
     p.control = ControlKind::none;
     return p;
 }
@@ -291,16 +292,28 @@ constexpr MemberAlias memberAliases[] = {
 };
 // clang-format on
 
+/** Members that the unit's name table lists but whose setters ignore them: a modifier on them would do nothing. */
+constexpr const char* ignoredMembers[] = {
+    "COMP_MIXCTRL",     "GEQ_MIXCTRL",     "PEQ_MIXCTRL",        "MULTICOMP_MIXCTRL",
+    "WAH_MIXCTRL",      "GATE_MIXCTRL",    "CROSSOVER_MIXCTRL",  "ENHANCER_WIDTHCTRL",
+    "DISTORT_BASSCTRL", "DISTORT_MIDCTRL", "DISTORT_TREBLECTRL",
+};
+
 /** The modifier address of a parameter: its modifier-driven member (200 and up), 255 for a bypass mode (a modifier
-    on it switches the block's bypass), 0 when nothing can drive it. */
+    on it switches the block's bypass), 0 when nothing can drive it or it has no control to show a modifier on. */
 int modifierAddress (const ParamDescription& p)
 {
     if (p.role == ParamRole::bypassMode)
         return 255;
+    if (p.control == ControlKind::none)
+        return 0;
     std::string member = std::string (p.name) + "CTRL";
     for (const auto& alias : memberAliases)
         if (std::string (alias.parameter) == p.name)
             member = alias.member;
+    for (const auto* ignored : ignoredMembers)
+        if (member == ignored)
+            return 0;
     const int number = PROTOCOL1::getGlobalParameterIDFromName (member);
     return number >= 200 && number < 256 ? number : 0;
 }

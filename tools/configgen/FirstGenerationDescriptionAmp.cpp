@@ -166,7 +166,8 @@ EffectDescription drive()
     t.syncVariantsToType = false;
 
     // Defaults of the cuts, the clip type, the bias and the slew are the first drive type's (RAT DIST), which the
-    // set-up loads last. Parameters 12 .. 15 (the equaliser after the clipper) have no names in the unit's name table; these are ours.
+    // set-up loads last. Raw words 12 .. 15 (the equaliser after the clipper) have no names in the unit's name table,
+    // so neither a page layout nor the profile can name them: they stay out.
     // clang-format off
     add (t.parameters, {
         namedFrom (0, "FUZZ_TYPE", driveTypes, 22, 0),
@@ -181,10 +182,6 @@ EffectDescription drive()
         logarithmic (9, "FUZZ_HICUT", 200.0, 20000.0, 15000.0, hertz),
         namedFrom (10, "FUZZ_CLIPTYPE", clipTypes, 8, 6),
         linear (11, "FUZZ_BIAS", -1.0, 1.0, 0.05),
-        linear (12, "FUZZ_EQLOW", -12.0, 12.0, 0.0, decibel),
-        linear (13, "FUZZ_EQMID", -12.0, 12.0, 0.0, decibel),
-        logarithmic (14, "FUZZ_EQFREQ", 200.0, 2000.0, 636.0, hertz),
-        linear (15, "FUZZ_EQHIGH", -12.0, 12.0, 0.0, decibel),
     });
     // clang-format on
     return t;

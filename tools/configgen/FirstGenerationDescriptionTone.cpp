@@ -82,7 +82,7 @@ EffectDescription multiComp()
             logarithmic (first + 2, n[2], 10.0, 1000.0, 100.0, { 1.0, 0, "" }),
             logarithmic (first + 3, n[3], 1.0, 100.0, 10.0, { 1.0, 1, "" }),
             linear (first + 4, n[4], -20.0, 20.0, 6.0, decibel),
-            named (first + 5, n[5], { "RMS", "PEAK" }, 0),
+            numbered (first + 5, n[5], 0, 1, 0), // detector mode: the unit shows no names
             named (first + 6, n[6], { "OFF", "MUTE" }, 0),
         });
         // clang-format on
@@ -432,7 +432,7 @@ EffectDescription volumePan()
     t.typeID = 34;
     t.bypassParam = 3;
 
-    // The unit's name table has no name for the bypass mode (6); this one is ours.
+    // Raw word 6 (the bypass mode) has no name in the unit's name table, so it stays out.
     // clang-format off
     add (t.parameters, {
         linear (0, "VOLUME_LEVEL", 0.001, 1.0, 1.0, percent),
@@ -441,7 +441,6 @@ EffectDescription volumePan()
         bypassWord (3, "VOLUME_BYPASS"),
         linear (4, "VOLUME_PANL", -1.0, 1.0, -1.0, { 100.0, 0, "" }),
         linear (5, "VOLUME_PANR", -1.0, 1.0, 1.0, { 100.0, 0, "" }),
-        bypassMode2 (6, "VOLUME_BYPASSMODE"),
     });
     // clang-format on
     return t;

@@ -90,16 +90,17 @@ TEST (ConfigGenFirstGeneration, DescribesEveryPoolTypeOnceWithTheModelsTypeCodes
 
 TEST (ConfigGenFirstGeneration, ParameterIdsRunDenselyOverTheModelsRawWords)
 {
-    // Every raw word of a block is a parameter 0 .. count - 1; two types add one setter-only number right after
-    // (the pitch tonic, the multi-delay's tap-learn switch). The profiler probes ids 0 .. list size - 1, so a gap
-    // or a missing word would shift every later parameter.
-    const std::map<int, int> setterOnlyExtra { { 17, 1 }, { 9, 1 } };
+    // Every raw word of a block is a parameter 0 .. count - 1. Two types add one setter-only number right after (the
+    // pitch tonic, the multi-delay's tap-learn switch); two end early, before raw words that the unit's name table
+    // leaves unnamed (the drive's equaliser, the volume's bypass mode). The profiler probes ids 0 .. list size - 1,
+    // so a gap or a missing word would shift every later parameter.
+    const std::map<int, int> countChange { { 17, 1 }, { 9, 1 }, { 19, -4 }, { 34, -1 } };
     for (const auto& entry : PROTOCOL1::pool)
     {
         const auto* type = typeWithId (entry.type);
         ASSERT_NE (type, nullptr) << entry.record;
         SCOPED_TRACE (type->name);
-        const int extra = setterOnlyExtra.count (entry.type) != 0 ? setterOnlyExtra.at (entry.type) : 0;
+        const int extra = countChange.count (entry.type) != 0 ? countChange.at (entry.type) : 0;
         const int expectedCount = entry.type == 37 ? 55 : entry.rawWords + extra; // the controllers' own array
         ASSERT_EQ (static_cast<int> (type->parameters.size()), expectedCount);
         for (size_t i = 0; i < type->parameters.size(); ++i)
@@ -168,6 +169,7 @@ TEST (ConfigGenFirstGeneration, RangesDefaultsAndCrossReferencesAreSane)
                             EXPECT_TRUE (n != nullptr && *n != 0) << "empty value name";
                     }
                     EXPECT_LT (p.minimum, p.maximum);
+                    EXPECT_LE (p.maximum, 253.0) << "the profiler takes a top of 254 for a continuous parameter";
                     EXPECT_GE (p.defaultRaw, p.minimum);
                     EXPECT_LE (p.defaultRaw, p.maximum);
                     break;
@@ -285,7 +287,9 @@ TEST (ConfigGenFirstGeneration, BypassModesAndMembersGiveTheModifierAddress)
     const std::tuple<int, int, int> cases[] = {
         { 5, 1, 203 },   // DISTORT_DRIVE -> DISTORT_DRIVECTRL
         { 5, 21, 201 },  // DISTORT_LEVEL -> DISTORT_LEVELCTRL
-        { 5, 2, 204 },   // DISTORT_BASS -> DISTORT_BASSCTRL
+        { 5, 2, 0 },     // DISTORT_BASSCTRL exists, but the amp's setter ignores it
+        { 2, 11, 0 },    // so does the compressor's for COMP_MIXCTRL
+        { 3, 8, 0 },     // GEQ_MIX has no control
         { 9, 33, 203 },  // MULTITAP_INGAIN -> MULTITAP_GAINCTRL
         { 17, 56, 211 }, // PITCH_ARPRUN -> PTICH_RUNCTRL
         { 18, 5, 204 },  // FILTER_BAL -> FILTER_PANCTRL
