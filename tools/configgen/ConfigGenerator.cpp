@@ -75,6 +75,26 @@ juce::Result generateModel (const ModelTarget& target, const std::vector<EffectD
     return juce::Result::ok();
 }
 
+juce::Result generateConfigurations (const juce::File& outputFolder,
+                                     const std::function<void (const juce::String&)>& log)
+{
+    if (const auto problems = checkTables(); ! problems.isEmpty())
+        return juce::Result::fail ("The description tables have " + juce::String (problems.size()) + " problems:\n"
+                                   + problems.joinIntoString ("\n"));
+    for (const auto& target : modelTargets)
+    {
+        const auto file =
+            outputFolder.getChildFile ("Configs").getChildFile (target.name).getChildFile ("default.qorml");
+        if (! file.getParentDirectory().createDirectory())
+            return juce::Result::fail ("Could not create " + file.getParentDirectory().getFullPathName());
+        const auto text = toDocumentText (*buildConfiguration (target, descriptionOf (target.generation)));
+        if (auto written = SafeFileWriter::writeText (file, text); written.failed())
+            return written;
+        log (juce::String (target.name) + ": configuration written");
+    }
+    return juce::Result::ok();
+}
+
 juce::Result generateAll (const juce::File& outputFolder, const std::function<void (const juce::String&)>& log)
 {
     for (const auto& target : modelTargets)

@@ -25,6 +25,10 @@ juce::Result generateModel (const ModelTarget& target, const std::vector<EffectD
 /** The same from the shipped tables. */
 juce::Result generateModel (const ModelTarget& target, const juce::File& outputFolder);
 
+/** The configurations of all three models alone, checked first as generateModel checks. */
+juce::Result generateConfigurations (const juce::File& outputFolder,
+                                     const std::function<void (const juce::String&)>& log);
+
 /** All three models, in the order Orla, Brio, Tavo; progress goes to log. */
 juce::Result generateAll (const juce::File& outputFolder, const std::function<void (const juce::String&)>& log);
 } // namespace configgen

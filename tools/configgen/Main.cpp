@@ -1,8 +1,11 @@
 // qe_configgen: writes the shipped model configurations and parameter profiles.
 //
 //     qe_configgen <resources folder>
+//     qe_configgen --configs-only <resources folder>
 //
-// writes Configs/<model>/default.qorml and Profiles/<model>/default.profile for Orla, Brio and Tavo below the folder.
+// writes Configs/<model>/default.qorml and Profiles/<model>/default.profile for Orla, Brio and Tavo below the folder;
+// with --configs-only the configurations alone, in a second, for a change that touches only the pages (the parameter
+// lists, which the profiles follow, must stay as they are).
 // It touches no user settings: the settings it would read and write go to a scratch home of its own.
 
 #include "ConfigGenerator.h"
@@ -16,9 +19,10 @@
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    const bool configsOnly = argc == 3 && juce::String (argv[1]) == "--configs-only";
+    if (argc != 2 && ! configsOnly)
     {
-        std::cerr << "usage: qe_configgen <resources folder>\n";
+        std::cerr << "usage: qe_configgen [--configs-only] <resources folder>\n";
         return 2;
     }
 
@@ -32,9 +36,11 @@ int main (int argc, char** argv)
     int status = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
-        const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
+        const auto output =
+            juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[argc - 1]));
+        const auto log = [] (const juce::String& line) { std::cout << line << std::endl; };
         const auto result =
-            configgen::generateAll (output, [] (const juce::String& line) { std::cout << line << std::endl; });
+            configsOnly ? configgen::generateConfigurations (output, log) : configgen::generateAll (output, log);
         if (result.failed())
         {
             std::cerr << result.getErrorMessage() << std::endl;

@@ -381,6 +381,7 @@ ParamDescription secondGenerationForm (const ParamDescription& p, int id)
 {
     auto moved = p;
     moved.id = id;
+    moved.toggleBits.clear(); // bit switches find their flag word through the first generation's name table only
     if (moved.kind == ParamKind::intList && moved.valueNames.empty() && numListValues (moved) > maxWalkedNumbers)
     {
         moved.kind = ParamKind::lin;

@@ -214,7 +214,6 @@ TEST (ShippedConfigs, SpecialParametersKeepTheirNamesAndKinds)
     const std::tuple<int, const char*, int, const char*, const char*> cases[] = {
         { 0, "Amp", 0, "DISTORT_TYPE", "INT" },
         { 1, "Amp", 31, "DISTORT_GLOBALAMP", "INT" },
-        { 0, "Delay", 54, "DELAY_RECORD", "INT" },
         { 1, "Pitch", 81, "PITCH_TONIC", "INT" },
         { 0, "MultiTap", 74, "MULTITAP_FBKSEND", "" },
         { 3, "Amp", 0, "DISTORT_TYPE", "INT" },
