@@ -165,9 +165,11 @@ juce::Result run (const ModelTarget& target, const std::vector<EffectDescription
     {
         Profiler profiler (&protocol);
         ParameterProfilerBase::Timing timing;
+        // The loopback loses nothing, so a request is repeated only long after it must have been answered: a repeat
+        // whose first answer still arrives would be taken for the answer to the next probe step.
         timing.pauseScale = 0.001;
-        timing.replyRepeatMs = 2000;
-        timing.stallMs = 20000;
+        timing.replyRepeatMs = 15000;
+        timing.stallMs = 60000;
         profiler.setTiming (timing);
 
         if (! profiler.start())
@@ -215,7 +217,7 @@ juce::Result makeProfile (const ModelTarget& target, const std::vector<EffectDes
     gQOR_FX_MIDI_BUFFER_SIZE = 256;
     gQOR_FX_SYSEX_ID = makerId;
     // A late reply under load must still count: the second generation's protocol drops what comes after this.
-    gQOR_FX_MIDI_RESPONSE_TIMEOUT = target.generation == Generation::first ? 20 : 1500;
+    gQOR_FX_MIDI_RESPONSE_TIMEOUT = target.generation == Generation::first ? 20 : 5000;
     gQOR_FX_QOR_FX_DEVICE_UID = 1;
     gQOR_FX_MIDI_PARAM_REFRESH_RATE = 1; // every probe value goes out at once, no thinning
     gQOR_FX_MIDI_CHANNEL = 1;
