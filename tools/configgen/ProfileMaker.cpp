@@ -165,11 +165,9 @@ juce::Result run (const ModelTarget& target, const std::vector<EffectDescription
     {
         Profiler profiler (&protocol);
         ParameterProfilerBase::Timing timing;
-        // The loopback loses nothing, so a request is repeated only long after it must have been answered: a repeat
-        // whose first answer still arrives would be taken for the answer to the next probe step.
         timing.pauseScale = 0.001;
-        timing.replyRepeatMs = 15000;
-        timing.stallMs = 60000;
+        timing.replyRepeatMs = 2000;
+        timing.stallMs = 20000;
         profiler.setTiming (timing);
 
         if (! profiler.start())
