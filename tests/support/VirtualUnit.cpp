@@ -129,7 +129,27 @@ void VirtualUnit::setProgramNumber (int preset)
 void VirtualUnit::describeParameter (int effect, int param, int top, std::function<juce::String (int)> text)
 {
     const juce::ScopedLock sl (lock);
-    shapes[{ effect, param }] = { top, std::move (text) };
+    shapes[{ effect, param }] = { top, std::move (text), 0 };
+}
+
+void VirtualUnit::describeParameter (int effect, int param, int bottom, int top,
+                                     std::function<juce::String (int)> text)
+{
+    const juce::ScopedLock sl (lock);
+    shapes[{ effect, param }] = { top, std::move (text), bottom };
+}
+
+void VirtualUnit::setParameterDefault (int effect, int param, int value)
+{
+    const juce::ScopedLock sl (lock);
+    defaults[{ effect, param }] = value;
+}
+
+void VirtualUnit::applyDefaults (int effect)
+{
+    for (const auto& [key, value] : defaults)
+        if (key.first == effect)
+            parameters[key] = value;
 }
 
 void VirtualUnit::rejectParameter (int effect, int param)
@@ -347,7 +367,9 @@ void VirtualUnit::handleRequest (const std::vector<uint8_t>& request)
                 return;
             }
             const auto shape = shapes.find ({ effect, param });
-            const int value = shape != shapes.end() ? juce::jmin (get21 (p + 4), shape->second.top) : get21 (p + 4);
+            const int value = shape != shapes.end()
+                                  ? juce::jlimit (shape->second.bottom, shape->second.top, get21 (p + 4))
+                                  : get21 (p + 4);
             if (p[7] != 0)
                 parameters[{ effect, param }] = value;
             const int current = parameters[{ effect, param }];
@@ -474,10 +496,17 @@ void VirtualUnit::handleRequest (const std::vector<uint8_t>& request)
         {
             const int effect = n >= 2 ? get14 (p) : -1;
             placedEffects.push_back (effect);
+            applyDefaults (effect);
             const auto refused = refusedPlacings.find (effect);
             replyStatus (function, refused != refusedPlacings.end() ? refused->second : ok);
             return;
         }
+
+        case setDefaults:
+            if (n >= 2)
+                applyDefaults (get14 (p));
+            replyStatus (function, ok);
+            return;
 
         case connectEffect:
         case setName:
@@ -485,7 +514,6 @@ void VirtualUnit::handleRequest (const std::vector<uint8_t>& request)
         case globalPatch:
         case savePatch:
         case setBypass:
-        case setDefaults:
         case looperState:
         case queryName:
         case inactive:

@@ -57,6 +57,10 @@ public:
     /** How the unit answers for one parameter: a value set above top is kept as top, and text gives what the unit
         shows for a raw value. Parameters without a description keep any value and show it as "<value> %". */
     void describeParameter (int effect, int param, int top, std::function<juce::String (int raw)> text);
+    /** As above, and a value set below bottom is kept as bottom. */
+    void describeParameter (int effect, int param, int bottom, int top, std::function<juce::String (int raw)> text);
+    /** The value the parameter takes whenever its effect is placed or its defaults are set. */
+    void setParameterDefault (int effect, int param, int value);
     /** Asking for or setting this parameter is answered with the status of an invalid parameter id. */
     void rejectParameter (int effect, int param);
     /** Placing this effect is answered with the status code instead of OK. */
@@ -119,8 +123,11 @@ private:
     {
         int top = 0;
         std::function<juce::String (int)> text;
+        int bottom = 0;
     };
     std::map<std::pair<int, int>, ParameterShape> shapes;
+    std::map<std::pair<int, int>, int> defaults;
+    void applyDefaults (int effect);
     std::map<int, int> refusedPlacings;
     std::vector<std::pair<int, int>> rejectedParameters;
     std::vector<int> placedEffects;

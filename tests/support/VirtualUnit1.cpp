@@ -86,7 +86,20 @@ int VirtualUnit1::getNumUploads() const
 void VirtualUnit1::describeParameter (int effect, int parameter, int top, std::function<juce::String (int)> text)
 {
     const juce::ScopedLock sl (lock);
-    shapes[{ effect, parameter }] = { top, std::move (text) };
+    shapes[{ effect, parameter }] = { top, std::move (text), 0 };
+}
+
+void VirtualUnit1::describeParameter (int effect, int parameter, int bottom, int top,
+                                      std::function<juce::String (int)> text)
+{
+    const juce::ScopedLock sl (lock);
+    shapes[{ effect, parameter }] = { top, std::move (text), bottom };
+}
+
+void VirtualUnit1::setParameterDefault (int effect, int parameter, int value)
+{
+    const juce::ScopedLock sl (lock);
+    defaults[{ effect, parameter }] = value;
 }
 
 void VirtualUnit1::refusePlacing (int effect)
@@ -246,9 +259,10 @@ void VirtualUnit1::handleRequest (const std::vector<uint8_t>& request)
             const int effect = getNibblePair (&request[6]), parameter = getNibblePair (&request[8]);
             const auto shape = shapes.find ({ effect, parameter });
             if (request[12] == 1)
-                parameters[{ effect, parameter }] = shape != shapes.end()
-                                                        ? juce::jmin (getNibblePair (&request[10]), shape->second.top)
-                                                        : getNibblePair (&request[10]);
+                parameters[{ effect, parameter }] =
+                    shape != shapes.end()
+                        ? juce::jlimit (shape->second.bottom, shape->second.top, getNibblePair (&request[10]))
+                        : getNibblePair (&request[10]);
             auto reply = header (paramSet);
             uint8_t pairs[6];
             putNibblePair (pairs, effect);
@@ -268,6 +282,9 @@ void VirtualUnit1::handleRequest (const std::vector<uint8_t>& request)
         {
             const int effect = request.size() > 8 ? getNibblePair (&request[6]) : -1;
             placedEffects.push_back (effect);
+            for (const auto& [key, value] : defaults)
+                if (key.first == effect)
+                    parameters[key] = value;
             auto reply = header (function);
             reply.push_back (refusedPlacings.count (effect) != 0 ? 0 : 1);
             reply.push_back (0xF7);

@@ -43,6 +43,11 @@ public:
     /** How the unit answers for one parameter: a value set above top is kept as top, and text gives what the unit
         shows for a raw value (at most 12 characters). Parameters without a description show the value in decimal. */
     void describeParameter (int effect, int parameter, int top, std::function<juce::String (int raw)> text);
+    /** As above, and a value set below bottom is kept as bottom. */
+    void describeParameter (int effect, int parameter, int bottom, int top,
+                            std::function<juce::String (int raw)> text);
+    /** The value the parameter takes whenever its effect is placed. */
+    void setParameterDefault (int effect, int parameter, int value);
     /** Placing this effect is answered with a failed status. */
     void refusePlacing (int effect);
     /** Every effect placed, in order. */
@@ -96,8 +101,10 @@ private:
     {
         int top = 0;
         std::function<juce::String (int)> text;
+        int bottom = 0;
     };
     std::map<std::pair<int, int>, ParameterShape> shapes;
+    std::map<std::pair<int, int>, int> defaults;
     std::set<int> refusedPlacings;
     std::vector<int> placedEffects;
     int stepLimit = 1 << 30;

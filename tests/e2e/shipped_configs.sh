@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Starts the built editor for real, under the current X display with a scratch home folder, once for each unit model
+# that ships a configuration (0 Orla, 1 Brio, 3 Tavo): the settings name the model, the editor must load that model's
+# configuration and profile from beside its executable without a "Failed to open file..." window or a load warning in
+# its output, and quit cleanly from its close button.
+set -euo pipefail
+
+app="$1"
+work="$2"
+rm -rf "$work"
+mkdir -p "$work/home"
+export HOME="$work/home"
+unset XDG_CONFIG_HOME XDG_STATE_HOME DBUS_SESSION_BUS_ADDRESS
+settings="$HOME/.config/Corvane Audio/Qor-Edit/Qor-Edit.settings"
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "No X display: run the tests under xvfb-run -a" >&2
+    exit 1
+fi
+
+pid=""
+fail() { echo "$*" >&2; [ -f "$work/app.log" ] && tail -n 20 "$work/app.log" >&2; exit 1; }
+trap '[ -n "$pid" ] && kill $pid 2> /dev/null || true' EXIT
+
+wait_for_window() { # title pattern; prints the window id
+    local found=""
+    for _ in $(seq 1 150); do
+        found=$(xdotool search --name "$1" 2> /dev/null | head -n 1 || true)
+        [ -n "$found" ] && { echo "$found"; return 0; }
+        kill -0 $pid 2> /dev/null || fail "The editor ended before a window named $1 appeared"
+        sleep 0.2
+    done
+    fail "No window named $1 after 30 s"
+}
+
+wait_for_exit() {
+    for _ in $(seq 1 100); do
+        kill -0 $pid 2> /dev/null || break
+        sleep 0.2
+    done
+    kill -0 $pid 2> /dev/null && fail "The editor did not quit"
+    wait $pid || fail "The editor exited with an error"
+    pid=""
+}
+
+for model in 0 1 3; do
+    mkdir -p "$(dirname "$settings")"
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="DefaultProfile" val="%s"/>\n</PROPERTIES>\n' \
+        "$model" > "$settings"
+    "$app" > "$work/app.log" 2>&1 &
+    pid=$!
+    window=$(wait_for_window '^Qor-Edit$')
+    sleep 2 # the start-up loads the configuration and its profile
+    if xdotool search --name 'Failed to open file' > /dev/null 2>&1; then
+        fail "Model $model: a \"Failed to open file...\" window"
+    fi
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove --window "$window" $((WIDTH - 12)) 12 click 1
+    wait_for_exit
+    if grep -q 'No model configuration loaded\|Failed to open file' "$work/app.log"; then
+        fail "Model $model: the configuration did not load"
+    fi
+    grep -q "\"DefaultProfile\" val=\"$model\"" "$settings" || fail "Model $model: the editor changed the model"
+done
+
+echo "The editor started on models 0, 1 and 3 with their shipped configurations and quit cleanly"
