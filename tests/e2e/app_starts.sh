@@ -22,36 +22,12 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 1
 fi
 
-fail() { echo "$*" >&2; [ -f "$work/app.log" ] && tail -n 20 "$work/app.log" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
-pid=""
 start_app() {
     "$app" > "$work/app.log" 2>&1 &
     pid=$!
 }
-trap '[ -n "$pid" ] && kill $pid 2> /dev/null || true' EXIT
-
-wait_for_window() { # title pattern; prints the window id
-    local found=""
-    for _ in $(seq 1 150); do
-        found=$(xdotool search --name "$1" 2> /dev/null | head -n 1 || true)
-        [ -n "$found" ] && { echo "$found"; return 0; }
-        kill -0 $pid 2> /dev/null || fail "The editor ended before a window named $1 appeared"
-        sleep 0.2
-    done
-    fail "No window named $1 after 30 s"
-}
-
-wait_for_exit() {
-    for _ in $(seq 1 100); do
-        kill -0 $pid 2> /dev/null || break
-        sleep 0.2
-    done
-    kill -0 $pid 2> /dev/null && fail "The editor did not quit"
-    wait $pid || fail "The editor exited with an error"
-    pid=""
-}
-
 press_close_button() { # window id
     eval "$(xdotool getwindowgeometry --shell "$1")"
     xdotool mousemove --window "$1" $((WIDTH - 12)) 12 click 1

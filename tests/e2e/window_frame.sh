@@ -21,25 +21,10 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 1
 fi
 
-fail() { echo "$*" >&2; [ -f "$work/app.log" ] && tail -n 20 "$work/app.log" >&2; exit 1; }
-
-pid=""
-trap '[ -n "$pid" ] && kill $pid 2> /dev/null || true' EXIT
+E2E_VISIBLE_ONLY=1
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 "$app" > "$work/app.log" 2>&1 &
 pid=$!
-
-find_window() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -n 1 || true; }
-
-wait_for_window() { # title pattern; prints the window id
-    local found=""
-    for _ in $(seq 1 150); do
-        found=$(find_window "$1")
-        [ -n "$found" ] && { echo "$found"; return 0; }
-        kill -0 $pid 2> /dev/null || fail "The editor ended before a window named $1 appeared"
-        sleep 0.2
-    done
-    fail "No window named $1 after 30 s"
-}
 
 wait_for_no_window() { # title pattern
     for _ in $(seq 1 50); do

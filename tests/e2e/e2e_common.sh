@@ -1,0 +1,30 @@
+# What the end-to-end scripts share, sourced after they set $work (their scratch folder; the editor logs to
+# $work/app.log). The running editor's process id is kept in $pid; it is stopped when the script ends.
+
+pid=""
+fail() { echo "$*" >&2; [ -f "$work/app.log" ] && tail -n 20 "$work/app.log" >&2; exit 1; }
+trap '[ -n "$pid" ] && kill $pid 2> /dev/null || true' EXIT
+
+# The first window whose title matches the pattern, visible ones only when E2E_VISIBLE_ONLY is set.
+find_window() { xdotool search ${E2E_VISIBLE_ONLY:+--onlyvisible} --name "$1" 2> /dev/null | head -n 1 || true; }
+
+wait_for_window() { # title pattern; prints the window id
+    local found=""
+    for _ in $(seq 1 150); do
+        found=$(find_window "$1")
+        [ -n "$found" ] && { echo "$found"; return 0; }
+        kill -0 $pid 2> /dev/null || fail "The editor ended before a window named $1 appeared"
+        sleep 0.2
+    done
+    fail "No window named $1 after 30 s"
+}
+
+wait_for_exit() {
+    for _ in $(seq 1 100); do
+        kill -0 $pid 2> /dev/null || break
+        sleep 0.2
+    done
+    kill -0 $pid 2> /dev/null && fail "The editor did not quit"
+    wait $pid || fail "The editor exited with an error"
+    pid=""
+}
