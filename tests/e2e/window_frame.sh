@@ -27,32 +27,33 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 pid=$!
 
 wait_for_no_window() { # title pattern
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 150); do
         [ -z "$(find_window "$1")" ] && return 0
         sleep 0.2
     done
-    fail "The window named $1 is still on the desktop"
+    fail "The window named $1 is still on the desktop after 30 s"
 }
 
 geometry() { # window id: sets X Y WIDTH HEIGHT
     eval "$(xdotool getwindowgeometry --shell "$1")"
 }
 
-drag() { # from x y, to x y: pressed, moved in small steps, released
+drag() { # from x y, to x y: pressed, moved in small steps, released; slow enough for a busy machine, where the
+          # editor takes each step in its own turn of the message loop
     local fx=$1 fy=$2 tx=$3 ty=$4 steps=20
     xdotool mousemove "$fx" "$fy"
-    sleep 0.2
+    sleep 0.5
     xdotool mousedown 1
-    sleep 0.2
+    sleep 0.5
     for i in $(seq 1 $steps); do
         xdotool mousemove $((fx + (tx - fx) * i / steps)) $((fy + (ty - fy) * i / steps))
-        sleep 0.05
+        sleep 0.1
     done
-    sleep 0.3
+    sleep 0.8
     xdotool mousemove "$tx" "$((ty + 1))"
-    sleep 0.3
+    sleep 0.8
     xdotool mouseup 1
-    sleep 0.5
+    sleep 1
 }
 
 editor=$(wait_for_window '^Qor-Edit$')

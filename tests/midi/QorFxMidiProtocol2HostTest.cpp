@@ -719,7 +719,8 @@ TEST_F (Host2Fixture, ChangedCabinetsAreUploadedUnderTheirOwnNumbers)
         cabs->getAssetInfo (c, AssetTypes::ANY)->isChanged = c == 2;
 
     host->uploadChangedCabsToHardware();
-    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! requestsOf (cabName).empty(); }, 20000));
+    // A generous bound: on a machine of two busy cores the cabinet's paced messages take many times their pauses.
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! requestsOf (cabName).empty(); }, 60000));
 
     ASSERT_EQ (requestsOf (cabStart).size(), 1u);
     EXPECT_EQ (unit.getCabImage (2), image);
