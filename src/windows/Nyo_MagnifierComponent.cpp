@@ -1,6 +1,7 @@
 #include "windows/Nyo_MagnifierComponent.h"
 
 #include "core/SettingsKeys.h"
+#include "framework/ImageColourAdjustment.h"
 #include "framework/TextDrawing.h"
 #include "windows/Nyo_PeerHolderComp.h"
 
@@ -9,34 +10,6 @@ namespace
 // The pen source is a pointer of its own beside the system mouse: handing events to the system mouse source while
 // it is still delivering the magnifier's own event would re-enter it.
 constexpr auto forwardedSource = juce::MouseInputSource::InputSourceType::pen;
-
-juce::uint8 withContrast (juce::uint8 v, float k)
-{
-    const auto scaled = ((v / 255.0f - 0.5f) * k + 0.5f) * 255.0f;
-    return (juce::uint8) juce::jlimit (0, 255, (int) scaled);
-}
-
-void applyHSBCMultiplied (juce::Image& image, float hue, float saturation, float brightness, float contrast)
-{
-    if (image.getFormat() != juce::Image::ARGB)
-        return;
-    const auto k = contrast != 0.0f ? std::pow ((contrast + 100.0f) / 100.0f, 2.0f) : 1.0f;
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    for (int y = 0; y < data.height; ++y)
-        for (int x = 0; x < data.width; ++x)
-        {
-            const auto c = data.getPixelColour (x, y);
-            auto h = c.getHue() + hue;
-            h -= std::floor (h);
-            auto adjusted =
-                juce::Colour::fromHSV (h, juce::jlimit (0.0f, 1.0f, c.getSaturation() * saturation),
-                                       juce::jlimit (0.0f, 1.0f, c.getBrightness() * brightness), c.getAlpha());
-            if (contrast != 0.0f)
-                adjusted = juce::Colour (withContrast (adjusted.getRed(), k), withContrast (adjusted.getGreen(), k),
-                                         withContrast (adjusted.getBlue(), k), c.getAlpha());
-            data.setPixelColour (x, y, adjusted);
-        }
-}
 } // namespace
 
 Nyo_MagnifierComponent::Nyo_MagnifierComponent (juce::Component* contentToShow, juce::Component* window,
@@ -209,7 +182,7 @@ void Nyo_MagnifierComponent::paint (juce::Graphics& g)
             nyo::invert (image);
         if (gEDITOR_SAT_MULT != 0
             && (gEDITOR_HUE != 0.0f || gEDITOR_SAT != 1.0f || gEDITOR_BRI != 1.0f || gEDITOR_CON != 0.0f))
-            applyHSBCMultiplied (image, gEDITOR_HUE, gEDITOR_SAT, gEDITOR_BRI, gEDITOR_CON);
+            nyo::applyHSBCMultiplied (image, gEDITOR_HUE, gEDITOR_SAT, gEDITOR_BRI, gEDITOR_CON);
     }
 
     if (scale == 1.0)
