@@ -95,12 +95,20 @@ void ParameterProfiler2::beginRun()
 //======================================================================================================================
 void ParameterProfiler2::handleChange (int messageType)
 {
+    // Change notices coalesce, and some carry no reply at all (the end of sending our own request repeats the type
+    // of the last message): a parameter reply is taken once, when the protocol has parsed a new one, whatever type
+    // the notice names. Otherwise a reply is either taken twice, as the answer to the next request too, or lost
+    // behind a status that came with it.
+    if (takeNewParameterReply (messageType))
+    {
+        stopTimer (setRepeatTimer);
+        stopTimer (readRepeatTimer);
+        handleParameterReply();
+    }
+
     switch (messageType)
     {
         case Protocol2Frame::paramSet:
-            stopTimer (setRepeatTimer);
-            stopTimer (readRepeatTimer);
-            handleParameterReply();
             break;
 
         case Protocol2Frame::placeEffect:
@@ -156,6 +164,24 @@ void ParameterProfiler2::handleChange (int messageType)
         default:
             break;
     }
+}
+
+void ParameterProfiler2::parameterRequestLeaving()
+{
+    if (auto* protocol2 = dynamic_cast<QorFxMIDIProtocol2*> (protocol))
+        repliesBeforeRequest = protocol2->getParameterReplyCount();
+}
+
+bool ParameterProfiler2::takeNewParameterReply (int messageType)
+{
+    auto* protocol2 = dynamic_cast<QorFxMIDIProtocol2*> (protocol);
+    if (protocol2 == nullptr)
+        return messageType == Protocol2Frame::paramSet; // a protocol that counts nothing: every notice of a reply
+    const auto parsed = protocol2->getParameterReplyCount();
+    if (parsed == repliesBeforeRequest)
+        return false;
+    repliesBeforeRequest = parsed;
+    return true;
 }
 
 void ParameterProfiler2::handleParameterReply()

@@ -47,6 +47,9 @@ private:
     int getListLimit() const noexcept override { return 999; }
 
     void handleParameterReply();
+    void parameterRequestLeaving() override;
+    /** True once per parameter reply the protocol parsed after the last request left. */
+    bool takeNewParameterReply (int messageType);
     void handlePlacement (int code) override;
     void handlePresetEnd();
     void nextVariant();
@@ -60,4 +63,8 @@ private:
     int effectTypeParam = -1; // the effect's type parameter while its first variant is probed
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterProfiler2)
+
+    // Parameter replies the protocol had parsed when the last request left: a change notice counts as a reply only
+    // when the protocol has parsed a new one since.
+    uint32_t repliesBeforeRequest = 0;
 };

@@ -181,12 +181,14 @@ void ParameterProfilerBase::timerCallback (int timerID)
             break;
 
         case setRepeatTimer: // once, not restarted
+            parameterRequestLeaving();
             protocol->resetParameter();
             protocol->setParameter (currentEffect, currentParam, valueToSend, true);
             armStallTimer (currentParameterName());
             break;
 
         case readRepeatTimer: // once, not restarted
+            parameterRequestLeaving();
             protocol->getParameter (currentEffect, currentParam, 0);
             armStallTimer (currentParameterName());
             break;
@@ -339,6 +341,7 @@ void ParameterProfilerBase::requestRead()
 {
     lastRequestWasRead = true;
     immediateRepeats = 0;
+    parameterRequestLeaving();
     protocol->getParameter (currentEffect, currentParam, 0);
     armStallTimer (currentParameterName());
 }
@@ -349,6 +352,7 @@ void ParameterProfilerBase::requestSet (int raw)
     lastRequestWasRead = false;
     immediateRepeats = 0;
     startTimer (setRepeatTimer, timing.replyRepeatMs);
+    parameterRequestLeaving();
     protocol->resetParameter(); // every probe value must leave, also one equal to the last one sent
     protocol->setParameter (currentEffect, currentParam, raw, true);
     armStallTimer (currentParameterName());
@@ -358,6 +362,7 @@ void ParameterProfilerBase::repeatLastRequest()
 {
     if (++immediateRepeats > maxImmediateRepeats)
         return;
+    parameterRequestLeaving();
     if (lastRequestWasRead)
     {
         protocol->getParameter (currentEffect, currentParam, 0);

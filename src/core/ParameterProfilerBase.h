@@ -99,6 +99,7 @@ protected:
     virtual int getMiddleRaw() const noexcept = 0; // raw value asked for at the middle
     virtual int getListLimit() const noexcept = 0; // a top reply at or below this makes a list parameter
     virtual void parameterProbed() {}              // a parameter is done, before the next one is asked for
+    virtual void parameterRequestLeaving() {}      // a parameter read or set is about to be sent (also a repeat)
 
     // Steps shared by both generations.
     void startWalk();

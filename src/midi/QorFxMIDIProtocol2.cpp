@@ -1318,6 +1318,7 @@ void QorFxMIDIProtocol2::handleReply (int function, const uint8_t* data, int siz
                 const juce::ScopedLock sl (lock);
                 paramInfo = info;
             }
+            ++parameterReplies;
             logMIDIMessage (kind,
                             " effectID = " + juce::String (info.effectID) + " paramID = " + juce::String (info.paramID)
                                 + " paramVal = " + juce::String (info.paramVal) + " valueString = " + info.valueString

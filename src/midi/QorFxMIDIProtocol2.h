@@ -61,6 +61,9 @@ public:
     // iQorFxMidiProtocol
     void shutDown() override;
     void getParamInfo (PARAMETERINFO& info) override;
+    /** Parameter replies parsed so far (any thread). A change notice may stand for several replies or for none, so
+        a listener that must see each reply once compares this count. */
+    uint32_t getParameterReplyCount() const noexcept { return parameterReplies.load(); }
     juce::String getStatusMessage() override;
     double* getProgressVariable() override { return &progress; }
     void stopAllTransfers() override;
@@ -157,6 +160,7 @@ public:
     std::atomic<int> bypassMode { 0 };
 
 private:
+    std::atomic<uint32_t> parameterReplies { 0 };
     void run() override;
 
     // Requests.

@@ -377,6 +377,38 @@ TEST_F (SecondGenProfiler, AnUnansweredRequestIsSentOnceMore)
     EXPECT_EQ (profiler->getRecords().size(), 7u);
 }
 
+TEST_F (SecondGenProfiler, ANoticeWithoutANewReplyIsNotTakenForOne)
+{
+    // The end of sending a request notifies again with the type of the last message: the last reply is still there
+    // and must not count as the answer to the request just sent.
+    struct Repeater final : juce::ChangeListener
+    {
+        QorFxMIDIProtocol2& protocol;
+        explicit Repeater (QorFxMIDIProtocol2& p) : protocol (p) { protocol.addChangeListener (this); }
+        ~Repeater() override { protocol.removeChangeListener (this); }
+        void changeListenerCallback (juce::ChangeBroadcaster*) override
+        {
+            if (protocol.getMessageType() == Protocol2Frame::paramSet)
+                juce::MessageManager::callAsync ([&p = protocol] { p.sendChangeMessage(); });
+        }
+    } repeater (*protocol);
+
+    dialogs.dialogs.answer (1);
+    dialogs.dialogs.answer (1);
+    ASSERT_TRUE (profiler->start());
+    ASSERT_TRUE (runUntilEnded());
+    ASSERT_EQ (profiler->getState(), ParameterProfilerBase::State::finished) << profiler->getResult().getErrorMessage();
+
+    auto* profiles = ProfileManager::getInstance();
+    ParameterInfo ratio, threshold;
+    ASSERT_TRUE (profiles->getParameterInfo ("Comp", "Ratio", ratio));
+    EXPECT_EQ (ratio.items, (juce::StringArray { "LOW", "MID", "HIGH", "MAX" }));
+    ASSERT_TRUE (profiles->getParameterInfo (2, 0, threshold));
+    EXPECT_DOUBLE_EQ (threshold.maximum, 10.0);
+    EXPECT_EQ (threshold.numVals, 65534);
+    EXPECT_EQ (profiles->getParamVal (5, 1, 1, "maximum"), 20.0);
+}
+
 TEST_F (SecondGenProfiler, DecliningChangesNothing)
 {
     dialogs.dialogs.answer (0); // "Cancel"

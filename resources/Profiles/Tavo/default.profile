@@ -6631,8 +6631,8 @@
                  item26="CAROLANN" item27="CITRUS" item28="BRIT JM45"/>
       <Parameter paramID="35" paramType="LOG" default="21931" minimum="0.01" maximum="10"
                  precision="2" unit="" numVals="65534"/>
-      <Parameter paramID="36" paramType="LOG" default="22963" minimum="0" maximum="0.35"
-                 precision="3" unit="" numVals="22963"/>
+      <Parameter paramID="36" paramType="LIN" default="22963" minimum="0" maximum="1"
+                 precision="3" unit="" numVals="65534"/>
       <Parameter paramID="37" paramType="INT" default="0" minimum="0" maximum="3"
                  precision="0" unit="" numVals="4" item0="PASSIVE" item1="ACTIVE"
                  item2="ACTIVE PRES" item3="ACTIVE DEPTH"/>

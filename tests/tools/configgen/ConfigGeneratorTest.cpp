@@ -49,9 +49,5 @@ TEST (ConfigGenRegeneration, BrioRegeneratesByteForByte)
 
 TEST (ConfigGenRegeneration, TavoRegeneratesByteForByte)
 {
-    GTEST_SKIP()
-        << "Tavo's profile does not yet regenerate identically: in about one run of two a probe answer of "
-           "the second-generation profiler lands on the next probe step (a few values of the 1.7 MB "
-           "profile differ). Its configuration is compared in ShippedConfigs.TheConfigurationsAreWhatTheTablesGive.";
     expectRegeneratesByteForByte (configgen::modelTargets[2]);
 }
