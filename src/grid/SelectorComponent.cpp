@@ -22,7 +22,17 @@ void SelectorComponent::parentHierarchyChanged()
 {
     // The selector overlay goes in as soon as the handle sits on its strip, so a handle that was never painted
     // drags its row or column too (and never the plain toolbar item drag, which would move the handle alone).
-    if (getStrip() != nullptr && dynamic_cast<SelectorItemDragAndDropOverlayComponent*> (getOverlay()) == nullptr)
+    if (getStrip() != nullptr)
+        ensureSelectorOverlay();
+}
+
+void SelectorComponent::ensureSelectorOverlay()
+{
+    // An overlay in place is kept: it may be the one receiving the mouse drag right now (the drag's snapshot of the
+    // handle paints it, and painting reads the skin).
+    auto* overlay = dynamic_cast<SelectorItemDragAndDropOverlayComponent*> (getOverlay());
+
+    if (overlay == nullptr || overlay->isVertical != isToolbarVertical() || getEditingMode() != editableOnToolbar)
         setEditingMode (editableOnToolbar);
 }
 
@@ -42,7 +52,7 @@ void SelectorComponent::setEditingMode (ToolbarEditingMode newMode)
 
 void SelectorComponent::initSkin()
 {
-    setEditingMode (editableOnToolbar);
+    ensureSelectorOverlay();
 
     auto* panel = findParentComponentOfClass<iGridPanel>();
     auto* document = panel != nullptr ? panel->getSkinDocument() : nullptr;

@@ -15,7 +15,7 @@ public:
     SelectorComponent (int id, const juce::String& name);
     ~SelectorComponent() override;
 
-    /** Installs the selector overlay, then reads the arrow images from the panel's skin document. */
+    /** Makes sure the selector overlay covers the handle, then reads the arrow images from the panel's skin document. */
     void initSkin();
     void changeSkinCallback() override;
 
@@ -29,6 +29,9 @@ public:
     void parentHierarchyChanged() override;
 
     GridSelectors* getStrip() const;
+
+    /** Puts a selector overlay of the strip's orientation over the handle unless one is there. */
+    void ensureSelectorOverlay();
 
     juce::Image rowSelectorsUp, rowSelectorsDown, columnSelectorsUp, columnSelectorsDown;
     bool skinRead = false;
