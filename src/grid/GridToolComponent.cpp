@@ -42,7 +42,8 @@ const juce::Image& GridToolComponent::getToolImage (int tool, ImageState state) 
 
 const juce::String& GridToolComponent::getTooltipText() const
 {
-    return tooltips[(size_t) toolType - 1];
+    static const juce::String none;
+    return toolType >= 1 && toolType <= 8 ? tooltips[(size_t) toolType - 1] : none;
 }
 
 GridToolbar* GridToolComponent::getGridToolbar() const
@@ -172,21 +173,14 @@ void GridToolComponent::paintButton (juce::Graphics& g, bool isMouseOver, bool i
             break;
     }
 
-    const auto& images = toolImages[(size_t) toolType - 1];
-    const juce::Image* image = nullptr;
-
     if (disabled)
-    {
         enabled = false;
-        image = &images[disabledImage];
-    }
-    else
-    {
-        image = down ? &images[downImage] : (! isMouseOver ? &images[upImage] : &images[overImage]);
-    }
 
-    if (image->isValid())
-        g.drawImageAt (*image, 0, 0);
+    const auto state = disabled ? disabledImage : (down ? downImage : (! isMouseOver ? upImage : overImage));
+    const auto& image = getToolImage (toolType, state);
+
+    if (image.isValid())
+        g.drawImageAt (image, 0, 0);
 }
 
 void GridToolComponent::mouseMove (const juce::MouseEvent& e)
