@@ -1,0 +1,65 @@
+#include "unitmodel1/effects/BlockKit.h"
+
+#include "core/EngineConstants.h"
+#include "unitmodel1/core/ValueConversions.h"
+
+namespace PROTOCOL1
+{
+void allocateBlockBuffers (BLOCK* block) noexcept
+{
+    freeBlockBuffers (block);
+    block->bufferL = kitMallocFloat (gBLOCKSIZE);
+    block->bufferR = kitMallocFloat (gBLOCKSIZE);
+}
+
+void freeBlockBuffers (BLOCK* block) noexcept
+{
+    kitFree (block->bufferL);
+    kitFree (block->bufferR);
+    block->bufferL = nullptr;
+    block->bufferR = nullptr;
+}
+
+void createBiquadState (FILTERSTATE& state, const FILTERCOEFFS& taps) noexcept
+{
+    kitIIRInit (state, 2, &taps.b0);
+}
+
+void createFirstOrderState (FILTERSTATE& state, const float* taps) noexcept
+{
+    kitIIRInit (state, 1, taps);
+}
+
+void reloadState (FILTERSTATE& state, const float* taps) noexcept
+{
+    if (state.kind == 1)
+        kitIIRSetTaps (state, taps);
+}
+
+void reloadState (FILTERSTATE& state, const FILTERCOEFFS& taps) noexcept
+{
+    reloadState (state, &taps.b0);
+}
+
+void designShelf (IIRFILTER* filter, float zeroFreq, float poleFreq, int unityAtTop) noexcept
+{
+    FILTERCOEFFS set {};
+    iirshelf (&set, zeroFreq, poleFreq, unityAtTop);
+    initIIR (filter, &set, &set);
+}
+
+void designFirstOrder (IIRFILTER* filter, float cutoff, int kind) noexcept
+{
+    filter->cutoff = cutoff;
+    filter->kind = kind;
+    initIIRStereo (filter);
+}
+
+void setNamedText (int row, const char* const* names, int count, int index) noexcept
+{
+    if (names == nullptr || count < 1)
+        return;
+    index = index < 0 ? 0 : (index >= count ? count - 1 : index);
+    setValueText (row, names[index]);
+}
+} // namespace PROTOCOL1
