@@ -6,10 +6,15 @@
 #include "unitmodel1/core/SystemSettings.h"
 #include "unitmodel1/core/Tempo.h"
 #include "unitmodel1/effects/cabinet.h"
+#include "unitmodel1/effects/compressor.h"
 #include "unitmodel1/effects/distortion.h"
 #include "unitmodel1/effects/fuzz.h"
+#include "unitmodel1/effects/gate.h"
+#include "unitmodel1/effects/graphicEQ.h"
+#include "unitmodel1/effects/multicomp.h"
 #include "unitmodel1/effects/noisegate.h"
 #include "unitmodel1/effects/output.h"
+#include "unitmodel1/effects/paraEQ.h"
 
 namespace PROTOCOL1
 {
@@ -20,6 +25,11 @@ void registerBuiltBlockTypes() noexcept
     distortion_register();
     cabinet_register();
     fuzz_register();
+    compressor_register();
+    multicomp_register();
+    gate_register();
+    graphicEQ_register();
+    paraEQ_register();
     modelHooks.upgradeBlocks = upgradeBuiltBlocks;
 }
 
@@ -33,8 +43,15 @@ bool readBlockMeter (const BLOCK* block, int id, float* value) noexcept
 {
     if (block == nullptr || value == nullptr)
         return false;
-    (void) id;
-    return false;
+    if (block->type == 2 && id == COMP_GAIN)
+        *value = reinterpret_cast<const COMPRESSOR*> (block)->currentGain;
+    else if (block->type == 31 && id >= MULTICOMP_GAIN1 && id <= MULTICOMP_GAIN3)
+        *value = reinterpret_cast<const MULTICOMP*> (block)->meters[id - MULTICOMP_GAIN1];
+    else if (block->type == 29 && id == GATE_GAIN)
+        *value = reinterpret_cast<const GATE*> (block)->currentGain;
+    else
+        return false;
+    return true;
 }
 
 void setUpFirstGenerationModel() noexcept

@@ -11,6 +11,7 @@
 #include "unitmodel1/effects/ampvoicing.h"
 #include "unitmodel1/effects/waveshaper.h"
 
+#include <initializer_list>
 #include <cmath>
 #include <cstddef>
 #include <cstring>

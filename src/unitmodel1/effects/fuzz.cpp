@@ -8,6 +8,7 @@
 #include "unitmodel1/effects/BlockPages.h"
 #include "unitmodel1/effects/waveshaper.h"
 
+#include <initializer_list>
 #include <array>
 #include <cmath>
 #include <cstddef>
