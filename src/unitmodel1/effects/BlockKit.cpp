@@ -62,4 +62,13 @@ void setNamedText (int row, const char* const* names, int count, int index) noex
     index = index < 0 ? 0 : (index >= count ? count - 1 : index);
     setValueText (row, names[index]);
 }
+const char* nameOf (const char* const* names, int count, int raw) noexcept
+{
+    return names != nullptr && raw >= 0 && raw < count ? names[raw] : nullptr;
+}
+
+const char* const* thruMuteNames() noexcept
+{
+    return bypassModeStr + 5;
+}
 } // namespace PROTOCOL1

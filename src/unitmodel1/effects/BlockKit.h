@@ -46,4 +46,8 @@ void designFirstOrder (IIRFILTER* filter, float cutoff, int kind) noexcept;
 
 /** Copies names[index] into value-text row; an index outside 0 .. count - 1 is clamped first. */
 void setNamedText (int row, const char* const* names, int count, int index) noexcept;
+/** names[raw] for raw in 0 .. count - 1, else nullptr. */
+const char* nameOf (const char* const* names, int count, int raw) noexcept;
+/** The two-way bypass-mode names: "THRU", "MUTE". */
+const char* const* thruMuteNames() noexcept;
 } // namespace PROTOCOL1

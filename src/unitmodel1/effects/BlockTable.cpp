@@ -54,6 +54,31 @@ bool readBlockMeter (const BLOCK* block, int id, float* value) noexcept
     return true;
 }
 
+const char* blockValueName (int typeCode, int parameter, int raw) noexcept
+{
+    switch (typeCode)
+    {
+        case 2:
+            return compressor_valueName (parameter, raw);
+        case 3:
+            return graphicEQ_valueName (parameter, raw);
+        case 4:
+            return paraEQ_valueName (parameter, raw);
+        case 5:
+            return distortion_valueName (parameter, raw);
+        case 6:
+            return cabinet_valueName (parameter, raw);
+        case 19:
+            return fuzz_valueName (parameter, raw);
+        case 29:
+            return gate_valueName (parameter, raw);
+        case 31:
+            return multicomp_valueName (parameter, raw);
+        default:
+            return nullptr;
+    }
+}
+
 void setUpFirstGenerationModel() noexcept
 {
     registerBuiltBlockTypes();

@@ -22,4 +22,8 @@ void upgradeBuiltBlocks (char step) noexcept;
     gains), 10003 (compressor gain) and 10004 (gate gain), linear. False (value untouched) for any other id or a
     block of another type. Callers hold the model lock. */
 bool readBlockMeter (const BLOCK* block, int id, float* value) noexcept;
+/** The name the unit shows for raw value raw of a parameter with named values of a built block type (type code
+    2 .. 36); nullptr for a numeric parameter, a raw value outside its names or a type not built. Constant tables
+    only: any thread. */
+const char* blockValueName (int typeCode, int parameter, int raw) noexcept;
 } // namespace PROTOCOL1

@@ -439,4 +439,25 @@ void cabinet_register() noexcept
     registerBlockRecord (&cabinet1.header);
     registerBlockRecord (&cabinet2.header);
 }
+const char* cabinet_valueName (int parameter, int raw) noexcept
+{
+    switch (parameter)
+    {
+        case CABINET_TYPEL:
+        case CABINET_TYPER:
+            return nameOf (typeStr, cabTypeCount, raw);
+        case CABINET_MICL:
+        case CABINET_MICR:
+            return nameOf (micStr, 11, raw);
+        case CABINET_LINK:
+            return nameOf (onoffStr, 2, raw);
+        case CABINET_BYPASSMODE:
+            return nameOf (thruMuteNames(), 2, raw);
+        case CABINET_MODE:
+            return nameOf (modeStr, 3, raw);
+        default:
+            return nullptr;
+    }
+}
+
 } // namespace PROTOCOL1

@@ -107,5 +107,8 @@ void loadUserCabIRs() noexcept;
 int cabinet_gui (void* block, int message) noexcept;
 extern int32_t cabinetPage;
 
+/** The name the unit shows for raw value raw of a parameter with named values; nullptr for a numeric parameter or a raw value outside the names. */
+const char* cabinet_valueName (int parameter, int raw) noexcept;
+
 void cabinet_register() noexcept;
 } // namespace PROTOCOL1

@@ -258,4 +258,25 @@ void compressor_register() noexcept
     registerBlockRecord (&compressor1.header);
     registerBlockRecord (&compressor2.header);
 }
+const char* compressor_valueName (int parameter, int raw) noexcept
+{
+    switch (parameter)
+    {
+        case COMP_KNEE:
+            return nameOf (kneeStr, 4, raw);
+        case COMP_AUTO:
+            return nameOf (onoffStr, 2, raw);
+        case COMP_PEAKRMS:
+            return nameOf (peakStr, 3, raw);
+        case COMP_SIDECHAIN:
+            return nameOf (scStr, 7, raw);
+        case COMP_TYPE:
+            return nameOf (typeStr, 2, raw);
+        case COMP_BYPASSMODE:
+            return nameOf (bypassModeStr, 3, raw);
+        default:
+            return nullptr;
+    }
+}
+
 } // namespace PROTOCOL1

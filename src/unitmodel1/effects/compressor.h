@@ -79,5 +79,8 @@ extern int32_t compressorPage;
 /** The gain bar's fill: (20 log10 (gain) + range) / range, 0 below -range dB. */
 float gainBarFill (float gain, float rangeDb) noexcept;
 
+/** The name the unit shows for raw value raw of a parameter with named values; nullptr for a numeric parameter or a raw value outside the names. */
+const char* compressor_valueName (int parameter, int raw) noexcept;
+
 void compressor_register() noexcept;
 } // namespace PROTOCOL1

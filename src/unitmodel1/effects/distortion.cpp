@@ -804,4 +804,27 @@ void distortion_register() noexcept
     registerBlockRecord (&distortion1.header);
     registerBlockRecord (&distortion2.header);
 }
+const char* distortion_valueName (int parameter, int raw) noexcept
+{
+    switch (parameter)
+    {
+        case DISTORT_TYPE:
+            return raw >= 0 && raw < 71 ? model[raw].name : nullptr;
+        case DISTORT_TONELOC:
+            return nameOf (tone_loc, 3, raw);
+        case DISTORT_INPUTSELECT:
+            return nameOf (inputStr, 3, raw);
+        case DISTORT_BYPASSMODE:
+            return nameOf (thruMuteNames(), 2, raw);
+        case DISTORT_STABILIZER:
+            return nameOf (onoffStr, 2, raw);
+        case DISTORT_TONETYPE:
+            return nameOf (toneStr, 29, raw);
+        case DISTORT_FBTYPE:
+            return nameOf (depthStr, 4, raw);
+        default:
+            return nullptr;
+    }
+}
+
 } // namespace PROTOCOL1

@@ -209,6 +209,9 @@ extern int32_t distortionPage;
     'B' (bias) from each amp's current type row; other steps change nothing. */
 void distortion_upgrade (char step) noexcept;
 
+/** The name the unit shows for raw value raw of a parameter with named values; nullptr for a numeric parameter or a raw value outside the names. */
+const char* distortion_valueName (int parameter, int raw) noexcept;
+
 /** Registers the type (code 5) and both records. */
 void distortion_register() noexcept;
 } // namespace PROTOCOL1

@@ -491,4 +491,19 @@ void fuzz_register() noexcept
     registerBlockRecord (&fuzz1.header);
     registerBlockRecord (&fuzz2.header);
 }
+const char* fuzz_valueName (int parameter, int raw) noexcept
+{
+    switch (parameter)
+    {
+        case FUZZ_TYPE:
+            return raw >= 0 && raw < fuzzTypeCount ? fuzzTypes[raw].name : nullptr;
+        case FUZZ_BYPASSMODE:
+            return nameOf (bypassModeStr, 3, raw);
+        case FUZZ_CLIPTYPE:
+            return nameOf (clip_type, 8, raw);
+        default:
+            return nullptr;
+    }
+}
+
 } // namespace PROTOCOL1

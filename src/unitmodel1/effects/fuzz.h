@@ -139,5 +139,8 @@ extern int32_t fuzzPage;
 /** Recall upgrade 'A': each drive's type is set again with action 23. */
 void fuzz_upgrade (char step) noexcept;
 
+/** The name the unit shows for raw value raw of a parameter with named values; nullptr for a numeric parameter or a raw value outside the names. */
+const char* fuzz_valueName (int parameter, int raw) noexcept;
+
 void fuzz_register() noexcept;
 } // namespace PROTOCOL1

@@ -191,4 +191,11 @@ void gate_register() noexcept
     registerBlockRecord (&gate1.header);
     registerBlockRecord (&gate2.header);
 }
+const char* gate_valueName (int parameter, int raw) noexcept
+{
+    if (parameter == GATE_KEY)
+        return nameOf (scStr, 7, raw);
+    return parameter == GATE_BYPASSMODE ? nameOf (thruMuteNames(), 2, raw) : nullptr;
+}
+
 } // namespace PROTOCOL1

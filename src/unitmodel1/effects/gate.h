@@ -66,5 +66,8 @@ void gate_destroy (GATE* g) noexcept;
 int gate_gui (void* block, int message) noexcept;
 extern int32_t gatePage;
 
+/** The name the unit shows for raw value raw of a parameter with named values; nullptr for a numeric parameter or a raw value outside the names. */
+const char* gate_valueName (int parameter, int raw) noexcept;
+
 void gate_register() noexcept;
 } // namespace PROTOCOL1

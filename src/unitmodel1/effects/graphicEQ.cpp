@@ -154,4 +154,9 @@ void graphicEQ_register() noexcept
     for (GRAPHEQ* eq : { &graphicEQ1, &graphicEQ2, &graphicEQ3, &graphicEQ4 })
         registerBlockRecord (&eq->header);
 }
+const char* graphicEQ_valueName (int parameter, int raw) noexcept
+{
+    return parameter == GEQ_BYPASSMODE ? nameOf (thruMuteNames(), 2, raw) : nullptr;
+}
+
 } // namespace PROTOCOL1

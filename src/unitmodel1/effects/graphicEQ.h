@@ -50,5 +50,8 @@ int graphicEQ_gui (void* block, int message) noexcept;
 int graphicEQ_gui_basic (GRAPHEQ* eq, int message) noexcept;
 extern int32_t graphicEQPage;
 
+/** The name the unit shows for raw value raw of a parameter with named values; nullptr for a numeric parameter or a raw value outside the names. */
+const char* graphicEQ_valueName (int parameter, int raw) noexcept;
+
 void graphicEQ_register() noexcept;
 } // namespace PROTOCOL1

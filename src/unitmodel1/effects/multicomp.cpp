@@ -270,4 +270,13 @@ void multicomp_register() noexcept
     registerBlockRecord (&multicomp1.header);
     registerBlockRecord (&multicomp2.header);
 }
+const char* multicomp_valueName (int parameter, int raw) noexcept
+{
+    if (parameter == MULTICOMP_BYPASSMODE)
+        return nameOf (thruMuteNames(), 2, raw);
+    const bool mute = parameter >= MULTICOMP_THRESH1 && parameter < MULTICOMP_MIX
+                      && (parameter - MULTICOMP_THRESH1) % bandParams == bandParams - 1;
+    return mute ? nameOf (muteStr, 2, raw) : nullptr;
+}
+
 } // namespace PROTOCOL1

@@ -67,5 +67,8 @@ void multicomp_destroy (MULTICOMP* mc) noexcept;
 int multicomp_gui (void* block, int message) noexcept;
 extern int32_t multicompPage;
 
+/** The name the unit shows for raw value raw of a parameter with named values; nullptr for a numeric parameter or a raw value outside the names. */
+const char* multicomp_valueName (int parameter, int raw) noexcept;
+
 void multicomp_register() noexcept;
 } // namespace PROTOCOL1

@@ -234,4 +234,20 @@ void paraEQ_register() noexcept
     for (PARAEQ* eq : { &paraEQ1, &paraEQ2, &paraEQ3, &paraEQ4 })
         registerBlockRecord (&eq->header);
 }
+const char* paraEQ_valueName (int parameter, int raw) noexcept
+{
+    switch (parameter)
+    {
+        case PEQ_BYPASSMODE:
+            return nameOf (thruMuteNames(), 2, raw);
+        case PEQ_GLOBALMIX:
+            return nameOf (onoffStr, 2, raw);
+        case PEQ_LFTYPE:
+        case PEQ_HFTYPE:
+            return nameOf (typeStr, 3, raw);
+        default:
+            return nullptr;
+    }
+}
+
 } // namespace PROTOCOL1

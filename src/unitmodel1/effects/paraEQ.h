@@ -61,5 +61,8 @@ int paraEQ_gui (void* block, int message) noexcept;
 int paraEQ_gui_basic (PARAEQ* eq, int message, int band) noexcept;
 extern int32_t paraEQPage;
 
+/** The name the unit shows for raw value raw of a parameter with named values; nullptr for a numeric parameter or a raw value outside the names. */
+const char* paraEQ_valueName (int parameter, int raw) noexcept;
+
 void paraEQ_register() noexcept;
 } // namespace PROTOCOL1
