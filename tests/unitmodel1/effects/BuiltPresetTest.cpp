@@ -1,3 +1,4 @@
+#include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
 #include "unitmodel1/core/PatchStore.h"
 #include "unitmodel1/core/PatchSysex.h"
@@ -176,4 +177,22 @@ TEST_F (BuiltPreset, OlderLayoutsGetTheAmpAndDriveUpgrades)
     EXPECT_NEAR (distortion2.tubeBias, 0.35f, 0.004f);
     EXPECT_EQ (fuzz1.clipType, 4) << "the drive type was applied again with its defaults";
     EXPECT_EQ (patch.format, currentFormatCode());
+}
+
+TEST_F (BuiltPreset, ANewSampleRateKeepsEveryBlocksSettings)
+{
+    const auto message = presetMessage (presetImage (currentFormatCode(), presetBlocks), 9);
+    ASSERT_EQ (midiRcvPatch (1, 9, message.data(), message.size()), PatchReceive::ok);
+    const PATCH before = patch;
+    setEngineSampleRate (96000.0);
+    resizeEffects();
+    setEngineSampleRate (48000.0);
+    resizeEffects();
+    for (const auto& b : presetBlocks)
+    {
+        const auto* block = findEffect (b.id);
+        const int first = pool[poolIndexOfId (b.id)].rawFirst - patchParamsFirstWord;
+        for (int p = 0; p < block->numParams; ++p)
+            EXPECT_EQ (block->params[p], before.params[first + p]) << "block " << b.id << " parameter " << p;
+    }
 }
