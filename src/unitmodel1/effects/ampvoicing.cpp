@@ -164,8 +164,8 @@ float taper (int code, float x) noexcept
     {
         const float a = taperConsts[2 * (pair - 1)];
         const float b = taperConsts[2 * (pair - 1) + 1];
-        result = (code & 0x10) == 0 ? b * (powf (10.0f, a * x) - 1.0f)
-                                    : 1.0f - b * (powf (10.0f, a * (1.0f - x)) - 1.0f);
+        result =
+            (code & 0x10) == 0 ? b * (powf (10.0f, a * x) - 1.0f) : 1.0f - b * (powf (10.0f, a * (1.0f - x)) - 1.0f);
     }
     return result < 0.01f ? 0.01f : result;
 }
@@ -192,8 +192,8 @@ void updateDrive (DISTORT* amp) noexcept
     const float M2 = g * R * a * (C1 * C2 + C2 * C3 + C1 * C3);
     const float K = 2.0f * gFS;
     const float K2 = K * K;
-    const FILTERCOEFFS set { N0 + N1 * K + N2 * K2,     2.0f * N0 - 2.0f * N2 * K2, N0 - N1 * K + N2 * K2,
-                             M0 + M1 * K + M2 * K2,     2.0f * M0 - 2.0f * M2 * K2, M0 - M1 * K + M2 * K2 };
+    const FILTERCOEFFS set { N0 + N1 * K + N2 * K2, 2.0f * N0 - 2.0f * N2 * K2, N0 - N1 * K + N2 * K2,
+                             M0 + M1 * K + M2 * K2, 2.0f * M0 - 2.0f * M2 * K2, M0 - M1 * K + M2 * K2 };
     setBiquad (&amp->driveNetwork, &set, &set);
 }
 

@@ -30,10 +30,10 @@ struct AMPMODEL
 /** One passive tone-stack circuit. Taper codes: 0 linear, 1 .. 3 an entry of taperConsts, bit 4 reversed. */
 struct TONESTACK
 {
-    int32_t topology;     // 0, 1 or 2
-    float c1, c2, c3;     // farads
-    float r1, r2, r3;     // ohms: treble, bass and mid potentiometers
-    float r4, r5;         // ohms
+    int32_t topology; // 0, 1 or 2
+    float c1, c2, c3; // farads
+    float r1, r2, r3; // ohms: treble, bass and mid potentiometers
+    float r4, r5;     // ohms
     int32_t bassTaper, midTaper, trebleTaper;
 };
 

@@ -8,10 +8,10 @@
 #include "unitmodel1/effects/BlockPages.h"
 #include "unitmodel1/effects/waveshaper.h"
 
-#include <initializer_list>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 namespace PROTOCOL1
 {
@@ -67,15 +67,15 @@ const PARAMINFO paramInfo[CABINET_NUMPARAMS] = {
 const MEMBERINFO memberInfo[3] = { { 0, 5, 0, 1 }, { 0, 6, -50, 13.5f }, { 0, 7, -1, 1 } };
 
 const char* typeStr[cabTypeCount] = {
-    "1x6 OVAL",    "1x8 TWEED",   "1x10 GOLD",   "1x10 BLUE",   "1x12 TWEED",  "1x12 BLACK",  "1x12 BRIT",
-    "1x12 E12L",   "1x12 STUDIO", "1x12 OPEN",   "1x12 BLUES",  "1x15 BLUES",  "2x12 BLACK",  "2x12 BRIT",
-    "2x12 CUST",   "2x12 TWEED",  "2x12 BOUTIQ", "2x12 GOLD",   "2x12 G12H",   "2x12 BLUE",   "4x10 BASS",
-    "4x12 RECTO1", "4x12 RECTO2", "4x12 BRIT",   "4x12 20W",    "4x12 25W",    "4x12 75W",    "4x12 30W",
-    "4x12 GREEN",  "4x12 V30",    "4x12 T75",    "4x12 GERMAN", "4x12 METAL",  "4x12 JM2000", "4x12 SOUTH",
-    "4x12 CALI",   "4x10 ALUM",   "8x10 BASS",   "1x15 SRBASS", userTypes[0],  userTypes[1],  userTypes[2],
-    userTypes[3],  userTypes[4],  userTypes[5],  userTypes[6],  userTypes[7],  userTypes[8],  userTypes[9],
+    "1x6 OVAL",    "1x8 TWEED",   "1x10 GOLD",   "1x10 BLUE",   "1x12 TWEED", "1x12 BLACK",  "1x12 BRIT",
+    "1x12 E12L",   "1x12 STUDIO", "1x12 OPEN",   "1x12 BLUES",  "1x15 BLUES", "2x12 BLACK",  "2x12 BRIT",
+    "2x12 CUST",   "2x12 TWEED",  "2x12 BOUTIQ", "2x12 GOLD",   "2x12 G12H",  "2x12 BLUE",   "4x10 BASS",
+    "4x12 RECTO1", "4x12 RECTO2", "4x12 BRIT",   "4x12 20W",    "4x12 25W",   "4x12 75W",    "4x12 30W",
+    "4x12 GREEN",  "4x12 V30",    "4x12 T75",    "4x12 GERMAN", "4x12 METAL", "4x12 JM2000", "4x12 SOUTH",
+    "4x12 CALI",   "4x10 ALUM",   "8x10 BASS",   "1x15 SRBASS", userTypes[0], userTypes[1],  userTypes[2],
+    userTypes[3],  userTypes[4],  userTypes[5],  userTypes[6],  userTypes[7], userTypes[8],  userTypes[9],
 };
-const char* const micStr[11] = { "NONE",     "57 DYN",   "58 DYN",   "421 DYN",  "87A COND", "U87 COND",
+const char* const micStr[11] = { "NONE",     "57 DYN",   "58 DYN",    "421 DYN",  "87A COND", "U87 COND",
                                  "E609 DYN", "RE16 DYN", "R121 COND", "D112 DYN", "67 COND" };
 const char* const modeStr[3] = { "MONO HIRES", "MONO LORES", "STEREO" };
 float window[50] = {};
@@ -339,11 +339,16 @@ const char* const tabLabels2[3] = { "PG1", "PG2", "MIX" };
 const int32_t modeMap[1] = { CABINET_MODE };
 const int32_t knobmapMono[3] = { CABINET_TYPEL, CABINET_MICL, CABINET_DRIVEL };
 const int32_t knobmapStereo[5] = { CABINET_TYPEL, CABINET_MICL, CABINET_TYPER, CABINET_MICR, CABINET_LINK };
-const int32_t knobmap2[6] = { CABINET_LEVELL, CABINET_LEVELR, CABINET_PANL,
-                              CABINET_PANR,   CABINET_DRIVEL, CABINET_DRIVER };
+const int32_t knobmap2[6] = {
+    CABINET_LEVELL, CABINET_LEVELR, CABINET_PANL, CABINET_PANR, CABINET_DRIVEL, CABINET_DRIVER
+};
 const char* const modeLabel[1][2] = { { "MODE", "" } };
-const char* const knobLabel1[5][2] = { { "CAB", "" }, { "MIC", "" }, { "DRIVE", "" }, { "AIR", "" }, { "AIR", "FREQ" } };
-const char* const knobLabelStereo[5][2] = { { "CAB", "L" }, { "MIC", "L" }, { "CAB", "R" }, { "MIC", "R" }, { "LINK", "" } };
+const char* const knobLabel1[5][2] = {
+    { "CAB", "" }, { "MIC", "" }, { "DRIVE", "" }, { "AIR", "" }, { "AIR", "FREQ" }
+};
+const char* const knobLabelStereo[5][2] = {
+    { "CAB", "L" }, { "MIC", "L" }, { "CAB", "R" }, { "MIC", "R" }, { "LINK", "" }
+};
 const char* const knobLabel2[6][2] = { { "LEVEL", "L" }, { "LEVEL", "R" }, { "PAN", "L" },
                                        { "PAN", "R" },   { "DRIVE", "L" }, { "DRIVE", "R" } };
 const POINT_ modeCentre[1] = { { 63, 35 } };
@@ -397,8 +402,9 @@ int cabinet_gui (void* block, int message) noexcept
     if (cab == nullptr || cab->header.params == nullptr)
         return 0;
     const bool stereo = cab->mode == 2;
-    const PAGEFRAME frame { stereo ? 4 : 3, stereo ? tabLabels1 : tabLabels2, nullptr, initvals, CABINET_NUMPARAMS,
-                            nullptr, 0 };
+    const PAGEFRAME frame {
+        stereo ? 4 : 3, stereo ? tabLabels1 : tabLabels2, nullptr, initvals, CABINET_NUMPARAMS, nullptr, 0
+    };
     if (! blockPageFrame (&cab->header, message, &cabinetPage, frame))
         return 1;
     const int mixPage = stereo ? 3 : 2;

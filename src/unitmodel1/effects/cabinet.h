@@ -32,24 +32,24 @@ struct CABFIRSTATE
 struct CABINET
 {
     BLOCK header;
-    float* irBuffer;       // IR length floats, the block's own work buffer
-    float* historyL[2];    // the instance's left circular history (cab1CircbuffL or cab2CircbuffL)
-    float* tapsL;          // start of irBuffer
-    float* historyR[2];    // the right circular history
-    float* tapsR;          // irBuffer + IR length / 2
-    BIQUAD air;            // low-pass, Q 0.707; DIRFREQ writes its frequency
-    int32_t typeL, typeR;  // 0 .. 48
-    int32_t micL, micR;    // 0 .. 10
-    int32_t link;          // 0 or 1
-    int32_t mode;          // 0 MONO HIRES, 1 MONO LORES, 2 STEREO
-    float levelL, levelR;  // dB, -80 .. 0
-    float gainL, gainR;    // 10^(level / 20)
-    float panL, panR;      // 0 .. 1
-    float driveL, driveR;  // 0.02 .. 2
-    float direct;          // 0 .. 0.5
+    float* irBuffer;            // IR length floats, the block's own work buffer
+    float* historyL[2];         // the instance's left circular history (cab1CircbuffL or cab2CircbuffL)
+    float* tapsL;               // start of irBuffer
+    float* historyR[2];         // the right circular history
+    float* tapsR;               // irBuffer + IR length / 2
+    BIQUAD air;                 // low-pass, Q 0.707; DIRFREQ writes its frequency
+    int32_t typeL, typeR;       // 0 .. 48
+    int32_t micL, micR;         // 0 .. 10
+    int32_t link;               // 0 or 1
+    int32_t mode;               // 0 MONO HIRES, 1 MONO LORES, 2 STEREO
+    float levelL, levelR;       // dB, -80 .. 0
+    float gainL, gainR;         // 10^(level / 20)
+    float panL, panR;           // 0 .. 1
+    float driveL, driveR;       // 0.02 .. 2
+    float direct;               // 0 .. 0.5
     float* irSet[cabTypeCount]; // the responses of types 0 .. 48 at the current rate
-    int32_t irLength;      // samples per response at the current rate
-    CABFIRSTATE states[4]; // left half, left half, right half, whole
+    int32_t irLength;           // samples per response at the current rate
+    CABFIRSTATE states[4];      // left half, left half, right half, whole
 };
 
 enum CABINETPARAM : int
@@ -81,7 +81,7 @@ enum CABINETPARAM : int
 extern CABINET cabinet1;
 extern CABINET cabinet2;
 extern int32_t ir_cab[cabTypeCount][cabIRLength]; // Q31 samples
-extern float* f_ir_cab[56];                        // 48 kHz responses, slots 0 .. 48
+extern float* f_ir_cab[56];                       // 48 kHz responses, slots 0 .. 48
 extern float* f_ir_cab_44100[56];
 extern float* f_ir_cab_88200[56];
 extern float* f_ir_cab_96000[56];

@@ -180,10 +180,13 @@ const int32_t firstPageMap[2] = { COMP_TYPE, COMP_AUTOMODE };
 const int32_t studioMap[5] = { COMP_THRESH, COMP_RATIO, COMP_ATTACK, COMP_RELEASE, COMP_LEVEL };
 const int32_t pedalMap[4] = { COMP_RATIO, COMP_ATTACK, COMP_RELEASE, COMP_LEVEL };
 const int32_t detailMap[5] = { COMP_KNEE, COMP_AUTO, COMP_PEAKRMS, COMP_CONTOUR, COMP_SIDECHAIN };
-const char* const studioLabels[5][2] = { { "THRSH", "" }, { "RATIO", "" }, { "ATT", "" }, { "REL", "" }, { "LEVEL", "" } };
+const char* const studioLabels[5][2] = {
+    { "THRSH", "" }, { "RATIO", "" }, { "ATT", "" }, { "REL", "" }, { "LEVEL", "" }
+};
 const char* const pedalLabels[4][2] = { { "SUST", "" }, { "ATT", "" }, { "REL", "" }, { "LEVEL", "" } };
-const char* const detailLabels[5][2] = { { "KNEE", "" }, { "MAKEUP", "" }, { "DETECT", "" }, { "FILTER", "" },
-                                         { "SCSEL", "" } };
+const char* const detailLabels[5][2] = {
+    { "KNEE", "" }, { "MAKEUP", "" }, { "DETECT", "" }, { "FILTER", "" }, { "SCSEL", "" }
+};
 const POINT_ pedalCentres[4] = { { 19, 33 }, { 48, 33 }, { 77, 33 }, { 106, 33 } };
 const POINT_ detailCentres[5] = { { 12, 33 }, { 38, 33 }, { 64, 33 }, { 90, 33 }, { 116, 33 } };
 int32_t firstPosition = 0;

@@ -15,28 +15,28 @@ namespace PROTOCOL1
 struct COMPRESSOR
 {
     BLOCK header;
-    IIRFILTER contour;       // first-order high-pass at COMP_CONTOUR
-    int32_t compType;        // 0 STUDIO, 1 PEDAL
-    int32_t knee;            // 0 .. 3
-    float running1;          // 1.0 after init, update and the page's re-apply and reset
-    float attackCoef;        // e^(-attack / fs)
-    float releaseCoef;       // e^(-release / fs)
-    float running2;          // 0.001 likewise
-    float slowAttackCoef;    // e^(-(0.025 attack + 2) / fs)
-    float threshold;         // dB, -80 .. 0
-    float ratio;             // 1 .. 20
-    float invRatio;          // 1 / ratio
-    float attack;            // 1/s, 10 .. 1000
-    float release;           // 1/s, 1 .. 100
-    float currentGain;       // linear; meter 10003
-    int32_t autoMakeup;      // 0 or 1
-    int32_t detector;        // 0 RMS, 1 PEAK, 2 RMS + PEAK
-    float makeupGain;        // linear
-    int32_t sidechain;       // 0 .. 6
-    float kneeCoef;          // (1 / ratio - 1) / (2 knee width)
-    float delay;             // s, 0 .. 0.002
-    int32_t autoMode;        // 0 or 1
-    FILTERSTATE state;       // on the contour filter's taps
+    IIRFILTER contour;    // first-order high-pass at COMP_CONTOUR
+    int32_t compType;     // 0 STUDIO, 1 PEDAL
+    int32_t knee;         // 0 .. 3
+    float running1;       // 1.0 after init, update and the page's re-apply and reset
+    float attackCoef;     // e^(-attack / fs)
+    float releaseCoef;    // e^(-release / fs)
+    float running2;       // 0.001 likewise
+    float slowAttackCoef; // e^(-(0.025 attack + 2) / fs)
+    float threshold;      // dB, -80 .. 0
+    float ratio;          // 1 .. 20
+    float invRatio;       // 1 / ratio
+    float attack;         // 1/s, 10 .. 1000
+    float release;        // 1/s, 1 .. 100
+    float currentGain;    // linear; meter 10003
+    int32_t autoMakeup;   // 0 or 1
+    int32_t detector;     // 0 RMS, 1 PEAK, 2 RMS + PEAK
+    float makeupGain;     // linear
+    int32_t sidechain;    // 0 .. 6
+    float kneeCoef;       // (1 / ratio - 1) / (2 knee width)
+    float delay;          // s, 0 .. 0.002
+    int32_t autoMode;     // 0 or 1
+    FILTERSTATE state;    // on the contour filter's taps
 };
 
 enum COMPPARAM : int

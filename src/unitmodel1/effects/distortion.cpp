@@ -11,10 +11,10 @@
 #include "unitmodel1/effects/ampvoicing.h"
 #include "unitmodel1/effects/waveshaper.h"
 
-#include <initializer_list>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 namespace PROTOCOL1
 {
@@ -29,9 +29,9 @@ int32_t globalAmpParams[globalAmpSlots][globalAmpSlotWords] = {};
 int32_t distortionPage = 0;
 
 const float distortionInitvals[DISTORT_NUMPARAMS] = {
-    0.0f,    0.1f,  0.5f,    0.5f, 0.5f, 0.1f, 20.0f, 10000.0f, 500.0f, 3.0f,  0.0f,   5000.0f, 20.0f,
-    10000.0f, 0.0f, 2.0f,    0.0f, 0.0f, 0.0f, 0.1f,  0.0f,     0.0f,   0.0f,  0.0f,   0.035f,  1000.0f,
-    90.0f,   0.5f,  0.0f,    0.3f, 0.0f, 0.0f, 0.0f,  0.0f,     0.0f,   0.03f, 0.5f,   0.0f,    1.0f,
+    0.0f,     0.1f, 0.5f, 0.5f, 0.5f, 0.1f, 20.0f, 10000.0f, 500.0f, 3.0f,  0.0f, 5000.0f, 20.0f,
+    10000.0f, 0.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.1f,  0.0f,     0.0f,   0.0f,  0.0f, 0.035f,  1000.0f,
+    90.0f,    0.5f, 0.0f, 0.3f, 0.0f, 0.0f, 0.0f,  0.0f,     0.0f,   0.03f, 0.5f, 0.0f,    1.0f,
 };
 
 namespace
@@ -90,11 +90,11 @@ const PARAMINFO paramInfo[DISTORT_NUMPARAMS] = {
 const char* const inputStr[3] = { "LEFT", "RIGHT", "SUM L+R" };
 const char* const tone_loc[4] = { "PRE", "POST", "END", "MIDDLE" };
 const char* const depthStr[4] = { "PASSIVE", "ACTIVE", "ACTIVE PRES", "ACTIVE DEPTH" };
-const char* const toneStr[29] = { "ACTIVE",     "PASSIVE",    "BROWNFACE", "BLACKFACE", "BLUES",     "TOP BOOST",
-                                  "PLEXI",      "BOUTIQUE",   "HI POWER",  "USA CLEAN", "USA LEAD",  "RECTO ORG",
-                                  "RECTO RED",  "SKYLINE",    "GERMAN",    "BLUES JR",  "WRECKER",   "VINTAGE",
-                                  "CA3+SE",     "FREYER D60", "MR Z 38 SR", "EURO UBER", "PVH 5105", "SOLO X99",
-                                  "CORNCOB",    "EURO",       "CAROLANN",  "CITRUS",    "BRIT JM45" };
+const char* const toneStr[29] = { "ACTIVE",    "PASSIVE",    "BROWNFACE",  "BLACKFACE", "BLUES",    "TOP BOOST",
+                                  "PLEXI",     "BOUTIQUE",   "HI POWER",   "USA CLEAN", "USA LEAD", "RECTO ORG",
+                                  "RECTO RED", "SKYLINE",    "GERMAN",     "BLUES JR",  "WRECKER",  "VINTAGE",
+                                  "CA3+SE",    "FREYER D60", "MR Z 38 SR", "EURO UBER", "PVH 5105", "SOLO X99",
+                                  "CORNCOB",   "EURO",       "CAROLANN",   "CITRUS",    "BRIT JM45" };
 const char* const boostStr[2] = { " < >", "BOOST" };
 const char* const brightStr[2] = { "< >", "BRT" };
 
@@ -332,10 +332,14 @@ void reloadStates (DISTORT* amp) noexcept
     if (amp->downState.kind == 2)
         kitFIRSetTaps (amp->downState, downsampleCoeffs);
     const std::pair<FILTERSTATE*, const BIQUAD*> sections[] = {
-        { &amp->driveNetworkState, &amp->driveNetwork },    { &amp->bassState, &amp->bass },
-        { &amp->midState, &amp->mid },                      { &amp->trebleState, &amp->treble },
-        { &amp->toneStackState, &amp->toneStack },          { &amp->waveshaperBandState, &amp->waveshaperBand },
-        { &amp->highCutBandState, &amp->highCutBand },      { &amp->presenceState, &amp->presence },
+        { &amp->driveNetworkState, &amp->driveNetwork },
+        { &amp->bassState, &amp->bass },
+        { &amp->midState, &amp->mid },
+        { &amp->trebleState, &amp->treble },
+        { &amp->toneStackState, &amp->toneStack },
+        { &amp->waveshaperBandState, &amp->waveshaperBand },
+        { &amp->highCutBandState, &amp->highCutBand },
+        { &amp->presenceState, &amp->presence },
     };
     for (auto [state, section] : sections)
         reloadState (*state, section->tapsL);
@@ -364,44 +368,58 @@ void createStates (DISTORT* amp) noexcept
 {
     kitFIRInit (amp->upState, upsampleCoeffs, gUPSAMPLERATE * gUPSAMPTAPS);
     kitFIRInit (amp->downState, downsampleCoeffs, gDNSAMPTAPS);
-    for (auto [state, section] : { std::pair { &amp->driveNetworkState, &amp->driveNetwork },
-                                   std::pair { &amp->bassState, &amp->bass },
-                                   std::pair { &amp->midState, &amp->mid },
-                                   std::pair { &amp->trebleState, &amp->treble },
-                                   std::pair { &amp->toneStackState, &amp->toneStack },
-                                   std::pair { &amp->waveshaperBandState, &amp->waveshaperBand },
-                                   std::pair { &amp->highCutBandState, &amp->highCutBand },
-                                   std::pair { &amp->presenceState, &amp->presence },
-                                   std::pair { &amp->speakerResonanceState, &amp->speakerResonance } })
+    for (auto [state, section] :
+         { std::pair { &amp->driveNetworkState, &amp->driveNetwork }, std::pair { &amp->bassState, &amp->bass },
+           std::pair { &amp->midState, &amp->mid }, std::pair { &amp->trebleState, &amp->treble },
+           std::pair { &amp->toneStackState, &amp->toneStack },
+           std::pair { &amp->waveshaperBandState, &amp->waveshaperBand },
+           std::pair { &amp->highCutBandState, &amp->highCutBand }, std::pair { &amp->presenceState, &amp->presence },
+           std::pair { &amp->speakerResonanceState, &amp->speakerResonance } })
         createBiquadState (*state, section->tapsL);
-    for (auto [state, filter] : { std::pair { &amp->lowCutState, &amp->lowCut },
-                                  std::pair { &amp->shelfAState, &amp->shelfA },
-                                  std::pair { &amp->shelfBState, &amp->shelfB },
-                                  std::pair { &amp->preDriveState, &amp->preDriveLowpass },
-                                  std::pair { &amp->highpassDState, &amp->highpassD },
-                                  std::pair { &amp->toneStackPoleState, &amp->toneStackPole },
-                                  std::pair { &amp->highpassEState, &amp->highpassE },
-                                  std::pair { &amp->lowpassFState, &amp->lowpassF },
-                                  std::pair { &amp->transformerLowState, &amp->transformerLow },
-                                  std::pair { &amp->transformerHighState, &amp->transformerHigh },
-                                  std::pair { &amp->presenceFeedbackState, &amp->presenceFeedback },
-                                  std::pair { &amp->speakerImpedanceState, &amp->speakerImpedance },
-                                  std::pair { &amp->warmth1State, &amp->warmth1 },
-                                  std::pair { &amp->warmth2State, &amp->warmth2 },
-                                  std::pair { &amp->fixed1State, &amp->fixed1 },
-                                  std::pair { &amp->fixed2State, &amp->fixed2 } })
+    for (auto [state, filter] :
+         { std::pair { &amp->lowCutState, &amp->lowCut }, std::pair { &amp->shelfAState, &amp->shelfA },
+           std::pair { &amp->shelfBState, &amp->shelfB }, std::pair { &amp->preDriveState, &amp->preDriveLowpass },
+           std::pair { &amp->highpassDState, &amp->highpassD },
+           std::pair { &amp->toneStackPoleState, &amp->toneStackPole },
+           std::pair { &amp->highpassEState, &amp->highpassE }, std::pair { &amp->lowpassFState, &amp->lowpassF },
+           std::pair { &amp->transformerLowState, &amp->transformerLow },
+           std::pair { &amp->transformerHighState, &amp->transformerHigh },
+           std::pair { &amp->presenceFeedbackState, &amp->presenceFeedback },
+           std::pair { &amp->speakerImpedanceState, &amp->speakerImpedance },
+           std::pair { &amp->warmth1State, &amp->warmth1 }, std::pair { &amp->warmth2State, &amp->warmth2 },
+           std::pair { &amp->fixed1State, &amp->fixed1 }, std::pair { &amp->fixed2State, &amp->fixed2 } })
         createFirstOrderState (*state, filter->tapsL);
 }
 
 void freeStates (DISTORT* amp) noexcept
 {
-    for (FILTERSTATE* state :
-         { &amp->upState, &amp->downState, &amp->driveNetworkState, &amp->bassState, &amp->midState,
-           &amp->trebleState, &amp->toneStackState, &amp->waveshaperBandState, &amp->highCutBandState,
-           &amp->presenceState, &amp->speakerResonanceState, &amp->lowCutState, &amp->shelfAState, &amp->shelfBState,
-           &amp->preDriveState, &amp->highpassDState, &amp->toneStackPoleState, &amp->highpassEState,
-           &amp->lowpassFState, &amp->transformerLowState, &amp->transformerHighState, &amp->presenceFeedbackState,
-           &amp->speakerImpedanceState, &amp->warmth1State, &amp->warmth2State, &amp->fixed1State, &amp->fixed2State })
+    for (FILTERSTATE* state : { &amp->upState,
+                                &amp->downState,
+                                &amp->driveNetworkState,
+                                &amp->bassState,
+                                &amp->midState,
+                                &amp->trebleState,
+                                &amp->toneStackState,
+                                &amp->waveshaperBandState,
+                                &amp->highCutBandState,
+                                &amp->presenceState,
+                                &amp->speakerResonanceState,
+                                &amp->lowCutState,
+                                &amp->shelfAState,
+                                &amp->shelfBState,
+                                &amp->preDriveState,
+                                &amp->highpassDState,
+                                &amp->toneStackPoleState,
+                                &amp->highpassEState,
+                                &amp->lowpassFState,
+                                &amp->transformerLowState,
+                                &amp->transformerHighState,
+                                &amp->presenceFeedbackState,
+                                &amp->speakerImpedanceState,
+                                &amp->warmth1State,
+                                &amp->warmth2State,
+                                &amp->fixed1State,
+                                &amp->fixed2State })
         kitFilterFree (*state);
 }
 
@@ -423,9 +441,11 @@ void reapplyAll (DISTORT* amp, int action, bool withDefaults) noexcept
 }
 
 // Front-panel pages ------------------------------------------------------------------------------------------------
-const int32_t knobmap1[6] = { DISTORT_GLOBALAMP, DISTORT_TYPE, DISTORT_DRIVE, DISTORT_BASS, DISTORT_MID, DISTORT_TREBLE };
-const int32_t knobmap2[6] = { DISTORT_PRESENCE, DISTORT_DEPTH, DISTORT_BETA, DISTORT_RESISTANCE, DISTORT_MASTER,
-                              DISTORT_LEVEL };
+const int32_t knobmap1[6] = {
+    DISTORT_GLOBALAMP, DISTORT_TYPE, DISTORT_DRIVE, DISTORT_BASS, DISTORT_MID, DISTORT_TREBLE
+};
+const int32_t knobmap2[6] = { DISTORT_PRESENCE,   DISTORT_DEPTH,  DISTORT_BETA,
+                              DISTORT_RESISTANCE, DISTORT_MASTER, DISTORT_LEVEL };
 const int32_t modifierMap1[6] = { -1, -1, DISTORT_DRIVECTRL, -1, -1, -1 };
 const int32_t modifierMap2[6] = { -1, -1, -1, -1, DISTORT_MASTERCTRL, DISTORT_LEVELCTRL };
 const char* const knobLabel1[6][2] = { { "GLOBL", "" }, { "TYPE", "" }, { "DRIVE", "" },

@@ -17,12 +17,12 @@ namespace PROTOCOL1
 struct DISTORT
 {
     BLOCK header;
-    float upHistory[24];        // gUPSAMPTAPS, history of the interpolating filter
-    float* upRead;              // both at the start of upHistory
+    float upHistory[24]; // gUPSAMPTAPS, history of the interpolating filter
+    float* upRead;       // both at the start of upHistory
     float* upWrite;
-    const float* upCoeffs;      // upsampleCoeffs
-    int32_t upLength;           // gUPSAMPLERATE * gUPSAMPTAPS
-    float downHistory[144];     // gDNSAMPTAPS
+    const float* upCoeffs;  // upsampleCoeffs
+    int32_t upLength;       // gUPSAMPLERATE * gUPSAMPTAPS
+    float downHistory[144]; // gDNSAMPTAPS
     float* downRead;
     float* downWrite;
     const float* downCoeffs;    // downsampleCoeffs
@@ -54,62 +54,62 @@ struct DISTORT
     IIRFILTER toneStackPole;    // high-pass at the tone stack's real pole (oversampled)
     IIRFILTER warmth1;          // complementary shelves from WARMTH (oversampled)
     IIRFILTER warmth2;
-    IIRFILTER fixed1;           // flat shelves at 20 Hz (oversampled)
+    IIRFILTER fixed1; // flat shelves at 20 Hz (oversampled)
     IIRFILTER fixed2;
-    int32_t type;               // 0 .. 70, row of the model table
-    int32_t toneLocation;       // 0 .. 2
-    int32_t clipShape1;         // waveshape type of the first stage, from the amp type
-    int32_t clipShape2;         // waveshape type of the second stage (CLIPTYPE2, 0 .. 9)
-    int32_t stageFlags[5];      // from the amp type
-    float stageConsts[4];       // from the amp type
-    float drive;                // 0.0033 .. 0.99
-    float bias1;                // OFFSET, -1 .. 1
-    float bias2;                // from the amp type
-    float toneFreq;             // TONEFREQ, Hz
-    float toneSpace;            // TONESPACE, 1.5 .. 4
-    float bassValue;            // 0 .. 1
-    float midValue;             // 0 .. 1
-    float midOffset;            // dB, from the amp type
-    float trebleValue;          // 0 .. 1
-    float highCut;              // LPFREQ, Hz
-    float wsLowpass;            // WSLPF, Hz
-    float wsHighpass;           // WSHPF, Hz
-    float master;               // 0.01 .. 1
-    float sagResistance;        // RESISTANCE, 0 .. 0.25
-    float sagConductance;       // 1 / RESISTANCE, 1000 for 0
-    float sagRatio;             // max (0.001, RESISTANCE) / time constant
-    float timeConstant;         // TIMECONST, 0.001 .. 1
-    float supply;               // supply state
-    float supply2;              // second supply state
-    float damping;              // BETA, 0 .. 0.1
-    float xfLowpass;            // XFLPF, Hz
-    float xfHighpass;           // XFHPF, Hz
-    float speakerGain;          // SPKRGAIN, 0 .. 1
-    float speakerGain2;         // SPKRGAIN2, 0 .. 2
-    float speakerFreq;          // SPKRFREQ, Hz
-    float warmth;               // 0 .. 1
-    float thump;                // 0 .. 1
-    float thumpEffective;       // THUMP while the global power amp is ON, else 0
-    float presenceValue;        // -1 .. 1
-    float presenceFreq;         // Hz
-    float depth;                // 0 .. 1
-    float dc1;                  // first clip shape's output at zero input
-    float dc2;                  // second clip shape's output at zero input
-    float brightCap;            // BRIGHTCAP, farads
-    float tubeBias;             // BIAS, 0 .. 1
-    float depthShelfConst;      // from the amp type
-    int32_t typeChanging;       // 1 while a type change runs
-    int32_t bright;             // FLAGS bit 1
-    int32_t boost;              // FLAGS bit 3
-    int32_t globalAmp;          // 0 off, 1 .. 10 memory slot
-    int32_t stabilizer;         // 0 or 1
-    int32_t toneType;           // 0 .. 28
-    int32_t vintageStack;       // 1 when the stack in use is record 15
-    int32_t inputSelect;        // 0 .. 2
-    int32_t feedbackType;       // 0 .. 3
-    int32_t ampTypeInt;         // from the amp type
-    float speakerCoefs[5];      // speaker resonance b1, b2, -a1, -a2, b0 (normalised)
-    FILTERSTATE upState;        // multirate FIR states: taps and lengths only
+    int32_t type;          // 0 .. 70, row of the model table
+    int32_t toneLocation;  // 0 .. 2
+    int32_t clipShape1;    // waveshape type of the first stage, from the amp type
+    int32_t clipShape2;    // waveshape type of the second stage (CLIPTYPE2, 0 .. 9)
+    int32_t stageFlags[5]; // from the amp type
+    float stageConsts[4];  // from the amp type
+    float drive;           // 0.0033 .. 0.99
+    float bias1;           // OFFSET, -1 .. 1
+    float bias2;           // from the amp type
+    float toneFreq;        // TONEFREQ, Hz
+    float toneSpace;       // TONESPACE, 1.5 .. 4
+    float bassValue;       // 0 .. 1
+    float midValue;        // 0 .. 1
+    float midOffset;       // dB, from the amp type
+    float trebleValue;     // 0 .. 1
+    float highCut;         // LPFREQ, Hz
+    float wsLowpass;       // WSLPF, Hz
+    float wsHighpass;      // WSHPF, Hz
+    float master;          // 0.01 .. 1
+    float sagResistance;   // RESISTANCE, 0 .. 0.25
+    float sagConductance;  // 1 / RESISTANCE, 1000 for 0
+    float sagRatio;        // max (0.001, RESISTANCE) / time constant
+    float timeConstant;    // TIMECONST, 0.001 .. 1
+    float supply;          // supply state
+    float supply2;         // second supply state
+    float damping;         // BETA, 0 .. 0.1
+    float xfLowpass;       // XFLPF, Hz
+    float xfHighpass;      // XFHPF, Hz
+    float speakerGain;     // SPKRGAIN, 0 .. 1
+    float speakerGain2;    // SPKRGAIN2, 0 .. 2
+    float speakerFreq;     // SPKRFREQ, Hz
+    float warmth;          // 0 .. 1
+    float thump;           // 0 .. 1
+    float thumpEffective;  // THUMP while the global power amp is ON, else 0
+    float presenceValue;   // -1 .. 1
+    float presenceFreq;    // Hz
+    float depth;           // 0 .. 1
+    float dc1;             // first clip shape's output at zero input
+    float dc2;             // second clip shape's output at zero input
+    float brightCap;       // BRIGHTCAP, farads
+    float tubeBias;        // BIAS, 0 .. 1
+    float depthShelfConst; // from the amp type
+    int32_t typeChanging;  // 1 while a type change runs
+    int32_t bright;        // FLAGS bit 1
+    int32_t boost;         // FLAGS bit 3
+    int32_t globalAmp;     // 0 off, 1 .. 10 memory slot
+    int32_t stabilizer;    // 0 or 1
+    int32_t toneType;      // 0 .. 28
+    int32_t vintageStack;  // 1 when the stack in use is record 15
+    int32_t inputSelect;   // 0 .. 2
+    int32_t feedbackType;  // 0 .. 3
+    int32_t ampTypeInt;    // from the amp type
+    float speakerCoefs[5]; // speaker resonance b1, b2, -a1, -a2, b0 (normalised)
+    FILTERSTATE upState;   // multirate FIR states: taps and lengths only
     FILTERSTATE downState;
     FILTERSTATE driveNetworkState, bassState, midState, trebleState, toneStackState, waveshaperBandState,
         highCutBandState, presenceState, speakerResonanceState;
@@ -182,7 +182,7 @@ extern DISTORT distortion2;
 extern float* gftempus;  // gUPSAMPLERATE * gBLOCKSIZE samples, owned by amp 1
 extern float* gftempus1; // likewise
 extern float* pInterDline;
-extern float DELTA_T_DIST; // the oversampled sample period, s
+extern float DELTA_T_DIST;  // the oversampled sample period, s
 extern int32_t stopControl; // 1 while an amp type change runs
 /** The ten amp memories, slot s (1 .. 10) at row s - 1; words 0 .. 38 hold an amp's raw parameters. */
 extern int32_t globalAmpParams[globalAmpSlots][globalAmpSlotWords];

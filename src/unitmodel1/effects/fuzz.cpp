@@ -8,10 +8,10 @@
 #include "unitmodel1/effects/BlockPages.h"
 #include "unitmodel1/effects/waveshaper.h"
 
-#include <initializer_list>
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <tuple>
 
 namespace PROTOCOL1
@@ -80,7 +80,8 @@ void fillVolCurves() noexcept
         for (int i = 0; i < volCurveEntries; ++i)
         {
             const double x = (i < 255 ? i : 255) / 255.0;
-            volCurveTable[k * volCurveEntries + i] = i == 0 ? 0.0f : static_cast<float> (std::pow (10.0, (x - 1.0) * (k + 2)));
+            volCurveTable[k * volCurveEntries + i] =
+                i == 0 ? 0.0f : static_cast<float> (std::pow (10.0, (x - 1.0) * (k + 2)));
         }
 }
 
@@ -115,7 +116,9 @@ const MEMBERINFO memberInfo[4] = {
 // clang-format on
 #undef FUZZWORD
 
-const char* const clip_type[8] = { "LV TUBE", "HARD", "SOFT", "GE DIODE", "FW RECT", "HV TUBE", "SI DIODE", "4558/DIODE" };
+const char* const clip_type[8] = {
+    "LV TUBE", "HARD", "SOFT", "GE DIODE", "FW RECT", "HV TUBE", "SI DIODE", "4558/DIODE"
+};
 
 FUZZ* asFuzz (void* block) noexcept
 {
@@ -166,8 +169,8 @@ void outputGain (FUZZ* drive) noexcept
 
 std::array<const IIRFILTER*, 9> firstOrderFilters (const FUZZ* drive) noexcept
 {
-    return { &drive->toneFilter, &drive->fixedShelf,   &drive->highCutFilter, &drive->dcBlock1, &drive->dcBlock2,
-             &drive->driveFilter, &drive->lowCutFilter, &drive->slewPre,      &drive->slewDe };
+    return { &drive->toneFilter,  &drive->fixedShelf,   &drive->highCutFilter, &drive->dcBlock1, &drive->dcBlock2,
+             &drive->driveFilter, &drive->lowCutFilter, &drive->slewPre,       &drive->slewDe };
 }
 
 void reloadStates (FUZZ* drive) noexcept
@@ -413,7 +416,9 @@ const int32_t knobmap2[6] = { FUZZ_LOCUT, FUZZ_HICUT, FUZZ_CLIPTYPE, FUZZ_SLEW, 
 const int32_t modifierMap1[5] = { -1, FUZZ_DRIVECTRL, FUZZ_TONECTRL, FUZZ_LEVELCTRL, FUZZ_MIXCTRL };
 const int32_t modifierMap2[6] = { -1, -1, -1, -1, -1, paramBypass };
 const int32_t refreshMap[11] = { -1, 201, 202, 203, 200, -1, -1, -1, -1, -1, paramBypass };
-const char* const knobLabel1[5][2] = { { "TYPE", "" }, { "DRIVE", "" }, { "TONE", "" }, { "LEVEL", "" }, { "MIX", "" } };
+const char* const knobLabel1[5][2] = {
+    { "TYPE", "" }, { "DRIVE", "" }, { "TONE", "" }, { "LEVEL", "" }, { "MIX", "" }
+};
 const char* const knobLabel2[6][2] = { { "LOW", "CUT" },    { "HIGH", "CUT" }, { "CLIP", "TYPE" },
                                        { "SLEW", "LIMIT" }, { "BIAS", "" },    { "BYP", "MODE" } };
 int32_t position1 = 0;

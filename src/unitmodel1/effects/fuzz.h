@@ -16,43 +16,43 @@ namespace PROTOCOL1
 struct FUZZ
 {
     BLOCK header;
-    float upHistory[24];      // gUPSAMPTAPS
-    float* upRead;            // both at upHistory
+    float upHistory[24]; // gUPSAMPTAPS
+    float* upRead;       // both at upHistory
     float* upWrite;
-    const float* upCoeffs;    // upsampleCoeffs
-    int32_t upLength;         // gUPSAMPLERATE * gUPSAMPTAPS
-    float downHistory[144];   // gDNSAMPTAPS
+    const float* upCoeffs;  // upsampleCoeffs
+    int32_t upLength;       // gUPSAMPLERATE * gUPSAMPTAPS
+    float downHistory[144]; // gDNSAMPTAPS
     float* downRead;
     float* downWrite;
-    const float* downCoeffs;  // downsampleCoeffs
-    int32_t downLength;       // gDNSAMPTAPS
+    const float* downCoeffs;             // downsampleCoeffs
+    int32_t downLength;                  // gDNSAMPTAPS
     BIQUAD sectionA, sectionB, sectionC; // the type's voicing
-    BIQUAD eqLow;             // low shelf at 200 Hz, gain parameter 12
-    BIQUAD eqMid;             // peaking, frequency parameter 14, gain parameter 13
-    BIQUAD eqHigh;            // high shelf at 2000 Hz, gain parameter 15
-    IIRFILTER toneFilter;     // first order, from the tone circuit
-    IIRFILTER driveFilter;    // low-pass at min (limit, constant / drive)
-    IIRFILTER lowCutFilter;   // high-pass at the low cut
-    IIRFILTER fixedShelf;     // the type's first-order shelf
-    IIRFILTER dcBlock1;       // high-pass at 10 Hz (oversampled)
+    BIQUAD eqLow;                        // low shelf at 200 Hz, gain parameter 12
+    BIQUAD eqMid;                        // peaking, frequency parameter 14, gain parameter 13
+    BIQUAD eqHigh;                       // high shelf at 2000 Hz, gain parameter 15
+    IIRFILTER toneFilter;                // first order, from the tone circuit
+    IIRFILTER driveFilter;               // low-pass at min (limit, constant / drive)
+    IIRFILTER lowCutFilter;              // high-pass at the low cut
+    IIRFILTER fixedShelf;                // the type's first-order shelf
+    IIRFILTER dcBlock1;                  // high-pass at 10 Hz (oversampled)
     IIRFILTER dcBlock2;
-    IIRFILTER highCutFilter;  // low-pass at the high cut (oversampled)
-    IIRFILTER slewPre;        // the slew-limit shelf pair (oversampled)
+    IIRFILTER highCutFilter; // low-pass at the high cut (oversampled)
+    IIRFILTER slewPre;       // the slew-limit shelf pair (oversampled)
     IIRFILTER slewDe;
-    int32_t type;             // 0 .. 21
-    int32_t flags[4];         // A .. D, from the type's row
-    int32_t clipType;         // 0 .. 7
-    int32_t toneCircuit;      // 0 .. 2
-    float gainFigure;         // from the type's row
-    float outputGain;         // from the level through volCurveTable
-    float level;              // 0 .. 1
-    float drive;              // 0.316 .. 1
-    float bias;               // -1 .. 1
-    float dcOffset;           // the clipper's output at zero input
-    float tone;               // 0 .. 1
-    float slew;               // 0.1 .. 1
-    float lowCut;             // Hz
-    float highCut;            // Hz
+    int32_t type;        // 0 .. 21
+    int32_t flags[4];    // A .. D, from the type's row
+    int32_t clipType;    // 0 .. 7
+    int32_t toneCircuit; // 0 .. 2
+    float gainFigure;    // from the type's row
+    float outputGain;    // from the level through volCurveTable
+    float level;         // 0 .. 1
+    float drive;         // 0.316 .. 1
+    float bias;          // -1 .. 1
+    float dcOffset;      // the clipper's output at zero input
+    float tone;          // 0 .. 1
+    float slew;          // 0.1 .. 1
+    float lowCut;        // Hz
+    float highCut;       // Hz
     FILTERSTATE upState, downState;
     FILTERSTATE states[15]; // A, B, C left; A, B, C right; tone, fixed shelf, high cut, DC 1, DC 2, drive, low cut,
                             // slew pre-emphasis, slew de-emphasis

@@ -170,11 +170,10 @@ int gate_gui (void* block, int message) noexcept
         g->running = 1.0f;
     if (gatePage == 2)
         return guiMixer (&g->header, message, valueStr + valueStrWidth * GATE_MIX, 1);
-    const int result = gatePage == 0
-                           ? knobPage (&g->header, message, &position1,
-                                       { 5, knobmap1, knobLabel1, nullptr, nullptr, 9, nullptr, true })
-                           : knobPage (&g->header, message, &position2,
-                                       { 3, knobmap2, knobLabel2, nullptr, centres2, 9, page2Knob, true });
+    const int result = gatePage == 0 ? knobPage (&g->header, message, &position1,
+                                                 { 5, knobmap1, knobLabel1, nullptr, nullptr, 9, nullptr, true })
+                                     : knobPage (&g->header, message, &position2,
+                                                 { 3, knobmap2, knobLabel2, nullptr, centres2, 9, page2Knob, true });
     drawBarGraphH ({ 36, 53 }, 54, 7, gainBarFill (g->currentGain, 60.0f), "GAIN");
     lcdFlag[0] = 1;
     return result;

@@ -15,21 +15,21 @@ namespace PROTOCOL1
 struct GATE
 {
     BLOCK header;
-    BIQUAD sidechain;    // band-pass between the low cut and the high cut
-    float running;       // 1.0 after init, update and the page's re-apply and reset
-    float attack;        // s, 0.001 .. 0.1
-    float release;       // s, 0.01 .. 1
-    float hold;          // s, 0.01 .. 1
-    float attackCoef;    // e^(-1 / (fs attack))
-    float releaseCoef;   // e^(-1 / (fs release))
-    float threshold;     // dB, -100 .. 0
-    float linThreshold;  // 10^(threshold / 20)
-    float ratio;         // 1 .. 20
-    float currentGain;   // linear; meter 10004
-    float lowCut;        // Hz, at most the high cut - 100
-    float highCut;       // Hz
-    int32_t key;         // side-chain source 0 .. 6
-    FILTERSTATE state;   // on the side-chain filter's left taps
+    BIQUAD sidechain;   // band-pass between the low cut and the high cut
+    float running;      // 1.0 after init, update and the page's re-apply and reset
+    float attack;       // s, 0.001 .. 0.1
+    float release;      // s, 0.01 .. 1
+    float hold;         // s, 0.01 .. 1
+    float attackCoef;   // e^(-1 / (fs attack))
+    float releaseCoef;  // e^(-1 / (fs release))
+    float threshold;    // dB, -100 .. 0
+    float linThreshold; // 10^(threshold / 20)
+    float ratio;        // 1 .. 20
+    float currentGain;  // linear; meter 10004
+    float lowCut;       // Hz, at most the high cut - 100
+    float highCut;      // Hz
+    int32_t key;        // side-chain source 0 .. 6
+    FILTERSTATE state;  // on the side-chain filter's left taps
 };
 
 enum GATEPARAM : int

@@ -37,7 +37,9 @@ const float initvals[MULTICOMP_NUMPARAMS] = {
     { MCWORD (thresholds[b]), 0x0020, -80, 0, 1 }, { MCWORD (ratios[b]), 0x0030, 1, 20, 1 },                           \
         { MCWORD (attacks[b]), 0x0030, 10, 1000, 1 }, { MCWORD (releases[b]), 0x0030, 1, 100, 1 },                     \
         { MCWORD (levels[b]), 0x0020, -20, 20, 1 }, { MCWORD (detect[b]), 0x0010, 0, 1, 1 },                           \
-        { MCWORD (mutes[b]), 0x0010, 0, 1, 1 }
+    {                                                                                                                  \
+        MCWORD (mutes[b]), 0x0010, 0, 1, 1                                                                             \
+    }
 const PARAMINFO paramInfo[MULTICOMP_NUMPARAMS] = {
     { MCWORD (freq1), 0x0030, 50, 500, 1 },
     { MCWORD (freq2), 0x0030, 1000, 10000, 1 },
@@ -229,8 +231,8 @@ int bandPage (MULTICOMP* mc, int message, int band) noexcept
     int32_t map[7];
     for (int k = 0; k < 7; ++k)
         map[k] = MULTICOMP_THRESH1 + bandParams * band + k;
-    const int result =
-        knobPage (&mc->header, message, &bandPosition, { 7, map, bandLabels, nullptr, bandCentres, 7, bandKnob, false });
+    const int result = knobPage (&mc->header, message, &bandPosition,
+                                 { 7, map, bandLabels, nullptr, bandCentres, 7, bandKnob, false });
     meterBar (mc, band, 110);
     return result;
 }
@@ -251,8 +253,8 @@ int multicomp_gui (void* block, int message) noexcept
     lcdFlag[0] = 1;
     if (multicompPage > 0)
         return bandPage (mc, message, multicompPage - 1);
-    const int result =
-        knobPage (&mc->header, message, &freqPosition, { 2, freqMap, freqLabels, nullptr, freqCentres, 9, nullptr, false });
+    const int result = knobPage (&mc->header, message, &freqPosition,
+                                 { 2, freqMap, freqLabels, nullptr, freqCentres, 9, nullptr, false });
     meterBar (mc, 0, 74);
     meterBar (mc, 1, 93);
     meterBar (mc, 2, 112);

@@ -25,13 +25,13 @@ struct MULTICOMP
     float linThresholds[3]; // 10^(threshold / 20)
     float ratios[3];        // 1 .. 20
     float invRatios[3];
-    float attacks[3];       // 1/s, 10 .. 1000
-    float releases[3];      // 1/s, 1 .. 100
-    float levels[3];        // dB, -20 .. 20
-    float levelGains[3];    // 10^(level / 20)
-    int32_t mutes[3];       // 0 OFF, 1 MUTE
-    float meters[3];        // band gains, linear; meters 10000 .. 10002
-    int32_t detect[3];      // 0 or 1
+    float attacks[3];    // 1/s, 10 .. 1000
+    float releases[3];   // 1/s, 1 .. 100
+    float levels[3];     // dB, -20 .. 20
+    float levelGains[3]; // 10^(level / 20)
+    int32_t mutes[3];    // 0 OFF, 1 MUTE
+    float meters[3];     // band gains, linear; meters 10000 .. 10002
+    int32_t detect[3];   // 0 or 1
     FILTERSTATE left[8];
     FILTERSTATE right[8];
 };

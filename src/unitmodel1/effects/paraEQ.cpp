@@ -6,9 +6,9 @@
 #include "unitmodel1/effects/BlockKit.h"
 #include "unitmodel1/effects/BlockPages.h"
 
-#include <initializer_list>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace PROTOCOL1
 {

@@ -1,5 +1,5 @@
-#include "core/EngineConstants.h"
 #include "unitmodel1/effects/ampvoicing.h"
+#include "core/EngineConstants.h"
 
 #include "BuiltBlocksFixture.h"
 

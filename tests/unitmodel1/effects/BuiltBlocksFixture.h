@@ -1,10 +1,10 @@
 #pragma once
 
 #include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel1/core/DisplayToolkit.h"
 #include "unitmodel1/core/GlobalBlock.h"
 #include "unitmodel1/core/RoutingGrid.h"
 #include "unitmodel1/core/ValueConversions.h"
-#include "unitmodel1/core/DisplayToolkit.h"
 #include "unitmodel1/effects/BlockPages.h"
 #include "unitmodel1/effects/BlockTable.h"
 

@@ -25,8 +25,8 @@ struct PresetBlock
 
 // The amps' CLIPTYPE2, OFFSET, WSHPF and WSLPF always take their type's values on a recall, so a preset that
 // round-trips holds exactly those (TUBE PRE: 0, -0.025, 10 Hz, 20000 Hz; BROWNFACE: 5, 0.1, 2 Hz, 15000 Hz).
-const std::map<int, int> ampMaxima = { { 0, 70 },  { 14, 2 },  { 15, 2 },  { 18, 9 },  { 23, 1 },
-                                       { 31, 10 }, { 33, 1 },  { 34, 28 }, { 37, 3 } };
+const std::map<int, int> ampMaxima = { { 0, 70 },  { 14, 2 }, { 15, 2 },  { 18, 9 }, { 23, 1 },
+                                       { 31, 10 }, { 33, 1 }, { 34, 28 }, { 37, 3 } };
 const std::vector<PresetBlock> presetBlocks = {
     { 106, ampMaxima, { { 0, 0 }, { 11, 216 }, { 17, 124 }, { 18, 0 }, { 32, 89 }, { 28, 10 }, { 31, 0 } } },
     { 107, ampMaxima, { { 0, 2 }, { 11, 200 }, { 17, 140 }, { 18, 5 }, { 32, 0 }, { 28, 11 }, { 31, 0 } } },

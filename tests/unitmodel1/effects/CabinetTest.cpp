@@ -1,5 +1,5 @@
-#include "core/EngineConstants.h"
 #include "unitmodel1/effects/cabinet.h"
+#include "core/EngineConstants.h"
 
 #include "BuiltBlocksFixture.h"
 
@@ -98,7 +98,9 @@ TEST_F (Cabinet, LinkTiesTheRightChannelOnEditsOnly)
 
 TEST_F (Cabinet, EverySampleRateReadsFilledResponses)
 {
-    const std::tuple<double, int> rates[] = { { 44100.0, 941 }, { 88200.0, 1882 }, { 96000.0, 2048 }, { 32000.0, 1024 } };
+    const std::tuple<double, int> rates[] = {
+        { 44100.0, 941 }, { 88200.0, 1882 }, { 96000.0, 2048 }, { 32000.0, 1024 }
+    };
     for (const auto& [rate, length] : rates)
     {
         SCOPED_TRACE (rate);

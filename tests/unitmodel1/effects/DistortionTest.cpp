@@ -1,7 +1,7 @@
+#include "unitmodel1/effects/distortion.h"
 #include "core/EngineConstants.h"
 #include "unitmodel1/core/BlockUpdate.h"
 #include "unitmodel1/effects/ampvoicing.h"
-#include "unitmodel1/effects/distortion.h"
 #include "unitmodel1/effects/waveshaper.h"
 
 #include "BuiltBlocksFixture.h"
@@ -189,10 +189,9 @@ TEST_F (Distortion, ResizeKeepsTheUsersAmp)
 {
     distortion_set (&amp, DISTORT_TYPE, actionSetRaw, 2.0f);
     const std::pair<int, float> edits[] = {
-        { DISTORT_HPFREQ, 300.0f },   { DISTORT_LPFREQ, 4000.0f }, { DISTORT_CLIPTYPE2, 7.0f },
-        { DISTORT_OFFSET, 0.5f },     { DISTORT_WSLPF, 9000.0f },  { DISTORT_WSHPF, 50.0f },
-        { DISTORT_TONEFREQ, 900.0f }, { DISTORT_WARMTH, 0.7f },    { DISTORT_BIAS, 0.9f },
-        { DISTORT_TIMECONST, 0.2f },  { DISTORT_BETA, 0.08f },     { DISTORT_DEPTH, 0.6f },
+        { DISTORT_HPFREQ, 300.0f }, { DISTORT_LPFREQ, 4000.0f }, { DISTORT_CLIPTYPE2, 7.0f },  { DISTORT_OFFSET, 0.5f },
+        { DISTORT_WSLPF, 9000.0f }, { DISTORT_WSHPF, 50.0f },    { DISTORT_TONEFREQ, 900.0f }, { DISTORT_WARMTH, 0.7f },
+        { DISTORT_BIAS, 0.9f },     { DISTORT_TIMECONST, 0.2f }, { DISTORT_BETA, 0.08f },      { DISTORT_DEPTH, 0.6f },
     };
     for (auto [parameter, value] : edits)
         distortion_set (&amp, parameter, actionSetReal, value);

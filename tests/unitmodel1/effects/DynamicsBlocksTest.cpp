@@ -62,8 +62,9 @@ TEST_F (Compressor, ValueToRawToTextAtTheDefiningPoints)
 TEST_F (Compressor, MakeUpAndKneeFollowThresholdAndRatio)
 {
     auto& c = compressor1;
-    const std::tuple<float, float, float> cases[] = { { -40, 1, 1.0f }, { -30, 20, 1.0f }, { -10, 5, 1.0f },
-                                                      { -80, 20, std::pow (10.0f, 1.5f) } };
+    const std::tuple<float, float, float> cases[] = {
+        { -40, 1, 1.0f }, { -30, 20, 1.0f }, { -10, 5, 1.0f }, { -80, 20, std::pow (10.0f, 1.5f) }
+    };
     for (const auto& [threshold, ratio, makeup] : cases)
     {
         SCOPED_TRACE (testing::Message() << threshold << " dB, ratio " << ratio);

@@ -1,6 +1,6 @@
+#include "unitmodel1/effects/fuzz.h"
 #include "core/EngineConstants.h"
 #include "unitmodel1/core/FilterDesign.h"
-#include "unitmodel1/effects/fuzz.h"
 #include "unitmodel1/effects/waveshaper.h"
 
 #include "BuiltBlocksFixture.h"
@@ -32,12 +32,12 @@ TEST_F (Fuzz, ValueToRawToTextAtTheDefiningPoints)
         const char* text;
     };
     const Case cases[] = {
-        { FUZZ_DRIVE, actionSetReal, 1.0f, 254, nullptr },       { FUZZ_DRIVE, actionSetReal, 0.316f, 0, nullptr },
-        { FUZZ_LEVEL, actionSetReal, 0.5f, 127, nullptr },       { FUZZ_MIX, actionDefault, 0.0f, 254, nullptr },
-        { FUZZ_BYPASSMODE, actionSetRaw, 1, 1, "MUTE FX OUT" },  { FUZZ_BYPASSMODE, actionSetRaw, 9, 2, "MUTE OUT" },
-        { FUZZ_CLIPTYPE, actionSetRaw, 7, 7, "4558/DIODE" },     { FUZZ_CLIPTYPE, actionSetReal, 3, 3, "GE DIODE" },
-        { FUZZ_BIAS, actionSetReal, 0.0f, 127, nullptr },        { FUZZ_EQMIDFREQ, actionDefault, 0, 128, nullptr },
-        { FUZZ_TYPE, actionSetRaw, 21, 21, "FACE FUZZ" },        { FUZZ_TYPE, actionDefault, 0, 0, "RAT DIST" },
+        { FUZZ_DRIVE, actionSetReal, 1.0f, 254, nullptr },      { FUZZ_DRIVE, actionSetReal, 0.316f, 0, nullptr },
+        { FUZZ_LEVEL, actionSetReal, 0.5f, 127, nullptr },      { FUZZ_MIX, actionDefault, 0.0f, 254, nullptr },
+        { FUZZ_BYPASSMODE, actionSetRaw, 1, 1, "MUTE FX OUT" }, { FUZZ_BYPASSMODE, actionSetRaw, 9, 2, "MUTE OUT" },
+        { FUZZ_CLIPTYPE, actionSetRaw, 7, 7, "4558/DIODE" },    { FUZZ_CLIPTYPE, actionSetReal, 3, 3, "GE DIODE" },
+        { FUZZ_BIAS, actionSetReal, 0.0f, 127, nullptr },       { FUZZ_EQMIDFREQ, actionDefault, 0, 128, nullptr },
+        { FUZZ_TYPE, actionSetRaw, 21, 21, "FACE FUZZ" },       { FUZZ_TYPE, actionDefault, 0, 0, "RAT DIST" },
     };
     for (const auto& c : cases)
     {
@@ -126,8 +126,11 @@ TEST_F (Fuzz, ToneCircuits)
 TEST_F (Fuzz, ResizeKeepsTheUsersSettings)
 {
     fuzz_set (&drive, FUZZ_TYPE, actionSetRaw, 0);
-    const std::pair<int, float> edits[] = { { FUZZ_SLEW, 0.9f },   { FUZZ_LOCUT, 500.0f }, { FUZZ_HICUT, 3000.0f },
-                                            { FUZZ_CLIPTYPE, 2.0f }, { FUZZ_BIAS, -0.4f } };
+    const std::pair<int, float> edits[] = { { FUZZ_SLEW, 0.9f },
+                                            { FUZZ_LOCUT, 500.0f },
+                                            { FUZZ_HICUT, 3000.0f },
+                                            { FUZZ_CLIPTYPE, 2.0f },
+                                            { FUZZ_BIAS, -0.4f } };
     for (auto [parameter, value] : edits)
         fuzz_set (&drive, parameter, actionSetReal, value);
     int32_t before[FUZZ_NUMPARAMS];
