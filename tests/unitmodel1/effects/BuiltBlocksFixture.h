@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 /** The first-generation model with every built block type, from a clean slate, freed afterwards. */
@@ -38,4 +39,27 @@ protected:
     }
 
     static std::string text (int row) { return PROTOCOL1::valueStr + PROTOCOL1::valueStrWidth * row; }
+
+    /** One row of a value table: the setter call, the raw word it leaves and the value text (nullptr: none checked). */
+    struct Case
+    {
+        int parameter, action;
+        float value;
+        int32_t raw;
+        const char* text;
+    };
+
+    static void checkCases (PROTOCOL1::BLOCK* block, std::initializer_list<Case> cases)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << "parameter " << c.parameter << " value " << c.value);
+            block->set (block, c.parameter, c.action, c.value);
+            EXPECT_EQ (block->params[c.parameter], c.raw);
+            if (c.text != nullptr)
+            {
+                EXPECT_EQ (text (c.parameter), c.text);
+            }
+        }
+    }
 };

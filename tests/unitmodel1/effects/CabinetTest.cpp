@@ -41,14 +41,7 @@ void storeUserSample (int slot, int sample, uint32_t value)
 
 TEST_F (Cabinet, ValueToRawToTextAtTheDefiningPoints)
 {
-    struct Case
-    {
-        int parameter, action;
-        float value;
-        int32_t raw;
-        const char* text;
-    };
-    const Case cases[] = {
+    const std::initializer_list<Case> cases = {
         { CABINET_TYPEL, actionSetRaw, 21, 21, "4x12 RECTO1" }, { CABINET_TYPEL, actionSetRaw, 48, 48, "USER 10" },
         { CABINET_TYPEL, actionSetRaw, 39, 39, "USER 1" },      { CABINET_TYPER, actionSetRaw, 60, 48, "USER 10" },
         { CABINET_MICL, actionSetReal, 4, 4, "87A COND" },      { CABINET_MICR, actionSetRaw, 10, 10, "67 COND" },
@@ -57,16 +50,7 @@ TEST_F (Cabinet, ValueToRawToTextAtTheDefiningPoints)
         { CABINET_DRIVEL, actionSetReal, 0, 0, nullptr },       { CABINET_DIRFREQ, actionSetReal, 0, 0, nullptr },
         { CABINET_DIRECT, actionSetReal, 0.5f, 254, nullptr },
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (testing::Message() << "parameter " << c.parameter << " value " << c.value);
-        cabinet_set (&cab, c.parameter, c.action, c.value);
-        EXPECT_EQ (raw (c.parameter), c.raw);
-        if (c.text != nullptr)
-        {
-            EXPECT_EQ (text (c.parameter), c.text);
-        }
-    }
+    checkCases (&cab.header, cases);
     EXPECT_FLOAT_EQ (cab.air.freq, 1000.0f);
     EXPECT_NEAR (cab.driveL, 0.02f, 1e-6f);
 

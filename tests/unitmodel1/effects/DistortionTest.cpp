@@ -24,15 +24,7 @@ protected:
 
 TEST_F (Distortion, ValueToRawToTextAtTheDefiningPoints)
 {
-    struct Case
-    {
-        int parameter;
-        int action;
-        float value;
-        int32_t raw;
-        const char* text; // nullptr: numeric, no text checked
-    };
-    const Case cases[] = {
+    const std::initializer_list<Case> cases = {
         { DISTORT_DRIVE, actionSetReal, 0.99f, 254, nullptr },
         { DISTORT_DRIVE, actionSetReal, 0.0033f, 0, nullptr },
         { DISTORT_HPFREQ, actionSetReal, 10.0f, 0, nullptr },
@@ -54,16 +46,7 @@ TEST_F (Distortion, ValueToRawToTextAtTheDefiningPoints)
         { DISTORT_TYPE, actionSetRaw, 99.0f, 70, "MARSHA HBE" },
         { DISTORT_TYPE, actionDefault, 0.0f, 0, "TUBE PRE" },
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (testing::Message() << "parameter " << c.parameter << " value " << c.value);
-        distortion_set (&amp, c.parameter, c.action, c.value);
-        EXPECT_EQ (raw (c.parameter), c.raw);
-        if (c.text != nullptr)
-        {
-            EXPECT_EQ (text (c.parameter), c.text);
-        }
-    }
+    checkCases (&amp.header, cases);
 }
 
 TEST_F (Distortion, SagResistanceNeverDivides)

@@ -24,14 +24,7 @@ protected:
 
 TEST_F (Fuzz, ValueToRawToTextAtTheDefiningPoints)
 {
-    struct Case
-    {
-        int parameter, action;
-        float value;
-        int32_t raw;
-        const char* text;
-    };
-    const Case cases[] = {
+    const std::initializer_list<Case> cases = {
         { FUZZ_DRIVE, actionSetReal, 1.0f, 254, nullptr },      { FUZZ_DRIVE, actionSetReal, 0.316f, 0, nullptr },
         { FUZZ_LEVEL, actionSetReal, 0.5f, 127, nullptr },      { FUZZ_MIX, actionDefault, 0.0f, 254, nullptr },
         { FUZZ_BYPASSMODE, actionSetRaw, 1, 1, "MUTE FX OUT" }, { FUZZ_BYPASSMODE, actionSetRaw, 9, 2, "MUTE OUT" },
@@ -39,16 +32,7 @@ TEST_F (Fuzz, ValueToRawToTextAtTheDefiningPoints)
         { FUZZ_BIAS, actionSetReal, 0.0f, 127, nullptr },       { FUZZ_EQMIDFREQ, actionDefault, 0, 128, nullptr },
         { FUZZ_TYPE, actionSetRaw, 21, 21, "FACE FUZZ" },       { FUZZ_TYPE, actionDefault, 0, 0, "RAT DIST" },
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (testing::Message() << "parameter " << c.parameter << " value " << c.value);
-        fuzz_set (&drive, c.parameter, c.action, c.value);
-        EXPECT_EQ (raw (c.parameter), c.raw);
-        if (c.text != nullptr)
-        {
-            EXPECT_EQ (text (c.parameter), c.text);
-        }
-    }
+    checkCases (&drive.header, cases);
 }
 
 TEST_F (Fuzz, ChoosingATypeLoadsItsDefaults)
