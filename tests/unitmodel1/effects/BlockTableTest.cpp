@@ -5,9 +5,13 @@
 
 #include "BuiltBlocksFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <tuple>
+#include <vector>
 
 using namespace PROTOCOL1;
 
@@ -33,4 +37,41 @@ TEST_F (BlockTable, MetersReadTheLiveGains)
     EXPECT_FALSE (readBlockMeter (&compressor1.header, GATE_GAIN, &value));
     EXPECT_FALSE (readBlockMeter (nullptr, COMP_GAIN, &value));
     EXPECT_FLOAT_EQ (value, 7.0f);
+}
+
+TEST_F (BlockTable, EveryBuiltPageHandlesTheCommonKeys)
+{
+    for (const auto& entry : pool)
+    {
+        auto* block = findEffect (entry.id);
+        const int builtHere[] = { 2, 3, 4, 5, 6, 19, 29, 31 };
+        if (std::find (std::begin (builtHere), std::end (builtHere), entry.type) == std::end (builtHere))
+            continue;
+        SCOPED_TRACE (entry.record);
+        ASSERT_NE (block->page, nullptr);
+
+        std::vector<int32_t> before (block->params, block->params + block->numParams);
+        block->page (block, pageReapply);
+        EXPECT_EQ (std::vector<int32_t> (block->params, block->params + block->numParams), before) << "re-apply";
+
+        // every page drawn, every control selected and stepped up and down again
+        for (int page = 0; page < 7; ++page)
+        {
+            for (int key :
+                 std::initializer_list<int> { pageRight, pageStepUp, pageStepDown, pageDown, pageLeft, pageUp, 0 })
+                EXPECT_EQ (block->page (block, key), 0) << "page " << page << " key " << key;
+            block->page (block, pageNext);
+        }
+        for (int page = 0; page < 7; ++page)
+            block->page (block, pagePrevious);
+
+        block->page (block, pageReset);
+        const std::vector<int32_t> reset (block->params, block->params + block->numParams);
+        findBlockType (entry.type)->update (block, actionSetReal);
+        EXPECT_EQ (std::vector<int32_t> (block->params, block->params + block->numParams), reset) << "reset";
+
+        gui_page = blockPage;
+        EXPECT_EQ (block->page (block, pageBack), 1);
+        EXPECT_EQ (gui_page, gridPage);
+    }
 }
