@@ -3,6 +3,8 @@
 #include "core/EngineConstants.h"
 #include "unitmodel1/core/ValueConversions.h"
 
+#include <cmath>
+
 namespace PROTOCOL1
 {
 void allocateBlockBuffers (BLOCK* block) noexcept
@@ -62,6 +64,21 @@ void setNamedText (int row, const char* const* names, int count, int index) noex
     index = index < 0 ? 0 : (index >= count ? count - 1 : index);
     setValueText (row, names[index]);
 }
+void summedResponse (const BIQUAD* sections, int count, float* out, int points) noexcept
+{
+    if (sections == nullptr || out == nullptr || points < 2)
+        return;
+    for (int j = 0; j < points; ++j)
+    {
+        const double f = 20.0 * std::pow (10.0, 3.0 * j / (points - 1));
+        const auto w = static_cast<float> (2.0 * f * (kPI / gFS));
+        float sum = 0.0f;
+        for (int k = 0; k < count; ++k)
+            sum += 10.0f * log10f (calcResponse (sections + k, w));
+        out[j] = sum;
+    }
+}
+
 const char* nameOf (const char* const* names, int count, int raw) noexcept
 {
     return names != nullptr && raw >= 0 && raw < count ? names[raw] : nullptr;

@@ -46,6 +46,10 @@ void designFirstOrder (IIRFILTER* filter, float cutoff, int kind) noexcept;
 
 /** Copies names[index] into value-text row; an index outside 0 .. count - 1 is clamped first. */
 void setNamedText (int row, const char* const* names, int count, int index) noexcept;
+/** The summed magnitude response in dB of count sections (their left channels) at points frequencies from 20 Hz to
+    20 kHz, logarithmically spaced (f_j = 20 * 10^(3 j / (points - 1))). */
+void summedResponse (const BIQUAD* sections, int count, float* out, int points) noexcept;
+
 /** names[raw] for raw in 0 .. count - 1, else nullptr. */
 const char* nameOf (const char* const* names, int count, int raw) noexcept;
 /** The two-way bypass-mode names: "THRU", "MUTE". */

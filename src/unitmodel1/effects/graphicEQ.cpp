@@ -114,6 +114,11 @@ void graphicEQ_destroy (GRAPHEQ* eq) noexcept
     }
 }
 
+void graphicEQ_response (const GRAPHEQ* eq, float* out, int points) noexcept
+{
+    summedResponse (eq->bands, 8, out, points);
+}
+
 int graphicEQ_gui_basic (GRAPHEQ* eq, int message) noexcept
 {
     guiMessHandler2 (message, &sliderPosition, 7);

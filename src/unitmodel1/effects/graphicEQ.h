@@ -45,6 +45,9 @@ void graphicEQ_update (GRAPHEQ* eq, int action) noexcept;
 void graphicEQ_init (GRAPHEQ* eq) noexcept;
 void graphicEQ_resize (GRAPHEQ* eq) noexcept;
 void graphicEQ_destroy (GRAPHEQ* eq) noexcept;
+/** Writes the summed response of the eight bands into out: points samples in dB from 20 Hz to 20 kHz,
+    logarithmically spaced (the parametric EQ's graph uses 64). */
+void graphicEQ_response (const GRAPHEQ* eq, float* out, int points) noexcept;
 /** Pages EQ (eight sliders) and MIX. */
 int graphicEQ_gui (void* block, int message) noexcept;
 int graphicEQ_gui_basic (GRAPHEQ* eq, int message) noexcept;

@@ -51,15 +51,7 @@ void paraEQ (void*) noexcept {}
 
 void paraEQ_response (const PARAEQ* eq, float* out) noexcept
 {
-    for (int j = 0; j < peqGraphPoints; ++j)
-    {
-        const double f = 20.0 * std::pow (10.0, 3.0 * j / 63.0);
-        const auto w = static_cast<float> (2.0 * f * (kPI / gFS));
-        float sum = 0.0f;
-        for (const BIQUAD& band : eq->bands)
-            sum += 10.0f * log10f (calcResponse (&band, w));
-        out[j] = sum;
-    }
+    summedResponse (eq->bands, 5, out, peqGraphPoints);
 }
 
 void paraEQ_set (void* block, int index, int action, float value) noexcept

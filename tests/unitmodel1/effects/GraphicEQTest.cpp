@@ -45,3 +45,16 @@ TEST_F (GraphicEQ, ParametersWithoutCodecChangeNothingButReloadTheStates)
     graphicEQ_set (&eq, GEQ_BYPASSMODE, actionSetRaw, 1.0f);
     EXPECT_STREQ (valueStr + valueStrWidth * GEQ_BYPASSMODE, "MUTE");
 }
+
+TEST_F (GraphicEQ, ResponseFollowsTheBands)
+{
+    float curve[64];
+    graphicEQ_response (&graphicEQ2, curve, 64);
+    for (float sample : curve)
+        EXPECT_NEAR (sample, 0.0f, 0.05f);
+    graphicEQ_set (&graphicEQ2, 4, actionSetReal, 12.0f); // 1 kHz
+    graphicEQ_response (&graphicEQ2, curve, 64);
+    const int peak = 36; // 20 * 10^(3 * 36 / 63) = 1037 Hz
+    EXPECT_NEAR (curve[peak], 12.0f, 1.0f);
+    EXPECT_NEAR (curve[0], 0.0f, 0.2f);
+}
