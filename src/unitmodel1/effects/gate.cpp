@@ -48,6 +48,11 @@ GATE* asGate (void* block) noexcept
 
 void sidechainBand (GATE* g) noexcept
 {
+    // The low cut comes from its raw word every time, so a limit applied while the high cut was low does not stay
+    // once the high cut rises; before the high cut has a value (the first steps of the set-up) nothing is designed.
+    setParamLog (g->header.params + GATE_LOWCUT, &g->lowCut, actionReapply, 0.0f, 10.0f, 1000.0f);
+    if (g->highCut <= 0.0f)
+        return;
     if (g->lowCut > g->highCut - 100.0f)
         g->lowCut = g->highCut - 100.0f; // the stored value only; the raw word keeps the user's setting
     initBandpass (&g->sidechain, g->lowCut, g->highCut);

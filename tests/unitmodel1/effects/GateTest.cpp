@@ -35,6 +35,8 @@ TEST_F (Gate, SideChainBandKeepsTheLowCutBelowTheHighCut)
     EXPECT_EQ (gate1.header.params[GATE_LOWCUT], 254) << "the raw word keeps the setting";
     EXPECT_NEAR (gate1.lowCut, gate1.highCut - 100.0f, 1e-3f);
     EXPECT_NEAR (gate1.sidechain.freq, std::sqrt (gate1.lowCut * gate1.highCut), 1e-2f);
+    gate_set (&gate1, GATE_HICUT, actionSetReal, 20000);
+    EXPECT_NEAR (gate1.lowCut, 1000.0f, 0.5f) << "the limit does not outlive a higher high cut";
 }
 
 TEST_F (Gate, TheBlockPassesItsWholeWetSignal)
