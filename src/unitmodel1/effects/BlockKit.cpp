@@ -79,6 +79,14 @@ void summedResponse (const BIQUAD* sections, int count, float* out, int points) 
     }
 }
 
+void setShareWord (int32_t* raw, int action, float value) noexcept
+{
+    if (raw == nullptr || (action != actionSetReal && action != actionSetRaw))
+        return;
+    const int32_t r = truncToInt (action == actionSetReal ? value * 254.0f + 0.5f : value);
+    *raw = r < 0 ? 0 : (r > 254 ? 254 : r);
+}
+
 const char* nameOf (const char* const* names, int count, int raw) noexcept
 {
     return names != nullptr && raw >= 0 && raw < count ? names[raw] : nullptr;

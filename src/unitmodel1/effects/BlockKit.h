@@ -50,6 +50,11 @@ void setNamedText (int row, const char* const* names, int count, int index) noex
     20 kHz, logarithmically spaced (f_j = 20 * 10^(3 j / (points - 1))). */
 void summedResponse (const BIQUAD* sections, int count, float* out, int points) noexcept;
 
+/** The raw word of a MIX parameter that has no codec (graphic EQ, parametric EQ, gate/expander): set from a share
+    0 .. 1 (action 23) or a raw value (28) and kept within 0 .. 254, so a new block holds the editor's full share;
+    nothing in the block derives from it, and other actions leave it as it is. */
+void setShareWord (int32_t* raw, int action, float value) noexcept;
+
 /** names[raw] for raw in 0 .. count - 1, else nullptr. */
 const char* nameOf (const char* const* names, int count, int raw) noexcept;
 /** The two-way bypass-mode names: "THRU", "MUTE". */

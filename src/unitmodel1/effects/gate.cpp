@@ -88,6 +88,9 @@ void gate_set (void* block, int index, int action, float value) noexcept
         case GATE_KEY:
             setNamedText (index, scStr, 7, g->key);
             break;
+        case GATE_MIX:
+            setShareWord (g->header.params + index, action, value);
+            break;
         case GATE_LOWCUT:
         case GATE_HICUT:
             sidechainBand (g);

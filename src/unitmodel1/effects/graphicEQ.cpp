@@ -48,6 +48,8 @@ void graphicEQ_set (void* block, int index, int action, float value) noexcept
         setParamFloat (raw + index, &eq->bands[index].gain, action, value, -12.0f, 12.0f);
         initBiquadStereo (&eq->bands[index]);
     }
+    else if (index == GEQ_MIX)
+        setShareWord (raw + index, action, value);
     else if (index == GEQ_LEVEL)
         setLevel (&eq->header, index, action, value);
     else if (index == GEQ_PAN)

@@ -87,6 +87,8 @@ void paraEQ_set (void* block, int index, int action, float value) noexcept
         setShape (eq, index, action, truncToInt (value));
         band = index == PEQ_LFTYPE ? 0 : 4;
     }
+    else if (index == PEQ_MIX)
+        setShareWord (raw + index, action, value);
     else if (index == PEQ_LEVEL)
         setLevel (&eq->header, index, action, value);
     else if (index == PEQ_PAN)

@@ -4,6 +4,7 @@
 #include "BuiltBlocksFixture.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <tuple>
 
@@ -42,14 +43,15 @@ TEST_F (Gate, SideChainBandKeepsTheLowCutBelowTheHighCut)
 TEST_F (Gate, TheBlockPassesItsWholeWetSignal)
 {
     EXPECT_FLOAT_EQ (gate1.header.mix, 1.0f);
-    const PATCH before = patch;
-    const float mix = gate1.header.mix, level = gate1.header.level;
+    EXPECT_EQ (gate1.header.params[GATE_MIX], 254);
+    const GATE before = gate1;
     gate_set (&gate1, GATE_MIX, actionSetReal, 0.3f);
     gate_set (&gate1, GATE_MIXCTRL, actionSetControl, 0.3f);
-    EXPECT_EQ (std::memcmp (&before, &patch, sizeof (PATCH)), 0);
-    EXPECT_FLOAT_EQ (gate1.header.mix, mix);
+    EXPECT_EQ (gate1.header.params[GATE_MIX], 76) << "the word holds the share";
+    EXPECT_FLOAT_EQ (gate1.header.mix, 1.0f) << "but the block always mixes fully";
+    EXPECT_EQ (std::memcmp (&before.sidechain, &gate1.sidechain, sizeof (GATE) - offsetof (GATE, sidechain)), 0);
     gate_set (&gate1, GATE_LEVEL, actionSetReal, 6);
-    EXPECT_NE (gate1.header.level, level);
+    EXPECT_NE (gate1.header.level, before.header.level);
     gate_set (&gate1, GATE_PANCTRL, actionSetControl, 1.0f);
     EXPECT_FLOAT_EQ (gate1.header.balance, 1.0f);
 }
