@@ -310,6 +310,8 @@ float QorFxFilter::getParameter (int id)
         return 0.0f;
 
     // The live readings (meters, sync, looper) belong to the effect blocks; the stored raw values are read here.
+    if (float reading = 0.0f; PROTOCOL1::readBlockMeter (block, id, &reading))
+        return reading;
     if (id >= 0 && id < block->numParams && block->params != nullptr)
         return (float) block->params[id];
 

@@ -32,6 +32,7 @@
 #include "support/SettingsOncePerProcess.h"
 #include "support/VirtualUnit1.h"
 #include "unitmodel1/core/Modifiers.h"
+#include "unitmodel1/effects/BlockTable.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/ProtocolProxy.h"
 #include "windows/MDICursorManager.h"
@@ -117,6 +118,8 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "second-generation looper state from the protocol",
           [] { return PROTOCOL2::getHostHooks().getLooperState != nullptr; } },
         { "first-generation modifier relay", [] { return PROTOCOL1::sendModifierMessage != nullptr; } },
+        { "first-generation block upgrades of older patch layouts",
+          [] { return PROTOCOL1::modelHooks.upgradeBlocks == &PROTOCOL1::upgradeBuiltBlocks; } },
         { "first grid cell effect of the protocol in use",
           [midi]
           {

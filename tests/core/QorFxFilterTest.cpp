@@ -11,6 +11,7 @@
 #include "unitmodel1/core/Controllers.h"
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel1/core/RoutingGrid.h"
+#include "unitmodel1/effects/compressor.h"
 #include "unitmodel2/Protocol2Controllers.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/Protocol2Records.h"
@@ -614,4 +615,40 @@ TEST_F (FilterFixture, AFirstGenerationUnitFoundAfterStartGetsItsModelsSampleBuf
     EXPECT_EQ (PROTOCOL1::dlineTable[0]->length, PROTOCOL1::delayLineLength);
     filter.prepareToPlay (48000.0, 512);
     UnitModelLock::setModelNumber (3);
+}
+
+TEST_F (FilterFixture, FirstGenerationMetersAreTheBlocksLiveReadings)
+{
+    ModelNumber firstGeneration { 1 };
+    GridFilterGraph graph;
+    graph.populateFilterList (offeredEffects ({ 100 }));
+    graph.setSize (4, 12);
+    graph.createEmptyGrid();
+    {
+        const juce::ScopedLock sl (filter.getModelLock());
+        PROTOCOL1::effects_grid[0] = PROTOCOL1::getEffect (PROTOCOL1::findEffect (100));
+        PROTOCOL1::patch.grid[0][0] = 100;
+        PROTOCOL1::patch.grid[0][1] = 1;
+        PROTOCOL1::refreshRoutes();
+    }
+    filter.setGraph (&graph);
+    graph.restoreFromPreset();
+    graph.setCurrentlySelectedBlockID (static_cast<int> (graph.getFilterBlockByIndex (0)->blockId), false);
+    ASSERT_EQ (filter.getSelectedEffectId(), 100);
+
+    auto* compressor = PROTOCOL1::findEffect (100);
+    reinterpret_cast<PROTOCOL1::COMPRESSOR*> (compressor)->currentGain = 0.5f;
+    EXPECT_FLOAT_EQ (filter.getParameter (PROTOCOL1::COMP_GAIN), 0.5f);
+    EXPECT_FLOAT_EQ (filter.getParameter (PROTOCOL1::COMP_KNEE),
+                     static_cast<float> (compressor->params[PROTOCOL1::COMP_KNEE]));
+    reinterpret_cast<PROTOCOL1::COMPRESSOR*> (compressor)->currentGain = 0.0f;
+    {
+        const juce::ScopedLock sl (filter.getModelLock());
+        PROTOCOL1::returnEffect (PROTOCOL1::effects_grid[0]);
+        PROTOCOL1::effects_grid[0] = &PROTOCOL1::nulleff;
+        PROTOCOL1::patch.grid[0][0] = 0;
+        PROTOCOL1::patch.grid[0][1] = 0;
+        PROTOCOL1::refreshRoutes();
+    }
+    filter.setGraph (nullptr);
 }

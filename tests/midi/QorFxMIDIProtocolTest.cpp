@@ -425,3 +425,28 @@ TEST_F (Protocol1Fixture, StatusLineNamesTheDetectedUnit)
         MessageLoop::runUntil ([&] { return protocol->getStatusMessage().startsWith ("Status : Qor-Fx : "); }, 3000));
     EXPECT_TRUE (protocol->getStatusMessage().endsWith (" : 2.05 : ID = 7d 00 00"));
 }
+
+TEST_F (Protocol1Fixture, TheUnitNamesTheValuesOfTheFirstGenerationBlocks)
+{
+    unit.describeFirstGenerationBlocks();
+    const std::tuple<int, int, int, int, const char*> cases[] = {
+        { 106, 0, 2, 2, "BROWNFACE" }, { 107, 34, 99, 28, "BRIT JM45" }, { 108, 2, 21, 21, "4x12 RECTO1" },
+        { 133, 10, 4, 4, "FW RECT" },  { 100, 10, 6, 6, "INPUT2" },      { 154, 15, 1, 1, "MUTE" },
+        { 150, 11, 1, 1, "MUTE" },     { 104, 20, 2, 2, "BLOCKING" },    { 102, 11, 0, 0, "THRU" },
+        { 106, 1, 200, 200, "200" },
+    };
+    for (const auto& [effect, parameter, sent, kept, text] : cases)
+    {
+        SCOPED_TRACE (testing::Message() << effect << "/" << parameter);
+        settle();
+        protocol->setParameter (effect, parameter, sent, true);
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return unit.getParameter (effect, parameter) == kept; }));
+        settle();
+        protocol->getParameter (effect, parameter, 0);
+        ASSERT_TRUE (waitForChange (paramSet));
+        iQorFxMidiProtocol::PARAMETERINFO info;
+        protocol->getParamInfo (info);
+        EXPECT_EQ (info.paramVal, kept);
+        EXPECT_EQ (info.valueString, text);
+    }
+}

@@ -1,6 +1,8 @@
 #include "VirtualUnit1.h"
 
 #include "midi/Protocol1Frame.h"
+#include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel1/effects/BlockTable.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,26 @@ void VirtualUnit1::describeParameter (int effect, int parameter, int bottom, int
 {
     const juce::ScopedLock sl (lock);
     shapes[{ effect, parameter }] = { top, std::move (text), bottom };
+}
+
+void VirtualUnit1::describeFirstGenerationBlocks()
+{
+    for (const auto& entry : PROTOCOL1::pool)
+        for (int parameter = 0; parameter < entry.rawWords; ++parameter)
+        {
+            const int type = entry.type;
+            if (PROTOCOL1::blockValueName (type, parameter, 0) == nullptr)
+                continue;
+            int top = 0;
+            while (top < 254 && PROTOCOL1::blockValueName (type, parameter, top + 1) != nullptr)
+                ++top;
+            describeParameter (entry.id, parameter, top,
+                               [type, parameter] (int raw)
+                               {
+                                   const char* name = PROTOCOL1::blockValueName (type, parameter, raw);
+                                   return name != nullptr ? juce::String (name) : juce::String (raw);
+                               });
+        }
 }
 
 void VirtualUnit1::setParameterDefault (int effect, int parameter, int value)

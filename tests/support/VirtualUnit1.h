@@ -46,6 +46,9 @@ public:
     /** As above, and a value set below bottom is kept as bottom. */
     void describeParameter (int effect, int parameter, int bottom, int top,
                             std::function<juce::String (int raw)> text);
+    /** Every parameter with named values of the first-generation block types the model builds: kept within its names
+        and shown by them, as the unit does. */
+    void describeFirstGenerationBlocks();
     /** The value the parameter takes whenever its effect is placed. */
     void setParameterDefault (int effect, int parameter, int value);
     /** Placing this effect is answered with a failed status. */

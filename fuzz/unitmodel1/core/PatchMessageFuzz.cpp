@@ -6,6 +6,7 @@
 #include "unitmodel1/core/PatchStore.h"
 #include "unitmodel1/core/PatchSysex.h"
 #include "unitmodel1/core/RoutingGrid.h"
+#include "unitmodel1/effects/BlockTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     static const bool built = []
     {
+        PROTOCOL1::registerBuiltBlockTypes();
         PROTOCOL1::initEffects();
         PROTOCOL1::clearGrid();
         PROTOCOL1::refreshRoutes();

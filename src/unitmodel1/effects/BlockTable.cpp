@@ -5,8 +5,16 @@
 #include "unitmodel1/core/RoutingGrid.h"
 #include "unitmodel1/core/SystemSettings.h"
 #include "unitmodel1/core/Tempo.h"
+#include "unitmodel1/effects/cabinet.h"
+#include "unitmodel1/effects/compressor.h"
+#include "unitmodel1/effects/distortion.h"
+#include "unitmodel1/effects/fuzz.h"
+#include "unitmodel1/effects/gate.h"
+#include "unitmodel1/effects/graphicEQ.h"
+#include "unitmodel1/effects/multicomp.h"
 #include "unitmodel1/effects/noisegate.h"
 #include "unitmodel1/effects/output.h"
+#include "unitmodel1/effects/paraEQ.h"
 
 namespace PROTOCOL1
 {
@@ -14,6 +22,61 @@ void registerBuiltBlockTypes() noexcept
 {
     noisegate_register();
     output_register();
+    distortion_register();
+    cabinet_register();
+    fuzz_register();
+    compressor_register();
+    multicomp_register();
+    gate_register();
+    graphicEQ_register();
+    paraEQ_register();
+    modelHooks.upgradeBlocks = upgradeBuiltBlocks;
+}
+
+void upgradeBuiltBlocks (char step) noexcept
+{
+    distortion_upgrade (step);
+    fuzz_upgrade (step);
+}
+
+bool readBlockMeter (const BLOCK* block, int id, float* value) noexcept
+{
+    if (block == nullptr || value == nullptr)
+        return false;
+    if (block->type == 2 && id == COMP_GAIN)
+        *value = reinterpret_cast<const COMPRESSOR*> (block)->currentGain;
+    else if (block->type == 31 && id >= MULTICOMP_GAIN1 && id <= MULTICOMP_GAIN3)
+        *value = reinterpret_cast<const MULTICOMP*> (block)->meters[id - MULTICOMP_GAIN1];
+    else if (block->type == 29 && id == GATE_GAIN)
+        *value = reinterpret_cast<const GATE*> (block)->currentGain;
+    else
+        return false;
+    return true;
+}
+
+const char* blockValueName (int typeCode, int parameter, int raw) noexcept
+{
+    switch (typeCode)
+    {
+        case 2:
+            return compressor_valueName (parameter, raw);
+        case 3:
+            return graphicEQ_valueName (parameter, raw);
+        case 4:
+            return paraEQ_valueName (parameter, raw);
+        case 5:
+            return distortion_valueName (parameter, raw);
+        case 6:
+            return cabinet_valueName (parameter, raw);
+        case 19:
+            return fuzz_valueName (parameter, raw);
+        case 29:
+            return gate_valueName (parameter, raw);
+        case 31:
+            return multicomp_valueName (parameter, raw);
+        default:
+            return nullptr;
+    }
 }
 
 void setUpFirstGenerationModel() noexcept

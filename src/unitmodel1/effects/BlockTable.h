@@ -6,9 +6,24 @@
 
 namespace PROTOCOL1
 {
+struct BLOCK;
+
 void registerBuiltBlockTypes() noexcept;
 
 /** The whole start-up of the model: the built block types, the modifier and tempo hooks, the system settings'
     defaults, every block's set-up and an empty grid. Message thread, before any other model call. */
 void setUpFirstGenerationModel() noexcept;
+
+/** The recall upgrade steps 'A' .. 'D' of older patch layouts for the built block types (installed as the patch
+    store's upgrade hook by registerBuiltBlockTypes). */
+void upgradeBuiltBlocks (char step) noexcept;
+
+/** The live reading of a block that the editor shows as a meter: ids 10000 .. 10002 (multiband compressor band
+    gains), 10003 (compressor gain) and 10004 (gate gain), linear. False (value untouched) for any other id or a
+    block of another type. Callers hold the model lock. */
+bool readBlockMeter (const BLOCK* block, int id, float* value) noexcept;
+/** The name the unit shows for raw value raw of a parameter with named values of a built block type (type code
+    2 .. 36); nullptr for a numeric parameter, a raw value outside its names or a type not built. Constant tables
+    only: any thread. */
+const char* blockValueName (int typeCode, int parameter, int raw) noexcept;
 } // namespace PROTOCOL1

@@ -1,0 +1,62 @@
+#pragma once
+
+// Small helpers the first-generation block families share: their sample buffers, their filter states (which keep
+// taps only: the model filters no audio), first-order shelves, value texts from a vocabulary and the word position
+// of a record member for the parameter tables. Message thread; callers hold the model lock.
+
+#include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel1/core/SignalKit.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace PROTOCOL1
+{
+/** The word position of a record member, as the parameter tables store it. */
+constexpr int32_t wordOf (size_t byteOffset) noexcept
+{
+    return static_cast<int32_t> (byteOffset / sizeof (int32_t));
+}
+
+/** A block record with its fixed header data and every other field zero. */
+template <typename Record>
+Record makeRecord (const BLOCK& header) noexcept
+{
+    Record record {};
+    record.header = header;
+    return record;
+}
+
+/** Frees the block's two sample buffers and allocates them again at gBLOCKSIZE. */
+void allocateBlockBuffers (BLOCK* block) noexcept;
+void freeBlockBuffers (BLOCK* block) noexcept;
+
+/** An IIR state of order 2 on a section's taps (b0 b1 b2 a0 a1 a2). */
+void createBiquadState (FILTERSTATE& state, const FILTERCOEFFS& taps) noexcept;
+/** An IIR state of order 1 on a first-order filter's taps (b0 b1 a0 a1). */
+void createFirstOrderState (FILTERSTATE& state, const float* taps) noexcept;
+/** Reloads a state from its taps; a state that was never created stays as it is. */
+void reloadState (FILTERSTATE& state, const float* taps) noexcept;
+void reloadState (FILTERSTATE& state, const FILTERCOEFFS& taps) noexcept;
+
+/** A first-order shelf, the same on both channels: iirshelf (zero, pole, unityAtTop) loaded with initIIR. */
+void designShelf (IIRFILTER* filter, float zeroFreq, float poleFreq, int unityAtTop) noexcept;
+/** Sets the cut-off and kind (0 low-pass, 1 high-pass) and designs both channels. */
+void designFirstOrder (IIRFILTER* filter, float cutoff, int kind) noexcept;
+
+/** Copies names[index] into value-text row; an index outside 0 .. count - 1 is clamped first. */
+void setNamedText (int row, const char* const* names, int count, int index) noexcept;
+/** The summed magnitude response in dB of count sections (their left channels) at points frequencies from 20 Hz to
+    20 kHz, logarithmically spaced (f_j = 20 * 10^(3 j / (points - 1))). */
+void summedResponse (const BIQUAD* sections, int count, float* out, int points) noexcept;
+
+/** The raw word of a MIX parameter that has no codec (graphic EQ, parametric EQ, gate/expander): set from a share
+    0 .. 1 (action 23) or a raw value (28) and kept within 0 .. 254, so a new block holds the editor's full share;
+    nothing in the block derives from it, and other actions leave it as it is. */
+void setShareWord (int32_t* raw, int action, float value) noexcept;
+
+/** names[raw] for raw in 0 .. count - 1, else nullptr. */
+const char* nameOf (const char* const* names, int count, int raw) noexcept;
+/** The two-way bypass-mode names: "THRU", "MUTE". */
+const char* const* thruMuteNames() noexcept;
+} // namespace PROTOCOL1

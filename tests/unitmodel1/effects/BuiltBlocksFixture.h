@@ -1,0 +1,65 @@
+#pragma once
+
+#include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel1/core/DisplayToolkit.h"
+#include "unitmodel1/core/GlobalBlock.h"
+#include "unitmodel1/core/RoutingGrid.h"
+#include "unitmodel1/core/ValueConversions.h"
+#include "unitmodel1/effects/BlockPages.h"
+#include "unitmodel1/effects/BlockTable.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+/** The first-generation model with every built block type, from a clean slate, freed afterwards. */
+class BuiltBlocks : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PROTOCOL1::resetBlockRegistry();
+        PROTOCOL1::modelHooks = {};
+        PROTOCOL1::patch = {};
+        PROTOCOL1::global = {};
+        for (auto& word : PROTOCOL1::config)
+            word = 0;
+        PROTOCOL1::registerBuiltBlockTypes();
+        PROTOCOL1::initEffects();
+        PROTOCOL1::clearGrid();
+        PROTOCOL1::refreshRoutes();
+    }
+
+    void TearDown() override
+    {
+        PROTOCOL1::deleteEffects();
+        PROTOCOL1::resetBlockRegistry();
+        PROTOCOL1::modelHooks = {};
+    }
+
+    static std::string text (int row) { return PROTOCOL1::valueStr + PROTOCOL1::valueStrWidth * row; }
+
+    /** One row of a value table: the setter call, the raw word it leaves and the value text (nullptr: none checked). */
+    struct Case
+    {
+        int parameter, action;
+        float value;
+        int32_t raw;
+        const char* text;
+    };
+
+    static void checkCases (PROTOCOL1::BLOCK* block, std::initializer_list<Case> cases)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << "parameter " << c.parameter << " value " << c.value);
+            block->set (block, c.parameter, c.action, c.value);
+            EXPECT_EQ (block->params[c.parameter], c.raw);
+            if (c.text != nullptr)
+            {
+                EXPECT_EQ (text (c.parameter), c.text);
+            }
+        }
+    }
+};
