@@ -442,7 +442,9 @@ void BlockComponent::mouseMove (const juce::MouseEvent& e)
 
 void BlockComponent::clicked()
 {
-    if (! clickedByMouse && graph != nullptr)
+    // Switching one cell on switches the others of the group off with a click message each: only the cell that is
+    // on now selects its block.
+    if (! clickedByMouse && getToggleState() && graph != nullptr)
         graph->setCurrentlySelectedBlockID ((int) blockId, false);
     clickedByMouse = false;
 }

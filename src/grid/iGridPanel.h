@@ -19,8 +19,9 @@ public:
     /** Sends text through the panel's action broadcaster (the selection messages the effect editor follows). */
     virtual void sendGridActionMessage (const juce::String& text) = 0;
 
-    /** Resets one block's effect (a cell's block id, or -1, -2 or 1000 for the input, controllers or output block). */
-    virtual void initializeBlock (int blockId) = 0;
+    /** Resets one block's effect (a cell's block id, or -1, -2 or 1000 for the input, controllers or output block);
+        the result is the panel's own. */
+    virtual int initializeBlock (int blockId) = 0;
 
     /** The effect the effect editor shows now (141 while the controllers block is shown), and the effect shown before
         the controllers block was opened. */

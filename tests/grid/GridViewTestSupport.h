@@ -1,0 +1,90 @@
+#pragma once
+
+// The block grid view on a 4 × 12 grid model, offscreen inside a small grid panel with a skin document built in
+// code, a recording protocol, a fake unit model, scripted dialogs and a scratch workspace; helpers that name cells by
+// row and column and make mouse events at points of the view.
+
+#include "AssetManager/database/AssetDBFixtures.h"
+#include "GridTestSupport.h"
+#include "grid/BlockComponent.h"
+#include "grid/BlockComponentGrid.h"
+#include "grid/CableComponent.h"
+#include "grid/JackComponent.h"
+#include "grid/iGridPanel.h"
+#include "skins/SkinManager.h"
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+/** A grid panel that records what the view asks of it. */
+struct TestPanel final : juce::Component, iGridPanel
+{
+    TestPanel();
+    SkinManager* getGridSkinManager() override { return &skins; }
+    void sendGridActionMessage (const juce::String& text) override { messages.add (text); }
+    int initializeBlock (int blockId) override
+    {
+        initialised.add (blockId);
+        return 0;
+    }
+    int getShownEffectID() const override { return shownEffect; }
+    void setShownEffectID (int effectId) override { shownEffect = effectId; }
+    int getLastEffectID() const override { return lastEffect; }
+
+    SkinManager skins;
+    juce::StringArray messages;
+    juce::Array<int> initialised;
+    int shownEffect = 0, lastEffect = 0;
+};
+
+class GridViewTest : public AssetDBFixtures::Workspace
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /** The skin's "GridUnitSkin": grid metrics 60 × 40 blocks, gaps 20 and 10, offsets 30 and 5, and colours. */
+    static juce::String skinXml (const juce::String& gridAttributes = {});
+    void setSkin (const juce::String& xml);
+
+    /** Builds the view inside the panel and lays it out at once. */
+    void buildView();
+
+    BlockComponent* cell (int row, int column) const { return view->getBlocks()[row * 12 + column]; }
+    juce::uint32 id (int row, int column) const { return graph.getFilterBlockByIndex (row * 12 + column)->blockId; }
+    FilterBlock* model (int row, int column) const { return graph.getFilterBlockByIndex (row * 12 + column); }
+    void place (int row, int column, int effectId);
+    void connect (int fromRow, int fromColumn, int toRow, int toColumn);
+
+    /** The centre of a cell's jack, or of its body, in the view's coordinates. */
+    juce::Point<int> jackCentre (int row, int column, bool input) const;
+    juce::Point<int> bodyCentre (int row, int column) const;
+
+    /** A mouse event for component at a point of the view. dragged marks it as moved since the press at down (a point
+        of the view too, the same point when not given). */
+    juce::MouseEvent at (juce::Component& component, juce::Point<int> viewPoint, bool dragged = false,
+                         juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
+                         std::optional<juce::Point<int>> down = {}, int pressMs = 80, int clicks = 1) const;
+
+    /** Delivers the model's broadcasts (the view then lays out again). */
+    void deliver();
+
+    /** The cables as text ("r0c1>r0c2", "in>r0c0", "r3c11>out"). */
+    std::vector<std::string> cables() const;
+    std::string where (int blockId) const;
+
+    /** The cable component joining these ends, or null. */
+    CableComponent* cableBetween (int fromId, int toId) const;
+
+    /** Presses a key on the view. */
+    bool press (int keyCode, juce::ModifierKeys mods = {});
+
+    RecordingProtocol protocol;
+    FakeModelLink unitModel;
+    GridFilterGraph graph;
+    TestPanel panel;
+    std::unique_ptr<BlockComponentGrid> view;
+    ScriptedDialogsScope scope;
+    ScriptedDialogs& dialogs = scope.dialogs;
+    int savedGuiRate = 0;
+};
