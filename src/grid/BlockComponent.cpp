@@ -6,6 +6,7 @@
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "BlockComponentGrid.h"
 #include "GridFilterGraph.h"
+#include "GridToolComponent.h"
 #include "JackComponent.h"
 #include "core/QorFxMessage.h"
 #include "core/SettingsKeys.h"
@@ -147,7 +148,8 @@ void BlockComponent::initSkin()
     if (gridPanel == nullptr)
         return;
 
-    auto* skins = gridPanel->getGridSkinManager();
+    auto* grid0 = getGrid();
+    auto* skins = grid0 != nullptr ? grid0->getSkinManager() : nullptr;
     auto* section = gridPanel->getGridUnitSkin();
     const auto* grid = section != nullptr ? section->getChildByName ("Grid") : nullptr;
     cableThickness = grid != nullptr ? grid->getDoubleAttribute ("cableThickness", 0.0) : 0.0;
@@ -394,7 +396,7 @@ void BlockComponent::timerCallback (int timerId)
         if (gridPanel == nullptr)
             gridPanel = iGridPanel::findFor (*this);
         if (gridPanel != nullptr && block != nullptr)
-            gridPanel->sendGridActionMessage (juce::String (QorFxMessage::kMessage_GridFilterSelected) + "_LIBUID="
+            gridPanel->sendPanelActionMessage (juce::String (QorFxMessage::kMessage_GridFilterSelected) + "_LIBUID="
                                               + juce::String (libraryUid) + "_" + juce::String (block->filterId));
     }
 }
@@ -670,7 +672,7 @@ juce::Result BlockComponent::saveBlock (AssetDB* library)
     if (gridPanel == nullptr)
         gridPanel = iGridPanel::findFor (*this);
     if (gridPanel != nullptr)
-        gridPanel->sendGridActionMessage (juce::String (QorFxMessage::kMessage_GridFilterSelected)
+        gridPanel->sendPanelActionMessage (juce::String (QorFxMessage::kMessage_GridFilterSelected)
                                           + "_LIBUID=" + juce::String (uid) + "_" + juce::String (effectId));
     return juce::Result::ok();
 }
@@ -813,8 +815,8 @@ namespace
 {
 int toolTypeOf (juce::Component* source)
 {
-    auto* tool = dynamic_cast<juce::ToolbarItemComponent*> (source);
-    return tool != nullptr ? tool->getItemId() : 0;
+    auto* tool = dynamic_cast<GridToolComponent*> (source);
+    return tool != nullptr ? tool->getToolType() : 0;
 }
 
 bool hasFreeInstanceOfBlock (const GridFilterGraph& graph, juce::Component* source)
@@ -825,7 +827,7 @@ bool hasFreeInstanceOfBlock (const GridFilterGraph& graph, juce::Component* sour
 }
 } // namespace
 
-int BlockComponent::getDropCursor (const juce::var& description, juce::Component* source, juce::ModifierKeys modifiers)
+int BlockComponent::getDropCursor (const juce::String& description, juce::Component* source, juce::ModifierKeys modifiers)
 {
     if (source == this || graph == nullptr)
         return cursorTypes::NORM;
@@ -856,7 +858,7 @@ int BlockComponent::getDropCursor (const juce::var& description, juce::Component
         return info->sysexType == SysexTypes::EFFECT ? cursorTypes::NORM : cursorTypes::NOOP;
     }
 
-    if (description.toString() == blockDragDescription)
+    if (description == blockDragDescription)
     {
         if (dynamic_cast<BlockComponent*> (source) == nullptr)
             return cursorTypes::KEEP;
@@ -864,23 +866,21 @@ int BlockComponent::getDropCursor (const juce::var& description, juce::Component
             return hasFreeInstanceOfBlock (*graph, source) ? cursorTypes::COPY : cursorTypes::NOOP;
         return modifiers.isAltDown() ? cursorTypes::SWAP : cursorTypes::MOVE;
     }
-    if (description.toString() == toolDragDescription)
+    if (description == toolDragDescription)
         return cursorTypes::NORM;
     return cursorTypes::NORM;
 }
 
-bool BlockComponent::isInterestedInDragSource (const SourceDetails& details)
+bool BlockComponent::isInterestedInDrag (const juce::String& description, juce::Component* source)
 {
-    auto* source = details.sourceComponent.get();
     if (source == this)
         return false;
-    const auto description = details.description.toString();
     return description == blockDragDescription || description == toolDragDescription || isAssetListDrag (source);
 }
 
-void BlockComponent::itemDragEnter (const SourceDetails& details)
+void BlockComponent::dragEntered (const juce::String& description, juce::Component* source, int, int)
 {
-    if (details.sourceComponent.get() != this && isInterestedInDragSource (details))
+    if (source != this && isInterestedInDrag (description, source))
     {
         dragOver = true;
         repaint();
@@ -891,24 +891,24 @@ void BlockComponent::itemDragEnter (const SourceDetails& details)
     }
 }
 
-void BlockComponent::itemDragMove (const SourceDetails& details)
+void BlockComponent::dragMoved (const juce::String& description, juce::Component* source, int, int,
+                                const juce::MouseEvent& e)
 {
     auto* cursors = MDICursorManager::getInstance();
-    if (details.sourceComponent.get() == this || ! isInterestedInDragSource (details))
+    if (source == this || ! isInterestedInDrag (description, source))
     {
         if (cursors != nullptr)
             cursors->setCursorNormal (this);
         return;
     }
-    const auto pointer = getDropCursor (details.description, details.sourceComponent.get(),
-                                        juce::ModifierKeys::getCurrentModifiersRealtime());
+    const auto pointer = getDropCursor (description, source, e.mods);
     if (cursors != nullptr)
         cursors->setCursorCustom (this, (cursorTypes::cursorTypes) pointer);
     dragOver = true;
     repaint();
 }
 
-void BlockComponent::itemDragExit (const SourceDetails&)
+void BlockComponent::dragExited (const juce::String&, juce::Component*)
 {
     if (auto* cursors = MDICursorManager::getInstance())
         cursors->setCursorNormal (this);
@@ -916,13 +916,13 @@ void BlockComponent::itemDragExit (const SourceDetails&)
     repaint();
 }
 
-void BlockComponent::itemDropped (const SourceDetails& details)
+void BlockComponent::dragDropped (const juce::String& description, juce::Component* source, int x, int y,
+                                  const juce::MouseEvent& e)
 {
-    dropItem (details.description, details.sourceComponent.get(), details.localPosition.x, details.localPosition.y,
-              juce::ModifierKeys::getCurrentModifiersRealtime());
+    dropItem (description, source, x, y, e.mods);
 }
 
-void BlockComponent::dropItem (const juce::var& description, juce::Component* source, int x, int y,
+void BlockComponent::dropItem (const juce::String& description, juce::Component* source, int x, int y,
                                juce::ModifierKeys modifiers)
 {
     if (auto* cursors = MDICursorManager::getInstance())
@@ -951,7 +951,7 @@ void BlockComponent::dropItem (const juce::var& description, juce::Component* so
         return;
     }
 
-    const auto kind = description.toString();
+    const auto kind = description;
     if (kind == blockDragDescription)
     {
         auto* from = dynamic_cast<BlockComponent*> (source);
@@ -1024,8 +1024,8 @@ void BlockComponent::mouseDrag (const juce::MouseEvent& e)
     if (e.mouseWasClicked() || dragStarted)
         return;
     dragStarted = true;
-    if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this))
-        container->startDragging (blockDragDescription, this, juce::ScaledImage(), true);
+    if (auto* container = nyo::DragAndDropContainer::findParentDragContainerFor (this))
+        container->startDragging (blockDragDescription, this, {}, true, nullptr, true);
 
     const auto* cell = graph != nullptr ? graph->getFilterBlockByID (blockId) : nullptr;
     if (cell != nullptr && isEffect ((int) cell->filterId))

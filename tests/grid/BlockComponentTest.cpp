@@ -402,7 +402,7 @@ TEST_F (BlockComponentTest, DragPointersSayWhatADropWouldDo)
     place (0, 1, 107);
     buildView();
     auto* target = cell (0, 2);
-    juce::ToolbarButton tool (3, "bypass", nullptr, nullptr);
+    GridToolComponent tool (3, "bypass");
     const auto command = juce::ModifierKeys::commandModifier, alt = juce::ModifierKeys::altModifier;
     const std::tuple<const char*, const char*, juce::Component*, juce::ModifierKeys, int> cases[] = {
         { "itself", BlockComponent::blockDragDescription, target, {}, cursorTypes::NORM },
@@ -417,8 +417,8 @@ TEST_F (BlockComponentTest, DragPointersSayWhatADropWouldDo)
     for (const auto& [name, description, source, mods, pointer] : cases)
         EXPECT_EQ (target->getDropCursor (description, source, mods), pointer) << name;
 
-    juce::DragAndDropTarget::SourceDetails self (BlockComponent::blockDragDescription, target, {});
-    EXPECT_FALSE (target->isInterestedInDragSource (self));
+    EXPECT_FALSE (target->isInterestedInDrag (BlockComponent::blockDragDescription, target));
+    EXPECT_FALSE (target->isInterestedInDrag ("anything", &tool));
 }
 
 TEST_F (BlockComponentTest, BlockDropsMoveSwapOrCopyAndANoDropChangesNothing)
@@ -470,12 +470,12 @@ TEST_F (BlockComponentTest, ToolDropsApplyTheirTool)
         place (0, 0, 107);
         graph.saveCurrentState();
         deliver();
-        juce::ToolbarButton tool (c.tool, c.name, nullptr, nullptr);
+        GridToolComponent tool (c.tool, c.name);
         cell (0, 0)->dropItem (BlockComponent::toolDragDescription, &tool, 5, 5, {});
         EXPECT_EQ (model (0, 0)->blockType, c.type);
         EXPECT_EQ (model (0, 0)->bypass, c.bypassed);
     }
-    juce::ToolbarButton initialise (8, "initialise", nullptr, nullptr);
+    GridToolComponent initialise (8, "initialise");
     cell (0, 0)->dropItem (BlockComponent::toolDragDescription, &initialise, 5, 5, {});
     EXPECT_EQ (panel.initialised, juce::Array<int> ((int) id (0, 0)));
 }
@@ -511,4 +511,40 @@ TEST_F (BlockComponentTest, DraggingAnEffectWritesItIntoTheCopyAndPasteFolder)
     files[0].deleteFile();
     c->mouseDrag (at (*c, bodyCentre (0, 0) + juce::Point<int> (40, 0), true, {}, bodyCentre (0, 0)));
     EXPECT_FALSE (folder.getChildFile ("Type107.syx").existsAsFile());
+}
+
+TEST_F (BlockComponentTest, AnEffectAssetOfTheOtherGenerationIsRefusedWithoutATrace)
+{
+    buildView();
+    addToLibrary ("Good.syx", effectFile (108, "Good"));
+    auto* db = loadedLibrary();
+    ASSERT_NE (db, nullptr);
+
+    // An asset list: a table inside a host of the library, with the asset selected.
+    struct AssetList final : juce::Component, iDBHost
+    {
+        AssetDB* getDataBase() override { return database; }
+        juce::Array<int>* getCurrentlySelectedIndexes() override { return &selection; }
+        int getLastSelectedIndex() override { return selection.getLast(); }
+        AssetDB* database = nullptr;
+        juce::Array<int> selection;
+        juce::TableListBox table;
+    } list;
+    list.database = db;
+    list.selection.add (db->getAssetIndexOfFile (library.getChildFile ("Good.syx").getFullPathName(), AssetTypes::ANY));
+    list.addAndMakeVisible (list.table);
+
+    auto* target = cell (0, 4);
+    const auto undos = graph.getNumUndos();
+    gQOR_FX_MODEL_NUM = 1;
+    EXPECT_EQ (target->getDropCursor ("rows", &list.table, {}), cursorTypes::NOOP);
+    target->dropItem ("rows", &list.table, 5, 5, {});
+    EXPECT_EQ (model (0, 4)->blockType, FilterBlock::emptyBlock) << "not even shunted";
+    EXPECT_EQ (graph.getNumUndos(), undos);
+
+    gQOR_FX_MODEL_NUM = 3;
+    EXPECT_EQ (target->getDropCursor ("rows", &list.table, {}), cursorTypes::COPY);
+    target->dropItem ("rows", &list.table, 5, 5, {});
+    EXPECT_EQ (model (0, 4)->filterId, 108u);
+    EXPECT_EQ (graph.getCurrentlySelectedBlockID(), (int) id (0, 4));
 }

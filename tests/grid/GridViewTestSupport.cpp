@@ -9,6 +9,67 @@ TestPanel::TestPanel()
     setSize (1000, 240);
 }
 
+BlockComponentGrid* TestPanel::view() const
+{
+    for (auto* child : getChildren())
+        if (auto* grid = dynamic_cast<BlockComponentGrid*> (child))
+            return grid;
+    return nullptr;
+}
+
+void TestPanel::setCurrentlySelectedBlockFromToolOfType (int tool, int argument)
+{
+    view()->setCurrentlySelectedBlockFromToolOfType (tool, argument);
+}
+void TestPanel::updateGridItemPositions (bool animate)
+{
+    view()->updateAllItemPositions (animate);
+}
+void TestPanel::populateGrid()
+{
+    view()->populateComponent();
+}
+bool TestPanel::isCellToggledOn() const
+{
+    return view()->getCurrentlySelectedBlock() != nullptr;
+}
+void TestPanel::startMoveDragConnector (juce::uint32 blockId, int x, int y)
+{
+    view()->startMoveDragConnector ((int) blockId, x, y);
+}
+std::optional<juce::uint32> TestPanel::getBlockIdOfCell (juce::Component* component) const
+{
+    if (auto* cell = dynamic_cast<BlockComponent*> (component))
+        return cell->getBlockId();
+    return {};
+}
+void TestPanel::moveRow (int row, int x, int y)
+{
+    view()->moveRow (row, x, y);
+}
+void TestPanel::moveColumn (int column, int x, int y)
+{
+    view()->moveColumn (column, x, y);
+}
+void TestPanel::shiftRow (int row, bool up)
+{
+    view()->shiftRow (row, up);
+}
+void TestPanel::shiftColumn (int column, bool left)
+{
+    view()->shiftColumn (column, left);
+}
+void TestPanel::resetOffset (bool)
+{
+    view()->resetOffset();
+}
+GridLayoutMetrics TestPanel::getGridLayoutMetrics() const
+{
+    const auto* v = view();
+    return { v->getBlockWidth(),   v->getBlockHeight(),  v->getBlockSpacingX(),
+             v->getBlockSpacingY(), v->getBlockOffsetX(), v->getBlockOffsetY() };
+}
+
 juce::String GridViewTest::skinXml (const juce::String& gridAttributes)
 {
     const auto grid = gridAttributes.isNotEmpty()

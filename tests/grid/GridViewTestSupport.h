@@ -9,6 +9,7 @@
 #include "grid/BlockComponent.h"
 #include "grid/BlockComponentGrid.h"
 #include "grid/CableComponent.h"
+#include "grid/GridToolComponent.h"
 #include "grid/JackComponent.h"
 #include "grid/iGridPanel.h"
 #include "skins/SkinManager.h"
@@ -16,20 +17,36 @@
 
 #include <gtest/gtest.h>
 
-/** A grid panel that records what the view asks of it. */
+/** A grid panel that records what the view asks of it and passes the view's own operations to it. */
 struct TestPanel final : juce::Component, iGridPanel
 {
     TestPanel();
-    SkinManager* getGridSkinManager() override { return &skins; }
-    void sendGridActionMessage (const juce::String& text) override { messages.add (text); }
-    int initializeBlock (int blockId) override
-    {
-        initialised.add (blockId);
-        return 0;
-    }
+    BlockComponentGrid* view() const;
+
+    void setCurrentlySelectedBlockFromToolOfType (int tool, int argument) override;
+    void updateGridItemPositions (bool animate) override;
+    void populateGrid() override;
+    bool isCellToggledOn() const override;
+    void startMoveDragConnector (juce::uint32 blockId, int x, int y) override;
+    std::optional<juce::uint32> getBlockIdOfCell (juce::Component* component) const override;
+    void moveRow (int row, int x, int y) override;
+    void moveColumn (int column, int x, int y) override;
+    void shiftRow (int row, bool up) override;
+    void shiftColumn (int column, bool left) override;
+    void resetOffset (bool edited) override;
+    GridLayoutMetrics getGridLayoutMetrics() const override;
+
     int getShownEffectID() const override { return shownEffect; }
     void setShownEffectID (int effectId) override { shownEffect = effectId; }
     int getLastEffectID() const override { return lastEffect; }
+    void setLastEffectID (int effectId) override { lastEffect = effectId; }
+    bool isCollapsed() const override { return false; }
+    void initializeBlock (int blockId) override { initialised.add (blockId); }
+    void initializeGrid (int) override {}
+    void sendPanelActionMessage (const juce::String& text) override { messages.add (text); }
+    juce::XmlElement* getSkinDocument() const override { return skins.getSkinXML(); }
+    juce::Component* getMainEditorComponent() const override { return nullptr; }
+    bool hasPresetChanged() const override { return false; }
 
     SkinManager skins;
     juce::StringArray messages;
