@@ -3,6 +3,9 @@
 
 #include "GridViewTestSupport.h"
 #include "support/MessageLoop.h"
+#include "core/QorFxFilter.h"
+#include "midi/Protocol2Frame.h"
+#include "presets/PresetManager.h"
 #include "windows/Nyo_MagnifierContainer.h"
 
 namespace
@@ -415,4 +418,29 @@ TEST_F (BlockComponentGridTest, KeysReachTheViewFromThePanelAndTheMagnifierWindo
     view->mouseDown (elsewhere);
     EXPECT_EQ (view->getKeyTarget(), nullptr) << "a press outside the panel detaches them";
     magnifier.removeChildComponent (&panel);
+}
+
+TEST_F (BlockComponentGridTest, CtrlUShuntsTheSelectedBlockOnTheUnit)
+{
+    GridUnitLink link (graph);
+    QorFxFilter filter;
+    filter.setMidi (link.protocol.get());
+    filter.setPreset (PresetManager::getInstance());
+    filter.setGraph (&graph);
+    place (1, 0, 107);
+    graph.dispatchPendingMessages();
+    buildView();
+    select (1, 0);
+    link.unit.clearRequests();
+
+    // The grid panel marks the preset changed on every grid edit; the filter sends only a changed preset's grid.
+    PresetManager::getInstance()->presetChanged (true, -1, -1);
+    EXPECT_TRUE (press ('U', juce::ModifierKeys::commandModifier));
+    deliver();
+    EXPECT_EQ (model (1, 0)->blockType, FilterBlock::shuntBlock);
+    EXPECT_TRUE (link.receives (Protocol2Frame::setGrid)) << "the grid went to the unit";
+    filter.setGraph (nullptr);
+    filter.setPreset (nullptr);
+    graph.setProtocolSource ([this] { return &protocol; });
+    PresetManager::getInstance()->presetChanged (false, -1, -1);
 }

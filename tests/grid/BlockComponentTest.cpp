@@ -548,3 +548,14 @@ TEST_F (BlockComponentTest, AnEffectAssetOfTheOtherGenerationIsRefusedWithoutATr
     EXPECT_EQ (model (0, 4)->filterId, 108u);
     EXPECT_EQ (graph.getCurrentlySelectedBlockID(), (int) id (0, 4));
 }
+
+TEST_F (BlockComponentTest, ADoubleClickBypassReachesTheUnit)
+{
+    GridUnitLink link (graph);
+    place (0, 0, 107);
+    buildView();
+    auto* c = cell (0, 0);
+    c->mouseDoubleClick (at (*c, bodyCentre (0, 0), false, juce::ModifierKeys::leftButtonModifier, {}, 80, 2));
+    EXPECT_TRUE (MessageLoop::runUntil ([&link] { return link.unit.getParameter (107, 255) == 1; }, 3000));
+    graph.setProtocolSource ([this] { return &protocol; });
+}

@@ -228,3 +228,41 @@ bool GridViewTest::press (int keyCode, juce::ModifierKeys mods)
 {
     return view->keyPressed (juce::KeyPress (keyCode, mods, 0));
 }
+
+namespace
+{
+const juce::String unitPort = "QOR-FX TAVO MIDI 1";
+}
+
+GridUnitLink::GridUnitLink (GridFilterGraph& graph)
+  : device (backend.addDevice (unitPort)),
+    unit (device)
+{
+    gQOR_FX_MIDI_POLLING_ENABLED_CPU = 0;
+    gQOR_FX_QOR_FX_DEVICE_UID = 1;
+    manager.setMidiInputEnabled (unitPort, true, 1);
+    manager.setMidiOutputEnabled (unitPort, true, 1);
+    protocol = std::make_unique<QorFxMIDIProtocol2> (manager, nullptr);
+    protocol->setOwner (nullptr);
+    graph.setProtocolSource ([this] { return protocol.get(); });
+}
+
+GridUnitLink::~GridUnitLink()
+{
+    protocol->shutDown();
+    protocol.reset();
+    MessageLoop::runFor (10);
+}
+
+bool GridUnitLink::receives (int function)
+{
+    return MessageLoop::runUntil (
+        [this, function]
+        {
+            for (const auto& request : unit.getRequests())
+                if (request.size() > 5 && request[5] == function)
+                    return true;
+            return false;
+        },
+        3000);
+}

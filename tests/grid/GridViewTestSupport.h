@@ -13,7 +13,11 @@
 #include "grid/JackComponent.h"
 #include "grid/iGridPanel.h"
 #include "skins/SkinManager.h"
+#include "framework/LoopbackMidiPortBackend.h"
+#include "framework/MidiDeviceManager.h"
+#include "midi/QorFxMIDIProtocol2.h"
 #include "support/ScriptedDialogs.h"
+#include "support/VirtualUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +56,22 @@ struct TestPanel final : juce::Component, iGridPanel
     juce::StringArray messages;
     juce::Array<int> initialised;
     int shownEffect = 0, lastEffect = 0;
+};
+
+/** The second-generation protocol on loopback ports with the virtual unit at the far end, as the grid's protocol. */
+struct GridUnitLink
+{
+    explicit GridUnitLink (GridFilterGraph& graph);
+    ~GridUnitLink();
+
+    /** Waits until the unit has taken a request of this function. */
+    bool receives (int function);
+
+    LoopbackMidiPortBackend backend;
+    LoopbackMidiPortBackend::Device& device;
+    VirtualUnit unit;
+    MidiDeviceManager manager { backend };
+    std::unique_ptr<QorFxMIDIProtocol2> protocol;
 };
 
 class GridViewTest : public AssetDBFixtures::Workspace
