@@ -34,7 +34,8 @@ void typeKeys (juce::TextEditor& editor, const juce::String& text)
     MessageLoop::runFor (30);
 }
 
-/** Types into the number box's own text field and presses Return; the box reports the text asynchronously. */
+/** Types into the number box's own text field and presses Return; the box reports the text asynchronously. The
+    dialog must be on the screen, as the field takes the keyboard focus. */
 void typeIntoBox (juce::ComboBox& box, const juce::String& text)
 {
     box.showEditor();
@@ -83,6 +84,8 @@ TEST_F (PresetDialog, TypedUnitNumberCountsFromTheDisplayOffsetAndOutOfRangeIsRe
         SCOPED_TRACE (juce::String (c.typed) + " offset " + juce::String (c.offset));
         gQOR_FX_DISPLAY_OFFSET = c.offset;
         SavePresetDialog dialog (manager, PresetManager::unitSource);
+        dialog.addToDesktop (0);
+        dialog.setVisible (true);
         ASSERT_FALSE (dialog.isFolderForm());
         EXPECT_EQ (manager.targetPresetNumber, 5);
         typeIntoBox (dialog.getNumberBox(), c.typed);
@@ -116,7 +119,8 @@ TEST_F (PresetDialog, NumberFormOffersEveryUnitLocationAndSetsTheSaveSettings)
 
     // The location menu: three banks of 128, ids 1 .. 384; picking one targets it.
     int locations = 0;
-    for (juce::PopupMenu::MenuItemIterator items (dialog.buildLocationMenu(), true); items.next();)
+    const auto menu = dialog.buildLocationMenu();
+    for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
         locations += items.getItem().itemID > 0 ? 1 : 0;
     EXPECT_EQ (locations, 384);
     scripted.dialogs.answer (300);
