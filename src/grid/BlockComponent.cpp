@@ -12,6 +12,7 @@
 #include "core/SettingsKeys.h"
 #include "framework/DialogService.h"
 #include "iGridPanel.h"
+#include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel2/Protocol2Clipboard.h"
@@ -661,7 +662,7 @@ juce::Result BlockComponent::saveBlock (AssetDB* library)
     if (cell == nullptr || ! isEffect ((int) cell->filterId))
         return juce::Result::ok();
     if (library == nullptr)
-        return fail (saveErrorTitle, "There is no effectId library in the workspace");
+        return fail (saveErrorTitle, "There is no effect library in the workspace");
 
     const auto effectId = (int) cell->filterId;
     int uid = -1;
@@ -687,34 +688,13 @@ void BlockComponent::recallBlock (AssetDB& library, int index, juce::Result& res
     startTimer (selectionMessageTimer, recallMessageDelayMs);
 }
 
-void BlockComponent::loadEffectAsset (AssetDB* database, int index)
-{
-    if (database != nullptr)
-        placeEffectAsset (*database, index);
-}
-
-std::vector<uint8_t> BlockComponent::effectImageOfSelectedBlock (const juce::String& name) const
-{
-    const auto* selected = graph->getFilterBlockByID ((juce::uint32) graph->getCurrentlySelectedBlockID());
-    if (selected == nullptr || ! isEffect ((int) selected->filterId))
-        return {};
-    const auto effectId = (int) selected->filterId;
-    auto* buffer = PROTOCOL2::getPasteBuffer (1);
-    BlockComponentGrid::withModelLock ([effectId]
-                                       { ProtocolProxy::getInstance()->copyEffectParamsToBuffForModel (effectId, 1); });
-    const auto words = EffectLibraryMenu::nameWords (name);
-    std::copy (words.begin(), words.end(), buffer);
-    return AssetUtilities::getInstance()->createSysexFromEffectData (
-        std::span<const int> (buffer, (size_t) PROTOCOL2::pasteBufferWords));
-}
-
 juce::Result BlockComponent::placeEffectAsset (AssetDB& library, int index)
 {
     auto result = juce::Result::ok();
     auto* asset = library.getAsset (index, AssetTypes::EFFECT);
     const auto* info = asset != nullptr ? asset->getAssetInfo() : nullptr;
     if (info == nullptr)
-        return fail (recallErrorTitle, "The effectId is no longer in the library");
+        return fail (recallErrorTitle, "The effect is no longer in the library");
     if (! AssetUtilities::isCurrentConfigCompatible (info->product, gQOR_FX_MODEL_NUM))
         return fail (recallErrorTitle, "\"" + info->assetName.trimEnd() + "\" was saved for the other unit generation");
 
@@ -725,10 +705,10 @@ juce::Result BlockComponent::placeEffectAsset (AssetDB& library, int index)
     const auto savedEffect = words.size() > 33 ? words[33] : -1;
     const auto* savedEntry = isEffect (savedEffect) ? graph->getFilterListFilterByUID (savedEffect) : nullptr;
     if (savedEntry == nullptr)
-        return fail (recallErrorTitle, "\"" + info->assetName.trimEnd() + "\" holds an unknown effectId");
+        return fail (recallErrorTitle, "\"" + info->assetName.trimEnd() + "\" holds an unknown effect");
     const auto needed = AssetUtilities::getEffectDataSize (savedEffect);
     if ((int) words.size() < needed || needed > PROTOCOL2::pasteBufferWords)
-        return fail (recallErrorTitle, "\"" + info->assetName.trimEnd() + "\" is too short for its effectId");
+        return fail (recallErrorTitle, "\"" + info->assetName.trimEnd() + "\" is too short for its effect");
 
     const auto type = savedEntry->type;
     const auto model = info->product;
@@ -781,16 +761,18 @@ juce::Result BlockComponent::addCurrentSelectedEffectToCnPDatabase()
     if (cleared.failed())
         return fail (saveErrorTitle, cleared.getErrorMessage());
 
-    const auto image = effectImageOfSelectedBlock (type);
+    // The press that started the drag selected this cell: the image is of its effect.
+    auto* presets = PresetManager::getInstance();
+    const auto* image = presets != nullptr ? presets->getSysexDataFromCurrentlySelectedEffect (type) : nullptr;
     const auto size = AssetUtilities::getEffectSysexFileSize (effectId);
-    if ((int) image.size() != size)
-        return fail (saveErrorTitle, "The block's settings do not make an effectId file");
+    if (image == nullptr || presets->getEffectImageSize() != size)
+        return fail (saveErrorTitle, "The block's settings do not make an effect file");
 
-    const auto file = clipboard->addFile (image.data(), size, type, true);
+    const auto file = clipboard->addFile (image, size, type, true);
     if (file == juce::File() || ! file.existsAsFile())
-        return fail (saveErrorTitle, "The effectId could not be written into " + clipboard->dbPath);
+        return fail (saveErrorTitle, "The effect could not be written into " + clipboard->dbPath);
     if (! EffectLibraryMenu::waitForListing (*clipboard, 0))
-        return fail (saveErrorTitle, "The effectId did not appear in " + clipboard->dbPath);
+        return fail (saveErrorTitle, "The effect did not appear in " + clipboard->dbPath);
     return juce::Result::ok();
 }
 
@@ -946,7 +928,8 @@ void BlockComponent::dropItem (const juce::String& description, juce::Component*
         if (info != nullptr && info->assetType == AssetTypes::EFFECT)
         {
             graph->setCurrentlySelectedBlockID ((int) blockId, true);
-            loadEffectAsset (database, index);
+            if (auto* presets = PresetManager::getInstance())
+                presets->setCurrentlySelectedBlockToEffect (database, index);
         }
         return;
     }
@@ -965,7 +948,8 @@ void BlockComponent::dropItem (const juce::String& description, juce::Component*
             if (info != nullptr && info->assetType == AssetTypes::EFFECT)
             {
                 graph->setCurrentlySelectedBlockID (d, true);
-                loadEffectAsset (clipboard, 0);
+                if (auto* presets = PresetManager::getInstance())
+                    presets->setCurrentlySelectedBlockToEffect (clipboard, 0);
             }
         }
         else if (grid != nullptr && modifiers.isAltDown())

@@ -171,8 +171,6 @@ private:
     bool isEffect (int effectId) const;
     void recallBlock (AssetDB& library, int index, juce::Result& result);
     juce::Result placeEffectAsset (AssetDB& database, int index);
-    void loadEffectAsset (AssetDB* database, int index);
-    std::vector<uint8_t> effectImageOfSelectedBlock (const juce::String& name) const;
     juce::Result saveBlock (AssetDB* library);
     bool isAssetListDrag (juce::Component* source) const;
     AssetDB* findDraggedAsset (juce::Component* source, int& index) const;

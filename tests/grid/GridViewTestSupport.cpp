@@ -97,6 +97,8 @@ void GridViewTest::SetUp()
     AssetDBFixtures::Workspace::SetUp();
     gQOR_FX_MODEL_NUM = 3;
     savedGuiRate = gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS;
+    graph.clear();
+    graph.setCurrentlySelectedBlockID (0, false);
     graph.setProtocolSource ([this] { return &protocol; });
     graph.setModelLink (&unitModel);
 
@@ -135,6 +137,11 @@ void GridViewTest::SetUp()
 void GridViewTest::TearDown()
 {
     view.reset();
+    graph.clear();
+    graph.setCurrentlySelectedBlockID (0, false);
+    graph.dispatchPendingMessages();
+    graph.setProtocolSource (nullptr);
+    graph.setModelLink (nullptr);
     gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS = savedGuiRate;
     AssetDBFixtures::Workspace::TearDown();
 }

@@ -118,7 +118,7 @@ protected:
 
     RecordingProtocol protocol;
     FakeModelLink unitModel;
-    GridFilterGraph graph;
+    GridFilterGraph& graph = *GridFilterGraph::getInstance(); // the preset manager works on the singleton
     TestPanel panel;
     std::unique_ptr<BlockComponentGrid> view;
     ScriptedDialogsScope scope;
