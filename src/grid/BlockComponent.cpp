@@ -398,7 +398,7 @@ void BlockComponent::timerCallback (int timerId)
             gridPanel = iGridPanel::findFor (*this);
         if (gridPanel != nullptr && block != nullptr)
             gridPanel->sendPanelActionMessage (juce::String (QorFxMessage::kMessage_GridFilterSelected) + "_LIBUID="
-                                              + juce::String (libraryUid) + "_" + juce::String (block->filterId));
+                                               + juce::String (libraryUid) + "_" + juce::String (block->filterId));
     }
 }
 
@@ -674,7 +674,7 @@ juce::Result BlockComponent::saveBlock (AssetDB* library)
         gridPanel = iGridPanel::findFor (*this);
     if (gridPanel != nullptr)
         gridPanel->sendPanelActionMessage (juce::String (QorFxMessage::kMessage_GridFilterSelected)
-                                          + "_LIBUID=" + juce::String (uid) + "_" + juce::String (effectId));
+                                           + "_LIBUID=" + juce::String (uid) + "_" + juce::String (effectId));
     return juce::Result::ok();
 }
 
@@ -809,7 +809,8 @@ bool hasFreeInstanceOfBlock (const GridFilterGraph& graph, juce::Component* sour
 }
 } // namespace
 
-int BlockComponent::getDropCursor (const juce::String& description, juce::Component* source, juce::ModifierKeys modifiers)
+int BlockComponent::getDropCursor (const juce::String& description, juce::Component* source,
+                                   juce::ModifierKeys modifiers)
 {
     if (source == this || graph == nullptr)
         return cursorTypes::NORM;

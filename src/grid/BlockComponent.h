@@ -100,7 +100,8 @@ public:
     int getDropCursor (const juce::String& description, juce::Component* source, juce::ModifierKeys modifiers);
 
     /** Applies a drop at (x, y) of the cell. */
-    void dropItem (const juce::String& description, juce::Component* source, int x, int y, juce::ModifierKeys modifiers);
+    void dropItem (const juce::String& description, juce::Component* source, int x, int y,
+                   juce::ModifierKeys modifiers);
 
     AssetDB* getDataBase() override;
     juce::Array<int>* getCurrentlySelectedIndexes() override;

@@ -2,10 +2,10 @@
 // drags between jacks, and the grid's keys, clipboard and tools.
 
 #include "GridViewTestSupport.h"
-#include "support/MessageLoop.h"
 #include "core/QorFxFilter.h"
 #include "midi/Protocol2Frame.h"
 #include "presets/PresetManager.h"
+#include "support/MessageLoop.h"
 #include "windows/Nyo_MagnifierContainer.h"
 
 namespace
@@ -29,7 +29,10 @@ struct BlockComponentGridTest : GridViewTest
         deliver();
     }
 
-    int selectedIndex() const { return graph.getFilterBlockIndexByID ((juce::uint32) graph.getCurrentlySelectedBlockID()); }
+    int selectedIndex() const
+    {
+        return graph.getFilterBlockIndexByID ((juce::uint32) graph.getCurrentlySelectedBlockID());
+    }
 };
 } // namespace
 
@@ -37,8 +40,7 @@ TEST_F (BlockComponentGridTest, CellsArePlacedFromTheSkinMetrics)
 {
     buildView();
     for (const auto& [row, column] : { std::pair { 0, 0 }, { 0, 11 }, { 3, 0 }, { 2, 7 } })
-        EXPECT_EQ (cell (row, column)->getBounds(),
-                   juce::Rectangle<int> (30 + column * 80 - 8, 5 + row * 50, 76, 56))
+        EXPECT_EQ (cell (row, column)->getBounds(), juce::Rectangle<int> (30 + column * 80 - 8, 5 + row * 50, 76, 56))
             << row << "," << column;
 
     setSkin ("<SKIN><GridUnitSkin><Grid/></GridUnitSkin></SKIN>");
@@ -413,8 +415,8 @@ TEST_F (BlockComponentGridTest, KeysReachTheViewFromThePanelAndTheMagnifierWindo
     EXPECT_EQ (view->getKeyTarget(), &magnifier.window) << "a press in the panel attaches the keys";
     EXPECT_TRUE (view->keyPressed (right, &magnifier.window));
 
-    juce::MouseEvent elsewhere (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
-                                0.0f, &outside, &outside, {}, {}, {}, 1, false);
+    juce::MouseEvent elsewhere (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                &outside, &outside, {}, {}, {}, 1, false);
     view->mouseDown (elsewhere);
     EXPECT_EQ (view->getKeyTarget(), nullptr) << "a press outside the panel detaches them";
     magnifier.removeChildComponent (&panel);

@@ -76,7 +76,8 @@ struct BlockComponentTest : GridViewTest
     {
         auto* db = loadedLibrary();
         for (int n = 0; db != nullptr && n < db->getNumItems(); ++n)
-            if (const auto* info = db->getAssetInfo (n, AssetTypes::EFFECT); info != nullptr && info->fileName == fileName)
+            if (const auto* info = db->getAssetInfo (n, AssetTypes::EFFECT);
+                info != nullptr && info->fileName == fileName)
                 return n;
         return -1;
     }
@@ -112,9 +113,10 @@ juce::Colour pixel (juce::Component& c, juce::Point<int> p)
 //======================================================================================================================
 TEST_F (BlockComponentTest, TheTypeNameIsShownWithoutFeedback)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        { "FeedbackSend", "Send" }, { "feedbackreturn", "return" }, { "DelayFEEDBACKFeedback", "Delay" }, { "Amp", "Amp" }
-    };
+    const std::pair<const char*, const char*> cases[] = { { "FeedbackSend", "Send" },
+                                                          { "feedbackreturn", "return" },
+                                                          { "DelayFEEDBACKFeedback", "Delay" },
+                                                          { "Amp", "Amp" } };
     for (const auto& [type, shown] : cases)
         EXPECT_EQ (BlockComponent::getDisplayText (type), shown) << type;
 }
@@ -409,8 +411,8 @@ TEST_F (BlockComponentTest, DragPointersSayWhatADropWouldDo)
         { "move", BlockComponent::blockDragDescription, cell (0, 0), {}, cursorTypes::MOVE },
         { "swap", BlockComponent::blockDragDescription, cell (0, 0), alt, cursorTypes::SWAP },
         { "copy with a delay free", BlockComponent::blockDragDescription, cell (0, 0), command, cursorTypes::COPY },
-        { "copy wins over swap", BlockComponent::blockDragDescription, cell (0, 0),
-          juce::ModifierKeys (command | alt), cursorTypes::COPY },
+        { "copy wins over swap", BlockComponent::blockDragDescription, cell (0, 0), juce::ModifierKeys (command | alt),
+          cursorTypes::COPY },
         { "copy of the only instance", BlockComponent::blockDragDescription, cell (0, 1), command, cursorTypes::NOOP },
         { "a tool", BlockComponent::toolDragDescription, &tool, {}, cursorTypes::NORM },
     };
@@ -442,7 +444,8 @@ TEST_F (BlockComponentTest, BlockDropsMoveSwapOrCopyAndANoDropChangesNothing)
     graph.restorePreviousState();
     deliver();
     ASSERT_TRUE (graph.canRedo());
-    cell (0, 5)->dropItem (BlockComponent::blockDragDescription, cell (0, 3), 5, 5, juce::ModifierKeys::commandModifier);
+    cell (0, 5)->dropItem (BlockComponent::blockDragDescription, cell (0, 3), 5, 5,
+                           juce::ModifierKeys::commandModifier);
     EXPECT_EQ (model (0, 5)->blockType, FilterBlock::emptyBlock);
     EXPECT_TRUE (graph.canRedo());
 }
@@ -457,9 +460,9 @@ TEST_F (BlockComponentTest, ToolDropsApplyTheirTool)
         bool bypassed;
     };
     const Case cases[] = {
-        { "bypass", 3, FilterBlock::effectBlock, true },   { "shunt", 4, FilterBlock::shuntBlock, false },
+        { "bypass", 3, FilterBlock::effectBlock, true },      { "shunt", 4, FilterBlock::shuntBlock, false },
         { "controllers", 1, FilterBlock::shuntBlock, false }, { "trash", 5, FilterBlock::emptyBlock, false },
-        { "redo", 7, FilterBlock::effectBlock, false },    { "undo", 6, FilterBlock::emptyBlock, false },
+        { "redo", 7, FilterBlock::effectBlock, false },       { "undo", 6, FilterBlock::emptyBlock, false },
     };
     buildView();
     for (const auto& c : cases)

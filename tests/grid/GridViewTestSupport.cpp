@@ -66,18 +66,19 @@ void TestPanel::resetOffset (bool)
 GridLayoutMetrics TestPanel::getGridLayoutMetrics() const
 {
     const auto* v = view();
-    return { v->getBlockWidth(),   v->getBlockHeight(),  v->getBlockSpacingX(),
+    return { v->getBlockWidth(),    v->getBlockHeight(),  v->getBlockSpacingX(),
              v->getBlockSpacingY(), v->getBlockOffsetX(), v->getBlockOffsetY() };
 }
 
 juce::String GridViewTest::skinXml (const juce::String& gridAttributes)
 {
-    const auto grid = gridAttributes.isNotEmpty()
-                          ? gridAttributes
-                          : juce::String ("blockWidth=\"60\" blockHeight=\"40\" blockSpacingX=\"20\" blockSpacingY=\"10\" "
-                                          "blockOffsetX=\"30\" blockOffsetY=\"5\" cableColor=\"FF00FF00\" "
-                                          "cableThickness=\"3\" pinColor=\"FF0000FF\" pinColorEmpty=\"FF808080\" "
-                                          "pinColorOver=\"FFFFFF00\" pinLineColorOver=\"FFFF00FF\"");
+    const auto grid =
+        gridAttributes.isNotEmpty()
+            ? gridAttributes
+            : juce::String ("blockWidth=\"60\" blockHeight=\"40\" blockSpacingX=\"20\" blockSpacingY=\"10\" "
+                            "blockOffsetX=\"30\" blockOffsetY=\"5\" cableColor=\"FF00FF00\" "
+                            "cableThickness=\"3\" pinColor=\"FF0000FF\" pinColorEmpty=\"FF808080\" "
+                            "pinColorOver=\"FFFFFF00\" pinLineColorOver=\"FFFF00FF\"");
     const juce::String icon = "fontColor=\"FFFFFFFF\" bgFill=\"FF102030\" bgFillOver=\"FF203040\" "
                               "bgFillDown=\"FF304050\" bgFillBypassed=\"FF405060\" bypassCableColor=\"FFAA0000\" "
                               "bypassCableColorOver=\"FFBB0000\" bypassCableColorDown=\"FFCC0000\" borderWidth=\"1\" "
