@@ -66,4 +66,13 @@ public:
     virtual juce::Component* getMainEditorComponent() const = 0;
     /** PresetManager::hasChanged(). */
     virtual bool hasPresetChanged() const = 0;
+
+    //==================================================================================================================
+    // Helpers over the above.
+    /** The skin document's "GridUnitSkin" element, or null without a document or the element. */
+    juce::XmlElement* getGridUnitSkin() const;
+    /** The skin's "GridUnitSkin" > "Grid" element, or null. */
+    juce::XmlElement* getGridSkin() const;
+    /** The nearest ancestor of component that is a grid panel, or null. */
+    static iGridPanel* findFor (const juce::Component& component);
 };
