@@ -1,0 +1,350 @@
+// The effect page: pages and tabs built from small layout fixtures, edits written to the model and sent once, the
+// refresh from the model, and the replies of the unit during polling, with a protocol that records every request.
+
+#include "EffectsLayoutTestSupport.h"
+
+#include "core/SettingsKeys.h"
+#include "presets/PresetManager.h"
+#include "skins/SkinManager.h"
+#include "support/MessageLoop.h"
+#include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel2/Protocol2Params.h"
+#include "unitmodel2/Protocol2Records.h"
+#include "widgets/QorFxGraph.h"
+#include "widgets/QorFxKnob.h"
+
+#include <gtest/gtest.h>
+
+using namespace EffectsLayoutTestSupport;
+
+namespace
+{
+constexpr int compressor = 100; // second generation: THRESH 0, RATIO 1, ATTACK 2, RELEASE 3, KNEE 5, PEAKRMS 7
+constexpr int graphicEq = 102;  // a type without a type parameter
+
+/** Layouts for the compressor: one variant per row case, so loadLayoutForVariant picks the case. */
+juce::String rowCases()
+{
+    return R"(<EffectLayouts>
+  <EditorControls name="Compressor" typeParameter="COMP_TYPE" syncVariantsToType="true">
+    <EffectVariants>
+      <EffectVariant name="offsets"><Page name="Main" layout="pageLayout"><Parameters>
+        <Row><EditorControl type="knob" parameterName="COMP_THRESH"/>
+             <EditorControl type="knob" parameterName="COMP_RATIO" offsetX="10"/>
+             <EditorControl type="knob" parameterName="COMP_ATTACK"/></Row>
+        <Row/>
+        <Row><EditorControl type="knob" parameterName="COMP_RELEASE" offsetY="7"/></Row>
+      </Parameters><Mixer><Row><EditorControl type="knob" parameterName="COMP_LEVEL"/></Row></Mixer></Page></EffectVariant>
+      <EffectVariant name="dropdown"><Page name="Main" layout="pageLayout"><Parameters>
+        <Row><EditorControl type="dropdown" parameterName="COMP_KNEE"/><EditorControl type="knob" parameterName="COMP_RATIO"/></Row>
+      </Parameters></Page></EffectVariant>
+      <EffectVariant name="dropdownsmall"><Page name="Main" layout="pageLayout"><Parameters>
+        <Row><EditorControl type="dropdownsmall" parameterName="COMP_KNEE"/><EditorControl type="knob" parameterName="COMP_RATIO"/></Row>
+      </Parameters></Page></EffectVariant>
+      <EffectVariant name="dropdownlarge"><Page name="Main" layout="pageLayout"><Parameters>
+        <Row><EditorControl type="dropdownlarge" parameterName="COMP_KNEE"/><EditorControl type="knob" parameterName="COMP_RATIO"/></Row>
+      </Parameters></Page></EffectVariant>
+      <EffectVariant name="dropdownhuge"><Page name="Main" layout="pageLayout"><Parameters>
+        <Row><EditorControl type="dropdownhuge" parameterName="COMP_KNEE"/><EditorControl type="knob" parameterName="COMP_RATIO"/></Row>
+      </Parameters></Page></EffectVariant>
+      <EffectVariant name="unknown type"><Page name="Main" layout="pageLayout"><Parameters>
+        <Row><EditorControl type="dial" parameterName="COMP_KNEE"/><EditorControl type="knob" parameterName="COMP_RATIO"/></Row>
+      </Parameters></Page></EffectVariant>
+      <EffectVariant name="unknown parameter"><Page name="Main" layout="pageLayout"><Parameters>
+        <Row><EditorControl type="knob" parameterName="COMP_NOTHING"/><EditorControl type="knob" parameterName="COMP_RATIO"/></Row>
+      </Parameters></Page></EffectVariant>
+      <EffectVariant name="other subtype"><Page name="Main" layout="pageLayout"><Parameters>
+        <Row><EditorControl type="knob" parameterName="COMP_THRESH" subType="9"/><EditorControl type="knob" parameterName="COMP_RATIO"/></Row>
+      </Parameters></Page></EffectVariant>
+      <EffectVariant name="unprofiled toggle"><Page name="Main" layout="pageLayout"><Parameters>
+        <Row><EditorControl type="toggle" parameterName="COMP_NOTHING"/><EditorControl type="toggle" parameterName="COMP_AUTO"/></Row>
+      </Parameters></Page></EffectVariant>
+    </EffectVariants>
+  </EditorControls>
+</EffectLayouts>)";
+}
+
+/** Pages of one name with and without subtype lists, a page with a graph and one whose monitor is "false". */
+juce::String pageCases (bool withSubtype)
+{
+    return juce::String (R"(<EffectLayouts>
+  <EditorControls name="Compressor" typeParameter="COMP_TYPE" SUBTYPE subtypeParameterPage="Main">
+    <EffectVariants>
+      <EffectVariant name="first">
+        <Page name="Main" layout="pageLayout"><Parameters><Row><EditorControl type="knob" parameterName="COMP_THRESH"/></Row></Parameters></Page>
+        <Page name="Main" layout="pageLayoutMonitor" subType="1,2" monitor="ReverbEQ"><Parameters><Row><EditorControl type="knob" parameterName="COMP_RATIO"/></Row></Parameters></Page>
+        <Page name="Extra" layout="pageLayoutFull" monitor="false"><Parameters><Row><EditorControl type="knob" parameterName="COMP_ATTACK"/></Row></Parameters></Page>
+        <Page name="Graph" layout="pageLayoutMonitor" monitor="ReverbEQ"><Parameters><Row><EditorControl type="knob" parameterName="COMP_RELEASE"/></Row></Parameters></Page>
+      </EffectVariant>
+      <EffectVariant name="second">
+        <Page name="Other" layout="pageLayout"><Parameters><Row><EditorControl type="knob" parameterName="COMP_LEVEL"/></Row></Parameters></Page>
+        <Page name="Extra" layout="pageLayoutFull"><Parameters><Row><EditorControl type="knob" parameterName="COMP_CONTOUR"/></Row></Parameters></Page>
+      </EffectVariant>
+    </EffectVariants>
+  </EditorControls>
+  <EditorControls name="GraphicEQ" typeParameter="" syncVariantsToType="true">
+    <EffectVariants><EffectVariant name="only"><Page name="Main" layout="pageLayout"><Parameters>
+      <Row><EditorControl type="knob" parameterName="GEQ_GAIN1"/></Row></Parameters></Page></EffectVariant></EffectVariants>
+  </EditorControls>
+</EffectLayouts>)")
+        .replace ("SUBTYPE", withSubtype ? "subtypeParameter=\"COMP_KNEE\"" : "");
+}
+
+int xOf (iQorFxWidget* widget)
+{
+    return widget != nullptr ? widget->getX() : -1;
+}
+
+iQorFxWidget* first (const std::vector<iQorFxWidget*>& widgets)
+{
+    return widgets.empty() ? nullptr : widgets.front();
+}
+} // namespace
+
+//======================================================================================================================
+TEST (EffectsLayoutManager, ControlsTakeTheirColumnsRowsAndOffsets)
+{
+    LayoutFixture fixture (3);
+    fixture.useLayouts (rowCases());
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_None);
+    ASSERT_TRUE (manager.isPageBuilt());
+
+    // Parameters at (20, 30), step (100, 90): offsets shift the control and every later one of the row.
+    EXPECT_EQ (xOf (first (fixture.widgetsOf (0))), 20);
+    EXPECT_EQ (xOf (first (fixture.widgetsOf (1))), 130);
+    EXPECT_EQ (xOf (first (fixture.widgetsOf (2))), 230);
+    EXPECT_EQ (first (fixture.widgetsOf (0))->getY(), 30);
+    // An empty row still takes its row step.
+    EXPECT_EQ (first (fixture.widgetsOf (3))->getY(), 30 + 2 * 90 + 7);
+    // Mixer sections start at their own origin.
+    EXPECT_EQ (xOf (first (fixture.widgetsOf (4))), 700);
+    EXPECT_EQ (first (fixture.widgetsOf (4))->getY(), 40);
+    EXPECT_EQ (manager.getBackgroundPosition(), juce::Point<int> (3, 4));
+    EXPECT_EQ (manager.getBackgroundImage().getWidth(), 300);
+
+    // The knob that follows a control in the same row, for each kind of first control.
+    const std::tuple<int, const char*, int> cases[] = {
+        { 1, "dropdown moves the next column by half a step", 20 + 50 + 100 },
+        { 2, "dropdownsmall moves it by nothing", 20 + 100 },
+        { 3, "dropdownlarge moves it by a step", 20 + 100 + 100 },
+        { 4, "dropdownhuge moves it by half a step", 20 + 50 + 100 },
+        { 5, "an unknown type leaves an empty column", 20 + 100 },
+        { 6, "a parameter the profile lacks leaves an empty column", 20 + 100 },
+        { 7, "a control of another subtype takes no column", 20 },
+    };
+    for (const auto& [variant, name, expected] : cases)
+    {
+        SCOPED_TRACE (name);
+        manager.loadLayoutForVariant (variant, false);
+        EXPECT_EQ (xOf (first (fixture.widgetsOf (1))), expected);
+        EXPECT_EQ (fixture.widgetsOf (0).size(), 0u);
+    }
+
+    // A value menu sits at the style's offset from its column.
+    manager.loadLayoutForVariant (1, false);
+    auto* menu = first (fixture.widgetsOf (5));
+    ASSERT_NE (menu, nullptr);
+    EXPECT_EQ (menu->getPosition(), juce::Point<int> (22, 35));
+}
+
+TEST (EffectsLayoutManager, AVariantIndexBeyondTheVariantsShowsTheFirst)
+{
+    LayoutFixture fixture (3);
+    fixture.useLayouts (rowCases());
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_None);
+    manager.loadLayoutForVariant (3, false);
+    ASSERT_EQ (fixture.widgetsOf (0).size(), 0u);
+    manager.loadLayoutForVariant (50, false);
+    EXPECT_EQ (fixture.widgetsOf (0).size(), 1u);
+    EXPECT_EQ (fixture.widgetsOf (2).size(), 1u);
+}
+
+TEST (EffectsLayoutManager, ASecondGenerationToggleThatTheProfileLacksIsBuiltDisabledAndUnbound)
+{
+    LayoutFixture fixture (3);
+    fixture.useLayouts (rowCases());
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_None);
+    manager.loadLayoutForVariant (8, false);
+
+    const auto widgets = manager.getPageWidgets();
+    ASSERT_EQ (widgets.size(), 2);
+    auto* unprofiled = dynamic_cast<QorFxToggleButton*> (widgets[0]);
+    auto* profiled = dynamic_cast<QorFxToggleButton*> (widgets[1]);
+    ASSERT_NE (unprofiled, nullptr);
+    ASSERT_NE (profiled, nullptr);
+    EXPECT_EQ (unprofiled->getParameterID(), -1);
+    EXPECT_TRUE (unprofiled->isDisabled());
+    EXPECT_EQ (profiled->getParameterID(), 6);
+    EXPECT_FALSE (profiled->isDisabled());
+
+    // Editing the unbound toggle sends nothing to the unit.
+    fixture.selectEffect (compressor);
+    fixture.unit.requests.clear();
+    unprofiled->setValue (1.0, true);
+    unprofiled->dispatchPendingMessages();
+    EXPECT_TRUE (fixture.unit.sets().empty());
+}
+
+//======================================================================================================================
+TEST (EffectsLayoutManager, PagesOfOneNameFollowTheSubtype)
+{
+    LayoutFixture fixture (3);
+    fixture.useLayouts (pageCases (true));
+    fixture.selectEffect (compressor);
+    PROTOCOL2::setParamVal (compressor, 5, 2.0f); // the knee, the subtype parameter, is 2
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_None);
+
+    ASSERT_GE (manager.getSubtypeParameterId(), 0);
+    EXPECT_EQ ((int) fixture.owner.subtypeMenu->getValue(), 2);
+    // The controls come from the first page of the name, the graph from the first that lists the subtype.
+    EXPECT_EQ (fixture.widgetsOf (0).size(), 1u);
+    EXPECT_EQ (fixture.widgetsOf (1).size(), 0u);
+    EXPECT_EQ (manager.getMonitorName(), "ReverbEQ");
+    ASSERT_NE (manager.getMonitorGraph(), nullptr);
+    EXPECT_TRUE (manager.isTimerRunning (EffectsLayoutManager::graphTimer));
+
+    // One tab per name; the tab of the page shown is on; tabs sit at the origin plus the style's offset.
+    const auto tabs = fixture.tabs();
+    ASSERT_EQ (tabs.size(), 3u);
+    juce::StringArray names;
+    for (auto* tab : tabs)
+        names.add (tab->getName());
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString (","), "Extra,Graph,Main");
+    for (auto* tab : tabs)
+    {
+        EXPECT_EQ (tab->getToggleState(), tab->getName() == "Main") << tab->getName();
+        if (tab->getName() == "Main")
+        {
+            EXPECT_EQ (tab->getBounds(), juce::Rectangle<int> (11, 7, 60, 20));
+        }
+        if (tab->getName() == "Extra")
+        {
+            EXPECT_EQ (tab->getPosition(), juce::Point<int> (81, 7));
+        }
+    }
+    // The subtype menu shows on its page, at the parameters' origin.
+    EXPECT_TRUE (fixture.owner.subtypeMenu->isVisible());
+    EXPECT_EQ (fixture.owner.subtypeMenu->getPosition(), juce::Point<int> (20, 30));
+
+    // A page whose monitor is "false" shows no graph and starts no graph timer; the subtype menu hides there.
+    manager.loadLayoutForPage ("Extra");
+    EXPECT_EQ (fixture.widgetsOf (2).size(), 1u);
+    EXPECT_EQ (manager.getMonitorGraph(), nullptr);
+    EXPECT_TRUE (manager.getMonitorName().isEmpty());
+    EXPECT_FALSE (manager.isTimerRunning (EffectsLayoutManager::graphTimer));
+    EXPECT_FALSE (fixture.owner.subtypeMenu->isVisible());
+
+    // A name no page has falls back to the first page that fits, with no tab on and no graph.
+    manager.loadLayoutForPage ("Nowhere");
+    EXPECT_EQ (fixture.widgetsOf (0).size(), 1u);
+    for (auto* tab : fixture.tabs())
+        EXPECT_FALSE (tab->getToggleState()) << tab->getName();
+    EXPECT_EQ (manager.getMonitorGraph(), nullptr);
+}
+
+TEST (EffectsLayoutManager, WithoutASubtypeParameterPagesOfOneNameGetATabEach)
+{
+    LayoutFixture fixture (3);
+    fixture.useLayouts (pageCases (false));
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_None);
+    ASSERT_LT (manager.getSubtypeParameterId(), 0);
+    int mainTabs = 0;
+    for (auto* tab : fixture.tabs())
+        mainTabs += tab->getName() == "Main" ? 1 : 0;
+    EXPECT_EQ (mainTabs, 2);
+    EXPECT_EQ (fixture.widgetsOf (0).size(), 1u);
+    // Each tab of the name hands on its graph name; the last one wins.
+    EXPECT_EQ (manager.getMonitorName(), "ReverbEQ");
+}
+
+TEST (EffectsLayoutManager, ATabClickIsRememberedForTheEffect)
+{
+    LayoutFixture fixture (3);
+    fixture.useLayouts (pageCases (false));
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_None);
+
+    juce::Button* extra = nullptr;
+    for (auto* tab : fixture.tabs())
+        if (tab->getName() == "Extra")
+            extra = tab;
+    ASSERT_NE (extra, nullptr);
+    extra->triggerClick();
+    MessageLoop::runUntil ([&] { return fixture.widgetsOf (2).size() == 1; }, 2000);
+    EXPECT_EQ (manager.getLastPageNames()[compressor], "Extra");
+    // The page of the Extra tab uses the full page layout: origin 40.
+    EXPECT_EQ (xOf (first (fixture.widgetsOf (2))), 40);
+
+    // Another effect, then this one again: the remembered page opens; a variant without it opens its first page.
+    manager.loadLayoutForEffectID (graphicEq, EffectsLayoutManager::kSource_None);
+    EXPECT_EQ (fixture.widgetsOf (2).size(), 0u);
+    manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_None);
+    EXPECT_EQ (fixture.widgetsOf (2).size(), 1u);
+    manager.loadLayoutForVariant (1, false);
+    EXPECT_EQ (fixture.widgetsOf (8).size(), 1u) << "the second variant's own Extra page";
+}
+
+TEST (EffectsLayoutManager, ReplacedDocumentsAreReadAfreshByTheNextPageBuild)
+{
+    LayoutFixture fixture (3);
+    fixture.useLayouts (pageCases (false));
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_None);
+    ASSERT_EQ (xOf (first (fixture.widgetsOf (0))), 20);
+
+    // A new skin replaces the old document, which is gone; a tab click before any reload reads the new one.
+    fixture.useSkin (LayoutFixture::defaultSkin().replace ("parametersX=\"20\"", "parametersX=\"300\""));
+    manager.loadLayoutForPage ("Main");
+    EXPECT_EQ (xOf (first (fixture.widgetsOf (0))), 300);
+
+    // The skin callback forgets the remembered pages and keeps the page.
+    manager.changeSkinCallback();
+    EXPECT_EQ (xOf (first (fixture.widgetsOf (0))), 300);
+    EXPECT_TRUE (manager.getLastPageNames()[compressor].isEmpty());
+
+    // A new configuration with other controls: the next page build takes them from it.
+    fixture.useLayouts (pageCases (false).replace ("COMP_THRESH", "COMP_MIX"));
+    manager.loadLayoutForPage ("Main");
+    EXPECT_EQ (fixture.widgetsOf (0).size(), 0u);
+    EXPECT_EQ (fixture.widgetsOf (11).size(), 1u);
+}
+
+TEST (EffectsLayoutManager, TheTypeMenuEditsTheLoadedEffectWhetherItListsVariantsOrValues)
+{
+    LayoutFixture fixture (3);
+    const auto layouts = pageCases (false).replace ("typeParameter=\"COMP_TYPE\"",
+                                                    "typeParameter=\"COMP_TYPE\" syncVariantsToType=\"false\"");
+    fixture.useLayouts (layouts);
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (graphicEq, EffectsLayoutManager::kSource_None);
+    EXPECT_EQ (fixture.owner.typeMenu->getEffectID(), graphicEq);
+    manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_None);
+    EXPECT_EQ (fixture.owner.typeMenu->getEffectID(), compressor);
+    EXPECT_EQ (fixture.owner.typeMenu->getParameterID(), 12);
+    EXPECT_GT (fixture.owner.typeMenu->getValues().size(), 1) << "the profile's value names of the type";
+
+    // Its edit goes to the compressor, not to the block of an earlier load.
+    fixture.selectEffect (compressor);
+    fixture.unit.requests.clear();
+    fixture.owner.typeMenu->setValue (1.0, true);
+    fixture.owner.typeMenu->dispatchPendingMessages();
+    for (const auto& sent : fixture.unit.sets())
+        EXPECT_EQ (sent.rfind ("set 100 12 ", 0), 0u) << sent;
+    EXPECT_FALSE (fixture.unit.sets().empty());
+}
+
+TEST (EffectsLayoutManager, UpdateGUIDoesNothingBeforeAPage)
+{
+    LayoutFixture fixture (3);
+    auto& manager = fixture.make();
+    manager.updateGUI();
+    EXPECT_FALSE (manager.isPageBuilt());
+    EXPECT_TRUE (fixture.unit.requests.empty());
+    EXPECT_EQ (manager.getLastPageNames().size(), 171);
+}
