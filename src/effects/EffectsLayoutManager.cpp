@@ -1535,7 +1535,8 @@ void EffectsLayoutManager::sendEdit (iQorFxWidget& widget, int effectId, int p, 
     if (interruptPass)
         finishPollingPass();
 
-    if (pollIdle && protocolIsFree())
+    // A widget bound to no parameter (the X/Y switch, a toggle the profile lacks) has nothing to send.
+    if (pollIdle && protocolIsFree() && (p >= 0 || widget.isMIDICC()))
     {
         if (widget.isMIDICC())
         {

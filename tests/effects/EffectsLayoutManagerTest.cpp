@@ -348,3 +348,217 @@ TEST (EffectsLayoutManager, UpdateGUIDoesNothingBeforeAPage)
     EXPECT_TRUE (fixture.unit.requests.empty());
     EXPECT_EQ (manager.getLastPageNames().size(), 171);
 }
+
+//======================================================================================================================
+namespace
+{
+/** A knob of no page, bound to a parameter and heard by the manager as a page widget is. */
+std::unique_ptr<QorFxKnob> looseKnob (EffectsLayoutManager& manager, int parameterId)
+{
+    juce::XmlElement style ("Widget");
+    auto knob = QorFxKnob::fromStyle (style, "LOOSE", "Loose", false, { -1, parameterId, -1 });
+    knob->setParameterType ("INT");
+    knob->setRange (0.0, 200.0, 1.0, 0.0, 200.0, 1.0);
+    knob->addChangeListener (&manager);
+    return knob;
+}
+} // namespace
+
+TEST (EffectsLayoutManager, AKnobEditIsWrittenToTheModelAndThenSentOnce)
+{
+    LayoutFixture fixture (3);
+    fixture.useLayouts (rowCases());
+    fixture.selectEffect (compressor);
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_None);
+    auto* knob = dynamic_cast<QorFxKnob*> (first (fixture.widgetsOf (0)));
+    ASSERT_NE (knob, nullptr);
+    fixture.unit.requests.clear();
+
+    const auto before = (int) PROTOCOL2::getParamVal (compressor, 0);
+    knob->setValue (before == 40000 ? 20000.0 : 40000.0, true);
+    knob->dispatchPendingMessages();
+
+    const auto normal = knob->getNormalValue();
+    ASSERT_EQ (fixture.unit.sets(), std::vector<std::string> ({ "set 100 0 " + std::to_string (normal) }));
+    EXPECT_EQ ((int) fixture.unit.requests.front().modelValue, normal) << "the model holds the value when it is sent";
+    EXPECT_EQ ((int) PROTOCOL2::getParamVal (compressor, 0), normal);
+    EXPECT_GT (fixture.owner.headerUpdates, 0);
+}
+
+TEST (EffectsLayoutManager, ControllersSettingsAbove99GoToTheSystemSettings)
+{
+    const std::tuple<int, int> cases[] = { { 3, 222 }, { 1, 162 } };
+    for (const auto& [model, word] : cases)
+    {
+        SCOPED_TRACE (model);
+        LayoutFixture fixture (model);
+        auto& manager = fixture.make();
+        manager.loadLayoutForEffectID (141, EffectsLayoutManager::kSource_None);
+        ASSERT_EQ (manager.getCurrentEffectId(), 141);
+        auto* settings = model == 3 ? PROTOCOL2::getConfig() : PROTOCOL1::config;
+        settings[word] = -7;
+
+        auto knob = looseKnob (manager, 105);
+        knob->setValue (42.0, true);
+        knob->dispatchPendingMessages();
+
+        EXPECT_EQ (settings[word], (int) knob->getValue());
+        EXPECT_NE (settings[word], -7);
+        EXPECT_EQ (fixture.unit.sets(),
+                   std::vector<std::string> ({ "set 141 105 " + std::to_string (knob->getNormalValue()) }));
+    }
+}
+
+TEST (EffectsLayoutManager, AFirstGenerationKnobWithASecondParameterSendsItsLowPartLater)
+{
+    // The first-generation model answers no tempo-sync state (-255 reads 0), so the knob is not synced: it sends its
+    // value, and 100 ms later the second parameter's value.
+    LayoutFixture fixture (1);
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (120, EffectsLayoutManager::kSource_None);
+
+    auto knob = looseKnob (manager, 3);
+    knob->setZeroValue ("SYNC");
+    knob->setSecondParameterID (7);
+    knob->setValue (30.0, true);
+    knob->dispatchPendingMessages();
+
+    ASSERT_EQ (fixture.unit.sets().size(), 1u);
+    EXPECT_EQ (fixture.unit.sets().front(), "set 120 3 " + std::to_string (knob->getNormalValue()));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return fixture.unit.sets().size() == 2; }, 2000));
+    EXPECT_EQ (fixture.unit.sets().back(), "set 120 7 " + std::to_string (knob->getSecondNormalValue()));
+}
+
+TEST (EffectsLayoutManager, TheRefreshSendsChangedValuesOnlyWhileIdle)
+{
+    LayoutFixture fixture (3);
+    fixture.useLayouts (rowCases());
+    fixture.selectEffect (compressor);
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_None);
+    auto* knob = first (fixture.widgetsOf (0));
+    ASSERT_NE (knob, nullptr);
+    auto* presets = PresetManager::getInstance();
+    presets->presetChanged (true, -1, -1);
+    fixture.unit.requests.clear();
+    const auto sentForThreshold = [&fixture]
+    {
+        std::vector<std::string> found;
+        for (const auto& sent : fixture.unit.sets())
+            if (sent.rfind ("set 100 0 ", 0) == 0)
+                found.push_back (sent);
+        return found;
+    };
+
+    // A full refresh sets the widget and sends nothing.
+    PROTOCOL2::setParamVal (compressor, 0, 1000.0f);
+    manager.updateGUI();
+    EXPECT_EQ (knob->getNormalValue(), 1000);
+    EXPECT_TRUE (fixture.unit.sets().empty());
+
+    // An idle refresh sends what changed.
+    PROTOCOL2::setParamVal (compressor, 0, 2000.0f);
+    manager.updateParametersFromFilter();
+    EXPECT_EQ (knob->getNormalValue(), 2000);
+    EXPECT_EQ (sentForThreshold(), std::vector<std::string> ({ "set 100 0 2000" }));
+
+    // An unchanged widget is left alone, and nothing goes out while the preset is unedited.
+    manager.updateParametersFromFilter();
+    EXPECT_EQ (sentForThreshold().size(), 1u);
+    presets->presetChanged (false, -1, -1);
+    fixture.unit.requests.clear();
+    PROTOCOL2::setParamVal (compressor, 0, 3000.0f);
+    manager.updateParametersFromFilter();
+    EXPECT_EQ (knob->getNormalValue(), 3000);
+    EXPECT_TRUE (fixture.unit.sets().empty());
+}
+
+//======================================================================================================================
+TEST (EffectsLayoutManager, OnlyTheReplyOfTheRequestedEffectAndParameterCounts)
+{
+    LayoutFixture fixture (3);
+    fixture.useLayouts (pageCases (false));
+    fixture.selectEffect (compressor);
+    LayoutFixture::enablePolling (false);
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_Selected);
+    ASSERT_TRUE (manager.isAwaitingTypeReply());
+    EXPECT_FALSE (manager.isPageBuilt());
+
+    auto& unit = fixture.unit;
+    const auto asked = [&unit] (const std::string& request)
+    {
+        const auto gets = unit.gets();
+        return std::count (gets.begin(), gets.end(), request);
+    };
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return asked ("get 100 12") == 1; }, 3000));
+
+    // Another effect's type, and a lower parameter of this one, are not the type reply.
+    unit.answer (101, 12, 1);
+    unit.answer (compressor, 3, 1);
+    EXPECT_TRUE (manager.isAwaitingTypeReply());
+    unit.answer (compressor, 12, 1);
+    EXPECT_FALSE (manager.isAwaitingTypeReply());
+    EXPECT_EQ ((int) PROTOCOL2::getParamVal (compressor, 12), 1);
+    EXPECT_EQ (fixture.owner.typeMenu->getSelectedId(), 1);
+    ASSERT_EQ (fixture.widgetsOf (4).size(), 1u) << "the second variant's page";
+
+    // The pass asks for the page's parameter first.
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return asked ("get 100 4") == 1; }, 3000));
+    PROTOCOL2::setParamVal (compressor, 4, 10.0f);
+    unit.answer (101, 4, 77);       // another effect
+    unit.answer (compressor, 9, 5); // another parameter
+    unit.announce (7);              // a tempo beat
+    EXPECT_EQ ((int) PROTOCOL2::getParamVal (compressor, 4), 10);
+    EXPECT_EQ (manager.getPollParameterId(), 4);
+    EXPECT_TRUE (manager.isPollActive());
+    unit.answer (compressor, 4, 55);
+    EXPECT_EQ ((int) PROTOCOL2::getParamVal (compressor, 4), 55);
+    EXPECT_NEAR (first (fixture.widgetsOf (4))->getNormalValue(), 55, 2) << "the page shows what the unit holds";
+
+    // A request that stays unanswered is repeated once; then the pass ends.
+    const auto next = "get 100 " + std::to_string (manager.getPollParameterId());
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return asked (next) == 2; }, 4000)) << next;
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! manager.isPollActive(); }, 4000));
+    EXPECT_TRUE (manager.isPollIdle());
+    EXPECT_EQ (asked (next), 2);
+}
+
+TEST (EffectsLayoutManager, WithoutATypeParameterTheTypeRequestIsSkipped)
+{
+    LayoutFixture fixture (3);
+    fixture.useLayouts (pageCases (false));
+    fixture.selectEffect (graphicEq);
+    LayoutFixture::enablePolling (false);
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (graphicEq, EffectsLayoutManager::kSource_New);
+    ASSERT_TRUE (manager.isAwaitingTypeReply());
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager.isPageBuilt(); }, 3000));
+    EXPECT_FALSE (manager.isAwaitingTypeReply());
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! fixture.unit.gets().empty(); }, 3000));
+    EXPECT_EQ (fixture.unit.gets().front(), "get 102 0");
+}
+
+TEST (EffectsLayoutManager, PollingNeedsTheUnitOnUsbOnlyWhenRestrictedToIt)
+{
+    const std::tuple<int, int, int, bool> cases[] = {
+        { 1, 0, 0, true },
+        { 1, 1, 1, true },
+        { 1, 1, 0, false },
+        { 0, 0, 1, false },
+    };
+    for (const auto& [polling, usbOnly, direct, armed] : cases)
+    {
+        SCOPED_TRACE (juce::String (polling) + juce::String (usbOnly) + juce::String (direct));
+        LayoutFixture fixture (3);
+        LayoutFixture::enablePolling (false);
+        gQOR_FX_MIDI_POLLING_ENABLED = polling;
+        gQOR_FX_MIDI_POLLING_ENABLED_USB_ONLY = usbOnly;
+        gQOR_FX_MIDI_USB_DIRECT_CONNECT = direct;
+        auto& manager = fixture.make();
+        manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_Selected);
+        EXPECT_EQ (manager.isPollingEnabled(), armed);
+        EXPECT_EQ (manager.isAwaitingTypeReply(), armed);
+    }
+}

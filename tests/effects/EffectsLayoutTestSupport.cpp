@@ -4,6 +4,8 @@
 #include "core/SettingsKeys.h"
 #include "grid/FilterBlock.h"
 #include "midi/MidiManager.h"
+#include "midi/Protocol2Frame.h"
+#include "midi/QorFxMidiProtocol2Host.h"
 #include "support/StubProtocolHost.h"
 #include "unitmodel1/core/BlockFramework.h"
 #include "unitmodel2/Protocol2Effects.h"
@@ -22,9 +24,9 @@ void addImage (const juce::String& name, int width, int height)
 
 std::unique_ptr<QorFxDisplayMenu> makeMenu (const juce::String& name)
 {
-    return std::make_unique<QorFxDisplayMenu> (name, name, "", 0xff000000, 12.0f, 33, juce::Rectangle<int> (0, 0, 80, 14),
-                                               "", 0, 14, "", 0xff000000, 12.0f, juce::Rectangle<int> (0, 0, 80, 14),
-                                               33, "", "", "", 0, 0, "", "", "", 0, 0, "", "", 0, 0, false);
+    return std::make_unique<QorFxDisplayMenu> (
+        name, name, "", 0xff000000, 12.0f, 33, juce::Rectangle<int> (0, 0, 80, 14), "", 0, 14, "", 0xff000000, 12.0f,
+        juce::Rectangle<int> (0, 0, 80, 14), 33, "", "", "", 0, 0, "", "", "", 0, 0, "", "", 0, 0, false);
 }
 
 FakeOwner::FakeOwner()
@@ -44,9 +46,9 @@ FakeOwner::~FakeOwner() = default;
 //======================================================================================================================
 void RecordingUnit::setParameter (int effect, int parameter, int value, bool)
 {
-    requests.push_back ({ "set " + std::to_string (effect) + " " + std::to_string (parameter) + " "
-                              + std::to_string (value),
-                          PROTOCOL2::getParamVal (effect, parameter) });
+    requests.push_back (
+        { "set " + std::to_string (effect) + " " + std::to_string (parameter) + " " + std::to_string (value),
+          PROTOCOL2::getParamVal (effect, parameter) });
 }
 
 void RecordingUnit::getParameter (int effect, int parameter, int)
@@ -100,8 +102,9 @@ std::vector<std::string> RecordingUnit::sets() const
 }
 
 //======================================================================================================================
-LayoutFixture::LayoutFixture (int modelNumber)
+LayoutFixture::LayoutFixture (int modelNumber, bool onVirtualUnit)
   : model (modelNumber),
+    unitPort (backend.addDevice ("QOR-FX TAVO MIDI 1")),
     folder (scratch.getFile())
 {
     folder.createDirectory();
@@ -118,8 +121,16 @@ LayoutFixture::LayoutFixture (int modelNumber)
 
     auto* midi = MidiManager::getInstance();
     midi->pollingEnabled = false;
-    midi->setHostFactory ([this] (int, MidiDeviceManager&, MidiLogger*)
-                          { return std::unique_ptr<iQorFxMidiProtocolHost> (new StubProtocolHost (&unit)); });
+    gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT = 0;
+    devices.setMidiInputEnabled ("QOR-FX TAVO MIDI 1", true, 1);
+    devices.setMidiOutputEnabled ("QOR-FX TAVO MIDI 1", true, 1);
+    midi->setHostFactory (
+        [this, onVirtualUnit] (int, MidiDeviceManager& ports, MidiLogger* log)
+        {
+            if (onVirtualUnit)
+                return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocol2Host (ports, log));
+            return std::unique_ptr<iQorFxMidiProtocolHost> (new StubProtocolHost (&unit));
+        });
     midi->setDevices (&devices);
 
     graph.setSize (4, 12);
@@ -183,7 +194,8 @@ void LayoutFixture::useLayouts (const juce::String& effectLayouts)
     auto replacement = juce::parseXML (effectLayouts);
     ASSERT_NE (replacement, nullptr) << effectLayouts;
     copy.addChildElement (replacement.release());
-    const auto file = folder.getChildFile ("config" + juce::String (juce::Random::getSystemRandom().nextInt()) + ".qorml");
+    const auto file =
+        folder.getChildFile ("config" + juce::String (juce::Random::getSystemRandom().nextInt()) + ".qorml");
     ASSERT_TRUE (copy.writeTo (file));
     ASSERT_TRUE (configs->loadDocument (file).wasOk());
     graph.clear();
@@ -210,12 +222,41 @@ void LayoutFixture::useSkin (const juce::String& children)
     ASSERT_TRUE (loaded.wasOk()) << loaded.getErrorMessage();
 }
 
-EffectsLayoutManager& LayoutFixture::make()
+EffectsLayoutManager& LayoutFixture::make (QorFxFilter* otherFilter)
 {
-    manager = std::make_unique<EffectsLayoutManager> (&filter, ConfigManager::getInstance(), skins.get());
+    if (otherFilter != nullptr)
+        otherFilter->setGraph (&graph);
+    manager = std::make_unique<EffectsLayoutManager> (otherFilter != nullptr ? otherFilter : &filter,
+                                                      ConfigManager::getInstance(), skins.get());
     manager->setBounds (0, 0, 1024, 256);
     owner.addAndMakeVisible (*manager);
     return *manager;
+}
+
+void LayoutFixture::enablePolling (bool followEdits)
+{
+    gQOR_FX_MIDI_POLLING_ENABLED = 1;
+    gQOR_FX_MIDI_POLLING_ENABLED_USB_ONLY = 0;
+    gQOR_FX_MIDI_POLLING_ENABLED_SELECT_EFFECT = 1;
+    gQOR_FX_MIDI_POLLING_ENABLED_PLACE_EFFECT = 1;
+    gQOR_FX_MIDI_POLLING_ENABLED_PARAM_CHANGE = followEdits ? 1 : 0;
+    gQOR_FX_MIDI_POLLING_ENABLED_MODEL_SELECT = 0;
+    gQOR_FX_MIDI_POLLING_RATE = 1;
+}
+
+std::vector<std::string> LayoutFixture::unitGets() const
+{
+    std::vector<std::string> found;
+    for (const auto& request : virtualUnit.getRequests())
+    {
+        if (request.size() < (size_t) Protocol2Frame::overheadBytes + 8 || request[5] != Protocol2Frame::paramSet)
+            continue;
+        const auto* p = request.data() + Protocol2Frame::headerBytes;
+        if (p[7] == 0)
+            found.push_back (std::to_string (Protocol2Frame::get14 (p)) + " "
+                             + std::to_string (Protocol2Frame::get14 (p + 2)));
+    }
+    return found;
 }
 
 void LayoutFixture::selectEffect (int effectId)
@@ -241,7 +282,8 @@ std::vector<juce::Button*> LayoutFixture::tabs() const
 {
     std::vector<juce::Button*> found;
     for (auto* child : manager->getChildren())
-        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && dynamic_cast<iQorFxWidget*> (child) == nullptr)
+        if (auto* button = dynamic_cast<juce::Button*> (child);
+            button != nullptr && dynamic_cast<iQorFxWidget*> (child) == nullptr)
             found.push_back (button);
     return found;
 }

@@ -12,6 +12,7 @@
 #include "grid/GridFilterGraph.h"
 #include "skins/SkinManager.h"
 #include "support/NullProtocol.h"
+#include "support/VirtualUnit.h"
 #include "widgets/QorFxDisplayMenu.h"
 #include "widgets/QorFxToggleButton.h"
 
@@ -82,7 +83,9 @@ struct RecordingUnit final : NullProtocol
 class LayoutFixture
 {
 public:
-    explicit LayoutFixture (int model);
+    /** With onVirtualUnit the connection manager hands out a real protocol on loopback ports with a virtual unit at
+        the far end instead of the recording one. */
+    explicit LayoutFixture (int model, bool onVirtualUnit = false);
     ~LayoutFixture();
 
     /** Replaces the configuration's "EffectLayouts" with this element (as text) and reloads it. */
@@ -91,8 +94,15 @@ public:
     /** Loads a skin whose root holds these elements (as text); the images named by it come from addImage. */
     void useSkin (const juce::String& children);
 
-    /** Makes the layout manager (after the documents are in place) inside the panel. */
-    EffectsLayoutManager& make();
+    /** Makes the layout manager (after the documents are in place) inside the panel; with another filter than the
+        fixture's own when given (it gets the fixture's grid). */
+    EffectsLayoutManager& make (QorFxFilter* otherFilter = nullptr);
+
+    /** Switches parameter polling on for selected effects (and on edits when followEdits). */
+    static void enablePolling (bool followEdits);
+
+    /** The parameter requests (set flag clear) that reached the virtual unit, as "effect parameter". */
+    std::vector<std::string> unitGets() const;
 
     /** Selects the block of this effect in the grid, so that the filter reads and writes its parameters. */
     void selectEffect (int effectId);
@@ -108,6 +118,8 @@ public:
     int model;
     RecordingUnit unit;
     LoopbackMidiPortBackend backend;
+    LoopbackMidiPortBackend::Device& unitPort;
+    VirtualUnit virtualUnit { unitPort };
     MidiDeviceManager devices { backend };
     QorFxFilter filter;
     GridFilterGraph graph;

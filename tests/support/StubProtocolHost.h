@@ -84,4 +84,5 @@ struct StubProtocolHost : iQorFxMidiProtocolHost
     void uploadNextBankToHardware (int) override {}
     void downloadNextPresetFromHardware (int) override {}
     void uploadNextPresetToHardware (int) override {}
-    void uploadNextCabToHardware (int) override {}};
+    void uploadNextCabToHardware (int) override {}
+};
