@@ -4,6 +4,7 @@
 #include "EffectsLayoutTestSupport.h"
 
 #include "core/SettingsKeys.h"
+#include "midi/MidiManager.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
@@ -561,4 +562,117 @@ TEST (EffectsLayoutManager, PollingNeedsTheUnitOnUsbOnlyWhenRestrictedToIt)
         EXPECT_EQ (manager.isPollingEnabled(), armed);
         EXPECT_EQ (manager.isAwaitingTypeReply(), armed);
     }
+}
+
+//======================================================================================================================
+namespace
+{
+/** The compressor's page with widgets for parameters 7, 3 and 7 again, in that order. */
+juce::String pollingPage()
+{
+    return R"(<EffectLayouts>
+  <EditorControls name="Compressor" typeParameter="COMP_TYPE">
+    <EffectVariants><EffectVariant name="only"><Page name="Main" layout="pageLayout"><Parameters><Row>
+      <EditorControl type="dropdown" parameterName="COMP_PEAKRMS"/>
+      <EditorControl type="knob" parameterName="COMP_RELEASE"/>
+      <EditorControl type="dropdownsmall" parameterName="COMP_PEAKRMS"/>
+    </Row></Parameters></Page></EffectVariant></EffectVariants>
+  </EditorControls>
+</EffectLayouts>)";
+}
+
+/** The requests of a whole pass over the compressor: the type first, the page's parameters in widget order, then the
+    highest other parameter, then the rest upwards. */
+std::vector<std::string> wholePass (int numParameters)
+{
+    std::vector<std::string> expected { "100 12", "100 7", "100 3" };
+    expected.push_back ("100 " + std::to_string (numParameters - 1));
+    for (int p = 0; p < numParameters - 1; ++p)
+        if (p != 3 && p != 7 && p != 12)
+            expected.push_back ("100 " + std::to_string (p));
+    return expected;
+}
+} // namespace
+
+TEST (EffectsLayoutManager, APassAsksForThePageFirstThenForTheRestOfTheEffect)
+{
+    LayoutFixture fixture (3, true);
+    fixture.useLayouts (pollingPage());
+    fixture.selectEffect (compressor);
+    LayoutFixture::enablePolling (false);
+    auto& unit = fixture.virtualUnit;
+    unit.setParameter (compressor, 12, 0);
+    unit.setParameter (compressor, 3, 23456);
+    unit.setParameter (compressor, 7, 2);
+    unit.setParameter (compressor, 0, 12345);
+    auto* block = PROTOCOL2::findEffect (compressor);
+    ASSERT_NE (block, nullptr);
+    const auto expected = wholePass (block->numParams);
+
+    auto& manager = fixture.make();
+    ASSERT_NE (manager.getProtocol(), nullptr);
+    manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_Selected);
+
+    // A tempo beat from the unit in the middle of the pass does not end it.
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return fixture.unitGets().size() >= 5; }, 10000));
+    unit.sendTempoBeat();
+
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [&] { return fixture.unitGets().size() >= expected.size() && ! manager.isPollActive(); }, 30000))
+        << fixture.unitGets().size() << " of " << expected.size();
+    EXPECT_EQ (fixture.unitGets(), expected);
+
+    EXPECT_EQ ((int) PROTOCOL2::getParamVal (compressor, 3), 23456);
+    EXPECT_EQ ((int) PROTOCOL2::getParamVal (compressor, 7), 2);
+    EXPECT_EQ ((int) PROTOCOL2::getParamVal (compressor, 0), 12345) << "parameters off the page reach the model";
+    EXPECT_NEAR (first (fixture.widgetsOf (3))->getNormalValue(), 23456, 2);
+    for (auto* menu : fixture.widgetsOf (7))
+        EXPECT_EQ ((int) menu->getValue(), 2);
+    EXPECT_TRUE (manager.isPollIdle());
+}
+
+TEST (EffectsLayoutManager, AnEditDuringTheLoadsPassReachesTheUnit)
+{
+    LayoutFixture fixture (3, true);
+    fixture.useLayouts (pollingPage());
+    fixture.selectEffect (compressor);
+    LayoutFixture::enablePolling (false);
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_Selected);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return fixture.unitGets().size() >= 3; }, 10000));
+    ASSERT_TRUE (manager.isPollActive());
+
+    auto* knob = dynamic_cast<QorFxKnob*> (first (fixture.widgetsOf (3)));
+    ASSERT_NE (knob, nullptr);
+    knob->setValue (40000.0, true);
+    knob->dispatchPendingMessages();
+    const auto edited = knob->getNormalValue();
+    EXPECT_EQ ((int) PROTOCOL2::getParamVal (compressor, 3), edited);
+
+    ASSERT_TRUE (
+        MessageLoop::runUntil ([&] { return fixture.virtualUnit.getParameter (compressor, 3) == edited; }, 5000));
+    // Polling resumes after the pause that follows an edit, and what it reads back is the edit.
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager.isPollActive(); }, 5000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! manager.isPollActive(); }, 30000));
+    EXPECT_EQ ((int) PROTOCOL2::getParamVal (compressor, 3), edited);
+}
+
+TEST (EffectsLayoutManager, AReplacedProtocolIsNoLongerHeard)
+{
+    LayoutFixture fixture (3);
+    fixture.useLayouts (pageCases (false));
+    auto& manager = fixture.make();
+    ASSERT_EQ (manager.getProtocol(), &fixture.unit);
+
+    // The connection manager makes a new host for another device id and tells its clients.
+    fixture.handOutOther = true;
+    gQOR_FX_QOR_FX_DEVICE_UID = 2;
+    ASSERT_EQ (MidiManager::getInstance()->getQorFxMidiProtocolForDevice (2), &fixture.otherUnit);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager.getProtocol() == &fixture.otherUnit; }, 2000));
+
+    const auto updates = fixture.owner.headerUpdates;
+    fixture.unit.announce (2);
+    EXPECT_EQ (fixture.owner.headerUpdates, updates) << "the old protocol's messages do not reach the page";
+    fixture.otherUnit.announce (5);
+    EXPECT_EQ (fixture.owner.headerUpdates, updates) << "the new protocol's messages go to the reply handling";
 }

@@ -129,7 +129,7 @@ LayoutFixture::LayoutFixture (int modelNumber, bool onVirtualUnit)
         {
             if (onVirtualUnit)
                 return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocol2Host (ports, log));
-            return std::unique_ptr<iQorFxMidiProtocolHost> (new StubProtocolHost (&unit));
+            return std::unique_ptr<iQorFxMidiProtocolHost> (new StubProtocolHost (handOutOther ? &otherUnit : &unit));
         });
     midi->setDevices (&devices);
 

@@ -117,6 +117,8 @@ public:
 
     int model;
     RecordingUnit unit;
+    RecordingUnit otherUnit; // handed out by hosts made while handOutOther is set
+    bool handOutOther = false;
     LoopbackMidiPortBackend backend;
     LoopbackMidiPortBackend::Device& unitPort;
     VirtualUnit virtualUnit { unitPort };
