@@ -676,3 +676,129 @@ TEST (EffectsLayoutManager, AReplacedProtocolIsNoLongerHeard)
     fixture.otherUnit.announce (5);
     EXPECT_EQ (fixture.owner.headerUpdates, updates) << "the new protocol's messages go to the reply handling";
 }
+
+//======================================================================================================================
+namespace
+{
+/** The page that a build of pageName shows for this subtype, by the same three passes. */
+const juce::XmlElement* pageShown (const juce::XmlElement& variant, const juce::String& pageName, int subtypeParameter,
+                                   int subtype)
+{
+    for (auto* page : variant.getChildWithTagNameIterator ("Page"))
+        if (page->getStringAttribute ("name") == pageName && page->getStringAttribute ("subType").isEmpty())
+            return page;
+    if (subtypeParameter >= 0)
+        for (auto* page : variant.getChildWithTagNameIterator ("Page"))
+            if (page->getStringAttribute ("name") == pageName
+                && EffectsLayoutManager::subtypeListHolds (page->getStringAttribute ("subType"), subtype))
+                return page;
+    for (auto* page : variant.getChildWithTagNameIterator ("Page"))
+        if (page->getStringAttribute ("subType").isEmpty()
+            || EffectsLayoutManager::subtypeListHolds (page->getStringAttribute ("subType"), subtype))
+            return page;
+    return nullptr;
+}
+
+int controlsOf (const juce::XmlElement& page, int subtype)
+{
+    int count = 0;
+    for (auto* section : page.getChildIterator())
+        for (auto* row : section->getChildWithTagNameIterator ("Row"))
+            for (auto* control : row->getChildWithTagNameIterator ("EditorControl"))
+            {
+                const auto list = control->getStringAttribute ("subType");
+                count += list.isEmpty() || EffectsLayoutManager::subtypeListHolds (list, subtype) ? 1 : 0;
+            }
+    return count;
+}
+
+/** Every picture that the effect editor's skin elements name, by the elements' attributes ending in ".png". */
+juce::StringArray picturesNamed (const juce::XmlElement& skin)
+{
+    juce::StringArray names;
+    for (const auto* tag : { "EffectLayouts", "PageLayouts", "WidgetStyles" })
+        if (auto* element = skin.getChildByName (tag))
+        {
+            std::function<void (const juce::XmlElement&)> walk = [&] (const juce::XmlElement& e)
+            {
+                for (int i = 0; i < e.getNumAttributes(); ++i)
+                    if (e.getAttributeValue (i).endsWithIgnoreCase (".png"))
+                        names.addIfNotAlreadyThere (e.getAttributeValue (i));
+                for (auto* child : e.getChildIterator())
+                    walk (*child);
+            };
+            walk (*element);
+        }
+    return names;
+}
+} // namespace
+
+TEST (EffectsLayoutManager, EveryShippedConfigurationBuildsEveryPageWithTheShippedSkin)
+{
+    const auto skinFolder = juce::File (QE_SOURCE_DIR).getChildFile ("resources/Skins");
+    for (const auto model : { 0, 1, 3 })
+        for (const auto& skinFile : skinFolder.findChildFiles (juce::File::findFiles, false, "*.sqory"))
+        {
+            auto root = juce::parseXML (skinFile);
+            if (root == nullptr || ! root->hasTagName ("SKIN"))
+                continue; // the asset manager's document
+            SCOPED_TRACE (skinFile.getFileName() + ", model " + juce::String (model));
+            LayoutFixture fixture (model);
+            ASSERT_TRUE (fixture.skins->loadDocument (skinFile).wasOk());
+            const auto& skin = *fixture.skins->getSkinXML();
+            for (const auto& picture : picturesNamed (skin))
+                EXPECT_TRUE (fixture.skins->findImage (picture.hashCode64()).isValid()) << "missing image " << picture;
+
+            auto& manager = fixture.make();
+            const auto& config = *ConfigManager::getInstance()->getConfigXml();
+            const auto* pool = config.getChildByName ("EffectPool");
+            ASSERT_NE (pool, nullptr);
+            juce::Array<int> ids { 0 };
+            for (auto* instance : pool->getChildWithTagNameIterator ("EffectPoolInstance"))
+                ids.add (instance->getIntAttribute ("id"));
+
+            int pages = 0;
+            for (const auto id : ids)
+            {
+                juce::String typeName;
+                manager.getEffectTypeByID ((unsigned) id, typeName);
+                SCOPED_TRACE (typeName + " " + juce::String (id));
+                const auto* entry =
+                    config.getChildByName ("EffectLayouts") != nullptr
+                        ? config.getChildByName ("EffectLayouts")->getChildByAttribute ("name", typeName)
+                        : nullptr;
+                manager.loadLayoutForEffectID ((unsigned) id, EffectsLayoutManager::kSource_None);
+                if (entry == nullptr)
+                    continue; // a type without pages ("Dummy" of the empty cell)
+                ASSERT_NE (manager.getEffectLayoutElement(), nullptr) << "no skin layout for " << typeName;
+                ASSERT_NE (manager.getWidgetStyleElement(), nullptr);
+                const auto* variants = entry->getChildByName ("EffectVariants");
+                ASSERT_NE (variants, nullptr);
+                for (int v = 0; v < variants->getNumChildElements(); ++v)
+                {
+                    manager.loadLayoutForVariant (v, false);
+                    const auto* variant = variants->getChildElement (v);
+                    juce::StringArray names;
+                    for (auto* page : variant->getChildWithTagNameIterator ("Page"))
+                        names.addIfNotAlreadyThere (page->getStringAttribute ("name"));
+                    for (const auto& name : names)
+                    {
+                        SCOPED_TRACE (variant->getStringAttribute ("name") + " / " + name);
+                        manager.loadLayoutForPage (name);
+                        const auto* shown =
+                            pageShown (*variant, name, manager.getSubtypeParameterId(), manager.getSubtypeValue());
+                        ASSERT_NE (shown, nullptr);
+                        const auto layoutAttribute = shown->getStringAttribute ("layout");
+                        const auto layout = manager.getEffectLayoutElement()->getStringAttribute (layoutAttribute);
+                        EXPECT_NE (skin.getChildByName ("PageLayouts")->getChildByAttribute ("name", layout), nullptr)
+                            << "no page layout for " << layoutAttribute;
+                        EXPECT_TRUE (manager.isPageBuilt());
+                        EXPECT_EQ (manager.getPageWidgets().size(), controlsOf (*shown, manager.getSubtypeValue()))
+                            << "a control built no widget";
+                        ++pages;
+                    }
+                }
+            }
+            EXPECT_GT (pages, 50);
+        }
+}
