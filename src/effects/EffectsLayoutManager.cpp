@@ -711,8 +711,7 @@ const juce::XmlElement* EffectsLayoutManager::choosePage (const juce::String& pa
 void EffectsLayoutManager::loadLayoutForPage (const juce::String& pageName)
 {
     stopTimer (refreshTimer);
-    stopTimer (graphTimer);
-    stopTimer (looperTimer);
+    stopTimer (graphTimer); // the looper timer keeps running: its next tick tells the unit when the looper page left
     clearPage();
     resolveElements();
 
@@ -2085,8 +2084,8 @@ void EffectsLayoutManager::handleProtocolMessage()
         awaitingTypeReply = false;
         auto* ownerPanel = resolveOwner();
         auto* typeMenu = ownerPanel != nullptr ? ownerPanel->getTypeMenu() : nullptr;
-        auto v = reply.paramVal;
-        if (typeMenu != nullptr)
+        auto v = juce::jmax (0, reply.paramVal);
+        if (typeMenu != nullptr && ! typeMenu->getValues().isEmpty())
             v = juce::jmin (v, typeMenu->getValues().size() - 1);
         {
             const juce::ScopedLock sl (filter != nullptr ? filter->getModelLock() : graphLock);
