@@ -336,8 +336,9 @@ TEST (EffectsLayoutManager, TheTypeMenuEditsTheLoadedEffectWhetherItListsVariant
     fixture.owner.typeMenu->setValue (1.0, true);
     fixture.owner.typeMenu->dispatchPendingMessages();
     for (const auto& sent : fixture.unit.sets())
-        EXPECT_EQ (sent.rfind ("set 100 12 ", 0), 0u) << sent;
-    EXPECT_FALSE (fixture.unit.sets().empty());
+        EXPECT_EQ (sent.rfind ("set 100 ", 0), 0u) << sent;
+    const auto sets = fixture.unit.sets();
+    EXPECT_NE (std::find (sets.begin(), sets.end(), "set 100 12 1"), sets.end());
 }
 
 TEST (EffectsLayoutManager, UpdateGUIDoesNothingBeforeAPage)

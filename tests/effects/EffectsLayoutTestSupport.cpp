@@ -6,6 +6,7 @@
 #include "midi/MidiManager.h"
 #include "midi/Protocol2Frame.h"
 #include "midi/QorFxMidiProtocol2Host.h"
+#include "midi/QorFxMidiProtocolHost.h"
 #include "support/StubProtocolHost.h"
 #include "unitmodel1/core/BlockFramework.h"
 #include "unitmodel2/Protocol2Effects.h"
@@ -152,6 +153,14 @@ LayoutFixture::~LayoutFixture()
     auto* midi = MidiManager::getInstance();
     midi->shutDown();
     midi->setDevices (nullptr);
+    // The factory above refers to this fixture: put back the connection manager's own way of making hosts.
+    midi->setHostFactory (
+        [] (int modelNumber, MidiDeviceManager& ports, MidiLogger* log)
+        {
+            if (modelNumber >= 3)
+                return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocol2Host (ports, log));
+            return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocolHost (1, ports, log));
+        });
     ConfigManager::setDocumentFolder ({});
 }
 
