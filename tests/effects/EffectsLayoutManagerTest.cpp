@@ -9,6 +9,7 @@
 #include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
 #include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel1/core/Modifiers.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/Protocol2Records.h"
 #include "widgets/QorFxGraph.h"
@@ -343,12 +344,32 @@ TEST (EffectsLayoutManager, TheTypeMenuEditsTheLoadedEffectWhetherItListsVariant
 
 TEST (EffectsLayoutManager, UpdateGUIDoesNothingBeforeAPage)
 {
+    const std::tuple<int, int> cases[] = { { 3, 171 }, { 1, 169 } };
+    for (const auto& [model, pageNames] : cases)
+    {
+        SCOPED_TRACE (model);
+        LayoutFixture fixture (model);
+        auto& manager = fixture.make();
+        manager.updateGUI();
+        EXPECT_FALSE (manager.isPageBuilt());
+        EXPECT_TRUE (fixture.unit.requests.empty());
+        EXPECT_EQ (manager.getLastPageNames().size(), pageNames) << "one remembered page per effect id";
+    }
+}
+
+TEST (EffectsLayoutManager, AChangedConfigurationReloadsTheEffect)
+{
     LayoutFixture fixture (3);
+    fixture.useLayouts (pageCases (false));
     auto& manager = fixture.make();
-    manager.updateGUI();
-    EXPECT_FALSE (manager.isPageBuilt());
-    EXPECT_TRUE (fixture.unit.requests.empty());
-    EXPECT_EQ (manager.getLastPageNames().size(), 171);
+    manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_None);
+    ASSERT_EQ (fixture.widgetsOf (0).size(), 1u);
+
+    fixture.useLayouts (pageCases (false).replace ("COMP_THRESH", "COMP_MIX"));
+    ConfigManager::getInstance()->sendSynchronousChangeMessage();
+    EXPECT_EQ (manager.getPollingSource(), EffectsLayoutManager::kSource_None);
+    EXPECT_EQ (fixture.widgetsOf (0).size(), 0u);
+    EXPECT_EQ (fixture.widgetsOf (11).size(), 1u);
 }
 
 //======================================================================================================================
@@ -802,4 +823,77 @@ TEST (EffectsLayoutManager, EveryShippedConfigurationBuildsEveryPageWithTheShipp
             }
             EXPECT_GT (pages, 50);
         }
+}
+
+//======================================================================================================================
+namespace
+{
+/** A knob handed to the page as one of its widgets (the page owns it from then on). */
+QorFxKnob* pageKnob (EffectsLayoutManager& manager, const juce::String& type, int parameterId)
+{
+    juce::XmlElement style ("Widget");
+    auto* knob = QorFxKnob::fromStyle (style, "KNOB", "Knob", true, { -1, parameterId, -1 }).release();
+    knob->setParameterType (type);
+    knob->setRange (0.0, 10.0, 0.01, 0.0, 10.0, 1.0);
+    manager.addAndMakeVisible (knob);
+    return knob;
+}
+} // namespace
+
+TEST (EffectsLayoutManager, SecondGenerationModifiersMoveTheirWidgetsOnTheirEffectsPage)
+{
+    LayoutFixture fixture (3);
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_None);
+    auto* integer = pageKnob (manager, "INT", 4);
+    auto* continuous = pageKnob (manager, "LIN", 4);
+    auto* elsewhere = pageKnob (manager, "LIN", 5);
+    for (auto* knob : { integer, continuous, elsewhere })
+        knob->setModifier (105);
+    elsewhere->setValue (1000.0, false);
+    const auto untouched = elsewhere->getNormalValue();
+
+    auto& record = PROTOCOL2::getModifiers()[5];
+    const auto saved = record;
+    record.effect = compressor;
+    record.parameter = 4;
+    record.output = 0.5f;
+    record.range = 0.5f;
+    record.base = 0.25f;
+    manager.updateParametersFromModifier2 (PROTOCOL2::getModifiers());
+    record = saved;
+
+    // (0.25 + 0.5 x 0.5) x 65534: the integer knob takes it as a 16-bit value, the continuous one as its value.
+    auto twin = std::unique_ptr<QorFxKnob> (pageKnob (manager, "INT", 4));
+    manager.removeChildComponent (twin.get());
+    twin->set16BitNormalValue (32767.0, false);
+    EXPECT_EQ (integer->getNormalValue(), twin->getNormalValue());
+    EXPECT_EQ (continuous->getNormalValue(), 32767);
+    EXPECT_EQ (elsewhere->getNormalValue(), untouched) << "a modifier of another parameter leaves it alone";
+}
+
+TEST (EffectsLayoutManager, FirstGenerationModifiersMoveTheirWidgetsOnlyOnTheTargetBlock)
+{
+    const std::tuple<int, bool> cases[] = { { 106, true }, { 107, false } };
+    for (const auto& [effect, moved] : cases)
+    {
+        SCOPED_TRACE (effect);
+        LayoutFixture fixture (1);
+        auto& manager = fixture.make();
+        manager.loadLayoutForEffectID ((unsigned) effect, EffectsLayoutManager::kSource_None);
+        auto* knob = pageKnob (manager, "LIN", 10);
+        knob->setModifierID (210);
+        knob->setModifier (3);
+        knob->setValue (10.0, false);
+
+        auto& record = PROTOCOL1::modifiers[3];
+        const auto saved = record;
+        record.blockId = 106;
+        record.param = 210;
+        record.output = 0.5f;
+        manager.updateParametersFromModifier (PROTOCOL1::modifiers);
+        record = saved;
+
+        EXPECT_EQ (knob->getNormalValue(), moved ? 127 : 10);
+    }
 }
