@@ -897,3 +897,35 @@ TEST (EffectsLayoutManager, FirstGenerationModifiersMoveTheirWidgetsOnlyOnTheTar
         EXPECT_EQ (knob->getNormalValue(), moved ? 127 : 10);
     }
 }
+
+TEST (EffectsLayoutManager, FirstGenerationLooperTogglesAreBoundToTheirControllerSettings)
+{
+    LayoutFixture fixture (1);
+    fixture.useSkin (LayoutFixture::defaultSkin().replace (
+        "<EffectLayout name=\"Dummy\"", "<EffectLayout name=\"Delay\" widgetStyle=\"fx\" pageLayout=\"plain\"/>\n"
+                                        "  <EffectLayout name=\"Dummy\""));
+    fixture.useLayouts (R"(<EffectLayouts><EditorControls name="Delay"><EffectVariants><EffectVariant name="only">
+      <Page name="Looper" layout="pageLayout"><Parameters><Row>
+        <EditorControl type="reversetoggle" parameterName="DELAY_DUB"/>
+        <EditorControl type="toggle" parameterName="DELAY_RECORD"/>
+      </Row></Parameters></Page></EffectVariant></EffectVariants></EditorControls></EffectLayouts>)");
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (113, EffectsLayoutManager::kSource_None);
+
+    auto* dub = dynamic_cast<QorFxToggleButton*> (first (fixture.widgetsOf (57)));
+    auto* record = dynamic_cast<QorFxToggleButton*> (first (fixture.widgetsOf (54)));
+    ASSERT_NE (dub, nullptr);
+    ASSERT_NE (record, nullptr);
+    EXPECT_TRUE (dub->reverse);
+    EXPECT_FALSE (record->reverse);
+    EXPECT_EQ (dub->getMIDICCID(), &gQOR_FX_LOOPER2DUB_CC_NUM);
+    EXPECT_EQ (record->getMIDICCID(), &gQOR_FX_LOOPER2REC_CC_NUM);
+
+    // Its edit goes out as the controller of that setting, not as a parameter.
+    gQOR_FX_LOOPER2DUB_CC_NUM = 33;
+    fixture.unit.requests.clear();
+    dub->setValue (1.0, true);
+    dub->dispatchPendingMessages();
+    ASSERT_EQ (fixture.unit.texts().size(), 1u);
+    EXPECT_EQ (fixture.unit.texts().front().rfind ("cc 33 ", 0), 0u) << fixture.unit.texts().front();
+}
