@@ -929,3 +929,29 @@ TEST (EffectsLayoutManager, FirstGenerationLooperTogglesAreBoundToTheirControlle
     ASSERT_EQ (fixture.unit.texts().size(), 1u);
     EXPECT_EQ (fixture.unit.texts().front().rfind ("cc 33 ", 0), 0u) << fixture.unit.texts().front();
 }
+
+TEST (EffectsLayoutManager, TheLooperPageKeepsTheUnitsLooperStateFromFirmware6On)
+{
+    const std::tuple<int, bool> cases[] = { { 6, true }, { 5, false } };
+    for (const auto& [firmware, kept] : cases)
+    {
+        SCOPED_TRACE (firmware);
+        LayoutFixture fixture (3);
+        fixture.useSkin (LayoutFixture::defaultSkin().replace (
+            "<EffectLayout name=\"Dummy\"", "<EffectLayout name=\"Looper\" widgetStyle=\"fx\" pageLayout=\"plain\"/>\n"
+                                            "  <EffectLayout name=\"Dummy\""));
+        fixture.useLayouts (R"(<EffectLayouts><EditorControls name="Looper"><EffectVariants><EffectVariant name="only">
+          <Page name="Looper" layout="pageLayout"><Parameters><Row>
+            <EditorControl type="toggle" parameterName="LOOPER_RECORD"/>
+            <EditorControl type="meter" parameterName="LOOPER_POSITION"/>
+          </Row></Parameters></Page></EffectVariant></EffectVariants></EditorControls></EffectLayouts>)");
+        gQOR_FX_FIRMWARE_VERSION_MAJOR = firmware;
+        auto& manager = fixture.make();
+        manager.loadLayoutForEffectID (169, EffectsLayoutManager::kSource_None);
+        ASSERT_TRUE (manager.isPageBuilt());
+        EXPECT_EQ (manager.isTimerRunning (EffectsLayoutManager::looperTimer), kept);
+        auto* record = dynamic_cast<QorFxToggleButton*> (first (fixture.widgetsOf (11)));
+        ASSERT_NE (record, nullptr);
+        EXPECT_EQ (record->getMIDICCID(), &gQOR_FX_TAVO_LOOPERREC_CC_NUM);
+    }
+}
