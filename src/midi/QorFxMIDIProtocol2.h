@@ -123,6 +123,8 @@ public:
     void getCPU();
     void setDefaults (int effectID);
     void setLooperState (int state);
+    /** The looper display state last set with setLooperState (0 before any). */
+    int getLooperStateSent() const noexcept { return looperStateSent.load(); }
     void setBypassMode (int mode);
     void savePatchRemote (int preset);
     void getCab (int cab);

@@ -17,6 +17,8 @@ public:
     }
 
     juce::String getParameterName() const override { return parameterName; }
+    /** The owner renames the parameter a header menu edits when it selects another effect. */
+    void setParameterName (const juce::String& name) { parameterName = name; }
     int getParameterID() override { return parameterID; }
     int getSecondParameterID() override { return -1; }
     void setParameterID (int id) override { parameterID = id; }
