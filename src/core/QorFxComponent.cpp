@@ -14,6 +14,7 @@
 #include "SettingsStorage.h"
 #include "StandaloneFilterWindow.h"
 #include "TimerThread.h"
+#include "effects/EffectsComponent.h"
 #include "framework/PlatformPaths.h"
 #include "grid/GridFilterGraph.h"
 #include "midi/MidiManager.h"
@@ -249,9 +250,17 @@ std::unique_ptr<juce::Component> QorFxComponent::createControlUnitPanel()
     return {};
 }
 
+juce::ActionBroadcaster* QorFxComponent::getPanelMessages (juce::Component* panel)
+{
+    return dynamic_cast<juce::ActionBroadcaster*> (panel);
+}
+
 std::unique_ptr<juce::Component> QorFxComponent::createEffectEditorPanel()
 {
-    return {};
+    // The effect editor follows the grid's selection messages and the control strip's tempo message.
+    return std::make_unique<EffectsComponent> (filter, presetManager, configManager, skinManager,
+                                               getPanelMessages (gridEditor.get()),
+                                               getPanelMessages (controlUnit.get()));
 }
 
 void QorFxComponent::setInitialSize()

@@ -131,6 +131,8 @@ private:
     std::unique_ptr<juce::Component> createGridEditorPanel();
     std::unique_ptr<juce::Component> createControlUnitPanel();
     std::unique_ptr<juce::Component> createEffectEditorPanel();
+    /** The action broadcaster through which a panel sends its messages to the effect editor; null when it has none. */
+    static juce::ActionBroadcaster* getPanelMessages (juce::Component* panel);
 
     void step (const char* name) { startUpSteps.add (name); }
     void qmDocumentReplaced (juce::XmlElement* oldDocument, juce::XmlElement* newDocument) override;

@@ -14,10 +14,12 @@
 #include "core/ProfileManager.h"
 #include "core/QorFxComponent.h"
 #include "core/QorFxFilter.h"
+#include "core/QorFxMessage.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStorage.h"
 #include "core/StandaloneFilterWindow.h"
 #include "core/TimerThread.h"
+#include "effects/EffectsComponent.h"
 #include "fixtures/ModelFixtures.h"
 #include "framework/DialogService.h"
 #include "framework/LoopbackMidiPortBackend.h"
@@ -192,6 +194,26 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
           {
               auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
               return assets != nullptr && window.ownerPanel.getComponent() == assets->getMDIPanel();
+          } },
+        { "effect editor panel made last, its layout manager inside",
+          [&window]
+          {
+              auto* editor = window.getEditor();
+              auto* effects = dynamic_cast<EffectsComponent*> (editor->getEffectEditor());
+              return effects != nullptr && editor->getChildren().getLast() == effects
+                     && effects->getLayoutManager() != nullptr
+                     && effects->getLayoutManager()->getParentComponent() == effects;
+          } },
+        { "effect editor following the grid editor's selection messages",
+          [&window]
+          {
+              auto* editor = window.getEditor();
+              auto* grid = dynamic_cast<juce::ActionBroadcaster*> (editor->getGridEditor());
+              auto* effects = dynamic_cast<EffectsComponent*> (editor->getEffectEditor());
+              if (grid == nullptr || effects == nullptr)
+                  return false;
+              grid->sendActionMessage (juce::String (QorFxMessage::kMessage_GridFilterSelected) + "_141");
+              return MessageLoop::runUntil ([effects] { return effects->getCurrentEffectId() == 141; });
           } },
         { "Ctrl+M in the editor opens the asset manager window",
           [&window]
