@@ -86,7 +86,10 @@ GridComponent::GridComponent (QorFxFilter* filterToUse, PresetManager* presets, 
         if (auto* config = configManager->getConfigXml())
             graph->populateFilterList (*config);
     graph->setSize (numRows, numColumns);
-    graph->createEmptyGrid();
+    // The model outlives the panel: a panel built again (a new editor) keeps the edited preset's grid instead of
+    // appending a second set of cells to it.
+    if (graph->getNumFilters() == 0)
+        graph->createEmptyGrid();
     if (filter != nullptr)
         filter->setGraph (graph);
 

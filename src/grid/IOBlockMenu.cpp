@@ -18,7 +18,7 @@ namespace
 {
 constexpr int inputEffectId = 139;
 constexpr int nameWords = 32;
-constexpr int minimumEffectWords = 35; // name, spare, effect id, parameter count
+constexpr int minimumEffectWords = 35; // name (0 .. 31), spare, effect id (33), parameter count (34)
 
 template <typename Function>
 void underLock (juce::CriticalSection* lock, Function&& f)
@@ -266,9 +266,11 @@ IOBlockMenu::Outcome IOBlockMenu::recall (const Context& context, int index)
         return fail (loadErrorTitle, "\"" + info->assetName.trimEnd() + "\" holds the unknown effect "
                                          + juce::String (savedFrom));
 
+    // The stored parameter count (word 34) must be covered by the words the entry holds.
     std::vector<int> words;
-    const auto needed = std::max (minimumEffectWords, AssetUtilities::getEffectDataSize (savedFrom));
-    if (! asset->getAssetData (words) || (int) words.size() < needed)
+    const bool decoded = asset->getAssetData (words);
+    const auto held = (juce::int64) words.size();
+    if (! decoded || held < minimumEffectWords || words[34] < 0 || held < minimumEffectWords + (juce::int64) words[34])
         return fail (loadErrorTitle, "\"" + info->assetName.trimEnd() + "\" is too short to hold an effect");
 
     // The copy is bounded by the buffer whatever the asset claims to hold.
