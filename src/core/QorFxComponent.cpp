@@ -16,6 +16,7 @@
 #include "TimerThread.h"
 #include "effects/EffectsComponent.h"
 #include "framework/PlatformPaths.h"
+#include "grid/GridComponent.h"
 #include "grid/GridFilterGraph.h"
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
@@ -242,7 +243,7 @@ std::unique_ptr<juce::Component> QorFxComponent::createTunerPanel()
 
 std::unique_ptr<juce::Component> QorFxComponent::createGridEditorPanel()
 {
-    return {};
+    return std::make_unique<GridComponent> (filter, presetManager, configManager, skinManager);
 }
 
 std::unique_ptr<juce::Component> QorFxComponent::createControlUnitPanel()
@@ -279,6 +280,8 @@ void QorFxComponent::handPresetManagerToFilter()
 void QorFxComponent::startGridRepositioning()
 {
     step ("grid repositioning");
+    if (auto* grid = dynamic_cast<GridComponent*> (gridEditor.get()))
+        grid->startTimer (GridComponent::layoutTimer, gridRepositionDelayMs);
 }
 
 void QorFxComponent::setMainWindow (StandaloneFilterWindow* window)
@@ -399,8 +402,9 @@ bool QorFxComponent::isAssetManagerKey (const juce::KeyPress& key)
 
 bool QorFxComponent::keyPressed (const juce::KeyPress& key)
 {
+    // The grid's keys reach its view through the grid panel.
     if (! isAssetManagerKey (key))
-        return false;
+        return gridEditor != nullptr && gridEditor->keyPressed (key);
     AssetManagerWindow::showWindow (this);
     return true;
 }

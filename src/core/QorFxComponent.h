@@ -100,6 +100,7 @@ public:
     static constexpr int tunerHeight = 64;
     static constexpr int tooltipDelayMs = 700;
     static constexpr int splashMinimumMs = 4000;
+    static constexpr int gridRepositionDelayMs = 500;
     static constexpr int splashWidth = 314;
     static constexpr int splashHeight = 150;
     static constexpr const char* splashImageName = "splash.png";

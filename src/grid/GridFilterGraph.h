@@ -71,6 +71,7 @@ public:
     FilterBlock* getFilterListFilterByUID (int effectId) const noexcept;
     FilterBlock* getFilterListFilterByType (const juce::String& type) const noexcept;
     int getFilterListSize() const noexcept { return filterList.size(); }
+    FilterBlock* getFilterListFilterByIndex (int index) const noexcept { return filterList[index]; }
     FilterConnection* getFilterConnectionByIndex (int index) const noexcept { return connections[index]; }
     bool isFilterInUse (juce::uint32 effectId, bool ignoreSelected) const noexcept;
     bool isFilterTypeAvailable (const juce::String& type, bool) const noexcept;

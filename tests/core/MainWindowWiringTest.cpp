@@ -24,6 +24,7 @@
 #include "framework/DialogService.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/SafeFileWriter.h"
+#include "grid/GridComponent.h"
 #include "grid/GridFilterGraph.h"
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
@@ -150,6 +151,12 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "unit services of the asset databases", [] { return AssetDB::getUnitServices().transferHost != nullptr; } },
         { "central state of the connection manager", [midi, filter] { return midi->getFilter() == filter; } },
         { "protocol source of the grid model", [] { return GridFilterGraph::getInstance()->hasProtocolSource(); } },
+        { "grid editor panel built, its layout timer started",
+          [&window]
+          {
+              auto* grid = dynamic_cast<GridComponent*> (window.getEditor()->getGridEditor());
+              return grid != nullptr && grid->isTimerRunning (GridComponent::layoutTimer);
+          } },
         { "grid model mirrored by the central state",
           [filter]
           {

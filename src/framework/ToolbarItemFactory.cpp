@@ -1,0 +1,7 @@
+#include "ToolbarItemFactory.h"
+
+namespace nyo
+{
+ToolbarItemFactory::ToolbarItemFactory() = default;
+ToolbarItemFactory::~ToolbarItemFactory() = default;
+} // namespace nyo
