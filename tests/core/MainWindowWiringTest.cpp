@@ -219,6 +219,7 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               auto* effects = dynamic_cast<EffectsComponent*> (editor->getEffectEditor());
               if (grid == nullptr || effects == nullptr)
                   return false;
+              MessageLoop::runFor (1000); // the grid's own start-up selection goes first
               grid->sendActionMessage (juce::String (QorFxMessage::kMessage_GridFilterSelected) + "_141");
               return MessageLoop::runUntil ([effects] { return effects->getCurrentEffectId() == 141; });
           } },

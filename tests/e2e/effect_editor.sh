@@ -38,6 +38,10 @@ wait_for_line() { # pattern; prints the first matching line of the log
     fail "No \"$1\" after 30 s"
 }
 
+geometry() { # window id: sets X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+}
+
 editor=$(wait_for_window '^Qor-Edit$')
 wait_for_line '^unit connected' > /dev/null
 wait_for_line '^selected effect 106' > /dev/null
@@ -45,11 +49,14 @@ read -r _ _ _ ex ey ew eh <<< "$(wait_for_line '^effect editor at ')"
 read -r _ knob _ kx ky kw kh <<< "$(wait_for_line '^widget [^ ]* Knob ')"
 sleep 2 # the page's first refresh and the window's last repaint
 
-# 2. The effect band against the reference. The window may be scaled: the band is compared only at its design size.
-[ "$ew" -eq 1024 ] && [ "$eh" -eq 256 ] || fail "The effect editor is ${ew}x${eh} at ${ex},${ey}, not 1024x256"
-xwd -silent -root -out "$work/screen.xwd"
-# The title (the block's name) and the value readouts are left out: the page's pictures, tabs and header remain.
-"$compare" "$work/screen.xwd" "$reference" "$ex,$ey" "0,0,200,30" 24 || fail "The effect editor does not look as expected"
+# 2. The effect band (the panel's top 256 rows; the rest lies below the editor) against the reference, at the
+#    editor's design size only.
+[ "$ew" -eq 1024 ] && [ "$eh" -ge 256 ] || fail "The effect editor is ${ew}x${eh} at ${ex},${ey}"
+geometry "$editor"
+xwd -silent -id "$editor" -out "$work/editor.xwd"
+# The title (the block's name) is left out: the page's pictures, widgets, tabs and header remain.
+"$compare" "$work/editor.xwd" "$reference" "$((ex - X)),$((ey - Y))" "0,0,200,30" 24 \
+    || fail "The effect band does not look as expected"
 
 # 3. Drag the knob upwards by 60 pixels.
 cx=$((kx + kw / 2)) cy=$((ky + kh / 2 - 10))
@@ -65,7 +72,6 @@ wait_for_line '^unit parameter 106 ' > /dev/null
 echo "$(grep -m 1 '^unit parameter 106 ' "$work/app.log") after dragging $knob"
 
 # 4. The editor's own close button.
-geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
 geometry "$editor"
 xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
 wait_for_exit
