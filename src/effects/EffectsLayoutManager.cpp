@@ -711,8 +711,7 @@ const juce::XmlElement* EffectsLayoutManager::choosePage (const juce::String& pa
 void EffectsLayoutManager::loadLayoutForPage (const juce::String& pageName)
 {
     stopTimer (refreshTimer);
-    stopTimer (graphTimer);
-    stopTimer (looperTimer);
+    stopTimer (graphTimer); // the looper timer keeps running: its next tick tells the unit when the looper page left
     clearPage();
     resolveElements();
 
@@ -1535,7 +1534,8 @@ void EffectsLayoutManager::sendEdit (iQorFxWidget& widget, int effectId, int p, 
     if (interruptPass)
         finishPollingPass();
 
-    if (pollIdle && protocolIsFree())
+    // A widget bound to no parameter (the X/Y switch, a toggle the profile lacks) has nothing to send.
+    if (pollIdle && protocolIsFree() && (p >= 0 || widget.isMIDICC()))
     {
         if (widget.isMIDICC())
         {
@@ -2084,8 +2084,8 @@ void EffectsLayoutManager::handleProtocolMessage()
         awaitingTypeReply = false;
         auto* ownerPanel = resolveOwner();
         auto* typeMenu = ownerPanel != nullptr ? ownerPanel->getTypeMenu() : nullptr;
-        auto v = reply.paramVal;
-        if (typeMenu != nullptr)
+        auto v = juce::jmax (0, reply.paramVal);
+        if (typeMenu != nullptr && ! typeMenu->getValues().isEmpty())
             v = juce::jmin (v, typeMenu->getValues().size() - 1);
         {
             const juce::ScopedLock sl (filter != nullptr ? filter->getModelLock() : graphLock);

@@ -165,6 +165,7 @@ public:
     int getCurrentEffectType() const noexcept { return currentEffectType; }
     int getPollParameterId() const noexcept { return pollParameterId; }
     int getSubtypeParameterId() const noexcept { return subtypeParameterId; }
+    int getSubtypeValue() const noexcept { return subtypeValue; }
     PollingSources getPollingSource() const noexcept { return pollingSource; }
     const juce::String& getLayoutName() const noexcept { return layoutName; }
     const juce::String& getVariantName() const noexcept { return variantName; }
