@@ -14,7 +14,9 @@
 #include "SettingsStorage.h"
 #include "StandaloneFilterWindow.h"
 #include "TimerThread.h"
+#include "effects/EffectsComponent.h"
 #include "framework/PlatformPaths.h"
+#include "grid/GridComponent.h"
 #include "grid/GridFilterGraph.h"
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
@@ -241,7 +243,7 @@ std::unique_ptr<juce::Component> QorFxComponent::createTunerPanel()
 
 std::unique_ptr<juce::Component> QorFxComponent::createGridEditorPanel()
 {
-    return {};
+    return std::make_unique<GridComponent> (filter, presetManager, configManager, skinManager);
 }
 
 std::unique_ptr<juce::Component> QorFxComponent::createControlUnitPanel()
@@ -249,9 +251,17 @@ std::unique_ptr<juce::Component> QorFxComponent::createControlUnitPanel()
     return {};
 }
 
+juce::ActionBroadcaster* QorFxComponent::getPanelMessages (juce::Component* panel)
+{
+    return dynamic_cast<juce::ActionBroadcaster*> (panel);
+}
+
 std::unique_ptr<juce::Component> QorFxComponent::createEffectEditorPanel()
 {
-    return {};
+    // The effect editor follows the grid's selection messages and the control strip's tempo message.
+    return std::make_unique<EffectsComponent> (filter, presetManager, configManager, skinManager,
+                                               getPanelMessages (gridEditor.get()),
+                                               getPanelMessages (controlUnit.get()));
 }
 
 void QorFxComponent::setInitialSize()
@@ -270,6 +280,8 @@ void QorFxComponent::handPresetManagerToFilter()
 void QorFxComponent::startGridRepositioning()
 {
     step ("grid repositioning");
+    if (auto* grid = dynamic_cast<GridComponent*> (gridEditor.get()))
+        grid->startTimer (GridComponent::layoutTimer, gridRepositionDelayMs);
 }
 
 void QorFxComponent::setMainWindow (StandaloneFilterWindow* window)
@@ -390,8 +402,9 @@ bool QorFxComponent::isAssetManagerKey (const juce::KeyPress& key)
 
 bool QorFxComponent::keyPressed (const juce::KeyPress& key)
 {
+    // The grid's keys reach its view through the grid panel.
     if (! isAssetManagerKey (key))
-        return false;
+        return gridEditor != nullptr && gridEditor->keyPressed (key);
     AssetManagerWindow::showWindow (this);
     return true;
 }

@@ -100,6 +100,7 @@ public:
     static constexpr int tunerHeight = 64;
     static constexpr int tooltipDelayMs = 700;
     static constexpr int splashMinimumMs = 4000;
+    static constexpr int gridRepositionDelayMs = 500;
     static constexpr int splashWidth = 314;
     static constexpr int splashHeight = 150;
     static constexpr const char* splashImageName = "splash.png";
@@ -131,6 +132,8 @@ private:
     std::unique_ptr<juce::Component> createGridEditorPanel();
     std::unique_ptr<juce::Component> createControlUnitPanel();
     std::unique_ptr<juce::Component> createEffectEditorPanel();
+    /** The action broadcaster through which a panel sends its messages to the effect editor; null when it has none. */
+    static juce::ActionBroadcaster* getPanelMessages (juce::Component* panel);
 
     void step (const char* name) { startUpSteps.add (name); }
     void qmDocumentReplaced (juce::XmlElement* oldDocument, juce::XmlElement* newDocument) override;

@@ -14,14 +14,17 @@
 #include "core/ProfileManager.h"
 #include "core/QorFxComponent.h"
 #include "core/QorFxFilter.h"
+#include "core/QorFxMessage.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStorage.h"
 #include "core/StandaloneFilterWindow.h"
 #include "core/TimerThread.h"
+#include "effects/EffectsComponent.h"
 #include "fixtures/ModelFixtures.h"
 #include "framework/DialogService.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/SafeFileWriter.h"
+#include "grid/GridComponent.h"
 #include "grid/GridFilterGraph.h"
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
@@ -151,6 +154,12 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "unit services of the asset databases", [] { return AssetDB::getUnitServices().transferHost != nullptr; } },
         { "central state of the connection manager", [midi, filter] { return midi->getFilter() == filter; } },
         { "protocol source of the grid model", [] { return GridFilterGraph::getInstance()->hasProtocolSource(); } },
+        { "grid editor panel built, its layout timer started",
+          [&window]
+          {
+              auto* grid = dynamic_cast<GridComponent*> (window.getEditor()->getGridEditor());
+              return grid != nullptr && grid->isTimerRunning (GridComponent::layoutTimer);
+          } },
         { "grid model mirrored by the central state",
           [filter]
           {
@@ -195,6 +204,27 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
           {
               auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
               return assets != nullptr && window.ownerPanel.getComponent() == assets->getMDIPanel();
+          } },
+        { "effect editor panel made last, its layout manager inside",
+          [&window]
+          {
+              auto* editor = window.getEditor();
+              auto* effects = dynamic_cast<EffectsComponent*> (editor->getEffectEditor());
+              return effects != nullptr && editor->getChildren().getLast() == effects
+                     && effects->getLayoutManager() != nullptr
+                     && effects->getLayoutManager()->getParentComponent() == effects;
+          } },
+        { "effect editor following the grid editor's selection messages",
+          [&window]
+          {
+              auto* editor = window.getEditor();
+              auto* grid = dynamic_cast<juce::ActionBroadcaster*> (editor->getGridEditor());
+              auto* effects = dynamic_cast<EffectsComponent*> (editor->getEffectEditor());
+              if (grid == nullptr || effects == nullptr)
+                  return false;
+              MessageLoop::runFor (1000); // the grid's own start-up selection goes first
+              grid->sendActionMessage (juce::String (QorFxMessage::kMessage_GridFilterSelected) + "_141");
+              return MessageLoop::runUntil ([effects] { return effects->getCurrentEffectId() == 141; });
           } },
         { "Ctrl+M in the editor opens the asset manager window",
           [&window]

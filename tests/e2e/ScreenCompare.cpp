@@ -1,6 +1,9 @@
 // qe_screen_compare: compares a window captured with xwd against a picture of a skin archive, pixel by pixel, leaving
 // out one rectangle (text drawn over the picture). Used by the end-to-end scripts.
 // Usage: qe_screen_compare <capture.xwd> <archive.zip> <entry> <x,y,w,h left out> <tolerance per channel>
+//    or: qe_screen_compare <capture.xwd> <reference.png> <x,y of the reference in the capture> <x,y,w,h left out>
+//        <tolerance per channel>: the part of the capture that the reference picture covers; a missing reference is
+//        written from the capture (to be looked at and committed) and counts as a mismatch.
 // Exit code 0 when every other pixel matches within the tolerance, 1 when not, 2 on bad input.
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -79,10 +82,33 @@ int main (int argc, char* argv[])
     juce::ScopedJuceInitialiser_GUI juce;
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     juce::String error;
-    const auto shown = readXwd (cwd.getChildFile (argv[1]), error);
-    const auto expected =
-        shown.isValid() ? readArchiveImage (cwd.getChildFile (argv[2]), argv[3], error) : juce::Image();
-    if (! shown.isValid() || ! expected.isValid())
+    auto shown = readXwd (cwd.getChildFile (argv[1]), error);
+    juce::Image expected;
+    if (const auto reference = cwd.getChildFile (argv[2]); shown.isValid() && reference.hasFileExtension ("png"))
+    {
+        // The reference picture's part of the capture.
+        const auto origin = juce::Rectangle<int>::fromString (juce::String (argv[3]) + ",1,1").getPosition();
+        if (! reference.existsAsFile())
+        {
+            const auto part = shown.getClippedImage (shown.getBounds().withPosition (origin));
+            if (juce::FileOutputStream out (reference); out.openedOk())
+                juce::PNGImageFormat().writeImageToStream (part, out);
+            std::cerr << "no reference: the capture's part was written to " << reference.getFullPathName() << "\n";
+            return 1;
+        }
+        expected = juce::ImageFileFormat::loadFrom (reference);
+        if (! expected.isValid())
+            error = "cannot read " + reference.getFullPathName();
+        else if (! shown.getBounds().contains (expected.getBounds().withPosition (origin)))
+            error = "the reference reaches outside the capture";
+        else
+            shown = shown.getClippedImage (expected.getBounds().withPosition (origin)).createCopy();
+    }
+    else if (shown.isValid())
+    {
+        expected = readArchiveImage (cwd.getChildFile (argv[2]), argv[3], error);
+    }
+    if (! shown.isValid() || ! expected.isValid() || error.isNotEmpty())
     {
         std::cerr << "qe_screen_compare: " << error << "\n";
         return 2;

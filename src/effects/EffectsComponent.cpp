@@ -1,0 +1,670 @@
+#include "EffectsComponent.h"
+
+#include "AssetManager/database/AssetDB.h"
+#include "AssetManager/database/AssetManager.h"
+#include "core/QorFxFilter.h"
+#include "core/QorFxMessage.h"
+#include "core/SettingsKeys.h"
+#include "framework/DrawableButton.h"
+#include "grid/FilterBlock.h"
+#include "grid/GridFilterGraph.h"
+#include "midi/MidiManager.h"
+#include "midi/QorFxMidiProtocol2Host.h"
+#include "presets/PresetManager.h"
+#include "skins/SkinManager.h"
+#include "unitmodel2/Protocol2Clipboard.h"
+#include "unitmodel2/Protocol2Records.h"
+#include "widgets/QorFxDisplayMenu.h"
+#include "widgets/QorFxToggleButton.h"
+#include "widgets/WidgetStyle.h"
+
+#include <limits>
+
+namespace
+{
+constexpr int firstShuntId = 200;
+constexpr int inputBlockId = 139, outputBlockId = 140, controllersBlockId = 141, toneMatchBlockId = 170;
+constexpr juce::uint32 globalCaptionColour = 0xff909090;
+constexpr int menuBoundsWidth = 196, menuBoundsHeight = 60;
+
+juce::Image skinImage (const juce::String& name)
+{
+    return SkinManager::getImageFromHashcodeAndTest (name.hashCode64());
+}
+
+std::unique_ptr<juce::Drawable> skinDrawable (const juce::String& name)
+{
+    auto drawable = std::make_unique<juce::DrawableImage>();
+    drawable->setImage (skinImage (name));
+    return drawable;
+}
+
+/** The first child of parent with this tag whose "name" is exactly name; null when none. */
+const juce::XmlElement* childNamed (const juce::XmlElement* parent, const juce::String& tag, const juce::String& name)
+{
+    if (parent != nullptr)
+        for (auto* child : parent->getChildWithTagNameIterator (tag))
+            if (child->getStringAttribute ("name") == name)
+                return child;
+    return nullptr;
+}
+
+/** The skin's child element of the root, or null without a skin. */
+const juce::XmlElement* skinSection (const SkinManager* skins, const char* tag)
+{
+    auto* root = skins != nullptr ? skins->getSkinXML() : nullptr;
+    return root != nullptr ? root->getChildByName (tag) : nullptr;
+}
+
+bool isSecondGeneration() noexcept
+{
+    return gQOR_FX_MODEL_NUM == 3;
+}
+} // namespace
+
+int paramEffectUID = -1;
+int paramLastCopyIndex = -1;
+
+//======================================================================================================================
+int EffectsComponent::trailingInteger (const juce::String& text)
+{
+    int start = text.length();
+    while (start > 0 && juce::CharacterFunctions::isDigit (text[start - 1]))
+        --start;
+    if (start == text.length())
+        return 0;
+
+    const auto digits = text.substring (start);
+    // A run too long for an int selects nothing rather than an effect of a wrapped-around number.
+    if (digits.length() > 10)
+        return 0;
+    auto value = digits.getLargeIntValue();
+    if (start > 0 && text[start - 1] == '-')
+        value = -value;
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        return 0;
+    return (int) value;
+}
+
+EffectsComponent::Request EffectsComponent::parseMessage (const juce::String& message)
+{
+    Request request;
+    if (message.contains (QorFxMessage::kMessage_GridFilterSelected))
+    {
+        request.kind = Request::Kind::selection;
+        if (message.contains ("NEW"))
+            request.source = EffectsLayoutManager::kSource_New;
+        else if (message.contains ("SELECTED"))
+            request.source = EffectsLayoutManager::kSource_Selected;
+        else if (message.contains ("PASTED"))
+            request.source = EffectsLayoutManager::kSource_Pasted;
+        request.effectId = trailingInteger (message);
+
+        if (message.contains ("LIBUID="))
+        {
+            // The uid stands between the first "=" and the last "_": "..._LIBUID=<uid>_<effect id>".
+            request.hasLibraryUid = true;
+            const int from = message.indexOfChar ('=');
+            const int to = message.lastIndexOfChar ('_');
+            request.libraryUid = to > from ? trailingInteger (message.substring (from, to)) : 0;
+        }
+    }
+    else if (message.contains (QorFxMessage::kMessage_TempoChanged))
+    {
+        request.kind = Request::Kind::tempo;
+    }
+    return request;
+}
+
+juce::Rectangle<int> EffectsComponent::headerMenuLabelBox (int fieldBackgroundOffsetY, float labelFontSize,
+                                                           juce::Rectangle<int> labelTextRect) noexcept
+{
+    return { 2, fieldBackgroundOffsetY - (int) labelFontSize - 26, labelTextRect.getWidth(),
+             labelTextRect.getHeight() };
+}
+
+//======================================================================================================================
+EffectsComponent::EffectsComponent (QorFxFilter* filterToUse, PresetManager* presets, ConfigManager* configs,
+                                    SkinManager* skins, juce::ActionBroadcaster* grid, juce::ActionBroadcaster* control)
+  : filter (filterToUse),
+    presetManager (presets),
+    configManager (configs),
+    skinManager (skins),
+    gridMessages (grid),
+    controlMessages (control)
+{
+    setName ("EffectsEditor");
+
+    // The X/Y clipboard starts empty with the panel.
+    std::memset (PROTOCOL2::paramMemory, 0, sizeof (PROTOCOL2::paramMemory));
+    std::memset (PROTOCOL2::paramBuffer, 0, sizeof (PROTOCOL2::paramBuffer));
+    paramEffectUID = -1;
+    paramLastCopyIndex = -1;
+
+    if (gridMessages != nullptr)
+        gridMessages->addActionListener (this);
+    if (controlMessages != nullptr)
+        controlMessages->addActionListener (this);
+
+    if (auto* assets = AssetManager::getInstance())
+        effectLibrary = assets->getEffectSource();
+    if (effectLibrary != nullptr)
+        effectLibrary->addChangeListener (this);
+
+    layoutManager = new EffectsLayoutManager (filter, configManager, skinManager);
+    addAndMakeVisible (layoutManager);
+    layoutManager->setBounds (0, 0, panelWidth, panelHeight);
+
+    loadLayoutForEffectType ("Dummy", 0, EffectsLayoutManager::kSource_None);
+    setSize (panelWidth, panelHeight);
+}
+
+EffectsComponent::~EffectsComponent()
+{
+    stopTimer (0);
+    stopTimer (1);
+    if (gridMessages != nullptr)
+        gridMessages->removeActionListener (this);
+    if (controlMessages != nullptr)
+        controlMessages->removeActionListener (this);
+    if (effectLibrary != nullptr)
+        effectLibrary->removeChangeListener (this);
+    // The layout manager listens to the header's menus: it goes first.
+    removeChildComponent (layoutManager);
+    delete layoutManager;
+    layoutManager = nullptr;
+    clear();
+    deleteAllChildren();
+}
+
+//======================================================================================================================
+void EffectsComponent::actionListenerCallback (const juce::String& message)
+{
+    const auto request = parseMessage (message);
+    if (request.kind == Request::Kind::tempo)
+    {
+        layoutManager->updateGUI();
+        return;
+    }
+    if (request.kind != Request::Kind::selection)
+        return;
+
+    layoutManager->setPollIdle (false);
+    juce::String typeName;
+    layoutManager->getEffectTypeByID ((unsigned) juce::jmax (0, request.effectId), typeName);
+    loadLayoutForEffectType (typeName, request.effectId, request.source);
+
+    // The library link of a "LIBUID=" message waits for the library menu's actions; the effect is loaded.
+}
+
+void EffectsComponent::loadLayoutForEffectType (const juce::String& typeName, int effectId,
+                                                EffectsLayoutManager::PollingSources source)
+{
+    if (! typeName.equalsIgnoreCase (currentTypeName))
+        buildHeader (typeName, effectId);
+
+    currentTypeName = typeName;
+    currentEffectId = effectId;
+    repaint();
+
+    if (initialised)
+    {
+        layoutManager->loadLayoutForEffectID ((unsigned) juce::jmax (0, effectId), source);
+        updateHeaderVisibility();
+        if (libraryMenu != nullptr && libraryMenu->isVisible())
+            populateEffectLibraryWidget();
+        updateGlobalAndLibraryWidgets();
+    }
+    initialised = true;
+}
+
+bool EffectsComponent::buildHeader (const juce::String& typeName, int effectId)
+{
+    clear();
+    ++headerBuilds;
+
+    juce::String styleName;
+    if (auto* layout = childNamed (skinSection (skinManager, "EffectLayouts"), "EffectLayout", typeName))
+    {
+        readEffectLayout (*layout);
+        styleName = layout->getStringAttribute ("widgetStyle");
+    }
+
+    auto* style = childNamed (skinSection (skinManager, "WidgetStyles"), "WidgetStyle", styleName);
+    if (style == nullptr)
+        return false;
+
+    // Each role is built by its first widget; the walk ends once all four are built.
+    int built = 0;
+    for (auto* widget : style->getChildWithTagNameIterator ("Widget"))
+    {
+        const auto name = widget->getStringAttribute ("name");
+        bool made = false;
+        if (name == "menu" && typeMenu == nullptr)
+            made = buildMenus (*widget);
+        else if (name == "library" && libraryMenu == nullptr)
+            made = buildLibraryMenu (*widget, effectId);
+        else if (name == "global" && globalButton == nullptr)
+            made = buildGlobalButton (*widget);
+        else if (name == "XY" && xyButton == nullptr)
+            made = buildXYButton (*widget);
+        if (made && ++built == 4)
+            break;
+    }
+    return true;
+}
+
+void EffectsComponent::readEffectLayout (const juce::XmlElement& element)
+{
+    const WidgetStyle layout (element);
+    typePositionX = layout.integer ("typePositionX");
+    typePositionY = layout.integer ("typePositionY");
+    subtypePositionX = layout.integer ("subtypePositionX");
+    subtypePositionY = layout.integer ("subtypePositionY");
+    iconPositionX = layout.integer ("iconPositionX");
+    iconPositionY = layout.integer ("iconPositionY");
+    xyPositionX = layout.integer ("XYPositionX");
+    xyPositionY = layout.integer ("XYPositionY");
+    globalPositionX = layout.integer ("GlobalPositionX");
+    globalPositionY = layout.integer ("GlobalPositionY");
+    libraryPositionX = layout.integer ("LibraryPositionX");
+    libraryPositionY = layout.integer ("LibraryPositionY");
+    iconBorderColour = layout.colour ("iconBorderColor");
+    iconBorderWidth = layout.integer ("iconBorderWidth");
+    typeBackgroundX = layout.integer ("typeBackgroundX");
+    typeBackgroundY = layout.integer ("typeBackgroundY");
+    backgroundImage = skinImage (layout.text ("background"));
+    iconImage = skinImage (layout.text ("icon"));
+    typeBackgroundImage = skinImage (layout.text ("typeBackground"));
+    titleSize = layout.real ("textSize");
+    titleFont = makeFont (layout.text ("textFont"), titleSize);
+    titleColour = layout.colour ("textColor");
+    // Read as every skin rectangle is: the framework's own parser takes "10, 6" for 10 and an empty y.
+    titleRect = layout.rectangle ("textRect");
+    titleJustification = layout.integer ("textJustify");
+    pinIconToTextBottom = layout.text ("pinIconToTextBottom") == "true";
+}
+
+std::unique_ptr<juce::Font> EffectsComponent::makeFont (const juce::String& typeface, float height) const
+{
+    auto* custom = SkinManager::getTypefaceAssetByFileNameAndTest (typeface);
+    auto font = custom != nullptr ? std::make_unique<juce::Font> (juce::Typeface::Ptr (custom))
+                                  : std::make_unique<juce::Font> (height);
+    font->setHeight (height);
+    return font;
+}
+
+bool EffectsComponent::buildMenus (const juce::XmlElement& element)
+{
+    const WidgetStyle widget (element);
+    if (labelFont == nullptr)
+        labelFont = makeFont (widget.text ("labelFont"), 15.0f);
+
+    const auto labelBox = headerMenuLabelBox (widget.integer ("fieldBackgroundOffsetY"), widget.real ("labelFontSize"),
+                                              widget.rectangle ("labelTextRect"));
+    auto makeMenu = [&] (const char* menuName, const char* caption)
+    {
+        return new QorFxDisplayMenu (
+            menuName, caption, widget.text ("labelFont"), widget.colour ("labelFontColor"), 15.0f, 9, labelBox,
+            widget.text ("fieldBackgroundLarge"), 0, widget.integer ("fieldBackgroundOffsetY"),
+            widget.text ("fieldFont"), widget.colour ("fieldFontColor"), widget.real ("fieldFontSize"),
+            widget.rectangle ("fieldTextRectLarge"), widget.integer ("fieldTextJustify"), widget.text ("upButton"),
+            widget.text ("upButtonOver"), widget.text ("upButtonDown"), widget.integer ("upButtonOffsetX"),
+            widget.integer ("upButtonOffsetY"), widget.text ("downButton"), widget.text ("downButtonOver"),
+            widget.text ("downButtonDown"), widget.integer ("downButtonOffsetX"), widget.integer ("downButtonOffsetY"),
+            {}, {}, 0, 0, false);
+    };
+
+    typeMenu = makeMenu ("EFFECTS_TYPE_DISPLAY", "Effect Type");
+    addAndMakeVisible (typeMenu);
+    typeMenu->setBounds (typePositionX, typePositionY, typeMenu->getWidth(), typeMenu->getHeight());
+
+    subtypeMenu = makeMenu ("EFFECTS_SUBTYPE_DISPLAY", "Config");
+    addAndMakeVisible (subtypeMenu);
+    subtypeMenu->setBounds (subtypePositionX, subtypePositionY, typeMenu->getWidth(), typeMenu->getHeight());
+    return true;
+}
+
+bool EffectsComponent::buildLibraryMenu (const juce::XmlElement& element, int effectId)
+{
+    const WidgetStyle widget (element);
+    const auto size = widget.text ("size");
+    const juce::String suffix = size == "dropdownsmall"   ? "Small"
+                                : size == "dropdownlarge" ? "Large"
+                                : size == "dropdownhuge"  ? "Huge"
+                                                          : "";
+
+    libraryMenu = new QorFxDisplayMenu (
+        "EFFECT_BLOCK_LIBRARY", "Blocks Library", widget.text ("labelFont"), widget.colour ("labelFontColor"),
+        widget.real ("labelFontSize"), widget.integer ("labelTextJustify"), widget.rectangle ("labelTextRect" + suffix),
+        widget.text ("fieldBackground" + suffix), widget.integer ("fieldBackgroundOffsetX"),
+        widget.integer ("fieldBackgroundOffsetY"), widget.text ("fieldFont"), widget.colour ("fieldFontColor"),
+        widget.real ("fieldFontSize"), widget.rectangle ("fieldTextRect" + suffix), widget.integer ("fieldTextJustify"),
+        widget.text ("upButton"), widget.text ("upButtonOver"), widget.text ("upButtonDown"),
+        widget.integer ("upButtonAddOffsetX"), widget.integer ("upButtonAddOffsetY"), widget.text ("downButton"),
+        widget.text ("downButtonOver"), widget.text ("downButtonDown"), widget.integer ("downButtonAddOffsetX"),
+        widget.integer ("downButtonAddOffsetY"), widget.text ("backgroundAddOn"), widget.text ("backgroundAdd"),
+        widget.integer ("addButtonOffsetX"), widget.integer ("addButtonOffsetY"), true);
+    addAndMakeVisible (libraryMenu);
+    libraryFontColor = widget.colour ("fieldFontColor");
+    libraryFontColorModified = widget.colour ("fieldFontColorModified");
+    libraryMenu->setBounds (0, 0, libraryMenu->getWidth(), libraryMenu->getHeight());
+    libraryMenu->setTopLeftPosition (libraryPositionX + widget.integer ("positionX"),
+                                     libraryPositionY + widget.integer ("positionY"));
+    libraryMenu->setEffectID (effectId);
+    libraryMenu->addChangeListener (this);
+    // Choosing, storing and linking library entries come with the block library's actions.
+    libraryMenu->setDisabled (true);
+    return true;
+}
+
+bool EffectsComponent::buildGlobalButton (const juce::XmlElement& element)
+{
+    const WidgetStyle widget (element);
+    const auto off = skinDrawable (widget.text ("imageOff"));
+    const auto on = skinDrawable (widget.text ("imageOn"));
+    const auto downOn = skinDrawable (widget.text ("imageDownOn"));
+    globalLabelColour = widget.colour ("labelFontColor");
+    globalLabelColourOver = widget.colour ("labelFontColorOver");
+    globalLabelColourDown = widget.colour ("labelFontColorDown");
+    globalLabelColourChanged = widget.colour ("labelFontColorChanged");
+
+    globalButton = new nyo::DrawableButton ("GLOBAL", nyo::DrawableButton::ImageRawWithText);
+    addAndMakeVisible (globalButton);
+    globalButton->setImages (off.get(), on.get(), downOn.get(), downOn.get(), off.get(), on.get(), downOn.get(),
+                             nullptr);
+    globalButton->setTextColours (globalLabelColour, globalLabelColourOver, globalLabelColourDown,
+                                  globalLabelColourDown, globalLabelColour, globalLabelColourOver,
+                                  globalLabelColourDown, 0);
+    // Without the skin's typeface (nor its stand-in) the button keeps the look-and-feel's font.
+    if (auto* typeface = SkinManager::getTypefaceAssetByFileNameAndTest (widget.text ("labelFont")))
+        globalButton->setTextFont (juce::Typeface::Ptr (typeface),
+                                   (unsigned int) juce::jmax (0.0f, widget.real ("labelFontSize")));
+    globalButton->setBackgroundColours (juce::Colours::transparentBlack, juce::Colours::transparentBlack);
+    const auto image = skinImage (widget.text ("imageOff"));
+    globalButton->setBounds (0, 0, image.getWidth(), image.getHeight());
+    globalButton->setTooltip (widget.text ("toolTip"));
+    globalPositionX += widget.integer ("positionX");
+    globalPositionY += widget.integer ("positionY");
+    globalButton->setTopLeftPosition (globalPositionX, globalPositionY);
+    globalButton->addListener (this);
+    // Saving, loading and linking global blocks come with the global-block actions.
+    globalButton->setEnabled (false);
+    return true;
+}
+
+bool EffectsComponent::buildXYButton (const juce::XmlElement& element)
+{
+    const WidgetStyle widget (element);
+    xyButton = new QorFxToggleButton (
+        "EFFECTS_XY", {}, widget.text ("labelFont"), widget.colour ("labelFontColor"), widget.real ("labelFontSize"),
+        widget.integer ("labelTextJustify"), widget.rectangle ("labelTextRect"), widget.text ("imageOff"),
+        widget.text ("imageDownOff"), widget.text ("imageOn"), widget.text ("imageDownOn"),
+        widget.integer ("knobCenterOffsetX"), widget.integer ("knobCenterOffsetY"), widget.text ("backgroundModifier"),
+        widget.text ("backgroundModifierOn"));
+    addAndMakeVisible (xyButton);
+    xyButton->setBounds (xyPositionX, xyPositionY, xyButton->getWidth(), xyButton->getHeight());
+    xyButton->addChangeListener (this);
+    return true;
+}
+
+void EffectsComponent::updateHeaderVisibility()
+{
+    if (typeMenu != nullptr)
+    {
+        typeMenu->toFront (false);
+        if (typeMenu->getValues().size() < 2)
+            typeMenu->setVisible (false);
+    }
+    if (subtypeMenu != nullptr && subtypeMenu->getValues().size() < 2)
+        subtypeMenu->setVisible (false);
+
+    if (isSecondGeneration())
+    {
+        auto* block = PROTOCOL2::findEffect (currentEffectId);
+        if (block != nullptr && xyButton != nullptr && currentEffectId < firstShuntId)
+        {
+            const bool useY = PROTOCOL2::getPatch()[PROTOCOL2::patchSelectedSetBase + currentEffectId] != 0;
+            xyButton->setValue (useY ? 1.0 : 0.0, false);
+            xyButton->setVisible (block->hasXY != 0);
+        }
+        else if (xyButton != nullptr)
+        {
+            xyButton->setVisible (false); // no block, or a shunt: no parameter sets to switch
+        }
+    }
+    else
+    {
+        if (xyButton != nullptr)
+            xyButton->setVisible (false);
+        if (globalButton != nullptr)
+            globalButton->setVisible (false);
+    }
+
+    if (currentEffectId <= 0 || currentEffectId >= firstShuntId)
+    {
+        if (libraryMenu != nullptr)
+            libraryMenu->setVisible (false);
+        if (globalButton != nullptr)
+            globalButton->setVisible (false);
+    }
+    else if (currentEffectId == inputBlockId || currentEffectId == outputBlockId
+             || currentEffectId == controllersBlockId || currentEffectId == toneMatchBlockId)
+    {
+        if (globalButton != nullptr)
+            globalButton->setVisible (false);
+    }
+}
+
+void EffectsComponent::clear()
+{
+    titleFont.reset();
+    labelFont.reset();
+    for (auto** menu : { &typeMenu, &subtypeMenu, &libraryMenu })
+    {
+        if (*menu != nullptr)
+            (*menu)->removeChangeListener (this);
+        delete *menu;
+        *menu = nullptr;
+    }
+    if (xyButton != nullptr)
+        xyButton->removeChangeListener (this);
+    delete xyButton;
+    xyButton = nullptr;
+    delete globalButton;
+    globalButton = nullptr;
+}
+
+//======================================================================================================================
+void EffectsComponent::populateEffectLibraryWidget()
+{
+    if (libraryMenu == nullptr || currentEffectId < 1 || currentEffectId >= firstShuntId)
+        return;
+
+    const int linked = presetManager != nullptr ? presetManager->getEffectLibraryUID (currentEffectId) : -1;
+    auto* graph = GridFilterGraph::getInstance();
+    auto typeNameOf = [graph] (int effectId) -> juce::String
+    {
+        auto* entry = graph != nullptr ? graph->getFilterListFilterByUID (effectId) : nullptr;
+        return entry != nullptr ? entry->type : juce::String();
+    };
+    const auto wanted = typeNameOf (currentEffectId);
+
+    libraryMenu->clearValues();
+    libraryMenu->addValue ("<NONE>");
+    int selected = 0;
+    if (effectLibrary != nullptr)
+    {
+        for (int i = 0; i < effectLibrary->getNumItems(); ++i)
+        {
+            auto* info = effectLibrary->getAssetInfo (i, AssetTypes::EFFECT);
+            if (info == nullptr || typeNameOf (info->effectType) != wanted)
+                continue;
+            libraryMenu->addValue (info->assetName);
+            if (info->uid == linked)
+                selected = libraryMenu->getValues().size() - 1;
+        }
+    }
+    libraryMenu->setSelectedId (selected);
+    libraryMenu->setParameterID (linked);
+}
+
+void EffectsComponent::updateGlobalAndLibraryWidgets()
+{
+    const bool presetChanged = presetManager != nullptr && presetManager->hasChanged();
+    const bool effectChanged = presetManager != nullptr && presetManager->hasEffectChanged (currentEffectId);
+
+    if (libraryMenu != nullptr && libraryMenu->isVisible())
+        libraryMenu->setFontColor ((int) (presetChanged && effectChanged && libraryMenu->getSelectedId() > 0
+                                              ? libraryFontColorModified
+                                              : libraryFontColor));
+
+    if (globalButton == nullptr || ! globalButton->isVisible() || PROTOCOL2::findEffect (currentEffectId) == nullptr)
+        return;
+
+    const int link = PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + currentEffectId];
+    const bool linked = link > 0 && link != currentEffectId;
+    globalButton->setButtonText (linked ? juce::String ((link - currentEffectId) / 256) + " (Linked)" : "(Unlinked)");
+    const bool changed = (presetChanged && effectChanged && link != 0 && link != currentEffectId)
+                         || (presetManager != nullptr && presetManager->hasglobalChanged (currentEffectId));
+    const auto normal = changed ? globalLabelColourChanged : globalLabelColour;
+    globalButton->setTextColours (normal, globalLabelColourOver, globalLabelColourDown, globalLabelColourDown, normal,
+                                  globalLabelColourOver, globalLabelColourDown, 0);
+}
+
+//======================================================================================================================
+void EffectsComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (xyButton != nullptr && source == xyButton)
+        xyToggled();
+    else if (effectLibrary != nullptr && source == effectLibrary.get())
+        populateEffectLibraryWidget();
+    // The library menu's selections wait for the block library's actions.
+}
+
+void EffectsComponent::xyToggled()
+{
+    if (filter == nullptr)
+        return;
+    filter->setParamSet (currentEffectId, xyButton->getToggleState());
+    layoutManager->loadLayoutForPage ({});
+    const int variant = typeMenu != nullptr ? (int) filter->getParameter (typeMenu->getParameterID()) : 0;
+    layoutManager->loadLayoutForVariant (variant, true);
+}
+
+void EffectsComponent::buttonClicked (juce::Button*)
+{
+    // The global-block menu comes with the global-block actions.
+}
+
+void EffectsComponent::timerCallback (int timerId)
+{
+    if (timerId == 0)
+    {
+        stopTimer (0);
+        if (auto* graph = GridFilterGraph::getInstance())
+            graph->saveCurrentState();
+        if (gridMessages != nullptr)
+            gridMessages->sendActionMessage (juce::String (QorFxMessage::kMessage_GridFilterSelected) + "_"
+                                             + juce::String (currentEffectId));
+    }
+    else if (timerId == 1)
+    {
+        if (! isSecondGeneration())
+        {
+            stopTimer (1);
+            return;
+        }
+        auto* midi = MidiManager::getInstanceWithoutCreating();
+        auto* host = midi != nullptr ? dynamic_cast<QorFxMidiProtocol2Host*> (midi->getCurrentHost()) : nullptr;
+        if (host != nullptr && host->isUpdatingGlobalBlockUsedFromHardware())
+            return;
+        stopTimer (1);
+        if (presetManager != nullptr)
+            presetManager->recallPreset (-1, 1, -1);
+    }
+}
+
+void EffectsComponent::changeSkinCallback()
+{
+    // The layout manager lets go of the old skin's elements before anything builds from the new one.
+    layoutManager->changeSkinCallback();
+    // The header takes the new skin's look at once, not at the next change of effect type.
+    const auto typeName = currentTypeName;
+    currentTypeName = {};
+    loadLayoutForEffectType (typeName, currentEffectId, EffectsLayoutManager::kSource_None);
+    resized();
+}
+
+//======================================================================================================================
+juce::String EffectsComponent::getTitle() const
+{
+    if (currentEffectId != 0)
+        if (auto* graph = GridFilterGraph::getInstance())
+            if (auto* entry = graph->getFilterListFilterByUID (currentEffectId))
+                return entry->name;
+    return noEffectTitle;
+}
+
+juce::Point<int> EffectsComponent::getIconPosition() const noexcept
+{
+    int top = iconPositionY;
+    if (pinIconToTextBottom && titleFont != nullptr)
+        top += (int) ((float) titleRect.getY() + titleFont->getHeight());
+    return { iconPositionX, top };
+}
+
+void EffectsComponent::paint (juce::Graphics& g)
+{
+    g.drawImageAt (backgroundImage, 0, 0);
+
+    if (titleFont != nullptr)
+    {
+        auto font = *titleFont;
+        font.setHeight (titleSize); // a skin typeface is plain; restyling would drop it for a system font
+        g.setColour (juce::Colour (titleColour));
+        g.setFont (font);
+        g.drawFittedText (getTitle(), titleRect, juce::Justification (titleJustification), 2, 1.0f);
+    }
+
+    const auto icon = getIconPosition();
+    g.setOpacity (1.0f);
+    g.drawImageAt (iconImage, icon.x, icon.y);
+    const int w = iconBorderWidth;
+    if (w > 0)
+    {
+        g.setColour (juce::Colour (iconBorderColour));
+        const int width = iconImage.isValid() ? iconImage.getWidth() : 0;
+        const int height = iconImage.isValid() ? iconImage.getHeight() : 0;
+        g.drawRect (icon.x - w, icon.y - w, width + 2 * w, height + 2 * w, w);
+    }
+
+    if (typeBackgroundImage.isValid() && typeMenu != nullptr && typeMenu->getValues().size() > 1)
+    {
+        g.setOpacity (1.0f);
+        g.drawImageAt (typeBackgroundImage, typeBackgroundX, typeBackgroundY);
+    }
+
+    if (globalButton != nullptr && globalButton->isVisible() && labelFont != nullptr)
+    {
+        auto font = *labelFont;
+        font.setHeight (15.0f);
+        g.setColour (juce::Colour (globalCaptionColour));
+        g.setFont (font);
+        g.drawText ("Global Blocks", globalPositionX + 4, globalPositionY - 16, 100, 20, juce::Justification::topLeft);
+    }
+}
+
+void EffectsComponent::resized()
+{
+    if (typeMenu != nullptr)
+        typeMenu->setBounds (typePositionX, typePositionY, menuBoundsWidth, menuBoundsHeight);
+    if (subtypeMenu != nullptr)
+        subtypeMenu->setBounds (subtypePositionX, subtypePositionY, menuBoundsWidth, menuBoundsHeight);
+    if (xyButton != nullptr)
+        xyButton->setTopLeftPosition (xyPositionX, xyPositionY);
+    if (globalButton != nullptr)
+        globalButton->setTopLeftPosition (globalPositionX, globalPositionY);
+    if (libraryMenu != nullptr)
+        libraryMenu->setTopLeftPosition (libraryPositionX, libraryPositionY);
+}

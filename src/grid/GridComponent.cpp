@@ -1,0 +1,781 @@
+#include "GridComponent.h"
+
+#include "AssetManager/database/AssetManager.h"
+#include "AssetManager/database/QMXMLParserHelper.h"
+#include "IOBlockMenu.h"
+#include "core/ConfigManager.h"
+#include "core/ProfileManager.h"
+#include "core/QorFxFilter.h"
+#include "core/QorFxMessage.h"
+#include "core/SettingsKeys.h"
+#include "framework/DialogService.h"
+#include "grid/GridFilterGraph.h"
+#include "grid/iGridModelLink.h"
+#include "presets/PresetManager.h"
+#include "skins/SkinManager.h"
+#include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel1/core/BlockUpdate.h"
+#include "unitmodel2/Protocol2Effects.h"
+#include "unitmodel2/Protocol2Records.h"
+#include "unitmodel2/ProtocolProxy.h"
+
+namespace
+{
+constexpr int inputBlockId = -1;
+constexpr int outputBlockId = 1000;
+constexpr int controllersBlockId = -2;
+
+juce::Image skinImage (const juce::XmlElement* element, const char* attribute)
+{
+    const auto name = element != nullptr ? element->getStringAttribute (attribute) : juce::String();
+    return SkinManager::getImageFromHashcodeAndTest (name.hashCode64());
+}
+
+int skinInt (const juce::XmlElement* element, const char* attribute)
+{
+    return element != nullptr ? element->getIntAttribute (attribute, 0) : 0;
+}
+
+juce::String gridMessage (const juce::String& tail)
+{
+    return juce::String (QorFxMessage::kMessage_GridFilterSelected) + tail;
+}
+
+int pseudoEffectOf (int blockId)
+{
+    switch (blockId)
+    {
+        case inputBlockId:
+            return GridComponent::inputEffectId;
+        case outputBlockId:
+            return GridComponent::outputEffectId;
+        case controllersBlockId:
+            return GridComponent::controllersEffectId;
+        default:
+            return 0;
+    }
+}
+
+int pseudoBlockOf (int effectId)
+{
+    return effectId == GridComponent::inputEffectId    ? inputBlockId
+           : effectId == GridComponent::outputEffectId ? outputBlockId
+                                                       : controllersBlockId;
+}
+
+bool isPseudoEffect (int effectId)
+{
+    return effectId == GridComponent::inputEffectId || effectId == GridComponent::outputEffectId
+           || effectId == GridComponent::controllersEffectId;
+}
+} // namespace
+
+//======================================================================================================================
+GridComponent::GridComponent (QorFxFilter* filterToUse, PresetManager* presets, ConfigManager* configs,
+                              SkinManager* skins)
+  : skinManager (skins),
+    filter (filterToUse),
+    presetManager (presets),
+    configManager (configs)
+{
+    setName ("GridEditor");
+    graph = GridFilterGraph::getInstance();
+    profileManager = ProfileManager::getInstance();
+
+    if (configManager != nullptr)
+        if (auto* config = configManager->getConfigXml())
+            graph->populateFilterList (*config);
+    graph->setSize (numRows, numColumns);
+    // The model outlives the panel: a panel built again (a new editor) keeps the edited preset's grid instead of
+    // appending a second set of cells to it.
+    if (graph->getNumFilters() == 0)
+        graph->createEmptyGrid();
+    if (filter != nullptr)
+        filter->setGraph (graph);
+
+    auto makeButton = [this] (std::unique_ptr<juce::ImageButton>& button, const char* name, bool visible)
+    {
+        button = std::make_unique<juce::ImageButton> (name);
+        button->addListener (this);
+        addChildComponent (button.get());
+        button->setVisible (visible);
+    };
+    makeButton (gateButton, "gateButton", true);
+    makeButton (outputButton, "outputButton", true);
+    gateButton->addMouseListener (this, false);
+    outputButton->addMouseListener (this, false);
+    makeButton (gateButtonCollapsed, "gateButtonCollapsed", false);
+    makeButton (outputButtonCollapsed, "outputButtonCollapsed", false);
+    makeButton (effectsDisplayDownButtonCollapsed, "effectsDisplayDownButtonCollapsed", false);
+    makeButton (effectsDisplayUpButtonCollapsed, "effectsDisplayUpButtonCollapsed", false);
+    effectsDisplayDropdownButton =
+        std::make_unique<juce::DrawableButton> ("effectsDisplayDropdownButton", juce::DrawableButton::ImageRaw);
+    effectsDisplayDropdownButton->addListener (this);
+    addAndMakeVisible (effectsDisplayDropdownButton.get());
+
+    initSkin();
+
+    if (filter != nullptr)
+        filter->addChangeListener (this);
+    if (auto* singleton = PresetManager::getInstance())
+        singleton->addChangeListener (this);
+    graph->addChangeListener (this);
+    if (configManager != nullptr)
+        configManager->addChangeListener (this);
+
+    setSize (panelWidth, panelHeight);
+}
+
+GridComponent::~GridComponent()
+{
+    stopTimer (storeTimer);
+    stopTimer (layoutTimer);
+    stopTimer (dragTimer);
+    if (filter != nullptr)
+        filter->removeChangeListener (this);
+    if (auto* singleton = PresetManager::getInstanceWithoutCreating())
+        singleton->removeChangeListener (this);
+    graph->removeChangeListener (this);
+    if (configManager != nullptr)
+        configManager->removeChangeListener (this);
+}
+
+int& GridComponent::getClipboardEffectId() noexcept
+{
+    return clipboardFallback;
+}
+
+//======================================================================================================================
+void GridComponent::setButtonImages (juce::ImageButton& button, const juce::Image& normal, const juce::Image& over,
+                                     const juce::Image& down)
+{
+    button.setImages (true, true, true, normal, 1.0f, juce::Colours::transparentBlack, over, 1.0f,
+                      juce::Colours::transparentBlack, down, 1.0f, juce::Colours::transparentBlack, 0.0f);
+}
+
+void GridComponent::initSkin()
+{
+    auto* root = skinManager != nullptr ? skinManager->getSkinXML() : nullptr;
+    gridUnitSkin = root != nullptr ? root->getChildByName ("GridUnitSkin") : nullptr;
+    gridUnitSkinCollapsed = root != nullptr ? root->getChildByName ("GridUnitSkinCollapsed") : nullptr;
+    gridSkin = gridUnitSkin != nullptr ? gridUnitSkin->getChildByName ("Grid") : nullptr;
+    toolsSkin = gridUnitSkin != nullptr ? gridUnitSkin->getChildByName ("Tools") : nullptr;
+    auto* input = gridUnitSkin != nullptr ? gridUnitSkin->getChildByName ("GridInput") : nullptr;
+    auto* output = gridUnitSkin != nullptr ? gridUnitSkin->getChildByName ("GridOutput") : nullptr;
+
+    backgroundImage = skinImage (gridUnitSkin, "background");
+    gridX = skinInt (gridSkin, "positionX");
+    gridY = skinInt (gridSkin, "positionY");
+    gridWidth = skinInt (gridSkin, "width");
+    gridHeight = skinInt (gridSkin, "height");
+    rowSelectorsX = skinInt (gridSkin, "rowSelectorsX");
+    rowSelectorsY = skinInt (gridSkin, "rowSelectorsY");
+    columnSelectorsX = skinInt (gridSkin, "columnSelectorsX");
+    columnSelectorsY = skinInt (gridSkin, "columnSelectorsY");
+    gridBackgroundImage = skinImage (gridSkin, "background");
+
+    toolbarX = skinInt (toolsSkin, "positionX");
+    toolbarY = skinInt (toolsSkin, "positionY");
+    toolbarWidth = skinInt (toolsSkin, "width");
+    toolbarHeight = skinInt (toolsSkin, "height");
+    toolButtonSpacingY = skinInt (toolsSkin, "toolButtonSpacingY");
+
+    setButtonImages (*gateButton, skinImage (input, "icon"), skinImage (input, "iconOver"), skinImage (input, "iconDown"));
+    inputOffsetX = skinInt (input, "offsetX");
+    inputOffsetY = skinInt (input, "offsetY");
+    setButtonImages (*outputButton, skinImage (output, "icon"), skinImage (output, "iconOver"),
+                     skinImage (output, "iconDown"));
+    outputOffsetX = skinInt (output, "offsetX");
+    outputOffsetY = skinInt (output, "offsetY");
+
+    // Collapsed display.
+    auto* collapsedGrid = gridUnitSkinCollapsed != nullptr ? gridUnitSkinCollapsed->getChildByName ("Grid") : nullptr;
+    auto* collapsedInput =
+        gridUnitSkinCollapsed != nullptr ? gridUnitSkinCollapsed->getChildByName ("GridInput") : nullptr;
+    auto* collapsedOutput =
+        gridUnitSkinCollapsed != nullptr ? gridUnitSkinCollapsed->getChildByName ("GridOutput") : nullptr;
+    auto* collapsedTools = gridUnitSkinCollapsed != nullptr ? gridUnitSkinCollapsed->getChildByName ("Tools") : nullptr;
+
+    collapsedBackgroundImage = skinImage (gridUnitSkinCollapsed, "background");
+    collapsedGridBackgroundImage = skinImage (collapsedGrid, "background");
+    setButtonImages (*gateButtonCollapsed, skinImage (collapsedInput, "imageOff"), skinImage (collapsedInput, "imageOn"),
+                     skinImage (collapsedInput, "imageOff"));
+    collapsedInputOffsetX = skinInt (collapsedInput, "offsetX");
+    collapsedInputOffsetY = skinInt (collapsedInput, "offsetY");
+    setButtonImages (*outputButtonCollapsed, skinImage (collapsedOutput, "imageOff"),
+                     skinImage (collapsedOutput, "imageOn"), skinImage (collapsedOutput, "imageOff"));
+    collapsedOutputOffsetX = skinInt (collapsedOutput, "offsetX");
+    collapsedOutputOffsetY = skinInt (collapsedOutput, "offsetY");
+
+    if (collapsedTools != nullptr)
+    {
+        for (auto* tool : collapsedTools->getChildWithTagNameIterator ("Tool"))
+        {
+            if (tool->getStringAttribute ("name") != "Controllers")
+                continue;
+            if (controllersButtonCollapsed == nullptr)
+            {
+                controllersButtonCollapsed = std::make_unique<juce::ImageButton> ("controllersButtonCollapsed");
+                addChildComponent (controllersButtonCollapsed.get());
+                controllersButtonCollapsed->addListener (this);
+            }
+            setButtonImages (*controllersButtonCollapsed, skinImage (tool, "upImage"), skinImage (tool, "upImage"),
+                             skinImage (tool, "downImage"));
+            break;
+        }
+    }
+
+    setButtonImages (*effectsDisplayDownButtonCollapsed, skinImage (collapsedGrid, "effectButtonUpUp"),
+                     skinImage (collapsedGrid, "effectButtonUpUp"), skinImage (collapsedGrid, "effectButtonUpDown"));
+    setButtonImages (*effectsDisplayUpButtonCollapsed, skinImage (collapsedGrid, "effectButtonDownUp"),
+                     skinImage (collapsedGrid, "effectButtonDownUp"), skinImage (collapsedGrid, "effectButtonDownDown"));
+    collapsedGridX = skinInt (collapsedGrid, "positionX");
+    collapsedGridY = skinInt (collapsedGrid, "positionY");
+    collapsedGridWidth = skinInt (collapsedGrid, "width");
+    collapsedGridHeight = skinInt (collapsedGrid, "height");
+    effectButtonsX = skinInt (collapsedGrid, "effectButtonsX");
+    effectButtonsY = skinInt (collapsedGrid, "effectButtonsY");
+    collapsedToolsX = skinInt (collapsedTools, "positionX");
+    collapsedToolsY = skinInt (collapsedTools, "positionY");
+    effectDisplayFontColour = juce::Colour (
+        collapsedGrid != nullptr ? (juce::uint32) collapsedGrid->getStringAttribute ("effectDisplayFontColor").getHexValue32()
+                                 : 0u);
+
+    // An invisible area over the display's text that opens the effect list.
+    const auto areaWidth = collapsedGridBackgroundImage.isValid()
+                               ? collapsedGridBackgroundImage.getWidth() - gateButtonCollapsed->getNormalImage().getWidth()
+                                     - outputButtonCollapsed->getNormalImage().getWidth()
+                               : 0;
+    const auto areaHeight = collapsedGridBackgroundImage.isValid() ? collapsedGridBackgroundImage.getHeight() : 0;
+    juce::DrawablePath area;
+    juce::Path rectangle;
+    rectangle.addRectangle (0.0f, 0.0f, (float) juce::jmax (0, areaWidth), (float) areaHeight);
+    area.setPath (rectangle);
+    area.setFill (juce::Colours::transparentBlack);
+    effectsDisplayDropdownButton->setImages (&area, &area, &area);
+}
+
+void GridComponent::changeSkinCallback()
+{
+    initSkin();
+    resized();
+    repaint();
+}
+
+//======================================================================================================================
+void GridComponent::resized()
+{
+    gateButton->setVisible (! collapsed);
+    outputButton->setVisible (! collapsed);
+    for (auto* button : std::initializer_list<juce::Component*> {
+             gateButtonCollapsed.get(), outputButtonCollapsed.get(), effectsDisplayDownButtonCollapsed.get(),
+             effectsDisplayUpButtonCollapsed.get(), controllersButtonCollapsed.get(),
+             effectsDisplayDropdownButton.get() })
+        if (button != nullptr)
+            button->setVisible (collapsed);
+
+    if (! collapsed)
+    {
+        panelHeight = panelDefaultHeight;
+        gateButton->setTopLeftPosition (gridX + inputOffsetX, gridY + inputOffsetY);
+        outputButton->setTopLeftPosition (gridX + gridWidth + outputOffsetX, gridY + outputOffsetY);
+        return;
+    }
+
+    panelHeight = collapsedHeight;
+    const auto gateWidth = gateButtonCollapsed->getWidth();
+    const auto outputWidth = outputButtonCollapsed->getWidth();
+    gateButtonCollapsed->setTopLeftPosition (collapsedGridX + collapsedInputOffsetX,
+                                             collapsedGridY + collapsedInputOffsetY);
+    outputButtonCollapsed->setTopLeftPosition (collapsedGridX + collapsedGridWidth + collapsedOutputOffsetX - outputWidth,
+                                               collapsedGridY + collapsedOutputOffsetY);
+    effectsDisplayDownButtonCollapsed->setTopLeftPosition (effectButtonsX, effectButtonsY);
+    effectsDisplayUpButtonCollapsed->setTopLeftPosition (effectButtonsX, effectButtonsY
+                                                                             + effectsDisplayUpButtonCollapsed->getHeight()
+                                                                             - 4);
+    if (controllersButtonCollapsed != nullptr)
+        controllersButtonCollapsed->setTopLeftPosition (collapsedToolsX, collapsedToolsY);
+    effectsDisplayDropdownButton->setBounds (collapsedGridX + gateWidth + 10, collapsedGridY + 4,
+                                             collapsedGridWidth - gateWidth - outputWidth - 20, collapsedGridHeight - 6);
+}
+
+void GridComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+    g.setColour (juce::Colours::black);
+    const auto placement = juce::RectanglePlacement::centred;
+
+    if (! collapsed)
+    {
+        g.drawImageWithin (backgroundImage, 0, 0, panelWidth, panelHeight, placement);
+        g.drawImageWithin (gridBackgroundImage, gridX, gridY, gridWidth, gridHeight, placement);
+        return;
+    }
+
+    g.drawImageWithin (collapsedBackgroundImage, 0, 0, panelWidth, panelHeight, placement);
+    g.drawImageWithin (collapsedGridBackgroundImage, collapsedGridX, collapsedGridY, collapsedGridWidth,
+                       collapsedGridHeight, placement);
+    if (effectDisplayFont == nullptr)
+    {
+        auto* collapsedGrid = gridUnitSkinCollapsed != nullptr ? gridUnitSkinCollapsed->getChildByName ("Grid") : nullptr;
+        const auto faceName = collapsedGrid != nullptr ? collapsedGrid->getStringAttribute ("effectDisplayFont")
+                                                       : juce::String();
+        if (auto* face = SkinManager::getTypefaceAssetByFileNameAndTest (faceName))
+            effectDisplayFont = std::make_unique<juce::Font> (juce::Typeface::Ptr (face));
+        else
+            effectDisplayFont = std::make_unique<juce::Font>();
+        effectDisplayFont->setHeight (34.0f);
+    }
+    g.setFont (*effectDisplayFont);
+    g.setColour (effectDisplayFontColour);
+    const auto gateWidth = gateButtonCollapsed->getWidth();
+    g.drawText (shownEffectName, collapsedGridX + gateWidth, collapsedGridY + 4,
+                collapsedGridWidth - gateWidth - outputButtonCollapsed->getWidth(), collapsedGridHeight - 4,
+                juce::Justification::centred, true);
+}
+
+//======================================================================================================================
+void GridComponent::setCollapsed (bool shouldCollapse)
+{
+    collapsed = shouldCollapse;
+    if (collapsed)
+    {
+        const auto selected = graph->getCurrentlySelectedBlockID();
+        auto* cell = selected > 0 && selected < outputBlockId ? graph->getFilterBlockByID ((juce::uint32) selected)
+                                                              : nullptr;
+        if (cell != nullptr && cell->type.isNotEmpty())
+        {
+            shownEffectName = cell->type;
+            shownEffectID = (int) cell->filterId;
+        }
+        else if (const auto pseudo = pseudoEffectOf (selected); pseudo != 0)
+        {
+            shownEffectName = pseudo == inputEffectId ? "Noisegate" : pseudo == outputEffectId ? "Output" : "Controllers";
+            shownEffectID = pseudo;
+        }
+    }
+    else
+    {
+        startTimer (layoutTimer, expandLayoutDelayMs);
+    }
+    resized();
+}
+
+juce::String GridComponent::selectionMessage (int s, int e, bool c, int lastEffectId)
+{
+    if (s == 0)
+        return gridMessage ("_0");
+    if (s >= 1 && s <= 999)
+    {
+        if (c && e == lastEffectId)
+            return {};
+        if (e >= 1 && e <= 199)
+            return gridMessage ((c ? "_NEW_" : "_SELECTED_") + juce::String ("_") + juce::String (e));
+        return gridMessage ("_0");
+    }
+    if (pseudoEffectOf (s) != 0)
+    {
+        if (c && e == lastEffectId)
+            return {};
+        return gridMessage ("_" + juce::String (e));
+    }
+    return {};
+}
+
+void GridComponent::updateComponentsFromGraph()
+{
+    const auto s = graph->getCurrentlySelectedBlockID();
+    const auto c = graph->hasChanged();
+
+    if (s >= 0 && s <= 999)
+    {
+        gateButton->setToggleState (false, juce::dontSendNotification);
+        outputButton->setToggleState (false, juce::dontSendNotification);
+    }
+    else if (s == controllersBlockId)
+    {
+        gateButton->setToggleState (false, juce::dontSendNotification);
+        outputButton->setToggleState (false, juce::dontSendNotification);
+    }
+
+    int e = 0;
+    if (s >= 1 && s <= 999)
+    {
+        auto* cell = graph->getFilterBlockByID ((juce::uint32) s);
+        if (cell == nullptr)
+            return;
+        e = (int) cell->filterId;
+    }
+    else if (s != 0)
+    {
+        e = pseudoEffectOf (s);
+        if (e == 0)
+            return;
+    }
+
+    const auto message = selectionMessage (s, e, c, lastEffectID);
+    if (s >= 1 && s <= 999)
+    {
+        if (message.isNotEmpty())
+            sendActionMessage (message);
+        lastEffectID = shownEffectID = e;
+        return;
+    }
+    if (message.isNotEmpty())
+    {
+        lastEffectID = shownEffectID = e;
+        sendActionMessage (message);
+    }
+}
+
+//======================================================================================================================
+void GridComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (filter != nullptr && source == filter)
+    {
+        const juce::ScopedLock sl (filter->getModelLock());
+        return;
+    }
+
+    if (source == PresetManager::getInstanceWithoutCreating() || source == presetManager)
+    {
+        auto* presets = presetManager != nullptr ? presetManager : PresetManager::getInstance();
+        // The panel's own store is skipped, but never a load: a load swallowed here would leave a stale grid that
+        // a later edit sends to the unit.
+        if (ignoreNextPresetChange)
+        {
+            ignoreNextPresetChange = false;
+            if (! presets->wasLoaded())
+                return;
+        }
+        if (presets->wasLoaded())
+        {
+            graph->restoreFromPreset();
+            lastEffectID = -1;
+            startTimer (layoutTimer, loadLayoutDelayMs);
+        }
+        return;
+    }
+
+    if (source == graph)
+    {
+        // Edits made while collapsed (keys, the effect editor's bypass) still change the preset; only the effect
+        // editor is not told, as the collapsed display chooses the shown effect itself.
+        if (graph->hasChanged() && presetManager != nullptr)
+            presetManager->presetChanged (true, -1, -1);
+        if (! collapsed)
+            updateComponentsFromGraph();
+        return;
+    }
+
+    if (configManager != nullptr && source == configManager)
+        if (auto* config = configManager->getConfigXml())
+            graph->populateFilterList (*config);
+}
+
+//======================================================================================================================
+juce::String GridComponent::typeNameOf (int effectId) const
+{
+    auto* entry = graph->getFilterListFilterByUID (effectId);
+    return entry != nullptr ? entry->type : juce::String();
+}
+
+int GridComponent::stepPlacedEffect (const GridFilterGraph& model, int shown, bool forward, int first, int last)
+{
+    auto placed = [&model] (int id) { return model.isFilterInUse ((juce::uint32) id, false); };
+    if (forward)
+    {
+        const auto start = shown > first ? shown + 1 : first + 1;
+        for (int id = start; id <= last; ++id)
+            if (placed (id))
+                return id;
+        for (int id = first; id <= start - 1; ++id)
+            if (placed (id))
+                return id;
+        return -1;
+    }
+    const auto start = shown > first ? shown - 1 : last;
+    for (int id = start; id >= first; --id)
+        if (placed (id))
+            return id;
+    for (int id = last; id >= start + 1; --id)
+        if (placed (id))
+            return id;
+    return -1;
+}
+
+void GridComponent::buttonClicked (juce::Button* button)
+{
+    auto* proxy = ProtocolProxy::getInstance();
+    const auto first = proxy->getFirstEffectFromModel();
+    const auto last = proxy->getLastEffectFromModel();
+
+    if (button == effectsDisplayDropdownButton.get())
+    {
+        showDropdown();
+    }
+    else if (button == gateButton.get() || button == gateButtonCollapsed.get())
+    {
+        shownEffectID = inputEffectId;
+        shownEffectName = "NoiseGate";
+    }
+    else if (button == outputButton.get() || button == outputButtonCollapsed.get())
+    {
+        shownEffectID = outputEffectId;
+        shownEffectName = "Output";
+    }
+    else if (button != nullptr && button == controllersButtonCollapsed.get())
+    {
+        if (shownEffectID == controllersEffectId)
+        {
+            shownEffectID = lastEffectID;
+            shownEffectName = typeNameOf (lastEffectID);
+        }
+        else
+        {
+            shownEffectID = controllersEffectId;
+            shownEffectName = "Controllers";
+        }
+    }
+    else if (button == effectsDisplayUpButtonCollapsed.get() || button == effectsDisplayDownButtonCollapsed.get())
+    {
+        const auto found =
+            stepPlacedEffect (*graph, shownEffectID, button == effectsDisplayUpButtonCollapsed.get(), first, last);
+        if (found >= 0)
+        {
+            shownEffectID = found;
+            shownEffectName = typeNameOf (found);
+        }
+    }
+
+    applyShownEffect (button);
+}
+
+void GridComponent::applyShownEffect (juce::Button* clicked)
+{
+    if (! isPseudoEffect (shownEffectID) && graph->getFilterBlockIDByFilterID (shownEffectID) < 0)
+    {
+        // The effect is no longer placed (removed while the controllers were shown, or none chosen since a load):
+        // show the next placed effect, or the input block, and say so, rather than announce an effect that the
+        // selected block does not hold.
+        auto* proxy = ProtocolProxy::getInstance();
+        const auto next = stepPlacedEffect (*graph, shownEffectID, true, proxy->getFirstEffectFromModel(),
+                                            proxy->getLastEffectFromModel());
+        shownEffectID = next >= 0 ? next : inputEffectId;
+        shownEffectName = next >= 0 ? typeNameOf (next) : juce::String ("NoiseGate");
+    }
+
+    if (! isPseudoEffect (shownEffectID))
+    {
+        gateButton->setToggleState (false, juce::dontSendNotification);
+        outputButton->setToggleState (false, juce::dontSendNotification);
+        graph->setCurrentlySelectedBlockID (graph->getFilterBlockIDByFilterID (shownEffectID), true);
+    }
+    else
+    {
+        if (clicked == gateButton.get())
+        {
+            gateButton->setToggleState (true, juce::dontSendNotification);
+            outputButton->setToggleState (false, juce::dontSendNotification);
+        }
+        else if (clicked == outputButton.get())
+        {
+            gateButton->setToggleState (false, juce::dontSendNotification);
+            outputButton->setToggleState (true, juce::dontSendNotification);
+        }
+        graph->setCurrentlySelectedBlockID (pseudoBlockOf (shownEffectID), true);
+    }
+
+    sendActionMessage (juce::String (QorFxMessage::kMessage_GridFilterSelected_Effect) + "_"
+                       + juce::String (shownEffectID));
+    repaint();
+    if (shownEffectID != controllersEffectId)
+        lastEffectID = shownEffectID;
+}
+
+void GridComponent::showDropdown()
+{
+    auto* proxy = ProtocolProxy::getInstance();
+    juce::PopupMenu menu;
+    for (int id = proxy->getFirstEffectFromModel(); id <= proxy->getLastEffectFromModel(); ++id)
+        if (graph->isFilterInUse ((juce::uint32) id, false))
+            menu.addItem (id, typeNameOf (id), true, id == shownEffectID);
+
+    const auto chosen = DialogService::get().showPopupMenu (
+        menu, juce::PopupMenu::Options().withTargetComponent (effectsDisplayDropdownButton.get()));
+    if (chosen == 0)
+        return;
+    if (auto* entry = graph->getFilterListFilterByUID (chosen))
+    {
+        shownEffectName = entry->type;
+        shownEffectID = (int) entry->filterId;
+    }
+}
+
+//======================================================================================================================
+void GridComponent::mouseDrag (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == gateButton.get())
+        dragSourceID = inputBlockId;
+    else if (e.eventComponent == outputButton.get())
+        dragSourceID = outputBlockId;
+    else
+    {
+        stopTimer (dragTimer);
+        return;
+    }
+    const auto position = e.getEventRelativeTo (this).getPosition();
+    dragX = position.x - gridX;
+    dragY = position.y - gridY;
+    if (! isTimerRunning (layoutTimer))
+        startTimer (dragTimer, 1);
+}
+
+void GridComponent::mouseUp (const juce::MouseEvent& e)
+{
+    stopTimer (dragTimer);
+    auto* button = e.eventComponent == gateButton.get()     ? gateButton.get()
+                   : e.eventComponent == outputButton.get() ? outputButton.get()
+                                                            : nullptr;
+    if (button != nullptr)
+    {
+        if (e.mods.isPopupMenu())
+            showIOContextMenu (button);
+    }
+    juce::Component::mouseUp (e);
+}
+
+bool GridComponent::keyPressed (const juce::KeyPress&)
+{
+    return false;
+}
+
+//======================================================================================================================
+void GridComponent::timerCallback (int timerId)
+{
+    switch (timerId)
+    {
+        case storeTimer:
+            stopTimer (storeTimer);
+            storeEditedPreset();
+            break;
+        case layoutTimer:
+            stopTimer (layoutTimer);
+            break;
+        case dragTimer:
+        default:
+            break;
+    }
+}
+
+void GridComponent::storeEditedPreset()
+{
+    if (auto* link = graph->getModelLink())
+        link->storeEditedPresetToUnit();
+}
+
+//======================================================================================================================
+int GridComponent::initializeBlock (int blockId)
+{
+    int e = pseudoEffectOf (blockId);
+    juce::String t = e == inputEffectId ? "NoiseGate" : e == outputEffectId ? "Output" : "Controllers";
+    if (e == 0)
+    {
+        auto* cell = blockId > 0 ? graph->getFilterBlockByID ((juce::uint32) blockId) : nullptr;
+        e = cell != nullptr ? (int) cell->filterId : 0;
+        t = cell != nullptr ? cell->type : juce::String();
+    }
+
+    if (filter != nullptr)
+    {
+        const auto n = profileManager->getNumParameters (t);
+        for (int p = 0; p < n; ++p)
+            filter->setParameterDefault (p);
+
+        const juce::ScopedLock sl (filter->getModelLock());
+        if (gQOR_FX_MODEL_NUM == 3)
+        {
+            if (auto* block = PROTOCOL2::findEffect (e))
+                PROTOCOL2::updateEffect (block, 29);
+        }
+        else if (auto* block = PROTOCOL1::findEffect (e))
+        {
+            PROTOCOL1::updateEffect (block, 23);
+        }
+    }
+
+    ignoreNextPresetChange = true;
+    sendActionMessage (gridMessage ("_" + juce::String (e)));
+    storeEditedPreset();
+    return e;
+}
+
+int GridComponent::initializeGrid (int blockId)
+{
+    int e = pseudoEffectOf (blockId);
+    if (e == 0 && blockId != 0)
+        if (auto* cell = graph->getFilterBlockByID ((juce::uint32) blockId))
+            e = (int) cell->filterId;
+
+    auto* proxy = ProtocolProxy::getInstance();
+    for (int h = proxy->getFirstEffectFromModel(); h <= proxy->getLastEffectFromModel(); ++h)
+    {
+        // Ids the configuration does not offer have no type and so no parameters to reset.
+        auto* entry = graph->getFilterListFilterByUID (h);
+        if (entry != nullptr && filter != nullptr)
+        {
+            const auto n = profileManager->getNumParameters (entry->type);
+            for (int p = 0; p < n; ++p)
+                filter->setParameterDefault (h, p);
+        }
+        if (filter != nullptr)
+        {
+            const juce::ScopedLock sl (filter->getModelLock());
+            proxy->updateEffectForModel (h);
+        }
+        else
+        {
+            proxy->updateEffectForModel (h);
+        }
+    }
+
+    ignoreNextPresetChange = true;
+    sendActionMessage (gridMessage ("_" + juce::String (e)));
+    storeEditedPreset();
+    return e;
+}
+
+//======================================================================================================================
+void GridComponent::showIOContextMenu (juce::Button* button)
+{
+    if (button != gateButton.get() && button != outputButton.get())
+        return;
+
+    IOBlockMenu::Context context;
+    context.effectId = button == gateButton.get() ? inputEffectId : outputEffectId;
+    context.graph = graph;
+    context.clipboardEffectId = &getClipboardEffectId();
+    context.lock = filter != nullptr ? &filter->getModelLock() : nullptr;
+    AssetDB::Ptr library;
+    if (auto* assets = AssetManager::getInstance())
+        library = assets->getDatabaseForPath (QMXMLParserHelper::getInstance()->getWorkspaceFolderPath (5));
+    context.library = library.get();
+
+    const auto outcome = IOBlockMenu::show (context);
+    if (outcome.kind == IOBlockMenu::Outcome::pasted)
+    {
+        sendActionMessage (gridMessage ("_" + juce::String (context.effectId)));
+        startTimer (storeTimer, pasteStoreDelayMs);
+    }
+    else if (outcome.kind == IOBlockMenu::Outcome::recalled)
+    {
+        sendActionMessage (gridMessage ("_LIBUID=" + juce::String (outcome.libraryUid) + "_"
+                                        + juce::String (context.effectId)));
+        startTimer (storeTimer, recallStoreDelayMs);
+    }
+
+    // Only edits of the block's settings take an undo snapshot: a copy, a save or a cancelled dialog changed nothing
+    // and must not push the redo history away.
+    if (outcome.kind == IOBlockMenu::Outcome::pasted || outcome.kind == IOBlockMenu::Outcome::recalled)
+        graph->saveCurrentState();
+}

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Starts the editor's end-to-end build (qe_e2e_app: loopback MIDI ports, a virtual second-generation unit at the far
+# end) under the current X display with a scratch home folder and drives the effect editor:
+#  1. the first amplifier block (effect 106) is selected as the grid selects it;
+#  2. the effect editor band of the window matches the reference picture (title and values left out);
+#  3. the first knob of the page, dragged upwards, sends its new value: the unit reports the changed parameter;
+#  4. the editor's close button ends the application cleanly.
+# A missing reference picture is written from the capture (look at it, then commit it) and fails the run.
+set -euo pipefail
+
+app="$1"
+work="$2"
+compare="$3"
+reference="$(dirname "${BASH_SOURCE[0]}")/reference/effect_editor_amp.png"
+rm -rf "$work"
+mkdir -p "$work/home"
+export HOME="$work/home"
+unset XDG_CONFIG_HOME XDG_STATE_HOME DBUS_SESSION_BUS_ADDRESS
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "No X display: run the tests under xvfb-run -a" >&2
+    exit 1
+fi
+
+E2E_VISIBLE_ONLY=1
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+"$app" --select-effect=106 --watch-effect=106 > "$work/app.log" 2>&1 &
+pid=$!
+
+wait_for_line() { # pattern; prints the first matching line of the log
+    for _ in $(seq 1 150); do
+        local line
+        line=$(grep -m 1 -e "$1" "$work/app.log" || true)
+        [ -n "$line" ] && { echo "$line"; return 0; }
+        kill -0 $pid 2> /dev/null || fail "The editor ended before \"$1\""
+        sleep 0.2
+    done
+    fail "No \"$1\" after 30 s"
+}
+
+geometry() { # window id: sets X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+}
+
+editor=$(wait_for_window '^Qor-Edit$')
+wait_for_line '^unit connected' > /dev/null
+wait_for_line '^selected effect 106' > /dev/null
+read -r _ _ _ ex ey ew eh <<< "$(wait_for_line '^effect editor at ')"
+read -r _ knob _ kx ky kw kh <<< "$(wait_for_line '^widget [^ ]* Knob ')"
+sleep 2 # the page's first refresh and the window's last repaint
+
+# 2. The effect band (the panel's top 256 rows; the rest lies below the editor) against the reference, at the
+#    editor's design size only.
+[ "$ew" -eq 1024 ] && [ "$eh" -ge 256 ] || fail "The effect editor is ${ew}x${eh} at ${ex},${ey}"
+geometry "$editor"
+xwd -silent -id "$editor" -out "$work/editor.xwd"
+# The title (the block's name) is left out: the page's pictures, widgets, tabs and header remain.
+"$compare" "$work/editor.xwd" "$reference" "$((ex - X)),$((ey - Y))" "0,0,200,30" 24 \
+    || fail "The effect band does not look as expected"
+
+# 3. Drag the knob upwards by 60 pixels.
+cx=$((kx + kw / 2)) cy=$((ky + kh / 2 - 10))
+xdotool mousemove "$cx" "$cy"
+sleep 0.3
+xdotool mousedown 1
+for i in $(seq 1 12); do
+    xdotool mousemove "$cx" $((cy - 5 * i))
+    sleep 0.05
+done
+xdotool mouseup 1
+wait_for_line '^unit parameter 106 ' > /dev/null
+echo "$(grep -m 1 '^unit parameter 106 ' "$work/app.log") after dragging $knob"
+
+# 4. The editor's own close button.
+geometry "$editor"
+xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
+wait_for_exit
+echo "Selected the amplifier, matched its page and sent a knob's value to the unit"

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Starts the built editor under the current X display with a scratch home folder and works in its grid panel:
+#  1. the panel shows the shipped skin's grid (its background colour fills the grid's area);
+#  2. a click on the input button selects the input block: the button is drawn pressed, the screenshot differs;
+#  3. the input button's context menu (right button) > Block > Save Block, confirmed with Return in the name dialog,
+#     writes an effect file named after the input block into the workspace's effects folder;
+#  4. the editor's close button ends the application cleanly.
+set -euo pipefail
+
+app="$1"
+work="$2"
+rm -rf "$work"
+mkdir -p "$work/home"
+export HOME="$work/home"
+unset XDG_CONFIG_HOME XDG_STATE_HOME DBUS_SESSION_BUS_ADDRESS
+effects="$HOME/Documents/Corvane Audio/Workspace/QorEdit/Effects"
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "No X display: run the tests under xvfb-run -a" >&2
+    exit 1
+fi
+
+E2E_VISIBLE_ONLY=1
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+"$app" > "$work/app.log" 2>&1 &
+pid=$!
+
+capture() { # window id, name
+    xwd -silent -id "$1" -out "$work/$2.xwd"
+    [ -s "$work/$2.xwd" ] || fail "Screenshot $2 failed"
+}
+
+# Prints "left top right bottom" of the pixels of one colour (rrggbb) in a capture, or fails when there are fewer
+# than a minimum count of them.
+colour_box() { # capture, colour, minimum count
+    python3 - "$1" "$2" "$3" << 'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+want = int(sys.argv[2], 16)
+fields = struct.unpack(">25I", data[:100])
+header, order, bpp, bpl, width, height = fields[0], fields[7], fields[11], fields[12], fields[4], fields[5]
+masks, colours = fields[14:17], fields[19]
+start = header + colours * 12
+shifts = [(m & -m).bit_length() - 1 for m in masks]
+count, box = 0, [width, height, -1, -1]
+for y in range(height):
+    row = start + y * bpl
+    for x in range(width):
+        v = int.from_bytes(data[row + x * 4:row + x * 4 + 4], "little" if order == 0 else "big")
+        rgb = (((v & masks[0]) >> shifts[0]) << 16) | (((v & masks[1]) >> shifts[1]) << 8) | ((v & masks[2]) >> shifts[2])
+        if rgb == want:
+            count += 1
+            box = [min(box[0], x), min(box[1], y), max(box[2], x), max(box[3], y)]
+if count < int(sys.argv[3]):
+    sys.exit("only %d pixels of %06x" % (count, want))
+print(*box)
+PY
+}
+
+editor=$(wait_for_window '^Qor-Edit$')
+sleep 6 # the splash closes, the grid lays itself out
+capture "$editor" start
+
+# 1. The grid area is drawn in the skin's grid background colour.
+read -r left top right bottom < <(colour_box "$work/start.xwd" 14161a 20000) \
+    || fail "The grid panel does not show the skin's grid"
+echo "Grid drawn at $left,$top .. $right,$bottom"
+
+# 2. The input button sits on the grid's left edge, 16 pixels below its top, 184 pixels high.
+input_x=$((left + 4))
+input_y=$((top + 16 + 92))
+xdotool mousemove --window "$editor" "$input_x" "$input_y" click 1
+sleep 1
+xdotool mousemove --window "$editor" $((left + 400)) $((top - 60))
+sleep 1
+capture "$editor" input
+cmp -s "$work/start.xwd" "$work/input.xwd" && fail "Selecting the input block changed nothing on the screen"
+colour_box "$work/input.xwd" e08a1e 500 > /dev/null || fail "The input button is not drawn pressed"
+
+# 3. Save Block from the input button's menu.
+# Popup menus take no keyboard focus on a bare X server: the items are chosen with the mouse. The menu opens at the
+# mouse with its two submenus "Edit" and "Block", one item of 20 pixels each.
+menus() { xdotool search --onlyvisible --name '^menu$' 2> /dev/null || true; }
+xdotool mousemove --window "$editor" "$input_x" "$input_y" click 3
+sleep 1
+main_menu=$(menus | head -n 1)
+[ -n "$main_menu" ] || fail "The input button's menu did not open"
+eval "$(xdotool getwindowgeometry --shell "$main_menu")"
+xdotool mousemove "$((X + 20))" "$((Y + 30))"
+sleep 1
+block_menu=""
+for id in $(menus); do
+    [ "$id" = "$main_menu" ] && continue
+    block_menu=$id
+done
+[ -n "$block_menu" ] || fail "The Block submenu did not open"
+eval "$(xdotool getwindowgeometry --shell "$block_menu")"
+xdotool mousemove "$((X + 20))" "$((Y + 10))"
+sleep 0.5
+xdotool click 1
+dialog=$(wait_for_window '^Add Custom Effect\.\.\.$')
+sleep 0.5
+xdotool windowfocus --sync "$dialog" key Return 2> /dev/null || xdotool key Return
+for _ in $(seq 1 50); do
+    [ -f "$effects/NoiseGate.syx" ] && break
+    sleep 0.2
+done
+[ -f "$effects/NoiseGate.syx" ] || { ls -la "$effects" >&2 || true; fail "Save Block wrote no NoiseGate.syx"; }
+size=$(stat -c %s "$effects/NoiseGate.syx")
+[ "$size" -eq 2157 ] || fail "NoiseGate.syx holds $size bytes, not an effect file's 2157"
+
+# 4. The editor's close button ends the application.
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+xdotool mousemove --window "$editor" $((WIDTH - 12)) 12 click 1
+wait_for_exit
+echo "The grid shows, selects the input block and saves it into the effect library"

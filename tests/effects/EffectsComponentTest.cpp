@@ -1,0 +1,479 @@
+// The effect editor panel: what its action messages ask for, the effect-type header it builds from the skin, which
+// header widgets show for which effect, its painting, and what a skin change does to the header and the pages.
+
+#include "effects/EffectsComponent.h"
+#include "AssetManager/database/TestWorkspace.h"
+#include "core/ConfigManager.h"
+#include "core/QorFxFilter.h"
+#include "core/QorFxMessage.h"
+#include "core/SettingsKeys.h"
+#include "core/fixtures/ModelFixtures.h"
+#include "framework/DrawableButton.h"
+#include "grid/GridFilterGraph.h"
+#include "skins/SkinManager.h"
+#include "skins/SkinableComponentList.h"
+#include "support/MessageLoop.h"
+#include "unitmodel2/Protocol2Effects.h"
+#include "unitmodel2/Protocol2Records.h"
+#include "widgets/QorFxDisplayMenu.h"
+#include "widgets/QorFxToggleButton.h"
+#include "widgets/WidgetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using Sources = EffectsLayoutManager::PollingSources;
+using Kind = EffectsComponent::Request::Kind;
+
+TEST (EffectsComponent, ReadsTheGridAndStripMessages)
+{
+    const juce::String selected = QorFxMessage::kMessage_GridFilterSelected;
+    struct Case
+    {
+        juce::String message;
+        Kind kind;
+        int effectId;
+        Sources source;
+        bool hasUid;
+        int uid;
+    };
+    const Case cases[] = {
+        { selected + "_0", Kind::selection, 0, Sources::kSource_None, false, -1 },
+        { selected + "_SELECTED__106", Kind::selection, 106, Sources::kSource_Selected, false, -1 },
+        { selected + "_NEW__106", Kind::selection, 106, Sources::kSource_New, false, -1 },
+        { selected + "_PASTED__107", Kind::selection, 107, Sources::kSource_Pasted, false, -1 },
+        { selected + "_141", Kind::selection, 141, Sources::kSource_None, false, -1 },
+        { juce::String (QorFxMessage::kMessage_GridFilterSelected_Effect) + "_141", Kind::selection, 141,
+          Sources::kSource_None, false, -1 },
+        { selected + "_LIBUID=12_106", Kind::selection, 106, Sources::kSource_None, true, 12 },
+        { selected + "_LIBUID=-1_106", Kind::selection, 106, Sources::kSource_None, true, -1 },
+        { selected + "_LIBUID=_106", Kind::selection, 106, Sources::kSource_None, true, 0 },
+        { selected + "_LIBUID=12", Kind::selection, 12, Sources::kSource_None, true, 0 },
+        { selected, Kind::selection, 0, Sources::kSource_None, false, -1 }, // no digits: no effect
+        { selected + "_SELECTED__", Kind::selection, 0, Sources::kSource_Selected, false, -1 },
+        { selected + "_-5", Kind::selection, -5, Sources::kSource_None, false, -1 },
+        { selected + "_99999999999", Kind::selection, 0, Sources::kSource_None, false, -1 }, // too long for an int
+        { QorFxMessage::kMessage_TempoChanged, Kind::tempo, 0, Sources::kSource_None, false, -1 },
+        { "Message_GridFilterselected_106", Kind::ignore, 0, Sources::kSource_None, false, -1 }, // case matters
+        { "Message_Other_106", Kind::ignore, 0, Sources::kSource_None, false, -1 },
+        { {}, Kind::ignore, 0, Sources::kSource_None, false, -1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.message);
+        const auto request = EffectsComponent::parseMessage (c.message);
+        EXPECT_EQ (request.kind, c.kind);
+        EXPECT_EQ (request.effectId, c.effectId);
+        EXPECT_EQ (request.source, c.source);
+        EXPECT_EQ (request.hasLibraryUid, c.hasUid);
+        EXPECT_EQ (request.libraryUid, c.uid);
+    }
+}
+
+TEST (EffectsComponent, HeaderMenuLabelBoxSitsAboveTheField)
+{
+    const std::tuple<int, float, juce::Rectangle<int>, juce::Rectangle<int>> cases[] = {
+        { 40, 11.5f, { 0, 0, 80, 14 }, { 2, 3, 80, 14 } },
+        { 40, 11.9f, { 5, 6, 80, 14 }, { 2, 3, 80, 14 } }, // only the width and height of the text box count
+        { 16, 12.0f, { 0, 0, 100, 14 }, { 2, -22, 100, 14 } },
+    };
+    for (const auto& [offsetY, fontSize, textRect, expected] : cases)
+        EXPECT_EQ (EffectsComponent::headerMenuLabelBox (offsetY, fontSize, textRect), expected)
+            << offsetY << " " << fontSize;
+}
+
+namespace
+{
+/** A skin document with an effect layout for every type name of the fixture configuration over the style "hdr",
+    and a page layout. tabX moves the tab row, titleY the title box, so tests can tell two skins apart. */
+juce::String skinText (int tabX, int titleY, const juce::String& pin = "false", const juce::String& styleWidgets = {})
+{
+    const juce::String header = styleWidgets.isNotEmpty()
+                                    ? styleWidgets
+                                    : R"(<Widget name="menu" labelFont="" labelFontColor="ffffffff" labelFontSize="11.5"
+                  labelTextRect="0, 0, 80, 14" fieldBackgroundLarge="fx-field.png" fieldBackgroundOffsetY="40"
+                  fieldTextRectLarge="2, 0, 56, 16" upButton="fx-step.png" upButtonOffsetX="2"
+                  downButton="fx-step.png" downButtonOffsetX="2" downButtonOffsetY="8"/>
+          <Widget name="library" size="dropdownhuge" labelTextRect="0, 0, 10, 10" labelTextRectHuge="0, 0, 90, 12"
+                  fieldBackground="fx-field.png" fieldBackgroundHuge="fx-wide.png" fieldBackgroundOffsetY="14"
+                  fieldFontColor="ff00ff00" fieldFontColorModified="ffff0000" positionX="3" positionY="4"/>
+          <Widget name="global" imageOff="fx-global.png" imageOn="fx-global.png" imageDownOn="fx-global.png"
+                  labelFontSize="12" positionX="5" positionY="6"/>
+          <Widget name="XY" imageOff="fx-step.png" imageDownOff="fx-step.png" imageOn="fx-step.png"
+                  imageDownOn="fx-step.png" backgroundModifier="fx-step.png" backgroundModifierOn="fx-step.png"/>)";
+    juce::String layouts;
+    juce::StringArray names { "Dummy", "Amp", "Cab", "MultiTap" };
+    for (int type = 2; type <= 39; ++type)
+        names.add ("Type" + juce::String (type));
+    for (const auto& name : names)
+        layouts << "<EffectLayout name=\"" << name << "\" widgetStyle=\"hdr\" background=\"fx-bg.png\""
+                << " icon=\"fx-icon.png\" iconPositionX=\"10\" iconPositionY=\"30\" iconBorderColor=\"ff00ff00\""
+                << " iconBorderWidth=\"2\" textColor=\"ffffffff\" textSize=\"14\" textRect=\"10, " << titleY
+                << ", 180, 20\" textJustify=\"33\" pinIconToTextBottom=\"" << pin << "\""
+                << " typePositionX=\"4\" typePositionY=\"70\" subtypePositionX=\"4\" subtypePositionY=\"130\""
+                << " LibraryPositionX=\"4\" LibraryPositionY=\"140\" GlobalPositionX=\"4\" GlobalPositionY=\"220\""
+                << " XYPositionX=\"150\" XYPositionY=\"40\" tabPositionX=\"" << tabX << "\" tabPositionY=\"2\""
+                << " tabSpacingX=\"90\" pageLayout=\"plain\"/>";
+    return R"(<SKIN name="fixture">
+      <EffectLayouts>)"
+           + layouts + R"(</EffectLayouts>
+      <PageLayouts>
+        <PageLayout name="plain" background="fx-page.png" backgroundX="200" parametersX="210" parametersY="30"
+                    parametersSpacingX="70" parametersSpacingY="76"/>
+      </PageLayouts>
+      <WidgetStyles>
+        <WidgetStyle name="hdr">
+          )"
+           + header + R"(
+          <Widget name="tab" image="fx-tab.png" imageOver="fx-tab.png" imageDown="fx-tab.png" imageActive="fx-tab.png"
+                  labelFontSize="11"/>
+          <Widget name="knob" knob="fx-step.png" background="fx-field.png" fieldBackground="fx-field.png"/>
+        </WidgetStyle>
+      </WidgetStyles>
+    </SKIN>)";
+}
+
+/** A model configuration of the fixture second-generation pool, with a second amplifier 107, whose "Amp" has one variant with the pages "Main"
+    and "Tone" (one knob each); pagePrefix renames the pages, so tests can tell two configurations apart. */
+std::unique_ptr<juce::XmlElement> configWithAmpPages (const juce::String& pagePrefix = {})
+{
+    auto config = ModelFixtures::makeSecondGenConfig();
+    auto* second = config->getChildByName ("EffectPool")->createNewChildElement ("EffectPoolInstance");
+    second->setAttribute ("id", 107);
+    second->setAttribute ("typeID", 5);
+    second->setAttribute ("type", "Amp");
+    second->setAttribute ("name", "Amp 2");
+    auto* layouts = config->createNewChildElement ("EffectLayouts");
+    auto* amp = layouts->createNewChildElement ("EditorControls");
+    amp->setAttribute ("name", "Amp");
+    auto* variant = amp->createNewChildElement ("EffectVariants")->createNewChildElement ("EffectVariant");
+    variant->setAttribute ("name", "Clean");
+    for (auto* name : { "Main", "Tone" })
+    {
+        auto* page = variant->createNewChildElement ("Page");
+        page->setAttribute ("name", pagePrefix + name);
+        page->setAttribute ("layout", "pageLayout");
+        auto* control = page->createNewChildElement ("Parameters")
+                            ->createNewChildElement ("Row")
+                            ->createNewChildElement ("EditorControl");
+        control->setAttribute ("type", "knob");
+        control->setAttribute ("name", "GAIN");
+        control->setAttribute ("parameterName", "P3");
+    }
+    return config;
+}
+
+struct EffectsPanel : testing::Test
+{
+    void SetUp() override
+    {
+        for (auto [name, w, h] : { std::tuple { "fx-field.png", 60, 16 },
+                                   { "fx-wide.png", 120, 16 },
+                                   { "fx-step.png", 10, 8 },
+                                   { "fx-global.png", 100, 20 },
+                                   { "fx-tab.png", 80, 18 },
+                                   { "fx-icon.png", 40, 40 },
+                                   { "fx-bg.png", 1024, 256 },
+                                   { "fx-page.png", 824, 256 } })
+            WidgetTestSupport::addImage (name, w, h);
+
+        gQOR_FX_MODEL_NUM = 3;
+        PROTOCOL2::initEffects();
+        models.writeConfig ("Tavo", configWithAmpPages()->toString());
+        models.writeProfile ("Tavo", "default.profile", ModelFixtures::makeSecondGenProfile()->toString());
+        ASSERT_TRUE (ConfigManager::getInstance()->loadConfig (false));
+        GridFilterGraph::getInstance()->populateFilterList (*ConfigManager::getInstance()->getConfigXml());
+
+        skins = SkinManager::getInstance();
+        savedSkin = std::move (skins->skinXML);
+        useSkin (skinText (208, 6));
+    }
+
+    void TearDown() override
+    {
+        panel.reset();
+        skins->skinXML = std::move (savedSkin);
+        GridFilterGraph::getInstance()->populateFilterList (juce::XmlElement ("CONFIG"));
+    }
+
+    void useSkin (const juce::String& text)
+    {
+        skins->skinXML = juce::parseXML (text);
+        ASSERT_NE (skins->skinXML, nullptr);
+    }
+
+    EffectsComponent& makePanel()
+    {
+        panel.reset();
+        panel =
+            std::make_unique<EffectsComponent> (&filter, nullptr, ConfigManager::getInstance(), skins, &grid, &strip);
+        return *panel;
+    }
+
+    void select (int effectId, const char* how = "_SELECTED__")
+    {
+        panel->actionListenerCallback (QorFxMessage::kMessage_GridFilterSelected + juce::String (how)
+                                       + juce::String (effectId));
+    }
+
+    /** The layout manager's tab buttons, by name. */
+    std::map<juce::String, juce::Button*> tabs() const
+    {
+        std::map<juce::String, juce::Button*> found;
+        for (auto* child : panel->getLayoutManager()->getChildren())
+            if (auto* button = dynamic_cast<nyo::DrawableButton*> (child))
+                found[button->getName()] = button;
+        return found;
+    }
+
+    TestWorkspace workspace;
+    ModelFixtures::Folder models;
+    QorFxFilter filter;
+    SkinManager* skins = nullptr;
+    std::unique_ptr<juce::XmlElement> savedSkin;
+    juce::ActionBroadcaster grid, strip;
+    std::unique_ptr<EffectsComponent> panel;
+};
+} // namespace
+
+TEST_F (EffectsPanel, StartsWithTheDummyHeaderAndNoEffect)
+{
+    auto& effects = makePanel();
+    EXPECT_EQ (effects.getName(), "EffectsEditor");
+    EXPECT_EQ (effects.getBounds(), juce::Rectangle<int> (0, 0, 1024, 256));
+    EXPECT_EQ (effects.getCurrentTypeName(), "Dummy");
+    EXPECT_EQ (effects.getCurrentEffectId(), 0);
+    EXPECT_EQ (effects.getTitle(), "(No Effect)");
+    EXPECT_EQ (effects.getHeaderBuildCount(), 1);
+    ASSERT_NE (effects.getLayoutManager(), nullptr);
+    EXPECT_EQ (effects.getLayoutManager()->getBounds(), juce::Rectangle<int> (0, 0, 1024, 256));
+}
+
+TEST_F (EffectsPanel, FollowsBothBroadcastersUntilDeleted)
+{
+    makePanel();
+    grid.sendActionMessage (QorFxMessage::kMessage_GridFilterSelected + juce::String ("_SELECTED__106"));
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return panel->getCurrentEffectId() == 106; }));
+    EXPECT_EQ (panel->getCurrentTypeName(), "Amp");
+    EXPECT_EQ (panel->getTitle(), "Amp 1");
+
+    strip.sendActionMessage ("Message_OtherThing_107");
+    strip.sendActionMessage (QorFxMessage::kMessage_TempoChanged);
+    MessageLoop::runFor (50);
+    EXPECT_EQ (panel->getCurrentEffectId(), 106); // the tempo refreshes the page only
+
+    panel.reset();
+    grid.sendActionMessage (QorFxMessage::kMessage_GridFilterSelected + juce::String ("_107"));
+    strip.sendActionMessage (QorFxMessage::kMessage_TempoChanged);
+    MessageLoop::runFor (50); // nothing reaches the deleted panel
+}
+
+TEST_F (EffectsPanel, BuildsTheHeaderOncePerEffectType)
+{
+    auto& effects = makePanel();
+    select (106);
+    EXPECT_EQ (effects.getHeaderBuildCount(), 2);
+    auto* typeMenu = effects.getTypeMenu();
+    ASSERT_NE (typeMenu, nullptr);
+
+    select (107); // the second amplifier block: same type, same widgets
+    EXPECT_EQ (effects.getHeaderBuildCount(), 2);
+    EXPECT_EQ (effects.getTypeMenu(), typeMenu);
+    EXPECT_EQ (effects.getCurrentEffectId(), 107);
+
+    effects.loadLayoutForEffectType ("AMP", 106, Sources::kSource_None); // the type name's case does not count
+    EXPECT_EQ (effects.getHeaderBuildCount(), 2);
+
+    select (108); // a cabinet
+    EXPECT_EQ (effects.getCurrentTypeName(), "Cab");
+    EXPECT_EQ (effects.getHeaderBuildCount(), 3);
+}
+
+TEST_F (EffectsPanel, BuildsTheFourHeaderRolesFromTheStyle)
+{
+    auto& effects = makePanel();
+    select (106);
+    auto* type = effects.getTypeMenu();
+    auto* subtype = effects.getSubtypeMenu();
+    auto* library = effects.getLibraryMenu();
+    auto* global = effects.getGlobalButton();
+    auto* xy = effects.getXYButton();
+    ASSERT_TRUE (type != nullptr && subtype != nullptr && library != nullptr && global != nullptr && xy != nullptr);
+
+    EXPECT_EQ (type->getName(), "EFFECTS_TYPE_DISPLAY");
+    EXPECT_EQ (subtype->getName(), "EFFECTS_SUBTYPE_DISPLAY");
+    EXPECT_EQ (type->getLayout().label, juce::Rectangle<int> (2, 3, 80, 14));
+    EXPECT_EQ (subtype->getLayout().label, juce::Rectangle<int> (2, 3, 80, 14));
+    EXPECT_EQ (type->getPosition(), juce::Point<int> (4, 70));
+
+    EXPECT_EQ (library->getName(), "EFFECT_BLOCK_LIBRARY");
+    EXPECT_TRUE (library->isLibraryMenu());
+    EXPECT_EQ (library->getLayout().label.getWidth(), 90); // "dropdownhuge" takes the huge boxes
+    EXPECT_EQ (library->getPosition(), juce::Point<int> (4 + 3, 140 + 4));
+    EXPECT_TRUE (library->isDisabled()); // until the block library's actions exist
+
+    EXPECT_EQ (global->getName(), "GLOBAL");
+    EXPECT_EQ (global->getBounds(), juce::Rectangle<int> (4 + 5, 220 + 6, 100, 20));
+    EXPECT_FALSE (global->isEnabled());
+
+    EXPECT_EQ (xy->getName(), "EFFECTS_XY");
+    EXPECT_EQ (xy->getPosition(), juce::Point<int> (150, 40));
+}
+
+TEST_F (EffectsPanel, ReadsNoWidgetAfterTheFourthRoleAndSkipsOthers)
+{
+    // A widget of another name between the roles does not count; the roles after the fourth are not read.
+    useSkin (skinText (208, 6, "false", R"(<Widget name="menu" fieldBackgroundOffsetY="40" labelFontSize="11.5"
+                                               labelTextRect="0, 0, 80, 14"/>
+                                       <Widget name="slider"/>
+                                       <Widget name="library"/>
+                                       <Widget name="global" imageOff="fx-global.png"/>
+                                       <Widget name="XY"/>
+                                       <Widget name="menu" fieldBackgroundOffsetY="100" labelFontSize="1"
+                                               labelTextRect="0, 0, 20, 20"/>)"));
+    auto& effects = makePanel();
+    select (106);
+    ASSERT_NE (effects.getTypeMenu(), nullptr);
+    EXPECT_EQ (effects.getTypeMenu()->getLayout().label, juce::Rectangle<int> (2, 3, 80, 14));
+    EXPECT_NE (effects.getLibraryMenu(), nullptr);
+    EXPECT_NE (effects.getGlobalButton(), nullptr);
+    EXPECT_NE (effects.getXYButton(), nullptr);
+}
+
+TEST_F (EffectsPanel, AStyleWithoutHeaderWidgetsLoadsAndPaints)
+{
+    useSkin (skinText (208, 6, "false", R"(<Widget name="knob"/>)"));
+    auto& effects = makePanel();
+    select (106);
+    select (0);
+    EXPECT_EQ (effects.getTypeMenu(), nullptr);
+    EXPECT_EQ (effects.getGlobalButton(), nullptr);
+    EXPECT_TRUE (WidgetTestSupport::paint (effects).isValid());
+
+    useSkin ("<SKIN/>"); // no layouts at all
+    effects.changeSkinCallback();
+    select (108);
+    EXPECT_EQ (effects.getCurrentEffectId(), 108);
+    EXPECT_TRUE (WidgetTestSupport::paint (effects).isValid());
+}
+
+TEST_F (EffectsPanel, ShowsTheHeaderWidgetsThatSuitTheEffect)
+{
+    struct Case
+    {
+        int model, effectId;
+        bool library, global;
+    };
+    const Case cases[] = {
+        { 3, 106, true, true },  { 3, 0, false, false },  { 3, 170, true, false },
+        { 3, 141, true, false }, { 3, 139, true, false }, { 1, 106, true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.model) + " " + juce::String (c.effectId));
+        gQOR_FX_MODEL_NUM = c.model;
+        auto& effects = makePanel();
+        select (c.effectId);
+        ASSERT_NE (effects.getLibraryMenu(), nullptr);
+        ASSERT_NE (effects.getGlobalButton(), nullptr);
+        EXPECT_EQ (effects.getLibraryMenu()->isVisible(), c.library);
+        EXPECT_EQ (effects.getGlobalButton()->isVisible(), c.global);
+
+        auto* block = c.model == 3 ? PROTOCOL2::findEffect (c.effectId) : nullptr;
+        const bool xyShown = block != nullptr && block->hasXY != 0;
+        EXPECT_EQ (effects.getXYButton()->isVisible(), xyShown);
+    }
+}
+
+TEST_F (EffectsPanel, TheXYButtonShowsTheBlocksParameterSet)
+{
+    auto* block = PROTOCOL2::findEffect (106);
+    ASSERT_NE (block, nullptr);
+    const int savedHasXY = block->hasXY, savedSet = PROTOCOL2::getPatch()[PROTOCOL2::patchSelectedSetBase + 106];
+    block->hasXY = 1;
+    PROTOCOL2::getPatch()[PROTOCOL2::patchSelectedSetBase + 106] = 1;
+
+    auto& effects = makePanel();
+    select (106);
+    ASSERT_NE (effects.getXYButton(), nullptr);
+    EXPECT_TRUE (effects.getXYButton()->isVisible());
+    EXPECT_TRUE (effects.getXYButton()->getToggleState());
+
+    block->hasXY = savedHasXY;
+    PROTOCOL2::getPatch()[PROTOCOL2::patchSelectedSetBase + 106] = savedSet;
+}
+
+TEST_F (EffectsPanel, PinsTheIconBelowTheTitleOnlyForExactlyTrue)
+{
+    for (const auto& [pin, expectedY] : { std::pair { "true", 30 + 6 + 14 }, { "True", 30 }, { "", 30 } })
+    {
+        useSkin (skinText (208, 6, pin));
+        auto& effects = makePanel();
+        select (106);
+        EXPECT_EQ (effects.getIconPosition(), juce::Point<int> (10, expectedY)) << pin;
+    }
+}
+
+TEST_F (EffectsPanel, PaintsBackgroundIconFrameAndTitle)
+{
+    auto& effects = makePanel();
+    select (106);
+    const auto image = WidgetTestSupport::paint (effects);
+    ASSERT_EQ (image.getBounds(), effects.getLocalBounds());
+    // The frame: 2 pixels of the border colour around the 40x40 icon at (10, 30).
+    EXPECT_EQ (image.getPixelAt (9, 50), juce::Colour (0xff00ff00));
+    EXPECT_EQ (image.getPixelAt (50, 50), juce::Colour (0xff00ff00));
+    EXPECT_EQ (image.getPixelAt (30, 29), juce::Colour (0xff00ff00));
+    // The title is drawn in white inside its box, nowhere else above the icon frame.
+    bool whiteInTitle = false;
+    for (int x = 10; x < 190 && ! whiteInTitle; ++x)
+        for (int y = 6; y < 26 && ! whiteInTitle; ++y)
+            whiteInTitle = image.getPixelAt (x, y).getBrightness() > 0.9f;
+    EXPECT_TRUE (whiteInTitle);
+    EXPECT_EQ (effects.getTitle(), "Amp 1");
+}
+
+TEST_F (EffectsPanel, ASkinChangeRebuildsTheHeaderAndTabsBuildFromTheNewSkin)
+{
+    auto& effects = makePanel();
+    select (106);
+    auto before = tabs();
+    ASSERT_EQ (before.size(), 2u);
+    EXPECT_EQ (before["Tone"]->getX(), 208 + 90);
+    const int builds = effects.getHeaderBuildCount();
+
+    // The old document goes before anything is told, as a skin switch does.
+    useSkin (skinText (300, 40));
+    SkinableComponentList::getInstance()->skinChanged();
+    EXPECT_EQ (effects.getHeaderBuildCount(), builds + 1);
+    EXPECT_EQ (effects.getTitleRect().getY(), 40);
+
+    auto after = tabs();
+    ASSERT_EQ (after.size(), 2u);
+    after["Tone"]->triggerClick();
+    MessageLoop::runFor (50);
+    after = tabs();
+    ASSERT_EQ (after.size(), 2u);
+    EXPECT_EQ (after["Main"]->getX(), 300);
+    EXPECT_EQ (after["Tone"]->getX(), 300 + 90);
+    EXPECT_TRUE (after["Tone"]->getToggleState());
+}
+
+TEST_F (EffectsPanel, AConfigurationChangeLetsTabsBuildFromTheNewConfiguration)
+{
+    makePanel();
+    select (106);
+    ASSERT_EQ (tabs().count ("Main"), 1u);
+
+    models.writeConfig ("Tavo", configWithAmpPages ("New")->toString());
+    ASSERT_TRUE (ConfigManager::getInstance()->loadConfig (false));
+    MessageLoop::runFor (100); // the configuration's change message reloads the effect
+
+    auto after = tabs();
+    ASSERT_EQ (after.count ("NewTone"), 1u);
+    after["NewTone"]->triggerClick();
+    MessageLoop::runFor (50);
+    after = tabs();
+    ASSERT_EQ (after.count ("NewTone"), 1u);
+    EXPECT_TRUE (after["NewTone"]->getToggleState());
+    EXPECT_EQ (after.count ("Main"), 0u);
+}
