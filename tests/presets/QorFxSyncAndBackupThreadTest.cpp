@@ -1,18 +1,9 @@
 #include "presets/QorFxSyncAndBackupThread.h"
 
-#include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/PresetFixtures.h"
-#include "AssetManager/database/TestWorkspace.h"
-#include "core/SettingsKeys.h"
 #include "framework/Clock.h"
-#include "framework/LoopbackMidiPortBackend.h"
-#include "framework/MidiDeviceManager.h"
-#include "midi/QorFxMIDIProtocol2.h"
-#include "midi/QorFxMidiProtocol2Host.h"
-#include "support/MessageLoop.h"
-#include "support/ScriptedDialogs.h"
-#include "support/VirtualUnit.h"
+#include "midi/SecondGenerationHost.h"
 
 #include <gtest/gtest.h>
 
@@ -20,27 +11,7 @@
 
 namespace
 {
-const juce::String portName = "QOR-FX TAVO MIDI 1";
 constexpr int bypassFunction = 30;
-
-/** Settings the tests change, put back afterwards. */
-struct SavedSettings
-{
-    int model = gQOR_FX_MODEL_NUM, id = gQOR_FX_SYSEX_ID, response = gQOR_FX_MIDI_RESPONSE_TIMEOUT,
-        device = gQOR_FX_QOR_FX_DEVICE_UID, delay = gQOR_FX_MIDI_BUFFER_DELAY, cpu = gQOR_FX_MIDI_POLLING_ENABLED_CPU,
-        major = gQOR_FX_FIRMWARE_VERSION_MAJOR, minor = gQOR_FX_FIRMWARE_VERSION_MINOR;
-    ~SavedSettings()
-    {
-        gQOR_FX_MODEL_NUM = model;
-        gQOR_FX_SYSEX_ID = id;
-        gQOR_FX_MIDI_RESPONSE_TIMEOUT = response;
-        gQOR_FX_QOR_FX_DEVICE_UID = device;
-        gQOR_FX_MIDI_BUFFER_DELAY = delay;
-        gQOR_FX_MIDI_POLLING_ENABLED_CPU = cpu;
-        gQOR_FX_FIRMWARE_VERSION_MAJOR = major;
-        gQOR_FX_FIRMWARE_VERSION_MINOR = minor;
-    }
-};
 
 /** A clock of its own for the run's pauses, so that the two-second and one-second waits pass at once. */
 struct ClockScope
@@ -50,40 +21,18 @@ struct ClockScope
     ~ClockScope() { Clock::install (nullptr); }
 };
 
-/** A second-generation host on loopback ports with the virtual unit at the far end (firmware 5.04, which cycles
-    through the presets while a bank is read), the caches in a scratch workspace. */
-struct SyncAndBackup : testing::Test
+/** The second-generation host and virtual unit at firmware 5.04, which cycles through the presets while a bank is
+    read; bank A of the unit holds 128 presets. */
+struct SyncAndBackup : SecondGenerationHost::Fixture
 {
-    SavedSettings saved;
-    TestWorkspace workspace;
-    juce::String savedDataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
-    LoopbackMidiPortBackend backend;
-    LoopbackMidiPortBackend::Device& device = backend.addDevice (portName);
-    VirtualUnit unit { device };
-    MidiDeviceManager ports { backend };
-    std::unique_ptr<QorFxMidiProtocol2Host> host;
-    ScriptedDialogsScope dialogs;
     ClockScope clock;
     int result = -1;
 
     void SetUp() override
     {
-        gQOR_FX_MODEL_NUM = 3;
-        gQOR_FX_SYSEX_ID = gQOR_FX_DEFAULT_SYSEX_ID;
-        gQOR_FX_MIDI_RESPONSE_TIMEOUT = 150;
-        gQOR_FX_QOR_FX_DEVICE_UID = 1;
-        gQOR_FX_MIDI_BUFFER_DELAY = 1;
-        gQOR_FX_MIDI_POLLING_ENABLED_CPU = 0;
-        gQOR_FX_FIRMWARE_VERSION_MAJOR = 5;
+        Fixture::SetUp();
         gQOR_FX_FIRMWARE_VERSION_MINOR = 4;
         unit.setVersion (5, 4);
-        setenv ("XDG_DATA_HOME", workspace.root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
-        AssetManager::getInstance()->reloadDefaultDBs (true);
-        ports.setMidiInputEnabled (portName, true, 1);
-        ports.setMidiOutputEnabled (portName, true, 1);
-        host = std::make_unique<QorFxMidiProtocol2Host> (ports, nullptr);
-        MessageLoop::runFor (20);
-
         std::mt19937 random (7);
         for (int slot = 0; slot < 128; ++slot)
         {
@@ -97,13 +46,7 @@ struct SyncAndBackup : testing::Test
     {
         EXPECT_FALSE (dialogs.dialogs.hasUnusedAnswers());
         EXPECT_EQ (gQOR_FX_SYNC_AND_BACKUP_RUNNING.load(), 0);
-        host.reset();
-        MessageLoop::runFor (10);
-        AssetManager::getInstance()->reloadDefaultDBs (true);
-        if (savedDataHome.isEmpty())
-            unsetenv ("XDG_DATA_HOME");
-        else
-            setenv ("XDG_DATA_HOME", savedDataHome.toRawUTF8(), 1);
+        Fixture::TearDown();
     }
 
     /** The progress window runs until the run ends it; then the message box that tells the outcome. */

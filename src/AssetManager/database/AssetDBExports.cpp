@@ -77,6 +77,54 @@ DialogService::FileResult askForFile (const juce::String& title, const juce::Fil
     return DialogService::get().chooseFile (request);
 }
 
+/** What an export writes: data when given, else the bytes of item index; and the asset's name. */
+struct ExportSource
+{
+    std::vector<uint8_t> bytes;
+    juce::String name;
+    bool found = false;
+};
+
+ExportSource exportSource (AssetDB& db, int index, const uint8_t* data, int length)
+{
+    ExportSource source;
+    if (data != nullptr)
+    {
+        source.bytes.assign (data, data + juce::jmax (0, length));
+        source.name = AssetUtilities::getInstance()->getAssetNameFromSysex (source.bytes);
+        source.found = true;
+    }
+    else if (auto* item = db.getAsset (index, AssetTypes::ANY))
+    {
+        source.bytes = item->getSysexData();
+        source.name = item->getAssetInfo()->assetName.trimEnd();
+        source.found = true;
+    }
+    return source;
+}
+
+/** Where an export starts: the given folder, else the newest recent entry, else the workspace place for a unit cache,
+    else the database's own folder. */
+juce::String exportStart (const juce::String& folder, juce::StringArray SettingsManager::*recent, bool unitCache,
+                          int place, const juce::String& dbPath)
+{
+    auto start = folder;
+    if (start.isEmpty())
+        start = lastOf (recent);
+    if (start.isEmpty() && unitCache)
+        start = workspacePlace (place);
+    return start.isEmpty() ? dbPath : start;
+}
+
+/** A file chosen in a dialog joins its recent list. */
+void rememberExport (const juce::String& folder, const juce::String& written,
+                     void (SettingsManager::*add) (const juce::String&))
+{
+    if (folder.isEmpty() && written.isNotEmpty())
+        if (auto* settings = SettingsManager::getInstanceWithoutCreating())
+            (settings->*add) (written);
+}
+
 constexpr int saveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                           | juce::FileBrowserComponent::warnAboutOverwriting;
 constexpr int openFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
@@ -110,23 +158,15 @@ juce::String AssetDB::exportCab (int index, const juce::String& folder, bool csv
                                  const uint8_t* data, int length)
 {
     lastExportedFile = {};
-    auto* item = data == nullptr ? getAsset (index, AssetTypes::ANY) : nullptr;
-    if (data == nullptr && item == nullptr)
+    const auto source = exportSource (*this, index, data, length);
+    if (! source.found)
         return {};
-    const std::vector<uint8_t> bytes =
-        data != nullptr ? std::vector<uint8_t> (data, data + juce::jmax (0, length)) : item->getSysexData();
-    const auto name =
-        data != nullptr ? utilities->getAssetNameFromSysex (bytes) : item->getAssetInfo()->assetName.trimEnd();
-    const auto baseName = juce::File::createFileWithoutCheckingPath (juce::File::createLegalFileName (name.trim()))
-                              .getFileNameWithoutExtension();
-
-    auto start = folder;
-    if (start.isEmpty())
-        start = lastOf (&SettingsManager::mruCabFolders);
-    if (start.isEmpty() && editMode == UNIT_CAB_CACHE)
-        start = workspacePlace (WorkspaceFolders::QOREDIT_CABS);
-    if (start.isEmpty())
-        start = dbPath;
+    const auto& bytes = source.bytes;
+    const auto baseName =
+        juce::File::createFileWithoutCheckingPath (juce::File::createLegalFileName (source.name.trim()))
+            .getFileNameWithoutExtension();
+    const auto start = exportStart (folder, &SettingsManager::mruCabFolders, editMode == UNIT_CAB_CACHE,
+                                    WorkspaceFolders::QOREDIT_CABS, dbPath);
     const auto defaultFile = AssetFileOps::freeChildFile (startFolder (start), baseName, ".syx");
 
     auto strip = stripNumber;
@@ -145,12 +185,8 @@ juce::String AssetDB::exportCab (int index, const juce::String& folder, bool csv
         if (strip)
             utilities->setAssetNumberInSysex (0, copy, true);
         if (writeExport (target, copy))
-        {
             lastExportedFile = target.getFullPathName();
-            if (folder.isEmpty())
-                if (auto* settings = SettingsManager::getInstanceWithoutCreating())
-                    settings->addMRUCabFolder (lastExportedFile);
-        }
+        rememberExport (folder, lastExportedFile, &SettingsManager::addMRUCabFolder);
     }
     refresh (true);
     return lastExportedFile;
@@ -165,22 +201,14 @@ juce::String AssetDB::exportPreset (int index, const juce::String& folder, bool 
                                     bool unlinkGlobals, const uint8_t* data, int length)
 {
     lastExportedFile = {};
-    auto* item = data == nullptr ? getAsset (index, AssetTypes::ANY) : nullptr;
-    if (data == nullptr && item == nullptr)
+    const auto source = exportSource (*this, index, data, length);
+    if (! source.found)
         return {};
-    const std::vector<uint8_t> bytes =
-        data != nullptr ? std::vector<uint8_t> (data, data + juce::jmax (0, length)) : item->getSysexData();
-    const auto name =
-        data != nullptr ? utilities->getAssetNameFromSysex (bytes) : item->getAssetInfo()->assetName.trimEnd();
+    const auto& bytes = source.bytes;
+    const auto& name = source.name;
     const auto extension = asCsv ? ".csv" : ".syx";
-
-    auto start = folder;
-    if (start.isEmpty())
-        start = lastOf (&SettingsManager::mruPresetFiles);
-    if (start.isEmpty() && editMode == UNIT_BANK_CACHE)
-        start = workspacePlace (WorkspaceFolders::QOREDIT_PRESETS);
-    if (start.isEmpty())
-        start = dbPath;
+    const auto start = exportStart (folder, &SettingsManager::mruPresetFiles, editMode == UNIT_BANK_CACHE,
+                                    WorkspaceFolders::QOREDIT_PRESETS, dbPath);
     const auto defaultFile = AssetFileOps::freeChildFile (startFolder (start), name.trim(), extension);
 
     auto strip = stripNumber, unlink = unlinkGlobals;
@@ -201,12 +229,8 @@ juce::String AssetDB::exportPreset (int index, const juce::String& folder, bool 
             asCsv ? CSVManager::getInstance()->exportPresetToCSV (bytes, target.getFullPathName(), model, false).wasOk()
                   : writeExport (target, preparedPresetCopy (bytes.data(), (int) bytes.size(), unlink, strip));
         if (written)
-        {
             lastExportedFile = target.getFullPathName();
-            if (folder.isEmpty())
-                if (auto* settings = SettingsManager::getInstanceWithoutCreating())
-                    settings->addMRUPresetFile (lastExportedFile);
-        }
+        rememberExport (folder, lastExportedFile, &SettingsManager::addMRUPresetFile);
     }
     refresh (true);
     return lastExportedFile;
