@@ -248,25 +248,41 @@ void QorFxSyncAndBackupThread::setShownProgress (double value)
     onMessageThread ([this, value] { shownProgress = value; });
 }
 
-bool QorFxSyncAndBackupThread::waitForBank (const juce::String& name)
+bool QorFxSyncAndBackupThread::waitForBank (const juce::String& name, bool hostJob)
 {
+    // A bank job of the host ends when the host says so (its watchdog ends a stalled one). The system bank is asked
+    // of the protocol directly: it is given up once its progress has stood still for the host's watchdog interval.
+    auto lastProgress = -1.0;
+    auto lastChangeMs = Clock::get().getMillisecondsHiRes();
     for (;;)
     {
         double progress = 0.0;
         bool downloading = false;
+        int stallMs = 0;
         if (! onMessageThread (
-                [this, &progress, &downloading]
+                [this, &progress, &downloading, &stallMs]
                 {
                     const auto* value =
                         gQOR_FX_MODEL_NUM == 3 ? host->getBankProgressVariable() : protocol->getProgressVariable();
                     progress = value != nullptr ? *value : 0.0;
                     downloading = host->isDownloadingBank();
+                    stallMs = host->getTimeoutDelay();
                     shownProgress = progress;
                 }))
             return false;
 
-        if (! downloading)
+        const auto now = Clock::get().getMillisecondsHiRes();
+        if (progress != lastProgress)
+        {
+            lastProgress = progress;
+            lastChangeMs = now;
+        }
+
+        if (hostJob && ! downloading)
             return progress >= 1.0; // the host ended the bank: whole, or given up
+        if (! hostJob && (progress >= 1.0 || now - lastChangeMs > stallMs))
+            return progress >= 1.0;
+
         if (progress >= 1.0)
         {
             setStatus ("Downloading " + name + "...\n(Caching " + name + "...)");
@@ -315,7 +331,7 @@ void QorFxSyncAndBackupThread::run()
             setStatus ("Downloading " + name + "...");
             if (! onMessageThread ([this, bank] { host->downloadBankFromHardware (bank, nullptr); }))
                 return;
-            arrived[(size_t) bank] = waitForBank (name);
+            arrived[(size_t) bank] = waitForBank (name, true);
             if (stopping())
                 return;
             if (! arrived[(size_t) bank])
@@ -342,7 +358,7 @@ void QorFxSyncAndBackupThread::run()
         setStatus ("Downloading System Backup...");
         if (! onMessageThread ([this] { protocol->getBank (systemBank); }))
             return;
-        if (waitForBank ("System Bank"))
+        if (waitForBank ("System Bank", false))
         {
             onMessageThread (
                 []

@@ -89,9 +89,10 @@ private:
     bool onMessageThread (std::function<void()> call);
     /** Waits on the clock; false when the run is to stop. */
     bool pause (int milliseconds);
-    /** Waits until the bank being received has arrived and been cached; false when the host ended it unfinished
-        or the run is to stop. */
-    bool waitForBank (const juce::String& name);
+    /** Waits until the bank being received has arrived and been cached; false when it ended unfinished (a host job
+        that the host ended, or a request whose progress stood still for the host's watchdog interval) or the run is
+        to stop. */
+    bool waitForBank (const juce::String& name, bool hostJob);
     void setStatus (const juce::String& text);
     void setShownProgress (double value);
     bool stopping() const { return threadShouldExit(); }
