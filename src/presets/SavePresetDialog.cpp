@@ -3,9 +3,11 @@
 #include "AssetManager/database/AssetDB.h"
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/AssetUtilities.h"
+#include "AssetManager/database/QMXMLParserHelper.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsManager.h"
 #include "framework/DialogService.h"
+#include "framework/PopupMenu.h"
 #include "presets/PresetManager.h"
 
 namespace
@@ -335,16 +337,22 @@ void SavePresetDialog::textEditorEscapeKeyPressed (juce::TextEditor&)
 
 juce::PopupMenu SavePresetDialog::buildLocationMenu()
 {
-    juce::PopupMenu menu;
+    nyo::PopupMenu menu;
     const auto textColour = findColour (juce::PopupMenu::textColourId);
+    static const auto editedChanged = juce::Colours::darkorange, editedUnchanged = juce::Colours::darkgrey;
 
-    const auto addAsset = [&] (juce::PopupMenu& target, int id, const QMDBObject::AssetInfo* info)
+    // Each location with the preset icon of its state: half transparent while not in step with the unit, on dark
+    // orange while it is the edited preset with changes, on dark grey while it is the edited preset without.
+    const auto addAsset = [&] (nyo::PopupMenu& target, int id, const QMDBObject::AssetInfo* info)
     {
-        juce::PopupMenu::Item item;
-        item.itemID = id;
-        item.text = formatNumber (id - 1) + " : " + (info != nullptr ? info->assetName.trimEnd() : "(unsyncd)");
-        item.colour = textColour.withMultipliedAlpha (info != nullptr && info->isSyncd ? 1.0f : 0.5f);
-        target.addItem (item);
+        const auto synced = info != nullptr && info->isSyncd;
+        const auto editing = info != nullptr && info->isBeingEdited;
+        const auto text = formatNumber (id - 1) + " : " + (info != nullptr ? info->assetName.trimEnd() : "(unsyncd)");
+        const auto icon =
+            QMXMLParserHelper::getInstance()->getIconForFileType (AssetTypes::PRESET, 0, synced, editing, false);
+        const auto* background = editing ? (info->isEdited ? &editedChanged : &editedUnchanged) : nullptr;
+        target.addColouredItem (id, text, textColour.withMultipliedAlpha (synced ? 1.0f : 0.5f), true, false, icon,
+                                background);
     };
 
     if (sourceMode == PresetManager::bankFileSource && database != nullptr)
@@ -357,7 +365,7 @@ juce::PopupMenu SavePresetDialog::buildLocationMenu()
         auto* assets = AssetManager::getInstanceWithoutCreating();
         for (int bank = 0; bank < 3; ++bank)
         {
-            juce::PopupMenu sub;
+            nyo::PopupMenu sub;
             for (int slot = 0; slot < bankLocations; ++slot)
             {
                 const auto preset = bank * bankLocations + slot;

@@ -2,6 +2,7 @@
 
 #include "AssetManager/database/AssetDBFixtures.h"
 #include "core/SettingsKeys.h"
+#include "framework/PopupMenu.h"
 #include "presets/PresetManager.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
@@ -159,6 +160,17 @@ TEST_F (PresetDialog, BankFileSourceStartsWithTheBankFileToggleOn)
     dialog.showLocationMenu();
     ASSERT_EQ (scripted.dialogs.lastMenu.size(), 128u);
     EXPECT_TRUE (scripted.dialogs.lastMenu[0].text.endsWith (" : P 0"));
+
+    // The edited preset stands out: on dark orange while it has changes.
+    manager.getCurrentlyLoadedDatabase()->setPresetIsBeingEdited (2, true, true, false);
+    const auto menu = dialog.buildLocationMenu();
+    std::vector<const juce::Colour*> backgrounds;
+    for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
+        backgrounds.push_back (nyo::PopupMenu::getBackgroundColour (items.getItem()));
+    ASSERT_EQ (backgrounds.size(), 128u);
+    ASSERT_NE (backgrounds[2], nullptr);
+    EXPECT_EQ (*backgrounds[2], juce::Colours::darkorange);
+    EXPECT_EQ (backgrounds[1], nullptr);
 }
 
 TEST_F (PresetDialog, NamesAreLimitedToThirtyOneAllowedCharacters)

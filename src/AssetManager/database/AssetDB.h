@@ -21,6 +21,11 @@
 #include <array>
 #include <functional>
 
+namespace juce
+{
+class Component;
+}
+
 class AssetDB final : public juce::ChangeListener,
                       public juce::ChangeBroadcaster,
                       public juce::ReferenceCountedObject,
@@ -202,6 +207,34 @@ public:
     static juce::Result saveToLimbo (const QMDBObject& asset);
 
     //==============================================================================
+    // Export and import of assets. Every file goes through SafeFileWriter: a failed write is shown ("Couldn't write
+    // to the specified file!") and keeps the old file. Message thread (the choosers are modal).
+
+    /** Writes a cabinet (data, or item index's bytes) as a file of its own: into folder under a free name, or where a
+        save dialog says when folder is empty. Returns the file written, empty when nothing was. */
+    juce::String exportCab (int index, const juce::String& folder, bool csvPattern, bool stripNumber,
+                            const uint8_t* data = nullptr, int length = 0);
+    /** Writes a preset (data, or item index's bytes) as SysEx or as a CSV line, with its number reset and, for the
+        second generation, its global-block links removed when asked; into folder or where a save dialog says.
+        Returns the file written, empty when nothing was. */
+    juce::String exportPreset (int index, const juce::String& folder, bool asCsv, bool stripNumber, bool unlinkGlobals,
+                               const uint8_t* data = nullptr, int length = 0);
+    /** The save dialog for bytes that belong to no item. */
+    juce::String exportPreset (const uint8_t* data, int length);
+    /** Asks for a folder and exports every selected item into it. */
+    void exportSelectedPresets (bool asCsv);
+    /** Replaces item index by a chosen SysEx file or by a preset read from a CSV file; true when it was replaced. A
+        file that cannot be read, or does not suit the item, leaves the item as it was. */
+    bool importAsset (int index, bool fromCsv);
+    /** Asks for a bank file and a bank, then writes the database as one bank file; the file, or empty. */
+    juce::String saveBankAsBankFile (juce::Component* parent, const juce::String& path);
+    /** Asks for a folder and writes the bank's presets into it as files of their own. */
+    void saveBankAsPresets (juce::Component* parent);
+    /** Writes each preset of the bank as "number - name.syx" into folder, with its own length and its slot number;
+        empty slots are left out. The first failed write is shown; every failure is returned. */
+    juce::Result saveBankAsPresets (const juce::String& folder, int bank);
+
+    //==============================================================================
     // Members read directly by other classes
     juce::String dbPath;
     int editMode = NO_SOURCE;
@@ -228,6 +261,9 @@ private:
     int expectedBankSysexType() const;
     int lastBankSlotIndex() const;
     juce::File folderOfDatabase() const;
+    /** The preset bytes as an export writes them: global-block links removed and number reset when asked. */
+    std::vector<uint8_t> preparedPresetCopy (const uint8_t* data, int length, bool unlinkGlobals,
+                                             bool stripNumber) const;
     void transfer (iDBHost* from, iDBHost* to, int key, bool insert, bool copy, bool swap, PasteMethod method);
     void finishMove (AssetDB* source);
     void dropHistory();
