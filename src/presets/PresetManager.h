@@ -27,6 +27,9 @@
 #include <memory>
 #include <vector>
 
+/** 1 while the asset list starts an edit (it sets and clears it); the source-change question is asked only then. */
+extern int gQOR_FX_WARNING_FLAG_SET;
+
 class QorFxFilter;
 class PresetSources;
 class PresetDocuments;
@@ -143,11 +146,6 @@ public:
     void setPresetSavePath (const juce::String& path) { presetSavePath = path; }
     void setPresetSaveName (const juce::String& name) { presetSaveName = name; }
 
-    /** The dialog of a store to a new location: shows itself modally for this manager and the source mode, sets
-        targetPresetNumber, presetSaveName and presetSavePath, and returns its result (0 cancelled). Installed by the
-        save-preset dialog; without it a store to a new location counts as cancelled. */
-    using NewLocationDialog = std::function<int (PresetManager&, int sourceMode)>;
-    static void setNewLocationDialog (NewLocationDialog dialog);
 
     // Effect presets ------------------------------------------------------------------------------------------------
     /** The effect image of the grid's selected block (its valid length is getEffectImageSize()); an empty name means
