@@ -33,15 +33,6 @@ juce::File writeBank (int model)
     QMXMLParserHelper::getInstance()->repairWorkspaceFolders();
     ProfileManager::getInstance();
 
-    static const bool cleanupRegistered = std::atexit (
-                                              []
-                                              {
-                                                  benchWorkspace().deleteRecursively();
-                                                  juce::DeletedAtShutdown::deleteAll();
-                                                  juce::MessageManager::deleteInstance();
-                                              })
-                                          == 0;
-    juce::ignoreUnused (cleanupRegistered);
 
     gQOR_FX_MODEL_NUM = model;
     PROTOCOL2::initEffects();
@@ -85,6 +76,18 @@ void BM_RecallBankFilePreset (benchmark::State& state)
         manager.dispatchPendingMessages();
     }
     state.SetItemsProcessed (state.iterations());
+
+    // Registered once everything process-wide exists (the databases' items included), so that the clean-up runs
+    // before the leak checks of their classes at exit.
+    static const bool cleanupRegistered = std::atexit (
+                                              []
+                                              {
+                                                  benchWorkspace().deleteRecursively();
+                                                  juce::DeletedAtShutdown::deleteAll();
+                                                  juce::MessageManager::deleteInstance();
+                                              })
+                                          == 0;
+    juce::ignoreUnused (cleanupRegistered);
 }
 } // namespace
 
