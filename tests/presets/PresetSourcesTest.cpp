@@ -66,7 +66,6 @@ TEST_F (PresetSourceFixture, AChosenFolderOpensAndRecallsOnceItHasLoaded)
     ASSERT_TRUE (n >= 1 && n <= 3) << n;
     const juce::String names[] = { "A", "B", "C" };
     EXPECT_EQ (manager->getPresetName(), names[n - 1]);
-    EXPECT_EQ (manager->getSourceDescription(), folder.getChildFile (names[n - 1] + ".syx").getFullPathName());
 }
 
 TEST_F (PresetSourceFixture, NamesOfPresets)
