@@ -83,8 +83,6 @@ extern int gQOR_FX_EDIT_OPTION_DEFAULT; // "QMEditOptionDefault": edit option of
 extern int gQOR_FX_EDIT_OPTION_COMMAND; // "QMEditOptionCommand": edit option with the Command key
 extern int gQOR_FX_EDIT_OPTION_SHIFT; // "QMEditOptionShift": edit option with the Shift key
 extern int gQOR_FX_EDIT_WARN_ON_SOURCE_CHANGE; // "QMEditWarnOnSourceChange": warn when the edit source changes
-extern int gQOR_FX_WARNING_FLAG_SET;        // not stored: 1 while the asset list starts an edit
-extern int gQOR_FX_SYNC_AND_BACKUP_RUNNING; // not stored: 1 while a bank sync and backup runs
 extern int gQOR_FX_EDIT_WARN_ON_ASSET_TRANSLATION; // "QMEditWarnOnTranslation": warn when an asset is translated to the other generation
 extern int gQOR_FX_EDIT_WARN_ON_ASSET_AUDITION_UNSUPPORTED; // "QMEditWarnOnAudition": warn when an asset cannot be auditioned
 extern int gQOR_FX_AUTO_AUDITION_PRESETS_ON_CLICK; // "QMAutoAuditionOnClick": audition a preset on click

@@ -5,27 +5,17 @@
 #include "framework/DialogService.h"
 #include "framework/SafeFileWriter.h"
 #include "presets/PresetManager.h"
+#include "presets/SavePresetDialog.h"
 #include "unitmodel2/ProtocolProxy.h"
 
 namespace
 {
-PresetDocuments::NewLocationDialog& newLocationDialog()
-{
-    static PresetDocuments::NewLocationDialog dialog;
-    return dialog;
-}
-
 SettingsFile* boundUserSettings()
 {
     auto* storage = SettingsStorage::getInstanceWithoutCreating();
     return storage != nullptr && storage->isBound() ? storage->getUserSettings() : nullptr;
 }
 } // namespace
-
-void PresetDocuments::setNewLocationDialog (NewLocationDialog dialog)
-{
-    newLocationDialog() = std::move (dialog);
-}
 
 void PresetDocuments::reportWriteFailure (const juce::String& detail)
 {
@@ -36,7 +26,7 @@ void PresetDocuments::reportWriteFailure (const juce::String& detail)
 
 bool PresetDocuments::storePatch (int n, const juce::String& name, bool toSlot)
 {
-    if (! juce::isPositiveAndNotGreaterThan (n, PresetManager::numSlots))
+    if (! PresetManager::isPresetNumber (n))
         return false;
 
     auto& names = manager.getPresetNames();
@@ -106,8 +96,10 @@ bool PresetDocuments::showNewLocationDialog (int n)
     manager.presetSaveName = "NONAME";
     manager.presetSavePath = {};
 
-    const auto& dialog = newLocationDialog();
-    const int result = dialog != nullptr ? dialog (manager, manager.getSourceMode()) : 0;
+    SavePresetDialog dialog (manager, manager.getSourceMode());
+    auto* underMouse = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    const int result = DialogService::get().showModalComponent ("Save Preset...", dialog, underMouse,
+                                                                juce::Colours::lightgrey, true, false);
     if (result != 0)
     {
         manager.newLocationConfirmed = true;
@@ -133,9 +125,8 @@ juce::Result PresetDocuments::loadDocument (const juce::File& file)
         return juce::Result::fail ("Not a valid preset file!");
 
     const auto* data = static_cast<const uint8_t*> (bytes.getData());
-    if (! ProtocolProxy::getInstance()->receivePatchFromModel (1, manager.getCurrentPresetIndex(),
-                                                               std::span<const uint8_t> (data, bytes.getSize())))
-        return juce::Result::fail ("Not a valid preset file!");
+    ProtocolProxy::getInstance()->receivePatchFromModel (1, manager.getCurrentPresetIndex(),
+                                                         std::span<const uint8_t> (data, bytes.getSize()));
     return juce::Result::ok();
 }
 

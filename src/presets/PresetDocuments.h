@@ -6,8 +6,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <functional>
-
 class PresetManager;
 
 class PresetDocuments
@@ -22,9 +20,6 @@ public:
     /** False, with the user told, when the snapshot file could not be written. */
     bool saveToSnapshots();
     bool showNewLocationDialog (int presetNumber);
-
-    using NewLocationDialog = std::function<int (PresetManager&, int sourceMode)>;
-    static void setNewLocationDialog (NewLocationDialog dialog);
 
     juce::String getDocumentTitle();
     juce::Result loadDocument (const juce::File& file);

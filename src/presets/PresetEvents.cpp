@@ -11,6 +11,7 @@
 #include "midi/QorFxMidiProtocol2Host.h"
 #include "midi/QorFxMidiProtocolHost.h"
 #include "presets/PresetManager.h"
+#include "presets/QorFxSyncAndBackupThread.h"
 #include "unitmodel2/ProtocolProxy.h"
 
 namespace

@@ -18,6 +18,8 @@
 
 QE_IMPLEMENT_SINGLETON (PresetManager)
 
+int gQOR_FX_WARNING_FLAG_SET = 0;
+
 PresetManager::PresetManager()
   : juce::FileBasedDocument (".syx", "*.syx", "Load Preset", "Save Preset"),
     presetImageStore (static_cast<size_t> (numSlots) * presetImageSize, 0),
@@ -346,7 +348,6 @@ bool PresetManager::storePatch (int n, const juce::String& name, bool toSlot) { 
 void PresetManager::storeBufferToDatabase() { documents->storeBufferToDatabase(); }
 bool PresetManager::saveToSnapshots (int) { return documents->saveToSnapshots(); }
 bool PresetManager::showNewLocationDialog (int n) { return documents->showNewLocationDialog (n); }
-void PresetManager::setNewLocationDialog (NewLocationDialog dialog) { PresetDocuments::setNewLocationDialog (std::move (dialog)); }
 juce::String PresetManager::getDocumentTitle() { return documents->getDocumentTitle(); }
 juce::Result PresetManager::loadDocument (const juce::File& file) { return documents->loadDocument (file); }
 juce::Result PresetManager::saveDocument (const juce::File& file) { return documents->saveDocument (file); }
@@ -379,7 +380,7 @@ void PresetManager::editPresetUsingDatabase (AssetDB* db, int index, bool number
 
 void PresetManager::setPresetIsBeingEdited (int presetNumber, bool editing, bool changed)
 {
-    if (! juce::isPositiveAndNotGreaterThan (presetNumber, numSlots))
+    if (! PresetManager::isPresetNumber (presetNumber))
         return;
 
     AssetDB::Ptr database = currentDatabase;
@@ -423,13 +424,7 @@ AssetDB* PresetManager::getCurrentlyLoadedDatabase()
     }
     else if (sourceMode == noSource)
     {
-        auto temp = assets->getTempDB (true);
-        if (temp != nullptr && temp != currentDatabase)
-        {
-            ClearDBs();
-            currentDatabase = temp; // not listened to
-            presetName = "freeform";
-        }
+        sources->takeUpTemporaryDatabase();
     }
 
     return currentDatabase.get();

@@ -27,6 +27,9 @@
 #include <memory>
 #include <vector>
 
+/** 1 while the asset list starts an edit (it sets and clears it); the source-change question is asked only then. */
+extern int gQOR_FX_WARNING_FLAG_SET;
+
 class QorFxFilter;
 class PresetSources;
 class PresetDocuments;
@@ -133,7 +136,7 @@ public:
 
     // Images of the edit buffer -------------------------------------------------------------------------------------
     /** Builds the image of the edit buffer for slot presetNumber (1-based) into the temporary image of the model in
-        use and, with toSlot, into the slot. */
+        use and, with toSlot, into the slot. False, with nothing built, outside 1 .. 384 or when the model refuses. */
     bool storePatch (int presetNumber, const juce::String& name, bool toSlot);
     void storeBufferToDatabase();
     /** Stores the edit buffer and adds its image as a new file to the snapshot folder; the argument is not used.
@@ -143,11 +146,6 @@ public:
     void setPresetSavePath (const juce::String& path) { presetSavePath = path; }
     void setPresetSaveName (const juce::String& name) { presetSaveName = name; }
 
-    /** The dialog of a store to a new location: shows itself modally for this manager and the source mode, sets
-        targetPresetNumber, presetSaveName and presetSavePath, and returns its result (0 cancelled). Installed by the
-        save-preset dialog; without it a store to a new location counts as cancelled. */
-    using NewLocationDialog = std::function<int (PresetManager&, int sourceMode)>;
-    static void setNewLocationDialog (NewLocationDialog dialog);
 
     // Effect presets ------------------------------------------------------------------------------------------------
     /** The effect image of the grid's selected block (its valid length is getEffectImageSize()); an empty name means
@@ -228,6 +226,9 @@ public:
     /** False while no source is open, else whether the edited preset is empty. */
     bool isEmptyPreset() const noexcept { return sourceMode == noSource ? false : emptyPreset; }
     void setEmptyPreset (bool empty) noexcept { emptyPreset = empty; }
+
+    /** True for the numbers of the 384 slots, 1 .. 384. */
+    static bool isPresetNumber (int presetNumber) noexcept { return presetNumber >= 1 && presetNumber <= numSlots; }
 
     /** True when count is 0 or less or none of the first count values is above 0. */
     static bool isPresetEmpty (const int* values, int count) noexcept;

@@ -7,6 +7,7 @@
 #include "framework/SafeFileWriter.h"
 #include "midi/MidiManager.h"
 #include "midi/QorFxMIDIProtocol2.h"
+#include "presets/CSVManager.h"
 #include "presets/PresetDocuments.h"
 #include "presets/PresetManager.h"
 #include "unitmodel2/Protocol2Records.h"
@@ -74,7 +75,7 @@ bool PresetStore::storePreset (int n, int type, int remote)
 {
     if (n == -1)
         n = manager.getCurrentPresetIndex();
-    if (! juce::isPositiveAndNotGreaterThan (n, PresetManager::numSlots))
+    if (! PresetManager::isPresetNumber (n))
     {
         reportNotStored ("There is no preset " + juce::String (n) + " to store.");
         return false;
@@ -389,8 +390,16 @@ bool PresetStore::storeToUnit (int type)
 
 bool PresetStore::storeToCsv()
 {
-    reportNotStored ("CSV files cannot be written yet.");
-    return false;
+    const int n = manager.getCurrentPresetIndex();
+    if (! manager.storePatch (n, manager.getPresetName(), false))
+        return false;
+
+    // The CSV writer asks for the file and reports a failed write itself.
+    juce::File written;
+    const auto result = CSVManager::getInstance()->exportPresetToCSV (
+        std::span<const uint8_t> (image(), (size_t) imageSize()), manager.getPresetName(), gQOR_FX_MODEL_NUM, true,
+        &written);
+    return result.wasOk() && written != juce::File();
 }
 
 bool PresetStore::closeWithoutStoring()
