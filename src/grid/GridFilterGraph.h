@@ -71,6 +71,7 @@ public:
     FilterBlock* getFilterListFilterByUID (int effectId) const noexcept;
     FilterBlock* getFilterListFilterByType (const juce::String& type) const noexcept;
     int getFilterListSize() const noexcept { return filterList.size(); }
+    /** The offered effect instance at a position of the list (configuration order), or null. */
     FilterBlock* getFilterListFilterByIndex (int index) const noexcept { return filterList[index]; }
     FilterConnection* getFilterConnectionByIndex (int index) const noexcept { return connections[index]; }
     bool isFilterInUse (juce::uint32 effectId, bool ignoreSelected) const noexcept;

@@ -121,17 +121,30 @@ juce::Result EffectLibraryMenu::saveBlock (Host& host)
 
 juce::Result EffectLibraryMenu::saveBlockAs (Host& host)
 {
-    auto& library = *host.getLibrary();
     const auto effectId = host.getEffectID();
-    if (auto* proxy = ProtocolProxy::getInstance())
-        proxy->copyEffectParamsToBuffForModel (effectId, 1);
-
     juce::String typeName = "Effect";
     if (auto* graph = GridFilterGraph::getInstance())
         if (auto* block = graph->getFilterListFilterByUID (effectId); block != nullptr && block->type.isNotEmpty())
             typeName = block->type;
-    auto name = proposeName (typeName, getEffectNames (library));
 
+    int uid = -1;
+    const auto saved = saveNewEntry (*host.getLibrary(), effectId, typeName, uid);
+    if (saved.failed() || uid < 0)
+        return saved;
+
+    host.setParameterID (uid);
+    markBlockSaved (effectId, uid, true);
+    host.libraryChanged (true);
+    return juce::Result::ok();
+}
+
+juce::Result EffectLibraryMenu::saveNewEntry (AssetDB& library, int effectId, const juce::String& typeName, int& uid)
+{
+    uid = -1;
+    if (auto* proxy = ProtocolProxy::getInstance())
+        proxy->copyEffectParamsToBuffForModel (effectId, 1);
+
+    auto name = proposeName (typeName, getEffectNames (library));
     {
         PasteEffectDialog dialog (name);
         const auto result = DialogService::get().showModalComponent (
@@ -155,31 +168,35 @@ juce::Result EffectLibraryMenu::saveBlockAs (Host& host)
     if (file == juce::File() || ! file.existsAsFile())
         return failSaving ("The effect \"" + padded.trimEnd() + "\" could not be written into the library");
 
-    // The listing rescans on its own thread; wait for it, but not for ever.
-    if (scanner != nullptr)
-    {
-        auto& clock = Clock::get();
-        const auto deadline = clock.getMillisecondsHiRes() + newFileWaitMs;
-        if (! scanner->isStillLoading() && scanner->getNumFiles() == filesBefore)
-            scanner->refresh();
-        while (scanner->isStillLoading() || scanner->getNumFiles() == filesBefore)
-        {
-            if (clock.getMillisecondsHiRes() >= deadline)
-                return failSaving ("The new effect did not appear in the library: " + file.getFullPathName());
-            clock.sleepMs (newFilePollMs);
-        }
-        library.loadDBFromDirectory (scanner);
-    }
-    else
+    if (! waitForListing (library, filesBefore))
+        return failSaving ("The new effect did not appear in the library: " + file.getFullPathName());
+
+    uid = library.getAssetUIDFromFileName (file.getFileName());
+    return juce::Result::ok();
+}
+
+bool EffectLibraryMenu::waitForListing (AssetDB& library, int filesBefore)
+{
+    auto* scanner = library.getScanner();
+    if (scanner == nullptr)
     {
         library.loadDBFromDirectory();
+        return true;
     }
 
-    const auto uid = library.getAssetUIDFromFileName (file.getFileName());
-    host.setParameterID (uid);
-    markBlockSaved (effectId, uid, true);
-    host.libraryChanged (true);
-    return juce::Result::ok();
+    // The listing rescans on its own thread; wait for it, but not for ever.
+    auto& clock = Clock::get();
+    const auto deadline = clock.getMillisecondsHiRes() + newFileWaitMs;
+    if (! scanner->isStillLoading() && scanner->getNumFiles() == filesBefore)
+        scanner->refresh();
+    while (scanner->isStillLoading() || scanner->getNumFiles() == filesBefore)
+    {
+        if (clock.getMillisecondsHiRes() >= deadline)
+            return false;
+        clock.sleepMs (newFilePollMs);
+    }
+    library.loadDBFromDirectory (scanner);
+    return true;
 }
 
 juce::Result EffectLibraryMenu::rename (Host& host)

@@ -63,6 +63,16 @@ public:
         beyond 7 bits become '?'), at most 31 bytes, word 31 always 0. */
     static std::array<int, 32> nameWords (const juce::String& name);
 
+    /** Copies the block's settings into effectParamBuff2, asks for a name (proposed from typeName) and writes them as
+        a new library entry. uid receives the new entry's UID, or -1 when the dialog was cancelled (a success that
+        wrote nothing). A failure has already been shown ("Error whilst saving") and linked nothing. */
+    static juce::Result saveNewEntry (AssetDB& library, int effectId, const juce::String& typeName, int& uid);
+
+    /** Waits, in steps of newFilePollMs through the Clock and at most newFileWaitMs, until the database's folder
+        listing has finished loading and shows another number of files than filesBefore, then rebuilds the database
+        from it. False when the listing never changed. */
+    static bool waitForListing (AssetDB& library, int filesBefore);
+
     /** How long "Save Block As..." waits for the new file to appear in the library's listing. */
     static constexpr int newFileWaitMs = 2000;
     static constexpr int newFilePollMs = 100;

@@ -84,6 +84,7 @@ struct GridComponentTest : testing::Test
         presets->presetChanged (false, -1, -1);
         skins->clearXML();
         skins->clearCaches();
+        juce::ImageCache::releaseUnusedImages(); // later tests register their own pictures under the same names
         gQOR_FX_MODEL_NUM = savedModel;
     }
 
@@ -279,7 +280,8 @@ TEST_F (GridComponentTest, APresetLoadRebuildsTheGridEvenRightAfterAReset)
 {
     place (0, 0, 118);
     settle();
-    EXPECT_EQ (panel->initializeBlock ((int) cellId (0, 0)), 118);
+    EXPECT_EQ (messagesOf ([&] { panel->initializeBlock ((int) cellId (0, 0)); }),
+               juce::StringArray (selected ("_", 118)));
     EXPECT_EQ (model.stores, 1);
 
     // The unit model now holds another preset: 130 in the first place.
@@ -292,21 +294,19 @@ TEST_F (GridComponentTest, APresetLoadRebuildsTheGridEvenRightAfterAReset)
 
 TEST_F (GridComponentTest, ResetsAnnounceTheBlockAndStoreThePreset)
 {
-    const std::tuple<const char*, std::function<int()>, int> cases[] = {
-        { "input block", [&] { return panel->initializeBlock (-1); }, 139 },
-        { "output block", [&] { return panel->initializeBlock (1000); }, 140 },
-        { "controllers block", [&] { return panel->initializeBlock (-2); }, 141 },
+    const std::tuple<const char*, std::function<void()>, int> cases[] = {
+        { "input block", [&] { panel->initializeBlock (-1); }, 139 },
+        { "output block", [&] { panel->initializeBlock (1000); }, 140 },
+        { "controllers block", [&] { panel->initializeBlock (-2); }, 141 },
         // Ids from the first to the last effect without an entry in the list are passed over, not dereferenced.
-        { "whole grid from the output", [&] { return panel->initializeGrid (1000); }, 140 },
-        { "whole grid with nothing selected", [&] { return panel->initializeGrid (0); }, 0 },
+        { "whole grid from the output", [&] { panel->initializeGrid (1000); }, 140 },
+        { "whole grid with nothing selected", [&] { panel->initializeGrid (0); }, 0 },
     };
     for (const auto& [name, reset, effect] : cases)
     {
         const auto storesBefore = model.stores;
-        int result = -1;
-        const auto sent = messagesOf ([&] { result = reset(); });
+        const auto sent = messagesOf (reset);
         SCOPED_TRACE (name);
-        EXPECT_EQ (result, effect);
         EXPECT_EQ (sent, juce::StringArray (selected ("_", effect)));
         EXPECT_EQ (model.stores, storesBefore + 1);
     }
