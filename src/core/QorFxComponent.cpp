@@ -391,8 +391,31 @@ bool QorFxComponent::isAssetManagerKey (const juce::KeyPress& key)
     return key == juce::KeyPress ('m', juce::ModifierKeys::commandModifier, 0);
 }
 
+bool QorFxComponent::isStoreKey (const juce::KeyPress& key)
+{
+    return key == juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0);
+}
+
+bool QorFxComponent::isSnapshotKey (const juce::KeyPress& key)
+{
+    return key == juce::KeyPress ('s', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
+}
+
 bool QorFxComponent::keyPressed (const juce::KeyPress& key)
 {
+    if (isStoreKey (key) || isSnapshotKey (key))
+    {
+        // The edited preset goes back into its source, or into a new snapshot file.
+        if (auto* presets = PresetManager::getInstance())
+        {
+            if (isStoreKey (key))
+                presets->storePreset (presets->getCurrentPresetIndex(), PresetManager::currentSource, -1);
+            else
+                presets->saveToSnapshots (presets->getCurrentPresetIndex());
+        }
+        return true;
+    }
+
     // The grid's keys reach its view through the grid panel.
     if (! isAssetManagerKey (key))
         return gridEditor != nullptr && gridEditor->keyPressed (key);

@@ -87,9 +87,12 @@ public:
     void resized() override;
     void paint (juce::Graphics& g) override;
 
-    /** Ctrl+M (Command+M) opens or raises the asset manager window. */
+    /** Ctrl+M (Command+M) opens or raises the asset manager window; Ctrl+S stores the edited preset into its source,
+        Ctrl+Shift+S adds it to the snapshots. */
     bool keyPressed (const juce::KeyPress& key) override;
     static bool isAssetManagerKey (const juce::KeyPress& key);
+    static bool isStoreKey (const juce::KeyPress& key);
+    static bool isSnapshotKey (const juce::KeyPress& key);
 
     /** Deletes the panels: the effect editor first (it listens to the other panels), then the control unit, the grid
         editor and the tuner. Called by the destructor; safe to call twice. */

@@ -7,12 +7,22 @@
 #include "core/SettingsStorage.h"
 #include "midi/MidiManager.h"
 #include "midi/QorFxMidiProtocolClients.h"
+#include "presets/EffectPresets.h"
+#include "presets/PresetDocuments.h"
+#include "presets/PresetEvents.h"
+#include "presets/PresetRecall.h"
+#include "presets/PresetSources.h"
+#include "presets/PresetStore.h"
+#include "framework/Clock.h"
 #include "unitmodel2/ProtocolProxy.h"
 
 QE_IMPLEMENT_SINGLETON (PresetManager)
 
+int gQOR_FX_WARNING_FLAG_SET = 0;
+
 PresetManager::PresetManager()
-  : presetImageStore (static_cast<size_t> (numSlots) * presetImageSize, 0),
+  : juce::FileBasedDocument (".syx", "*.syx", "Load Preset", "Save Preset"),
+    presetImageStore (static_cast<size_t> (numSlots) * presetImageSize, 0),
     presetImage2Store (static_cast<size_t> (numSlots) * presetImageSize2, 0),
     presetStates (numSlots, 0),
     editBuff ((size_t) presetImageSize, 0),
@@ -21,8 +31,19 @@ PresetManager::PresetManager()
     emptyBank ((size_t) bankImageSize, 0),
     emptyBank2 ((size_t) bankImageSize2, 0),
     effectImage ((size_t) effectImageSize, 0),
-    midiSendBuffer ((size_t) midiSendWords, 0)
+    midiSendBuffer ((size_t) midiSendWords, 0),
+    sources (std::make_unique<PresetSources> (*this)),
+    documents (std::make_unique<PresetDocuments> (*this)),
+    effects (std::make_unique<EffectPresets> (*this)),
+    store (std::make_unique<PresetStore> (*this)),
+    recall (std::make_unique<PresetRecall> (*this)),
+    events (std::make_unique<PresetEvents> (*this))
 {
+    setChangedFlag (false);
+    cancelButton = std::make_unique<juce::TextButton> ("Cancel");
+    cancelButton->setBounds (0, 10, 100, 24);
+    cancelButton->addListener (this);
+
     for (int slot = 0; slot < numSlots; ++slot)
     {
         presetImagePointers[(size_t) slot] = presetImageStore.data() + (size_t) slot * presetImageSize;
@@ -51,7 +72,13 @@ PresetManager::~PresetManager()
     if (auto* clients = QorFxMidiProtocolClients::getInstanceWithoutCreating())
         clients->removeQorFxMidiProtocolClient (this);
     detachFromUnit();
-    stopTimer (0);
+    for (int id : { progressTimer, retryRecallTimer, versionTimer, followTimer, openSavedTimer, sourceLoadTimer,
+                    smartStartupTimer })
+        stopTimer (id);
+    if (progressWindow != nullptr)
+        progressWindow->removeFromDesktop();
+    progressWindow.reset();
+    cancelButton.reset();
     clearSingletonInstance();
 }
 
@@ -206,6 +233,7 @@ void PresetManager::changeMidiCallback()
     // re-attached.
     detachFromUnit();
     attachToUnit();
+    events->protocolReplaced();
 }
 
 void PresetManager::attachToUnit()
@@ -241,16 +269,113 @@ void PresetManager::setFilter (QorFxFilter* filterToUse)
     filter = filterToUse;
     modelNumber = gQOR_FX_MODEL_NUM;
     sysexId = gQOR_FX_SYSEX_ID;
+
+    // Letting go of the filter at shutdown must not start the editor again.
+    if (filter != nullptr)
+        initialize();
 }
 
-bool PresetManager::recallPreset (int presetNumber, int recallType, int)
+void PresetManager::markUnchanged()
 {
-    if (presetNumber < 0)
-        return false;
+    setChangedState (false);
+    clearTables();
+}
 
-    lastRecalledNumber = presetNumber;
-    lastRecallType = recallType;
-    return true;
+void PresetManager::broadcastLoad()
+{
+    sendChange (presetHasChanged, true);
+}
+
+void PresetManager::startBoundedTimer (int timerId, int intervalMs, double boundMs)
+{
+    timerDeadlines[timerId] = Clock::get().getMillisecondsHiRes() + boundMs;
+    startTimer (timerId, intervalMs);
+}
+
+bool PresetManager::hasTimerWaitedTooLong (int timerId) const
+{
+    const auto found = timerDeadlines.find (timerId);
+    return found != timerDeadlines.end() && Clock::get().getMillisecondsHiRes() > found->second;
+}
+
+bool PresetManager::isUnitBusy (bool countUploads)
+{
+    if (protocol == nullptr)
+        return false;
+    return protocol->getCallbackLockOwner() != nullptr || (countUploads && protocol->isUploading());
+}
+
+void PresetManager::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    events->changeListenerCallback (source);
+}
+
+void PresetManager::timerCallback (int timerId)
+{
+    events->timerCallback (timerId);
+}
+
+void PresetManager::buttonClicked (juce::Button* button)
+{
+    store->buttonClicked (button);
+}
+
+// Sources ------------------------------------------------------------------------------------------------------------
+bool PresetManager::setSourceMode (int mode, bool browse) { return sources->setSourceMode (mode, browse); }
+void PresetManager::setSourceFromPath (const juce::String& path, int mode, int index)
+{
+    sources->setSourceFromPath (path, mode, index);
+}
+void PresetManager::loadAllPresets() { sources->loadAllPresets(); }
+int PresetManager::getNumPresets() { return sources->getNumPresets(); }
+QMDBObject* PresetManager::getAssetFromSourceMode (int n) { return sources->getAssetFromSourceMode (n); }
+QMDBObject::AssetInfo* PresetManager::getAssetInfoFromSourceMode (int n)
+{
+    auto* asset = sources->getAssetFromSourceMode (n);
+    return asset != nullptr ? asset->getAssetInfo() : nullptr;
+}
+juce::String PresetManager::getPresetNameFromIndex (int n, bool fromSource)
+{
+    return sources->getPresetNameFromIndex (n, fromSource);
+}
+juce::String PresetManager::getPresetNameFromCacheIndex (int n) { return sources->getPresetNameFromCacheIndex (n); }
+void PresetManager::setSourceUsingDatabase (AssetDB* db, int index) { sources->setSourceUsingDatabase (db, index); }
+juce::String PresetManager::getSourceDescription() { return sources->getSourceDescription(); }
+void PresetManager::initialize() { sources->initialize(); }
+
+// Images of the edit buffer and documents ----------------------------------------------------------------------------
+bool PresetManager::storePatch (int n, const juce::String& name, bool toSlot) { return documents->storePatch (n, name, toSlot); }
+void PresetManager::storeBufferToDatabase() { documents->storeBufferToDatabase(); }
+bool PresetManager::saveToSnapshots (int) { return documents->saveToSnapshots(); }
+bool PresetManager::showNewLocationDialog (int n) { return documents->showNewLocationDialog (n); }
+juce::String PresetManager::getDocumentTitle() { return documents->getDocumentTitle(); }
+juce::Result PresetManager::loadDocument (const juce::File& file) { return documents->loadDocument (file); }
+juce::Result PresetManager::saveDocument (const juce::File& file) { return documents->saveDocument (file); }
+juce::File PresetManager::getLastDocumentOpened() { return documents->getLastDocumentOpened(); }
+void PresetManager::setLastDocumentOpened (const juce::File& file) { documents->setLastDocumentOpened (file); }
+
+// Effect presets -----------------------------------------------------------------------------------------------------
+uint8_t* PresetManager::getSysexDataFromCurrentlySelectedEffect (const juce::String& name)
+{
+    return effects->getSysexDataFromCurrentlySelectedEffect (name);
+}
+void PresetManager::setCurrentlySelectedBlockToEffect (AssetDB* db, int index)
+{
+    effects->setCurrentlySelectedBlockToEffect (db, index);
+}
+
+// Stores and recalls -------------------------------------------------------------------------------------------------
+bool PresetManager::storePreset (int n, int type, int remote) { return store->storePreset (n, type, remote); }
+void PresetManager::sendBankToHardware (int bank) { store->sendBankToHardware (bank); }
+int PresetManager::recallPreset (int n, int type, int bank) { return recall->recallPreset (n, type, bank); }
+int PresetManager::loadPresetBufferIntoSoftwareEditBuffer (int n, int source)
+{
+    return recall->loadPresetBufferIntoSoftwareEditBuffer (n, source);
+}
+void PresetManager::editPreset (const uint8_t* image, int n) { recall->editPreset (image, n); }
+void PresetManager::editPresetUsingDatabase (AssetDB* db, int index, bool numbered)
+{
+    recall->editPresetUsingDatabase (db, index, numbered);
 }
 
 void PresetManager::setPresetIsBeingEdited (int presetNumber, bool editing, bool changed)

@@ -4,6 +4,11 @@
 // names and states, and the edited preset's number, name and change state. Every panel reads and changes the edited
 // preset here and hears of every change through one change broadcast.
 //
+// The work is split by topic into helpers that act on this object: PresetSources (which source is open, start-up),
+// PresetDocuments (images of the edit buffer, snapshots, the document interface), EffectPresets (the selected block
+// as an effect image and back), PresetStore (every kind of store, bank upload), PresetRecall (every kind of recall
+// and the load into the edit buffer) and PresetEvents (the unit's and the databases' messages, the timers).
+//
 // Threads: message thread only; the singleton may be looked up from any thread.
 
 #include "AssetManager/database/AssetDB.h"
@@ -15,17 +20,30 @@
 #include "unitmodel2/ProtocolProxy.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 #include <array>
+#include <map>
+#include <memory>
 #include <vector>
 
-class QorFxFilter;
+/** 1 while the asset list starts an edit (it sets and clears it); the source-change question is asked only then. */
+extern int gQOR_FX_WARNING_FLAG_SET;
 
-class PresetManager final : public juce::ChangeBroadcaster,
+class QorFxFilter;
+class PresetSources;
+class PresetDocuments;
+class EffectPresets;
+class PresetStore;
+class PresetRecall;
+class PresetEvents;
+
+class PresetManager final : public juce::FileBasedDocument,
                             public iResourceManager,
                             public iQorFxMidiProtocolClient,
                             public juce::ChangeListener,
-                            private juce::MultiTimer
+                            private juce::MultiTimer,
+                            public juce::Button::Listener
 {
 public:
     QE_DECLARE_SINGLETON (PresetManager)
@@ -40,7 +58,30 @@ public:
         csvFile = 4,
         newLocation = 5,
         databaseOnly = 6,
-        globalsUnlinked = 8
+        globalsUnlinked = 8,
+        failedImport = 7,     // an import that failed loads nothing
+        recallUnderWay = 9    // a recall that has not asked the unit
+    };
+
+    /** Where the image of a load into the edit buffer comes from. */
+    enum SourceTypes
+    {
+        fromUnit = 1,     // the image just received from the unit (the edit-buffer image of the model proxy)
+        fromImport = 10,  // the imported image in the disk staging buffer
+        fromSlot = 11,    // the slot image
+        fromSourceAsset = 14 // the source's asset, when it suits the model in use
+    };
+
+    /** The manager's timers. */
+    enum TimerIds
+    {
+        progressTimer = 1,     // closes the bank-upload window once its bar is full
+        retryRecallTimer = 2,  // repeats a recall put off by a busy unit
+        versionTimer = 3,      // asks the unit for its version
+        followTimer = 909,     // follows a preset change made on the unit
+        openSavedTimer = 999,  // opens a preset saved into a folder once the folder has loaded
+        sourceLoadTimer = 1000, // recalls the current preset once a new folder source has loaded
+        smartStartupTimer = 1001 // waits for the unit before asking its program number
     };
 
     /** The current source: 0 preset folder, 1 bank file, 2 the unit, 6 none. */
@@ -62,8 +103,83 @@ public:
     static constexpr int effectImageSize = 4725;  // the largest effect image
     static constexpr int midiSendWords = 2060;    // the first-generation send buffer, one message byte a word
 
+    // Bounds of the waits that depend on something outside the editor. A database that never finishes loading, a
+    // unit that stops answering or a preset dump that is lost must not keep a timer running for ever.
+    static constexpr double databaseWaitBoundMs = 30000.0; // a folder scan of a large library
+    static constexpr double followBoundMs = 10000.0;       // the unit sends a preset within a second or two
+    static constexpr double unitWaitBoundMs = 20000.0;     // the unit reads its cabinet names and global blocks
+
     PresetManager();
     ~PresetManager() override;
+
+    // Sources -------------------------------------------------------------------------------------------------------
+    /** Switches to the source of mode (0 folder, 1 bank file, 2 unit, 6 none); with browse the user picks the folder
+        or bank file first. True when a source was opened through the dialog (and for the unit); false otherwise. */
+    bool setSourceMode (int mode, bool browse = false);
+    /** Opens path as the source of mode, after the confirmation, and recalls preset index + 1. */
+    void setSourceFromPath (const juce::String& path, int mode, int index);
+    /** Resets the 384 slots and opens the source's database. */
+    void loadAllPresets();
+    /** 384 for the unit, 128 for a bank file, the item count of a folder. */
+    int getNumPresets();
+    QMDBObject* getAssetFromSourceMode (int presetNumber);
+    QMDBObject::AssetInfo* getAssetInfoFromSourceMode (int presetNumber);
+    juce::String getPresetNameFromIndex (int presetNumber, bool fromSource);
+    /** The unit bank cache's name of unit preset n; "(EMPTY)" when the cache holds no asset for it. */
+    juce::String getPresetNameFromCacheIndex (int presetNumber);
+    /** Makes db the source and opens its asset index (0-based). */
+    void setSourceUsingDatabase (AssetDB* db, int index);
+    /** The source button's text. */
+    juce::String getSourceDescription();
+    /** The start-up proper: default paths, then the remembered source (called by setFilter). */
+    void initialize();
+
+    // Images of the edit buffer -------------------------------------------------------------------------------------
+    /** Builds the image of the edit buffer for slot presetNumber (1-based) into the temporary image of the model in
+        use and, with toSlot, into the slot. */
+    bool storePatch (int presetNumber, const juce::String& name, bool toSlot);
+    void storeBufferToDatabase();
+    /** Stores the edit buffer and adds its image as a new file to the snapshot folder; the argument is not used.
+        False, with the user told why, when the file could not be written. */
+    bool saveToSnapshots (int);
+    bool showNewLocationDialog (int presetNumber);
+    void setPresetSavePath (const juce::String& path) { presetSavePath = path; }
+    void setPresetSaveName (const juce::String& name) { presetSaveName = name; }
+
+
+    // Effect presets ------------------------------------------------------------------------------------------------
+    /** The effect image of the grid's selected block (its valid length is getEffectImageSize()); an empty name means
+        the block's type name. Null without a selected effect block. */
+    uint8_t* getSysexDataFromCurrentlySelectedEffect (const juce::String& name);
+    /** The valid length of the last effect image built, 0 before the first. */
+    int getEffectImageSize() const noexcept { return effectImageLength; }
+    /** Puts the effect asset at index (any kind) of db into the grid's selected block. */
+    void setCurrentlySelectedBlockToEffect (AssetDB* db, int index);
+
+    // Stores, recalls, bank upload ----------------------------------------------------------------------------------
+    /** Stores the edited preset (presetNumber 1-based, -1 the current one) as type says; remote 0 or more lets a unit
+        source save its own edit buffer. False, with the user told why, when nothing was stored (busy unit, no
+        database, a cancelled dialog, a failed write). */
+    bool storePreset (int presetNumber, int type, int remote);
+    /** Recalls presetNumber (1-based, -1 the current one) of the kind given; bank 0 or more is added as bank x 128 to
+        the number asked of the unit. 1 when a request went to the unit, 0 when put off. */
+    int recallPreset (int presetNumber, int type, int bank);
+    /** The preset number that the last recall asked for (after -1 was replaced), -1 before the first. */
+    int getRequestedRecall() const noexcept { return lastRecalledNumber; }
+    int loadPresetBufferIntoSoftwareEditBuffer (int presetNumber, int source);
+    void editPreset (const uint8_t* image, int presetNumber);
+    void editPresetUsingDatabase (AssetDB* db, int index, bool numbered);
+    /** Sends the current source's database into unit bank (0 A, 1 B, anything else C). */
+    void sendBankToHardware (int bank);
+    void buttonClicked (juce::Button* button) override;
+    juce::AlertWindow* getProgressWindow() const noexcept { return progressWindow.get(); }
+
+    // Document interface --------------------------------------------------------------------------------------------
+    juce::String getDocumentTitle() override;
+    juce::Result loadDocument (const juce::File& file) override;
+    juce::Result saveDocument (const juce::File& file) override;
+    juce::File getLastDocumentOpened() override;
+    void setLastDocumentOpened (const juce::File& file) override;
 
     juce::String getName() const override { return "PresetManager"; }
 
@@ -169,11 +285,6 @@ public:
 
     // Source and hand-overs -----------------------------------------------------------------------------------------
     int getSourceMode() const noexcept { return sourceMode; }
-    void setSourceMode (int mode) noexcept
-    {
-        sourceMode = mode;
-        previousSourceMode = mode;
-    }
 
     /** Hands over the central state object (not owned) and copies the model number and SysEx id in use. */
     void setFilter (QorFxFilter* filterToUse);
@@ -186,8 +297,10 @@ public:
         listen to both. */
     void changeMidiCallback() override;
 
-    /** Change messages of the unit's protocol and of the transfer host. */
-    void changeListenerCallback (juce::ChangeBroadcaster*) override {}
+    /** Change messages of the current database, of the unit's protocol and of the transfer host. */
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    /** The manager's timers (TimerIds). */
+    void timerCallback (int timerId) override;
 
     /** The smart start-up keys are written when the manager goes. */
     static constexpr const char* smartStartupKey = "QESmartStartup";
@@ -198,11 +311,6 @@ public:
     /** The transfer host listened to (not owned; replaced with the protocol). */
     iQorFxMidiProtocolHost* getTransferHost() const noexcept { return transferHost; }
     iQorFxMidiProtocol* getProtocol() const noexcept { return protocol; }
-
-    /** Recalls preset number (1-based) of the kind given; returns false while nothing can be recalled. The recall
-        itself comes with the preset sources; until then a recall only records what was asked for. */
-    bool recallPreset (int presetNumber, int recallType, int target);
-    int getRequestedRecall() const noexcept { return lastRecalledNumber; }
 
     const juce::String& getAmpName (int amp) const noexcept { return amp == 2 ? ampName2 : ampName; }
 
@@ -233,9 +341,36 @@ public:
     int retryRecallType = unit2;
     juce::String presetFolderPath, presetFilePath, bankFilePath, cacheFolderPath, loadedAssetPath;
 
-private:
-    void timerCallback (int) override {}
+    /** The common step of every change of the edit state: marks the edited asset and sets the changed flag. */
     void setChangedState (bool changed);
+    /** Marks the preset unchanged and clears the effect and global tables; nothing is broadcast. */
+    void markUnchanged();
+    /** The change broadcast of a load: marks stay, the tables are cleared when unchanged, announced as a load. */
+    void broadcastLoad();
+    int getPreviousSourceMode() const noexcept { return previousSourceMode; }
+    bool isPresetChangedFlagSet() const noexcept { return presetHasChanged; }
+    void setPresetWasLoaded (bool loaded) noexcept { presetWasLoaded = loaded; }
+    void setPresetNameOnly (const juce::String& name) { presetName = name; }
+
+    /** Starts a timer with a bound: the wait gives up once boundMs have passed on the clock. */
+    void startBoundedTimer (int timerId, int intervalMs, double boundMs);
+    /** True when the bounded wait of the timer has passed its bound. */
+    bool hasTimerWaitedTooLong (int timerId) const;
+    bool isTimerOn (int timerId) const { return isTimerRunning (timerId); }
+    void startTimerWithId (int timerId, int intervalMs) { startTimer (timerId, intervalMs); }
+    void stopTimerWithId (int timerId) { stopTimer (timerId); }
+
+    /** The unit is busy for a store: a transfer holds the protocol's lock (or, with uploads counted, one runs). */
+    bool isUnitBusy (bool countUploads);
+
+private:
+    friend class PresetSources;
+    friend class PresetDocuments;
+    friend class EffectPresets;
+    friend class PresetStore;
+    friend class PresetRecall;
+    friend class PresetEvents;
+
     void clearTables() noexcept;
     void attachToUnit();
     void detachFromUnit();
@@ -253,7 +388,13 @@ private:
     juce::String ampName, ampName2;
     int sourceMode = noSource;
     int previousSourceMode = noSource;
+    int effectImageLength = 0;
     int lastRecalledNumber = -1;
+    std::map<int, double> timerDeadlines; // bounded timers: the clock time at which each gives up
+    std::unique_ptr<juce::AlertWindow> progressWindow;
+    std::unique_ptr<juce::TextButton> cancelButton;
+    double* progressValue = nullptr;
+
 
     QorFxFilter* filter = nullptr;
     iQorFxMidiProtocol* protocol = nullptr;
@@ -274,6 +415,14 @@ private:
     std::vector<int32_t> midiSendBuffer;
     const uint8_t* presetBuffer = nullptr;
     AssetDB::Ptr currentDatabase;
+
+    // The helpers that do the work, made last and gone first.
+    std::unique_ptr<PresetSources> sources;
+    std::unique_ptr<PresetDocuments> documents;
+    std::unique_ptr<EffectPresets> effects;
+    std::unique_ptr<PresetStore> store;
+    std::unique_ptr<PresetRecall> recall;
+    std::unique_ptr<PresetEvents> events;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

@@ -4,13 +4,22 @@
 
 #include "grid/GridComponent.h"
 #include "GridTestSupport.h"
+#include "core/QorFxComponent.h"
 #include "core/QorFxMessage.h"
+#include "core/SettingsKeys.h"
+#include "core/StandaloneFilterWindow.h"
+#include "core/fixtures/ModelFixtures.h"
+#include "framework/LoopbackMidiPortBackend.h"
+#include "grid/BlockComponentGrid.h"
+#include "midi/MidiManager.h"
 #include "grid/GridFilterGraph.h"
 #include "grid/IOBlockMenu.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SettingsOncePerProcess.h"
+#include "support/VirtualUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -403,4 +412,52 @@ TEST_F (GridComponentTest, PaintsBothModesWithTheShippedSkin)
     EXPECT_EQ (panel->effectsDisplayUpButtonCollapsed->getY(),
                panel->effectsDisplayDownButtonCollapsed->getY() + panel->effectsDisplayUpButtonCollapsed->getHeight()
                    - 4);
+}
+
+TEST (GridComponentOnTheUnit, APasteIntoACellSendsTheEditedPresetToTheUnitHalfASecondLater)
+{
+    bindSettingsOncePerProcess();
+    ModelFixtures::Folder models; // the shipped configuration offers two instances of most types
+    models.writeConfig ("Tavo", juce::File (QE_SOURCE_DIR).getChildFile ("resources/Configs/Tavo/default.qorml")
+                                    .loadFileAsString());
+    models.writeProfile ("Tavo", "default.profile", ModelFixtures::makeSecondGenProfile()->toString());
+    LoopbackMidiPortBackend ports;
+    VirtualUnit unit (ports.addDevice ("QOR-FX TAVO MIDI 1"));
+    unit.setVersion (3, 4, 3);
+    const auto savedModel = gQOR_FX_MODEL_NUM;
+    gQOR_FX_MODEL_NUM = 3;
+    auto* midi = MidiManager::getInstance();
+    midi->pollingEnabled = false;
+    {
+        juce::PropertySet settings;
+        StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+        auto* panel = dynamic_cast<GridComponent*> (window.getEditor()->getGridEditor());
+        ASSERT_NE (panel, nullptr);
+        MessageLoop::runFor (50); // the protocol follows the auto-connected ports on the message thread
+        auto* graph = panel->graph;
+        ASSERT_NE (graph->getFilterListFilterByUID (112), nullptr) << "the shipped configuration offers DELAY 1";
+
+        const auto first = graph->getFilterBlockIDByIndex (0), second = graph->getFilterBlockIDByIndex (1);
+        graph->setFilterBlock (first, *graph->getFilterListFilterByUID (112), false, false);
+        graph->setCurrentlySelectedBlockID ((int) first, false);
+        MessageLoop::runFor (50);
+        panel->blockGrid->copySelectedEffect (false);
+        graph->setCurrentlySelectedBlockID ((int) second, false);
+        MessageLoop::runFor (50);
+
+        // The preset travels as 34 messages: a start, 32 data messages of 202 bytes and an end.
+        const auto presetDataSent = [&unit]
+        {
+            const auto requests = unit.getRequests();
+            return std::count_if (requests.begin(), requests.end(), [] (const auto& r) { return r.size() == 202; });
+        };
+        unit.clearRequests();
+        panel->blockGrid->pasteToSelectedBlock();
+        EXPECT_EQ (graph->getFilterBlockByID (second)->filterId, 113u) << "the free DELAY 2 takes the settings";
+        EXPECT_EQ (presetDataSent(), 0) << "stored at once";
+        EXPECT_TRUE (MessageLoop::runUntil ([&] { return presetDataSent() >= 32; }, 5000))
+            << "the edited preset did not reach the unit";
+    }
+    midi->pollingEnabled = true;
+    gQOR_FX_MODEL_NUM = savedModel;
 }

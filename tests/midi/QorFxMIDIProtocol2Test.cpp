@@ -845,3 +845,48 @@ TEST_F (ProtocolFixture, AnAmplifierValueTheUnitDidNotTakeIsSentAgain)
     MessageLoop::runFor (3 * gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
     EXPECT_EQ (unit.getNumRequests(), 2);
 }
+
+//======================================================================================================================
+// What the virtual unit does beyond answering
+
+TEST_F (DumpFixture, TheUnitStoresItsEditBufferSelectsProgramsAndRecordsBypassModes)
+{
+    // A program change makes the stored preset the edit buffer; SAVE_PATCH stores the edit buffer elsewhere.
+    protocol->changeProgram (6); // preset 5, counted from 0
+    protocol->savePatchRemote (200);
+    ASSERT_TRUE (waitForType (100));
+    EXPECT_EQ (unit.getProgramNumber(), 5);
+    auto stored = unit.getPresetImage (200);
+    ASSERT_EQ (stored.size(), image.size());
+    AssetUtilities::getInstance()->setAssetNumberInSysex (5, stored, false);
+    EXPECT_EQ (stored, image);
+
+    settle();
+    protocol->setBypassMode (1);
+    protocol->setBypassMode (0);
+    ASSERT_TRUE (waitForRequests (2));
+    backend.waitUntilDelivered();
+    EXPECT_EQ (unit.getBypassModes(), (std::vector<int> { 1, 0 }));
+}
+
+TEST_F (DumpFixture, TheSystemBankAlwaysAnswers)
+{
+    protocol->getBank (3);
+    ASSERT_TRUE (waitForType (258, 20000)); // the end of the system bank
+    EXPECT_EQ (protocol->getMessageError(), ok);
+    const juce::ScopedLock sl (getDumpBufferLock());
+    EXPECT_EQ (AssetUtilities::getInstance()->getAssetNameFromSysex (
+                   std::span<const uint8_t> (gBankBuff2[127], (size_t) gPresetImageBytes2))
+                   .trimEnd(),
+               "System 128");
+}
+
+TEST_F (DumpFixture, AProgramChangeMadeOnTheUnitIsAnnouncedAsNotTheEditors)
+{
+    unit.changePresetOnUnit (5);
+    ASSERT_TRUE (waitForType (patchNumber));
+    EXPECT_EQ (protocol->programNumber.load(), 5);
+    EXPECT_FALSE (protocol->programChangeFromEditor.load());
+    EXPECT_FALSE (protocol->programQueryFromEditor.load());
+    EXPECT_EQ (unit.getPresetImage (-1), image);
+}

@@ -126,6 +126,31 @@ void VirtualUnit::setProgramNumber (int preset)
     programNumber = preset;
 }
 
+int VirtualUnit::getProgramNumber() const
+{
+    const juce::ScopedLock sl (lock);
+    return programNumber;
+}
+
+void VirtualUnit::changePresetOnUnit (int preset)
+{
+    std::vector<uint8_t> announcement;
+    {
+        const juce::ScopedLock sl (lock);
+        programNumber = preset;
+        if (auto found = presets.find (preset); found != presets.end())
+            presets[-1] = found->second;
+        announcement = frame (patchNumber, { (uint8_t) (preset / 128), (uint8_t) (preset % 128) });
+    }
+    device.send (announcement);
+}
+
+std::vector<int> VirtualUnit::getBypassModes() const
+{
+    const juce::ScopedLock sl (lock);
+    return bypassModes;
+}
+
 void VirtualUnit::describeParameter (int effect, int param, int top, std::function<juce::String (int)> text)
 {
     const juce::ScopedLock sl (lock);
@@ -308,9 +333,22 @@ void VirtualUnit::messageReceived (const juce::MidiMessage& message)
     if (! message.isSysEx())
     {
         requests.push_back (request);
+        handleChannelMessage (request);
         return; // controllers and program changes need no answer
     }
     handleRequest (request);
+}
+
+void VirtualUnit::handleChannelMessage (const std::vector<uint8_t>& message)
+{
+    if (message.size() == 3 && (message[0] & 0xF0) == 0xB0 && message[1] == 0)
+        bankSelect = juce::jlimit (0, 2, (int) message[2]);
+    else if (message.size() == 2 && (message[0] & 0xF0) == 0xC0)
+    {
+        programNumber = bankSelect * 128 + message[1];
+        if (auto found = presets.find (programNumber); found != presets.end())
+            presets[-1] = found->second;
+    }
 }
 
 void VirtualUnit::handleRequest (const std::vector<uint8_t>& request)
@@ -414,6 +452,10 @@ void VirtualUnit::handleRequest (const std::vector<uint8_t>& request)
             std::vector<std::vector<uint8_t>> all;
             for (int slot = 0; slot < 128; ++slot)
             {
+                // The system bank always exists; a slot nobody set holds an empty preset.
+                if (p[0] == 3 && presets.count (3 * 128 + slot) == 0)
+                    presets[3 * 128 + slot] = AssetUtilities::getInstance()->createEmptyAsset (
+                        SysexTypes::PRESET2, 3 * 128 + slot, "System " + juce::String (slot + 1));
                 auto run = presetRun (p[0] * 128 + slot);
                 all.insert (all.end(), run.begin(), run.end());
             }
@@ -508,12 +550,30 @@ void VirtualUnit::handleRequest (const std::vector<uint8_t>& request)
             replyStatus (function, ok);
             return;
 
+        case savePatch:
+            if (! expect (2))
+                return;
+        {
+            const auto edit = presets.find (-1);
+            const bool hasEdit = edit != presets.end();
+            if (hasEdit)
+                presets[p[0] * 128 + p[1]] = edit->second;
+            replyStatus (function, hasEdit ? ok : invalidPatchNumber);
+            return;
+        }
+
+        case setBypass:
+            if (expect (1))
+            {
+                bypassModes.push_back (p[0]);
+                replyStatus (function, ok);
+            }
+            return;
+
         case connectEffect:
         case setName:
         case paramSetXY:
         case globalPatch:
-        case savePatch:
-        case setBypass:
         case looperState:
         case queryName:
         case inactive:

@@ -3,7 +3,8 @@
 // A second-generation unit on the far end of a loopback device. It reads the editor's packets, answers the requests
 // of the second-generation protocol (version, parameters, modifiers, preset, bank and cabinet dumps and uploads,
 // names, program number, CPU load, global blocks, status replies to commands) and sends tuner and tempo messages
-// when told. Presets and cabinets are held as images made and checked by the project's own codecs. It can drop,
+// when told. SAVE_PATCH stores its edit buffer at the location asked for; program changes select a stored preset
+// into the edit buffer; bank 3, the system bank, always answers (with empty presets where none were set). Presets and cabinets are held as images made and checked by the project's own codecs. It can drop,
 // hold back, corrupt, cut short or refuse a reply, answers nothing after its step limit, and reports an unexpected
 // request as a test failure with its bytes in hex. It never sleeps: held replies wait for releaseHeldReplies().
 // Requests arrive on the editor's sending threads; every member is safe to call from the test thread meanwhile.
@@ -51,6 +52,12 @@ public:
     void setParameter (int effect, int param, int value);
     int getParameter (int effect, int param) const;
     void setProgramNumber (int preset);
+    int getProgramNumber() const;
+    /** The unit changes preset by itself, as from its front panel: preset (0 .. 383) becomes its program and its
+        edit buffer, and it announces the program number as it does after any change. */
+    void changePresetOnUnit (int preset);
+    /** Every bypass mode the editor set, in order. */
+    std::vector<int> getBypassModes() const;
     /** What the unit answers about a global slot; a pair never set answers "in use" for odd slots. */
     void setGlobalBlockUsed (int effect, int slot, bool used);
 
@@ -132,6 +139,9 @@ private:
     std::vector<std::pair<int, int>> rejectedParameters;
     std::vector<int> placedEffects;
     int programNumber = 0;
+    int bankSelect = 0; // the last controller 0 value, the bank of the next program change
+    std::vector<int> bypassModes;
+    void handleChannelMessage (const std::vector<uint8_t>& message);
     std::vector<std::vector<uint8_t>> requests;
     Upload presetUpload, cabUpload;
 

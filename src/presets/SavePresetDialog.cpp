@@ -1,0 +1,390 @@
+#include "SavePresetDialog.h"
+
+#include "AssetManager/database/AssetDB.h"
+#include "AssetManager/database/AssetManager.h"
+#include "AssetManager/database/AssetUtilities.h"
+#include "core/SettingsKeys.h"
+#include "core/SettingsManager.h"
+#include "framework/DialogService.h"
+#include "presets/PresetManager.h"
+
+namespace
+{
+constexpr int unitLocations = 384;
+constexpr int bankLocations = 128;
+
+juce::String trimmedName (const juce::String& name)
+{
+    return name.trimEnd();
+}
+} // namespace
+
+juce::String SavePresetDialog::getNameCharacters()
+{
+    return " 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz~!@#$%^&*()_+-=`{}|[]\\\";:<>?./',";
+}
+
+juce::String SavePresetDialog::getFileNameCharacters()
+{
+    return " 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz~!@#$%^&()_+-=`{}[]\";<>.',";
+}
+
+SavePresetDialog::SavePresetDialog (PresetManager& manager, int mode)
+  : presetManager (manager),
+    sourceMode (mode)
+{
+    setName ("SavePresetDialog");
+    database = presetManager.getCurrentlyLoadedDatabase();
+    folderForm = database != nullptr && database->editMode == AssetDB::DIRECTORY;
+
+    const auto current = presetManager.getCurrentPresetIndex();
+    initialName = trimmedName (presetManager.getPresetName());
+    if (database != nullptr)
+        if (auto* info = database->getAssetInfo (current - 1, AssetTypes::PRESET))
+        {
+            initialFileName = info->fileName;
+            savePath = info->path;
+        }
+
+    messageLabel.setFont (juce::Font (13.0f));
+    addAndMakeVisible (messageLabel);
+    addAndMakeVisible (numberLabel);
+    addAndMakeVisible (nameLabel);
+
+    if (! folderForm)
+    {
+        numberBox.setEditableText (true);
+        numberBox.onShowPopup = [this] { showLocationMenu(); };
+        for (int k = 1; k <= unitLocations; ++k)
+        {
+            const auto& names = presetManager.getPresetNames();
+            numberBox.addItem (formatNumber (k - 1) + " (" + names[k - 1] + ")", k);
+        }
+        numberBox.setText (formatNumber (current - 1) + " (" + initialName + ")", juce::dontSendNotification);
+        numberBox.addListener (this);
+        addAndMakeVisible (numberBox);
+        presetManager.targetPresetNumber = current;
+
+        gQOR_FX_SAVE_PRESET_REMOTELY = 1;
+        gQOR_FX_SAVE_PRESET_LOCALLY = 0;
+        if (sourceMode == PresetManager::bankFileSource)
+        {
+            gQOR_FX_SAVE_PRESET_REMOTELY = 0;
+            gQOR_FX_SAVE_PRESET_LOCALLY = 1;
+            unitToggle.setToggleState (false, juce::dontSendNotification);
+            bankFileToggle.setToggleState (true, juce::dontSendNotification);
+            for (auto* toggle : { &bankFileToggle, &unitToggle })
+            {
+                toggle->addListener (this);
+                addAndMakeVisible (toggle);
+            }
+        }
+    }
+    else
+    {
+        fileEditor.setMultiLine (false);
+        fileEditor.setInputRestrictions (maxFileNameLength, getFileNameCharacters());
+        fileEditor.setText (initialFileName, false);
+        fileEditor.addListener (this);
+        addAndMakeVisible (fileEditor);
+        if (savePath.isEmpty())
+            savePath = juce::File::addTrailingSeparator (database->dbPath) + initialFileName;
+        for (auto* button : { static_cast<juce::Button*> (&linkToggle), static_cast<juce::Button*> (&resetButton),
+                              static_cast<juce::Button*> (&browseButton) })
+        {
+            button->addListener (this);
+            addAndMakeVisible (button);
+        }
+        gQOR_FX_SAVE_PRESET_REMOTELY = 0;
+        gQOR_FX_SAVE_PRESET_LOCALLY = 1;
+        numberLabel.setText ("Preset File:", juce::dontSendNotification);
+    }
+
+    nameEditor.setMultiLine (false);
+    nameEditor.setInputRestrictions (maxNameLength, getNameCharacters());
+    nameEditor.setText (initialName, false);
+    nameEditor.addListener (this);
+    addAndMakeVisible (nameEditor);
+
+    saveButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
+    cancelButton.addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));
+    for (auto* button : { &saveButton, &cancelButton })
+    {
+        button->addListener (this);
+        addAndMakeVisible (button);
+    }
+
+    openAfterToggle.setToggleState (gQOR_FX_OPEN_AFTER_SAVE_TO_NEW_LOCATION != 0, juce::dontSendNotification);
+    openAfterToggle.addListener (this);
+    addAndMakeVisible (openAfterToggle);
+    if (gQOR_FX_MODEL_NUM == 3)
+    {
+        unlinkToggle.setToggleState (gQOR_FX_SAVE_PRESET_UNLINKED != 0, juce::dontSendNotification);
+        unlinkToggle.addListener (this);
+        addAndMakeVisible (unlinkToggle);
+    }
+
+    setSize (360, presetManager.editorMode() ? 300 : 240);
+    nameEditor.setWantsKeyboardFocus (true);
+    if (isShowing())
+        nameEditor.grabKeyboardFocus();
+
+    if (folderForm)
+        linkToggle.setToggleState (true, juce::sendNotificationSync);
+}
+
+SavePresetDialog::~SavePresetDialog()
+{
+    nameEditor.removeListener (this);
+    fileEditor.removeListener (this);
+    numberBox.removeListener (this);
+}
+
+void SavePresetDialog::resized()
+{
+    const auto w = getWidth(), h = getHeight();
+    numberLabel.setBounds (8, 40, 100, 24);
+    nameLabel.setBounds (8, 80, 100, 24);
+    nameEditor.setBounds (106, 80, 200, 24);
+    saveButton.setBounds (w - 200, h - 40, 80, 24);
+    cancelButton.setBounds (w - 100, h - 40, 80, 24);
+    numberBox.setBounds (106, 40, 200, 24);
+    fileEditor.setBounds (106, 40, 160, 24);
+    browseButton.setBounds (266, 40, 80, 24);
+    linkToggle.setBounds (8, 120, 300, 24);
+    resetButton.setBounds (266, 120, 80, 24);
+    bankFileToggle.setBounds (8, 120, 300, 24);
+    unitToggle.setBounds (8, 150, 300, 24);
+    openAfterToggle.setBounds (8, 180, 300, 24);
+    unlinkToggle.setBounds (8, 210, 300, 24);
+    messageLabel.setBounds (8, h - 80, w - 20, 80);
+}
+
+int SavePresetDialog::getNumberOfLocations() const
+{
+    if (database == nullptr || database->editMode == AssetDB::UNIT_BANK_CACHE)
+        return unitLocations;
+    if (database->editMode == AssetDB::BANK_FILE)
+        return bankLocations;
+
+    int presets = 0;
+    for (int i = 0; i < database->getNumItems(); ++i)
+        if (auto* info = database->getAssetInfo (i, AssetTypes::ANY);
+            info != nullptr && info->assetType == AssetTypes::PRESET)
+            ++presets;
+    return presets;
+}
+
+juce::String SavePresetDialog::formatNumber (int zeroBasedNumber) const
+{
+    PresetNumbering numbering;
+    if (database != nullptr)
+        numbering = { database->editMode, database->bankNumber };
+    return AssetUtilities::getInstance()->formatPresetNumber (zeroBasedNumber, false, true,
+                                                              database != nullptr ? &numbering : nullptr);
+}
+
+juce::File SavePresetDialog::saveFolder() const
+{
+    if (savePath.isNotEmpty())
+        return juce::File (savePath).getParentDirectory();
+    return database != nullptr ? juce::File (database->dbPath) : juce::File();
+}
+
+int SavePresetDialog::finish (bool save)
+{
+    if (folderForm)
+    {
+        presetManager.targetPresetNumber = unitLocations;
+        presetManager.presetSavePath = saveFolder().getChildFile (fileEditor.getText()).getFullPathName();
+    }
+    presetManager.presetSaveName = nameEditor.getText();
+
+    if (save && ! folderForm && ! isValidTarget (presetManager.targetPresetNumber))
+    {
+        messageLabel.setText (outOfRangeText, juce::dontSendNotification);
+        return -1;
+    }
+
+    const auto result = save ? 1 : 0;
+    if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
+        window->exitModalState (result);
+    return result;
+}
+
+void SavePresetDialog::buttonClicked (juce::Button* button)
+{
+    if (button == &bankFileToggle)
+        gQOR_FX_SAVE_PRESET_LOCALLY = button->getToggleState() ? 1 : 0;
+    else if (button == &unitToggle)
+        gQOR_FX_SAVE_PRESET_REMOTELY = button->getToggleState() ? 1 : 0;
+    else if (button == &openAfterToggle)
+        gQOR_FX_OPEN_AFTER_SAVE_TO_NEW_LOCATION = button->getToggleState() ? 1 : 0;
+    else if (button == &unlinkToggle)
+        gQOR_FX_SAVE_PRESET_UNLINKED = button->getToggleState() ? 1 : 0;
+    else if (button == &resetButton)
+    {
+        linkToggle.setToggleState (false, juce::dontSendNotification);
+        fileEditor.setText (initialFileName, true);
+        nameEditor.setText (initialName, true);
+    }
+    else if (button == &linkToggle)
+        textEditorTextChanged (*lastEdited);
+    else if (button == &browseButton)
+        browse();
+    else if (button == &saveButton || button == &cancelButton)
+        finish (button == &saveButton);
+}
+
+void SavePresetDialog::browse()
+{
+    DialogService::FileRequest request;
+    request.title = "Select Preset File...";
+    request.initialLocation =
+        saveFolder().getNonexistentChildFile (juce::File::createLegalFileName (nameEditor.getText()), ".syx", true);
+    request.patterns = "*.syx";
+    request.browserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                           | juce::FileBrowserComponent::warnAboutOverwriting;
+    if (auto* settings = SettingsManager::getInstanceWithoutCreating())
+        request.extraRoots = settings->mruPresetFiles;
+    request.workspaceFolder = juce::String::fromUTF8 (gQOR_FX_DEFAULT_WORKSPACE_FOLDER);
+
+    const auto chosen = DialogService::get().chooseFile (request);
+    if (! chosen.wasChosen())
+        return;
+
+    // The file is made only when the preset is stored: a cancelled dialog leaves nothing behind.
+    savePath = chosen.file.getFullPathName();
+    fileEditor.setText (chosen.file.getFileName(), true);
+}
+
+void SavePresetDialog::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box != &numberBox)
+        return;
+
+    messageLabel.setText ({}, juce::dontSendNotification);
+    if (const auto id = numberBox.getSelectedId(); id != 0)
+    {
+        presetManager.targetPresetNumber = id;
+        return;
+    }
+
+    auto number = presetManager.getCurrentPresetIndex();
+    if (database != nullptr && database->editMode == AssetDB::UNIT_BANK_CACHE)
+    {
+        const auto digits = numberBox.getText().substring (0, 3);
+        const auto trailing = digits.getLastCharacter();
+        if (trailing < '0' || trailing > '9')
+            number = 0; // no number typed
+        else
+            number = digits.getTrailingIntValue() + (gQOR_FX_DISPLAY_OFFSET == 0 ? 1 : 0);
+    }
+
+    if (! isValidTarget (number))
+    {
+        presetManager.targetPresetNumber = 0;
+        messageLabel.setText (outOfRangeText, juce::dontSendNotification);
+        return;
+    }
+    numberBox.setSelectedId (number, juce::dontSendNotification);
+    presetManager.targetPresetNumber = number;
+}
+
+void SavePresetDialog::textEditorTextChanged (juce::TextEditor& editor)
+{
+    if (linkToggle.getToggleState())
+        linkNames (editor);
+}
+
+void SavePresetDialog::linkNames (juce::TextEditor& edited)
+{
+    if (&edited == &nameEditor)
+    {
+        auto fileName = juce::File::createLegalFileName (nameEditor.getText()) + ".syx";
+        if (! freeNameChosen)
+        {
+            fileName =
+                saveFolder()
+                    .getNonexistentChildFile (juce::File::createLegalFileName (nameEditor.getText()), ".syx", true)
+                    .getFileName();
+            freeNameChosen = true;
+        }
+        fileEditor.setText (fileName, false);
+        lastEdited = &nameEditor;
+    }
+    else if (&edited == &fileEditor)
+    {
+        const auto fileName = fileEditor.getText();
+        nameEditor.setText (fileName.containsChar ('.') ? fileName.upToLastOccurrenceOf (".", false, false) : fileName,
+                            false);
+        lastEdited = &fileEditor;
+    }
+    savePath = saveFolder().getChildFile (fileEditor.getText()).getFullPathName();
+}
+
+void SavePresetDialog::textEditorReturnKeyPressed (juce::TextEditor&)
+{
+    finish (true);
+}
+
+void SavePresetDialog::textEditorEscapeKeyPressed (juce::TextEditor&)
+{
+    finish (false);
+}
+
+juce::PopupMenu SavePresetDialog::buildLocationMenu()
+{
+    juce::PopupMenu menu;
+    const auto textColour = findColour (juce::PopupMenu::textColourId);
+
+    const auto addAsset = [&] (juce::PopupMenu& target, int id, const QMDBObject::AssetInfo* info)
+    {
+        juce::PopupMenu::Item item;
+        item.itemID = id;
+        item.text = formatNumber (id - 1) + " : " + (info != nullptr ? info->assetName.trimEnd() : "(unsyncd)");
+        item.colour = textColour.withMultipliedAlpha (info != nullptr && info->isSyncd ? 1.0f : 0.5f);
+        target.addItem (item);
+    };
+
+    if (sourceMode == PresetManager::bankFileSource && database != nullptr)
+    {
+        for (int i = 0; i < bankLocations; ++i)
+            addAsset (menu, i + 1, database->getAssetInfo (i, AssetTypes::ANY));
+    }
+    else if (sourceMode == PresetManager::unitSource)
+    {
+        auto* assets = AssetManager::getInstanceWithoutCreating();
+        for (int bank = 0; bank < 3; ++bank)
+        {
+            juce::PopupMenu sub;
+            for (int slot = 0; slot < bankLocations; ++slot)
+            {
+                const auto preset = bank * bankLocations + slot;
+                auto* asset = assets != nullptr ? assets->getQorFxPreset (preset) : nullptr;
+                addAsset (sub, preset + 1, asset != nullptr ? asset->getAssetInfo() : nullptr);
+            }
+            menu.addSubMenu ("BANK " + juce::String::charToString ((juce::juce_wchar) ('A' + bank)), sub);
+        }
+        menu.addSeparator();
+    }
+    else if (sourceMode == PresetManager::presetFolderSource && database != nullptr)
+    {
+        for (int n = 0;; ++n)
+        {
+            auto* info = database->getAssetInfo (n, AssetTypes::PRESET);
+            if (info == nullptr)
+                break;
+            addAsset (menu, n + 1, info);
+        }
+    }
+    return menu;
+}
+
+void SavePresetDialog::showLocationMenu()
+{
+    const auto chosen = DialogService::get().showPopupMenu (
+        buildLocationMenu(), juce::PopupMenu::Options().withTargetComponent (&numberBox));
+    if (chosen > 0)
+        numberBox.setSelectedId (chosen, juce::sendNotificationSync);
+}

@@ -1,0 +1,268 @@
+#include "PresetTestSupport.h"
+
+#include "core/QorFxFilter.h"
+#include "framework/LoopbackMidiPortBackend.h"
+#include "midi/Protocol2Buffers.h"
+#include "midi/QorFxMIDIProtocol2.h"
+#include "midi/QorFxMidiProtocolHost.h"
+#include "support/VirtualUnit.h"
+#include "unitmodel2/Protocol2Effects.h"
+
+namespace
+{
+std::vector<uint8_t> presetImage2 (int number, const juce::String& name)
+{
+    return AssetUtilities::getInstance()->createEmptyAsset (SysexTypes::PRESET2, number, name);
+}
+
+void putReceivedDump (const std::vector<uint8_t>& image)
+{
+    const juce::ScopedLock sl (getDumpBufferLock());
+    std::copy (image.begin(), image.end(), gPatchBuff2);
+}
+
+/** The manager with a filter (the editor's mode) and the second-generation model, talking to a RecordingUnit. */
+struct PresetEventsFixture : PresetFixture
+{
+    std::unique_ptr<QorFxFilter> filter;
+
+    void SetUp() override
+    {
+        PresetFixture::SetUp();
+        filter = std::make_unique<QorFxFilter>();
+        gQOR_FX_MODEL_NUM = 3;
+        PROTOCOL2::initEffects();
+        manager->setFilter (filter.get());
+        manager->setProtocol (&unit);
+    }
+
+    void TearDown() override
+    {
+        manager->setFilter (nullptr);
+        PresetFixture::TearDown();
+        filter.reset();
+    }
+};
+} // namespace
+
+TEST_F (PresetEventsFixture, AReceivedPresetIsLoadedWhenTheEditorWaitsForIt)
+{
+    putReceivedDump (presetImage2 (4, "From Unit"));
+    manager->setCurrentPresetIndex (5);
+    unit.announce (121);
+    EXPECT_NE (manager->getPresetNames()[4].trimEnd(), "From Unit") << "a dump nobody asked for is not loaded";
+
+    manager->awaitingUnit = true;
+    unit.announce (121);
+    EXPECT_EQ (manager->getPresetNames()[4].trimEnd(), "From Unit");
+    EXPECT_FALSE (manager->awaitingUnit);
+    EXPECT_EQ (std::vector<uint8_t> (manager->getEditBuff2(), manager->getEditBuff2() + 6487),
+               presetImage2 (4, "From Unit"));
+}
+
+TEST_F (PresetEventsFixture, AFailedDumpIsAskedForOnceMore)
+{
+    manager->unitIdentified = true;
+    manager->setCurrentPresetIndex (9);
+    gQOR_FX_DUMP_RETRY_COUNT = 0;
+
+    manager->awaitingUnit = true;
+    unit.announce (121, 5);
+    EXPECT_EQ (unit.recalls, std::vector<int> { 9 }) << "asked again for the stored preset";
+    EXPECT_TRUE (manager->dumpRetryPending);
+
+    manager->awaitingUnit = true;
+    unit.announce (121, 5);
+    EXPECT_EQ (unit.recalls, std::vector<int> { 9 }) << "a second failure is not repeated";
+
+    putReceivedDump (presetImage2 (8, "Good"));
+    manager->awaitingUnit = true;
+    unit.announce (121, 0);
+    EXPECT_FALSE (manager->dumpRetryPending) << "a good dump ends the retry";
+}
+
+TEST_F (PresetEventsFixture, AVersionReplyIdentifiesTheUnitOnlyWithOurIdentifier)
+{
+    struct Case
+    {
+        iQorFxMidiProtocol::QFXVERSIONINFO version;
+        bool identified;
+    };
+    const Case cases[] = { { { gQOR_FX_SYSEX_ID, 3, 7, 4 }, true },
+                           { { gQOR_FX_SYSEX_ID + 1, 3, 7, 4 }, false },
+                           { { gQOR_FX_SYSEX_ID, -1, 7, 4 }, false },
+                           { { gQOR_FX_SYSEX_ID, 3, 0, 4 }, false } };
+    for (const auto& c : cases)
+    {
+        unit.version = c.version;
+        unit.announce (8);
+        EXPECT_EQ (manager->unitIdentified, c.identified) << c.version.sysexID << " " << c.version.modelNum;
+    }
+    EXPECT_EQ (manager->getModelNumber(), 3);
+}
+
+TEST_F (PresetEventsFixture, TheUnitsAcknowledgementOpensAPresetSavedToANewLocation)
+{
+    openBankSource ("ack.syx", "A");
+    manager->setCurrentPresetIndex (2);
+    manager->targetPresetNumber = 33;
+    manager->newLocationConfirmed = true;
+    manager->openAfterSave = true;
+    manager->awaitingUnit = true;
+    unit.status = { 121, 0 };
+    unit.announce (100);
+    EXPECT_EQ (unit.programs, std::vector<int> { 33 });
+    EXPECT_EQ (manager->getCurrentPresetIndex(), 33);
+    EXPECT_FALSE (manager->newLocationConfirmed);
+    EXPECT_FALSE (manager->openAfterSave);
+    EXPECT_FALSE (manager->awaitingUnit);
+    EXPECT_FALSE (manager->hasChanged());
+    EXPECT_TRUE (manager->wasLoaded());
+
+    unit.programs.clear();
+    manager->newLocationConfirmed = true;
+    unit.status = { 121, 3 }; // refused: nothing happens
+    unit.announce (100);
+    EXPECT_TRUE (unit.programs.empty());
+    EXPECT_TRUE (manager->newLocationConfirmed);
+}
+
+TEST_F (PresetEventsFixture, ADatabaseChangeReloadsTheEditedPresetOnlyWhenItsBytesChanged)
+{
+    openBankSource ("watched.syx", "W");
+    gQOR_FX_MODEL_NUM = 1;
+    manager->recallPreset (3, PresetManager::currentSource, -1);
+    auto* db = manager->getCurrentlyLoadedDatabase();
+
+    db->selectAll (false);
+    db->setSelected (9, true); // another preset: nothing
+    manager->changeListenerCallback (db);
+    EXPECT_EQ (manager->getRequestedRecall(), 3);
+    EXPECT_EQ (manager->getCurrentPresetIndex(), 3);
+
+    db->selectAll (false);
+    db->setSelected (2, true);
+    const auto renamed = AssetDBFixtures::preset1 (2, "Changed Elsewhere");
+    db->getAsset (2, AssetTypes::ANY)->setSysexData (renamed.data(), (int) renamed.size(), true, false);
+    manager->changeListenerCallback (db);
+    EXPECT_EQ (manager->getPresetName(), "Changed Elsewhere");
+}
+
+TEST_F (PresetEventsFixture, TimersGiveUpWhenWhatTheyWaitForNeverComes)
+{
+    // A folder source whose database never reports loaded: the preset is recalled from what there is.
+    manager->presetFolderPath = workspace.root.getChildFile ("gone").getFullPathName() + "/";
+    manager->setSourceMode (PresetManager::presetFolderSource, false);
+    manager->setCurrentPresetIndex (4);
+    manager->startBoundedTimer (PresetManager::sourceLoadTimer, 5, PresetManager::databaseWaitBoundMs);
+    MessageLoop::runFor (30);
+    EXPECT_TRUE (manager->isTimerOn (PresetManager::sourceLoadTimer)) << "still waiting";
+    clock.advanceMs (PresetManager::databaseWaitBoundMs + 1);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! manager->isTimerOn (PresetManager::sourceLoadTimer); }, 2000));
+
+    manager->startBoundedTimer (PresetManager::openSavedTimer, 5, PresetManager::databaseWaitBoundMs);
+    clock.advanceMs (PresetManager::databaseWaitBoundMs + 1);
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! manager->isTimerOn (PresetManager::openSavedTimer); }, 2000));
+}
+
+//======================================================================================================================
+// With the second-generation protocol on a loopback port and the virtual unit at its far end.
+
+namespace
+{
+const juce::String portName = "QOR-FX TAVO MIDI 1";
+
+struct UnitOnLoopback : PresetEventsFixture
+{
+    LoopbackMidiPortBackend backend;
+    LoopbackMidiPortBackend::Device& device = backend.addDevice (portName);
+    VirtualUnit virtualUnit { device };
+    MidiDeviceManager devices { backend };
+    std::unique_ptr<QorFxMIDIProtocol2> protocol;
+
+    void SetUp() override
+    {
+        PresetEventsFixture::SetUp();
+        gQOR_FX_MIDI_BUFFER_DELAY = 1;
+        gQOR_FX_MIDI_POLLING_ENABLED_CPU = 0;
+        gQOR_FX_QOR_FX_DEVICE_UID = 1;
+        devices.setMidiInputEnabled (portName, true, 1);
+        devices.setMidiOutputEnabled (portName, true, 1);
+        protocol = std::make_unique<QorFxMIDIProtocol2> (devices, nullptr);
+        protocol->setOwner (nullptr);
+        manager->setProtocol (protocol.get());
+        protocol->addChangeListener (manager.get());
+        for (int preset = 0; preset < 8; ++preset)
+            virtualUnit.setPresetImage (preset, presetImage2 (preset, "Unit " + juce::String (preset)));
+    }
+
+    void TearDown() override
+    {
+        protocol->removeChangeListener (manager.get());
+        manager->setProtocol (&unit);
+        protocol->shutDown();
+        protocol.reset();
+        MessageLoop::runFor (10);
+        PresetEventsFixture::TearDown();
+    }
+};
+} // namespace
+
+TEST_F (UnitOnLoopback, APresetChangeMadeOnTheUnitIsFollowed)
+{
+    openUnitSource();
+    manager->unitIdentified = true;
+    gQOR_FX_FOLLOW_QORFXTAVO_PRESET_CHANGES = 1;
+    gQOR_FX_FIRMWARE_VERSION_MAJOR = 7;
+    manager->setCurrentPresetIndex (1);
+    putReceivedDump (presetImage2 (0, "Before"));
+
+    virtualUnit.changePresetOnUnit (5);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->getCurrentPresetIndex() == 6 && ! manager->awaitingUnit
+                                                     && ! manager->isTimerOn (PresetManager::followTimer); },
+                                        10000));
+    EXPECT_EQ (manager->getPresetNames()[5].trimEnd(), "Unit 5");
+    EXPECT_EQ (manager->unitPresetNumber, 6);
+    EXPECT_FALSE (manager->presetChangeFromUnit);
+    EXPECT_FALSE (filter->isSuspended());
+}
+
+TEST_F (UnitOnLoopback, ProgramNumbersOutsideTheUnitsPresetsAreIgnored)
+{
+    openUnitSource();
+    gQOR_FX_FOLLOW_QORFXTAVO_PRESET_CHANGES = 1;
+    const int before = manager->unitPresetNumber;
+    virtualUnit.changePresetOnUnit (500);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return protocol->programNumber.load() == 500; }, 5000));
+    MessageLoop::runFor (50);
+    EXPECT_EQ (manager->unitPresetNumber, before);
+    EXPECT_FALSE (manager->presetChangeFromUnit);
+    EXPECT_FALSE (manager->isTimerOn (PresetManager::followTimer));
+}
+
+TEST_F (UnitOnLoopback, AFollowThatNeverGetsItsPresetEndsAfterItsBound)
+{
+    openUnitSource();
+    manager->unitIdentified = true;
+    gQOR_FX_FOLLOW_QORFXTAVO_PRESET_CHANGES = 1;
+    putReceivedDump (presetImage2 (0, "Before"));
+    virtualUnit.setNextReplyFault (VirtualUnit::Fault::drop, 0, 1000); // the unit sends no preset
+    virtualUnit.changePresetOnUnit (3);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->presetChangeFromUnit; }, 5000));
+    MessageLoop::runFor (700);
+    EXPECT_TRUE (manager->isTimerOn (PresetManager::followTimer));
+    clock.advanceMs (PresetManager::followBoundMs + 1);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! manager->isTimerOn (PresetManager::followTimer); }, 3000));
+    EXPECT_FALSE (manager->presetChangeFromUnit);
+}
+
+TEST_F (UnitOnLoopback, StoringBackIntoTheUnitWithTheSaveButtonLetsItSaveItsOwnEditBuffer)
+{
+    openUnitSource();
+    virtualUnit.setPresetImage (-1, presetImage2 (-1, "Edit Buffer"));
+    manager->setCurrentPresetIndex (12);
+    EXPECT_TRUE (manager->storePreset (-1, PresetManager::currentSource, 0));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return virtualUnit.getPresetImage (11).size() == 6487u; }, 5000));
+    EXPECT_EQ (AssetDBFixtures::nameOf (virtualUnit.getPresetImage (11)), "Edit Buffer")
+        << "no image was sent: the unit stored what it holds";
+}

@@ -1,0 +1,178 @@
+#include "PresetTestSupport.h"
+
+#include "core/QorFxFilter.h"
+#include "presets/PresetRecall.h"
+#include "unitmodel2/Protocol2Effects.h"
+#include "unitmodel2/Protocol2Records.h"
+
+using PresetRecallFixture = PresetFixture;
+
+TEST_F (PresetRecallFixture, TheCurrentPresetOfABankFileComesFromItsAssetAndIsAuditioned)
+{
+    openBankSource ("recall.syx", "R");
+    ChangeCounter counter;
+    manager->addChangeListener (&counter);
+    manager->presetChanged (true, 12, -1);
+
+    manager->setCurrentPresetIndex (9);
+    manager->recallPreset (-1, PresetManager::currentSource, -1);
+    EXPECT_EQ (manager->getPresetName(), "R 8");
+    EXPECT_FALSE (manager->hasChanged());
+    EXPECT_FALSE (manager->hasEffectChanged (12));
+    EXPECT_EQ (manager->getPresetState (8), 2);
+    EXPECT_TRUE (unit.stores.empty()) << "no audition without a known unit";
+    manager->dispatchPendingMessages();
+    EXPECT_TRUE (manager->wasLoaded());
+    EXPECT_GE (counter.count, 1);
+
+    gQOR_FX_AUTO_AUDITION_PRESETS = 1;
+    manager->unitIdentified = true;
+    manager->recallPreset (10, PresetManager::currentSource, -1);
+    ASSERT_EQ (unit.stores.size(), 1u);
+    EXPECT_EQ (unit.stores[0].preset, 10);
+    EXPECT_FALSE (unit.stores[0].stored) << "an audition goes to the edit buffer only";
+    EXPECT_EQ (AssetDBFixtures::nameOf (unit.stores[0].image), "R 9");
+    manager->removeChangeListener (&counter);
+}
+
+TEST_F (PresetRecallFixture, LeavingAChangedBankPresetWithAutoSaveStoresItIntoTheDatabaseFirst)
+{
+    const auto file = openBankSource ("leave.syx", "L");
+    manager->recallPreset (3, PresetManager::currentSource, -1);
+    manager->setPresetName ("Kept");
+    gQOR_FX_AUTO_SAVE_TO_DB_ON_PRESET_CHANGE = 1;
+    manager->recallPreset (4, PresetManager::currentSource, -1);
+    EXPECT_EQ (manager->getAssetFromSourceMode (3)->getAssetInfo()->assetName.trimEnd(), "Kept");
+    EXPECT_EQ (manager->getPresetName(), "L 3");
+
+    gQOR_FX_AUTO_SAVE_TO_DB_ON_PRESET_CHANGE = 0;
+    manager->setPresetName ("Dropped");
+    manager->recallPreset (5, PresetManager::currentSource, -1);
+    EXPECT_EQ (manager->getAssetFromSourceMode (4)->getAssetInfo()->assetName.trimEnd(), "L 3");
+}
+
+TEST_F (PresetRecallFixture, RecallsFromTheUnitAskItOrWaitForIt)
+{
+    openBankSource ("unit.syx", "U");
+    EXPECT_EQ (manager->recallPreset (7, PresetManager::unit2, -1), 0) << "an unknown unit is not asked";
+    EXPECT_TRUE (unit.recalls.empty());
+
+    manager->unitIdentified = true;
+    unit.uploading = true;
+    EXPECT_EQ (manager->recallPreset (7, PresetManager::unit, -1), 0);
+    EXPECT_TRUE (unit.recalls.empty());
+    unit.uploading = false;
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.recalls.empty(); }, 3000)) << "repeated 500 ms later";
+    EXPECT_EQ (unit.recalls, std::vector<int> { -7 }) << "with the same kind: the edit buffer";
+    EXPECT_TRUE (manager->hasChanged()) << "the unit's edit buffer may differ from the stored preset";
+    EXPECT_TRUE (manager->awaitingUnit);
+
+    unit.recalls.clear();
+    EXPECT_EQ (manager->recallPreset (7, PresetManager::unit2, 1), 1);
+    EXPECT_EQ (unit.recalls, std::vector<int> { 135 }) << "the bank adds 128 per bank";
+    EXPECT_FALSE (manager->hasChanged());
+}
+
+TEST_F (PresetRecallFixture, WithAutoRecallTheUnitSourceAsksTheUnitForTheStoredPreset)
+{
+    openUnitSource();
+    manager->unitIdentified = true;
+    gQOR_FX_AUTO_RECALL_PRESET = 1;
+    EXPECT_EQ (manager->recallPreset (200, PresetManager::currentSource, -1), 1);
+    EXPECT_EQ (unit.recalls, std::vector<int> { 200 });
+}
+
+TEST_F (PresetRecallFixture, AFailedImportLoadsNothingAndKeepsTheNumber)
+{
+    openBankSource ("import.syx", "I");
+    manager->recallPreset (12, PresetManager::currentSource, -1);
+    manager->dispatchPendingMessages();
+    manager->setPresetWasLoaded (false);
+    for (const int kind : { PresetManager::presetFile, PresetManager::csvFile })
+    {
+        EXPECT_EQ (manager->recallPreset (12, kind, -1), 0);
+        EXPECT_EQ (manager->getCurrentPresetIndex(), 12);
+        EXPECT_FALSE (manager->wasLoaded());
+    }
+}
+
+TEST_F (PresetRecallFixture, AnImageWithoutDataLoadsAsAnEmptyPreset)
+{
+    openBankSource ("empty.syx", "E");
+    std::fill_n (manager->getPresetImages()[4], PresetManager::presetImageSize, (uint8_t) 0);
+    EXPECT_EQ (manager->loadPresetBufferIntoSoftwareEditBuffer (5, PresetManager::fromSlot), 1);
+    EXPECT_TRUE (manager->isEmptyPreset());
+    EXPECT_EQ (manager->getPresetNames()[4].trimEnd(), "empty");
+    EXPECT_EQ (AssetDBFixtures::nameOf (std::vector<uint8_t> (manager->getPresetImages()[4],
+                                                              manager->getPresetImages()[4] + 2060)),
+               "empty")
+        << "the slot holds the empty preset";
+    EXPECT_FALSE (manager->loadingPreset);
+
+    EXPECT_EQ (manager->loadPresetBufferIntoSoftwareEditBuffer (6, PresetManager::fromSourceAsset), 1);
+    EXPECT_FALSE (manager->isEmptyPreset());
+    EXPECT_EQ (manager->loadPresetBufferIntoSoftwareEditBuffer (0, PresetManager::fromSlot), 0) << "no slot 0";
+}
+
+TEST_F (PresetRecallFixture, EditingAnAssetOfTheCurrentDatabaseRecallsIt)
+{
+    openBankSource ("edit.syx", "D");
+    manager->editPresetUsingDatabase (manager->getCurrentlyLoadedDatabase(), 20, false);
+    EXPECT_EQ (manager->getRequestedRecall(), 21);
+    EXPECT_EQ (manager->getPresetName(), "D 20");
+}
+
+TEST_F (PresetRecallFixture, EditingAnAssetOfAnotherDatabaseLoadsItAsAChange)
+{
+    openBankSource ("first.syx", "F");
+    auto other = openBank ("other.syx", AssetDBFixtures::bankNames ("O"));
+    manager->setCurrentPresetIndex (2);
+    manager->editPresetUsingDatabase (other.get(), 30, false);
+    EXPECT_EQ (manager->getPresetName().trimEnd(), "O 30");
+    EXPECT_EQ (manager->getCurrentPresetIndex(), 2);
+    EXPECT_TRUE (manager->hasChanged());
+    EXPECT_TRUE (manager->wasLoaded());
+}
+
+TEST_F (PresetRecallFixture, AFirstGenerationImageIsTranslatedWithItsOwnBlocks)
+{
+    gQOR_FX_MODEL_NUM = 3;
+    PROTOCOL2::initEffects();
+    // A block the model has in use that the translated preset does not hold.
+    auto* stranger = PROTOCOL2::findEffect (110);
+    ASSERT_NE (stranger, nullptr);
+    const int wasInUse = stranger->inUse;
+    stranger->inUse = 1;
+
+    const auto old = AssetDBFixtures::preset1 (0, "Old Times");
+    manager->setFilter (nullptr);
+    const auto translated = PresetRecall::translateToSecondGeneration (old.data(), 3);
+    stranger->inUse = wasInUse;
+    ASSERT_EQ (translated.size(), 6487u);
+    EXPECT_EQ (translated[6], 127) << "an edit-buffer image";
+
+    auto* utilities = AssetUtilities::getInstance();
+    const auto words = utilities->getPresetDataFromSysex2 (translated);
+    ASSERT_FALSE (words.empty());
+    auto record = std::make_unique<PROTOCOL2::PATCH>();
+    utilities->getPatchInfo2 (words, *record);
+    EXPECT_EQ (record->words[PROTOCOL2::patchLinkWordBase + 110], 0) << "only the preset's own blocks";
+}
+
+TEST_F (PresetRecallFixture, EditPresetSendsTheTranslatedImageToTheUnitsEditBuffer)
+{
+    gQOR_FX_MODEL_NUM = 3;
+    PROTOCOL2::initEffects();
+    QorFxFilter filter;
+    gQOR_FX_MODEL_NUM = 3;
+    manager->setFilter (&filter);
+    manager->setProtocol (&unit);
+    const auto old = AssetDBFixtures::preset1 (0, "Old Times");
+    manager->editPreset (old.data(), -1);
+    ASSERT_EQ (unit.buffers.size(), 1u);
+    EXPECT_EQ (unit.buffers[0].size(), 6487u);
+    EXPECT_EQ (unit.buffers[0][6], 127);
+    EXPECT_TRUE (manager->hasChanged());
+    EXPECT_FALSE (filter.isSuspended());
+    manager->setFilter (nullptr);
+}

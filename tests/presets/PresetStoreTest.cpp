@@ -1,0 +1,249 @@
+#include "PresetTestSupport.h"
+
+#include "AssetManager/database/BankImages.h"
+#include "presets/PresetStore.h"
+
+namespace
+{
+/** The name of slot (0-based) of a first-generation bank file on disk. */
+juce::String nameInBankFile (const juce::File& file, int slot)
+{
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return "(unreadable)";
+    std::vector<uint8_t> preset ((size_t) BankImages::presetSize1);
+    if (! BankImages::presetFromBank1 (
+            std::span<const uint8_t> (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize()), slot, preset))
+        return "(no preset)";
+    return AssetDBFixtures::nameOf (preset);
+}
+
+juce::String describeStores (const RecordingUnit& unit)
+{
+    juce::StringArray sent;
+    for (const auto& store : unit.stores)
+        sent.add (juce::String (store.preset) + (store.stored ? "s" : "e") + juce::String ((int) store.image.size()));
+    return sent.joinIntoString (" ");
+}
+
+enum class Source
+{
+    none,
+    bankFile,
+    folder,
+    unit
+};
+} // namespace
+
+struct PresetStoreTable : PresetFixture
+{
+    void open (Source source)
+    {
+        switch (source)
+        {
+            case Source::bankFile:
+                bankFile = openBankSource ("store.syx", "B");
+                break;
+            case Source::folder:
+                openFolderSource ({ "One", "Two" });
+                break;
+            case Source::unit:
+                openUnitSource();
+                break;
+            case Source::none:
+                break;
+        }
+    }
+
+    juce::File bankFile;
+};
+
+TEST_F (PresetStoreTable, EachKindStoresWhereItSaysOrSaysWhyNot)
+{
+    struct Case
+    {
+        const char* name;
+        Source source;
+        int kind;
+        std::function<void (PresetStoreTable&)> arrange;
+        bool result;
+        const char* sent;  // what reached the unit: "17s2060" a stored location, "17e2060" the edit buffer
+        bool changedAfter; // the edited preset still counts as changed
+        int messages;      // messages shown to the user
+        int slotState;     // state of slot 17 afterwards
+    };
+    const auto idle = [] (PresetStoreTable&) {};
+    const Case cases[] = {
+        { "back into a bank file", Source::bankFile, -1, idle, true, "", false, 0, 2 },
+        { "back into the unit", Source::unit, -1, idle, true, "17s2060", false, 0, 2 },
+        { "back into a busy unit", Source::unit, -1, [] (PresetStoreTable& t) { t.unit.locked = true; }, false, "",
+          true, 1, 0 },
+        { "back into no source", Source::none, -1, idle, false, "", true, 1, 0 },
+        { "into the unit's edit buffer", Source::bankFile, 1, idle, true, "17e2060", true, 0, 0 },
+        { "into the unit's location", Source::bankFile, 2, idle, true, "17s2060", true, 0, 0 },
+        { "into an uploading unit's edit buffer", Source::bankFile, 1,
+          [] (PresetStoreTable& t) { t.unit.uploading = true; }, false, "", true, 1, 0 },
+        { "into a locked unit's location", Source::bankFile, 2, [] (PresetStoreTable& t) { t.unit.locked = true; },
+          false, "", true, 1, 0 },
+        { "with global blocks unlinked, first generation", Source::bankFile, 8, idle, true, "17e2060", true, 0, 0 },
+        { "into a bank file's database only", Source::bankFile, 6, idle, true, "", false, 0, 0 },
+        { "into a folder's database only", Source::folder, 6, idle, false, "", false, 0, 0 },
+        { "into the unit cache only", Source::unit, 6, idle, true, "", false, 0, 0 },
+        { "into the unit cache and the unit", Source::unit, 6,
+          [] (PresetStoreTable&) { gQOR_FX_AUTO_SAVE_TO_QFX_ON_PRESET_CHANGE = 1; }, true, "17s2060", false, 0, 0 },
+        { "of an unknown kind", Source::bankFile, 9, idle, false, "", false, 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        unit.removeChangeListener (manager.get());
+        manager = std::make_unique<PresetManager>();
+        manager->setProtocol (&unit);
+        unit.reset();
+        unit.addChangeListener (manager.get());
+        gQOR_FX_AUTO_SAVE_TO_QFX_ON_PRESET_CHANGE = 0;
+
+        open (c.source);
+        manager->setCurrentPresetIndex (17);
+        manager->setPresetName ("Stored Name");
+        ASSERT_TRUE (manager->hasChanged());
+        c.arrange (*this);
+        for (int i = 0; i < c.messages; ++i)
+            dialogs.answer (1);
+
+        const auto slotBefore = std::vector<uint8_t> (manager->getPresetImages()[16], manager->getPresetImages()[16] + 2060);
+        EXPECT_EQ (manager->storePreset (-1, c.kind, -1), c.result);
+
+        EXPECT_EQ (describeStores (unit), c.sent);
+        EXPECT_EQ (manager->hasChanged(), c.changedAfter);
+        EXPECT_FALSE (dialogs.hasUnusedAnswers());
+        EXPECT_EQ (manager->getPresetState (16), c.slotState);
+        EXPECT_EQ (manager->getCurrentPresetIndex(), 17);
+        if (! unit.stores.empty())
+        {
+            EXPECT_EQ (AssetDBFixtures::nameOf (unit.stores.back().image), "Stored Name");
+            // Only a store into a location updates the slot image.
+            const auto slotAfter =
+                std::vector<uint8_t> (manager->getPresetImages()[16], manager->getPresetImages()[16] + 2060);
+            EXPECT_EQ (slotAfter == slotBefore, ! unit.stores.back().stored && c.kind != -1);
+        }
+
+        if (c.source == Source::bankFile)
+        {
+            // The bank file on disk changes only with a store back into it.
+            EXPECT_EQ (nameInBankFile (bankFile, 16), c.kind == -1 ? "Stored Name" : "B 16");
+            if (c.kind == 6)
+            {
+                EXPECT_EQ (manager->getAssetFromSourceMode (17)->getAssetInfo()->assetName.trimEnd(), "Stored Name");
+            }
+        }
+    }
+}
+
+TEST_F (PresetStoreTable, ABankFileRewrittenByAStoreStaysAValidBank)
+{
+    const auto file = openBankSource ("valid.syx", "V");
+    manager->setCurrentPresetIndex (130); // a bank file holds 128: number 130 is its item 1
+    manager->setPresetName ("Second");
+    ASSERT_TRUE (manager->storePreset (2, PresetManager::currentSource, -1));
+    EXPECT_EQ (file.getSize(), (juce::int64) BankImages::bankSize1);
+    AssetDB::Ptr reopened = new AssetDB (file.getFullPathName());
+    ASSERT_EQ (reopened->getNumItems(), 128);
+    EXPECT_EQ (reopened->getAssetInfo (1, AssetTypes::ANY)->assetName.trimEnd(), "Second");
+    EXPECT_EQ (reopened->getAssetInfo (2, AssetTypes::ANY)->assetName.trimEnd(), "V 2");
+}
+
+TEST_F (PresetStoreTable, AFailedBankWriteKeepsTheOldFileAndTheChanges)
+{
+    const auto file = openBankSource ("locked.syx", "L");
+    const auto before = file.loadFileAsString();
+    manager->setCurrentPresetIndex (3);
+    manager->setPresetName ("Lost?");
+    file.getParentDirectory().setReadOnly (true); // no temporary file can be made beside the bank
+    dialogs.answer (1);
+    EXPECT_FALSE (manager->storePreset (-1, PresetManager::currentSource, -1));
+    file.getParentDirectory().setReadOnly (false);
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_TRUE (manager->hasChanged());
+    ASSERT_FALSE (dialogs.getShown().empty());
+    EXPECT_TRUE (dialogs.getShown().back().message.startsWith ("Couldn't write to the specified file!"));
+}
+
+TEST_F (PresetStoreTable, APresetFileExportWritesTheImageAndACancelKeepsTheSetting)
+{
+    openBankSource ("export.syx", "E");
+    manager->setCurrentPresetIndex (5);
+    manager->setPresetName ("Exported");
+    const auto target = workspace.place (4).getChildFile ("out.syx");
+
+    DialogService::FileResult chosen;
+    chosen.file = target;
+    dialogs.answerFile (chosen);
+    EXPECT_TRUE (manager->storePreset (-1, PresetManager::presetFile, -1));
+    juce::MemoryBlock written;
+    ASSERT_TRUE (target.loadFileAsData (written));
+    ASSERT_EQ (written.getSize(), 2060u);
+    EXPECT_EQ (AssetDBFixtures::nameOf (std::vector<uint8_t> ((const uint8_t*) written.getData(),
+                                                              (const uint8_t*) written.getData() + 2060)),
+               "Exported");
+    EXPECT_EQ (juce::String::fromUTF8 (gQOR_FX_DEFAULT_PRESET_FILE), target.getFullPathName());
+    EXPECT_TRUE (manager->hasChanged()) << "an export leaves the change state alone";
+
+    dialogs.answerFile ({}); // cancelled
+    EXPECT_FALSE (manager->storePreset (-1, PresetManager::presetFile, -1));
+    EXPECT_EQ (juce::String::fromUTF8 (gQOR_FX_DEFAULT_PRESET_FILE), target.getFullPathName());
+    EXPECT_EQ (manager->presetFilePath, target.getFullPathName());
+}
+
+TEST_F (PresetStoreTable, ACancelledNewLocationStoresNothingAndTheNextBusyStoreForgetsIt)
+{
+    openBankSource ("new.syx", "N");
+    manager->setCurrentPresetIndex (4);
+    manager->setPresetName ("Edited");
+    dialogs.answerModal ([] (juce::Component&) { return 0; });
+    EXPECT_FALSE (manager->storePreset (-1, PresetManager::newLocation, -1));
+    EXPECT_TRUE (manager->newLocationCancelled);
+    EXPECT_TRUE (unit.stores.empty());
+
+    unit.uploading = true;
+    dialogs.answer (1);
+    EXPECT_FALSE (manager->storePreset (-1, PresetManager::unit, -1));
+    EXPECT_FALSE (manager->newLocationCancelled);
+    EXPECT_TRUE (manager->hasChanged());
+}
+
+TEST_F (PresetStoreTable, ANewLocationInTheBankFileAndTheUnit)
+{
+    const auto file = openBankSource ("target.syx", "T");
+    gQOR_FX_SAVE_PRESET_LOCALLY = 1;
+    gQOR_FX_SAVE_PRESET_REMOTELY = 1;
+    gQOR_FX_OPEN_AFTER_SAVE_TO_NEW_LOCATION = 0;
+    manager->setCurrentPresetIndex (4);
+    manager->setPresetName ("Moved");
+    dialogs.answerModal (
+        [this] (juce::Component&)
+        {
+            manager->targetPresetNumber = 40;
+            manager->setPresetSaveName ("Copy");
+            return 1;
+        });
+    EXPECT_TRUE (manager->storePreset (-1, PresetManager::newLocation, -1));
+    EXPECT_EQ (describeStores (unit), "40s2060");
+    EXPECT_EQ (AssetDBFixtures::nameOf (unit.stores.back().image), "Copy");
+    EXPECT_EQ (nameInBankFile (file, 39), "Copy");
+    EXPECT_EQ (nameInBankFile (file, 3), "T 3") << "the edited preset's own slot keeps what it had";
+    EXPECT_EQ (manager->targetPresetNumber, 4) << "without open-after-save the editor stays on its preset";
+    EXPECT_EQ (manager->getPresetName(), "Moved");
+    EXPECT_EQ (manager->getPresetState (39), 2);
+    EXPECT_TRUE (manager->newLocationConfirmed); // consumed by the unit's acknowledgement
+}
+
+TEST_F (PresetStoreTable, GlobalBlocksAreUnlinkedOnlyInSecondGenerationImages)
+{
+    std::vector<uint8_t> firstGeneration = AssetDBFixtures::preset1 (3, "Old");
+    const auto before = firstGeneration;
+    EXPECT_FALSE (PresetStore::unlinkGlobalBlocks (firstGeneration.data(), (int) firstGeneration.size(), 2));
+    EXPECT_EQ (firstGeneration, before);
+    EXPECT_FALSE (PresetStore::unlinkGlobalBlocks (nullptr, 6487, 2));
+}

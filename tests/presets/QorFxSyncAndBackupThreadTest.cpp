@@ -1,0 +1,243 @@
+#include "presets/QorFxSyncAndBackupThread.h"
+
+#include "AssetManager/database/AssetManager.h"
+#include "AssetManager/database/AssetUtilities.h"
+#include "AssetManager/database/PresetFixtures.h"
+#include "AssetManager/database/TestWorkspace.h"
+#include "core/SettingsKeys.h"
+#include "framework/Clock.h"
+#include "framework/LoopbackMidiPortBackend.h"
+#include "framework/MidiDeviceManager.h"
+#include "midi/QorFxMIDIProtocol2.h"
+#include "midi/QorFxMidiProtocol2Host.h"
+#include "support/MessageLoop.h"
+#include "support/ScriptedDialogs.h"
+#include "support/VirtualUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace
+{
+const juce::String portName = "QOR-FX TAVO MIDI 1";
+constexpr int bypassFunction = 30;
+
+/** Settings the tests change, put back afterwards. */
+struct SavedSettings
+{
+    int model = gQOR_FX_MODEL_NUM, id = gQOR_FX_SYSEX_ID, response = gQOR_FX_MIDI_RESPONSE_TIMEOUT,
+        device = gQOR_FX_QOR_FX_DEVICE_UID, delay = gQOR_FX_MIDI_BUFFER_DELAY, cpu = gQOR_FX_MIDI_POLLING_ENABLED_CPU,
+        major = gQOR_FX_FIRMWARE_VERSION_MAJOR, minor = gQOR_FX_FIRMWARE_VERSION_MINOR;
+    ~SavedSettings()
+    {
+        gQOR_FX_MODEL_NUM = model;
+        gQOR_FX_SYSEX_ID = id;
+        gQOR_FX_MIDI_RESPONSE_TIMEOUT = response;
+        gQOR_FX_QOR_FX_DEVICE_UID = device;
+        gQOR_FX_MIDI_BUFFER_DELAY = delay;
+        gQOR_FX_MIDI_POLLING_ENABLED_CPU = cpu;
+        gQOR_FX_FIRMWARE_VERSION_MAJOR = major;
+        gQOR_FX_FIRMWARE_VERSION_MINOR = minor;
+    }
+};
+
+/** A clock of its own for the run's pauses, so that the two-second and one-second waits pass at once. */
+struct ClockScope
+{
+    ManualClock clock;
+    ClockScope() { Clock::install (&clock); }
+    ~ClockScope() { Clock::install (nullptr); }
+};
+
+/** A second-generation host on loopback ports with the virtual unit at the far end (firmware 5.04, which cycles
+    through the presets while a bank is read), the caches in a scratch workspace. */
+struct SyncAndBackup : testing::Test
+{
+    SavedSettings saved;
+    TestWorkspace workspace;
+    juce::String savedDataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    LoopbackMidiPortBackend backend;
+    LoopbackMidiPortBackend::Device& device = backend.addDevice (portName);
+    VirtualUnit unit { device };
+    MidiDeviceManager ports { backend };
+    std::unique_ptr<QorFxMidiProtocol2Host> host;
+    ScriptedDialogsScope dialogs;
+    ClockScope clock;
+    int result = -1;
+
+    void SetUp() override
+    {
+        gQOR_FX_MODEL_NUM = 3;
+        gQOR_FX_SYSEX_ID = gQOR_FX_DEFAULT_SYSEX_ID;
+        gQOR_FX_MIDI_RESPONSE_TIMEOUT = 150;
+        gQOR_FX_QOR_FX_DEVICE_UID = 1;
+        gQOR_FX_MIDI_BUFFER_DELAY = 1;
+        gQOR_FX_MIDI_POLLING_ENABLED_CPU = 0;
+        gQOR_FX_FIRMWARE_VERSION_MAJOR = 5;
+        gQOR_FX_FIRMWARE_VERSION_MINOR = 4;
+        unit.setVersion (5, 4);
+        setenv ("XDG_DATA_HOME", workspace.root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
+        AssetManager::getInstance()->reloadDefaultDBs (true);
+        ports.setMidiInputEnabled (portName, true, 1);
+        ports.setMidiOutputEnabled (portName, true, 1);
+        host = std::make_unique<QorFxMidiProtocol2Host> (ports, nullptr);
+        MessageLoop::runFor (20);
+
+        std::mt19937 random (7);
+        for (int slot = 0; slot < 128; ++slot)
+        {
+            const auto words = PresetFixtures::presetWords2 (random, 1, PresetFixtures::shortEffectList(), false);
+            unit.setPresetImage (slot, AssetUtilities::getInstance()->createSysex2FromPresetData (words, slot, false));
+        }
+        unit.clearRequests();
+    }
+
+    void TearDown() override
+    {
+        EXPECT_FALSE (dialogs.dialogs.hasUnusedAnswers());
+        EXPECT_EQ (gQOR_FX_SYNC_AND_BACKUP_RUNNING.load(), 0);
+        host.reset();
+        MessageLoop::runFor (10);
+        AssetManager::getInstance()->reloadDefaultDBs (true);
+        if (savedDataHome.isEmpty())
+            unsetenv ("XDG_DATA_HOME");
+        else
+            setenv ("XDG_DATA_HOME", savedDataHome.toRawUTF8(), 1);
+    }
+
+    /** The progress window runs until the run ends it; then the message box that tells the outcome. */
+    void letTheRunEnd (std::function<void (QorFxSyncAndBackupThread::ProgressWindow&)> meanwhile = {})
+    {
+        dialogs.dialogs.answerModal (
+            [meanwhile] (juce::Component& content)
+            {
+                auto* window = dynamic_cast<QorFxSyncAndBackupThread::ProgressWindow*> (&content);
+                if (window == nullptr)
+                {
+                    ADD_FAILURE() << "not the progress window";
+                    return 0;
+                }
+                if (meanwhile)
+                    meanwhile (*window);
+                EXPECT_TRUE (MessageLoop::runUntil ([window] { return window->hasEnded(); }, 60000));
+                return window->getEndResult();
+            });
+        dialogs.dialogs.answer (0);
+    }
+
+    juce::Array<juce::File> backups() const
+    {
+        return workspace.place (9).findChildFiles (juce::File::findFiles, false, "*.syx");
+    }
+
+    /** The bypass modes sent to the unit, in order. */
+    std::vector<int> bypassModesSent() const
+    {
+        std::vector<int> modes;
+        for (const auto& request : unit.getRequests())
+            if (request.size() > 6 && request[5] == bypassFunction)
+                modes.push_back (request[6]);
+        return modes;
+    }
+
+    juce::String lastMessage() const
+    {
+        const auto& shown = dialogs.dialogs.getShown();
+        return shown.empty() ? juce::String() : shown.back().message;
+    }
+};
+} // namespace
+
+TEST_F (SyncAndBackup, CancelledChoiceOrNothingChosenSendsNothing)
+{
+    const std::function<int (juce::Component&)> choices[] = {
+        [] (juce::Component& c) { return dynamic_cast<SyncBanksDialog&> (c).finish (false); },
+        [] (juce::Component& c)
+        {
+            auto& dialog = dynamic_cast<SyncBanksDialog&> (c);
+            dialog.setSelectionFlags (0);
+            return dialog.finish (true);
+        },
+    };
+    for (const auto& choose : choices)
+    {
+        dialogs.dialogs.answerModal (choose);
+        QorFxSyncAndBackupThread sync (host.get());
+        EXPECT_FALSE (sync.runThread (&result, -1, nullptr, 8, true, 0));
+        EXPECT_EQ (result, 0);
+        MessageLoop::runFor (50);
+        EXPECT_TRUE (unit.getRequests().empty());
+        EXPECT_TRUE (backups().isEmpty());
+    }
+}
+
+TEST_F (SyncAndBackup, ChoiceDialogOffersTheSystemBackupOnlyForTheSecondGeneration)
+{
+    for (const auto model : { 3, 1 })
+    {
+        SyncBanksDialog dialog (model == 3);
+        EXPECT_EQ (dialog.getBounds(), juce::Rectangle<int> (0, 0, 360, 340));
+        EXPECT_EQ (dialog.getSelection(), 1 | 2 | 4 | 8) << "every bank and the save on, the system backup off";
+        dialog.setSelectionFlags (2 | 16);
+        EXPECT_EQ (dialog.getToggle (4).isVisible(), model == 3);
+        EXPECT_EQ (dialog.finish (true), model == 3 ? 2 | 16 : 2);
+    }
+}
+
+TEST_F (SyncAndBackup, BankArrivesIsBackedUpAndTheUnitLeavesBypassLast)
+{
+    letTheRunEnd();
+    QorFxSyncAndBackupThread sync (host.get());
+    EXPECT_TRUE (sync.runThread (&result, QorFxSyncAndBackupThread::syncBankA | QorFxSyncAndBackupThread::saveBanks,
+                                 nullptr, 8, false, 0));
+    EXPECT_EQ (result, 1);
+    EXPECT_EQ (lastMessage(), QorFxSyncAndBackupThread::finishedText);
+
+    const auto files = backups();
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_TRUE (files[0].getFileName().startsWith ("SYNC_AND_BACKUP_A_"));
+    EXPECT_EQ (files[0].getSize(), 830336);
+
+    const auto modes = bypassModesSent();
+    ASSERT_FALSE (modes.empty());
+    EXPECT_EQ (modes.front(), 1);
+    EXPECT_EQ (modes.back(), 0) << "the unit is not left in bypass mode";
+    EXPECT_FALSE (sync.isThreadRunning());
+}
+
+TEST_F (SyncAndBackup, DeadUnitFailsTheRunAndNothingOfTheBankIsSaved)
+{
+    unit.setNextReplyFault (VirtualUnit::Fault::drop, 0, 100000);
+    letTheRunEnd();
+    QorFxSyncAndBackupThread sync (host.get());
+    EXPECT_FALSE (sync.runThread (&result, QorFxSyncAndBackupThread::syncBankA | QorFxSyncAndBackupThread::saveBanks,
+                                  nullptr, 8, false, 0));
+    EXPECT_EQ (sync.getFailedBanks(), juce::Array<int> { 0 });
+    EXPECT_TRUE (lastMessage().startsWith (QorFxSyncAndBackupThread::failedText)) << lastMessage();
+    EXPECT_TRUE (backups().isEmpty());
+    ASSERT_FALSE (bypassModesSent().empty());
+    EXPECT_EQ (bypassModesSent().back(), 0);
+}
+
+TEST_F (SyncAndBackup, AbortEndsTheRunWaitsForTheThreadAndPutsBypassBack)
+{
+    unit.setNextReplyFault (VirtualUnit::Fault::hold, 0, 100000); // the bank never completes
+    letTheRunEnd (
+        [] (QorFxSyncAndBackupThread::ProgressWindow& window)
+        {
+            EXPECT_TRUE (MessageLoop::runUntil (
+                [&window] { return window.getStatusLabel().getText().startsWith ("Downloading Bank A"); }, 20000));
+            window.getAbortButton().triggerClick();
+        });
+    QorFxSyncAndBackupThread sync (host.get());
+    EXPECT_FALSE (sync.runThread (&result, QorFxSyncAndBackupThread::syncBankA | QorFxSyncAndBackupThread::saveBanks,
+                                  nullptr, 8, false, 0));
+    EXPECT_EQ (result, 0);
+    EXPECT_EQ (lastMessage(), QorFxSyncAndBackupThread::canceledText);
+    EXPECT_FALSE (sync.isThreadRunning()) << "Abort waits for the thread";
+    EXPECT_TRUE (backups().isEmpty());
+    ASSERT_FALSE (bypassModesSent().empty());
+    EXPECT_EQ (bypassModesSent().back(), 0);
+    unit.releaseHeldReplies();
+}

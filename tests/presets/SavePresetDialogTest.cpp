@@ -1,0 +1,239 @@
+#include "presets/SavePresetDialog.h"
+
+#include "AssetManager/database/AssetDBFixtures.h"
+#include "core/SettingsKeys.h"
+#include "presets/PresetManager.h"
+#include "support/MessageLoop.h"
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** The save settings the dialog writes, put back afterwards. */
+struct SaveSettingsGuard
+{
+    int remotely = gQOR_FX_SAVE_PRESET_REMOTELY, locally = gQOR_FX_SAVE_PRESET_LOCALLY;
+    int openAfter = gQOR_FX_OPEN_AFTER_SAVE_TO_NEW_LOCATION, unlinked = gQOR_FX_SAVE_PRESET_UNLINKED;
+    int offset = gQOR_FX_DISPLAY_OFFSET;
+    ~SaveSettingsGuard()
+    {
+        gQOR_FX_SAVE_PRESET_REMOTELY = remotely;
+        gQOR_FX_SAVE_PRESET_LOCALLY = locally;
+        gQOR_FX_OPEN_AFTER_SAVE_TO_NEW_LOCATION = openAfter;
+        gQOR_FX_SAVE_PRESET_UNLINKED = unlinked;
+        gQOR_FX_DISPLAY_OFFSET = offset;
+    }
+};
+
+/** Types text into an editor key by key, as a user does; the editor tells its listeners asynchronously. */
+void typeKeys (juce::TextEditor& editor, const juce::String& text)
+{
+    for (auto c : text)
+        editor.keyPressed (juce::KeyPress (c, 0, c));
+    MessageLoop::runFor (30);
+}
+
+/** Types into the number box's own text field and presses Return; the box reports the text asynchronously. The
+    dialog must be on the screen, as the field takes the keyboard focus. */
+void typeIntoBox (juce::ComboBox& box, const juce::String& text)
+{
+    box.showEditor();
+    auto* label = dynamic_cast<juce::Label*> (box.getChildComponent (0));
+    ASSERT_NE (label, nullptr);
+    auto* editor = label->getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    editor->selectAll();
+    typeKeys (*editor, text);
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    MessageLoop::runFor (50);
+}
+
+struct PresetDialog : AssetDBFixtures::Workspace
+{
+    SaveSettingsGuard settingsGuard;
+    ScriptedDialogsScope scripted;
+    PresetManager manager;
+
+    void TearDown() override
+    {
+        manager.ClearDBs();
+        EXPECT_FALSE (scripted.dialogs.hasUnusedAnswers());
+        Workspace::TearDown();
+    }
+};
+} // namespace
+
+TEST_F (PresetDialog, TypedUnitNumberCountsFromTheDisplayOffsetAndOutOfRangeIsRefused)
+{
+    manager.setSourceMode (PresetManager::unitSource);
+    manager.setCurrentPresetIndex (5);
+
+    struct Case
+    {
+        const char* typed;
+        int offset;
+        int expected; // 0: refused
+    };
+    const Case cases[] = {
+        { "012", 0, 13 },  { "012", 1, 12 }, { "012 (Name)", 0, 13 }, { "383", 0, 384 }, { "384", 0, 0 },
+        { "384", 1, 384 }, { "000", 1, 0 },  { "999", 0, 0 },         { "abc", 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.typed) + " offset " + juce::String (c.offset));
+        gQOR_FX_DISPLAY_OFFSET = c.offset;
+        SavePresetDialog dialog (manager, PresetManager::unitSource);
+        dialog.addToDesktop (0);
+        dialog.setVisible (true);
+        ASSERT_FALSE (dialog.isFolderForm());
+        EXPECT_EQ (manager.targetPresetNumber, 5);
+        typeIntoBox (dialog.getNumberBox(), c.typed);
+
+        if (c.expected != 0)
+        {
+            EXPECT_EQ (manager.targetPresetNumber, c.expected);
+            EXPECT_EQ (dialog.getNumberBox().getSelectedId(), c.expected);
+            EXPECT_EQ (dialog.finish (true), 1);
+        }
+        else
+        {
+            EXPECT_EQ (dialog.getMessageLabel().getText(), SavePresetDialog::outOfRangeText);
+            EXPECT_EQ (dialog.finish (true), -1) << "SAVE must not hand an impossible location to the store";
+            EXPECT_EQ (dialog.finish (false), 0);
+        }
+    }
+}
+
+TEST_F (PresetDialog, NumberFormOffersEveryUnitLocationAndSetsTheSaveSettings)
+{
+    manager.setSourceMode (PresetManager::unitSource);
+    manager.setCurrentPresetIndex (130);
+    gQOR_FX_SAVE_PRESET_REMOTELY = 0;
+    gQOR_FX_SAVE_PRESET_LOCALLY = 1;
+
+    SavePresetDialog dialog (manager, PresetManager::unitSource);
+    EXPECT_EQ (dialog.getNumberBox().getNumItems(), 384);
+    EXPECT_EQ (gQOR_FX_SAVE_PRESET_REMOTELY, 1);
+    EXPECT_EQ (gQOR_FX_SAVE_PRESET_LOCALLY, 0);
+
+    // The location menu: three banks of 128, ids 1 .. 384; picking one targets it.
+    int locations = 0;
+    const auto menu = dialog.buildLocationMenu();
+    for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
+        locations += items.getItem().itemID > 0 ? 1 : 0;
+    EXPECT_EQ (locations, 384);
+    scripted.dialogs.answer (300);
+    dialog.showLocationMenu();
+    ASSERT_EQ (scripted.dialogs.lastMenu.size(), 3u);
+    EXPECT_EQ (scripted.dialogs.lastMenu[1].text, "BANK B");
+    EXPECT_EQ (manager.targetPresetNumber, 300);
+    EXPECT_EQ (dialog.getNumberBox().getSelectedId(), 300);
+
+    dialog.getNameEditor().selectAll();
+    typeKeys (dialog.getNameEditor(), "New Name");
+    EXPECT_EQ (dialog.finish (false), 0);
+    EXPECT_EQ (manager.presetSaveName, "New Name") << "CANCEL hands the choices over as well";
+    EXPECT_EQ (manager.targetPresetNumber, 300);
+}
+
+TEST_F (PresetDialog, BankFileSourceStartsWithTheBankFileToggleOn)
+{
+    auto bank = writeBankFile ("Bank.syx", AssetDBFixtures::bankNames ("P"));
+    manager.loadPresetsFromDB (bank.getFullPathName());
+    manager.setSourceMode (PresetManager::bankFileSource);
+    manager.loadPresetsFromDB (bank.getFullPathName());
+
+    SavePresetDialog dialog (manager, PresetManager::bankFileSource);
+    EXPECT_TRUE (dialog.getBankFileToggle().isVisible());
+    EXPECT_TRUE (dialog.getBankFileToggle().getToggleState());
+    EXPECT_FALSE (dialog.getUnitToggle().getToggleState());
+    EXPECT_EQ (gQOR_FX_SAVE_PRESET_LOCALLY, 1);
+    EXPECT_EQ (gQOR_FX_SAVE_PRESET_REMOTELY, 0);
+    EXPECT_EQ (dialog.getNumberOfLocations(), 128);
+
+    dialog.getUnitToggle().setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (gQOR_FX_SAVE_PRESET_REMOTELY, 1);
+
+    scripted.dialogs.answer (0); // menu dismissed
+    dialog.showLocationMenu();
+    ASSERT_EQ (scripted.dialogs.lastMenu.size(), 128u);
+    EXPECT_TRUE (scripted.dialogs.lastMenu[0].text.endsWith (" : P 0"));
+}
+
+TEST_F (PresetDialog, NamesAreLimitedToThirtyOneAllowedCharacters)
+{
+    manager.setSourceMode (PresetManager::unitSource);
+    SavePresetDialog dialog (manager, PresetManager::unitSource);
+    dialog.getNameEditor().selectAll();
+    typeKeys (dialog.getNameEditor(), juce::String::fromUTF8 ("Tab\tX\xc3\xa9 0123456789012345678901234567890"));
+    EXPECT_EQ (dialog.getNameEditor().getText(), "TabX 01234567890123456789012345");
+    EXPECT_EQ (SavePresetDialog::getNameCharacters().length(), 1 + 10 + 52 + 32);
+    EXPECT_EQ (SavePresetDialog::getFileNameCharacters().length(), 1 + 10 + 52 + 26);
+}
+
+struct PresetDialogFolder : PresetDialog
+{
+    juce::File folder;
+
+    void SetUp() override
+    {
+        PresetDialog::SetUp();
+        folder = workspace.place (4);
+        const auto image = AssetDBFixtures::preset1 (0, "Clean");
+        ASSERT_TRUE (SafeFileWriter::write (folder.getChildFile ("Clean.syx"), image.data(), image.size()).wasOk());
+        manager.setSourceMode (PresetManager::presetFolderSource);
+        manager.loadPresetsFromDB (folder.getFullPathName());
+        ASSERT_TRUE (
+            MessageLoop::runUntil ([this] { return manager.getCurrentlyLoadedDatabase()->getNumItems() == 1; }));
+        manager.setCurrentPresetIndex (1);
+        manager.setPresetName ("Clean");
+    }
+};
+
+TEST_F (PresetDialogFolder, LinkedNamesTakeAFreeFileNameOnceThenFollowTheName)
+{
+    SavePresetDialog dialog (manager, PresetManager::presetFolderSource);
+    ASSERT_TRUE (dialog.isFolderForm());
+    EXPECT_TRUE (dialog.getLinkToggle().getToggleState());
+    EXPECT_EQ (dialog.getFileEditor().getText(), "Clean(2).syx") << "Clean.syx exists already";
+
+    dialog.getNameEditor().selectAll();
+    typeKeys (dialog.getNameEditor(), "Clean");
+    EXPECT_EQ (dialog.getFileEditor().getText(), "Clean.syx") << "later changes follow the name unnumbered";
+
+    dialog.getFileEditor().selectAll();
+    typeKeys (dialog.getFileEditor(), "Other.syx");
+    EXPECT_EQ (dialog.getNameEditor().getText(), "Other");
+
+    dialog.getResetButton().triggerClick();
+    MessageLoop::runFor (20);
+    EXPECT_FALSE (dialog.getLinkToggle().getToggleState());
+    EXPECT_EQ (dialog.getFileEditor().getText(), "Clean.syx");
+    EXPECT_EQ (dialog.getNameEditor().getText(), "Clean");
+
+    EXPECT_EQ (dialog.finish (true), 1);
+    EXPECT_EQ (manager.targetPresetNumber, 384);
+    EXPECT_EQ (juce::File (manager.presetSavePath), folder.getChildFile ("Clean.syx"));
+}
+
+TEST_F (PresetDialogFolder, BrowseThenCancelLeavesNoFile)
+{
+    SavePresetDialog dialog (manager, PresetManager::presetFolderSource);
+    const auto chosen = workspace.root.getChildFile ("Elsewhere/Picked.syx");
+    chosen.getParentDirectory().createDirectory();
+    DialogService::FileResult answer;
+    answer.file = chosen;
+    scripted.dialogs.answerFile (answer);
+
+    dialog.getBrowseButton().triggerClick();
+    MessageLoop::runFor (20);
+    ASSERT_EQ (scripted.dialogs.getFileRequests().size(), 1u);
+    EXPECT_EQ (scripted.dialogs.getFileRequests()[0].title, "Select Preset File...");
+    EXPECT_EQ (dialog.getFileEditor().getText(), "Picked.syx");
+    EXPECT_EQ (dialog.getNameEditor().getText(), "Picked");
+
+    EXPECT_EQ (dialog.finish (false), 0);
+    EXPECT_FALSE (chosen.exists());
+    EXPECT_EQ (juce::File (manager.presetSavePath), chosen);
+}
