@@ -227,7 +227,7 @@ void GridComponent::resetOffset (bool edited)
 
 GridLayoutMetrics GridComponent::getGridLayoutMetrics() const
 {
-    return { blockGrid->getBlockWidth(),   blockGrid->getBlockHeight(),  blockGrid->getBlockSpacingX(),
+    return { blockGrid->getBlockWidth(),    blockGrid->getBlockHeight(),  blockGrid->getBlockSpacingX(),
              blockGrid->getBlockSpacingY(), blockGrid->getBlockOffsetX(), blockGrid->getBlockOffsetY() };
 }
 
@@ -292,7 +292,8 @@ void GridComponent::initSkin()
     toolButtonSpacingY = skinInt (toolsSkin, "toolButtonSpacingY");
     toolbar->setItemGap (toolButtonSpacingY);
 
-    setButtonImages (*gateButton, skinImage (input, "icon"), skinImage (input, "iconOver"), skinImage (input, "iconDown"));
+    setButtonImages (*gateButton, skinImage (input, "icon"), skinImage (input, "iconOver"),
+                     skinImage (input, "iconDown"));
     inputOffsetX = skinInt (input, "offsetX");
     inputOffsetY = skinInt (input, "offsetY");
     setButtonImages (*outputButton, skinImage (output, "icon"), skinImage (output, "iconOver"),
@@ -310,8 +311,8 @@ void GridComponent::initSkin()
 
     collapsedBackgroundImage = skinImage (gridUnitSkinCollapsed, "background");
     collapsedGridBackgroundImage = skinImage (collapsedGrid, "background");
-    setButtonImages (*gateButtonCollapsed, skinImage (collapsedInput, "imageOff"), skinImage (collapsedInput, "imageOn"),
-                     skinImage (collapsedInput, "imageOff"));
+    setButtonImages (*gateButtonCollapsed, skinImage (collapsedInput, "imageOff"),
+                     skinImage (collapsedInput, "imageOn"), skinImage (collapsedInput, "imageOff"));
     collapsedInputOffsetX = skinInt (collapsedInput, "offsetX");
     collapsedInputOffsetY = skinInt (collapsedInput, "offsetY");
     setButtonImages (*outputButtonCollapsed, skinImage (collapsedOutput, "imageOff"),
@@ -340,7 +341,8 @@ void GridComponent::initSkin()
     setButtonImages (*effectsDisplayDownButtonCollapsed, skinImage (collapsedGrid, "effectButtonUpUp"),
                      skinImage (collapsedGrid, "effectButtonUpUp"), skinImage (collapsedGrid, "effectButtonUpDown"));
     setButtonImages (*effectsDisplayUpButtonCollapsed, skinImage (collapsedGrid, "effectButtonDownUp"),
-                     skinImage (collapsedGrid, "effectButtonDownUp"), skinImage (collapsedGrid, "effectButtonDownDown"));
+                     skinImage (collapsedGrid, "effectButtonDownUp"),
+                     skinImage (collapsedGrid, "effectButtonDownDown"));
     collapsedGridX = skinInt (collapsedGrid, "positionX");
     collapsedGridY = skinInt (collapsedGrid, "positionY");
     collapsedGridWidth = skinInt (collapsedGrid, "width");
@@ -349,13 +351,15 @@ void GridComponent::initSkin()
     effectButtonsY = skinInt (collapsedGrid, "effectButtonsY");
     collapsedToolsX = skinInt (collapsedTools, "positionX");
     collapsedToolsY = skinInt (collapsedTools, "positionY");
-    effectDisplayFontColour = juce::Colour (
-        collapsedGrid != nullptr ? (juce::uint32) collapsedGrid->getStringAttribute ("effectDisplayFontColor").getHexValue32()
-                                 : 0u);
+    effectDisplayFontColour =
+        juce::Colour (collapsedGrid != nullptr
+                          ? (juce::uint32) collapsedGrid->getStringAttribute ("effectDisplayFontColor").getHexValue32()
+                          : 0u);
 
     // An invisible area over the display's text that opens the effect list.
     const auto areaWidth = collapsedGridBackgroundImage.isValid()
-                               ? collapsedGridBackgroundImage.getWidth() - gateButtonCollapsed->getNormalImage().getWidth()
+                               ? collapsedGridBackgroundImage.getWidth()
+                                     - gateButtonCollapsed->getNormalImage().getWidth()
                                      - outputButtonCollapsed->getNormalImage().getWidth()
                                : 0;
     const auto areaHeight = collapsedGridBackgroundImage.isValid() ? collapsedGridBackgroundImage.getHeight() : 0;
@@ -377,9 +381,9 @@ void GridComponent::changeSkinCallback()
 //======================================================================================================================
 void GridComponent::resized()
 {
-    for (auto* child : std::initializer_list<juce::Component*> { blockGrid.get(), columnSelectors.get(),
-                                                                  rowSelectors.get(), toolbar.get(), gateButton.get(),
-                                                                  outputButton.get() })
+    for (auto* child :
+         std::initializer_list<juce::Component*> { blockGrid.get(), columnSelectors.get(), rowSelectors.get(),
+                                                   toolbar.get(), gateButton.get(), outputButton.get() })
         child->setVisible (! collapsed);
     for (auto* button : std::initializer_list<juce::Component*> {
              gateButtonCollapsed.get(), outputButtonCollapsed.get(), effectsDisplayDownButtonCollapsed.get(),
@@ -405,16 +409,17 @@ void GridComponent::resized()
     const auto outputWidth = outputButtonCollapsed->getWidth();
     gateButtonCollapsed->setTopLeftPosition (collapsedGridX + collapsedInputOffsetX,
                                              collapsedGridY + collapsedInputOffsetY);
-    outputButtonCollapsed->setTopLeftPosition (collapsedGridX + collapsedGridWidth + collapsedOutputOffsetX - outputWidth,
+    outputButtonCollapsed->setTopLeftPosition (collapsedGridX + collapsedGridWidth + collapsedOutputOffsetX
+                                                   - outputWidth,
                                                collapsedGridY + collapsedOutputOffsetY);
     effectsDisplayDownButtonCollapsed->setTopLeftPosition (effectButtonsX, effectButtonsY);
-    effectsDisplayUpButtonCollapsed->setTopLeftPosition (effectButtonsX, effectButtonsY
-                                                                             + effectsDisplayUpButtonCollapsed->getHeight()
-                                                                             - 4);
+    effectsDisplayUpButtonCollapsed->setTopLeftPosition (
+        effectButtonsX, effectButtonsY + effectsDisplayUpButtonCollapsed->getHeight() - 4);
     if (controllersButtonCollapsed != nullptr)
         controllersButtonCollapsed->setTopLeftPosition (collapsedToolsX, collapsedToolsY);
     effectsDisplayDropdownButton->setBounds (collapsedGridX + gateWidth + 10, collapsedGridY + 4,
-                                             collapsedGridWidth - gateWidth - outputWidth - 20, collapsedGridHeight - 6);
+                                             collapsedGridWidth - gateWidth - outputWidth - 20,
+                                             collapsedGridHeight - 6);
 }
 
 void GridComponent::paint (juce::Graphics& g)
@@ -435,9 +440,10 @@ void GridComponent::paint (juce::Graphics& g)
                        collapsedGridHeight, placement);
     if (effectDisplayFont == nullptr)
     {
-        auto* collapsedGrid = gridUnitSkinCollapsed != nullptr ? gridUnitSkinCollapsed->getChildByName ("Grid") : nullptr;
-        const auto faceName = collapsedGrid != nullptr ? collapsedGrid->getStringAttribute ("effectDisplayFont")
-                                                       : juce::String();
+        auto* collapsedGrid =
+            gridUnitSkinCollapsed != nullptr ? gridUnitSkinCollapsed->getChildByName ("Grid") : nullptr;
+        const auto faceName =
+            collapsedGrid != nullptr ? collapsedGrid->getStringAttribute ("effectDisplayFont") : juce::String();
         if (auto* face = SkinManager::getTypefaceAssetByFileNameAndTest (faceName))
             effectDisplayFont = std::make_unique<juce::Font> (juce::Typeface::Ptr (face));
         else
@@ -459,8 +465,8 @@ void GridComponent::setCollapsed (bool shouldCollapse)
     if (collapsed)
     {
         const auto selected = graph->getCurrentlySelectedBlockID();
-        auto* cell = selected > 0 && selected < outputBlockId ? graph->getFilterBlockByID ((juce::uint32) selected)
-                                                              : nullptr;
+        auto* cell =
+            selected > 0 && selected < outputBlockId ? graph->getFilterBlockByID ((juce::uint32) selected) : nullptr;
         if (cell != nullptr && cell->type.isNotEmpty())
         {
             shownEffectName = cell->type;
@@ -468,7 +474,9 @@ void GridComponent::setCollapsed (bool shouldCollapse)
         }
         else if (const auto pseudo = pseudoEffectOf (selected); pseudo != 0)
         {
-            shownEffectName = pseudo == inputEffectId ? "Noisegate" : pseudo == outputEffectId ? "Output" : "Controllers";
+            shownEffectName = pseudo == inputEffectId    ? "Noisegate"
+                              : pseudo == outputEffectId ? "Output"
+                                                         : "Controllers";
             shownEffectID = pseudo;
         }
     }
@@ -896,8 +904,8 @@ void GridComponent::showIOContextMenu (juce::Button* button)
     }
     else if (outcome.kind == IOBlockMenu::Outcome::recalled)
     {
-        sendActionMessage (gridMessage ("_LIBUID=" + juce::String (outcome.libraryUid) + "_"
-                                        + juce::String (context.effectId)));
+        sendActionMessage (
+            gridMessage ("_LIBUID=" + juce::String (outcome.libraryUid) + "_" + juce::String (context.effectId)));
         startTimer (storeTimer, recallStoreDelayMs);
     }
 

@@ -11,9 +11,9 @@
 #include "core/fixtures/ModelFixtures.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "grid/BlockComponentGrid.h"
-#include "midi/MidiManager.h"
 #include "grid/GridFilterGraph.h"
 #include "grid/IOBlockMenu.h"
+#include "midi/MidiManager.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
@@ -67,9 +67,10 @@ struct GridComponentTest : testing::Test
 
         juce::XmlElement config ("CONFIG");
         auto* pool = config.createNewChildElement ("EffectPool");
-        const std::pair<int, const char*> offered[] = { { 105, "Amp" }, { 118, "Flanger" }, { 130, "Pitch" },
-                                                        { 139, "InputGate" }, { 140, "Output" },
-                                                        { 141, "Controllers" } };
+        const std::pair<int, const char*> offered[] = {
+            { 105, "Amp" },       { 118, "Flanger" }, { 130, "Pitch" },
+            { 139, "InputGate" }, { 140, "Output" },  { 141, "Controllers" }
+        };
         for (const auto& [id, type] : offered)
         {
             auto* instance = pool->createNewChildElement ("EffectPoolInstance");
@@ -100,7 +101,10 @@ struct GridComponentTest : testing::Test
     /** Delivers the broadcasts and action messages waiting now. */
     void settle() { MessageLoop::runFor (30); }
 
-    juce::uint32 cellId (int row, int column) const { return graph->getFilterBlockByIndex (row * 12 + column)->blockId; }
+    juce::uint32 cellId (int row, int column) const
+    {
+        return graph->getFilterBlockByIndex (row * 12 + column)->blockId;
+    }
 
     void place (int row, int column, int effect)
     {
@@ -157,19 +161,24 @@ TEST_F (GridComponentTest, SelectionsAndEditsAreAnnouncedAsTheEffectEditorReadsT
         juce::StringArray expected;
     };
     const Step steps[] = {
-        { "select the cell holding 118", [&] { graph->setCurrentlySelectedBlockID ((int) cellId (0, 1), false); },
+        { "select the cell holding 118",
+          [&] { graph->setCurrentlySelectedBlockID ((int) cellId (0, 1), false); },
           { selected ("_SELECTED__", 118) } },
-        { "select it again", [&] { graph->setCurrentlySelectedBlockID ((int) cellId (0, 1), false); },
+        { "select it again",
+          [&] { graph->setCurrentlySelectedBlockID ((int) cellId (0, 1), false); },
           { selected ("_SELECTED__", 118) } },
         { "an edit that keeps 118 selected", [&] { graph->changed(); }, {} },
-        { "select an empty cell", [&] { graph->setCurrentlySelectedBlockID ((int) cellId (1, 1), false); },
+        { "select an empty cell",
+          [&] { graph->setCurrentlySelectedBlockID ((int) cellId (1, 1), false); },
           { selected ("_", 0) } },
         { "an edit puts 130 into the selected cell", [&] { place (1, 1, 130); }, { selected ("_NEW__", 130) } },
-        { "select a shunt", [&] { graph->setCurrentlySelectedBlockID ((int) cellId (0, 2), false); },
+        { "select a shunt",
+          [&] { graph->setCurrentlySelectedBlockID ((int) cellId (0, 2), false); },
           { selected ("_", 0) } },
         { "select the input block", [&] { graph->setCurrentlySelectedBlockID (-1, false); }, { selected ("_", 139) } },
         { "an edit while the input stays selected", [&] { graph->changed(); }, {} },
-        { "select the controllers block", [&] { graph->setCurrentlySelectedBlockID (-2, false); },
+        { "select the controllers block",
+          [&] { graph->setCurrentlySelectedBlockID (-2, false); },
           { selected ("_", 141) } },
         { "select nothing", [&] { graph->setCurrentlySelectedBlockID (0, false); }, { selected ("_", 0) } },
     };
@@ -368,8 +377,8 @@ TEST_F (GridComponentTest, APopupClickOnTheInputOpensItsMenuAndPasteStoresThePre
     {
         const auto at = button.getLocalBounds().getCentre().toFloat();
         const auto time = juce::Time::getCurrentTime();
-        panel->mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f,
-                                          0.0f, 0.0f, 0.0f, &button, &button, time, at, time, 1, false));
+        panel->mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f,
+                                          0.0f, 0.0f, &button, &button, time, at, time, 1, false));
     };
 
     scope.dialogs.answer (IOBlockMenu::copyId);
@@ -409,17 +418,17 @@ TEST_F (GridComponentTest, PaintsBothModesWithTheShippedSkin)
     EXPECT_TRUE (panel->effectsDisplayUpButtonCollapsed->isVisible());
     EXPECT_FALSE (panel->gateButton->isVisible());
     // The lower arrow sits below the upper one, overlapping it by 4 pixels.
-    EXPECT_EQ (panel->effectsDisplayUpButtonCollapsed->getY(),
-               panel->effectsDisplayDownButtonCollapsed->getY() + panel->effectsDisplayUpButtonCollapsed->getHeight()
-                   - 4);
+    EXPECT_EQ (panel->effectsDisplayUpButtonCollapsed->getY(), panel->effectsDisplayDownButtonCollapsed->getY()
+                                                                   + panel->effectsDisplayUpButtonCollapsed->getHeight()
+                                                                   - 4);
 }
 
 TEST (GridComponentOnTheUnit, APasteIntoACellSendsTheEditedPresetToTheUnitHalfASecondLater)
 {
     bindSettingsOncePerProcess();
     ModelFixtures::Folder models; // the shipped configuration offers two instances of most types
-    models.writeConfig ("Tavo", juce::File (QE_SOURCE_DIR).getChildFile ("resources/Configs/Tavo/default.qorml")
-                                    .loadFileAsString());
+    models.writeConfig (
+        "Tavo", juce::File (QE_SOURCE_DIR).getChildFile ("resources/Configs/Tavo/default.qorml").loadFileAsString());
     models.writeProfile ("Tavo", "default.profile", ModelFixtures::makeSecondGenProfile()->toString());
     LoopbackMidiPortBackend ports;
     VirtualUnit unit (ports.addDevice ("QOR-FX TAVO MIDI 1"));
