@@ -6,11 +6,13 @@
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "BlockComponentGrid.h"
 #include "GridFilterGraph.h"
+#include "GridToolComponent.h"
 #include "JackComponent.h"
 #include "core/QorFxMessage.h"
 #include "core/SettingsKeys.h"
 #include "framework/DialogService.h"
 #include "iGridPanel.h"
+#include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel2/Protocol2Clipboard.h"
@@ -147,7 +149,8 @@ void BlockComponent::initSkin()
     if (gridPanel == nullptr)
         return;
 
-    auto* skins = gridPanel->getGridSkinManager();
+    auto* grid0 = getGrid();
+    auto* skins = grid0 != nullptr ? grid0->getSkinManager() : nullptr;
     auto* section = gridPanel->getGridUnitSkin();
     const auto* grid = section != nullptr ? section->getChildByName ("Grid") : nullptr;
     cableThickness = grid != nullptr ? grid->getDoubleAttribute ("cableThickness", 0.0) : 0.0;
@@ -394,8 +397,8 @@ void BlockComponent::timerCallback (int timerId)
         if (gridPanel == nullptr)
             gridPanel = iGridPanel::findFor (*this);
         if (gridPanel != nullptr && block != nullptr)
-            gridPanel->sendGridActionMessage (juce::String (QorFxMessage::kMessage_GridFilterSelected) + "_LIBUID="
-                                              + juce::String (libraryUid) + "_" + juce::String (block->filterId));
+            gridPanel->sendPanelActionMessage (juce::String (QorFxMessage::kMessage_GridFilterSelected) + "_LIBUID="
+                                               + juce::String (libraryUid) + "_" + juce::String (block->filterId));
     }
 }
 
@@ -442,7 +445,9 @@ void BlockComponent::mouseMove (const juce::MouseEvent& e)
 
 void BlockComponent::clicked()
 {
-    if (! clickedByMouse && graph != nullptr)
+    // Switching one cell on switches the others of the group off with a click message each: only the cell that is
+    // on now selects its block.
+    if (! clickedByMouse && getToggleState() && graph != nullptr)
         graph->setCurrentlySelectedBlockID ((int) blockId, false);
     clickedByMouse = false;
 }
@@ -657,7 +662,7 @@ juce::Result BlockComponent::saveBlock (AssetDB* library)
     if (cell == nullptr || ! isEffect ((int) cell->filterId))
         return juce::Result::ok();
     if (library == nullptr)
-        return fail (saveErrorTitle, "There is no effectId library in the workspace");
+        return fail (saveErrorTitle, "There is no effect library in the workspace");
 
     const auto effectId = (int) cell->filterId;
     int uid = -1;
@@ -668,8 +673,8 @@ juce::Result BlockComponent::saveBlock (AssetDB* library)
     if (gridPanel == nullptr)
         gridPanel = iGridPanel::findFor (*this);
     if (gridPanel != nullptr)
-        gridPanel->sendGridActionMessage (juce::String (QorFxMessage::kMessage_GridFilterSelected)
-                                          + "_LIBUID=" + juce::String (uid) + "_" + juce::String (effectId));
+        gridPanel->sendPanelActionMessage (juce::String (QorFxMessage::kMessage_GridFilterSelected)
+                                           + "_LIBUID=" + juce::String (uid) + "_" + juce::String (effectId));
     return juce::Result::ok();
 }
 
@@ -683,34 +688,13 @@ void BlockComponent::recallBlock (AssetDB& library, int index, juce::Result& res
     startTimer (selectionMessageTimer, recallMessageDelayMs);
 }
 
-void BlockComponent::loadEffectAsset (AssetDB* database, int index)
-{
-    if (database != nullptr)
-        placeEffectAsset (*database, index);
-}
-
-std::vector<uint8_t> BlockComponent::effectImageOfSelectedBlock (const juce::String& name) const
-{
-    const auto* selected = graph->getFilterBlockByID ((juce::uint32) graph->getCurrentlySelectedBlockID());
-    if (selected == nullptr || ! isEffect ((int) selected->filterId))
-        return {};
-    const auto effectId = (int) selected->filterId;
-    auto* buffer = PROTOCOL2::getPasteBuffer (1);
-    BlockComponentGrid::withModelLock ([effectId]
-                                       { ProtocolProxy::getInstance()->copyEffectParamsToBuffForModel (effectId, 1); });
-    const auto words = EffectLibraryMenu::nameWords (name);
-    std::copy (words.begin(), words.end(), buffer);
-    return AssetUtilities::getInstance()->createSysexFromEffectData (
-        std::span<const int> (buffer, (size_t) PROTOCOL2::pasteBufferWords));
-}
-
 juce::Result BlockComponent::placeEffectAsset (AssetDB& library, int index)
 {
     auto result = juce::Result::ok();
     auto* asset = library.getAsset (index, AssetTypes::EFFECT);
     const auto* info = asset != nullptr ? asset->getAssetInfo() : nullptr;
     if (info == nullptr)
-        return fail (recallErrorTitle, "The effectId is no longer in the library");
+        return fail (recallErrorTitle, "The effect is no longer in the library");
     if (! AssetUtilities::isCurrentConfigCompatible (info->product, gQOR_FX_MODEL_NUM))
         return fail (recallErrorTitle, "\"" + info->assetName.trimEnd() + "\" was saved for the other unit generation");
 
@@ -721,10 +705,10 @@ juce::Result BlockComponent::placeEffectAsset (AssetDB& library, int index)
     const auto savedEffect = words.size() > 33 ? words[33] : -1;
     const auto* savedEntry = isEffect (savedEffect) ? graph->getFilterListFilterByUID (savedEffect) : nullptr;
     if (savedEntry == nullptr)
-        return fail (recallErrorTitle, "\"" + info->assetName.trimEnd() + "\" holds an unknown effectId");
+        return fail (recallErrorTitle, "\"" + info->assetName.trimEnd() + "\" holds an unknown effect");
     const auto needed = AssetUtilities::getEffectDataSize (savedEffect);
     if ((int) words.size() < needed || needed > PROTOCOL2::pasteBufferWords)
-        return fail (recallErrorTitle, "\"" + info->assetName.trimEnd() + "\" is too short for its effectId");
+        return fail (recallErrorTitle, "\"" + info->assetName.trimEnd() + "\" is too short for its effect");
 
     const auto type = savedEntry->type;
     const auto model = info->product;
@@ -777,16 +761,18 @@ juce::Result BlockComponent::addCurrentSelectedEffectToCnPDatabase()
     if (cleared.failed())
         return fail (saveErrorTitle, cleared.getErrorMessage());
 
-    const auto image = effectImageOfSelectedBlock (type);
+    // The press that started the drag selected this cell: the image is of its effect.
+    auto* presets = PresetManager::getInstance();
+    const auto* image = presets != nullptr ? presets->getSysexDataFromCurrentlySelectedEffect (type) : nullptr;
     const auto size = AssetUtilities::getEffectSysexFileSize (effectId);
-    if ((int) image.size() != size)
-        return fail (saveErrorTitle, "The block's settings do not make an effectId file");
+    if (image == nullptr || presets->getEffectImageSize() != size)
+        return fail (saveErrorTitle, "The block's settings do not make an effect file");
 
-    const auto file = clipboard->addFile (image.data(), size, type, true);
+    const auto file = clipboard->addFile (image, size, type, true);
     if (file == juce::File() || ! file.existsAsFile())
-        return fail (saveErrorTitle, "The effectId could not be written into " + clipboard->dbPath);
+        return fail (saveErrorTitle, "The effect could not be written into " + clipboard->dbPath);
     if (! EffectLibraryMenu::waitForListing (*clipboard, 0))
-        return fail (saveErrorTitle, "The effectId did not appear in " + clipboard->dbPath);
+        return fail (saveErrorTitle, "The effect did not appear in " + clipboard->dbPath);
     return juce::Result::ok();
 }
 
@@ -811,8 +797,8 @@ namespace
 {
 int toolTypeOf (juce::Component* source)
 {
-    auto* tool = dynamic_cast<juce::ToolbarItemComponent*> (source);
-    return tool != nullptr ? tool->getItemId() : 0;
+    auto* tool = dynamic_cast<GridToolComponent*> (source);
+    return tool != nullptr ? tool->getToolType() : 0;
 }
 
 bool hasFreeInstanceOfBlock (const GridFilterGraph& graph, juce::Component* source)
@@ -823,7 +809,8 @@ bool hasFreeInstanceOfBlock (const GridFilterGraph& graph, juce::Component* sour
 }
 } // namespace
 
-int BlockComponent::getDropCursor (const juce::var& description, juce::Component* source, juce::ModifierKeys modifiers)
+int BlockComponent::getDropCursor (const juce::String& description, juce::Component* source,
+                                   juce::ModifierKeys modifiers)
 {
     if (source == this || graph == nullptr)
         return cursorTypes::NORM;
@@ -854,7 +841,7 @@ int BlockComponent::getDropCursor (const juce::var& description, juce::Component
         return info->sysexType == SysexTypes::EFFECT ? cursorTypes::NORM : cursorTypes::NOOP;
     }
 
-    if (description.toString() == blockDragDescription)
+    if (description == blockDragDescription)
     {
         if (dynamic_cast<BlockComponent*> (source) == nullptr)
             return cursorTypes::KEEP;
@@ -862,23 +849,21 @@ int BlockComponent::getDropCursor (const juce::var& description, juce::Component
             return hasFreeInstanceOfBlock (*graph, source) ? cursorTypes::COPY : cursorTypes::NOOP;
         return modifiers.isAltDown() ? cursorTypes::SWAP : cursorTypes::MOVE;
     }
-    if (description.toString() == toolDragDescription)
+    if (description == toolDragDescription)
         return cursorTypes::NORM;
     return cursorTypes::NORM;
 }
 
-bool BlockComponent::isInterestedInDragSource (const SourceDetails& details)
+bool BlockComponent::isInterestedInDrag (const juce::String& description, juce::Component* source)
 {
-    auto* source = details.sourceComponent.get();
     if (source == this)
         return false;
-    const auto description = details.description.toString();
     return description == blockDragDescription || description == toolDragDescription || isAssetListDrag (source);
 }
 
-void BlockComponent::itemDragEnter (const SourceDetails& details)
+void BlockComponent::dragEntered (const juce::String& description, juce::Component* source, int, int)
 {
-    if (details.sourceComponent.get() != this && isInterestedInDragSource (details))
+    if (source != this && isInterestedInDrag (description, source))
     {
         dragOver = true;
         repaint();
@@ -889,24 +874,24 @@ void BlockComponent::itemDragEnter (const SourceDetails& details)
     }
 }
 
-void BlockComponent::itemDragMove (const SourceDetails& details)
+void BlockComponent::dragMoved (const juce::String& description, juce::Component* source, int, int,
+                                const juce::MouseEvent& e)
 {
     auto* cursors = MDICursorManager::getInstance();
-    if (details.sourceComponent.get() == this || ! isInterestedInDragSource (details))
+    if (source == this || ! isInterestedInDrag (description, source))
     {
         if (cursors != nullptr)
             cursors->setCursorNormal (this);
         return;
     }
-    const auto pointer = getDropCursor (details.description, details.sourceComponent.get(),
-                                        juce::ModifierKeys::getCurrentModifiersRealtime());
+    const auto pointer = getDropCursor (description, source, e.mods);
     if (cursors != nullptr)
         cursors->setCursorCustom (this, (cursorTypes::cursorTypes) pointer);
     dragOver = true;
     repaint();
 }
 
-void BlockComponent::itemDragExit (const SourceDetails&)
+void BlockComponent::dragExited (const juce::String&, juce::Component*)
 {
     if (auto* cursors = MDICursorManager::getInstance())
         cursors->setCursorNormal (this);
@@ -914,13 +899,13 @@ void BlockComponent::itemDragExit (const SourceDetails&)
     repaint();
 }
 
-void BlockComponent::itemDropped (const SourceDetails& details)
+void BlockComponent::dragDropped (const juce::String& description, juce::Component* source, int x, int y,
+                                  const juce::MouseEvent& e)
 {
-    dropItem (details.description, details.sourceComponent.get(), details.localPosition.x, details.localPosition.y,
-              juce::ModifierKeys::getCurrentModifiersRealtime());
+    dropItem (description, source, x, y, e.mods);
 }
 
-void BlockComponent::dropItem (const juce::var& description, juce::Component* source, int x, int y,
+void BlockComponent::dropItem (const juce::String& description, juce::Component* source, int x, int y,
                                juce::ModifierKeys modifiers)
 {
     if (auto* cursors = MDICursorManager::getInstance())
@@ -944,12 +929,13 @@ void BlockComponent::dropItem (const juce::var& description, juce::Component* so
         if (info != nullptr && info->assetType == AssetTypes::EFFECT)
         {
             graph->setCurrentlySelectedBlockID ((int) blockId, true);
-            loadEffectAsset (database, index);
+            if (auto* presets = PresetManager::getInstance())
+                presets->setCurrentlySelectedBlockToEffect (database, index);
         }
         return;
     }
 
-    const auto kind = description.toString();
+    const auto kind = description;
     if (kind == blockDragDescription)
     {
         auto* from = dynamic_cast<BlockComponent*> (source);
@@ -963,7 +949,8 @@ void BlockComponent::dropItem (const juce::var& description, juce::Component* so
             if (info != nullptr && info->assetType == AssetTypes::EFFECT)
             {
                 graph->setCurrentlySelectedBlockID (d, true);
-                loadEffectAsset (clipboard, 0);
+                if (auto* presets = PresetManager::getInstance())
+                    presets->setCurrentlySelectedBlockToEffect (clipboard, 0);
             }
         }
         else if (grid != nullptr && modifiers.isAltDown())
@@ -1022,8 +1009,8 @@ void BlockComponent::mouseDrag (const juce::MouseEvent& e)
     if (e.mouseWasClicked() || dragStarted)
         return;
     dragStarted = true;
-    if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this))
-        container->startDragging (blockDragDescription, this, juce::ScaledImage(), true);
+    if (auto* container = nyo::DragAndDropContainer::findParentDragContainerFor (this))
+        container->startDragging (blockDragDescription, this, {}, true, nullptr, true);
 
     const auto* cell = graph != nullptr ? graph->getFilterBlockByID (blockId) : nullptr;
     if (cell != nullptr && isEffect ((int) cell->filterId))

@@ -12,6 +12,7 @@
 
 #include "AssetManager/database/iDBHost.h"
 #include "FilterBlock.h"
+#include "framework/DualDragAndDropTarget.h"
 #include "skins/iSkinableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -27,7 +28,7 @@ class JackComponent;
 class iGridPanel;
 
 class BlockComponent final : public iSkinableComponent,
-                             public juce::DragAndDropTarget,
+                             public nyo::DualDragAndDropTarget,
                              public juce::Button,
                              public juce::MultiTimer,
                              public iDBHost
@@ -96,20 +97,23 @@ public:
     juce::Result addCurrentSelectedEffectToCnPDatabase();
 
     /** The pointer a drop would show (cursorTypes), given the held modifier keys. */
-    int getDropCursor (const juce::var& description, juce::Component* source, juce::ModifierKeys modifiers);
+    int getDropCursor (const juce::String& description, juce::Component* source, juce::ModifierKeys modifiers);
 
     /** Applies a drop at (x, y) of the cell. */
-    void dropItem (const juce::var& description, juce::Component* source, int x, int y, juce::ModifierKeys modifiers);
+    void dropItem (const juce::String& description, juce::Component* source, int x, int y,
+                   juce::ModifierKeys modifiers);
 
     AssetDB* getDataBase() override;
     juce::Array<int>* getCurrentlySelectedIndexes() override;
     int getLastSelectedIndex() override { return 0; }
 
-    bool isInterestedInDragSource (const SourceDetails& details) override;
-    void itemDragEnter (const SourceDetails& details) override;
-    void itemDragMove (const SourceDetails& details) override;
-    void itemDragExit (const SourceDetails& details) override;
-    void itemDropped (const SourceDetails& details) override;
+    bool isInterestedInDrag (const juce::String& description, juce::Component* source) override;
+    void dragEntered (const juce::String& description, juce::Component* source, int x, int y) override;
+    void dragMoved (const juce::String& description, juce::Component* source, int x, int y,
+                    const juce::MouseEvent& e) override;
+    void dragExited (const juce::String& description, juce::Component* source) override;
+    void dragDropped (const juce::String& description, juce::Component* source, int x, int y,
+                      const juce::MouseEvent& e) override;
 
     //==================================================================================================================
     void initSkin();
@@ -168,8 +172,6 @@ private:
     bool isEffect (int effectId) const;
     void recallBlock (AssetDB& library, int index, juce::Result& result);
     juce::Result placeEffectAsset (AssetDB& database, int index);
-    void loadEffectAsset (AssetDB* database, int index);
-    std::vector<uint8_t> effectImageOfSelectedBlock (const juce::String& name) const;
     juce::Result saveBlock (AssetDB* library);
     bool isAssetListDrag (juce::Component* source) const;
     AssetDB* findDraggedAsset (juce::Component* source, int& index) const;

@@ -776,13 +776,13 @@ void BlockComponentGrid::setCurrentlySelectedBlockFromToolOfType (int toolType, 
                 if (panel->getShownEffectID() == 141)
                 {
                     const auto last = panel->getLastEffectID();
-                    panel->sendGridActionMessage (controllers + juce::String (last));
+                    panel->sendPanelActionMessage (controllers + juce::String (last));
                     panel->setShownEffectID (last);
                     graph->setCurrentlySelectedBlockID (graph->getFilterBlockIDByFilterID (last), true);
                 }
                 else
                 {
-                    panel->sendGridActionMessage (controllers + "141");
+                    panel->sendPanelActionMessage (controllers + "141");
                     panel->setShownEffectID (141);
                     graph->setCurrentlySelectedBlockID (-2, true);
                 }

@@ -8,8 +8,9 @@
 //
 // What the grid editor panel provides: the panel is a juce::Component that also implements iGridPanel and holds this
 // view as a child; the view, its cells, cables and jacks find it as their nearest iGridPanel ancestor. Through it come
-// the skin manager (the same one handed to this constructor), the panel's action broadcaster (selection messages),
-// initializeBlock and the shown / last effect ids that the controllers tool toggles. The panel creates the view with
+// the skin document (the cells take images, drawings and typefaces from the skin manager handed to this constructor),
+// the panel's action messages (sendPanelActionMessage), initializeBlock and the shown / last effect ids that the
+// controllers tool toggles. The panel creates the view with
 // 4 rows and 12 columns, calls populateComponent() after the grid model was built or rebuilt from a preset, and
 // passes its key presses on (the view also adds itself as a key listener of the panel).
 //
@@ -26,6 +27,7 @@
 //       justifyText ("top", "center", else bottom).
 
 #include "core/UnitModelLock.h"
+#include "framework/DragAndDropContainer.h"
 #include "skins/iSkinableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -39,7 +41,7 @@ class SkinManager;
 class iGridPanel;
 
 class BlockComponentGrid : public juce::Component,
-                           public juce::DragAndDropContainer,
+                           public nyo::DragAndDropContainer,
                            public juce::ChangeListener,
                            public juce::MultiTimer,
                            public iSkinableComponent,
@@ -115,6 +117,7 @@ public:
     void mouseMove (const juce::MouseEvent& e) override;
 
     GridFilterGraph* getGraph() const noexcept { return graph; }
+    SkinManager* getSkinManager() const noexcept { return skinManager; }
     int getNumRows() const noexcept { return numRows; }
     int getNumColumns() const noexcept { return numColumns; }
     int getBlockWidth() const noexcept { return blockWidth; }

@@ -142,11 +142,9 @@ public:
     int getLastEffectID() const override { return lastEffectID; }
     void setLastEffectID (int effectId) override { lastEffectID = effectId; }
     void sendPanelActionMessage (const juce::String& message) override { sendActionMessage (message); }
-    void sendGridActionMessage (const juce::String& message) override { sendActionMessage (message); }
     juce::XmlElement* getSkinDocument() const override;
     juce::Component* getMainEditorComponent() const override;
     bool hasPresetChanged() const override;
-    SkinManager* getGridSkinManager() override { return skinManager; }
 
     std::unique_ptr<BlockComponentGrid> blockGrid;
     std::unique_ptr<GridSelectors> columnSelectors, rowSelectors;

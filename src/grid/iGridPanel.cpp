@@ -1,15 +1,12 @@
 #include "iGridPanel.h"
 
-#include "skins/SkinManager.h"
-
-juce::XmlElement* iGridPanel::getGridUnitSkin()
+juce::XmlElement* iGridPanel::getGridUnitSkin() const
 {
-    auto* skins = getGridSkinManager();
-    auto* document = skins != nullptr ? skins->getSkinXML() : nullptr;
+    auto* document = getSkinDocument();
     return document != nullptr ? document->getChildByName ("GridUnitSkin") : nullptr;
 }
 
-juce::XmlElement* iGridPanel::getGridSkin()
+juce::XmlElement* iGridPanel::getGridSkin() const
 {
     auto* section = getGridUnitSkin();
     return section != nullptr ? section->getChildByName ("Grid") : nullptr;

@@ -1,17 +1,13 @@
 #pragma once
 
-// What the grid editor panel gives its children: the block grid view, its cells, cables and jacks, the toolbar's tools
-// and the row and column selectors find it as their nearest ancestor of this type (the strips are also given it at
-// construction). Through it come the skin manager, the panel's action broadcaster, the panel's state that the tool
-// actions read and change, and the block grid view's operations that the tools and handles call. A tool or handle
-// outside a panel ignores clicks and drops. The panel derives from juce::Component and from this interface. Message
-// thread only.
+// What the grid's toolbar (GridToolbar, GridToolComponent) and its row and column selectors (GridSelectors,
+// SelectorComponent) need from the grid editor panel and its block grid view. The panel derives from this interface:
+// tools and handles find it as their nearest iGridPanel ancestor (a tool or handle outside a panel ignores clicks and
+// drops), and the strips are given it at construction. Message thread only.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
-
-class SkinManager;
 
 /** The block grid view's layout metrics, in pixels. */
 struct GridLayoutMetrics
@@ -55,14 +51,11 @@ public:
 
     //==================================================================================================================
     // The panel.
-    /** The effect the effect editor shows now (141 while the controllers block is shown), and the effect shown before
-        the controllers block was opened. */
     virtual int getShownEffectID() const = 0;
     virtual void setShownEffectID (int effectId) = 0;
     virtual int getLastEffectID() const = 0;
     virtual void setLastEffectID (int effectId) = 0;
     virtual bool isCollapsed() const = 0;
-    /** Resets one block's effect (a cell's block id, or -1, -2 or 1000 for the input, controllers or output block). */
     virtual void initializeBlock (int blockId) = 0;
     virtual void initializeGrid (int blockId) = 0;
     /** Sends one of the panel's action messages ("Message_GridFilterSelected_Effect_141"). */
@@ -75,19 +68,11 @@ public:
     virtual bool hasPresetChanged() const = 0;
 
     //==================================================================================================================
-    // For the grid view, its cells, cables and jacks.
-    /** The skin manager whose document holds "GridUnitSkin" (not owned); null reads no skin. */
-    virtual SkinManager* getGridSkinManager() = 0;
-
-    /** Sends text through the panel's action broadcaster (the selection messages the effect editor follows). */
-    virtual void sendGridActionMessage (const juce::String& text) = 0;
-
-    /** The skin document's "GridUnitSkin" element, or null without a skin manager, a document or the element. */
-    juce::XmlElement* getGridUnitSkin();
-
+    // Helpers over the above.
+    /** The skin document's "GridUnitSkin" element, or null without a document or the element. */
+    juce::XmlElement* getGridUnitSkin() const;
     /** The skin's "GridUnitSkin" > "Grid" element, or null. */
-    juce::XmlElement* getGridSkin();
-
+    juce::XmlElement* getGridSkin() const;
     /** The nearest ancestor of component that is a grid panel, or null. */
     static iGridPanel* findFor (const juce::Component& component);
 };

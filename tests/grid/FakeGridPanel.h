@@ -72,8 +72,6 @@ struct FakeGridPanel : juce::Component, iGridPanel
     juce::XmlElement* getSkinDocument() const override { return skin.get(); }
     juce::Component* getMainEditorComponent() const override { return const_cast<FakeGridPanel*> (this); }
     bool hasPresetChanged() const override { return presetChanged; }
-    SkinManager* getGridSkinManager() override { return nullptr; }
-    void sendGridActionMessage (const juce::String& message) override { messages.add (message); }
 
     /** Registers a component as the cell of a block. */
     void addCell (juce::Component& cell, juce::uint32 blockId) { cells[&cell] = blockId; }

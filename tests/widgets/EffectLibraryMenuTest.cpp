@@ -4,6 +4,7 @@
 #include "widgets/EffectLibraryMenu.h"
 #include "AssetManager/database/AssetDBFixtures.h"
 #include "AssetManager/database/AssetUtilities.h"
+#include "framework/Clock.h"
 #include "presets/PasteEffectDialog.h"
 #include "presets/PresetManager.h"
 #include "support/ScopedFileSizeLimit.h"
@@ -352,4 +353,15 @@ TEST_F (EffectLibraryMenuTest, SaveBlockAsOnAFullDiskAddsAndLinksNothingAndSaysS
     EXPECT_EQ (host.uid, -1);
     EXPECT_EQ (host.changeMessages, 0);
     EXPECT_EQ (scope.dialogs.getShown().back().title, "Error whilst saving");
+}
+
+TEST_F (EffectLibraryMenuTest, WaitingForAFileThatNeverShowsUpEndsAfterTwoSeconds)
+{
+    addEntries ({ "Present" });
+    ManualClock clock;
+    Clock::install (&clock);
+    const auto files = host.library->getScanner()->getNumFiles();
+    EXPECT_FALSE (EffectLibraryMenu::waitForListing (*host.library, files));
+    EXPECT_GE (clock.getMillisecondsHiRes(), EffectLibraryMenu::newFileWaitMs);
+    EXPECT_LE (clock.getMillisecondsHiRes(), EffectLibraryMenu::newFileWaitMs + EffectLibraryMenu::newFilePollMs);
 }
