@@ -89,6 +89,7 @@ struct GridComponentTest : testing::Test
         panel->removeActionListener (&messages);
         panel.reset();
         graph->clear();
+        graph->populateFilterList (juce::XmlElement ("CONFIG"));
         graph->setModelLink (nullptr);
         graph->setProtocolSource (nullptr);
         presets->presetChanged (false, -1, -1);
