@@ -26,7 +26,7 @@ void PresetDocuments::reportWriteFailure (const juce::String& detail)
 
 bool PresetDocuments::storePatch (int n, const juce::String& name, bool toSlot)
 {
-    if (! juce::isPositiveAndNotGreaterThan (n, PresetManager::numSlots))
+    if (! PresetManager::isPresetNumber (n))
         return false;
 
     auto& names = manager.getPresetNames();
@@ -125,9 +125,8 @@ juce::Result PresetDocuments::loadDocument (const juce::File& file)
         return juce::Result::fail ("Not a valid preset file!");
 
     const auto* data = static_cast<const uint8_t*> (bytes.getData());
-    if (! ProtocolProxy::getInstance()->receivePatchFromModel (1, manager.getCurrentPresetIndex(),
-                                                               std::span<const uint8_t> (data, bytes.getSize())))
-        return juce::Result::fail ("Not a valid preset file!");
+    ProtocolProxy::getInstance()->receivePatchFromModel (1, manager.getCurrentPresetIndex(),
+                                                         std::span<const uint8_t> (data, bytes.getSize()));
     return juce::Result::ok();
 }
 

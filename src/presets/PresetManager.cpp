@@ -380,7 +380,7 @@ void PresetManager::editPresetUsingDatabase (AssetDB* db, int index, bool number
 
 void PresetManager::setPresetIsBeingEdited (int presetNumber, bool editing, bool changed)
 {
-    if (! juce::isPositiveAndNotGreaterThan (presetNumber, numSlots))
+    if (! PresetManager::isPresetNumber (presetNumber))
         return;
 
     AssetDB::Ptr database = currentDatabase;
@@ -424,13 +424,7 @@ AssetDB* PresetManager::getCurrentlyLoadedDatabase()
     }
     else if (sourceMode == noSource)
     {
-        auto temp = assets->getTempDB (true);
-        if (temp != nullptr && temp != currentDatabase)
-        {
-            ClearDBs();
-            currentDatabase = temp; // not listened to
-            presetName = "freeform";
-        }
+        sources->takeUpTemporaryDatabase();
     }
 
     return currentDatabase.get();

@@ -136,7 +136,7 @@ public:
 
     // Images of the edit buffer -------------------------------------------------------------------------------------
     /** Builds the image of the edit buffer for slot presetNumber (1-based) into the temporary image of the model in
-        use and, with toSlot, into the slot. */
+        use and, with toSlot, into the slot. False, with nothing built, outside 1 .. 384 or when the model refuses. */
     bool storePatch (int presetNumber, const juce::String& name, bool toSlot);
     void storeBufferToDatabase();
     /** Stores the edit buffer and adds its image as a new file to the snapshot folder; the argument is not used.
@@ -226,6 +226,9 @@ public:
     /** False while no source is open, else whether the edited preset is empty. */
     bool isEmptyPreset() const noexcept { return sourceMode == noSource ? false : emptyPreset; }
     void setEmptyPreset (bool empty) noexcept { emptyPreset = empty; }
+
+    /** True for the numbers of the 384 slots, 1 .. 384. */
+    static bool isPresetNumber (int presetNumber) noexcept { return presetNumber >= 1 && presetNumber <= numSlots; }
 
     /** True when count is 0 or less or none of the first count values is above 0. */
     static bool isPresetEmpty (const int* values, int count) noexcept;

@@ -132,7 +132,7 @@ void PresetRecall::discardEdits()
     if (gQOR_FX_AUTO_SAVE_TO_DB_ON_PRESET_CHANGE != 0 || manager.presetChangeFromUnit)
         return;
     const int n = manager.getCurrentPresetIndex();
-    if (! juce::isPositiveAndNotGreaterThan (n, PresetManager::numSlots))
+    if (! PresetManager::isPresetNumber (n))
         return;
     if (auto* db = manager.getCurrentlyLoadedDatabase())
         db->restorePresetFromCache (n - 1);
@@ -199,7 +199,7 @@ int PresetRecall::loadPresetBufferIntoSoftwareEditBuffer (int n, int source)
 {
     if (n == -1)
         n = manager.getCurrentPresetIndex();
-    if (! juce::isPositiveAndNotGreaterThan (n, PresetManager::numSlots))
+    if (! PresetManager::isPresetNumber (n))
         return 0;
 
     manager.targetPresetNumber = n;

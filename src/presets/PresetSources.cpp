@@ -330,18 +330,25 @@ void PresetSources::takeUpTemporaryDatabase()
     manager.ClearDBs();
     manager.currentDatabase = temp; // not listened to
     temp->clearDirectory();
+    juce::File (temp->dbPath).createDirectory();
     manager.presetName = "freeform";
 
     const int kind = gQOR_FX_MODEL_NUM == 3 ? SysexTypes::PRESET2 : SysexTypes::PRESET;
     const auto empty = AssetUtilities::getInstance()->createEmptyAsset (kind, 0, manager.presetName);
-    temp->addFile (empty.data(), (int) empty.size(), manager.presetName, true);
+    const auto written = SafeFileWriter::write (juce::File (temp->dbPath).getChildFile (manager.presetName + ".syx"),
+                                                empty.data(), empty.size());
+    if (written.failed())
+        PresetDocuments::reportWriteFailure (written.getErrorMessage());
 
     // The folder scan runs on the database's thread; the wait has a bound so that a folder that cannot be read (a
     // full disk, a missing workspace) leaves an empty source rather than a frozen editor.
     if (auto* scanner = temp->getScanner())
+    {
+        scanner->refresh();
         for (int waited = 0; waited < AssetDB::maxScanWaitMs; waited += 100)
-            if ((scanner->waitForScan (100) && scanner->getNumFiles() >= 1))
+            if (scanner->waitForScan (100) && scanner->getNumFiles() >= 1)
                 break;
+    }
     temp->loadDBFromDirectory();
 }
 

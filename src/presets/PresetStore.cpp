@@ -75,7 +75,7 @@ bool PresetStore::storePreset (int n, int type, int remote)
 {
     if (n == -1)
         n = manager.getCurrentPresetIndex();
-    if (! juce::isPositiveAndNotGreaterThan (n, PresetManager::numSlots))
+    if (! PresetManager::isPresetNumber (n))
     {
         reportNotStored ("There is no preset " + juce::String (n) + " to store.");
         return false;

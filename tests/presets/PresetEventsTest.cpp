@@ -129,8 +129,8 @@ TEST_F (PresetEventsFixture, TheUnitsAcknowledgementOpensAPresetSavedToANewLocat
 
 TEST_F (PresetEventsFixture, ADatabaseChangeReloadsTheEditedPresetOnlyWhenItsBytesChanged)
 {
-    openBankSource ("watched.syx", "W");
     gQOR_FX_MODEL_NUM = 1;
+    openBankSource ("watched.syx", "W");
     manager->recallPreset (3, PresetManager::currentSource, -1);
     auto* db = manager->getCurrentlyLoadedDatabase();
 
@@ -142,10 +142,18 @@ TEST_F (PresetEventsFixture, ADatabaseChangeReloadsTheEditedPresetOnlyWhenItsByt
 
     db->selectAll (false);
     db->setSelected (2, true);
-    const auto renamed = AssetDBFixtures::preset1 (2, "Changed Elsewhere");
+    auto renamed = AssetDBFixtures::preset1 (2, "Renamed Only");
     db->getAsset (2, AssetTypes::ANY)->setSysexData (renamed.data(), (int) renamed.size(), true, false);
     manager->changeListenerCallback (db);
-    EXPECT_EQ (manager->getPresetName(), "Changed Elsewhere");
+    EXPECT_EQ (manager->getPresetName(), "W 2") << "a new name alone is no change of the settings";
+
+    auto changed = renamed;
+    changed[9 + 2 * 300] ^= 0x01; // one nibble of the data
+    ASSERT_TRUE (AssetUtilities::getInstance()->updateAssetChecksumInSysex (changed));
+    db->getAsset (2, AssetTypes::ANY)->setSysexData (changed.data(), (int) changed.size(), true, false);
+    manager->changeListenerCallback (db);
+    EXPECT_EQ (manager->getPresetName(), "Renamed Only") << "reloaded";
+    EXPECT_TRUE (std::equal (changed.begin(), changed.end(), manager->getPresetBuffer()));
 }
 
 TEST_F (PresetEventsFixture, TimersGiveUpWhenWhatTheyWaitForNeverComes)

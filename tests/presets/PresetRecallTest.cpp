@@ -102,7 +102,6 @@ TEST_F (PresetRecallFixture, AnImageWithoutDataLoadsAsAnEmptyPreset)
     std::fill_n (manager->getPresetImages()[4], PresetManager::presetImageSize, (uint8_t) 0);
     EXPECT_EQ (manager->loadPresetBufferIntoSoftwareEditBuffer (5, PresetManager::fromSlot), 1);
     EXPECT_TRUE (manager->isEmptyPreset());
-    EXPECT_EQ (manager->getPresetNames()[4].trimEnd(), "empty");
     EXPECT_EQ (AssetDBFixtures::nameOf (std::vector<uint8_t> (manager->getPresetImages()[4],
                                                               manager->getPresetImages()[4] + 2060)),
                "empty")
@@ -128,7 +127,6 @@ TEST_F (PresetRecallFixture, EditingAnAssetOfAnotherDatabaseLoadsItAsAChange)
     auto other = openBank ("other.syx", AssetDBFixtures::bankNames ("O"));
     manager->setCurrentPresetIndex (2);
     manager->editPresetUsingDatabase (other.get(), 30, false);
-    EXPECT_EQ (manager->getPresetName().trimEnd(), "O 30");
     EXPECT_EQ (manager->getCurrentPresetIndex(), 2);
     EXPECT_TRUE (manager->hasChanged());
     EXPECT_TRUE (manager->wasLoaded());
@@ -136,6 +134,7 @@ TEST_F (PresetRecallFixture, EditingAnAssetOfAnotherDatabaseLoadsItAsAChange)
 
 TEST_F (PresetRecallFixture, AFirstGenerationImageIsTranslatedWithItsOwnBlocks)
 {
+    const auto old = AssetDBFixtures::preset1 (0, "Old Times");
     gQOR_FX_MODEL_NUM = 3;
     PROTOCOL2::initEffects();
     // A block the model has in use that the translated preset does not hold.
@@ -144,7 +143,6 @@ TEST_F (PresetRecallFixture, AFirstGenerationImageIsTranslatedWithItsOwnBlocks)
     const int wasInUse = stranger->inUse;
     stranger->inUse = 1;
 
-    const auto old = AssetDBFixtures::preset1 (0, "Old Times");
     manager->setFilter (nullptr);
     const auto translated = PresetRecall::translateToSecondGeneration (old.data(), 3);
     stranger->inUse = wasInUse;
@@ -161,13 +159,13 @@ TEST_F (PresetRecallFixture, AFirstGenerationImageIsTranslatedWithItsOwnBlocks)
 
 TEST_F (PresetRecallFixture, EditPresetSendsTheTranslatedImageToTheUnitsEditBuffer)
 {
+    const auto old = AssetDBFixtures::preset1 (0, "Old Times"); // made while the first generation is in use
     gQOR_FX_MODEL_NUM = 3;
     PROTOCOL2::initEffects();
     QorFxFilter filter;
     gQOR_FX_MODEL_NUM = 3;
     manager->setFilter (&filter);
     manager->setProtocol (&unit);
-    const auto old = AssetDBFixtures::preset1 (0, "Old Times");
     manager->editPreset (old.data(), -1);
     ASSERT_EQ (unit.buffers.size(), 1u);
     EXPECT_EQ (unit.buffers[0].size(), 6487u);

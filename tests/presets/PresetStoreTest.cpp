@@ -2,6 +2,7 @@
 
 #include "AssetManager/database/BankImages.h"
 #include "presets/PresetStore.h"
+#include "support/ScopedFileSizeLimit.h"
 
 namespace
 {
@@ -160,10 +161,12 @@ TEST_F (PresetStoreTable, AFailedBankWriteKeepsTheOldFileAndTheChanges)
     const auto before = file.loadFileAsString();
     manager->setCurrentPresetIndex (3);
     manager->setPresetName ("Lost?");
-    file.getParentDirectory().setReadOnly (true); // no temporary file can be made beside the bank
     dialogs.answer (1);
-    EXPECT_FALSE (manager->storePreset (-1, PresetManager::currentSource, -1));
-    file.getParentDirectory().setReadOnly (false);
+    {
+        ScopedFileSizeLimit nearlyFull (4096); // the bank cannot be written whole
+        ASSERT_TRUE (nearlyFull.isActive());
+        EXPECT_FALSE (manager->storePreset (-1, PresetManager::currentSource, -1));
+    }
     EXPECT_EQ (file.loadFileAsString(), before);
     EXPECT_TRUE (manager->hasChanged());
     ASSERT_FALSE (dialogs.getShown().empty());
@@ -224,12 +227,14 @@ TEST_F (PresetStoreTable, ANewLocationInTheBankFileAndTheUnit)
     dialogs.answerModal (
         [this] (juce::Component&)
         {
+            gQOR_FX_SAVE_PRESET_REMOTELY = 1; // the dialog's toggles: the bank file and the unit
+            gQOR_FX_SAVE_PRESET_LOCALLY = 1;
             manager->targetPresetNumber = 40;
             manager->setPresetSaveName ("Copy");
             return 1;
         });
     EXPECT_TRUE (manager->storePreset (-1, PresetManager::newLocation, -1));
-    EXPECT_EQ (describeStores (unit), "40s2060");
+    ASSERT_EQ (describeStores (unit), "40s2060");
     EXPECT_EQ (AssetDBFixtures::nameOf (unit.stores.back().image), "Copy");
     EXPECT_EQ (nameInBankFile (file, 39), "Copy");
     EXPECT_EQ (nameInBankFile (file, 3), "T 3") << "the edited preset's own slot keeps what it had";

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Starts the built editor with a scratch home folder whose settings name a bank file as the source of the last
+# session (the smart start-up keys), then:
+#  1. the bank file is the editor's source at once (no unit is needed for a bank file);
+#  2. Ctrl+Shift+S writes a snapshot file named after the edited preset into the workspace's snapshot folder;
+#  3. Ctrl+S rewrites the bank file, which is still a valid bank of 128 second-generation presets;
+#  4. after quitting, the "QESmartStartup" keys name the bank file and the preset of the snapshot.
+set -euo pipefail
+
+app="$1"
+work="$2"
+make_bank="$3"
+rm -rf "$work"
+mkdir -p "$work/home"
+export HOME="$work/home"
+unset XDG_CONFIG_HOME XDG_STATE_HOME DBUS_SESSION_BUS_ADDRESS
+settings_dir="$HOME/.config/Corvane Audio/Qor-Edit"
+settings="$settings_dir/Qor-Edit.settings"
+snapshots="$HOME/Documents/Corvane Audio/Workspace/Utilities/Snapshots"
+bank="$work/bank.syx"
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "No X display: run the tests under xvfb-run -a" >&2
+    exit 1
+fi
+
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+
+"$make_bank" "$bank" || fail "The bank file could not be made"
+mkdir -p "$settings_dir"
+cat > "$settings" << XML
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="QESmartStartup" val="1"/>
+  <VALUE name="QESmartStartupMode" val="1"/>
+  <VALUE name="QESmartStartupIndex" val="5"/>
+  <VALUE name="QESmartStartupPath" val="$bank"/>
+</PROPERTIES>
+XML
+
+bank_is_valid() {
+    python3 - "$bank" << 'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+size = 6487
+ok = len(data) == 128 * size and all(
+    data[i * size] == 0xF0 and data[i * size + size - 1] == 0xF7 and data[i * size + 4] == 3 for i in range(128))
+sys.exit(0 if ok else 1)
+PY
+}
+bank_is_valid || fail "The bank file made for the test is not a bank"
+
+"$app" > "$work/app.log" 2>&1 &
+pid=$!
+editor=$(wait_for_window '^Qor-Edit$')
+sleep 3
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 40)) click 1
+sleep 0.5
+
+# 2. A snapshot named after the edited preset.
+xdotool key ctrl+shift+s
+snapshot=""
+for _ in $(seq 1 50); do
+    snapshot=$(ls "$snapshots" 2> /dev/null | grep -E '^Slot [0-9]+\.syx$' | head -n 1 || true)
+    [ -n "$snapshot" ] && break
+    sleep 0.2
+done
+[ -n "$snapshot" ] || { ls -la "$snapshots" >&2 || true; fail "Ctrl+Shift+S wrote no snapshot named after the preset"; }
+[ "$(stat -c %s "$snapshots/$snapshot")" = 6487 ] || fail "The snapshot is not one preset image"
+number=$(echo "$snapshot" | sed -E 's/^Slot ([0-9]+)\.syx$/\1/')
+
+# 3. Ctrl+S rewrites the bank file, which stays a valid bank.
+inode=$(stat -c %i "$bank")
+sleep 1.1
+xdotool key ctrl+s
+rewritten=""
+for _ in $(seq 1 50); do
+    [ "$(stat -c %i "$bank")" != "$inode" ] && { rewritten=1; break; }
+    sleep 0.2
+done
+[ -n "$rewritten" ] || fail "Ctrl+S did not rewrite the bank file"
+bank_is_valid || fail "The rewritten bank file is not a valid bank"
+
+# 4. Quit; the smart start-up keys name the bank and the preset.
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+xdotool mousemove --window "$editor" $((WIDTH - 12)) 12 click 1
+wait_for_exit
+grep -q "name=\"QESmartStartupMode\" val=\"1\"" "$settings" || fail "The source mode saved is not the bank file's"
+grep -q "name=\"QESmartStartupPath\" val=\"$bank\"" "$settings" || fail "The bank file is not the saved source"
+grep -q "name=\"QESmartStartupIndex\" val=\"$number\"" "$settings" \
+    || fail "The saved preset is not the edited one ($number): $(grep QESmartStartupIndex "$settings")"
+echo "librarian: source $bank, preset $number, snapshot and store written"
