@@ -83,8 +83,17 @@ QorFxFilter::QorFxFilter()
     gridModelLink.setFirstGenerationHooks (PROTOCOL1::makeFirstGenerationGridHooks (&getModelLock()));
     // Folder scans decode older second-generation presets with the live model's defaults, under this lock.
     AssetUtilities::setModelLock (&getModelLock());
+    // The grid's own stores (after a placed effect, an undo, a reset) send the edited preset to the unit as its
+    // current preset and mark it changed.
     gridModelLink.setPresetHooks ([this] { return presetManager != nullptr && presetManager->isEmptyPreset(); },
-                                  nullptr);
+                                  [this]
+                                  {
+                                      if (presetManager == nullptr)
+                                          return;
+                                      presetManager->storePreset (presetManager->getCurrentPresetIndex(),
+                                                                  PresetManager::unit, -1);
+                                      presetManager->presetChanged (true, -1, -1);
+                                  });
 
     // Both models start with empty grids.
     auto** grid2 = PROTOCOL2::getEffectsGrid();

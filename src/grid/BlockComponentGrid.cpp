@@ -327,12 +327,14 @@ void BlockComponentGrid::moveColumn (int column, int x, int)
     updateCablePositions (true);
 }
 
-void BlockComponentGrid::resetOffset()
+void BlockComponentGrid::resetOffset (bool edited)
 {
     rowDragOffset = columnDragOffset = -1;
     if (graph != nullptr)
     {
         graph->suppressBroadcast = false;
+        if (! edited)
+            return;
         graph->changed();
         graph->saveCurrentState();
     }

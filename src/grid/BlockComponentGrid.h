@@ -78,7 +78,9 @@ public:
     void swapBlocks (int blockIdA, int blockIdB);
     void moveRow (int row, int x, int y);
     void moveColumn (int column, int x, int y);
-    void resetOffset();
+    /** Ends a row or column drag; edited (the drag exchanged rows or columns) broadcasts the change and takes one undo
+        snapshot, a plain click on a handle neither. */
+    void resetOffset (bool edited = true);
     void shiftRow (int row, bool up);
     void shiftColumn (int column, bool left);
 

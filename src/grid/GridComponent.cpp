@@ -2,6 +2,10 @@
 
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
+#include "BlockComponent.h"
+#include "BlockComponentGrid.h"
+#include "GridSelectors.h"
+#include "GridToolbar.h"
 #include "IOBlockMenu.h"
 #include "core/ConfigManager.h"
 #include "core/ProfileManager.h"
@@ -93,6 +97,17 @@ GridComponent::GridComponent (QorFxFilter* filterToUse, PresetManager* presets, 
     if (filter != nullptr)
         filter->setGraph (graph);
 
+    blockGrid = std::make_unique<BlockComponentGrid> (numRows, numColumns, graph, skinManager, filter);
+    addAndMakeVisible (blockGrid.get());
+    blockGrid->populateComponent();
+    columnSelectors = std::make_unique<GridSelectors> (false, numColumns, this);
+    addAndMakeVisible (columnSelectors.get());
+    rowSelectors = std::make_unique<GridSelectors> (true, numRows, this);
+    addAndMakeVisible (rowSelectors.get());
+    toolbar = std::make_unique<GridToolbar> (true, graph, this);
+    addAndMakeVisible (toolbar.get());
+    toolbar->populateComponent();
+
     auto makeButton = [this] (std::unique_ptr<juce::ImageButton>& button, const char* name, bool visible)
     {
         button = std::make_unique<juce::ImageButton> (name);
@@ -138,11 +153,99 @@ GridComponent::~GridComponent()
     graph->removeChangeListener (this);
     if (configManager != nullptr)
         configManager->removeChangeListener (this);
+
+    // The children find this panel while they go: they go before it.
+    toolbar.reset();
+    rowSelectors.reset();
+    columnSelectors.reset();
+    blockGrid.reset();
 }
 
-int& GridComponent::getClipboardEffectId() noexcept
+int GridComponent::getClipboardEffectId() const
 {
-    return clipboardFallback;
+    return blockGrid->getClipboardEffectId();
+}
+
+//======================================================================================================================
+void GridComponent::setCurrentlySelectedBlockFromToolOfType (int tool, int argument)
+{
+    blockGrid->setCurrentlySelectedBlockFromToolOfType (tool, argument);
+}
+
+void GridComponent::updateGridItemPositions (bool animate)
+{
+    blockGrid->updateAllItemPositions (animate);
+}
+
+void GridComponent::populateGrid()
+{
+    blockGrid->populateComponent();
+}
+
+bool GridComponent::isCellToggledOn() const
+{
+    return blockGrid->getCurrentlySelectedBlock() != nullptr;
+}
+
+void GridComponent::startMoveDragConnector (juce::uint32 blockId, int x, int y)
+{
+    blockGrid->startMoveDragConnector ((int) blockId, x, y);
+}
+
+std::optional<juce::uint32> GridComponent::getBlockIdOfCell (juce::Component* component) const
+{
+    auto* cell = dynamic_cast<BlockComponent*> (component);
+    if (cell == nullptr || cell->getParentComponent() != blockGrid.get())
+        return std::nullopt;
+    return cell->getBlockId();
+}
+
+void GridComponent::moveRow (int row, int x, int y)
+{
+    blockGrid->moveRow (row, x, y);
+}
+
+void GridComponent::moveColumn (int column, int x, int y)
+{
+    blockGrid->moveColumn (column, x, y);
+}
+
+void GridComponent::shiftRow (int row, bool up)
+{
+    blockGrid->shiftRow (row, up);
+}
+
+void GridComponent::shiftColumn (int column, bool left)
+{
+    blockGrid->shiftColumn (column, left);
+}
+
+void GridComponent::resetOffset (bool edited)
+{
+    blockGrid->resetOffset (edited);
+}
+
+GridLayoutMetrics GridComponent::getGridLayoutMetrics() const
+{
+    return { blockGrid->getBlockWidth(),    blockGrid->getBlockHeight(),  blockGrid->getBlockSpacingX(),
+             blockGrid->getBlockSpacingY(), blockGrid->getBlockOffsetX(), blockGrid->getBlockOffsetY() };
+}
+
+juce::XmlElement* GridComponent::getSkinDocument() const
+{
+    return skinManager != nullptr ? skinManager->getSkinXML() : nullptr;
+}
+
+juce::Component* GridComponent::getMainEditorComponent() const
+{
+    if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
+        return editor;
+    return const_cast<GridComponent*> (this);
+}
+
+bool GridComponent::hasPresetChanged() const
+{
+    return presetManager != nullptr && presetManager->hasChanged();
 }
 
 //======================================================================================================================
@@ -173,14 +276,24 @@ void GridComponent::initSkin()
     columnSelectorsX = skinInt (gridSkin, "columnSelectorsX");
     columnSelectorsY = skinInt (gridSkin, "columnSelectorsY");
     gridBackgroundImage = skinImage (gridSkin, "background");
+    columnSelectors->setBackgroundImage (skinImage (gridSkin, "columnSelectorsBG"));
+    columnSelectors->positionBackgroundImage (skinInt (gridSkin, "columnSelectorsBGOffsetX"),
+                                              skinInt (gridSkin, "columnSelectorsBGOffsetY"));
+    columnSelectors->populateComponent();
+    rowSelectors->setBackgroundImage (skinImage (gridSkin, "rowSelectorsBG"));
+    rowSelectors->positionBackgroundImage (skinInt (gridSkin, "rowSelectorsBGOffsetX"),
+                                           skinInt (gridSkin, "rowSelectorsBGOffsetY"));
+    rowSelectors->populateComponent();
 
     toolbarX = skinInt (toolsSkin, "positionX");
     toolbarY = skinInt (toolsSkin, "positionY");
     toolbarWidth = skinInt (toolsSkin, "width");
     toolbarHeight = skinInt (toolsSkin, "height");
     toolButtonSpacingY = skinInt (toolsSkin, "toolButtonSpacingY");
+    toolbar->setItemGap (toolButtonSpacingY);
 
-    setButtonImages (*gateButton, skinImage (input, "icon"), skinImage (input, "iconOver"), skinImage (input, "iconDown"));
+    setButtonImages (*gateButton, skinImage (input, "icon"), skinImage (input, "iconOver"),
+                     skinImage (input, "iconDown"));
     inputOffsetX = skinInt (input, "offsetX");
     inputOffsetY = skinInt (input, "offsetY");
     setButtonImages (*outputButton, skinImage (output, "icon"), skinImage (output, "iconOver"),
@@ -198,8 +311,8 @@ void GridComponent::initSkin()
 
     collapsedBackgroundImage = skinImage (gridUnitSkinCollapsed, "background");
     collapsedGridBackgroundImage = skinImage (collapsedGrid, "background");
-    setButtonImages (*gateButtonCollapsed, skinImage (collapsedInput, "imageOff"), skinImage (collapsedInput, "imageOn"),
-                     skinImage (collapsedInput, "imageOff"));
+    setButtonImages (*gateButtonCollapsed, skinImage (collapsedInput, "imageOff"),
+                     skinImage (collapsedInput, "imageOn"), skinImage (collapsedInput, "imageOff"));
     collapsedInputOffsetX = skinInt (collapsedInput, "offsetX");
     collapsedInputOffsetY = skinInt (collapsedInput, "offsetY");
     setButtonImages (*outputButtonCollapsed, skinImage (collapsedOutput, "imageOff"),
@@ -228,7 +341,8 @@ void GridComponent::initSkin()
     setButtonImages (*effectsDisplayDownButtonCollapsed, skinImage (collapsedGrid, "effectButtonUpUp"),
                      skinImage (collapsedGrid, "effectButtonUpUp"), skinImage (collapsedGrid, "effectButtonUpDown"));
     setButtonImages (*effectsDisplayUpButtonCollapsed, skinImage (collapsedGrid, "effectButtonDownUp"),
-                     skinImage (collapsedGrid, "effectButtonDownUp"), skinImage (collapsedGrid, "effectButtonDownDown"));
+                     skinImage (collapsedGrid, "effectButtonDownUp"),
+                     skinImage (collapsedGrid, "effectButtonDownDown"));
     collapsedGridX = skinInt (collapsedGrid, "positionX");
     collapsedGridY = skinInt (collapsedGrid, "positionY");
     collapsedGridWidth = skinInt (collapsedGrid, "width");
@@ -237,13 +351,15 @@ void GridComponent::initSkin()
     effectButtonsY = skinInt (collapsedGrid, "effectButtonsY");
     collapsedToolsX = skinInt (collapsedTools, "positionX");
     collapsedToolsY = skinInt (collapsedTools, "positionY");
-    effectDisplayFontColour = juce::Colour (
-        collapsedGrid != nullptr ? (juce::uint32) collapsedGrid->getStringAttribute ("effectDisplayFontColor").getHexValue32()
-                                 : 0u);
+    effectDisplayFontColour =
+        juce::Colour (collapsedGrid != nullptr
+                          ? (juce::uint32) collapsedGrid->getStringAttribute ("effectDisplayFontColor").getHexValue32()
+                          : 0u);
 
     // An invisible area over the display's text that opens the effect list.
     const auto areaWidth = collapsedGridBackgroundImage.isValid()
-                               ? collapsedGridBackgroundImage.getWidth() - gateButtonCollapsed->getNormalImage().getWidth()
+                               ? collapsedGridBackgroundImage.getWidth()
+                                     - gateButtonCollapsed->getNormalImage().getWidth()
                                      - outputButtonCollapsed->getNormalImage().getWidth()
                                : 0;
     const auto areaHeight = collapsedGridBackgroundImage.isValid() ? collapsedGridBackgroundImage.getHeight() : 0;
@@ -265,8 +381,10 @@ void GridComponent::changeSkinCallback()
 //======================================================================================================================
 void GridComponent::resized()
 {
-    gateButton->setVisible (! collapsed);
-    outputButton->setVisible (! collapsed);
+    for (auto* child :
+         std::initializer_list<juce::Component*> { blockGrid.get(), columnSelectors.get(), rowSelectors.get(),
+                                                   toolbar.get(), gateButton.get(), outputButton.get() })
+        child->setVisible (! collapsed);
     for (auto* button : std::initializer_list<juce::Component*> {
              gateButtonCollapsed.get(), outputButtonCollapsed.get(), effectsDisplayDownButtonCollapsed.get(),
              effectsDisplayUpButtonCollapsed.get(), controllersButtonCollapsed.get(),
@@ -277,6 +395,10 @@ void GridComponent::resized()
     if (! collapsed)
     {
         panelHeight = panelDefaultHeight;
+        blockGrid->setBounds (gridX, gridY, gridWidth, gridHeight);
+        columnSelectors->setBounds (gridX + columnSelectorsX, gridY + columnSelectorsY, gridWidth + 10, 22);
+        rowSelectors->setBounds (gridX + rowSelectorsX, gridY + rowSelectorsY, 22, gridHeight + 14);
+        toolbar->setBounds (toolbarX, toolbarY, toolbarWidth, toolbarHeight);
         gateButton->setTopLeftPosition (gridX + inputOffsetX, gridY + inputOffsetY);
         outputButton->setTopLeftPosition (gridX + gridWidth + outputOffsetX, gridY + outputOffsetY);
         return;
@@ -287,16 +409,17 @@ void GridComponent::resized()
     const auto outputWidth = outputButtonCollapsed->getWidth();
     gateButtonCollapsed->setTopLeftPosition (collapsedGridX + collapsedInputOffsetX,
                                              collapsedGridY + collapsedInputOffsetY);
-    outputButtonCollapsed->setTopLeftPosition (collapsedGridX + collapsedGridWidth + collapsedOutputOffsetX - outputWidth,
+    outputButtonCollapsed->setTopLeftPosition (collapsedGridX + collapsedGridWidth + collapsedOutputOffsetX
+                                                   - outputWidth,
                                                collapsedGridY + collapsedOutputOffsetY);
     effectsDisplayDownButtonCollapsed->setTopLeftPosition (effectButtonsX, effectButtonsY);
-    effectsDisplayUpButtonCollapsed->setTopLeftPosition (effectButtonsX, effectButtonsY
-                                                                             + effectsDisplayUpButtonCollapsed->getHeight()
-                                                                             - 4);
+    effectsDisplayUpButtonCollapsed->setTopLeftPosition (
+        effectButtonsX, effectButtonsY + effectsDisplayUpButtonCollapsed->getHeight() - 4);
     if (controllersButtonCollapsed != nullptr)
         controllersButtonCollapsed->setTopLeftPosition (collapsedToolsX, collapsedToolsY);
     effectsDisplayDropdownButton->setBounds (collapsedGridX + gateWidth + 10, collapsedGridY + 4,
-                                             collapsedGridWidth - gateWidth - outputWidth - 20, collapsedGridHeight - 6);
+                                             collapsedGridWidth - gateWidth - outputWidth - 20,
+                                             collapsedGridHeight - 6);
 }
 
 void GridComponent::paint (juce::Graphics& g)
@@ -317,9 +440,10 @@ void GridComponent::paint (juce::Graphics& g)
                        collapsedGridHeight, placement);
     if (effectDisplayFont == nullptr)
     {
-        auto* collapsedGrid = gridUnitSkinCollapsed != nullptr ? gridUnitSkinCollapsed->getChildByName ("Grid") : nullptr;
-        const auto faceName = collapsedGrid != nullptr ? collapsedGrid->getStringAttribute ("effectDisplayFont")
-                                                       : juce::String();
+        auto* collapsedGrid =
+            gridUnitSkinCollapsed != nullptr ? gridUnitSkinCollapsed->getChildByName ("Grid") : nullptr;
+        const auto faceName =
+            collapsedGrid != nullptr ? collapsedGrid->getStringAttribute ("effectDisplayFont") : juce::String();
         if (auto* face = SkinManager::getTypefaceAssetByFileNameAndTest (faceName))
             effectDisplayFont = std::make_unique<juce::Font> (juce::Typeface::Ptr (face));
         else
@@ -341,8 +465,8 @@ void GridComponent::setCollapsed (bool shouldCollapse)
     if (collapsed)
     {
         const auto selected = graph->getCurrentlySelectedBlockID();
-        auto* cell = selected > 0 && selected < outputBlockId ? graph->getFilterBlockByID ((juce::uint32) selected)
-                                                              : nullptr;
+        auto* cell =
+            selected > 0 && selected < outputBlockId ? graph->getFilterBlockByID ((juce::uint32) selected) : nullptr;
         if (cell != nullptr && cell->type.isNotEmpty())
         {
             shownEffectName = cell->type;
@@ -350,7 +474,9 @@ void GridComponent::setCollapsed (bool shouldCollapse)
         }
         else if (const auto pseudo = pseudoEffectOf (selected); pseudo != 0)
         {
-            shownEffectName = pseudo == inputEffectId ? "Noisegate" : pseudo == outputEffectId ? "Output" : "Controllers";
+            shownEffectName = pseudo == inputEffectId    ? "Noisegate"
+                              : pseudo == outputEffectId ? "Output"
+                                                         : "Controllers";
             shownEffectID = pseudo;
         }
     }
@@ -387,10 +513,12 @@ void GridComponent::updateComponentsFromGraph()
     const auto s = graph->getCurrentlySelectedBlockID();
     const auto c = graph->hasChanged();
 
+    toolbar->repaint();
     if (s >= 0 && s <= 999)
     {
         gateButton->setToggleState (false, juce::dontSendNotification);
         outputButton->setToggleState (false, juce::dontSendNotification);
+        toolbar->controllersEngaged = false;
     }
     else if (s == controllersBlockId)
     {
@@ -451,6 +579,7 @@ void GridComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
         if (presets->wasLoaded())
         {
             graph->restoreFromPreset();
+            blockGrid->populateComponent();
             lastEffectID = -1;
             startTimer (layoutTimer, loadLayoutDelayMs);
         }
@@ -509,6 +638,7 @@ void GridComponent::buttonClicked (juce::Button* button)
     auto* proxy = ProtocolProxy::getInstance();
     const auto first = proxy->getFirstEffectFromModel();
     const auto last = proxy->getLastEffectFromModel();
+    toolbar->controllersEngaged = false;
 
     if (button == effectsDisplayDropdownButton.get())
     {
@@ -624,9 +754,9 @@ void GridComponent::mouseDrag (const juce::MouseEvent& e)
         stopTimer (dragTimer);
         return;
     }
-    const auto position = e.getEventRelativeTo (this).getPosition();
-    dragX = position.x - gridX;
-    dragY = position.y - gridY;
+    const auto position = e.getEventRelativeTo (blockGrid.get()).getPosition();
+    dragX = position.x;
+    dragY = position.y;
     if (! isTimerRunning (layoutTimer))
         startTimer (dragTimer, 1);
 }
@@ -641,13 +771,15 @@ void GridComponent::mouseUp (const juce::MouseEvent& e)
     {
         if (e.mods.isPopupMenu())
             showIOContextMenu (button);
+        else
+            blockGrid->endDraggingConnector (e);
     }
     juce::Component::mouseUp (e);
 }
 
-bool GridComponent::keyPressed (const juce::KeyPress&)
+bool GridComponent::keyPressed (const juce::KeyPress& key)
 {
-    return false;
+    return blockGrid->keyPressed (key);
 }
 
 //======================================================================================================================
@@ -660,9 +792,12 @@ void GridComponent::timerCallback (int timerId)
             storeEditedPreset();
             break;
         case layoutTimer:
+            blockGrid->updateAllItemPositions (true);
             stopTimer (layoutTimer);
             break;
         case dragTimer:
+            blockGrid->startMoveDragConnector (dragSourceID, dragX, dragY);
+            break;
         default:
             break;
     }
@@ -675,7 +810,7 @@ void GridComponent::storeEditedPreset()
 }
 
 //======================================================================================================================
-int GridComponent::initializeBlock (int blockId)
+void GridComponent::initializeBlock (int blockId)
 {
     int e = pseudoEffectOf (blockId);
     juce::String t = e == inputEffectId ? "NoiseGate" : e == outputEffectId ? "Output" : "Controllers";
@@ -707,10 +842,9 @@ int GridComponent::initializeBlock (int blockId)
     ignoreNextPresetChange = true;
     sendActionMessage (gridMessage ("_" + juce::String (e)));
     storeEditedPreset();
-    return e;
 }
 
-int GridComponent::initializeGrid (int blockId)
+void GridComponent::initializeGrid (int blockId)
 {
     int e = pseudoEffectOf (blockId);
     if (e == 0 && blockId != 0)
@@ -742,7 +876,6 @@ int GridComponent::initializeGrid (int blockId)
     ignoreNextPresetChange = true;
     sendActionMessage (gridMessage ("_" + juce::String (e)));
     storeEditedPreset();
-    return e;
 }
 
 //======================================================================================================================
@@ -754,7 +887,8 @@ void GridComponent::showIOContextMenu (juce::Button* button)
     IOBlockMenu::Context context;
     context.effectId = button == gateButton.get() ? inputEffectId : outputEffectId;
     context.graph = graph;
-    context.clipboardEffectId = &getClipboardEffectId();
+    int clipboard = blockGrid->getClipboardEffectId();
+    context.clipboardEffectId = &clipboard;
     context.lock = filter != nullptr ? &filter->getModelLock() : nullptr;
     AssetDB::Ptr library;
     if (auto* assets = AssetManager::getInstance())
@@ -762,6 +896,7 @@ void GridComponent::showIOContextMenu (juce::Button* button)
     context.library = library.get();
 
     const auto outcome = IOBlockMenu::show (context);
+    blockGrid->setClipboardEffectId (clipboard);
     if (outcome.kind == IOBlockMenu::Outcome::pasted)
     {
         sendActionMessage (gridMessage ("_" + juce::String (context.effectId)));
@@ -769,13 +904,15 @@ void GridComponent::showIOContextMenu (juce::Button* button)
     }
     else if (outcome.kind == IOBlockMenu::Outcome::recalled)
     {
-        sendActionMessage (gridMessage ("_LIBUID=" + juce::String (outcome.libraryUid) + "_"
-                                        + juce::String (context.effectId)));
+        sendActionMessage (
+            gridMessage ("_LIBUID=" + juce::String (outcome.libraryUid) + "_" + juce::String (context.effectId)));
         startTimer (storeTimer, recallStoreDelayMs);
     }
 
     // Only edits of the block's settings take an undo snapshot: a copy, a save or a cancelled dialog changed nothing
     // and must not push the redo history away.
+    if (outcome.kind != IOBlockMenu::Outcome::nothing)
+        blockGrid->updateAllItemPositions (true);
     if (outcome.kind == IOBlockMenu::Outcome::pasted || outcome.kind == IOBlockMenu::Outcome::recalled)
         graph->saveCurrentState();
 }

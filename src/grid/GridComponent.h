@@ -6,14 +6,18 @@
 // loaded, marks the preset changed when the grid is edited, and tells the effect editor through its action
 // broadcaster which effect to show. Message thread.
 
+#include "iGridPanel.h"
 #include "skins/iSkinableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 
+class BlockComponentGrid;
 class ConfigManager;
 class GridFilterGraph;
+class GridSelectors;
+class GridToolbar;
 class PresetManager;
 class ProfileManager;
 class QorFxFilter;
@@ -27,7 +31,8 @@ class GridComponent : public juce::Component,
                       public juce::Button::Listener,
                       public juce::ComboBox::Listener,
                       public juce::MultiTimer,
-                      public iSkinableComponent
+                      public iSkinableComponent,
+                      public iGridPanel
 {
 public:
     /** Builds the panel on the grid model singleton: fills its effect list from the loaded configuration, gives it
@@ -41,14 +46,14 @@ public:
 
     /** Switches between the whole grid (false) and the one-line effect display (true). */
     void setCollapsed (bool shouldCollapse);
-    bool isCollapsed() const noexcept { return collapsed; }
+    bool isCollapsed() const override { return collapsed; }
 
     /** Resets the effect of the block (a cell's block id, or -1, 1000, -2 for input, output, controllers) to its
         defaults, announces it and sends the edited preset to the unit. */
-    int initializeBlock (int blockId);
+    void initializeBlock (int blockId) override;
 
     /** Resets every effect to its defaults, announces the block's effect and sends the edited preset to the unit. */
-    int initializeGrid (int blockId);
+    void initializeGrid (int blockId) override;
 
     /** Announces the grid model's selected block to the effect editor. */
     void updateComponentsFromGraph();
@@ -116,8 +121,34 @@ public:
     const juce::String& getShownEffectName() const noexcept { return shownEffectName; }
     juce::Rectangle<int> getGridBounds() const noexcept { return { gridX, gridY, gridWidth, gridHeight }; }
 
-    /** The block clipboard's effect id (-1 nothing copied), shared with the grid view. */
-    int& getClipboardEffectId() noexcept;
+    /** The block clipboard's effect id (-1 nothing copied), kept by the grid view. */
+    int getClipboardEffectId() const;
+
+    // The children's side of the panel.
+    void setCurrentlySelectedBlockFromToolOfType (int tool, int argument) override;
+    void updateGridItemPositions (bool animate) override;
+    void populateGrid() override;
+    bool isCellToggledOn() const override;
+    void startMoveDragConnector (juce::uint32 blockId, int x, int y) override;
+    std::optional<juce::uint32> getBlockIdOfCell (juce::Component* component) const override;
+    void moveRow (int row, int x, int y) override;
+    void moveColumn (int column, int x, int y) override;
+    void shiftRow (int row, bool up) override;
+    void shiftColumn (int column, bool left) override;
+    void resetOffset (bool edited) override;
+    GridLayoutMetrics getGridLayoutMetrics() const override;
+    int getShownEffectID() const override { return shownEffectID; }
+    void setShownEffectID (int effectId) override { shownEffectID = effectId; }
+    int getLastEffectID() const override { return lastEffectID; }
+    void setLastEffectID (int effectId) override { lastEffectID = effectId; }
+    void sendPanelActionMessage (const juce::String& message) override { sendActionMessage (message); }
+    juce::XmlElement* getSkinDocument() const override;
+    juce::Component* getMainEditorComponent() const override;
+    bool hasPresetChanged() const override;
+
+    std::unique_ptr<BlockComponentGrid> blockGrid;
+    std::unique_ptr<GridSelectors> columnSelectors, rowSelectors;
+    std::unique_ptr<GridToolbar> toolbar;
 
 private:
     void applyShownEffect (juce::Button* clicked);
@@ -152,7 +183,6 @@ private:
     bool ignoreNextPresetChange = false;
     int dragSourceID = -1;
     int dragX = 0, dragY = 0;
-    int clipboardFallback = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GridComponent)
 };

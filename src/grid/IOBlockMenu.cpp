@@ -116,8 +116,8 @@ juce::PopupMenu IOBlockMenu::createMenu (const Context& context)
         for (const auto& type : getRecallTypes (context))
         {
             auto* first = context.graph->getFilterListFilterByType (type);
-            const auto icon = helper->getIconForFileType (AssetTypes::EFFECT, first != nullptr ? (int) first->filterId : 0,
-                                                          false, false, false);
+            const auto icon = helper->getIconForFileType (
+                AssetTypes::EFFECT, first != nullptr ? (int) first->filterId : 0, false, false, false);
             juce::PopupMenu ofType;
             for (int i = 0; i < context.library->getNumItems(); ++i)
             {
@@ -168,8 +168,7 @@ IOBlockMenu::Outcome IOBlockMenu::perform (const Context& context, int itemId)
         default:
             break;
     }
-    if (itemId >= recallBaseId && context.library != nullptr
-        && itemId < recallBaseId + context.library->getNumItems())
+    if (itemId >= recallBaseId && context.library != nullptr && itemId < recallBaseId + context.library->getNumItems())
         return recall (context, itemId - recallBaseId);
     return {};
 }
@@ -263,8 +262,8 @@ IOBlockMenu::Outcome IOBlockMenu::recall (const Context& context, int index)
 
     const auto savedFrom = info->effectType;
     if (context.graph->getFilterListFilterByUID (savedFrom) == nullptr)
-        return fail (loadErrorTitle, "\"" + info->assetName.trimEnd() + "\" holds the unknown effect "
-                                         + juce::String (savedFrom));
+        return fail (loadErrorTitle,
+                     "\"" + info->assetName.trimEnd() + "\" holds the unknown effect " + juce::String (savedFrom));
 
     // The stored parameter count (word 34) must be covered by the words the entry holds.
     std::vector<int> words;

@@ -24,10 +24,10 @@ public:
     /** What the menu works on: the button's block, the grid model, the block clipboard and the effect library. */
     struct Context
     {
-        int effectId = 139;                  // 139 the input block, 140 the output block
-        GridFilterGraph* graph = nullptr;    // the grid model (not owned; not null)
-        int* clipboardEffectId = nullptr;    // the grid view's clipboard id, -1 none (not owned; not null)
-        AssetDB* library = nullptr;          // the effect library; null when the workspace has none
+        int effectId = 139;                    // 139 the input block, 140 the output block
+        GridFilterGraph* graph = nullptr;      // the grid model (not owned; not null)
+        int* clipboardEffectId = nullptr;      // the grid view's clipboard id, -1 none (not owned; not null)
+        AssetDB* library = nullptr;            // the effect library; null when the workspace has none
         juce::CriticalSection* lock = nullptr; // the unit models' lock, null when nothing else runs them
     };
 

@@ -38,6 +38,8 @@ public:
         storeToUnitHook = std::move (storeToUnit);
     }
 
+    bool hasPresetStore() const noexcept { return storeToUnitHook != nullptr; }
+
     int getFirstEffectFromModel() override { return 100; }
     std::array<GridModelEntry, numModelPlaces> getModelGrid() override;
     void returnEffectForModel (int position) override;

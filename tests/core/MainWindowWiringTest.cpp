@@ -26,6 +26,7 @@
 #include "framework/SafeFileWriter.h"
 #include "grid/GridComponent.h"
 #include "grid/GridFilterGraph.h"
+#include "grid/UnitModelGridLink.h"
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
 #include "midi/QorFxMIDIProtocol2.h"
@@ -154,6 +155,12 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "unit services of the asset databases", [] { return AssetDB::getUnitServices().transferHost != nullptr; } },
         { "central state of the connection manager", [midi, filter] { return midi->getFilter() == filter; } },
         { "protocol source of the grid model", [] { return GridFilterGraph::getInstance()->hasProtocolSource(); } },
+        { "preset store of the grid model",
+          []
+          {
+              auto* link = dynamic_cast<UnitModelGridLink*> (GridFilterGraph::getInstance()->getModelLink());
+              return link != nullptr && link->hasPresetStore();
+          } },
         { "grid editor panel built, its layout timer started",
           [&window]
           {

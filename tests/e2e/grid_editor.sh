@@ -4,7 +4,11 @@
 #  2. a click on the input button selects the input block: the button is drawn pressed, the screenshot differs;
 #  3. the input button's context menu (right button) > Block > Save Block, confirmed with Return in the name dialog,
 #     writes an effect file named after the input block into the workspace's effects folder;
-#  4. the editor's close button ends the application cleanly.
+#  4. a click selects the first cell and Ctrl+U makes it a shunt; the second cell's menu places the first effect of
+#     the shipped configuration's first type there; the screen changes with each;
+#  5. a cable dragged from the input button to the second cell's input jack joins the first two cells and changes
+#     the screen, and Ctrl+Z brings the screen back as it was before the drag;
+#  6. the editor's close button ends the application cleanly.
 set -euo pipefail
 
 app="$1"
@@ -109,8 +113,77 @@ done
 size=$(stat -c %s "$effects/NoiseGate.syx")
 [ "$size" -eq 2157 ] || fail "NoiseGate.syx holds $size bytes, not an effect file's 2157"
 
-# 4. The editor's close button ends the application.
+# 4. Cells, at the skin's metrics: bodies of 54 x 40 every 76 x 52 pixels from (30, 12) in the grid.
+cell_x() { echo $((left + 30 + 76 * $1 + 27)); }
+cell_y() { echo $((top + 12 + 52 * $1 + 20)); }
+park_mouse() { xdotool mousemove --window "$editor" $((left + 400)) $((top - 60)); sleep 1; }
+
+xdotool mousemove --window "$editor" "$(cell_x 0)" "$(cell_y 0)" click 1
+sleep 0.5
+xdotool key ctrl+u
+park_mouse
+capture "$editor" shunt
+cmp -s "$work/input.xwd" "$work/shunt.xwd" && fail "Ctrl+U on the selected cell changed nothing on the screen"
+
+# The cell menu, by keys: the first item that can be chosen in an empty cell is Shunt, the next one the submenu of
+# the first effect type; its first instance is free.
+xdotool mousemove --window "$editor" "$(cell_x 1)" "$(cell_y 0)" click 3
+sleep 1
+cell_menu=$(menus | head -n 1)
+[ -n "$cell_menu" ] || fail "The cell menu did not open"
+park_mouse
+xdotool windowfocus --sync "$cell_menu" 2> /dev/null || true
+for key in Down Down Right Return; do
+    xdotool key "$key"
+    sleep 0.4
+done
+xdotool windowfocus --sync "$editor" 2> /dev/null || true
+park_mouse
+capture "$editor" placed
+cmp -s "$work/shunt.xwd" "$work/placed.xwd" && fail "Placing an effect from the cell menu changed nothing on the screen"
+[ -z "$(menus)" ] || fail "The cell menu is still open"
+
+# 5. A cable from the input button to the second cell's input jack (the jack's centre is 8 pixels left of the body):
+#    the first cell of that row feeds the second.
+jack_x=$((left + 30 + 76 - 8))
+xdotool mousemove --window "$editor" "$input_x" "$(cell_y 0)"
+sleep 0.3
+xdotool mousedown 1
+for step in $(seq 1 10); do
+    xdotool mousemove --window "$editor" $((input_x + (jack_x - input_x) * step / 10)) "$(cell_y 0)"
+    sleep 0.1
+done
+sleep 0.5
+xdotool mouseup 1
+park_mouse
+capture "$editor" cable
+cmp -s "$work/placed.xwd" "$work/cable.xwd" && fail "Dragging a cable from the input button changed nothing on the screen"
+
+xdotool key ctrl+z
+park_mouse
+capture "$editor" undone
+# The grid's area (the toolbar beside it shows the redo tool enabled now) is as it was before the cable.
+python3 - "$work/placed.xwd" "$work/undone.xwd" "$left" "$top" "$right" "$bottom" << 'PY' \
+    || fail "Ctrl+Z did not bring back the grid from before the cable"
+import struct, sys
+def pixels(name):
+    data = open(name, "rb").read()
+    fields = struct.unpack(">25I", data[:100])
+    return data, fields[0] + fields[19] * 12, fields[12]
+(a, start, bpl), (b, _, _) = pixels(sys.argv[1]), pixels(sys.argv[2])
+left, top, right, bottom = (int(v) for v in sys.argv[3:7])
+differing = 0
+for y in range(top, bottom + 1):
+    row = start + y * bpl
+    # Borders drawn at fractional places after an animation may round a few channels differently.
+    differing += sum(1 for x in range(left, right + 1)
+                     if max(abs(p - q) for p, q in zip(a[row + 4 * x:row + 4 * x + 3], b[row + 4 * x:row + 4 * x + 3])) > 24)
+print("grid pixels differing after the undo: %d" % differing)
+sys.exit(0 if differing == 0 else 1)
+PY
+
+# 6. The editor's close button ends the application.
 eval "$(xdotool getwindowgeometry --shell "$editor")"
 xdotool mousemove --window "$editor" $((WIDTH - 12)) 12 click 1
 wait_for_exit
-echo "The grid shows, selects the input block and saves it into the effect library"
+echo "The grid shows, saves the input block, shunts and places blocks, draws a cable and undoes it"

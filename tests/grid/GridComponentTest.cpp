@@ -4,13 +4,22 @@
 
 #include "grid/GridComponent.h"
 #include "GridTestSupport.h"
+#include "core/QorFxComponent.h"
 #include "core/QorFxMessage.h"
+#include "core/SettingsKeys.h"
+#include "core/StandaloneFilterWindow.h"
+#include "core/fixtures/ModelFixtures.h"
+#include "framework/LoopbackMidiPortBackend.h"
+#include "grid/BlockComponentGrid.h"
 #include "grid/GridFilterGraph.h"
 #include "grid/IOBlockMenu.h"
+#include "midi/MidiManager.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SettingsOncePerProcess.h"
+#include "support/VirtualUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -58,9 +67,10 @@ struct GridComponentTest : testing::Test
 
         juce::XmlElement config ("CONFIG");
         auto* pool = config.createNewChildElement ("EffectPool");
-        const std::pair<int, const char*> offered[] = { { 105, "Amp" }, { 118, "Flanger" }, { 130, "Pitch" },
-                                                        { 139, "InputGate" }, { 140, "Output" },
-                                                        { 141, "Controllers" } };
+        const std::pair<int, const char*> offered[] = {
+            { 105, "Amp" },       { 118, "Flanger" }, { 130, "Pitch" },
+            { 139, "InputGate" }, { 140, "Output" },  { 141, "Controllers" }
+        };
         for (const auto& [id, type] : offered)
         {
             auto* instance = pool->createNewChildElement ("EffectPoolInstance");
@@ -79,18 +89,23 @@ struct GridComponentTest : testing::Test
         panel->removeActionListener (&messages);
         panel.reset();
         graph->clear();
+        graph->populateFilterList (juce::XmlElement ("CONFIG"));
         graph->setModelLink (nullptr);
         graph->setProtocolSource (nullptr);
         presets->presetChanged (false, -1, -1);
         skins->clearXML();
         skins->clearCaches();
+        juce::ImageCache::releaseUnusedImages(); // later tests register their own pictures under the same names
         gQOR_FX_MODEL_NUM = savedModel;
     }
 
     /** Delivers the broadcasts and action messages waiting now. */
     void settle() { MessageLoop::runFor (30); }
 
-    juce::uint32 cellId (int row, int column) const { return graph->getFilterBlockByIndex (row * 12 + column)->blockId; }
+    juce::uint32 cellId (int row, int column) const
+    {
+        return graph->getFilterBlockByIndex (row * 12 + column)->blockId;
+    }
 
     void place (int row, int column, int effect)
     {
@@ -147,19 +162,24 @@ TEST_F (GridComponentTest, SelectionsAndEditsAreAnnouncedAsTheEffectEditorReadsT
         juce::StringArray expected;
     };
     const Step steps[] = {
-        { "select the cell holding 118", [&] { graph->setCurrentlySelectedBlockID ((int) cellId (0, 1), false); },
+        { "select the cell holding 118",
+          [&] { graph->setCurrentlySelectedBlockID ((int) cellId (0, 1), false); },
           { selected ("_SELECTED__", 118) } },
-        { "select it again", [&] { graph->setCurrentlySelectedBlockID ((int) cellId (0, 1), false); },
+        { "select it again",
+          [&] { graph->setCurrentlySelectedBlockID ((int) cellId (0, 1), false); },
           { selected ("_SELECTED__", 118) } },
         { "an edit that keeps 118 selected", [&] { graph->changed(); }, {} },
-        { "select an empty cell", [&] { graph->setCurrentlySelectedBlockID ((int) cellId (1, 1), false); },
+        { "select an empty cell",
+          [&] { graph->setCurrentlySelectedBlockID ((int) cellId (1, 1), false); },
           { selected ("_", 0) } },
         { "an edit puts 130 into the selected cell", [&] { place (1, 1, 130); }, { selected ("_NEW__", 130) } },
-        { "select a shunt", [&] { graph->setCurrentlySelectedBlockID ((int) cellId (0, 2), false); },
+        { "select a shunt",
+          [&] { graph->setCurrentlySelectedBlockID ((int) cellId (0, 2), false); },
           { selected ("_", 0) } },
         { "select the input block", [&] { graph->setCurrentlySelectedBlockID (-1, false); }, { selected ("_", 139) } },
         { "an edit while the input stays selected", [&] { graph->changed(); }, {} },
-        { "select the controllers block", [&] { graph->setCurrentlySelectedBlockID (-2, false); },
+        { "select the controllers block",
+          [&] { graph->setCurrentlySelectedBlockID (-2, false); },
           { selected ("_", 141) } },
         { "select nothing", [&] { graph->setCurrentlySelectedBlockID (0, false); }, { selected ("_", 0) } },
     };
@@ -279,7 +299,8 @@ TEST_F (GridComponentTest, APresetLoadRebuildsTheGridEvenRightAfterAReset)
 {
     place (0, 0, 118);
     settle();
-    EXPECT_EQ (panel->initializeBlock ((int) cellId (0, 0)), 118);
+    EXPECT_EQ (messagesOf ([&] { panel->initializeBlock ((int) cellId (0, 0)); }),
+               juce::StringArray (selected ("_", 118)));
     EXPECT_EQ (model.stores, 1);
 
     // The unit model now holds another preset: 130 in the first place.
@@ -292,21 +313,19 @@ TEST_F (GridComponentTest, APresetLoadRebuildsTheGridEvenRightAfterAReset)
 
 TEST_F (GridComponentTest, ResetsAnnounceTheBlockAndStoreThePreset)
 {
-    const std::tuple<const char*, std::function<int()>, int> cases[] = {
-        { "input block", [&] { return panel->initializeBlock (-1); }, 139 },
-        { "output block", [&] { return panel->initializeBlock (1000); }, 140 },
-        { "controllers block", [&] { return panel->initializeBlock (-2); }, 141 },
+    const std::tuple<const char*, std::function<void()>, int> cases[] = {
+        { "input block", [&] { panel->initializeBlock (-1); }, 139 },
+        { "output block", [&] { panel->initializeBlock (1000); }, 140 },
+        { "controllers block", [&] { panel->initializeBlock (-2); }, 141 },
         // Ids from the first to the last effect without an entry in the list are passed over, not dereferenced.
-        { "whole grid from the output", [&] { return panel->initializeGrid (1000); }, 140 },
-        { "whole grid with nothing selected", [&] { return panel->initializeGrid (0); }, 0 },
+        { "whole grid from the output", [&] { panel->initializeGrid (1000); }, 140 },
+        { "whole grid with nothing selected", [&] { panel->initializeGrid (0); }, 0 },
     };
     for (const auto& [name, reset, effect] : cases)
     {
         const auto storesBefore = model.stores;
-        int result = -1;
-        const auto sent = messagesOf ([&] { result = reset(); });
+        const auto sent = messagesOf (reset);
         SCOPED_TRACE (name);
-        EXPECT_EQ (result, effect);
         EXPECT_EQ (sent, juce::StringArray (selected ("_", effect)));
         EXPECT_EQ (model.stores, storesBefore + 1);
     }
@@ -359,8 +378,8 @@ TEST_F (GridComponentTest, APopupClickOnTheInputOpensItsMenuAndPasteStoresThePre
     {
         const auto at = button.getLocalBounds().getCentre().toFloat();
         const auto time = juce::Time::getCurrentTime();
-        panel->mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f,
-                                          0.0f, 0.0f, 0.0f, &button, &button, time, at, time, 1, false));
+        panel->mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f,
+                                          0.0f, 0.0f, &button, &button, time, at, time, 1, false));
     };
 
     scope.dialogs.answer (IOBlockMenu::copyId);
@@ -400,7 +419,55 @@ TEST_F (GridComponentTest, PaintsBothModesWithTheShippedSkin)
     EXPECT_TRUE (panel->effectsDisplayUpButtonCollapsed->isVisible());
     EXPECT_FALSE (panel->gateButton->isVisible());
     // The lower arrow sits below the upper one, overlapping it by 4 pixels.
-    EXPECT_EQ (panel->effectsDisplayUpButtonCollapsed->getY(),
-               panel->effectsDisplayDownButtonCollapsed->getY() + panel->effectsDisplayUpButtonCollapsed->getHeight()
-                   - 4);
+    EXPECT_EQ (panel->effectsDisplayUpButtonCollapsed->getY(), panel->effectsDisplayDownButtonCollapsed->getY()
+                                                                   + panel->effectsDisplayUpButtonCollapsed->getHeight()
+                                                                   - 4);
+}
+
+TEST (GridComponentOnTheUnit, APasteIntoACellSendsTheEditedPresetToTheUnitHalfASecondLater)
+{
+    bindSettingsOncePerProcess();
+    ModelFixtures::Folder models; // the shipped configuration offers two instances of most types
+    models.writeConfig (
+        "Tavo", juce::File (QE_SOURCE_DIR).getChildFile ("resources/Configs/Tavo/default.qorml").loadFileAsString());
+    models.writeProfile ("Tavo", "default.profile", ModelFixtures::makeSecondGenProfile()->toString());
+    LoopbackMidiPortBackend ports;
+    VirtualUnit unit (ports.addDevice ("QOR-FX TAVO MIDI 1"));
+    unit.setVersion (3, 4, 3);
+    const auto savedModel = gQOR_FX_MODEL_NUM;
+    gQOR_FX_MODEL_NUM = 3;
+    auto* midi = MidiManager::getInstance();
+    midi->pollingEnabled = false;
+    {
+        juce::PropertySet settings;
+        StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+        auto* panel = dynamic_cast<GridComponent*> (window.getEditor()->getGridEditor());
+        ASSERT_NE (panel, nullptr);
+        MessageLoop::runFor (50); // the protocol follows the auto-connected ports on the message thread
+        auto* graph = panel->graph;
+        ASSERT_NE (graph->getFilterListFilterByUID (112), nullptr) << "the shipped configuration offers DELAY 1";
+
+        const auto first = graph->getFilterBlockIDByIndex (0), second = graph->getFilterBlockIDByIndex (1);
+        graph->setFilterBlock (first, *graph->getFilterListFilterByUID (112), false, false);
+        graph->setCurrentlySelectedBlockID ((int) first, false);
+        MessageLoop::runFor (50);
+        panel->blockGrid->copySelectedEffect (false);
+        graph->setCurrentlySelectedBlockID ((int) second, false);
+        MessageLoop::runFor (50);
+
+        // The preset travels as 34 messages: a start, 32 data messages of 202 bytes and an end.
+        const auto presetDataSent = [&unit]
+        {
+            const auto requests = unit.getRequests();
+            return std::count_if (requests.begin(), requests.end(), [] (const auto& r) { return r.size() == 202; });
+        };
+        unit.clearRequests();
+        panel->blockGrid->pasteToSelectedBlock();
+        EXPECT_EQ (graph->getFilterBlockByID (second)->filterId, 113u) << "the free DELAY 2 takes the settings";
+        EXPECT_EQ (presetDataSent(), 0) << "stored at once";
+        EXPECT_TRUE (MessageLoop::runUntil ([&] { return presetDataSent() >= 32; }, 5000))
+            << "the edited preset did not reach the unit";
+    }
+    midi->pollingEnabled = true;
+    gQOR_FX_MODEL_NUM = savedModel;
 }

@@ -5,6 +5,7 @@
 #include "AssetManager/database/AssetDBFixtures.h"
 #include "AssetManager/database/AssetUtilities.h"
 #include "framework/Clock.h"
+#include "grid/GridFilterGraph.h"
 #include "presets/PasteEffectDialog.h"
 #include "presets/PresetManager.h"
 #include "support/ScopedFileSizeLimit.h"
@@ -81,6 +82,9 @@ struct EffectLibraryMenuTest : AssetDBFixtures::Workspace
     {
         AssetDBFixtures::Workspace::SetUp();
         gQOR_FX_MODEL_NUM = 3;
+        // The names proposed here come from the grid model's offered effects: none, whatever an editor built
+        // earlier in this program loaded into it.
+        GridFilterGraph::getInstance()->populateFilterList (juce::XmlElement ("CONFIG"));
         folder = workspace.place (5);
         folder.createDirectory();
         host.library = AssetManager::getInstance()->getDatabaseForPath (folder.getFullPathName()).get();
