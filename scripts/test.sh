@@ -10,4 +10,5 @@ build=build/test
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DQE_WERROR=ON
 cmake --build "$build" -j "$(qe_jobs)"
 cd "$build"
-xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$(qe_jobs)" "$@"
+# One slot more than cores: the regeneration of Tavo's profile runs for minutes while hardly using a core.
+xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$(( $(qe_jobs) + 1 ))" "$@"
