@@ -755,9 +755,16 @@ TEST_F (Host2Fixture, ChangedCabinetsAreUploadedUnderTheirOwnNumbers)
 // The unit's status for the end of the cabinet and the end of the cabinet's own send are reported by two timers of
 // the same length, started on different threads: the status may come first, while the protocol still sends, and
 // the end of the send then repeats it. Here the message thread stands still until the status is in, so the status
-// is reported first for certain; the job must still end with the refresh of the names, and act on the status once.
+// is reported first for certain; the job must still end with the refresh of the names, and act on the status once
+// (taken again, it would also ask for the name of the cabinet auditioned before).
 TEST_F (Host2Fixture, ACabinetWhoseStatusIsReportedBeforeTheEndOfItsSendStillEndsWithTheNames)
 {
+    const auto auditioned = cabImage (7, 0);
+    host->auditionCab (auditioned.data(), 72, true, -1);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return requestsOf (cabName).size() == 1; }, 10000));
+    MessageLoop::runFor (100);
+    unit.clearRequests();
+
     gQOR_FX_TAVO_NUM_CABS_USER = 4;
     AssetManager::getInstance()->reloadDefaultDBs (true);
     auto cabs = AssetManager::getInstance()->getQorFxCabDB();
@@ -778,23 +785,10 @@ TEST_F (Host2Fixture, ACabinetWhoseStatusIsReportedBeforeTheEndOfItsSendStillEnd
     EXPECT_EQ (requestsOf (cabStart).size(), 1u);
     EXPECT_EQ (unit.getCabImage (1), image);
     // One request per user cabinet name: the repeated status neither restarts nor skips the refresh.
-    EXPECT_EQ ((int) requestsOf (cabName).size(), gQOR_FX_TAVO_NUM_CABS_TOTAL - gQOR_FX_TAVO_NUM_CABS_FACTORY);
-}
-
-TEST_F (Host2Fixture, ACabinetAuditionWhoseStatusIsReportedTwiceAsksForItsNameOnce)
-{
-    gQOR_FX_TAVO_NUM_CABS_FACTORY = 70;
-    const auto cab = cabImage (7, 0);
-
-    reportCabinetStatusBeforeTheEndOfTheSend ([&] { host->auditionCab (cab.data(), 72, true, -1); });
-    if (HasFatalFailure())
-        return;
-    ASSERT_EQ (requestsOf (cabName).size(), 1u);
-
-    MessageLoop::runFor (300); // the end of the send repeats the status
-    EXPECT_EQ (unit.getCabImage (127), cabImage (7, 127)); // stored under the audition slot
-    ASSERT_EQ (requestsOf (cabName).size(), 1u);
-    EXPECT_EQ (requestsOf (cabName)[0][6], 72);
+    const auto names = requestsOf (cabName);
+    ASSERT_EQ ((int) names.size(), gQOR_FX_TAVO_NUM_CABS_TOTAL - gQOR_FX_TAVO_NUM_CABS_FACTORY);
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ (names[i][6], gQOR_FX_TAVO_NUM_CABS_FACTORY + (int) i) << i;
 }
 
 TEST_F (Host2Fixture, APresetAuditionGoesToTheEditBufferOnly)
