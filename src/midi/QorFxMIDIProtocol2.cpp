@@ -259,6 +259,8 @@ bool QorFxMIDIProtocol2::refuseBadArgument (int function, std::initializer_list<
 
 void QorFxMIDIProtocol2::endExchange (int type, int delayMs)
 {
+    if (type == Protocol2Frame::statusMessage)
+        ++statusReplies;
     messageType = type;
     replySeen = true;
     awaitingReply = false;
@@ -1041,6 +1043,7 @@ void QorFxMIDIProtocol2::timerCallback (int timerID)
                     statusInfo = { command, noReply };
                 }
                 messageError = noReply;
+                ++statusReplies;
                 messageType = Protocol2Frame::statusMessage;
                 setStatusMessage ("Status : " + getSysexCommandName (command) + " : " + getStatusErrorName (noReply),
                                   10);

@@ -64,6 +64,9 @@ public:
     /** Parameter replies parsed so far (any thread). A change notice may stand for several replies or for none, so
         a listener that must see each reply once compares this count. */
     uint32_t getParameterReplyCount() const noexcept { return parameterReplies.load(); }
+    /** Status replies that ended an exchange so far (also a request that timed out or was refused before it left;
+        any thread). The status fields hold only the last one, and a change notice may stand for one or for none. */
+    uint32_t getStatusReplyCount() const noexcept { return statusReplies.load(); }
     juce::String getStatusMessage() override;
     double* getProgressVariable() override { return &progress; }
     void stopAllTransfers() override;
@@ -163,6 +166,7 @@ public:
 
 private:
     std::atomic<uint32_t> parameterReplies { 0 };
+    std::atomic<uint32_t> statusReplies { 0 };
     void run() override;
 
     // Requests.

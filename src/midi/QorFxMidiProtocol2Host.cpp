@@ -50,6 +50,7 @@ void QorFxMidiProtocol2Host::stopAllMidiTransfers()
 {
     // A name or global-block job that ends here did not finish: it is no longer under way, nor marked done.
     updatingGlobalBlocks = updatingCabNames = updatingPresetNames = false;
+    userCabNamesAfterSend = false;
     QorFxMidiProtocolHost::stopAllMidiTransfers();
 }
 
@@ -266,7 +267,12 @@ void QorFxMidiProtocol2Host::getCabNamesFromHardware (int which)
 void QorFxMidiProtocol2Host::updateUserCabNamesFromHardware()
 {
     if (! protocolIsIdle())
+    {
+        // Nobody holds the protocol, it is only still sending: the end of that send starts the refresh.
+        userCabNamesAfterSend = protocol != nullptr && protocol->getCallbackLockOwner() == nullptr;
         return;
+    }
+    userCabNamesAfterSend = false;
     std::fill (cabNameFlags.begin(), cabNameFlags.end(), 0);
     const auto total = juce::jlimit (0, numCabNames, gQOR_FX_TAVO_NUM_CABS_TOTAL);
     for (int i = juce::jmax (0, gQOR_FX_TAVO_NUM_CABS_FACTORY); i < total; ++i)
@@ -563,7 +569,9 @@ void QorFxMidiProtocol2Host::changeListenerCallback (juce::ChangeBroadcaster* so
             handleGlobalBlockReply();
             break;
         case Protocol2Frame::statusMessage:
-            handleStatusReply();
+            // The notice of the end of a send repeats the last status: each status is acted on once.
+            if (takeNewStatusReply())
+                handleStatusReply();
             break;
         case Protocol2Frame::patchEnd:
             handlePresetDump (error);
@@ -574,6 +582,21 @@ void QorFxMidiProtocol2Host::changeListenerCallback (juce::ChangeBroadcaster* so
         default:
             break;
     }
+
+    if (userCabNamesAfterSend && protocolIsIdle())
+        updateUserCabNamesFromHardware();
+}
+
+bool QorFxMidiProtocol2Host::takeNewStatusReply()
+{
+    auto* protocol2 = getProtocol2();
+    if (protocol2 == nullptr)
+        return true;
+    const auto received = protocol2->getStatusReplyCount();
+    if (received == statusRepliesTaken)
+        return false;
+    statusRepliesTaken = received;
+    return true;
 }
 
 void QorFxMidiProtocol2Host::handleVersionReply()

@@ -95,12 +95,18 @@ private:
     void handleGlobalBlockReply();
     void advanceGlobalBlockJob (int effect, int slot);
     void handleStatusReply();
+    /** True once per status reply the protocol received since the last one taken. */
+    bool takeNewStatusReply();
     void handlePresetDump (int error);
     void handleCabDump (int error);
     void handleParameterReply();
     bool confirmCabinetOverwrite();
 
     int auditionCabNumber = -1;
+    uint32_t statusRepliesTaken = 0;
+    // The refresh of the user cabinet names that ends a cabinet job waits while the protocol is still finishing
+    // the job's last send: the reply that ends the job can be reported before the end of that send.
+    bool userCabNamesAfterSend = false;
     std::vector<int> presetWordsBuffer = std::vector<int> (presetWords);
     std::vector<uint8_t> auditionCabBuffer = std::vector<uint8_t> (cabImageBytes);
     std::vector<uint8_t> dumpImage = std::vector<uint8_t> (cabImageBytes); // copy of a received dump

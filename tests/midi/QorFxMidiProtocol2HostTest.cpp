@@ -124,6 +124,30 @@ struct Host2Fixture : SecondGenerationHost::Fixture
         return numbers;
     }
 
+    /** Starts a cabinet send and, with the message thread standing still, waits for the unit's status that ends
+        it; that status is then reported while the protocol's own send has not yet been reported as ended. */
+    void reportCabinetStatusBeforeTheEndOfTheSend (const std::function<void()>& startSend)
+    {
+        auto* protocol = dynamic_cast<QorFxMIDIProtocol2*> (host->getMidi());
+        ASSERT_NE (protocol, nullptr);
+        const auto statusesBefore = protocol->getStatusReplyCount();
+
+        startSend();
+        // The cabinet goes out on the protocol's sending thread and the status comes in on the input thread.
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 30000;
+        while (protocol->getStatusReplyCount() == statusesBefore
+               && juce::Time::getMillisecondCounterHiRes() < deadline)
+            juce::Thread::sleep (1);
+        iQorFxMidiProtocol::STATUSINFO status {};
+        protocol->getStatusInfo (status);
+        ASSERT_EQ (status.command, cabEnd);
+        ASSERT_EQ (status.result, 0);
+        ASSERT_TRUE (protocol->isUploading()); // the end of the send is still to be reported
+
+        protocol->timerCallback (QorFxMIDIProtocol2::exchangeEndTimer);
+        protocol->dispatchPendingMessages();
+    }
+
     std::vector<std::vector<uint8_t>> requestsOf (int function) const
     {
         std::vector<std::vector<uint8_t>> found;
@@ -666,6 +690,45 @@ TEST_F (Host2Fixture, ChangedCabinetsAreUploadedUnderTheirOwnNumbers)
     EXPECT_EQ (unit.getCabImage (2), image);
     EXPECT_TRUE (cabs->getAssetInfo (2, AssetTypes::ANY)->isSyncd);
     EXPECT_FALSE (cabs->getAssetInfo (2, AssetTypes::ANY)->isChanged);
+}
+
+// The unit's status for the end of the cabinet and the end of the cabinet's own send are reported by two timers of
+// the same length, started on different threads: the status may come first, while the protocol still sends, and
+// the end of the send then repeats it. Here the message thread stands still until the status is in, so the status
+// is reported first for certain; the job must still end with the refresh of the names, and act on the status once
+// (taken again, it would also ask for the name of the cabinet auditioned before).
+TEST_F (Host2Fixture, ACabinetWhoseStatusIsReportedBeforeTheEndOfItsSendStillEndsWithTheNames)
+{
+    const auto auditioned = cabImage (7, 0);
+    host->auditionCab (auditioned.data(), 72, true, -1);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return requestsOf (cabName).size() == 1; }, 10000));
+    MessageLoop::runFor (100);
+    unit.clearRequests();
+
+    gQOR_FX_TAVO_NUM_CABS_USER = 4;
+    AssetManager::getInstance()->reloadDefaultDBs (true);
+    auto cabs = AssetManager::getInstance()->getQorFxCabDB();
+    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }, 10000));
+    const auto image = cabImage (5, 1);
+    cabs->getAsset (1, AssetTypes::ANY)->setSysexData (image.data(), (int) image.size(), true, false);
+    for (int c = 0; c < 4; ++c)
+        cabs->getAssetInfo (c, AssetTypes::ANY)->isChanged = c == 1;
+
+    reportCabinetStatusBeforeTheEndOfTheSend ([this] { host->uploadChangedCabsToHardware(); });
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE (cabs->getAssetInfo (1, AssetTypes::ANY)->isSyncd);
+
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! requestsOf (cabName).empty(); }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! host->isUpdatingCabNamesFromHardware(); }, 20000));
+    MessageLoop::runFor (50);
+    EXPECT_EQ (requestsOf (cabStart).size(), 1u);
+    EXPECT_EQ (unit.getCabImage (1), image);
+    // One request per user cabinet name: the repeated status neither restarts nor skips the refresh.
+    const auto names = requestsOf (cabName);
+    ASSERT_EQ ((int) names.size(), gQOR_FX_TAVO_NUM_CABS_TOTAL - gQOR_FX_TAVO_NUM_CABS_FACTORY);
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ (names[i][6], gQOR_FX_TAVO_NUM_CABS_FACTORY + (int) i) << i;
 }
 
 TEST_F (Host2Fixture, APresetAuditionGoesToTheEditBufferOnly)
