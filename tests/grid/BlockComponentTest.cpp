@@ -514,6 +514,15 @@ TEST_F (BlockComponentTest, DraggingAnEffectWritesItIntoTheCopyAndPasteFolder)
     files[0].deleteFile();
     c->mouseDrag (at (*c, bodyCentre (0, 0) + juce::Point<int> (40, 0), true, {}, bodyCentre (0, 0)));
     EXPECT_FALSE (folder.getChildFile ("Type107.syx").existsAsFile());
+
+    // The folder's rescan decodes on the database thread: it ends before the test does, not during shutdown.
+    EXPECT_TRUE (MessageLoop::runUntil (
+        [clipboard]
+        {
+            const auto* scanner = clipboard->getScanner();
+            return scanner == nullptr || ! scanner->isStillLoading();
+        }));
+    MessageLoop::runFor (50);
 }
 
 TEST_F (BlockComponentTest, AnEffectAssetOfTheOtherGenerationIsRefusedWithoutATrace)
