@@ -251,8 +251,6 @@ protected:
     void handleCabStatus (int result);
     /** Writes source as a bank image of bank through a temporary file into bankFileBuffer and checks it. */
     juce::Result prepareBankUpload (AssetDB& source, int bank);
-    /** Saves a freshly received bank of the unit into the workspace's backups folder. */
-    void saveBankBackup (AssetDB& bankDatabase, int bank);
     /** Notes why, writes it to the MIDI log and ends every transfer. */
     void endJobWithError (const juce::String& why);
     /** Why the watchdog ends the running job: the preset or cabinet that was under way and is not done. */

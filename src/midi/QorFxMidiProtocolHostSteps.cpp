@@ -2,6 +2,7 @@
 
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
+#include "AssetManager/views/XMLFunctionMapper.h"
 #include "core/SettingsKeys.h"
 #include "midi/Protocol1Buffers.h"
 #include "midi/Protocol1Frame.h"
@@ -248,7 +249,7 @@ void QorFxMidiProtocolHost::handleBankDump (int dumpType)
             for (int slot = 0; slot < numItemFlags; ++slot)
                 if (auto* info = unitBank->getAssetInfo (slot, AssetTypes::ANY))
                     info->uid = bank * 128 + slot;
-            saveBankBackup (*unitBank, bank);
+            XMLFunctionMapper::getInstance()->saveBankToBackups (unitBank, true);
             bankLoadedOrSaved (bank);
         }
     }
@@ -278,23 +279,6 @@ void QorFxMidiProtocolHost::handleBankDump (int dumpType)
     jobDatabase = nullptr;
     if (! whole)
         lastTransferError = "The bank arrived damaged";
-}
-
-void QorFxMidiProtocolHost::saveBankBackup (AssetDB& bankDatabase, int bank)
-{
-    const juce::File folder (workspaceFolder (WorkspaceFolders::UTILITIES_BACKUPS));
-    if (! folder.isDirectory())
-        return;
-
-    const auto letter = bank == 0 ? "A" : bank == 1 ? "B" : "C";
-    const auto name = juce::String ("SYNC_AND_BACKUP_") + letter + "_"
-                      + juce::Time::getCurrentTime().formatted ("%y-%m-%d_%H-%M-%S") + ".syx";
-    if (bankDatabase.saveDBToBankFile (folder.getChildFile (name).getFullPathName(), bank).failed())
-        return;
-
-    if (auto* assets = AssetManager::getInstance())
-        if (auto backups = assets->getDatabaseForPath (folder.getFullPathName()))
-            backups->refresh (true);
 }
 
 //======================================================================================================================

@@ -189,9 +189,10 @@ void PresetRecall::audition (int n)
     manager.storePreset (n, PresetManager::unit, -1);
 }
 
-bool PresetRecall::importIntoSource (int, bool)
+bool PresetRecall::importIntoSource (int index, bool csv)
 {
-    return false;
+    auto* db = manager.getCurrentlyLoadedDatabase();
+    return db != nullptr && db->importAsset (index, csv);
 }
 
 //======================================================================================================================

@@ -1,7 +1,11 @@
 #include "PresetTestSupport.h"
 
 #include "core/QorFxFilter.h"
+#include "presets/CSVManager.h"
 #include "presets/PresetRecall.h"
+#include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel1/core/PatchStore.h"
+#include "unitmodel1/effects/BlockTable.h"
 #include "unitmodel2/Protocol2Effects.h"
 #include "unitmodel2/Protocol2Records.h"
 
@@ -88,11 +92,61 @@ TEST_F (PresetRecallFixture, AFailedImportLoadsNothingAndKeepsTheNumber)
     manager->recallPreset (12, PresetManager::currentSource, -1);
     manager->dispatchPendingMessages();
     manager->setPresetWasLoaded (false);
+    const auto before = manager->getAssetFromSourceMode (12)->getSysexData();
     for (const int kind : { PresetManager::presetFile, PresetManager::csvFile })
     {
+        SCOPED_TRACE (kind);
+        dialogs.answerFile ({}); // the user cancels the file dialog
         EXPECT_EQ (manager->recallPreset (12, kind, -1), 0);
         EXPECT_EQ (manager->getCurrentPresetIndex(), 12);
         EXPECT_FALSE (manager->wasLoaded());
+        EXPECT_EQ (manager->getAssetFromSourceMode (12)->getSysexData(), before);
+    }
+    EXPECT_EQ (dialogs.getFileRequests().size(), 2u) << "each import asked for its file";
+}
+
+TEST_F (PresetRecallFixture, AnImportedPresetOrCsvFileReplacesTheSlotAndLoadsAsAnUnsavedEdit)
+{
+    openBankSource ("imports.syx", "B");
+    const auto folder = workspace.place (4);
+    // A preset of the current first-generation format, so that the CSV writer knows its blocks.
+    PROTOCOL1::registerBuiltBlockTypes();
+    PROTOCOL1::initEffects();
+    auto& utilities = *AssetUtilities::getInstance();
+    auto words = utilities.getAssetDataFromSysex (utilities.createEmptyAsset (SysexTypes::PRESET, 3, "Imported"));
+    words[0] = PROTOCOL1::currentFormatCode();
+    auto image = utilities.createSysexFromPresetData (words, 3);
+    utilities.setAssetNameInSysex ("Imported", image);
+    const auto syx = folder.getChildFile ("Imported.syx"), csv = folder.getChildFile ("Imported.csv");
+    ASSERT_TRUE (SafeFileWriter::write (syx, image.data(), image.size()).wasOk());
+    ASSERT_TRUE (CSVManager::getInstance()->exportPresetToCSV (image, csv.getFullPathName(), 1, false).wasOk());
+
+    struct Case
+    {
+        int kind;
+        juce::File file;
+        int slot; // 1-based
+    };
+    const Case cases[] = { { PresetManager::presetFile, syx, 12 }, { PresetManager::csvFile, csv, 40 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kind);
+        manager->recallPreset (c.slot, PresetManager::currentSource, -1);
+        manager->dispatchPendingMessages();
+        ASSERT_EQ (manager->getPresetName(), "B " + juce::String (c.slot - 1));
+        manager->setPresetWasLoaded (false);
+
+        DialogService::FileResult chosen;
+        chosen.file = c.file;
+        dialogs.answerFile (chosen);
+        EXPECT_EQ (manager->recallPreset (c.slot, c.kind, -1), 1);
+        EXPECT_EQ (AssetDBFixtures::nameOf (manager->getAssetFromSourceMode (c.slot)->getSysexData()), "Imported")
+            << "the file went into the source's slot";
+        EXPECT_EQ (manager->getPresetName(), "Imported");
+        EXPECT_EQ (manager->getCurrentPresetIndex(), c.slot);
+        EXPECT_TRUE (manager->hasChanged()) << "an import is an unsaved edit of the slot";
+        EXPECT_TRUE (manager->wasLoaded());
+        EXPECT_EQ (manager->getPresetState (c.slot - 1), 3);
     }
 }
 
