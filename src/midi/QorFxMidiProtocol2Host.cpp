@@ -3,7 +3,6 @@
 #include "AssetManager/database/AssetDB.h"
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/AssetUtilities.h"
-#include "AssetManager/views/XMLFunctionMapper.h"
 #include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
 #include "framework/DialogService.h"
@@ -11,7 +10,6 @@
 #include "midi/Protocol2Buffers.h"
 #include "midi/Protocol2Frame.h"
 #include "midi/QorFxMIDIProtocol2.h"
-#include "presets/QorFxSyncAndBackupThread.h"
 
 #include <cstring>
 
@@ -847,9 +845,6 @@ void QorFxMidiProtocol2Host::handlePresetDump (int error)
         {
             finishCacheWrites(); // the refresh shows what every slot's write left
             unitBank->refresh (true);
-            // Every slot arrived: the bank goes to the backups too. A sync-and-backup run decides that itself.
-            if (gQOR_FX_SYNC_AND_BACKUP_RUNNING == 0)
-                XMLFunctionMapper::getInstance()->saveBankToBackups (unitBank, true);
         }
     if (bankEnds && currentDownloadBank >= 0)
     {

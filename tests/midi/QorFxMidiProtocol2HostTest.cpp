@@ -10,7 +10,6 @@
 #include "midi/Protocol2Frame.h"
 #include "midi/QorFxMIDIProtocol2.h"
 #include "midi/SecondGenerationHost.h"
-#include "presets/QorFxSyncAndBackupThread.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/VirtualUnit.h"
@@ -58,13 +57,6 @@ struct HostListener : juce::ChangeListener
 /** The second-generation host with a listener counting its change messages. */
 struct Host2Fixture : SecondGenerationHost::Fixture
 {
-    /** The bank backups in the workspace's backups folder. */
-    juce::Array<juce::File> bankBackups (const juce::String& pattern = "*.syx") const
-    {
-        return workspace.place (WorkspaceFolders::UTILITIES_BACKUPS)
-            .findChildFiles (juce::File::findFiles, false, pattern);
-    }
-
     HostListener listener;
 
     void hostMade() override { host->addChangeListener (&listener); }
@@ -184,30 +176,6 @@ TEST_F (Host2Fixture, ABankDownloadFillsTheUnitCacheByteExact)
         EXPECT_TRUE (cache.getAssetInfo (slot, AssetTypes::ANY)->isSyncd);
     }
     EXPECT_TRUE (host->getLastTransferError().isEmpty());
-
-    // The whole bank also went into the backups, as one bank file of what arrived.
-    const auto backups = bankBackups();
-    ASSERT_EQ (backups.size(), 1);
-    EXPECT_TRUE (backups[0].getFileName().startsWith ("SYNC_AND_BACKUP_A_")) << backups[0].getFileName();
-    const auto bytes = fileBytes (backups[0]);
-    ASSERT_EQ ((int) bytes.size(), QorFxMidiProtocol2Host::bankFileBytes);
-    for (const int slot : { 0, 127 })
-        EXPECT_EQ (std::vector<uint8_t> (bytes.begin() + slot * 6487, bytes.begin() + (slot + 1) * 6487),
-                   images[(size_t) slot])
-            << slot;
-}
-
-TEST_F (Host2Fixture, ABankDownloadedDuringASyncAndBackupRunLeavesTheBackupToThatRun)
-{
-    fillUnitBankA();
-    bankCache (0);
-    gQOR_FX_SYNC_AND_BACKUP_RUNNING = 1;
-    host->downloadBankFromHardware (0, nullptr);
-    const bool ended = jobEnded();
-    gQOR_FX_SYNC_AND_BACKUP_RUNNING = 0;
-    ASSERT_TRUE (ended);
-    EXPECT_EQ ((int) presetRequests().size(), 128);
-    EXPECT_TRUE (bankBackups().isEmpty());
 }
 
 TEST_F (Host2Fixture, ASlotOfBankBIsAskedForByItsNumberInTheBank)
@@ -315,7 +283,6 @@ TEST_F (Host2Fixture, ADeadUnitIsEndedByTheWatchdogAndLeavesTheSlotsNotReceived)
         else
             EXPECT_EQ (now, before[(size_t) slot]);
     }
-    EXPECT_TRUE (bankBackups().isEmpty()) << "a bank that did not arrive whole is not backed up";
 }
 
 TEST_F (Host2Fixture, ANameOrGlobalBlockReadThatStallsIsEndedByTheWatchdog)
@@ -383,7 +350,6 @@ TEST_F (Host2Fixture, CancellingMidJobStopsAtOnceAndStoresNothingMore)
     MessageLoop::runFor (300);
     EXPECT_EQ (unit.getNumRequests(), 1);
     EXPECT_EQ (fileBytes (cacheFile (0, 0)), before);
-    EXPECT_TRUE (bankBackups().isEmpty());
 }
 
 TEST_F (Host2Fixture, AReplyOfAnotherModelIsNeverStoredAndEndsTheJob)
