@@ -3,15 +3,15 @@
 // with xdotool and read on standard output what reached the unit.
 //
 // The unit's edit buffer and its first stored preset hold a preset whose grid has the first amplifier (effect 106)
-// in its third cell; once the unit is connected the unit becomes the preset source, so the editor loads it.
+// in its third cell; once the unit is connected and idle the unit becomes the preset source and the editor loads it.
 //
 // Options:
 //   --watch-effect=<id>   prints "unit parameter <effect> <parameter> <value>" whenever the unit's value changes
 // Always printed: "unit connected", "effect editor at <x> <y> <w> <h>" (screen bounds of the effect editor panel,
 // once shown), "cell <effect> at <x> <y> <w> <h>" (screen bounds of the grid cell holding the unit's preset's
-// effect, whenever they change), "grid shows effect <id>" whenever the grid's shown effect changes, "widget <name>
-// <kind> <x> <y> <w> <h>" for every parameter widget of a page, in screen coordinates, whenever the page was built
-// anew, and "unit received <hex>" for every request the unit saw.
+// effect, whenever they change), "unit preset recalled" for each recall of the unit's preset, "grid shows effect
+// <id>" whenever the grid's shown effect changes, "widget <name> <kind> <x> <y> <w> <h>" for every parameter widget
+// of a page, in screen coordinates, whenever the page was built anew, and "unit received <hex>" for every request the unit saw.
 
 #include "AssetManager/database/AssetUtilities.h"
 #include "core/QorFxComponent.h"
@@ -112,12 +112,6 @@ private:
         {
             connected = true;
             say ("unit connected");
-            // As the user picks the unit as the preset source: the editor loads the unit's current preset.
-            if (auto* presets = window->getFilter() != nullptr ? window->getFilter()->getPresetManager() : nullptr)
-            {
-                presets->setSourceMode (PresetManager::unitSource, false);
-                presets->recallPreset (1, PresetManager::unit, -1);
-            }
         }
 
         auto* editor = window != nullptr ? window->getEditor() : nullptr;
@@ -135,6 +129,8 @@ private:
             reportPageWidgets (*effects);
 
         const auto requests = unit->getRequests();
+        quietTicks = requests.size() == requestsShown ? quietTicks + 1 : 0;
+        loadUnitPreset();
         for (auto i = requestsShown; i < requests.size(); ++i)
             say ("unit received " + VirtualUnit::toHex (requests[i]));
         requestsShown = requests.size();
@@ -170,6 +166,25 @@ private:
         const auto image = AssetUtilities::getInstance()->createSysex2FromPresetData (words, 0, false);
         target.setPresetImage (0, image);
         target.setPresetImage (-1, image);
+    }
+
+    /** Once the unit is connected and has been asked nothing for a second (the editor's reading of the unit is over),
+        recalls the unit's first preset with the unit as the preset source, as the user would; again after five
+        seconds while the grid holds no amplifier (a recall crossing the editor's own requests can be lost). */
+    void loadUnitPreset()
+    {
+        auto* presets = window->getFilter() != nullptr ? window->getFilter()->getPresetManager() : nullptr;
+        auto* grid = dynamic_cast<GridComponent*> (window->getEditor() != nullptr ? window->getEditor()->getGridEditor()
+                                                                                  : nullptr);
+        const bool placed =
+            grid != nullptr && grid->graph != nullptr && grid->graph->getFilterBlockIDByFilterID (placedEffect) >= 0;
+        if (! connected || placed || presets == nullptr || quietTicks < 10 || recalls >= 5)
+            return;
+        ++recalls;
+        quietTicks = -40;
+        presets->setSourceMode (PresetManager::unitSource, false);
+        presets->recallPreset (1, PresetManager::unit, -1);
+        say ("unit preset recalled");
     }
 
     /** The grid's shown effect and the screen bounds of the cell holding the placed effect, whenever they change. */
@@ -217,6 +232,7 @@ private:
     int watchEffect = -1;
     juce::Rectangle<int> reportedCell;
     int reportedShownEffect = -1;
+    int quietTicks = 0, recalls = 0;
     bool connected = false, boundsShown = false;
     size_t requestsShown = 0;
     std::map<int, int> watched;
