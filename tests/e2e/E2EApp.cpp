@@ -2,23 +2,34 @@
 // in-process loopback layer with a second-generation virtual unit at the far end, so a script can drive the window
 // with xdotool and read on standard output what reached the unit.
 //
+// The unit's edit buffer and its first stored preset hold a preset whose grid has the first amplifier (effect 106)
+// in its third cell; once the unit is connected and idle the unit becomes the preset source and the editor loads it.
+//
 // Options:
-//   --select-effect=<id>  once the unit is connected, selects the effect as the grid's selection message would
 //   --watch-effect=<id>   prints "unit parameter <effect> <parameter> <value>" whenever the unit's value changes
 // Always printed: "unit connected", "effect editor at <x> <y> <w> <h>" (screen bounds of the effect editor panel,
-// once shown), "widget <name> <kind> <x> <y> <w> <h>" for every parameter widget of a page, in screen coordinates,
-// whenever the page was built anew, and "unit received <hex>" for every request the unit saw.
+// once shown), "cell <effect> at <x> <y> <w> <h>" (screen bounds of the grid cell holding the unit's preset's
+// effect, whenever they change), "unit preset recalled" for each recall of the unit's preset, "grid shows effect
+// <id>" whenever the grid's shown effect changes, "widget <name> <kind> <x> <y> <w> <h>" for every parameter widget
+// of a page, in screen coordinates, whenever the page was built anew, and "unit received <hex>" for every request the unit saw.
 
+#include "AssetManager/database/AssetUtilities.h"
 #include "core/QorFxComponent.h"
-#include "core/QorFxMessage.h"
+#include "core/QorFxFilter.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStorage.h"
 #include "core/StandaloneFilterWindow.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/PlatformPaths.h"
+#include "grid/BlockComponent.h"
+#include "grid/BlockComponentGrid.h"
+#include "grid/GridComponent.h"
+#include "grid/GridFilterGraph.h"
 #include "midi/MidiManager.h"
+#include "presets/PresetManager.h"
 #include "skins/SkinableComponentList.h"
 #include "support/VirtualUnit.h"
+#include "unitmodel2/Protocol2Records.h"
 #include "widgets/iQorFxWidget.h"
 #include "windows/Nyo_LookAndFeel.h"
 
@@ -30,6 +41,12 @@ namespace
 void say (const juce::String& line)
 {
     std::cout << line << std::endl; // flushed at once: the script reads the log while the app runs
+}
+
+juce::String boundsText (juce::Rectangle<int> b)
+{
+    return juce::String (b.getX()) + " " + juce::String (b.getY()) + " " + juce::String (b.getWidth()) + " "
+           + juce::String (b.getHeight());
 }
 
 int optionValue (const juce::StringArray& options, const juce::String& name, int fallback)
@@ -51,7 +68,6 @@ public:
     void initialise (const juce::String& commandLine) override
     {
         const auto options = juce::StringArray::fromTokens (commandLine, true);
-        selectEffect = optionValue (options, "--select-effect", -1);
         watchEffect = optionValue (options, "--watch-effect", -1);
 
         auto* storage = SettingsStorage::getInstance();
@@ -60,6 +76,7 @@ public:
 
         unit = std::make_unique<VirtualUnit> (ports.addDevice ("QOR-FX TAVO MIDI 1"));
         unit->setVersion (3, 4, 3);
+        placeAmplifier (*unit);
 
         StandaloneFilterWindow::setQuitAction ([] { quit(); });
         window = std::make_unique<StandaloneFilterWindow> (getApplicationName(), juce::Colours::black,
@@ -102,24 +119,18 @@ private:
         if (effects != nullptr && effects->isShowing() && ! boundsShown)
         {
             boundsShown = true;
-            const auto b = effects->getScreenBounds();
-            say ("effect editor at " + juce::String (b.getX()) + " " + juce::String (b.getY()) + " "
-                 + juce::String (b.getWidth()) + " " + juce::String (b.getHeight()));
+            say ("effect editor at " + boundsText (effects->getScreenBounds()));
         }
 
-        if (connected && selectEffect >= 0 && effects != nullptr)
-        {
-            if (auto* listener = dynamic_cast<juce::ActionListener*> (effects))
-                listener->actionListenerCallback (juce::String (QorFxMessage::kMessage_GridFilterSelected)
-                                                  + "_SELECTED__" + juce::String (selectEffect));
-            say ("selected effect " + juce::String (selectEffect));
-            selectEffect = -1;
-        }
+        if (auto* grid = editor != nullptr ? dynamic_cast<GridComponent*> (editor->getGridEditor()) : nullptr)
+            reportCell (*grid);
 
         if (effects != nullptr)
             reportPageWidgets (*effects);
 
         const auto requests = unit->getRequests();
+        quietTicks = requests.size() == requestsShown ? quietTicks + 1 : 0;
+        loadUnitPreset();
         for (auto i = requestsShown; i < requests.size(); ++i)
             say ("unit received " + VirtualUnit::toHex (requests[i]));
         requestsShown = requests.size();
@@ -136,6 +147,66 @@ private:
             }
     }
 
+    static constexpr int placedEffect = 106, placedCell = 2;
+
+    /** A preset whose grid holds the amplifier in a known cell, as the unit's edit buffer and first preset: version,
+        name, the grid's cell words, then the amplifier's record with every value zero (its page then shows what the
+        unit's own values show) and the end mark. */
+    static void placeAmplifier (VirtualUnit& target)
+    {
+        std::vector<int> words (AssetUtilities::presetWords2, 0);
+        words[0] = 1;
+        const juce::String name ("AMP CELL");
+        for (int i = 0; i < name.length(); ++i)
+            words[(size_t) (2 + i)] = name[i];
+        words[34 + 2 * placedCell] = placedEffect;
+        const auto* layout = PROTOCOL2::getBlockLayout (placedEffect);
+        words[130] = placedEffect;
+        words[131] = layout->sets * layout->wordsPerSet; // the values and the end mark after them stay zero
+        const auto image = AssetUtilities::getInstance()->createSysex2FromPresetData (words, 0, false);
+        target.setPresetImage (0, image);
+        target.setPresetImage (-1, image);
+    }
+
+    /** Once the unit is connected and has been asked nothing for a second (the editor's reading of the unit is over),
+        recalls the unit's first preset with the unit as the preset source, as the user would; again after five
+        seconds while the grid holds no amplifier (a recall crossing the editor's own requests can be lost). */
+    void loadUnitPreset()
+    {
+        auto* presets = window->getFilter() != nullptr ? window->getFilter()->getPresetManager() : nullptr;
+        auto* grid = dynamic_cast<GridComponent*> (window->getEditor() != nullptr ? window->getEditor()->getGridEditor()
+                                                                                  : nullptr);
+        const bool placed =
+            grid != nullptr && grid->graph != nullptr && grid->graph->getFilterBlockIDByFilterID (placedEffect) >= 0;
+        if (! connected || placed || presets == nullptr || quietTicks < 10 || recalls >= 5)
+            return;
+        ++recalls;
+        quietTicks = -40;
+        presets->setSourceMode (PresetManager::unitSource, false);
+        presets->recallPreset (1, PresetManager::unit, -1);
+        say ("unit preset recalled");
+    }
+
+    /** The grid's shown effect and the screen bounds of the cell holding the placed effect, whenever they change. */
+    void reportCell (GridComponent& grid)
+    {
+        if (grid.getShownEffectID() != reportedShownEffect)
+        {
+            reportedShownEffect = grid.getShownEffectID();
+            say ("grid shows effect " + juce::String (reportedShownEffect));
+        }
+        if (grid.graph == nullptr || grid.blockGrid == nullptr)
+            return;
+        const int blockId = grid.graph->getFilterBlockIDByFilterID (placedEffect);
+        auto* cell = blockId >= 0 ? grid.blockGrid->getComponentForFilter ((unsigned int) blockId) : nullptr;
+        const auto b = cell != nullptr && cell->isShowing() ? cell->getScreenBounds() : juce::Rectangle<int>();
+        if (b == reportedCell)
+            return;
+        reportedCell = b;
+        if (! b.isEmpty())
+            say ("cell " + juce::String (placedEffect) + " at " + boundsText (b));
+    }
+
     /** The page's widgets, once per page: a page is told apart by its set of widget components. */
     void reportPageWidgets (juce::Component& effects)
     {
@@ -149,17 +220,19 @@ private:
         reportedWidgets = widgets;
         for (auto* widget : widgets)
         {
-            const auto b = widget->getScreenBounds();
             say ("widget " + widget->getName().replaceCharacter (' ', '_') + " "
-                 + dynamic_cast<iQorFxWidget*> (widget)->getWidgetType() + " " + juce::String (b.getX()) + " "
-                 + juce::String (b.getY()) + " " + juce::String (b.getWidth()) + " " + juce::String (b.getHeight()));
+                 + dynamic_cast<iQorFxWidget*> (widget)->getWidgetType() + " "
+                 + boundsText (widget->getScreenBounds()));
         }
     }
 
     LoopbackMidiPortBackend ports;
     std::unique_ptr<VirtualUnit> unit;
     std::unique_ptr<StandaloneFilterWindow> window;
-    int selectEffect = -1, watchEffect = -1;
+    int watchEffect = -1;
+    juce::Rectangle<int> reportedCell;
+    int reportedShownEffect = -1;
+    int quietTicks = 0, recalls = 0;
     bool connected = false, boundsShown = false;
     size_t requestsShown = 0;
     std::map<int, int> watched;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the editor's end-to-end build (qe_e2e_app: loopback MIDI ports, a virtual second-generation unit at the far
 # end) under the current X display with a scratch home folder and drives the effect editor:
-#  1. the first amplifier block (effect 106) is selected as the grid selects it;
+#  1. the unit's preset holds the first amplifier block (effect 106) in a grid cell: a click on that cell selects it
+#     and the grid shows the amplifier;
 #  2. the effect editor band of the window matches the reference picture (title and values left out);
 #  3. the first knob of the page, dragged upwards, sends its new value: the unit reports the changed parameter;
 #  4. the editor's close button ends the application cleanly.
@@ -24,13 +25,13 @@ fi
 
 E2E_VISIBLE_ONLY=1
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
-"$app" --select-effect=106 --watch-effect=106 > "$work/app.log" 2>&1 &
+"$app" --watch-effect=106 > "$work/app.log" 2>&1 &
 pid=$!
 
-wait_for_line() { # pattern; prints the first matching line of the log
+wait_for_line() { # pattern [first line]; prints the first matching line of the log from that line on
     for _ in $(seq 1 150); do
         local line
-        line=$(grep -m 1 -e "$1" "$work/app.log" || true)
+        line=$(tail -n +"${2:-1}" "$work/app.log" | grep -m 1 -e "$1" || true)
         [ -n "$line" ] && { echo "$line"; return 0; }
         kill -0 $pid 2> /dev/null || fail "The editor ended before \"$1\""
         sleep 0.2
@@ -44,9 +45,16 @@ geometry() { # window id: sets X Y WIDTH HEIGHT
 
 editor=$(wait_for_window '^Qor-Edit$')
 wait_for_line '^unit connected' > /dev/null
-wait_for_line '^selected effect 106' > /dev/null
 read -r _ _ _ ex ey ew eh <<< "$(wait_for_line '^effect editor at ')"
-read -r _ knob _ kx ky kw kh <<< "$(wait_for_line '^widget [^ ]* Knob ')"
+wait_for_line '^cell 106 at ' > /dev/null
+sleep 2 # the grid lays its cells out after the preset loaded
+
+# 1. Click the amplifier's cell where the app last saw it.
+read -r _ _ _ cx cy cw ch <<< "$(grep '^cell 106 at ' "$work/app.log" | tail -n 1)"
+after=$(($(wc -l < "$work/app.log") + 1))
+xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) click 1
+wait_for_line '^grid shows effect 106$' $after > /dev/null
+read -r _ knob _ kx ky kw kh <<< "$(wait_for_line '^widget [^ ]* Knob ' $after)"
 sleep 2 # the page's first refresh and the window's last repaint
 
 # 2. The effect band (the panel's top 256 rows; the rest lies below the editor) against the reference, at the
