@@ -1698,33 +1698,13 @@ void EffectsLayoutManager::updateParametersFromFilter (void*)
                 QorFxMIDIProtocol2::LOOPERSTATE state {};
                 if (auto* unit = dynamic_cast<QorFxMIDIProtocol2*> (protocol))
                     unit->getLooperState (state);
+                // Parameters 11-17 show the unit's looper flags (14 has none); 18 its position in per cent.
+                static constexpr int flagOfParameter[] = { 0, 1, 2, -1, 6, 4, 5 };
                 double v = 0.0;
-                switch (p)
-                {
-                    case 11:
-                        v = state.flags[0];
-                        break;
-                    case 12:
-                        v = state.flags[1];
-                        break;
-                    case 13:
-                        v = state.flags[2];
-                        break;
-                    case 15:
-                        v = state.flags[6];
-                        break;
-                    case 16:
-                        v = state.flags[4];
-                        break;
-                    case 17:
-                        v = state.flags[5];
-                        break;
-                    case 18:
-                        v = state.byte2 / 100.0 * 65534.0;
-                        break;
-                    default:
-                        break;
-                }
+                if (p == 18)
+                    v = state.byte2 / 100.0 * 65534.0;
+                else if (const int flag = flagOfParameter[p - 11]; flag >= 0)
+                    v = state.flags[(size_t) flag];
                 w->setValue (v, false);
                 update = push = false;
             }
