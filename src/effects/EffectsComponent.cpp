@@ -2,6 +2,7 @@
 
 #include "AssetManager/database/AssetDB.h"
 #include "AssetManager/database/AssetManager.h"
+#include "ModifierDialogBase.h"
 #include "core/QorFxFilter.h"
 #include "core/QorFxMessage.h"
 #include "core/SettingsKeys.h"
@@ -136,6 +137,9 @@ EffectsComponent::EffectsComponent (QorFxFilter* filterToUse, PresetManager* pre
     controlMessages (control)
 {
     setName ("EffectsEditor");
+
+    // A popup click on a page's widget opens the modifier dialog of the unit's generation.
+    iQorFxWidget::setModifierDialogFactory (&ModifierDialogBase::create);
 
     // The X/Y clipboard starts empty with the panel.
     std::memset (PROTOCOL2::paramMemory, 0, sizeof (PROTOCOL2::paramMemory));

@@ -3,14 +3,11 @@
 
 #include "presets/PresetManager.h"
 #include "AssetManager/database/AssetDB.h"
-#include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/PresetFixtures.h"
 #include "core/QorFxFilter.h"
-#include "midi/MidiManager.h"
-#include "midi/QorFxMidiProtocol2Host.h"
-#include "midi/QorFxMidiProtocolHost.h"
-#include "midi/SecondGenerationHost.h"
+#include "support/ManagedUnit.h"
+#include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +17,10 @@ namespace
 {
 struct BankUpload : testing::Test
 {
-    SecondGenerationHost::SavedSettings saved;
-    TestWorkspace workspace;
-    juce::String savedDataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
-    LoopbackMidiPortBackend backend;
-    LoopbackMidiPortBackend::Device& device = backend.addDevice (SecondGenerationHost::portName);
-    VirtualUnit unit { device };
-    MidiDeviceManager ports { backend };
+    ManagedUnit connection;
+    VirtualUnit& unit = connection.unit;
+    MidiManager* midi = connection.midi;
     ScriptedDialogsScope dialogs;
-    MidiManager* midi = MidiManager::getInstance();
     int savedSmartStartup = gQOR_FX_SMART_STARTUP;
     QorFxFilter filter;
     std::unique_ptr<PresetManager> presets;
@@ -36,29 +28,6 @@ struct BankUpload : testing::Test
 
     void SetUp() override
     {
-        gQOR_FX_MODEL_NUM = 3;
-        gQOR_FX_SYSEX_ID = gQOR_FX_DEFAULT_SYSEX_ID;
-        gQOR_FX_MIDI_RESPONSE_TIMEOUT = 150;
-        gQOR_FX_QOR_FX_DEVICE_UID = 1;
-        gQOR_FX_MIDI_BUFFER_DELAY = 1;
-        gQOR_FX_MIDI_POLLING_ENABLED_CPU = 0;
-        gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT = 0;
-        setenv ("XDG_DATA_HOME", workspace.root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
-        AssetManager::getInstance()->reloadDefaultDBs (true);
-
-        midi->pollingEnabled = false;
-        ports.setMidiInputEnabled (SecondGenerationHost::portName, true, 1);
-        ports.setMidiOutputEnabled (SecondGenerationHost::portName, true, 1);
-        midi->setHostFactory (
-            [] (int model, MidiDeviceManager& devices, MidiLogger* log)
-            {
-                if (model >= 3)
-                    return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocol2Host (devices, log));
-                return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocolHost (1, devices, log));
-            });
-        midi->setDevices (&ports);
-        MessageLoop::runFor (50);
-
         gQOR_FX_SMART_STARTUP = 0;
         presets = std::make_unique<PresetManager>();
         presets->setFilter (&filter); // the editor's manager: it follows the unit's messages
@@ -81,14 +50,6 @@ struct BankUpload : testing::Test
     {
         presets.reset();
         gQOR_FX_SMART_STARTUP = savedSmartStartup;
-        midi->shutDown();
-        midi->setDevices (nullptr);
-        MessageLoop::runFor (10);
-        AssetManager::getInstance()->reloadDefaultDBs (true);
-        if (savedDataHome.isEmpty())
-            unsetenv ("XDG_DATA_HOME");
-        else
-            setenv ("XDG_DATA_HOME", savedDataHome.toRawUTF8(), 1);
     }
 
     juce::String windowMessage() const
@@ -157,8 +118,7 @@ TEST_F (BankUpload, AbortHidesTheWindowAndEndsTheTransferAndTheNextUploadGetsAFr
 
 TEST_F (BankUpload, WithoutAUnitNothingIsSentAndNoWindowShows)
 {
-    midi->shutDown();
-    midi->setDevices (nullptr);
+    connection.disconnect();
     presets->sendBankToHardware (0);
     EXPECT_EQ (presets->getProgressWindow(), nullptr);
     MessageLoop::runFor (20);
