@@ -15,6 +15,7 @@
 #include "unitmodel1/effects/noisegate.h"
 #include "unitmodel1/effects/output.h"
 #include "unitmodel1/effects/paraEQ.h"
+#include "unitmodel1/effects/rotary.h"
 
 namespace PROTOCOL1
 {
@@ -30,6 +31,7 @@ void registerBuiltBlockTypes() noexcept
     gate_register();
     graphicEQ_register();
     paraEQ_register();
+    rotary_register();
     modelHooks.upgradeBlocks = upgradeBuiltBlocks;
 }
 
@@ -68,6 +70,8 @@ const char* blockValueName (int typeCode, int parameter, int raw) noexcept
             return distortion_valueName (parameter, raw);
         case 6:
             return cabinet_valueName (parameter, raw);
+        case 12:
+            return rotary_valueName (parameter, raw);
         case 19:
             return fuzz_valueName (parameter, raw);
         case 29:
