@@ -16,6 +16,12 @@
 #include "unitmodel1/effects/output.h"
 #include "unitmodel1/effects/paraEQ.h"
 #include "unitmodel1/effects/rotary.h"
+#include "unitmodel1/effects/phaser.h"
+#include "unitmodel1/effects/quadchorus.h"
+#include "unitmodel1/effects/tremolo.h"
+#include "unitmodel1/effects/resonator.h"
+#include "unitmodel1/effects/formant.h"
+#include "unitmodel1/effects/crossover.h"
 
 namespace PROTOCOL1
 {
@@ -32,6 +38,12 @@ void registerBuiltBlockTypes() noexcept
     graphicEQ_register();
     paraEQ_register();
     rotary_register();
+    phaser_register();
+    quadchorus_register();
+    tremolo_register();
+    resonator_register();
+    formant_register();
+    crossover_register();
     modelHooks.upgradeBlocks = upgradeBuiltBlocks;
 }
 
@@ -72,6 +84,18 @@ const char* blockValueName (int typeCode, int parameter, int raw) noexcept
             return cabinet_valueName (parameter, raw);
         case 12:
             return rotary_valueName (parameter, raw);
+        case 13:
+            return phaser_valueName (parameter, raw);
+        case 15:
+            return formant_valueName (parameter, raw);
+        case 16:
+            return tremolo_valueName (parameter, raw);
+        case 28:
+            return crossover_valueName (parameter, raw);
+        case 32:
+            return quadchorus_valueName (parameter, raw);
+        case 33:
+            return resonator_valueName (parameter, raw);
         case 19:
             return fuzz_valueName (parameter, raw);
         case 29:

@@ -23,15 +23,15 @@ struct ROTARY
     BIQUAD hornResonance; // peak, 1700 Hz, Q 2, +4 dB
     LFO lfoA;             // amplitude 0.5, output B a quarter turn ahead
     LFO lfoB;
-    float rate;           // Hz, 0.1 .. 10, linear
+    float rate;            // Hz, 0.1 .. 10, linear
     int32_t tempoDivision; // 0 .. 29, tempos
-    float lfDepth;        // 0 .. 1
-    float hfDepth;        // 0 .. 1
-    float lfDepthGain;    // 10^(-lfDepth)
-    float hfDepthGain;    // 10^(-hfDepth)
-    float hornLevel;      // dB, -6 .. 6
-    float hornLevelGain;  // 10^(hornLevel / 20)
-    float hornLength;     // 0 .. 1
+    float lfDepth;         // 0 .. 1
+    float hfDepth;         // 0 .. 1
+    float lfDepthGain;     // 10^(-lfDepth)
+    float hfDepthGain;     // 10^(-hfDepth)
+    float hornLevel;       // dB, -6 .. 6
+    float hornLevelGain;   // 10^(hornLevel / 20)
+    float hornLength;      // 0 .. 1
     FILTERSTATE states[6]; // low band, horn, third split; left then right of each
 };
 

@@ -1,6 +1,6 @@
+#include "unitmodel1/effects/rotary.h"
 #include "unitmodel1/core/BlockUpdate.h"
 #include "unitmodel1/core/Controllers.h"
-#include "unitmodel1/effects/rotary.h"
 
 #include "BuiltBlocksFixture.h"
 
