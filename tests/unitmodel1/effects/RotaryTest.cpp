@@ -2,32 +2,14 @@
 #include "unitmodel1/core/BlockUpdate.h"
 #include "unitmodel1/core/Controllers.h"
 
-#include "BuiltBlocksFixture.h"
+#include "TempoFixture.h"
 
 #include <cmath>
 #include <cstring>
 
 using namespace PROTOCOL1;
 
-namespace
-{
-class Rotary : public BuiltBlocks
-{
-protected:
-    void SetUp() override
-    {
-        BuiltBlocks::SetUp();
-        savedTempo = ctrlinfo.tempo;
-        ctrlinfo.tempo = 120;
-    }
-    void TearDown() override
-    {
-        ctrlinfo.tempo = savedTempo;
-        BuiltBlocks::TearDown();
-    }
-    int32_t savedTempo = 0;
-};
-} // namespace
+using Rotary = BuiltBlocksAt120;
 
 TEST_F (Rotary, ValueToRawToTextAtTheDefiningPoints)
 {
