@@ -7,7 +7,9 @@
 #include "unitmodel1/core/Tempo.h"
 #include "unitmodel1/effects/cabinet.h"
 #include "unitmodel1/effects/compressor.h"
+#include "unitmodel1/effects/crossover.h"
 #include "unitmodel1/effects/distortion.h"
+#include "unitmodel1/effects/formant.h"
 #include "unitmodel1/effects/fuzz.h"
 #include "unitmodel1/effects/gate.h"
 #include "unitmodel1/effects/graphicEQ.h"
@@ -15,13 +17,11 @@
 #include "unitmodel1/effects/noisegate.h"
 #include "unitmodel1/effects/output.h"
 #include "unitmodel1/effects/paraEQ.h"
-#include "unitmodel1/effects/rotary.h"
 #include "unitmodel1/effects/phaser.h"
 #include "unitmodel1/effects/quadchorus.h"
-#include "unitmodel1/effects/tremolo.h"
 #include "unitmodel1/effects/resonator.h"
-#include "unitmodel1/effects/formant.h"
-#include "unitmodel1/effects/crossover.h"
+#include "unitmodel1/effects/rotary.h"
+#include "unitmodel1/effects/tremolo.h"
 
 namespace PROTOCOL1
 {

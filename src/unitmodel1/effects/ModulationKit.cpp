@@ -33,6 +33,12 @@ LfoRateSource setLfoRate (int32_t* raw, LFO* lfo, int division, int action, floa
     return LfoRateSource::lfo1Sync;
 }
 
+int storedDivision (const int32_t* tempoWord) noexcept
+{
+    const int32_t division = tempoWord != nullptr ? *tempoWord : 0;
+    return division < 0 ? 0 : (division > 29 ? 29 : division);
+}
+
 void followTempo (float* rate, int division, float min, float max) noexcept
 {
     if (division != 0)

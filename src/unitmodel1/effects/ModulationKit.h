@@ -29,6 +29,10 @@ enum class LfoRateSource
 LfoRateSource setLfoRate (int32_t* raw, LFO* lfo, int division, int action, float value, float min, float max,
                           int textRow) noexcept;
 
+/** The tempo division a block's raw TEMPO word holds, limited to 0 .. 29. The rate rules read the word rather than
+    the record, so a recall that re-applies the rate before the division keeps the rate of a preset without one. */
+int storedDivision (const int32_t* tempoWord) noexcept;
+
 /** Parameter 1000: with a division other than 0 the rate becomes calcRate (division) limited to min .. max. */
 void followTempo (float* rate, int division, float min, float max) noexcept;
 

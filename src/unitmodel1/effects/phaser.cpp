@@ -127,8 +127,8 @@ void phaser_set (void* block, int index, int action, float value) noexcept
             setOrder (ph, action, value);
             break;
         case PHASER_RATE:
-            setLfoRate (ph->header.params + PHASER_RATE, &ph->lfo, ph->tempoDivision, action, value, minRate, maxRate,
-                        PHASER_RATE);
+            setLfoRate (ph->header.params + PHASER_RATE, &ph->lfo, storedDivision (ph->header.params + PHASER_TEMPO),
+                        action, value, minRate, maxRate, PHASER_RATE);
             break;
         case PHASER_LFOTYPE:
             setNamedText (index, lfoTypeStr, 9, ph->lfo.shape);
@@ -152,6 +152,8 @@ void phaser_set (void* block, int index, int action, float value) noexcept
 
 void phaser_update (PHASER* ph, int action) noexcept
 {
+    if (action == actionSetReal) // a division still set would hold the rate away from its default
+        phaser_set (ph, PHASER_TEMPO, actionSetReal, initvals[PHASER_TEMPO]);
     for (int p = 0; p < PHASER_NUMPARAMS; ++p)
         phaser_set (ph, p, action, initvals[p]);
 }
@@ -229,6 +231,8 @@ int phaser_gui (void* block, int message) noexcept
     if (ph == nullptr || ph->header.params == nullptr)
         return 0;
     const PAGEFRAME frame { 3, modulationTabLabels, nullptr, initvals, PHASER_NUMPARAMS, modifierMap, 6 };
+    if (message == pageReset)
+        phaser_set (ph, PHASER_TEMPO, actionSetReal, initvals[PHASER_TEMPO]); // as in phaser_update
     if (! blockPageFrame (&ph->header, message, &phaserPage, frame))
         return 1;
     if (phaserPage == 1)

@@ -88,7 +88,7 @@ void rotary_set (void* block, int index, int action, float value) noexcept
     switch (index)
     {
         case ROTARY_RATE:
-            if (r->tempoDivision != 0)
+            if (storedDivision (raw + ROTARY_TEMPO) != 0)
                 setParamFloat (raw + ROTARY_RATE, &r->rate, actionSetReal, r->rate, minRate, maxRate);
             else
                 setParamFloat (raw + ROTARY_RATE, &r->rate, action, value, minRate, maxRate);
@@ -121,6 +121,8 @@ void rotary_set (void* block, int index, int action, float value) noexcept
 
 void rotary_update (ROTARY* r, int action) noexcept
 {
+    if (action == actionSetReal) // a division still set would hold the rate away from its default
+        rotary_set (r, ROTARY_TEMPO, actionSetReal, initvals[ROTARY_TEMPO]);
     for (int p = 0; p < ROTARY_NUMPARAMS; ++p)
         rotary_set (r, p, action, initvals[p]);
 }
@@ -207,6 +209,8 @@ int rotary_gui (void* block, int message) noexcept
     if (r == nullptr || r->header.params == nullptr)
         return 0;
     const PAGEFRAME frame { 2, modulationTabLabels, nullptr, initvals, ROTARY_NUMPARAMS, modifierMap, 1 };
+    if (message == pageReset)
+        rotary_set (r, ROTARY_TEMPO, actionSetReal, initvals[ROTARY_TEMPO]); // as in rotary_update
     if (! blockPageFrame (&r->header, message, &rotaryPage, frame))
         return 1;
     if (rotaryPage == 1)

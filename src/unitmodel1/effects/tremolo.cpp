@@ -109,10 +109,10 @@ void tremolo_set (void* block, int index, int action, float value) noexcept
             break;
         case TREMOLO_RATE:
             // The rate text of a tempo-driven LFO is the division's name in parentheses.
-            if (setLfoRate (t->header.params + TREMOLO_RATE, &t->lfo, t->lfo.tempo, action, value, minRate, maxRate,
-                            TREMOLO_RATE)
+            if (setLfoRate (t->header.params + TREMOLO_RATE, &t->lfo, storedDivision (t->header.params + TREMOLO_TEMPO),
+                            action, value, minRate, maxRate, TREMOLO_RATE)
                 == LfoRateSource::tempo)
-                tempoRateText (t->lfo.tempo);
+                tempoRateText (storedDivision (t->header.params + TREMOLO_TEMPO));
             break;
         case TREMOLO_TEMPO:
             tremolo_set (t, paramTempo, action, 0.0f);
@@ -132,6 +132,8 @@ void tremolo_set (void* block, int index, int action, float value) noexcept
 
 void tremolo_update (TREMOLO* t, int action) noexcept
 {
+    if (action == actionSetReal) // a division still set would hold the rate away from its default
+        tremolo_set (t, TREMOLO_TEMPO, actionSetReal, initvals[TREMOLO_TEMPO]);
     for (int p = 0; p < TREMOLO_NUMPARAMS; ++p)
         tremolo_set (t, p, action, initvals[p]);
 }
@@ -234,6 +236,8 @@ int tremolo_gui (void* block, int message) noexcept
         return 0;
     shownMap = t->type == 0 ? modifierMap1 : modifierMap2;
     const PAGEFRAME frame { 3, tabLabels, nullptr, initvals, TREMOLO_NUMPARAMS, shownMap, 3 };
+    if (message == pageReset)
+        tremolo_set (t, TREMOLO_TEMPO, actionSetReal, initvals[TREMOLO_TEMPO]); // as in tremolo_update
     if (! blockPageFrame (&t->header, message, &tremoloPage, frame))
         return 1;
     if (tremoloPage == 2)
