@@ -98,7 +98,9 @@ void crossover_set (void* block, int index, int action, float value) noexcept
 
     if (index == CROSSOVER_FREQ || index == CROSSOVER_FREQRANGE)
         splitAt (xo);
-    if (index == CROSSOVER_FREQRANGE)
+    if (index == CROSSOVER_MIX)
+        setShareWord (xo->header.params + index, action, value); // the block itself always mixes fully
+    else if (index == CROSSOVER_FREQRANGE)
         setNamedText (index, rangeStr, 2, xo->range);
     else if (index == paramEngage)
         setParamBool (xo->header.params + CROSSOVER_BYPASS, &xo->header.bypassed, action, truncToInt (value));

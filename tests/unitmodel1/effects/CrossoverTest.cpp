@@ -18,9 +18,9 @@ TEST_F (Crossover, ValueToRawToTextAtTheDefiningPoints)
                                         { CROSSOVER_HIGAINR, actionSetReal, 0.0001f, 0, "-80.0 dB" },
                                         { CROSSOVER_LOWPANR, actionSetReal, 0.5f, 127, "50 %" },
                                         { CROSSOVER_BYPASSMODE, actionSetRaw, 1, 1, "MUTE" },
-                                        { CROSSOVER_MIX, actionSetRaw, 100, 0, nullptr },
+                                        { CROSSOVER_MIX, actionSetRaw, 100, 100, nullptr },
                                     });
-    EXPECT_FLOAT_EQ (crossover1.header.mix, 1.0f) << "MIX has no codec";
+    EXPECT_FLOAT_EQ (crossover1.header.mix, 1.0f) << "the word holds the share, the block mixes fully";
     EXPECT_FLOAT_EQ (crossover1.highLevelR, 0.0001f);
 }
 
