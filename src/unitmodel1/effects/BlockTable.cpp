@@ -7,6 +7,7 @@
 #include "unitmodel1/core/Tempo.h"
 #include "unitmodel1/effects/cabinet.h"
 #include "unitmodel1/effects/compressor.h"
+#include "unitmodel1/effects/delay.h"
 #include "unitmodel1/effects/distortion.h"
 #include "unitmodel1/effects/fuzz.h"
 #include "unitmodel1/effects/gate.h"
@@ -30,6 +31,7 @@ void registerBuiltBlockTypes() noexcept
     gate_register();
     graphicEQ_register();
     paraEQ_register();
+    delay_register();
     modelHooks.upgradeBlocks = upgradeBuiltBlocks;
 }
 
@@ -47,6 +49,8 @@ bool readBlockMeter (const BLOCK* block, int id, float* value) noexcept
         *value = reinterpret_cast<const COMPRESSOR*> (block)->currentGain;
     else if (block->type == 31 && id >= MULTICOMP_GAIN1 && id <= MULTICOMP_GAIN3)
         *value = reinterpret_cast<const MULTICOMP*> (block)->meters[id - MULTICOMP_GAIN1];
+    else if (block->type == 8 && id >= DELAY_RECORD && id <= DELAY_REVERSE)
+        *value = static_cast<float> (delay_looperFlag (reinterpret_cast<const DELAY*> (block), id));
     else if (block->type == 29 && id == GATE_GAIN)
         *value = reinterpret_cast<const GATE*> (block)->currentGain;
     else
@@ -68,6 +72,8 @@ const char* blockValueName (int typeCode, int parameter, int raw) noexcept
             return distortion_valueName (parameter, raw);
         case 6:
             return cabinet_valueName (parameter, raw);
+        case 8:
+            return delay_valueName (parameter, raw);
         case 19:
             return fuzz_valueName (parameter, raw);
         case 29:
