@@ -31,9 +31,9 @@ constexpr float maxAmplitude = 9.9999f;
 constexpr int fadeLength = 128;
 
 const float initvals[DELAY_END] = {
-    1,    0.5f, 0,     1,    0.1f, 0.1f, 0.1f, 0.5f, 1,     0,     20,    20000, 0.5f, 5, 0,     0, 0, 0.15f,
-    0,    0,    0,     0,    0,    1,    0,    0,    0.5f,  0.5f,  1,     0,     0,    0, 1,     1, -1, 1,
-    0,    0,    0.01f, 1,    0,    0,    0,    -40,  0.01f, 0,     0,     0.5f,  0,    0, 0,     0, 0,
+    1, 0.5f, 0,     1, 0.1f, 0.1f, 0.1f, 0.5f, 1,     0,    20, 20000, 0.5f, 5, 0, 0, 0,  0.15f,
+    0, 0,    0,     0, 0,    1,    0,    0,    0.5f,  0.5f, 1,  0,     0,    0, 1, 1, -1, 1,
+    0, 0,    0.01f, 1, 0,    0,    0,    -40,  0.01f, 0,    0,  0.5f,  0,    0, 0, 0, 0,
 };
 
 #define DELAYWORD(field) wordOf (offsetof (DELAY, field))
@@ -578,28 +578,28 @@ const char* const monoStr[8] = { "TIME",        "FEEDBACK",     "ECHO PAN",     
                                  "LOWCUT FREQ", "HIGHCUT FREQ", "FILTER SLOPE", "DRIVE" };
 const int32_t monoMap[8] = { 1, 4, 7, 9, 10, 11, 41, 16 };
 const int32_t monoMods[3] = { 203, 205, 206 };
-const char* const stereoStr[11] = { "TIME",       "RATIO", "SPREAD",      "MASTER FEEDBK", "FEEDBACK L",  "FEEDBACK R",
-                                    "TEMPO",      "LOWCUT FREQ", "HIGHCUT FREQ", "FILTER SLOPE",  "DRIVE" };
+const char* const stereoStr[11] = { "TIME",  "RATIO",       "SPREAD",       "MASTER FEEDBK", "FEEDBACK L", "FEEDBACK R",
+                                    "TEMPO", "LOWCUT FREQ", "HIGHCUT FREQ", "FILTER SLOPE",  "DRIVE" };
 const int32_t stereoMap[11] = { 1, 3, 8, 28, 5, 6, 9, 10, 11, 41, 16 };
 const int32_t stereoMods[4] = { 203, 209, 207, 213 };
 const char* const pongStr[8] = { "TIME",        "FEEDBACK",     "SPREAD",       "TEMPO",
                                  "LOWCUT FREQ", "HIGHCUT FREQ", "FILTER SLOPE", "DRIVE" };
 const int32_t pongMap[8] = { 1, 4, 8, 9, 10, 11, 41, 16 };
 const int32_t pongMods[3] = { 203, 205, 207 };
-const char* const dualStr[18] = { "LEVEL L",       "LEVEL R",       "TIME L",        "TIME R",       "MASTER PAN",
-                                  "MASTER FEEDBK", "TEMPO L",       "TEMPO R",       "FEEDBACK L->L", "FEEDBACK R->R",
-                                  "FEEDBACK L->R", "FEEDBACK R->L", "PAN L",         "PAN R",        "LOWCUT FREQ",
+const char* const dualStr[18] = { "LEVEL L",       "LEVEL R",       "TIME L",  "TIME R",        "MASTER PAN",
+                                  "MASTER FEEDBK", "TEMPO L",       "TEMPO R", "FEEDBACK L->L", "FEEDBACK R->R",
+                                  "FEEDBACK L->R", "FEEDBACK R->L", "PAN L",   "PAN R",         "LOWCUT FREQ",
                                   "HIGHCUT FREQ",  "FILTER SLOPE",  "DRIVE" };
 const int32_t dualMap[18] = { 32, 33, 1, 26, 8, 28, 9, 29, 5, 6, 30, 31, 34, 35, 10, 11, 41, 16 };
 const int32_t dualMods[6] = { 211, 212, 203, 204, 207, 213 };
-const char* const reverseStr[9] = { "TIME", "FEEDBACK",   "ECHO PAN",    "RUN",         "TRIG RESTART",
+const char* const reverseStr[9] = { "TIME",  "FEEDBACK",   "ECHO PAN",    "RUN",         "TRIG RESTART",
                                     "TEMPO", "XFADE TIME", "LOWCUT FREQ", "HIGHCUT FREQ" };
 const int32_t reverseMap[9] = { 1, 4, 7, 39, 40, 9, 38, 10, 11 };
 const int32_t reverseMods[4] = { 203, 205, 206, 210 };
-const char* const modStr[19] = { "LFO1 TYPE",      "LFO1 TARGET",     "LFO1 RATE",  "LFO1 TEMPO", "LFO1 DEPTH",
-                                 "LFO1 PHASE",     "LFO2 TYPE",       "LFO2 TARGET", "LFO2 RATE", "LFO2 TEMPO",
-                                 "LFO2 DEPTH",     "LFO2 PHASE",      "DEPTH RANGE", "DUCKER ATTEN",
-                                 "DUCKER THRSHLD", "DUCKER REL TIME", "DIFFUSION",  "DIFF TIME",  "PHASE REV" };
+const char* const modStr[19] = { "LFO1 TYPE",       "LFO1 TARGET", "LFO1 RATE",   "LFO1 TEMPO",   "LFO1 DEPTH",
+                                 "LFO1 PHASE",      "LFO2 TYPE",   "LFO2 TARGET", "LFO2 RATE",    "LFO2 TEMPO",
+                                 "LFO2 DEPTH",      "LFO2 PHASE",  "DEPTH RANGE", "DUCKER ATTEN", "DUCKER THRSHLD",
+                                 "DUCKER REL TIME", "DIFFUSION",   "DIFF TIME",   "PHASE REV" };
 const int32_t modMap[19] = { 24, 49, 12, 51, 14, 36, 25, 50, 13, 52, 15, 37, 45, 42, 43, 44, 46, 47, 48 };
 
 constexpr LISTBOXINFO listOf (int count, const char* const* names, const int32_t* map) noexcept
@@ -608,8 +608,8 @@ constexpr LISTBOXINFO listOf (int count, const char* const* names, const int32_t
 }
 
 DELAYLIST typeLists[5] = {
-    { listOf (8, monoStr, monoMap), monoMods, 3 },       { listOf (11, stereoStr, stereoMap), stereoMods, 4 },
-    { listOf (8, pongStr, pongMap), pongMods, 3 },       { listOf (18, dualStr, dualMap), dualMods, 6 },
+    { listOf (8, monoStr, monoMap), monoMods, 3 },          { listOf (11, stereoStr, stereoMap), stereoMods, 4 },
+    { listOf (8, pongStr, pongMap), pongMods, 3 },          { listOf (18, dualStr, dualMap), dualMods, 6 },
     { listOf (9, reverseStr, reverseMap), reverseMods, 4 },
 };
 DELAYLIST modList { listOf (19, modStr, modMap), nullptr, 0 };
@@ -663,8 +663,9 @@ int delay_gui (void* block, int message) noexcept
         return 0;
     const bool isLooper = d->type == looperType;
     int32_t* page = isLooper ? &delayLooperPage : &delayPage;
-    const PAGEFRAME frame { isLooper ? 3 : 4, isLooper ? loopLabels : tabLabels, nullptr, initvals, DELAY_END,
-                            nullptr, 0 };
+    const PAGEFRAME frame {
+        isLooper ? 3 : 4, isLooper ? loopLabels : tabLabels, nullptr, initvals, DELAY_END, nullptr, 0
+    };
     if (! blockPageFrame (&d->header, message, page, frame))
         return 1;
     if (message == pageReapply)

@@ -37,56 +37,56 @@ struct LOOPERSTATE
 struct DELAY
 {
     BLOCK header;
-    DELAYLINE lineL;      // main line on delay1lineL / delay2lineL (bound by the framework), length L
-    DELAYLINE lineR;      // main line on delay1lineR / delay2lineR, length L
-    DELAYLINE longLine;   // 2 L samples; length only (the model keeps no audio in it)
-    float diffuse;        // 0 .. 1
-    float diffTime;       // 0.1 .. 1
-    float diffConst[2];   // 0.01 and sqrt (10)
-    IIRFILTER emphasis;   // shelf, zero 2000 Hz, pole 20000 Hz
-    IIRFILTER deemphasis; // low-pass 2000 Hz
-    IIRFILTER lowCut1;    // first-order high-pass at LOCUT
-    IIRFILTER highCut1;   // first-order low-pass at HICUT
-    BIQUAD lowCut2;       // second-order high-pass at LOCUT; Q 0.707 or 1.0 at 18 dB/oct
-    BIQUAD highCut2;      // second-order low-pass at HICUT
-    LFO lfo1;             // rate Hz 0.1 .. 10; depth holds the amplitude DEPTH1 / rate (at most 9.9999)
-    LFO lfo2;             // rate Hz 0.2 .. 20
-    float atten;          // dB, 0 .. 80
-    float thresh;         // dB, -80 .. 0
-    float release;        // s, 0.001 .. 1
-    float releaseCoef;    // e^(-1 / (release fs))
-    float gain;           // input gain 0 .. 1
-    int32_t twoTimes;     // 1 for STEREO and DUAL
-    int32_t type;         // 0 .. 23; names and pages for 0 .. 5
-    float timeL;          // s, 0.001 .. 8
-    float timeR;          // s, 0.001 .. 8
-    float ratio;          // 0.01 .. 1
-    float feed;           // 0 .. 1
-    float feedL, feedR;   // 0 .. 1
-    float feedLR, feedRL; // 0 .. 1
-    float masterFeed;     // 0 .. 1
-    float levelL, levelR; // 0 .. 1
-    float panL, panR;     // -1 .. 1
-    float drive;          // 0.01 .. 1
-    int32_t tempoL;       // tempo division 0 .. 29 (0 none)
-    int32_t tempoR;       // tempo division 0 .. 29
-    float delayPan;       // 0 .. 1
-    float spread;         // 0 .. 1
-    float lowCutFreq;     // Hz, 20 .. 2000
-    float highCutFreq;    // Hz, 200 .. 20000
-    float depth1, depth2; // 0 .. 1
-    float spliceTime;     // s, 0.001 .. 0.255
-    int32_t run;          // 0 or 1
-    int32_t mode;         // 0 or 1
-    int32_t typeChanged;  // 0 after every TYPE set
-    int32_t filtOrder;    // 0 .. 2: 6, 12, 18 dB/oct
-    int32_t maxDepth;     // 0 or 1
-    int32_t phaseRev;     // 0 or 1
-    int32_t lfo1Target;   // 0 .. 2
-    int32_t lfo2Target;   // 0 .. 2
+    DELAYLINE lineL;       // main line on delay1lineL / delay2lineL (bound by the framework), length L
+    DELAYLINE lineR;       // main line on delay1lineR / delay2lineR, length L
+    DELAYLINE longLine;    // 2 L samples; length only (the model keeps no audio in it)
+    float diffuse;         // 0 .. 1
+    float diffTime;        // 0.1 .. 1
+    float diffConst[2];    // 0.01 and sqrt (10)
+    IIRFILTER emphasis;    // shelf, zero 2000 Hz, pole 20000 Hz
+    IIRFILTER deemphasis;  // low-pass 2000 Hz
+    IIRFILTER lowCut1;     // first-order high-pass at LOCUT
+    IIRFILTER highCut1;    // first-order low-pass at HICUT
+    BIQUAD lowCut2;        // second-order high-pass at LOCUT; Q 0.707 or 1.0 at 18 dB/oct
+    BIQUAD highCut2;       // second-order low-pass at HICUT
+    LFO lfo1;              // rate Hz 0.1 .. 10; depth holds the amplitude DEPTH1 / rate (at most 9.9999)
+    LFO lfo2;              // rate Hz 0.2 .. 20
+    float atten;           // dB, 0 .. 80
+    float thresh;          // dB, -80 .. 0
+    float release;         // s, 0.001 .. 1
+    float releaseCoef;     // e^(-1 / (release fs))
+    float gain;            // input gain 0 .. 1
+    int32_t twoTimes;      // 1 for STEREO and DUAL
+    int32_t type;          // 0 .. 23; names and pages for 0 .. 5
+    float timeL;           // s, 0.001 .. 8
+    float timeR;           // s, 0.001 .. 8
+    float ratio;           // 0.01 .. 1
+    float feed;            // 0 .. 1
+    float feedL, feedR;    // 0 .. 1
+    float feedLR, feedRL;  // 0 .. 1
+    float masterFeed;      // 0 .. 1
+    float levelL, levelR;  // 0 .. 1
+    float panL, panR;      // -1 .. 1
+    float drive;           // 0.01 .. 1
+    int32_t tempoL;        // tempo division 0 .. 29 (0 none)
+    int32_t tempoR;        // tempo division 0 .. 29
+    float delayPan;        // 0 .. 1
+    float spread;          // 0 .. 1
+    float lowCutFreq;      // Hz, 20 .. 2000
+    float highCutFreq;     // Hz, 200 .. 20000
+    float depth1, depth2;  // 0 .. 1
+    float spliceTime;      // s, 0.001 .. 0.255
+    int32_t run;           // 0 or 1
+    int32_t mode;          // 0 or 1
+    int32_t typeChanged;   // 0 after every TYPE set
+    int32_t filtOrder;     // 0 .. 2: 6, 12, 18 dB/oct
+    int32_t maxDepth;      // 0 or 1
+    int32_t phaseRev;      // 0 or 1
+    int32_t lfo1Target;    // 0 .. 2
+    int32_t lfo2Target;    // 0 .. 2
     int32_t timeModulated; // 1 once a modifier drove TIME or TIMER
     LOOPERSTATE loop;
-    int32_t toggles;      // looper presses not yet applied: bit n for parameter 54 + n (atomic access only)
+    int32_t toggles;        // looper presses not yet applied: bit n for parameter 54 + n (atomic access only)
     FILTERSTATE states[12]; // low-cut 1 L, R, high-cut 1 L, R, low-cut 2 L, R, high-cut 2 L, R, de-emphasis L, R,
                             // emphasis L, R
 };

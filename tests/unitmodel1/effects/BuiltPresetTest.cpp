@@ -28,9 +28,8 @@ struct PresetBlock
 const std::map<int, int> ampMaxima = { { 0, 70 },  { 14, 2 }, { 15, 2 },  { 18, 9 }, { 23, 1 },
                                        { 31, 10 }, { 33, 1 }, { 34, 28 }, { 37, 3 } };
 // The delays' tempo divisions stay 0: a synced time or rate takes its raw words from the tempo on a recall.
-const std::map<int, int> delayMaxima = { { 0, 23 }, { 20, 4 }, { 21, 1 }, { 22, 1 }, { 24, 8 }, { 25, 8 },
-                                         { 39, 1 }, { 40, 1 }, { 41, 2 }, { 45, 1 }, { 48, 1 }, { 49, 2 },
-                                         { 50, 2 } };
+const std::map<int, int> delayMaxima = { { 0, 23 }, { 20, 4 }, { 21, 1 }, { 22, 1 }, { 24, 8 }, { 25, 8 }, { 39, 1 },
+                                         { 40, 1 }, { 41, 2 }, { 45, 1 }, { 48, 1 }, { 49, 2 }, { 50, 2 } };
 const std::vector<PresetBlock> presetBlocks = {
     { 106, ampMaxima, { { 0, 0 }, { 11, 216 }, { 17, 124 }, { 18, 0 }, { 32, 89 }, { 28, 10 }, { 31, 0 } } },
     { 107, ampMaxima, { { 0, 2 }, { 11, 200 }, { 17, 140 }, { 18, 5 }, { 32, 0 }, { 28, 11 }, { 31, 0 } } },

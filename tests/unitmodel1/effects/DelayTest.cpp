@@ -1,9 +1,9 @@
+#include "unitmodel1/effects/delay.h"
 #include "core/EngineConstants.h"
 #include "unitmodel1/core/BlockUpdate.h"
 #include "unitmodel1/core/Controllers.h"
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel1/core/Tempo.h"
-#include "unitmodel1/effects/delay.h"
 
 #include "BuiltBlocksFixture.h"
 
@@ -166,7 +166,8 @@ TEST_F (Delay, SlopeSetsTheBiquadsQAndEveryCutFilterIsRedesigned)
 TEST_F (Delay, RunMemberSwitchesOnlyOutsideItsDeadBand)
 {
     const std::tuple<float, int32_t, int32_t> cases[] = {
-        { 0.5f, 1, 1 }, { 0.5f, 0, 0 }, { 0.6f, 0, 1 }, { 0.4f, 1, 0 }, { 0.55f, 0, 1 }, { 0.45f, 1, 0 }, // compared widened to double
+        { 0.5f, 1, 1 }, { 0.5f, 0, 0 },  { 0.6f, 0, 1 },
+        { 0.4f, 1, 0 }, { 0.55f, 0, 1 }, { 0.45f, 1, 0 }, // compared widened to double
     };
     for (const auto& [value, before, after] : cases)
     {
