@@ -16,6 +16,7 @@
 #include "unitmodel1/effects/noisegate.h"
 #include "unitmodel1/effects/output.h"
 #include "unitmodel1/effects/paraEQ.h"
+#include "unitmodel1/effects/reverb.h"
 
 namespace PROTOCOL1
 {
@@ -32,6 +33,7 @@ void registerBuiltBlockTypes() noexcept
     graphicEQ_register();
     paraEQ_register();
     delay_register();
+    reverb_register();
     modelHooks.upgradeBlocks = upgradeBuiltBlocks;
 }
 
@@ -39,6 +41,7 @@ void upgradeBuiltBlocks (char step) noexcept
 {
     distortion_upgrade (step);
     fuzz_upgrade (step);
+    reverb_upgrade (step);
 }
 
 bool readBlockMeter (const BLOCK* block, int id, float* value) noexcept
@@ -72,6 +75,8 @@ const char* blockValueName (int typeCode, int parameter, int raw) noexcept
             return distortion_valueName (parameter, raw);
         case 6:
             return cabinet_valueName (parameter, raw);
+        case 7:
+            return reverb_valueName (parameter, raw);
         case 8:
             return delay_valueName (parameter, raw);
         case 19:
