@@ -9,6 +9,7 @@
 #include "unitmodel1/effects/compressor.h"
 #include "unitmodel1/effects/delay.h"
 #include "unitmodel1/effects/distortion.h"
+#include "unitmodel1/effects/filter.h"
 #include "unitmodel1/effects/fuzz.h"
 #include "unitmodel1/effects/gate.h"
 #include "unitmodel1/effects/graphicEQ.h"
@@ -17,6 +18,7 @@
 #include "unitmodel1/effects/output.h"
 #include "unitmodel1/effects/paraEQ.h"
 #include "unitmodel1/effects/reverb.h"
+#include "unitmodel1/effects/wah.h"
 
 namespace PROTOCOL1
 {
@@ -34,6 +36,8 @@ void registerBuiltBlockTypes() noexcept
     paraEQ_register();
     delay_register();
     reverb_register();
+    filter_register();
+    wah_register();
     modelHooks.upgradeBlocks = upgradeBuiltBlocks;
 }
 
@@ -79,6 +83,10 @@ const char* blockValueName (int typeCode, int parameter, int raw) noexcept
             return reverb_valueName (parameter, raw);
         case 8:
             return delay_valueName (parameter, raw);
+        case 14:
+            return wah_valueName (parameter, raw);
+        case 18:
+            return filter_valueName (parameter, raw);
         case 19:
             return fuzz_valueName (parameter, raw);
         case 29:
