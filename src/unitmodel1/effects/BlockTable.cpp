@@ -7,9 +7,11 @@
 #include "unitmodel1/core/Tempo.h"
 #include "unitmodel1/effects/cabinet.h"
 #include "unitmodel1/effects/compressor.h"
+#include "unitmodel1/effects/crossover.h"
 #include "unitmodel1/effects/delay.h"
 #include "unitmodel1/effects/distortion.h"
 #include "unitmodel1/effects/filter.h"
+#include "unitmodel1/effects/formant.h"
 #include "unitmodel1/effects/fuzz.h"
 #include "unitmodel1/effects/gate.h"
 #include "unitmodel1/effects/graphicEQ.h"
@@ -17,7 +19,12 @@
 #include "unitmodel1/effects/noisegate.h"
 #include "unitmodel1/effects/output.h"
 #include "unitmodel1/effects/paraEQ.h"
+#include "unitmodel1/effects/phaser.h"
+#include "unitmodel1/effects/quadchorus.h"
+#include "unitmodel1/effects/resonator.h"
 #include "unitmodel1/effects/reverb.h"
+#include "unitmodel1/effects/rotary.h"
+#include "unitmodel1/effects/tremolo.h"
 #include "unitmodel1/effects/wah.h"
 
 namespace PROTOCOL1
@@ -38,6 +45,13 @@ void registerBuiltBlockTypes() noexcept
     reverb_register();
     filter_register();
     wah_register();
+    rotary_register();
+    phaser_register();
+    quadchorus_register();
+    tremolo_register();
+    resonator_register();
+    formant_register();
+    crossover_register();
     modelHooks.upgradeBlocks = upgradeBuiltBlocks;
 }
 
@@ -83,10 +97,24 @@ const char* blockValueName (int typeCode, int parameter, int raw) noexcept
             return reverb_valueName (parameter, raw);
         case 8:
             return delay_valueName (parameter, raw);
+        case 12:
+            return rotary_valueName (parameter, raw);
+        case 13:
+            return phaser_valueName (parameter, raw);
         case 14:
             return wah_valueName (parameter, raw);
+        case 15:
+            return formant_valueName (parameter, raw);
+        case 16:
+            return tremolo_valueName (parameter, raw);
         case 18:
             return filter_valueName (parameter, raw);
+        case 28:
+            return crossover_valueName (parameter, raw);
+        case 32:
+            return quadchorus_valueName (parameter, raw);
+        case 33:
+            return resonator_valueName (parameter, raw);
         case 19:
             return fuzz_valueName (parameter, raw);
         case 29:

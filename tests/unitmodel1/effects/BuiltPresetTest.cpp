@@ -3,8 +3,13 @@
 #include "unitmodel1/core/PatchStore.h"
 #include "unitmodel1/core/PatchSysex.h"
 #include "unitmodel1/effects/distortion.h"
+#include "unitmodel1/effects/crossover.h"
 #include "unitmodel1/effects/fuzz.h"
 #include "unitmodel1/effects/reverb.h"
+#include "unitmodel1/effects/rotary.h"
+#include "unitmodel1/effects/phaser.h"
+#include "unitmodel1/effects/resonator.h"
+#include "unitmodel1/effects/tremolo.h"
 
 #include "BuiltBlocksFixture.h"
 
@@ -62,6 +67,28 @@ const std::vector<PresetBlock> presetBlocks = {
     { 125, { { 0, 2 }, { 8, 1 }, { 12, 1 } }, { { 9, 200 }, { 12, 1 } } },
     { 112, delayMaxima, { { 0, 23 }, { 9, 0 }, { 29, 0 }, { 51, 0 }, { 52, 0 } } },
     { 113, delayMaxima, { { 0, 5 }, { 1, 254 }, { 2, 254 }, { 9, 0 }, { 22, 1 }, { 29, 0 }, { 51, 0 }, { 52, 0 } } },
+};
+
+// The modulation, filter and utility blocks. A tempo division would re-derive the rate word on a recall, so the
+// presets hold none (the tempo-sync tests cover it); the phaser's order is 1 .. 7.
+const std::vector<PresetBlock> modulationBlocks = {
+    { 120, { { 4, 0 }, { 8, 2 }, { 9, 1 }, { 11, 1 } }, {} },
+    { 121, { { 4, 0 }, { 8, 2 }, { 9, 1 }, { 11, 1 } }, { { 11, 1 } } },
+    { 122, { { 2, 8 }, { 3, 0 }, { 12, 2 }, { 13, 1 }, { 14, 1 } }, { { 0, 7 }, { 1, 0 } } },
+    { 123, { { 2, 8 }, { 3, 0 }, { 12, 2 }, { 13, 1 }, { 14, 1 } }, { { 0, 3 } } },
+    { 156, { { 26, 8 }, { 27, 8 }, { 28, 8 }, { 29, 8 }, { 35, 1 }, { 36, 1 }, { 37, 1 }, { 42, 4 }, { 43, 1 }, { 44, 1 } },
+      {} },
+    { 157, { { 26, 8 }, { 27, 8 }, { 28, 8 }, { 29, 8 }, { 35, 1 }, { 36, 1 }, { 37, 1 }, { 42, 4 }, { 43, 1 }, { 44, 1 } },
+      { { 44, 1 } } },
+    { 128, { { 0, 1 }, { 1, 8 }, { 5, 0 }, { 9, 1 }, { 10, 1 }, { 14, 1 } }, { { 0, 1 } } },
+    { 129, { { 0, 1 }, { 1, 8 }, { 5, 0 }, { 9, 1 }, { 10, 1 }, { 14, 1 } }, { { 2, 0 } } },
+    { 158, { { 0, 1 }, { 1, 8 }, { 17, 1 }, { 18, 1 }, { 19, 1 }, { 20, 1 }, { 36, 4 }, { 37, 1 }, { 38, 1 }, { 39, 1 } },
+      { { 0, 1 } } },
+    { 159, { { 0, 1 }, { 1, 8 }, { 17, 1 }, { 18, 1 }, { 19, 1 }, { 20, 1 }, { 36, 4 }, { 37, 1 }, { 38, 1 }, { 39, 1 } },
+      {} },
+    { 126, { { 0, 9 }, { 1, 9 }, { 2, 9 }, { 8, 2 }, { 9, 1 }, { 11, 1 } }, { { 10, 77 } } },
+    { 148, { { 1, 1 }, { 13, 1 }, { 14, 1 } }, { { 1, 1 } } },
+    { 149, { { 1, 1 }, { 13, 1 }, { 14, 1 } }, {} },
 };
 
 std::vector<int> rawWordsOf (const PresetBlock& b)
@@ -211,27 +238,59 @@ TEST_F (BuiltPreset, ANewSampleRateKeepsEveryBlocksSettings)
     }
 }
 
-TEST_F (BuiltPreset, OlderLayoutsGetTheReverbUpgradesByFormatAndFirmware)
+TEST_F (BuiltPreset, OlderLayoutsGetTheReverbAndRotaryUpgradesByFormatAndFirmware)
 {
     const auto savedFirmware = gQOR_FX_FIRMWARE_VERSION_MAJOR;
     // MD ROOM with a pre-delay of raw 200 (0.197 s) and an early level of raw 10; the row holds raw 30 and 132.
     const PresetBlock reverb { 110, reverbMaxima, { { 0, 1 }, { 9, 200 }, { 7, 10 }, { 19, 6 }, { 23, 3 } } };
-    const std::tuple<int, int, int32_t, int32_t> cases[] = {
-        { 51, 8, 40, 10 },  // C: the pre-delay scaled by 0.2
-        { 51, 9, 30, 132 }, // C, then D: the row's values
-        { 52, 8, 200, 10 }, // neither
-        { 52, 9, 30, 132 }, // D only
-        { 53, 9, 200, 10 }, // the current layout
+    // A rotary whose horn length is raw 200; the upgrade sets it to 0.5 (raw 127).
+    const PresetBlock rotary { 120, { { 4, 0 }, { 8, 2 }, { 9, 1 }, { 11, 1 } }, { { 10, 200 } } };
+    const std::tuple<int, int, int32_t, int32_t, int32_t> cases[] = {
+        { 51, 8, 40, 10, 200 },  // C: the pre-delay scaled by 0.2
+        { 51, 9, 30, 132, 127 }, // C, then D: the row's values and the horn length
+        { 52, 8, 200, 10, 200 }, // neither
+        { 52, 9, 30, 132, 127 }, // D only
+        { 53, 9, 200, 10, 200 }, // the current layout
     };
-    for (const auto& [code, firmware, preDelay, earlyLevel] : cases)
+    for (const auto& [code, firmware, preDelay, earlyLevel, hornLength] : cases)
     {
         SCOPED_TRACE (testing::Message() << "format " << code << " firmware " << firmware);
         gQOR_FX_FIRMWARE_VERSION_MAJOR = firmware;
-        const auto message = presetMessage (presetImage (code, { reverb }), 2);
+        const auto message = presetMessage (presetImage (code, { reverb, rotary }), 2);
         ASSERT_EQ (midiRcvPatch (1, 2, message.data(), message.size()), PatchReceive::ok);
         EXPECT_EQ (reverb1.header.params[REVERB_PREDELAY], preDelay);
         EXPECT_EQ (reverb1.header.params[REVERB_EARLYLEVEL], earlyLevel);
         EXPECT_EQ (reverb1.header.params[REVERB_TIME], rawWordsOf (reverb)[REVERB_TIME]) << "the room shape stays";
+        EXPECT_EQ (leslie1.header.params[ROTARY_HFLENGTH], hornLength);
     }
     gQOR_FX_FIRMWARE_VERSION_MAJOR = savedFirmware;
+}
+
+TEST_F (BuiltPreset, ModulationFilterAndUtilityBlocksRoundTripByteForByte)
+{
+    const auto message = presetMessage (presetImage (currentFormatCode(), modulationBlocks), 11);
+    ASSERT_EQ (midiRcvPatch (1, 11, message.data(), message.size()), PatchReceive::ok);
+    for (const auto& b : modulationBlocks)
+    {
+        const auto* block = findEffect (b.id);
+        const auto words = rawWordsOf (b);
+        for (size_t p = 0; p < words.size(); ++p)
+            EXPECT_EQ (block->params[p], words[p]) << "block " << b.id << " parameter " << p;
+    }
+    EXPECT_EQ (phaser1.vibe, 1);
+    EXPECT_EQ (tremolo1.type, 1);
+    EXPECT_EQ (resonator1.mode, 1);
+    EXPECT_EQ (crossover1.range, 1);
+    EXPECT_EQ (phaser1.lfo.flags & 1, 1) << "rate word 0: the LFO follows the controllers' LFO 1";
+
+    savePatch (11);
+    const auto dump = midiDumpPatch (1, 11);
+    ASSERT_EQ (dump.size(), message.size());
+    for (size_t i = 0; i < dump.size(); ++i)
+        if (dump[i] != message[i])
+        {
+            ADD_FAILURE() << "first difference at byte " << i << " (image word " << (static_cast<int> (i) - 9) / 2
+                          << "): " << int (dump[i]) << " instead of " << int (message[i]);
+            break;
+        }
 }
