@@ -906,6 +906,9 @@ TEST (EffectsLayoutManager, AFirstGenerationFilterShowsItsOwnInstancesCurve)
         "<EffectLayout name=\"Dummy\"",
         "<EffectLayout name=\"Filter\" widgetStyle=\"fx\" pageLayout=\"plain\" pageLayoutMonitor=\"monitored\"/>\n"
         "  <EffectLayout name=\"Dummy\""));
+    // Drawing a record writes the display's size into it: mark the records to see which one is drawn.
+    for (auto* record : { &PROTOCOL1::FilterGraph1, &PROTOCOL1::FilterGraph3 })
+        record->width = -1;
     auto& manager = fixture.make();
     manager.loadLayoutForEffectID (164, EffectsLayoutManager::kSource_None);
     ASSERT_EQ (manager.getMonitorName(), "FilterGraph");
@@ -913,7 +916,9 @@ TEST (EffectsLayoutManager, AFirstGenerationFilterShowsItsOwnInstancesCurve)
     ASSERT_NE (graph, nullptr);
     ASSERT_TRUE (MessageLoop::runUntil ([graph] { return graph->getDisplay().hasRecord(); }, 2000));
     EXPECT_EQ (PROTOCOL1::FilterGraph3.width, graph->getDisplay().getWidth()) << "the third filter's own record";
-    EXPECT_EQ (PROTOCOL1::FilterGraph1.width, 180);
+    EXPECT_EQ (PROTOCOL1::FilterGraph1.width, -1);
+    for (auto* record : { &PROTOCOL1::FilterGraph1, &PROTOCOL1::FilterGraph3 })
+        record->width = 180;
 }
 
 TEST (EffectsLayoutManager, FirstGenerationLooperTogglesAreBoundToTheirControllerSettings)
