@@ -1,8 +1,7 @@
-#include "unitmodel1/core/BlockFramework.h"
-#include "unitmodel1/core/RoutingGrid.h"
 #include "unitmodel1/core/ValueConversions.h"
-#include "unitmodel1/effects/BlockTable.h"
 #include "unitmodel1/effects/vocoder.h"
+
+#include "BuiltModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,12 +9,7 @@
     as turning the start frequency on the editor does. */
 static void BM_FirstGenVocoderBandLayout (benchmark::State& state)
 {
-    PROTOCOL1::resetBlockRegistry();
-    PROTOCOL1::modelHooks = {};
-    PROTOCOL1::patch = {};
-    PROTOCOL1::registerBuiltBlockTypes();
-    PROTOCOL1::initEffects();
-    PROTOCOL1::clearGrid();
+    setUpBuiltModel();
     int raw = 0;
     for (auto _ : state)
     {
@@ -24,7 +18,6 @@ static void BM_FirstGenVocoderBandLayout (benchmark::State& state)
                                 static_cast<float> (raw));
         benchmark::DoNotOptimize (PROTOCOL1::vocoder1.second[15].tapsL);
     }
-    PROTOCOL1::deleteEffects();
-    PROTOCOL1::resetBlockRegistry();
+    tearDownBuiltModel();
 }
 BENCHMARK (BM_FirstGenVocoderBandLayout);

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace PROTOCOL1
 {
@@ -59,4 +60,24 @@ void setShareWord (int32_t* raw, int action, float value) noexcept;
 const char* nameOf (const char* const* names, int count, int raw) noexcept;
 /** The two-way bypass-mode names: "THRU", "MUTE". */
 const char* const* thruMuteNames() noexcept;
+
+/** The names of the common mixer group's named parameters by their place after the MIX parameter: 3 the bypass mode
+    (three modes), 4 the global mix ("OFF", "ON"); nullptr for any other place or a raw value outside the names. */
+const char* mixerGroupName (int placeAfterMix, int raw) noexcept;
+
+/** Registers a type code with its record type's set-up, resize, destroy and update functions and hands in the
+    type's records (call before initEffects). */
+template <typename Record, void (*init) (Record*), void (*resize) (Record*), void (*destroy) (Record*),
+          void (*update) (Record*, int)>
+void registerRecordType (int typeCode, std::initializer_list<Record*> records) noexcept
+{
+    BLOCKTYPE type;
+    type.init = [] (BLOCK* b) { init (reinterpret_cast<Record*> (b)); };
+    type.resize = [] (BLOCK* b) { resize (reinterpret_cast<Record*> (b)); };
+    type.destroy = [] (BLOCK* b) { destroy (reinterpret_cast<Record*> (b)); };
+    type.update = [] (BLOCK* b, int action) { update (reinterpret_cast<Record*> (b), action); };
+    registerBlockType (typeCode, type);
+    for (auto* record : records)
+        registerBlockRecord (&record->header);
+}
 } // namespace PROTOCOL1

@@ -339,24 +339,15 @@ const char* chorus_valueName (int parameter, int raw) noexcept
         case CHORUS_AUTO:
             return nameOf (autoStr, 3, raw);
         case CHORUS_PHASEREV:
-        case CHORUS_GLOBALMIX:
             return nameOf (onoffStr, 2, raw);
-        case CHORUS_BYPASSMODE:
-            return nameOf (bypassModeStr, 3, raw);
         default:
-            return nullptr;
+            return mixerGroupName (parameter - CHORUS_MIX, raw);
     }
 }
 
 void chorus_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { chorus_init (reinterpret_cast<CHORUS*> (b)); };
-    type.resize = [] (BLOCK* b) { chorus_resize (reinterpret_cast<CHORUS*> (b)); };
-    type.destroy = [] (BLOCK* b) { chorus_destroy (reinterpret_cast<CHORUS*> (b)); };
-    type.update = [] (BLOCK* b, int action) { chorus_update (reinterpret_cast<CHORUS*> (b), action); };
-    registerBlockType (chorusType, type);
-    registerBlockRecord (&chorus1.header);
-    registerBlockRecord (&chorus2.header);
+    registerRecordType<CHORUS, chorus_init, chorus_resize, chorus_destroy, chorus_update> (chorusType,
+                                                                                           { &chorus1, &chorus2 });
 }
 } // namespace PROTOCOL1

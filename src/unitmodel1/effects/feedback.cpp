@@ -135,9 +135,7 @@ int fbreturn_gui (void* block, int message) noexcept
 
 const char* fbreturn_valueName (int parameter, int raw) noexcept
 {
-    if (parameter == FEEDBACK_BYPASSMODE)
-        return nameOf (bypassModeStr, 3, raw);
-    return parameter == FEEDBACK_GLOBALMIX ? nameOf (onoffStr, 2, raw) : nullptr;
+    return mixerGroupName (parameter - FEEDBACK_MIX, raw);
 }
 
 void feedback_register() noexcept

@@ -269,24 +269,14 @@ const char* flanger_valueName (int parameter, int raw) noexcept
             return nameOf (autoStr, 3, raw);
         case FLANGER_PHASEREV:
             return nameOf (phaseStr, 4, raw);
-        case FLANGER_GLOBALMIX:
-            return nameOf (onoffStr, 2, raw);
-        case FLANGER_BYPASSMODE:
-            return nameOf (bypassModeStr, 3, raw);
         default:
-            return nullptr;
+            return mixerGroupName (parameter - FLANGER_MIX, raw);
     }
 }
 
 void flanger_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { flanger_init (reinterpret_cast<FLANGER*> (b)); };
-    type.resize = [] (BLOCK* b) { flanger_resize (reinterpret_cast<FLANGER*> (b)); };
-    type.destroy = [] (BLOCK* b) { flanger_destroy (reinterpret_cast<FLANGER*> (b)); };
-    type.update = [] (BLOCK* b, int action) { flanger_update (reinterpret_cast<FLANGER*> (b), action); };
-    registerBlockType (flangerType, type);
-    registerBlockRecord (&flanger1.header);
-    registerBlockRecord (&flanger2.header);
+    registerRecordType<FLANGER, flanger_init, flanger_resize, flanger_destroy, flanger_update> (
+        flangerType, { &flanger1, &flanger2 });
 }
 } // namespace PROTOCOL1

@@ -179,26 +179,14 @@ int ringmod_gui (void* block, int message) noexcept
 
 const char* ringmod_valueName (int parameter, int raw) noexcept
 {
-    switch (parameter)
-    {
-        case RINGMOD_TRACK:
-        case RINGMOD_GLOBALMIX:
-            return nameOf (onoffStr, 2, raw);
-        case RINGMOD_BYPASSMODE:
-            return nameOf (bypassModeStr, 3, raw);
-        default:
-            return nullptr;
-    }
+    if (parameter == RINGMOD_TRACK)
+        return nameOf (onoffStr, 2, raw);
+    return mixerGroupName (parameter - RINGMOD_MIX, raw);
 }
 
 void ringmod_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { ringmod_init (reinterpret_cast<RINGMOD*> (b)); };
-    type.resize = [] (BLOCK* b) { ringmod_resize (reinterpret_cast<RINGMOD*> (b)); };
-    type.destroy = [] (BLOCK* b) { ringmod_destroy (reinterpret_cast<RINGMOD*> (b)); };
-    type.update = [] (BLOCK* b, int action) { ringmod_update (reinterpret_cast<RINGMOD*> (b), action); };
-    registerBlockType (ringmodType, type);
-    registerBlockRecord (&ringmod1.header);
+    registerRecordType<RINGMOD, ringmod_init, ringmod_resize, ringmod_destroy, ringmod_update> (ringmodType,
+                                                                                                { &ringmod1 });
 }
 } // namespace PROTOCOL1

@@ -382,27 +382,14 @@ int vocoder_gui (void* block, int message) noexcept
 
 const char* vocoder_valueName (int parameter, int raw) noexcept
 {
-    switch (parameter)
-    {
-        case VOCODER_INSOURCE:
-            return nameOf (sourceStr, 2, raw);
-        case VOCODER_BYPASSMODE:
-            return nameOf (bypassModeStr, 3, raw);
-        case VOCODER_GLOBALMIX:
-            return nameOf (onoffStr, 2, raw);
-        default:
-            return nullptr;
-    }
+    if (parameter == VOCODER_INSOURCE)
+        return nameOf (sourceStr, 2, raw);
+    return mixerGroupName (parameter - VOCODER_MIX, raw);
 }
 
 void vocoder_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { vocoder_init (reinterpret_cast<VOCODER*> (b)); };
-    type.resize = [] (BLOCK* b) { vocoder_resize (reinterpret_cast<VOCODER*> (b)); };
-    type.destroy = [] (BLOCK* b) { vocoder_destroy (reinterpret_cast<VOCODER*> (b)); };
-    type.update = [] (BLOCK* b, int action) { vocoder_update (reinterpret_cast<VOCODER*> (b), action); };
-    registerBlockType (vocoderType, type);
-    registerBlockRecord (&vocoder1.header);
+    registerRecordType<VOCODER, vocoder_init, vocoder_resize, vocoder_destroy, vocoder_update> (vocoderType,
+                                                                                                { &vocoder1 });
 }
 } // namespace PROTOCOL1
