@@ -75,12 +75,14 @@ FLANGER* asFlanger (void* block) noexcept
     return static_cast<FLANGER*> (block);
 }
 
+TONEFILTERS tones (FLANGER* f) noexcept
+{
+    return { &f->bass, &f->treble, &f->hicut, f->states };
+}
+
 void reloadStates (FLANGER* f) noexcept
 {
-    reloadState (f->states[0], f->bass.tapsL);
-    reloadState (f->states[2], f->bass.tapsR);
-    reloadState (f->states[1], f->treble.tapsL);
-    reloadState (f->states[3], f->treble.tapsR);
+    toneFilters_reload (tones (f));
     reloadState (f->smoothL, f->lfo1.smoother.tapsL);
     reloadState (f->smoothR, f->lfo1.smoother.tapsR);
 }
@@ -115,12 +117,10 @@ void flanger_set (void* block, int index, int action, float value) noexcept
             setNamedText (index, tempos, 30, f->lfo1.tempo);
             break;
         case FLANGER_BASS:
-        case FLANGER_BASSFREQ:
-            initBiquadStereo (&f->bass);
-            break;
         case FLANGER_TREBLE:
+        case FLANGER_BASSFREQ:
         case FLANGER_TREBFREQ:
-            initBiquadStereo (&f->treble);
+            toneFilters_changed (tones (f), index - FLANGER_BASS);
             break;
         case FLANGER_LFOTYPE:
             setNamedText (index, lfoTypeStr, 9, f->lfo1.shape);
@@ -166,27 +166,16 @@ void flanger_init (FLANGER* f) noexcept
     header->mixParam = FLANGER_MIX;
     header->cpu = 4.0f;
     header->tempo = 1;
-    f->bass.type = 4;
-    f->bass.Q = 0.707f;
-    f->treble.type = 5;
-    f->treble.Q = 0.707f;
-    f->hicut.type = 1;
-    f->hicut.Q = 0.707f;
     f->lfo1.duty = 0.5f;
     f->lfo1.depth = 1.0f;
     f->lfo1.smoother.kind = 0;
     f->lfo1.smoother.cutoff = 1.0f;
     initIIRStereo (&f->lfo1.smoother);
-    initBiquadStereo (&f->bass);
-    initBiquadStereo (&f->treble);
     createFirstOrderState (f->smoothL, f->lfo1.smoother.tapsL);
     createFirstOrderState (f->smoothR, f->lfo1.smoother.tapsR);
     f->lfo1.smootherL = &f->smoothL;
     f->lfo1.smootherR = &f->smoothR;
-    createBiquadState (f->states[0], f->bass.tapsL);
-    createBiquadState (f->states[2], f->bass.tapsR);
-    createBiquadState (f->states[1], f->treble.tapsL);
-    createBiquadState (f->states[3], f->treble.tapsR);
+    toneFilters_init (tones (f));
     flanger_update (f, actionSetReal);
 }
 
