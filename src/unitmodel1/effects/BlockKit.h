@@ -11,6 +11,15 @@
 #include <cstdint>
 #include <initializer_list>
 
+// The rows of the common mixer group in a type's parameter table (mix, level, balance, bypass mode 0 .. 2, global
+// mix) and in its member table (mix, level, balance), in that order.
+// clang-format off
+#define QE_MIXER_GROUP_PARAMINFO \
+    { 0, 0x0050, 0, 1, 100 }, { 0, 0x0060, -50, 13.5f, 1 }, { 0, 0x0070, -1, 1, 1 }, { 0, 0x0080, 0, 2, 1 }, \
+    { 0, 0x00b0, 0, 1, 1 }
+#define QE_MIXER_GROUP_MEMBERINFO { 0, 5, 0, 1 }, { 0, 6, -50, 13.5f }, { 0, 7, -1, 1 }
+// clang-format on
+
 namespace PROTOCOL1
 {
 /** The word position of a record member, as the parameter tables store it. */

@@ -46,11 +46,7 @@ const PARAMINFO paramInfo[CHORUS_NUMPARAMS] = {
     { CHOWORD (lfoPhase), 0x0621, 0, 3.141592653696f, 57.29578f },
     { CHOWORD (lfo1.shape), 0x0010, 0, 8, 1 },
     { CHOWORD (autoDepth), 0x0010, 0, 2, 1 },
-    { 0, 0x0050, 0, 1, 100 },
-    { 0, 0x0060, -50, 13.5f, 1 },
-    { 0, 0x0070, -1, 1, 1 },
-    { 0, 0x0080, 0, 2, 1 },
-    { 0, 0x00b0, 0, 1, 1 },
+    QE_MIXER_GROUP_PARAMINFO,
     { 0, 0x0000, 0, 0, 0 },
     { CHOWORD (phaseReverse), 0x0010, 0, 1, 0 },
     { CHOWORD (width), 0x0521, 0, 1, 100 },
@@ -59,9 +55,7 @@ const PARAMINFO paramInfo[CHORUS_NUMPARAMS] = {
     { FILTERWORD (hicut, freq), 0x0230, 200, 20000, 1 },
 };
 const MEMBERINFO memberInfo[5] = {
-    { 0, 5, 0, 1 },
-    { 0, 6, -50, 13.5f },
-    { 0, 7, -1, 1 },
+    QE_MIXER_GROUP_MEMBERINFO,
     { CHOWORD (lfo1.rate), 3, 0.1f, 10 },
     { CHOWORD (depth), 2, 0, 1 },
 };

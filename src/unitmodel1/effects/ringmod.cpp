@@ -27,16 +27,10 @@ const PARAMINFO paramInfo[RINGMOD_BYPASS] = {
     { RINGWORD (fine), 0x33, 0.5f, 2, 1 },
     { RINGWORD (track), 0x10, 0, 1, 0 },
     { wordOf (offsetof (RINGMOD, filter) + offsetof (BIQUAD, freq)), 0x230, 200, 20000, 1 },
-    { 0, 0x0050, 0, 1, 100 },
-    { 0, 0x0060, -50, 13.5f, 1 },
-    { 0, 0x0070, -1, 1, 1 },
-    { 0, 0x0080, 0, 2, 1 },
-    { 0, 0x00b0, 0, 1, 1 },
+    QE_MIXER_GROUP_PARAMINFO,
 };
 const MEMBERINFO memberInfo[5] = {
-    { 0, 5, 0, 1 },
-    { 0, 6, -50, 13.5f },
-    { 0, 7, -1, 1 },
+    QE_MIXER_GROUP_MEMBERINFO,
     { RINGWORD (coarse), 3, 2, 2000 },
     { RINGWORD (fine), 3, 0.5f, 2 },
 };

@@ -59,11 +59,7 @@ const PARAMINFO paramInfo[SYNTH_NUMPARAMS] = {
     OSCROWS (0, 0x230),
     OSCROWS (1, 0x232),
     { 0, 0x0000, 0, 1, 1 },
-    { 0, 0x0050, 0, 1, 100 },
-    { 0, 0x0060, -50, 13.5f, 1 },
-    { 0, 0x0070, -1, 1, 1 },
-    { 0, 0x0080, 0, 2, 1 },
-    { 0, 0x00b0, 0, 1, 1 },
+    QE_MIXER_GROUP_PARAMINFO,
     { 0, 0x0000, 0, 0, 0 },
 };
 #define OSCMEMBERS(k) \
@@ -73,9 +69,7 @@ const PARAMINFO paramInfo[SYNTH_NUMPARAMS] = {
     { SYNTHWORD (pan) + (k), 2, -1, 1 }, \
     { SYNTHWORD (hicutFreq) + (k), 3, 200, 20000 }
 const MEMBERINFO memberInfo[17] = {
-    { 0, 5, 0, 1 },
-    { 0, 6, -50, 13.5f },
-    { 0, 7, -1, 1 },
+    QE_MIXER_GROUP_MEMBERINFO,
     OSCMEMBERS (0),
     OSCMEMBERS (1),
     { SYNTHWORD (shift) + 0, 2, -24, 24 },

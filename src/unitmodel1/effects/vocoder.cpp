@@ -49,16 +49,10 @@ const PARAMINFO paramInfo[VOCODER_GLOBALMIX + 1] = {
     { VOCWORD (attack), 0x432, 0.005f, 1, 1000 },
     { VOCWORD (release), 0x432, 0.005f, 1, 1000 },
     { VOCWORD (hpMix), 0x521, 0, 1, 100 },
-    { 0, 0x0050, 0, 1, 100 },
-    { 0, 0x0060, -50, 13.5f, 1 },
-    { 0, 0x0070, -1, 1, 1 },
-    { 0, 0x0080, 0, 2, 1 },
-    { 0, 0x00b0, 0, 1, 1 },
+    QE_MIXER_GROUP_PARAMINFO,
 };
 const MEMBERINFO memberInfo[5] = {
-    { 0, 5, 0, 1 },
-    { 0, 6, -50, 13.5f },
-    { 0, 7, -1, 1 },
+    QE_MIXER_GROUP_MEMBERINFO,
     { VOCWORD (masterLevel), 2, 0, 1 },
     { VOCWORD (masterPan), 2, -1, 1 },
 };
