@@ -1,6 +1,7 @@
 #pragma once
 
 #include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel1/core/Controllers.h"
 #include "unitmodel1/core/DisplayToolkit.h"
 #include "unitmodel1/core/GlobalBlock.h"
 #include "unitmodel1/core/RoutingGrid.h"
@@ -29,12 +30,17 @@ protected:
             word = 0;
         PROTOCOL1::registerBuiltBlockTypes();
         PROTOCOL1::initEffects();
+        for (int i = 0; i < PROTOCOL1::poolSize; ++i) // the records are static: other tests may have left some placed
+            if (auto* block = PROTOCOL1::poolBlock (i); block->id != 139 && block->id != 140 && block->id != 141)
+                block->inUse = 0;
         PROTOCOL1::clearGrid();
         PROTOCOL1::refreshRoutes();
     }
 
     void TearDown() override
     {
+        for (auto* placed : PROTOCOL1::effects_grid) // the records are static: the next test starts with none placed
+            PROTOCOL1::returnEffect (placed);
         PROTOCOL1::deleteEffects();
         PROTOCOL1::resetBlockRegistry();
         PROTOCOL1::modelHooks = {};
@@ -64,4 +70,19 @@ protected:
             }
         }
     }
+};
+
+/** The built blocks with the controllers' tempo and LFO 1 rate restored after the test. */
+class BuiltBlocksKeepingTheTempo : public BuiltBlocks
+{
+protected:
+    void TearDown() override
+    {
+        PROTOCOL1::ctrlinfo.tempo = savedTempo;
+        PROTOCOL1::ctrlinfo.lfo1.rate = savedRate;
+        BuiltBlocks::TearDown();
+    }
+
+    int32_t savedTempo = PROTOCOL1::ctrlinfo.tempo;
+    float savedRate = PROTOCOL1::ctrlinfo.lfo1.rate;
 };
