@@ -11,6 +11,7 @@
 #include "unitmodel1/effects/fuzz.h"
 #include "unitmodel1/effects/gate.h"
 #include "unitmodel1/effects/graphicEQ.h"
+#include "unitmodel1/effects/megatap.h"
 #include "unitmodel1/effects/multicomp.h"
 #include "unitmodel1/effects/noisegate.h"
 #include "unitmodel1/effects/output.h"
@@ -30,6 +31,7 @@ void registerBuiltBlockTypes() noexcept
     gate_register();
     graphicEQ_register();
     paraEQ_register();
+    megatap_register();
     modelHooks.upgradeBlocks = upgradeBuiltBlocks;
 }
 
@@ -70,6 +72,8 @@ const char* blockValueName (int typeCode, int parameter, int raw) noexcept
             return cabinet_valueName (parameter, raw);
         case 19:
             return fuzz_valueName (parameter, raw);
+        case 27:
+            return megatap_valueName (parameter, raw);
         case 29:
             return gate_valueName (parameter, raw);
         case 31:
