@@ -10,9 +10,7 @@ int listPage (BLOCK* block, int message, const LISTPAGE& page) noexcept
     LISTBOXINFO* box = page.box;
     if (block == nullptr || box == nullptr || box->count <= 0 || box->index == nullptr)
         return 0;
-    const int modifierCount = page.modifierMap == nullptr ? 0
-                              : page.modifierCount > 32   ? 32
-                                                          : page.modifierCount;
+    const int modifierCount = page.modifierMap == nullptr ? 0 : page.modifierCount > 32 ? 32 : page.modifierCount;
 
     listBoxHandler (box, message);
     box->selected = box->selected < 0 ? 0 : (box->selected >= box->count ? box->count - 1 : box->selected);

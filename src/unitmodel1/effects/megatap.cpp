@@ -285,9 +285,10 @@ const float* megatap_randomTable() noexcept
 namespace
 {
 const char* const tabLabels1[2] = { "PAGE1", "MIX" };
-const char* const paramStr[11] = { "INPUT GAIN",      "MASTER LEVEL", "TIME",      "NUMBER OF TAPS",
-                                   "TIME SHAPE",      "TIME ALPHA",   "AMPLITUDE SHAPE", "AMPLITUDE ALPHA",
-                                   "PAN SHAPE",       "PAN ALPHA",    "TIME RANDOMIZE" };
+const char* const paramStr[11] = { "INPUT GAIN",      "MASTER LEVEL",    "TIME",
+                                   "NUMBER OF TAPS",  "TIME SHAPE",      "TIME ALPHA",
+                                   "AMPLITUDE SHAPE", "AMPLITUDE ALPHA", "PAN SHAPE",
+                                   "PAN ALPHA",       "TIME RANDOMIZE" };
 const int32_t paramMap[11] = { 0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11 };
 const int32_t modifierMap[2] = { MEGATAP_GAINCTRL, MEGATAP_MASTERLVLCTRL };
 LISTBOXINFO paramList = { 11, 0, 0, 6, 80, 0, paramStr, valueStr, valueStrWidth, paramMap };

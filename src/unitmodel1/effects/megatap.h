@@ -18,22 +18,22 @@ inline constexpr int megatapMaxTaps = 40;
 struct MEGATAP
 {
     BLOCK header;
-    DELAYLINE line;                // length only: no audio passes
-    float time;                    // s, 0.001 .. 2.5 (MEGATAP_TIME with MEGATAP_FINE)
-    float inGain;                  // 0 .. 1
-    int32_t numTaps;               // 1 .. 40
-    int32_t timeShape;             // 0 .. 5, shapeStr
-    float timeAlpha;               // 0 .. 1
-    int32_t ampShape;              // 0 .. 5
-    float ampAlpha;                // 0 .. 1
-    int32_t panShape;              // 0 .. 5
-    float panAlpha;                // 0 .. 1
-    float masterLevel;             // 0 .. 1
-    float randomize;               // 0 .. 0.5
+    DELAYLINE line;                    // length only: no audio passes
+    float time;                        // s, 0.001 .. 2.5 (MEGATAP_TIME with MEGATAP_FINE)
+    float inGain;                      // 0 .. 1
+    int32_t numTaps;                   // 1 .. 40
+    int32_t timeShape;                 // 0 .. 5, shapeStr
+    float timeAlpha;                   // 0 .. 1
+    int32_t ampShape;                  // 0 .. 5
+    float ampAlpha;                    // 0 .. 1
+    int32_t panShape;                  // 0 .. 5
+    float panAlpha;                    // 0 .. 1
+    float masterLevel;                 // 0 .. 1
+    float randomize;                   // 0 .. 0.5
     int32_t tapDelays[megatapMaxTaps]; // samples; the last used tap sits at the full time
     float tapGains[megatapMaxTaps];    // linear
     float tapPans[megatapMaxTaps];     // -1 (left) .. +1 (right)
-    int32_t bufferLength;          // samples of the delay buffer, 131072 + 2B - ((131072 + B) mod B)
+    int32_t bufferLength;              // samples of the delay buffer, 131072 + 2B - ((131072 + B) mod B)
 };
 
 enum MEGATAPPARAM : int

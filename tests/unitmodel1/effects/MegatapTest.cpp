@@ -1,6 +1,6 @@
+#include "unitmodel1/effects/megatap.h"
 #include "core/EngineConstants.h"
 #include "unitmodel1/core/Modifiers.h"
-#include "unitmodel1/effects/megatap.h"
 
 #include "BuiltBlocksFixture.h"
 
