@@ -13,6 +13,7 @@
 #include "unitmodel1/effects/graphicEQ.h"
 #include "unitmodel1/effects/megatap.h"
 #include "unitmodel1/effects/multicomp.h"
+#include "unitmodel1/effects/multitap.h"
 #include "unitmodel1/effects/noisegate.h"
 #include "unitmodel1/effects/output.h"
 #include "unitmodel1/effects/paraEQ.h"
@@ -32,6 +33,7 @@ void registerBuiltBlockTypes() noexcept
     graphicEQ_register();
     paraEQ_register();
     megatap_register();
+    multitap_register();
     modelHooks.upgradeBlocks = upgradeBuiltBlocks;
 }
 
@@ -70,6 +72,8 @@ const char* blockValueName (int typeCode, int parameter, int raw) noexcept
             return distortion_valueName (parameter, raw);
         case 6:
             return cabinet_valueName (parameter, raw);
+        case 9:
+            return multitap_valueName (parameter, raw);
         case 19:
             return fuzz_valueName (parameter, raw);
         case 27:

@@ -27,6 +27,18 @@ struct PresetBlock
 // round-trips holds exactly those (TUBE PRE: 0, -0.025, 10 Hz, 20000 Hz; BROWNFACE: 5, 0.1, 2 Hz, 15000 Hz).
 const std::map<int, int> ampMaxima = { { 0, 70 },  { 14, 2 }, { 15, 2 },  { 18, 9 }, { 23, 1 },
                                        { 31, 10 }, { 33, 1 }, { 34, 28 }, { 37, 3 } };
+// Multi-delay words that a recall derives again (tempo-synced times and rates, the base time, the feedback send and
+// return, the reference tempo) hold values that the recall keeps.
+const std::map<int, int> multitapMaxima = { { 31, 4 },  { 32, 1 },  { 34, 1 },  { 67, 1 }, { 68, 1 },
+                                            { 73, 1 },  { 76, 1 },  { 79, 29 }, { 80, 29 }, { 82, 1 }, { 87, 5 } };
+std::map<int, int> multitapFixed (int type)
+{
+    std::map<int, int> fixed { { 35, type }, { 52, 127 }, { 53, 139 }, { 54, 110 }, { 55, 151 }, { 74, 3 },
+                               { 75, 0 },    { 77, 0 },    { 83, 5 },    { 85, 0 },    { 123, 120 } };
+    for (int k = 0; k < 4; ++k)
+        fixed[4 + k] = fixed[24 + k] = 0;
+    return fixed;
+}
 const std::vector<PresetBlock> presetBlocks = {
     { 106, ampMaxima, { { 0, 0 }, { 11, 216 }, { 17, 124 }, { 18, 0 }, { 32, 89 }, { 28, 10 }, { 31, 0 } } },
     { 107, ampMaxima, { { 0, 2 }, { 11, 200 }, { 17, 140 }, { 18, 5 }, { 32, 0 }, { 28, 11 }, { 31, 0 } } },
@@ -49,6 +61,8 @@ const std::vector<PresetBlock> presetBlocks = {
     { 162, { { 18, 1 }, { 19, 1 }, { 20, 2 }, { 21, 2 }, { 23, 1 } }, {} },
     { 163, { { 18, 1 }, { 19, 1 }, { 20, 2 }, { 21, 2 }, { 23, 1 } }, { { 23, 1 } } },
     { 147, { { 5, 5 }, { 7, 5 }, { 9, 5 }, { 15, 4 }, { 16, 1 }, { 17, 1 } }, { { 4, 23 }, { 17, 1 } } },
+    { 114, multitapMaxima, multitapFixed (3) },
+    { 115, multitapMaxima, multitapFixed (7) },
 };
 
 std::vector<int> rawWordsOf (const PresetBlock& b)
