@@ -16,6 +16,7 @@
 #include "unitmodel1/core/GridLinkHooks.h"
 #include "unitmodel1/core/RoutingGrid.h"
 #include "unitmodel1/effects/BlockTable.h"
+#include "unitmodel1/effects/pitch.h"
 #include "unitmodel2/Protocol2Controllers.h"
 #include "unitmodel2/Protocol2Effects.h"
 #include "unitmodel2/Protocol2Params.h"
@@ -119,6 +120,7 @@ QorFxFilter::~QorFxFilter()
     const juce::ScopedLock sl (getCallbackLock());
     PROTOCOL2::deleteEffects();
     PROTOCOL1::deleteEffects();
+    PROTOCOL1::pddestroy();
 }
 
 //======================================================================================================================

@@ -17,6 +17,7 @@
 #include "unitmodel1/effects/noisegate.h"
 #include "unitmodel1/effects/output.h"
 #include "unitmodel1/effects/paraEQ.h"
+#include "unitmodel1/effects/pitch.h"
 
 namespace PROTOCOL1
 {
@@ -34,6 +35,7 @@ void registerBuiltBlockTypes() noexcept
     paraEQ_register();
     megatap_register();
     multitap_register();
+    pitch_register();
     modelHooks.upgradeBlocks = upgradeBuiltBlocks;
 }
 
@@ -53,6 +55,10 @@ bool readBlockMeter (const BLOCK* block, int id, float* value) noexcept
         *value = reinterpret_cast<const MULTICOMP*> (block)->meters[id - MULTICOMP_GAIN1];
     else if (block->type == 29 && id == GATE_GAIN)
         *value = reinterpret_cast<const GATE*> (block)->currentGain;
+    else if (block->type == 17 && id == PITCH_END)
+        *value = static_cast<float> (gTonic);
+    else if (block->type == 17 && id == PITCH_DIRECTION) // bit 1 of the flags word; word 37 stays unwritten
+        *value = static_cast<float> (reinterpret_cast<const PITCH*> (block)->direction);
     else
         return false;
     return true;
@@ -74,6 +80,8 @@ const char* blockValueName (int typeCode, int parameter, int raw) noexcept
             return cabinet_valueName (parameter, raw);
         case 9:
             return multitap_valueName (parameter, raw);
+        case 17:
+            return pitch_valueName (parameter, raw);
         case 19:
             return fuzz_valueName (parameter, raw);
         case 27:
@@ -96,5 +104,6 @@ void setUpFirstGenerationModel() noexcept
     initEffects();
     clearGrid();
     refreshRoutes();
+    pdinit();
 }
 } // namespace PROTOCOL1

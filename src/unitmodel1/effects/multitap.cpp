@@ -687,8 +687,12 @@ void multitap_init (MULTITAP* m) noexcept
 {
     auto* header = &m->header;
     allocateBlockBuffers (header);
-    if (setUpInstances++ == 0)
-        allocateShared();
+    if (m->holdsShared == 0)
+    {
+        m->holdsShared = 1; // a second set-up of the same instance does not count twice
+        if (setUpInstances++ == 0)
+            allocateShared();
+    }
     header->set = multitap_set;
     header->process = multitap;
     header->page = multitap_gui;
@@ -759,8 +763,12 @@ void multitap_destroy (MULTITAP* m) noexcept
     if (m == nullptr)
         return;
     freeBlockBuffers (&m->header);
-    if (setUpInstances > 0 && --setUpInstances == 0)
-        freeShared();
+    if (m->holdsShared != 0)
+    {
+        m->holdsShared = 0;
+        if (--setUpInstances == 0)
+            freeShared();
+    }
     for (auto& state : m->states)
         kitFilterFree (state);
 }

@@ -108,6 +108,7 @@ struct MULTITAP
     int32_t refTempo;                  // BPM, 30 .. 250
     int32_t feedbackSend;              // tap 0 .. 3
     int32_t feedbackReturn;            // tap 0 .. 3
+    int32_t holdsShared;               // 1 from the set-up to the destroy: the shared buffers count this instance
     FILTERSTATE states[28];            // tap filters' left sets, their right sets, A B C D left, A B C D right
 };
 
