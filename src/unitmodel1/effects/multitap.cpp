@@ -171,8 +171,12 @@ void setDelayLines (MULTITAP* m) noexcept
 
 void tapFilters (MULTITAP* m) noexcept
 {
+    // The low cut comes from its raw word each time, so a limit set while the high cut was lower does not stay.
+    setParamLog (m->header.params + MULTITAP_LOWCUT, &m->lowCut, actionReapply, 0.0f, 20.0f, 2000.0f);
     if (m->lowCut > m->highCut - 100.0f)
         m->lowCut = m->highCut - 100.0f; // the member only; the raw word keeps what was sent
+    if (m->highCut <= 0.0f || m->lowCut <= 0.0f)
+        return; // the first set-up, before either cut has a value: nothing to design yet
     for (auto& filter : m->tapFilters)
         initBandpass (&filter, m->lowCut, m->highCut);
 }

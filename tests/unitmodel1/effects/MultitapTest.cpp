@@ -409,3 +409,15 @@ TEST_F (Multitap, ResizeKeepsEditedValues)
     EXPECT_FLOAT_EQ (m.taps[0].ratio, ratio);
     EXPECT_NE (multitap_sharedData()[0], nullptr);
 }
+
+TEST_F (Multitap, TapFiltersKeepTheLowCutBelowTheHighCut)
+{
+    EXPECT_NEAR (m.tapFilters[9].freq, std::sqrt (20.0f * 20000.0f), 0.01f) << "designed by the set-up";
+    set (MULTITAP_HICUT, 1000);
+    set (MULTITAP_LOWCUT, 2000);
+    EXPECT_EQ (m.header.params[MULTITAP_LOWCUT], 254) << "the raw word keeps the setting";
+    EXPECT_NEAR (m.lowCut, m.highCut - 100.0f, 1e-3f);
+    EXPECT_NEAR (m.tapFilters[0].freq, std::sqrt (m.lowCut * m.highCut), 0.01f);
+    set (MULTITAP_HICUT, 20000);
+    EXPECT_NEAR (m.lowCut, 2000.0f, 0.5f) << "the limit does not outlive a higher high cut";
+}
