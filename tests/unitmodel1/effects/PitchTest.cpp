@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <tuple>
+#include <vector>
 
 using namespace PROTOCOL1;
 
@@ -341,4 +342,41 @@ TEST_F (Pitch, ResetKeyRestoresEveryDefault)
     EXPECT_EQ (p.type, 0);
     EXPECT_EQ (p.header.params[PITCH_STEP1], 127);
     EXPECT_EQ (gTonic, 0);
+}
+
+namespace
+{
+/** The pixels of plane 0 inside a knob's circle. */
+std::vector<bool> knobPixels (POINT_ centre)
+{
+    std::vector<bool> pixels;
+    for (int y = centre.y - 9; y <= centre.y + 9; ++y)
+        for (int x = centre.x - 9; x <= centre.x + 9; ++x)
+            pixels.push_back (lcdGetPixel (0, x, y));
+    return pixels;
+}
+
+std::vector<bool> referenceKnob (POINT_ centre, float value)
+{
+    lcdSetPlane (0);
+    lcdClear();
+    drawKnob (centre, 9, value, 0, nullptr, 0);
+    return knobPixels (centre);
+}
+} // namespace
+
+TEST_F (Pitch, AdvancedWhammyStartKnobFollowsTheFirstShift)
+{
+    set (PITCH_TYPE, 6);
+    pitchPage = 1;
+    const POINT_ start = knobCentre (5, 0);
+    for (const auto& [shift, position] : { std::pair { 127, 0.5f }, std::pair { 151, 1.0f }, std::pair { 103, 0.0f } })
+    {
+        SCOPED_TRACE (shift);
+        set (PITCH_SHIFT1, static_cast<float> (shift));
+        pitch_gui (&p, 0);
+        const auto shown = knobPixels (start);
+        EXPECT_EQ (shown, referenceKnob (start, position));
+        EXPECT_NE (shown, referenceKnob (start, position == 0.5f ? 1.0f : 0.5f));
+    }
 }
