@@ -400,14 +400,15 @@ void baseTimeStep (MULTITAP* m, int action, float value, unsigned& derive) noexc
 
 void tempoPath (MULTITAP* m, unsigned& derive) noexcept
 {
+    // Before the controllers have a tempo (the first set-up) calcTempo gives 0: the members then stay as they are.
     for (int k = 0; k < 4; ++k)
     {
-        if (m->tempo[k] != 0)
+        if (m->tempo[k] != 0 && calcTempo (m->tempo[k]) > 0.0f)
             setMemberFloat (&m->time[k], actionSetReal, calcTempo (m->tempo[k]), 0.01f, 2.4f);
-        if (m->lfo[k].tempo != 0)
+        if (m->lfo[k].tempo != 0 && calcTempo (m->lfo[k].tempo) > 0.0f)
             setMemberLog (&m->rate[k], actionSetReal, calcRate (m->lfo[k].tempo), 0.098f, 10.0f);
     }
-    if (m->rtempo != 0)
+    if (m->rtempo != 0 && calcTempo (m->rtempo) > 0.0f)
     {
         setMemberFloat (&m->baseTime, actionSetReal, calcTempo (m->rtempo), 0.01f, 10.0f);
         derive |= deriveTenTap;

@@ -205,14 +205,16 @@ void panTable (PITCH* p) noexcept
 
 void tempoResync (PITCH* p) noexcept
 {
+    // Before the controllers have a tempo (the first set-up) calcTempo gives 0: the members then stay as they are.
     for (int v = 0; v < 2; ++v)
     {
-        if (p->delayTempo[v] != 0)
+        if (p->delayTempo[v] != 0 && calcTempo (p->delayTempo[v]) > 0.0f)
             setMemberFloat (&p->delay[v], actionSetReal, calcTempo (p->delayTempo[v]), 0.0f, 2.0f);
-        if (p->spliceTempo[v] != 0)
+        if (p->spliceTempo[v] != 0 && calcTempo (p->spliceTempo[v]) > 0.0f)
             setMemberFloat (&p->voices[v].splice, actionSetReal, calcTempo (p->spliceTempo[v]), 0.01f, 2.0f);
     }
-    setMemberLog (&p->stepRate, actionSetReal, calcRate (p->arpTempo), 1.0f, 25.0f);
+    if (calcTempo (p->arpTempo) > 0.0f)
+        setMemberLog (&p->stepRate, actionSetReal, calcRate (p->arpTempo), 1.0f, 25.0f);
 }
 
 void typeChange (PITCH* p, int action, float value) noexcept
