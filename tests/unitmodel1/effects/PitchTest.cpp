@@ -71,7 +71,12 @@ TEST_F (Pitch, ValueToRawToTextAtTheDefiningPoints)
                                { PITCH_TEMPO, actionSetRaw, 0, 1, "1" },
                                { PITCH_AMPSHAPE, actionSetRaw, 5, 5, "SINE" },
                                { PITCH_SOURCE, actionSetRaw, 7, 2, "LOCAL POLY" },
-                               { PITCH_STEP1 + 3, actionDefault, 0, 134, nullptr },
+                               { PITCH_STEP1 + 3, actionDefault, 0, 134, "+7" },
+                               { PITCH_STEP1, actionSetRaw, 120, 120, "-7" },
+                               { PITCH_SHIFT2, actionSetRaw, 127, 127, "0" },
+                               { PITCH_HARM1, actionSetReal, 141, 141, "+14" },
+                               { PITCH_NUMSTEPS, actionSetRaw, 17, 16, "16" },
+                               { PITCH_CUSTOMSCALE2, actionSetRaw, 31, 31, "32" },
                                { PITCH_LPFREQ, actionSetReal, 20000, 254, nullptr },
                                { PITCH_CTRL, actionSetReal, -1, 0, "UP|DN 1 OCT" },
                            });
