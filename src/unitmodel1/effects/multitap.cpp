@@ -590,8 +590,11 @@ unsigned ownStep (MULTITAP* m, int p, int action, float value) noexcept
         case MULTITAP_OFFSET:
             return derivePanShape | deriveTenTap;
         case MULTITAP_REFTEMPO:
-            setParamInt (raw + p, &m->refTempo, action, action == actionSetReal ? ctrlinfo.tempo : truncToInt (value),
-                         30, 250);
+        {
+            // Action 23 takes the present tempo; before the controllers' set-up there is none, and the value serves.
+            const bool present = action == actionSetReal && ctrlinfo.tempo >= 30;
+            setParamInt (raw + p, &m->refTempo, action, present ? ctrlinfo.tempo : truncToInt (value), 30, 250);
+        }
             return 0;
         case MULTITAP_RELEASE:
             setParamFloat (raw + p, &m->release, action, value, 0.001f, 1.0f);

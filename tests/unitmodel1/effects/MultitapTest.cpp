@@ -433,6 +433,8 @@ TEST_F (Multitap, WithoutATempoTheSyncedMembersStay)
     set (MULTITAP_LFOTEMPO1, 6);
     EXPECT_NEAR (m.time[0], 0.3f, 0.005f);
     EXPECT_NEAR (m.rate[0], 2.0f, 0.04f);
+    set (MULTITAP_REFTEMPO, 100);
+    EXPECT_EQ (m.refTempo, 100) << "without a present tempo the value serves";
     ctrlinfo.tempo = 120;
     set (paramTempo, 0, actionReapply);
     EXPECT_FLOAT_EQ (m.time[0], 0.5f);
