@@ -37,6 +37,7 @@
 #include "support/VirtualUnit1.h"
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel1/effects/BlockTable.h"
+#include "unitmodel1/effects/pitch.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/ProtocolProxy.h"
 #include "widgets/iQorFxWidget.h"
@@ -125,6 +126,7 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "first-generation modifier relay", [] { return PROTOCOL1::sendModifierMessage != nullptr; } },
         { "first-generation block upgrades of older patch layouts",
           [] { return PROTOCOL1::modelHooks.upgradeBlocks == &PROTOCOL1::upgradeBuiltBlocks; } },
+        { "first-generation pitch detector set up", [] { return PROTOCOL1::pdIsReady(); } },
         { "first grid cell effect of the protocol in use",
           [midi]
           {
