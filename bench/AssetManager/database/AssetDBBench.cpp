@@ -156,6 +156,7 @@ static void BM_OpenFolderOfPresets (benchmark::State& state)
             if (auto* item = db->getAsset (i, AssetTypes::ANY))
                 sysexBytes += item->getSysexLength();
         heldPerItem = (heapInUse() - before - static_cast<double> (sysexBytes)) / count;
+        db = nullptr; // closing the folder is no part of opening it
         state.ResumeTiming();
     }
     state.counters["longestStallMs"] = longestStallMs;

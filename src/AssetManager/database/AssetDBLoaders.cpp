@@ -173,6 +173,7 @@ void AssetDB::loadDBFromDirectory (AssetFolderScanner*)
 
     ItemArray fresh;
     auto& entries = directoryList->getEntries();
+    fresh.ensureStorageAllocated ((int) entries.size());
     const auto cache = editMode == UNIT_BANK_CACHE || editMode == UNIT_CAB_CACHE;
 
     for (size_t i = 0; i < entries.size(); ++i)

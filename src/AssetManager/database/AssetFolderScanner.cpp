@@ -3,7 +3,10 @@
 #include "framework/BoundedFileReader.h"
 #include "framework/Clock.h"
 
+#include <algorithm>
 #include <iterator>
+#include <system_error>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -115,10 +118,6 @@ int AssetFolderScanner::useTimeSlice()
             if (generation.load() != scanGeneration || thread.threadShouldExit())
                 return 0; // a newer scan was asked for; it runs next
 
-            // Named pipes, devices and sockets (or links to them) are no assets: listing them only invites a read.
-            if (! item.isDirectory() && ! BoundedFileReader::isRegularFile (item.getFile()))
-                continue;
-
             Entry entry;
             entry.file = item.getFile();
             entry.fileName = entry.file.getFileName();
@@ -126,22 +125,12 @@ int AssetFolderScanner::useTimeSlice()
             entry.fileSize = item.getFileSize();
             entry.modified = item.getModificationTime();
             entry.created = item.getCreationTime();
-
-            if (! entry.isDirectory && entry.file.getFileExtension() == ".syx")
-            {
-                // Only regular files are opened: a named pipe would block this thread for ever. One read, sized by
-                // the file, straight into the entry.
-                if (BoundedFileReader::read (entry.file, maxReadBytes, entry.bytes).failed())
-                    entry.bytes = {};
-            }
-            if (recordMaker)
-            {
-                entry.decoded = recordMaker (entry);
-                entry.bytes = {}; // the record holds its own copy: a library of thousands keeps one, not two
-            }
             found.push_back (std::move (entry));
         }
     }
+
+    if (! readAndDecode (found, scanGeneration))
+        return 0;
 
     std::stable_sort (found.begin(), found.end(),
                       [] (const Entry& a, const Entry& b) { return a.fileName.compareIgnoreCase (b.fileName) < 0; });
@@ -155,4 +144,79 @@ int AssetFolderScanner::useTimeSlice()
     }
     sendChangeMessage();
     return -1; // done: the thread drops this client until the next refresh
+}
+
+bool AssetFolderScanner::readAndDecode (std::vector<Entry>& found, int scanGeneration)
+{
+    // Reading and summarising a file costs far more than listing it, and each file is independent of the others:
+    // the entries are shared out among a few helper threads beside this one, so a large library opens in about the
+    // time its files take to read. Each entry is touched by exactly one thread.
+    std::vector<char> unwanted (found.size(), 0);
+    std::atomic<size_t> next { 0 };
+    std::atomic<bool> abandoned { false };
+
+    const auto work = [&]
+    {
+        for (size_t i; (i = next.fetch_add (1)) < found.size();)
+        {
+            if (generation.load() != scanGeneration || thread.threadShouldExit())
+            {
+                abandoned = true;
+                return;
+            }
+            auto& entry = found[i];
+
+            // Named pipes, devices and sockets (or links to them) are no assets: listing them only invites a read.
+            // Only regular files are opened (the reader checks what it opened), so a named pipe never blocks this
+            // thread; a ".syx" file is read with one read sized by the file, straight into the entry, and examined
+            // on its own only when that read fails.
+            const auto isSysex = ! entry.isDirectory && entry.file.getFileExtension() == ".syx";
+            const auto wasRead = isSysex && BoundedFileReader::read (entry.file, maxReadBytes, entry.bytes).wasOk();
+            if (! wasRead)
+                entry.bytes = {};
+            if (! entry.isDirectory && ! wasRead && ! BoundedFileReader::isRegularFile (entry.file))
+            {
+                unwanted[i] = 1;
+                continue;
+            }
+            if (recordMaker)
+            {
+                entry.decoded = recordMaker (entry);
+                entry.bytes = {}; // the record holds its own copy: a library of thousands keeps one, not two
+            }
+        }
+    };
+
+    static constexpr size_t entriesPerHelper = 64;
+    static constexpr unsigned maxHelpers = 3;
+    const auto cores = juce::jmax (1u, std::thread::hardware_concurrency());
+    const auto wanted = std::min ({ maxHelpers, cores - 1, static_cast<unsigned> (found.size() / entriesPerHelper) });
+
+    std::vector<std::thread> helpers;
+    try
+    {
+        for (unsigned h = 0; h < wanted; ++h)
+            helpers.emplace_back (work);
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to spare: the ones that started and this one share the work.
+    }
+    work();
+    for (auto& helper : helpers)
+        helper.join();
+
+    if (abandoned.load())
+        return false;
+
+    size_t kept = 0;
+    for (size_t i = 0; i < found.size(); ++i)
+        if (unwanted[i] == 0)
+        {
+            if (kept != i)
+                found[kept] = std::move (found[i]);
+            ++kept;
+        }
+    found.erase (found.begin() + static_cast<std::ptrdiff_t> (kept), found.end());
+    return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // AssetFolderScanner: lists one folder (not recursively) on a database's "Nyo Database" thread, sorted by file name
-// without regard to case, and reads and decodes the SysEx files it finds there too, so that turning a finished scan
-// into database items on the message thread only moves ready records. Broadcasts a change message when a scan ends.
+// without regard to case, and reads and decodes the SysEx files it finds there too (sharing that work with a few
+// helper threads for the length of the scan), so that turning a finished scan into database items on the message
+// thread only moves ready records. Broadcasts a change message when a scan ends.
 
 #include "AssetManager/database/QMDBObject.h"
 
@@ -49,8 +50,8 @@ public:
     void setIgnoresHiddenFiles (bool ignore);
     bool ignoresHiddenFiles() const noexcept { return ignoreHidden.load(); }
 
-    /** Turns each entry into its record on the scan thread (folder databases); without it entries are only read
-        (caches). Set before the first scan. */
+    /** Turns each entry into its record on the scan thread and its helpers, several entries at once (folder
+        databases); without it entries are only read (caches). Set before the first scan. */
     void setRecordMaker (std::function<std::unique_ptr<QMDBObject> (const Entry&)> maker)
     {
         recordMaker = std::move (maker);
@@ -62,6 +63,9 @@ public:
 
 private:
     int useTimeSlice() override;
+    /** Reads each listed ".syx" file and, with a record maker, makes its record, on this thread and a few helpers;
+        drops entries that are neither folders nor regular files. False when a newer scan was asked for meanwhile. */
+    bool readAndDecode (std::vector<Entry>& found, int scanGeneration);
 
     juce::TimeSliceThread& thread;
     mutable juce::CriticalSection lock;

@@ -76,7 +76,8 @@ void QMDBObject::classify()
 
 bool QMDBObject::getAssetData (std::vector<int>& into) const
 {
-    into.clear();
+    // The preset decoder writes every word it is given, so a reused buffer of the right size is not cleared first
+    // (a bank's is 2 MiB).
     switch (info.sysexType)
     {
         case SysexTypes::PRESET2:
@@ -85,6 +86,7 @@ bool QMDBObject::getAssetData (std::vector<int>& into) const
                 into.clear();
             return ! into.empty();
         case SysexTypes::CAB2:
+            into.clear();
             into.resize (static_cast<size_t> (AssetUtilities::cabWords2));
             if (! utilities->getCabDataFromSysex2 (sysexData, into))
                 into.clear();

@@ -1,10 +1,12 @@
 #include "AssetDBFixtures.h"
+#include "PresetFixtures.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -541,4 +543,91 @@ TEST_F (AssetDBTest, AHostileExchangeListingListsNothing)
     AssetDB::Ptr db = new AssetDB (folder.getFullPathName());
     EXPECT_EQ (db->editMode, AssetDB::EXCHANGE_LISTING);
     EXPECT_EQ (db->getNumItems(), 0);
+}
+
+TEST_F (AssetDBTest, ALargeFolderListsEveryFileOnceInNameOrderWithItsOwnSummary)
+{
+    // Enough files that the scan shares them among threads; presets of both generations, a sub-folder and a named
+    // pipe between them.
+    const auto folder = workspace.place (4).getChildFile ("Large");
+    ASSERT_TRUE (folder.createDirectory());
+    auto* utilities = AssetUtilities::getInstance();
+    std::mt19937 random (5);
+    const auto words2 = PresetFixtures::presetWords2 (random, 520, PresetFixtures::longEffectList(), true);
+    static constexpr int count = 300;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto name = "Preset " + juce::String (i);
+        auto image = i % 2 == 0 ? utilities->createSysex2FromPresetData (words2, 0, false) : preset1 (i % 384, name);
+        if (i % 2 == 0)
+            utilities->setAssetNameInSysex (name, image);
+        ASSERT_TRUE (SafeFileWriter::write (folder.getChildFile (juce::String (i).paddedLeft ('0', 3) + ".syx"),
+                                            image.data(), image.size())
+                         .wasOk());
+    }
+    ASSERT_TRUE (folder.getChildFile ("150a").createDirectory());
+    ASSERT_EQ (::mkfifo (folder.getChildFile ("150b.syx").getFullPathName().toRawUTF8(), 0600), 0);
+
+    auto db = openFolder (folder);
+    ASSERT_EQ (db->getNumItems(), count + 1);
+    std::vector<int> words;
+    int index = 0;
+    for (int i = 0; i < count; ++i, ++index)
+    {
+        if (i == 151)
+        {
+            const auto* sub = db->getAsset (index++, AssetTypes::ANY)->getAssetInfo();
+            EXPECT_EQ (sub->fileName, "150a");
+            EXPECT_TRUE (sub->isFolder);
+        }
+        auto* item = db->getAsset (index, AssetTypes::ANY);
+        const auto* info = item->getAssetInfo();
+        SCOPED_TRACE (info->fileName);
+        EXPECT_EQ (info->fileName, juce::String (i).paddedLeft ('0', 3) + ".syx");
+        EXPECT_EQ (info->uid, index);
+        EXPECT_EQ (info->assetName.trimEnd(), "Preset " + juce::String (i));
+        EXPECT_EQ (info->product, i % 2 == 0 ? 3 : 1);
+        if (i % 2 == 0)
+        {
+            ASSERT_TRUE (item->getAssetData (words));
+            ASSERT_EQ (words.size(), words2.size());
+            EXPECT_TRUE (std::equal (words2.begin() + 34, words2.end(), words.begin() + 34)) << "grid and blocks";
+        }
+    }
+}
+
+TEST_F (AssetDBTest, ASecondGenerationBankFileListsAndDecodesEachOfItsPresets)
+{
+    gQOR_FX_MODEL_NUM = 3;
+    auto* utilities = AssetUtilities::getInstance();
+    std::mt19937 random (9);
+    std::vector<std::vector<int>> slotWords;
+    std::vector<uint8_t> image;
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        slotWords.push_back (PresetFixtures::presetWords2 (
+            random, 520, slot % 3 == 0 ? PresetFixtures::longEffectList() : PresetFixtures::shortEffectList(),
+            slot % 2 == 0));
+        const auto preset = utilities->createSysex2FromPresetData (slotWords.back(), 128 + slot, false);
+        image.insert (image.end(), preset.begin(), preset.end());
+    }
+    const auto file = workspace.place (3).getChildFile ("slots.syx");
+    ASSERT_TRUE (SafeFileWriter::write (file, image.data(), image.size()).wasOk());
+
+    AssetDB::Ptr bank = new AssetDB (file.getFullPathName());
+    ASSERT_EQ (bank->getNumItems(), 128);
+    EXPECT_EQ (bank->bankNumber, 1);
+    std::vector<int> words;
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        SCOPED_TRACE (slot);
+        const auto* item = bank->getAsset (slot, AssetTypes::ANY);
+        juce::String name;
+        for (size_t c = 2; c < 33; ++c)
+            name << juce::String::charToString ((juce::juce_wchar) slotWords[(size_t) slot][c]);
+        EXPECT_EQ (item->getAssetInfo()->assetName.trimEnd(), name);
+        EXPECT_EQ (item->getAssetInfo()->presetNumber, slot); // listed by its place in the bank
+        ASSERT_TRUE (item->getAssetData (words));
+        EXPECT_EQ (words, slotWords[(size_t) slot]);
+    }
 }
