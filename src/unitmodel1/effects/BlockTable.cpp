@@ -5,6 +5,7 @@
 #include "unitmodel1/core/RoutingGrid.h"
 #include "unitmodel1/core/SystemSettings.h"
 #include "unitmodel1/core/Tempo.h"
+#include "unitmodel1/core/UnitMidi.h"
 #include "unitmodel1/effects/cabinet.h"
 #include "unitmodel1/effects/compressor.h"
 #include "unitmodel1/effects/distortion.h"
@@ -84,6 +85,7 @@ void setUpFirstGenerationModel() noexcept
     registerBuiltBlockTypes();
     installModifierHooks();
     installTempoHook();
+    installUnitMidiHooks();
     io_init();
     initEffects();
     clearGrid();
