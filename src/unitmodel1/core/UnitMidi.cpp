@@ -367,10 +367,8 @@ void midiSysexProc (const uint8_t* message, size_t size)
                 midiRcvCabIR (byteAt (6) - 1);
             else
             {
-                // The user cabinet that cabinet 1 shows now; its type word is the first of cabinet 1's array.
-                const BLOCK* cab1 = findEffect (108);
-                const int type = cab1 != nullptr && cab1->params != nullptr ? cab1->params[0] : 0;
-                midiRcvCabIR (type - 39);
+                // The user cabinet that cabinet 1 shows now (a type below the user types names no slot).
+                midiRcvCabIR (cabinet1.typeL - cabFactoryTypes);
             }
             break;
         }

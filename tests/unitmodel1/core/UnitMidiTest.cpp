@@ -160,6 +160,10 @@ TEST_F (UnitModel, ParameterSetFollowsOnThePanelAndBypasses)
     handle (message (2, { 100, 255, 0 }, { 1 }));
     EXPECT_EQ (compressor->bypassed, 0);
 
+    handle (message (2, { 141, 30, 97 }, { 1 }));
+    EXPECT_EQ (ctrlinfo.tempo, 97) << "the controllers block";
+    EXPECT_EQ (gui_page, 4);
+
     const int before = compressor->params[COMP_RATIO];
     handle (message (2, { 100, COMP_RATIO, before + 5 }, { 0 }));
     EXPECT_EQ (compressor->params[COMP_RATIO], before);
@@ -296,6 +300,16 @@ TEST_F (UnitModel, NameIsAtMostTwentyCharactersEndedByAZeroByte)
 
 TEST_F (UnitModel, UserCabinetIsStoredAndReloaded)
 {
+    struct Restore // the user cabinets are the unit's storage: put them back for the other tests
+    {
+        std::vector<int32_t> store { userCabStore, userCabStore + cabUserSlots* cabUserSlotWords };
+        std::vector<int32_t> responses { &ir_cab[0][0], &ir_cab[0][0] + cabTypeCount* cabIRLength };
+        ~Restore()
+        {
+            std::copy (store.begin(), store.end(), userCabStore);
+            std::copy (responses.begin(), responses.end(), &ir_cab[0][0]);
+        }
+    } restore;
     std::vector<int> data (4096, 0);
     data[0] = 0x00;
     data[3] = 0x40; // the first sample 0x40000000
@@ -314,6 +328,16 @@ TEST_F (UnitModel, UserCabinetIsStoredAndReloaded)
     EXPECT_EQ (userCabStore[3 * cabUserSlotWords + 3], 0) << "a bad checksum stores nothing";
     handle (dataMessage (10, 8231, 36, data, 11));
     EXPECT_EQ (userCabStore[10 * cabUserSlotWords - 1], 0) << "slot 10 does not exist";
+
+    // Slot byte 0: the user cabinet that cabinet 1 shows; a factory cabinet names no slot.
+    std::fill (userCabStore, userCabStore + cabUserSlots * cabUserSlotWords, 0);
+    cabinet1.header.set (&cabinet1, CABINET_TYPEL, 28, static_cast<float> (cabFactoryTypes + 5));
+    handle (dataMessage (10, 8231, 36, data, 0));
+    EXPECT_EQ (userCabStore[5 * cabUserSlotWords + 3], 0x40);
+    cabinet1.header.set (&cabinet1, CABINET_TYPEL, 28, 3.0f);
+    std::fill (userCabStore, userCabStore + cabUserSlots * cabUserSlotWords, 0);
+    handle (dataMessage (10, 8231, 36, data, 0));
+    EXPECT_EQ (std::count (userCabStore, userCabStore + cabUserSlots * cabUserSlotWords, 0x40), 0);
 }
 
 TEST_F (UnitModel, ConnectOnlyMovesThePanelToAdjacentColumns)
