@@ -5,9 +5,7 @@
 
 #include "support/MessageLoop.h"
 #include "support/VirtualUnit1.h"
-#include "unitmodel1/core/BlockFramework.h"
-#include "unitmodel1/core/RoutingGrid.h"
-#include "unitmodel1/effects/BlockTable.h"
+#include "unitmodel1/core/UnitMidiModelFixture.h"
 #include "unitmodel1/effects/compressor.h"
 
 #include <gtest/gtest.h>
@@ -467,15 +465,14 @@ struct Protocol1OnTheModel : Protocol1Fixture
         PROTOCOL1::modelHooks = {};
         PROTOCOL1::patch = {};
         PROTOCOL1::setUpFirstGenerationModel();
-        for (auto* block : PROTOCOL1::effects_pool) // the records outlive a test: nothing starts placed
-            if (block != nullptr && block->type < 35)
-                block->inUse = 0;
+        UnitModel::leaveNothingPlaced();
         unit.answerFromModel();
     }
 
     void TearDown() override
     {
         Protocol1Fixture::TearDown();
+        UnitModel::leaveNothingPlaced();
         PROTOCOL1::deleteEffects();
         PROTOCOL1::resetBlockRegistry();
         PROTOCOL1::modelHooks = {};

@@ -139,6 +139,11 @@ void commitPending() noexcept
     const int cell = gridposition;
     BLOCK* incoming = gui_grid[cell];
     BLOCK* outgoing = committedBlock (cell);
+    if (incoming != outgoing && incoming->type != 0 && incoming->inUse != 0)
+    {
+        cancelPending(); // placed elsewhere since it was offered (a unit-side placement): a block takes one cell
+        return;
+    }
     if (! cpuFits (incoming, outgoing))
     {
         modelessBox ("INSUFFICIENT CPU%");

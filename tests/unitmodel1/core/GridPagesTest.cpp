@@ -286,3 +286,16 @@ TEST_F (GridPages, MovePageSelectsItsFunctionAndDrawsIt)
     EXPECT_EQ (gridposition, 9);
     EXPECT_TRUE (lcdGetPixel (lcd.plane, 52, 13)) << "the function box's inner line";
 }
+
+TEST_F (GridPages, ABlockPlacedFromTheUnitSideMeanwhileIsNotPlacedTwice)
+{
+    cursorTo (6);
+    stepTo (7, findEffect (102));
+    place (102, 9);
+    gridposition = 6;
+    edit ({ 9 });
+    EXPECT_EQ (effects_grid[6], &nulleff);
+    EXPECT_EQ (gui_grid[6], &nulleff);
+    EXPECT_EQ (effects_grid[9], findEffect (102));
+    EXPECT_EQ (gridEditState.mode, 0);
+}

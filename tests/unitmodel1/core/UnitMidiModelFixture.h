@@ -37,9 +37,7 @@ protected:
         for (auto& word : PROTOCOL1::config)
             word = 0;
         PROTOCOL1::setUpFirstGenerationModel();
-        for (auto* block : PROTOCOL1::effects_pool) // the records outlive a test: nothing starts placed
-            if (block != nullptr && block->type < 35)
-                block->inUse = 0;
+        leaveNothingPlaced();
         PROTOCOL1::resetUnitMidi();
         PROTOCOL1::resetGridPages();
         PROTOCOL1::gridposition = 1;
@@ -56,11 +54,23 @@ protected:
         PROTOCOL1::setTempoTickSource (nullptr);
         PROTOCOL1::keyAccel = 0;
         PROTOCOL1::resetGridPages();
+        leaveNothingPlaced();
         PROTOCOL1::deleteEffects();
         PROTOCOL1::resetBlockRegistry();
         PROTOCOL1::modelHooks = {};
     }
 
+public:
+    /** The block records outlive a test: no block stays placed and the grid is empty. */
+    static void leaveNothingPlaced()
+    {
+        for (auto* block : PROTOCOL1::effects_pool)
+            if (block != nullptr && block->type < 35)
+                block->inUse = 0;
+        PROTOCOL1::clearGrid();
+    }
+
+protected:
     /** F0, the default identifier, model 1, the function, each value as a nibble pair (low first), the tail bytes,
         F7: the unit-side message layout. */
     static std::vector<uint8_t> message (int function, std::initializer_list<int> pairs,
