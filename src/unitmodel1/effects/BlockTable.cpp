@@ -8,7 +8,9 @@
 #include "unitmodel1/core/UnitMidi.h"
 #include "unitmodel1/effects/cabinet.h"
 #include "unitmodel1/effects/compressor.h"
+#include "unitmodel1/effects/crossover.h"
 #include "unitmodel1/effects/distortion.h"
+#include "unitmodel1/effects/formant.h"
 #include "unitmodel1/effects/fuzz.h"
 #include "unitmodel1/effects/gate.h"
 #include "unitmodel1/effects/graphicEQ.h"
@@ -16,6 +18,11 @@
 #include "unitmodel1/effects/noisegate.h"
 #include "unitmodel1/effects/output.h"
 #include "unitmodel1/effects/paraEQ.h"
+#include "unitmodel1/effects/phaser.h"
+#include "unitmodel1/effects/quadchorus.h"
+#include "unitmodel1/effects/resonator.h"
+#include "unitmodel1/effects/rotary.h"
+#include "unitmodel1/effects/tremolo.h"
 
 namespace PROTOCOL1
 {
@@ -31,6 +38,13 @@ void registerBuiltBlockTypes() noexcept
     gate_register();
     graphicEQ_register();
     paraEQ_register();
+    rotary_register();
+    phaser_register();
+    quadchorus_register();
+    tremolo_register();
+    resonator_register();
+    formant_register();
+    crossover_register();
     modelHooks.upgradeBlocks = upgradeBuiltBlocks;
 }
 
@@ -69,6 +83,20 @@ const char* blockValueName (int typeCode, int parameter, int raw) noexcept
             return distortion_valueName (parameter, raw);
         case 6:
             return cabinet_valueName (parameter, raw);
+        case 12:
+            return rotary_valueName (parameter, raw);
+        case 13:
+            return phaser_valueName (parameter, raw);
+        case 15:
+            return formant_valueName (parameter, raw);
+        case 16:
+            return tremolo_valueName (parameter, raw);
+        case 28:
+            return crossover_valueName (parameter, raw);
+        case 32:
+            return quadchorus_valueName (parameter, raw);
+        case 33:
+            return resonator_valueName (parameter, raw);
         case 19:
             return fuzz_valueName (parameter, raw);
         case 29:

@@ -21,6 +21,8 @@ protected:
     {
         PROTOCOL1::resetBlockRegistry();
         PROTOCOL1::modelHooks = {};
+        for (auto* placed : PROTOCOL1::effects_grid)
+            PROTOCOL1::returnEffect (placed); // blocks an earlier test placed are in use no longer
         PROTOCOL1::patch = {};
         PROTOCOL1::global = {};
         for (auto& word : PROTOCOL1::config)

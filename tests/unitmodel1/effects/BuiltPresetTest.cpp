@@ -3,7 +3,11 @@
 #include "unitmodel1/core/PatchStore.h"
 #include "unitmodel1/core/PatchSysex.h"
 #include "unitmodel1/effects/distortion.h"
+#include "unitmodel1/effects/crossover.h"
 #include "unitmodel1/effects/fuzz.h"
+#include "unitmodel1/effects/phaser.h"
+#include "unitmodel1/effects/resonator.h"
+#include "unitmodel1/effects/tremolo.h"
 
 #include "BuiltBlocksFixture.h"
 
@@ -48,6 +52,28 @@ const std::vector<PresetBlock> presetBlocks = {
     { 105, { { 18, 1 }, { 19, 1 }, { 20, 2 }, { 21, 2 }, { 23, 1 } }, {} },
     { 162, { { 18, 1 }, { 19, 1 }, { 20, 2 }, { 21, 2 }, { 23, 1 } }, {} },
     { 163, { { 18, 1 }, { 19, 1 }, { 20, 2 }, { 21, 2 }, { 23, 1 } }, { { 23, 1 } } },
+};
+
+// The modulation, filter and utility blocks. A tempo division would re-derive the rate word on a recall, so the
+// presets hold none (the tempo-sync tests cover it); the phaser's order is 1 .. 7.
+const std::vector<PresetBlock> modulationBlocks = {
+    { 120, { { 4, 0 }, { 8, 2 }, { 9, 1 }, { 11, 1 } }, {} },
+    { 121, { { 4, 0 }, { 8, 2 }, { 9, 1 }, { 11, 1 } }, { { 11, 1 } } },
+    { 122, { { 2, 8 }, { 3, 0 }, { 12, 2 }, { 13, 1 }, { 14, 1 } }, { { 0, 7 }, { 1, 0 } } },
+    { 123, { { 2, 8 }, { 3, 0 }, { 12, 2 }, { 13, 1 }, { 14, 1 } }, { { 0, 3 } } },
+    { 156, { { 26, 8 }, { 27, 8 }, { 28, 8 }, { 29, 8 }, { 35, 1 }, { 36, 1 }, { 37, 1 }, { 42, 4 }, { 43, 1 }, { 44, 1 } },
+      {} },
+    { 157, { { 26, 8 }, { 27, 8 }, { 28, 8 }, { 29, 8 }, { 35, 1 }, { 36, 1 }, { 37, 1 }, { 42, 4 }, { 43, 1 }, { 44, 1 } },
+      { { 44, 1 } } },
+    { 128, { { 0, 1 }, { 1, 8 }, { 5, 0 }, { 9, 1 }, { 10, 1 }, { 14, 1 } }, { { 0, 1 } } },
+    { 129, { { 0, 1 }, { 1, 8 }, { 5, 0 }, { 9, 1 }, { 10, 1 }, { 14, 1 } }, { { 2, 0 } } },
+    { 158, { { 0, 1 }, { 1, 8 }, { 17, 1 }, { 18, 1 }, { 19, 1 }, { 20, 1 }, { 36, 4 }, { 37, 1 }, { 38, 1 }, { 39, 1 } },
+      { { 0, 1 } } },
+    { 159, { { 0, 1 }, { 1, 8 }, { 17, 1 }, { 18, 1 }, { 19, 1 }, { 20, 1 }, { 36, 4 }, { 37, 1 }, { 38, 1 }, { 39, 1 } },
+      {} },
+    { 126, { { 0, 9 }, { 1, 9 }, { 2, 9 }, { 8, 2 }, { 9, 1 }, { 11, 1 } }, { { 10, 77 } } },
+    { 148, { { 1, 1 }, { 13, 1 }, { 14, 1 } }, { { 1, 1 } } },
+    { 149, { { 1, 1 }, { 13, 1 }, { 14, 1 } }, {} },
 };
 
 std::vector<int> rawWordsOf (const PresetBlock& b)
@@ -195,4 +221,33 @@ TEST_F (BuiltPreset, ANewSampleRateKeepsEveryBlocksSettings)
         for (int p = 0; p < block->numParams; ++p)
             EXPECT_EQ (block->params[p], before.params[first + p]) << "block " << b.id << " parameter " << p;
     }
+}
+
+TEST_F (BuiltPreset, ModulationFilterAndUtilityBlocksRoundTripByteForByte)
+{
+    const auto message = presetMessage (presetImage (currentFormatCode(), modulationBlocks), 11);
+    ASSERT_EQ (midiRcvPatch (1, 11, message.data(), message.size()), PatchReceive::ok);
+    for (const auto& b : modulationBlocks)
+    {
+        const auto* block = findEffect (b.id);
+        const auto words = rawWordsOf (b);
+        for (size_t p = 0; p < words.size(); ++p)
+            EXPECT_EQ (block->params[p], words[p]) << "block " << b.id << " parameter " << p;
+    }
+    EXPECT_EQ (phaser1.vibe, 1);
+    EXPECT_EQ (tremolo1.type, 1);
+    EXPECT_EQ (resonator1.mode, 1);
+    EXPECT_EQ (crossover1.range, 1);
+    EXPECT_EQ (phaser1.lfo.flags & 1, 1) << "rate word 0: the LFO follows the controllers' LFO 1";
+
+    savePatch (11);
+    const auto dump = midiDumpPatch (1, 11);
+    ASSERT_EQ (dump.size(), message.size());
+    for (size_t i = 0; i < dump.size(); ++i)
+        if (dump[i] != message[i])
+        {
+            ADD_FAILURE() << "first difference at byte " << i << " (image word " << (static_cast<int> (i) - 9) / 2
+                          << "): " << int (dump[i]) << " instead of " << int (message[i]);
+            break;
+        }
 }
