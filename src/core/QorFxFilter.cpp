@@ -16,6 +16,7 @@
 #include "unitmodel1/core/GridLinkHooks.h"
 #include "unitmodel1/core/RoutingGrid.h"
 #include "unitmodel1/effects/BlockTable.h"
+#include "unitmodel1/effects/delay.h"
 #include "unitmodel2/Protocol2Controllers.h"
 #include "unitmodel2/Protocol2Effects.h"
 #include "unitmodel2/Protocol2Params.h"
@@ -759,7 +760,10 @@ void QorFxFilter::processStep (float* const* channels, int numChannels, int star
         if (secondGeneration)
             PROTOCOL2::controllers (this);
         else
+        {
             PROTOCOL1::controllers (this);
+            PROTOCOL1::delay_runLoopers();
+        }
         ++controllerSteps;
     }
 

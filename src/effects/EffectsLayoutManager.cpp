@@ -19,6 +19,7 @@
 #include "unitmodel1/core/Controllers.h"
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel1/core/ParameterNames.h"
+#include "unitmodel1/effects/filter.h"
 #include "unitmodel2/Protocol2Controllers.h"
 #include "unitmodel2/Protocol2FilterBlocks.h"
 #include "unitmodel2/Protocol2Graphs.h"
@@ -956,7 +957,9 @@ void EffectsLayoutManager::buildGraph (const juce::XmlElement& pageLayout, const
         return;
     }
 
-    // The first generation draws its envelope curves; its filter curves are not kept by this model.
+    // The first generation draws its envelope curves and each filter instance's own response curve.
+    if (monitor == "FilterGraph")
+        monitorGraphData = PROTOCOL1::filterGraphOf (currentEffectId);
     if (monitor == "ControllersGraph1" || monitor == "ControllersGraph2")
     {
         {

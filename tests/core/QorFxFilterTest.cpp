@@ -12,6 +12,7 @@
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel1/core/RoutingGrid.h"
 #include "unitmodel1/effects/compressor.h"
+#include "unitmodel1/effects/delay.h"
 #include "unitmodel2/Protocol2Controllers.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/Protocol2Records.h"
@@ -651,4 +652,35 @@ TEST_F (FilterFixture, FirstGenerationMetersAreTheBlocksLiveReadings)
         PROTOCOL1::refreshRoutes();
     }
     filter.setGraph (nullptr);
+}
+
+TEST_F (FilterFixture, EveryFirstGenerationStepRunsBothLoopers)
+{
+    UnitModelLock::setModelNumber (1);
+    auto& d1 = PROTOCOL1::delay1;
+    auto& d2 = PROTOCOL1::delay2;
+    {
+        const juce::ScopedLock sl (filter.getModelLock());
+        d1.loop = {};
+        d2.loop = {};
+        PROTOCOL1::delay_set (&d1, PROTOCOL1::DELAY_RECORD, 28, 0.0f);
+        PROTOCOL1::delay_set (&d2, PROTOCOL1::DELAY_RECORD, 28, 0.0f);
+    }
+    process (0.0f); // one clock block: two steps of 256 samples
+    EXPECT_EQ (d1.loop.length, 512);
+    EXPECT_EQ (d2.loop.length, 512);
+    {
+        const juce::ScopedLock sl (filter.getModelLock());
+        d1.loop = {};
+        d2.loop = {};
+    }
+    UnitModelLock::setModelNumber (3);
+    {
+        const juce::ScopedLock sl (filter.getModelLock());
+        PROTOCOL1::delay_set (&d1, PROTOCOL1::DELAY_RECORD, 28, 0.0f);
+    }
+    process (0.0f);
+    EXPECT_EQ (d1.loop.length, 0) << "the second generation leaves them alone";
+    const juce::ScopedLock sl (filter.getModelLock());
+    PROTOCOL1::delay_update (&d1, 0);
 }

@@ -9,7 +9,9 @@
 #include "unitmodel1/effects/cabinet.h"
 #include "unitmodel1/effects/compressor.h"
 #include "unitmodel1/effects/crossover.h"
+#include "unitmodel1/effects/delay.h"
 #include "unitmodel1/effects/distortion.h"
+#include "unitmodel1/effects/filter.h"
 #include "unitmodel1/effects/formant.h"
 #include "unitmodel1/effects/fuzz.h"
 #include "unitmodel1/effects/gate.h"
@@ -21,8 +23,10 @@
 #include "unitmodel1/effects/phaser.h"
 #include "unitmodel1/effects/quadchorus.h"
 #include "unitmodel1/effects/resonator.h"
+#include "unitmodel1/effects/reverb.h"
 #include "unitmodel1/effects/rotary.h"
 #include "unitmodel1/effects/tremolo.h"
+#include "unitmodel1/effects/wah.h"
 
 namespace PROTOCOL1
 {
@@ -38,6 +42,10 @@ void registerBuiltBlockTypes() noexcept
     gate_register();
     graphicEQ_register();
     paraEQ_register();
+    delay_register();
+    reverb_register();
+    filter_register();
+    wah_register();
     rotary_register();
     phaser_register();
     quadchorus_register();
@@ -52,6 +60,7 @@ void upgradeBuiltBlocks (char step) noexcept
 {
     distortion_upgrade (step);
     fuzz_upgrade (step);
+    reverb_upgrade (step);
 }
 
 bool readBlockMeter (const BLOCK* block, int id, float* value) noexcept
@@ -62,6 +71,8 @@ bool readBlockMeter (const BLOCK* block, int id, float* value) noexcept
         *value = reinterpret_cast<const COMPRESSOR*> (block)->currentGain;
     else if (block->type == 31 && id >= MULTICOMP_GAIN1 && id <= MULTICOMP_GAIN3)
         *value = reinterpret_cast<const MULTICOMP*> (block)->meters[id - MULTICOMP_GAIN1];
+    else if (block->type == 8 && id >= DELAY_RECORD && id <= DELAY_REVERSE)
+        *value = static_cast<float> (delay_looperFlag (reinterpret_cast<const DELAY*> (block), id));
     else if (block->type == 29 && id == GATE_GAIN)
         *value = reinterpret_cast<const GATE*> (block)->currentGain;
     else
@@ -83,14 +94,22 @@ const char* blockValueName (int typeCode, int parameter, int raw) noexcept
             return distortion_valueName (parameter, raw);
         case 6:
             return cabinet_valueName (parameter, raw);
+        case 7:
+            return reverb_valueName (parameter, raw);
+        case 8:
+            return delay_valueName (parameter, raw);
         case 12:
             return rotary_valueName (parameter, raw);
         case 13:
             return phaser_valueName (parameter, raw);
+        case 14:
+            return wah_valueName (parameter, raw);
         case 15:
             return formant_valueName (parameter, raw);
         case 16:
             return tremolo_valueName (parameter, raw);
+        case 18:
+            return filter_valueName (parameter, raw);
         case 28:
             return crossover_valueName (parameter, raw);
         case 32:

@@ -19,7 +19,7 @@ void setUpFirstGenerationModel() noexcept;
 void upgradeBuiltBlocks (char step) noexcept;
 
 /** The live reading of a block that the editor shows as a meter: ids 10000 .. 10002 (multiband compressor band
-    gains), 10003 (compressor gain) and 10004 (gate gain), linear. False (value untouched) for any other id or a
+    gains), 10003 (compressor gain) and 10004 (gate gain), linear; the delay's looper flags 54 .. 58 as 0 or 1. False (value untouched) for any other id or a
     block of another type. Callers hold the model lock. */
 bool readBlockMeter (const BLOCK* block, int id, float* value) noexcept;
 /** The name the unit shows for raw value raw of a parameter with named values of a built block type (type code

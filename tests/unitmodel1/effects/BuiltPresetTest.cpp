@@ -5,6 +5,8 @@
 #include "unitmodel1/effects/distortion.h"
 #include "unitmodel1/effects/crossover.h"
 #include "unitmodel1/effects/fuzz.h"
+#include "unitmodel1/effects/reverb.h"
+#include "unitmodel1/effects/rotary.h"
 #include "unitmodel1/effects/phaser.h"
 #include "unitmodel1/effects/resonator.h"
 #include "unitmodel1/effects/tremolo.h"
@@ -12,6 +14,7 @@
 #include "BuiltBlocksFixture.h"
 
 #include <map>
+#include <tuple>
 #include <vector>
 
 using namespace PROTOCOL1;
@@ -31,6 +34,10 @@ struct PresetBlock
 // round-trips holds exactly those (TUBE PRE: 0, -0.025, 10 Hz, 20000 Hz; BROWNFACE: 5, 0.1, 2 Hz, 15000 Hz).
 const std::map<int, int> ampMaxima = { { 0, 70 },  { 14, 2 }, { 15, 2 },  { 18, 9 }, { 23, 1 },
                                        { 31, 10 }, { 33, 1 }, { 34, 28 }, { 37, 3 } };
+// The delays' tempo divisions stay 0: a synced time or rate takes its raw words from the tempo on a recall.
+const std::map<int, int> delayMaxima = { { 0, 23 }, { 20, 4 }, { 21, 1 }, { 22, 1 }, { 24, 8 }, { 25, 8 }, { 39, 1 },
+                                         { 40, 1 }, { 41, 2 }, { 45, 1 }, { 48, 1 }, { 49, 2 }, { 50, 2 } };
+const std::map<int, int> reverbMaxima = { { 0, 17 }, { 16, 4 }, { 17, 1 }, { 22, 1 } };
 const std::vector<PresetBlock> presetBlocks = {
     { 106, ampMaxima, { { 0, 0 }, { 11, 216 }, { 17, 124 }, { 18, 0 }, { 32, 89 }, { 28, 10 }, { 31, 0 } } },
     { 107, ampMaxima, { { 0, 2 }, { 11, 200 }, { 17, 140 }, { 18, 5 }, { 32, 0 }, { 28, 11 }, { 31, 0 } } },
@@ -52,6 +59,14 @@ const std::vector<PresetBlock> presetBlocks = {
     { 105, { { 18, 1 }, { 19, 1 }, { 20, 2 }, { 21, 2 }, { 23, 1 } }, {} },
     { 162, { { 18, 1 }, { 19, 1 }, { 20, 2 }, { 21, 2 }, { 23, 1 } }, {} },
     { 163, { { 18, 1 }, { 19, 1 }, { 20, 2 }, { 21, 2 }, { 23, 1 } }, { { 23, 1 } } },
+    { 110, reverbMaxima, { { 0, 15 }, { 19, 5 }, { 23, 3 } } },
+    { 111, reverbMaxima, { { 0, 1 }, { 19, 8 }, { 22, 1 }, { 23, 4 } } },
+    { 131, { { 0, 7 }, { 6, 1 }, { 8, 1 } }, {} },
+    { 164, { { 0, 7 }, { 6, 1 }, { 8, 1 } }, { { 8, 1 } } },
+    { 124, { { 0, 2 }, { 8, 1 }, { 12, 1 } }, {} },
+    { 125, { { 0, 2 }, { 8, 1 }, { 12, 1 } }, { { 9, 200 }, { 12, 1 } } },
+    { 112, delayMaxima, { { 0, 23 }, { 9, 0 }, { 29, 0 }, { 51, 0 }, { 52, 0 } } },
+    { 113, delayMaxima, { { 0, 5 }, { 1, 254 }, { 2, 254 }, { 9, 0 }, { 22, 1 }, { 29, 0 }, { 51, 0 }, { 52, 0 } } },
 };
 
 // The modulation, filter and utility blocks. A tempo division would re-derive the rate word on a recall, so the
@@ -221,6 +236,34 @@ TEST_F (BuiltPreset, ANewSampleRateKeepsEveryBlocksSettings)
         for (int p = 0; p < block->numParams; ++p)
             EXPECT_EQ (block->params[p], before.params[first + p]) << "block " << b.id << " parameter " << p;
     }
+}
+
+TEST_F (BuiltPreset, OlderLayoutsGetTheReverbAndRotaryUpgradesByFormatAndFirmware)
+{
+    const auto savedFirmware = gQOR_FX_FIRMWARE_VERSION_MAJOR;
+    // MD ROOM with a pre-delay of raw 200 (0.197 s) and an early level of raw 10; the row holds raw 30 and 132.
+    const PresetBlock reverb { 110, reverbMaxima, { { 0, 1 }, { 9, 200 }, { 7, 10 }, { 19, 6 }, { 23, 3 } } };
+    // A rotary whose horn length is raw 200; the upgrade sets it to 0.5 (raw 127).
+    const PresetBlock rotary { 120, { { 4, 0 }, { 8, 2 }, { 9, 1 }, { 11, 1 } }, { { 10, 200 } } };
+    const std::tuple<int, int, int32_t, int32_t, int32_t> cases[] = {
+        { 51, 8, 40, 10, 200 },  // C: the pre-delay scaled by 0.2
+        { 51, 9, 30, 132, 127 }, // C, then D: the row's values and the horn length
+        { 52, 8, 200, 10, 200 }, // neither
+        { 52, 9, 30, 132, 127 }, // D only
+        { 53, 9, 200, 10, 200 }, // the current layout
+    };
+    for (const auto& [code, firmware, preDelay, earlyLevel, hornLength] : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "format " << code << " firmware " << firmware);
+        gQOR_FX_FIRMWARE_VERSION_MAJOR = firmware;
+        const auto message = presetMessage (presetImage (code, { reverb, rotary }), 2);
+        ASSERT_EQ (midiRcvPatch (1, 2, message.data(), message.size()), PatchReceive::ok);
+        EXPECT_EQ (reverb1.header.params[REVERB_PREDELAY], preDelay);
+        EXPECT_EQ (reverb1.header.params[REVERB_EARLYLEVEL], earlyLevel);
+        EXPECT_EQ (reverb1.header.params[REVERB_TIME], rawWordsOf (reverb)[REVERB_TIME]) << "the room shape stays";
+        EXPECT_EQ (leslie1.header.params[ROTARY_HFLENGTH], hornLength);
+    }
+    gQOR_FX_FIRMWARE_VERSION_MAJOR = savedFirmware;
 }
 
 TEST_F (BuiltPreset, ModulationFilterAndUtilityBlocksRoundTripByteForByte)
