@@ -17,6 +17,7 @@
 #include "unitmodel1/core/RoutingGrid.h"
 #include "unitmodel1/effects/BlockTable.h"
 #include "unitmodel1/effects/delay.h"
+#include "unitmodel1/effects/pitch.h"
 #include "unitmodel2/Protocol2Controllers.h"
 #include "unitmodel2/Protocol2Effects.h"
 #include "unitmodel2/Protocol2Params.h"
@@ -120,6 +121,7 @@ QorFxFilter::~QorFxFilter()
     const juce::ScopedLock sl (getCallbackLock());
     PROTOCOL2::deleteEffects();
     PROTOCOL1::deleteEffects();
+    PROTOCOL1::pddestroy();
 }
 
 //======================================================================================================================

@@ -37,6 +37,7 @@
 #include "support/VirtualUnit1.h"
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel1/effects/BlockTable.h"
+#include "unitmodel1/effects/pitch.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/ProtocolProxy.h"
 #include "windows/MDICursorManager.h"
@@ -126,6 +127,7 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
           [] { return PROTOCOL1::modelHooks.upgradeBlocks == &PROTOCOL1::upgradeBuiltBlocks; } },
         { "first-generation unit-side parser reset after a patch",
           [] { return PROTOCOL1::modelHooks.clearUnitParser != nullptr; } },
+        { "first-generation pitch detector set up", [] { return PROTOCOL1::pdIsReady(); } },
         { "first grid cell effect of the protocol in use",
           [midi]
           {

@@ -16,7 +16,9 @@
 #include "unitmodel1/effects/fuzz.h"
 #include "unitmodel1/effects/gate.h"
 #include "unitmodel1/effects/graphicEQ.h"
+#include "unitmodel1/effects/megatap.h"
 #include "unitmodel1/effects/multicomp.h"
+#include "unitmodel1/effects/multitap.h"
 #include "unitmodel1/effects/noisegate.h"
 #include "unitmodel1/effects/output.h"
 #include "unitmodel1/effects/paraEQ.h"
@@ -27,6 +29,7 @@
 #include "unitmodel1/effects/rotary.h"
 #include "unitmodel1/effects/tremolo.h"
 #include "unitmodel1/effects/wah.h"
+#include "unitmodel1/effects/pitch.h"
 
 namespace PROTOCOL1
 {
@@ -53,6 +56,9 @@ void registerBuiltBlockTypes() noexcept
     resonator_register();
     formant_register();
     crossover_register();
+    megatap_register();
+    multitap_register();
+    pitch_register();
     modelHooks.upgradeBlocks = upgradeBuiltBlocks;
 }
 
@@ -75,6 +81,10 @@ bool readBlockMeter (const BLOCK* block, int id, float* value) noexcept
         *value = static_cast<float> (delay_looperFlag (reinterpret_cast<const DELAY*> (block), id));
     else if (block->type == 29 && id == GATE_GAIN)
         *value = reinterpret_cast<const GATE*> (block)->currentGain;
+    else if (block->type == 17 && id == PITCH_END)
+        *value = static_cast<float> (gTonic);
+    else if (block->type == 17 && id == PITCH_DIRECTION) // bit 1 of the flags word; word 37 stays unwritten
+        *value = static_cast<float> (reinterpret_cast<const PITCH*> (block)->direction);
     else
         return false;
     return true;
@@ -116,8 +126,14 @@ const char* blockValueName (int typeCode, int parameter, int raw) noexcept
             return quadchorus_valueName (parameter, raw);
         case 33:
             return resonator_valueName (parameter, raw);
+        case 9:
+            return multitap_valueName (parameter, raw);
+        case 17:
+            return pitch_valueName (parameter, raw);
         case 19:
             return fuzz_valueName (parameter, raw);
+        case 27:
+            return megatap_valueName (parameter, raw);
         case 29:
             return gate_valueName (parameter, raw);
         case 31:
@@ -137,5 +153,6 @@ void setUpFirstGenerationModel() noexcept
     initEffects();
     clearGrid();
     refreshRoutes();
+    pdinit();
 }
 } // namespace PROTOCOL1

@@ -356,9 +356,15 @@ TEST_F (ConfigGenFirstGenerationModel, DefaultsAreTheRawValuesOfTheBuiltBlocksAf
         const int32_t* raw = entry.type == 37 ? PROTOCOL1::ctrlinfo.params : block->params;
         ASSERT_NE (raw, nullptr) << entry.record;
         const auto* type = typeWithId (entry.type);
+        const int words = entry.type == 37 ? 55 : block->numParams;
         for (const auto& p : type->parameters)
         {
-            EXPECT_EQ (p.defaultRaw, raw[p.id]) << entry.record << " " << p.name;
+            if (p.id >= words)
+                continue; // a switch without a raw word (the multi-delay's tap learning)
+            // what the editor reads: a live reading where the block gives one (the pitch direction's bit), else the word
+            float live = 0.0f;
+            const bool isLive = entry.type != 37 && PROTOCOL1::readBlockMeter (block, p.id, &live);
+            EXPECT_EQ (p.defaultRaw, isLive ? static_cast<int32_t> (live) : raw[p.id]) << entry.record << " " << p.name;
             ++compared;
         }
     }

@@ -35,6 +35,8 @@ protected:
 
     void TearDown() override
     {
+        for (auto* placed : PROTOCOL1::effects_grid) // the records outlive the test: nothing stays placed
+            PROTOCOL1::returnEffect (placed);
         PROTOCOL1::deleteEffects();
         PROTOCOL1::resetBlockRegistry();
         PROTOCOL1::modelHooks = {};

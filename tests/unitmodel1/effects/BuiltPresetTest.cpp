@@ -10,9 +10,12 @@
 #include "unitmodel1/effects/phaser.h"
 #include "unitmodel1/effects/resonator.h"
 #include "unitmodel1/effects/tremolo.h"
+#include "unitmodel1/effects/multitap.h"
+#include "unitmodel1/effects/pitch.h"
 
 #include "BuiltBlocksFixture.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -38,6 +41,34 @@ const std::map<int, int> ampMaxima = { { 0, 70 },  { 14, 2 }, { 15, 2 },  { 18, 
 const std::map<int, int> delayMaxima = { { 0, 23 }, { 20, 4 }, { 21, 1 }, { 22, 1 }, { 24, 8 }, { 25, 8 }, { 39, 1 },
                                          { 40, 1 }, { 41, 2 }, { 45, 1 }, { 48, 1 }, { 49, 2 }, { 50, 2 } };
 const std::map<int, int> reverbMaxima = { { 0, 17 }, { 16, 4 }, { 17, 1 }, { 22, 1 } };
+// Multi-delay words that a recall derives again (tempo-synced times and rates, the base time, the feedback send and
+// return, the reference tempo) hold values that the recall keeps.
+const std::map<int, int> multitapMaxima = { { 31, 4 },  { 32, 1 },  { 34, 1 },  { 67, 1 }, { 68, 1 },
+                                            { 73, 1 },  { 76, 1 },  { 79, 29 }, { 80, 29 }, { 82, 1 }, { 87, 5 } };
+std::map<int, int> multitapFixed (int type)
+{
+    std::map<int, int> fixed { { 35, type }, { 52, 127 }, { 53, 139 }, { 54, 110 }, { 55, 151 }, { 74, 3 },
+                               { 75, 0 },    { 77, 0 },    { 83, 5 },    { 85, 0 },    { 123, 120 } };
+    for (int k = 0; k < 4; ++k)
+        fixed[4 + k] = fixed[24 + k] = 0;
+    return fixed;
+}
+// Pitch words within their codecs' ranges; the tempo-synced delays and splices unsynced, the custom notes one
+// ascending scale of eight notes.
+const std::map<int, int> pitchMaxima = { { 1, 5 },  { 5, 11 },  { 6, 17 },  { 7, 1 },  { 20, 1 }, { 25, 4 },
+                                         { 26, 1 }, { 28, 3 },  { 36, 2 },  { 52, 31 }, { 53, 31 }, { 56, 1 },
+                                         { 74, 5 }, { 76, 5 },  { 80, 2 } };
+std::map<int, int> pitchFixed (int type)
+{
+    std::map<int, int> fixed { { 0, type }, { 3, 120 }, { 4, 141 }, { 10, 103 }, { 11, 151 }, { 32, 0 },
+                               { 33, 0 },   { 34, 0 },  { 35, 0 },  { 44, 8 },   { 54, 11 },  { 55, 17 }, { 57, 9 } };
+    const int notes[7] = { 2, 4, 5, 7, 9, 10, 11 };
+    for (int k = 0; k < 7; ++k)
+        fixed[45 + k] = notes[k];
+    for (int s = 0; s < 16; ++s)
+        fixed[58 + s] = 103 + 3 * s;
+    return fixed;
+}
 const std::vector<PresetBlock> presetBlocks = {
     { 106, ampMaxima, { { 0, 0 }, { 11, 216 }, { 17, 124 }, { 18, 0 }, { 32, 89 }, { 28, 10 }, { 31, 0 } } },
     { 107, ampMaxima, { { 0, 2 }, { 11, 200 }, { 17, 140 }, { 18, 5 }, { 32, 0 }, { 28, 11 }, { 31, 0 } } },
@@ -89,6 +120,15 @@ const std::vector<PresetBlock> modulationBlocks = {
     { 126, { { 0, 9 }, { 1, 9 }, { 2, 9 }, { 8, 2 }, { 9, 1 }, { 11, 1 } }, { { 10, 77 } } },
     { 148, { { 1, 1 }, { 13, 1 }, { 14, 1 } }, { { 1, 1 } } },
     { 149, { { 1, 1 }, { 13, 1 }, { 14, 1 } }, {} },
+};
+
+// The time-based blocks fill an image of their own: with the blocks above they would not fit its 1024 words.
+const std::vector<PresetBlock> timeBlocks = {
+    { 147, { { 5, 5 }, { 7, 5 }, { 9, 5 }, { 15, 4 }, { 16, 1 }, { 17, 1 } }, { { 4, 23 }, { 17, 1 } } },
+    { 114, multitapMaxima, multitapFixed (3) },
+    { 115, multitapMaxima, multitapFixed (7) },
+    { 130, pitchMaxima, pitchFixed (7) },
+    { 153, pitchMaxima, pitchFixed (25) },
 };
 
 std::vector<int> rawWordsOf (const PresetBlock& b)
@@ -199,6 +239,32 @@ TEST_F (BuiltPreset, EveryBlockRoundTripsByteForByte)
                           << "): " << int (dump[i]) << " instead of " << int (message[i]);
             break;
         }
+}
+
+TEST_F (BuiltPreset, TimeBlocksRoundTripByteForByte)
+{
+    size_t words = 0;
+    for (const auto& b : timeBlocks)
+        words += 2 + static_cast<size_t> (pool[poolIndexOfId (b.id)].rawWords);
+    ASSERT_LT (words + 3 * 60, static_cast<size_t> (patchImageWords - patchImageEntriesFirstWord)) << "fits the image";
+
+    const auto message = presetMessage (presetImage (currentFormatCode(), timeBlocks), 11);
+    ASSERT_EQ (midiRcvPatch (1, 11, message.data(), message.size()), PatchReceive::ok);
+    for (const auto& b : timeBlocks)
+    {
+        const auto* block = findEffect (b.id);
+        const auto expected = rawWordsOf (b);
+        EXPECT_EQ (std::vector<int> (block->params, block->params + block->numParams), expected) << b.id;
+    }
+    EXPECT_EQ (multitap2.type, 7);
+    EXPECT_EQ (pitch2.type, 25) << "a pitch type without a name keeps its raw value";
+
+    savePatch (11);
+    const auto dump = midiDumpPatch (1, 11);
+    ASSERT_EQ (dump.size(), message.size());
+    const auto diff = std::mismatch (dump.begin(), dump.end(), message.begin());
+    EXPECT_TRUE (diff.first == dump.end()) << "first difference at image word " << (diff.first - dump.begin() - 9) / 2
+                                           << ": " << int (*diff.first) << " instead of " << int (*diff.second);
 }
 
 TEST_F (BuiltPreset, OlderLayoutsGetTheAmpAndDriveUpgrades)
