@@ -8,13 +8,19 @@
 #include "unitmodel1/effects/cabinet.h"
 #include "unitmodel1/effects/compressor.h"
 #include "unitmodel1/effects/distortion.h"
+#include "unitmodel1/effects/enhancer.h"
+#include "unitmodel1/effects/feedback.h"
 #include "unitmodel1/effects/fuzz.h"
 #include "unitmodel1/effects/gate.h"
 #include "unitmodel1/effects/graphicEQ.h"
+#include "unitmodel1/effects/mixer.h"
 #include "unitmodel1/effects/multicomp.h"
 #include "unitmodel1/effects/noisegate.h"
 #include "unitmodel1/effects/output.h"
 #include "unitmodel1/effects/paraEQ.h"
+#include "unitmodel1/effects/synth.h"
+#include "unitmodel1/effects/vocoder.h"
+#include "unitmodel1/effects/volume.h"
 
 namespace PROTOCOL1
 {
@@ -30,6 +36,12 @@ void registerBuiltBlockTypes() noexcept
     gate_register();
     graphicEQ_register();
     paraEQ_register();
+    mix_register();
+    feedback_register();
+    volume_register();
+    enhancer_register();
+    synth_register();
+    vocoder_register();
     modelHooks.upgradeBlocks = upgradeBuiltBlocks;
 }
 
@@ -74,6 +86,18 @@ const char* blockValueName (int typeCode, int parameter, int raw) noexcept
             return gate_valueName (parameter, raw);
         case 31:
             return multicomp_valueName (parameter, raw);
+        case 22:
+            return mix_valueName (parameter, raw);
+        case 24:
+            return fbreturn_valueName (parameter, raw);
+        case 34:
+            return volume_valueName (parameter, raw);
+        case 20:
+            return enhancer_valueName (parameter, raw);
+        case 25:
+            return synth_valueName (parameter, raw);
+        case 26:
+            return vocoder_valueName (parameter, raw);
         default:
             return nullptr;
     }

@@ -33,6 +33,8 @@ protected:
 
     void TearDown() override
     {
+        for (auto* placed : PROTOCOL1::effects_grid) // the records are static: the next test starts with none placed
+            PROTOCOL1::returnEffect (placed);
         PROTOCOL1::deleteEffects();
         PROTOCOL1::resetBlockRegistry();
         PROTOCOL1::modelHooks = {};
