@@ -6,10 +6,12 @@
 #include "unitmodel1/core/SystemSettings.h"
 #include "unitmodel1/core/Tempo.h"
 #include "unitmodel1/effects/cabinet.h"
+#include "unitmodel1/effects/chorus.h"
 #include "unitmodel1/effects/compressor.h"
 #include "unitmodel1/effects/distortion.h"
 #include "unitmodel1/effects/enhancer.h"
 #include "unitmodel1/effects/feedback.h"
+#include "unitmodel1/effects/flanger.h"
 #include "unitmodel1/effects/fuzz.h"
 #include "unitmodel1/effects/gate.h"
 #include "unitmodel1/effects/graphicEQ.h"
@@ -18,6 +20,7 @@
 #include "unitmodel1/effects/noisegate.h"
 #include "unitmodel1/effects/output.h"
 #include "unitmodel1/effects/paraEQ.h"
+#include "unitmodel1/effects/ringmod.h"
 #include "unitmodel1/effects/synth.h"
 #include "unitmodel1/effects/vocoder.h"
 #include "unitmodel1/effects/volume.h"
@@ -42,6 +45,9 @@ void registerBuiltBlockTypes() noexcept
     enhancer_register();
     synth_register();
     vocoder_register();
+    ringmod_register();
+    chorus_register();
+    flanger_register();
     modelHooks.upgradeBlocks = upgradeBuiltBlocks;
 }
 
@@ -98,6 +104,12 @@ const char* blockValueName (int typeCode, int parameter, int raw) noexcept
             return synth_valueName (parameter, raw);
         case 26:
             return vocoder_valueName (parameter, raw);
+        case 30:
+            return ringmod_valueName (parameter, raw);
+        case 10:
+            return chorus_valueName (parameter, raw);
+        case 11:
+            return flanger_valueName (parameter, raw);
         default:
             return nullptr;
     }
