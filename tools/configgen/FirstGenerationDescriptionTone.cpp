@@ -325,13 +325,10 @@ EffectDescription enhancer()
     t.bypassParam = 3;
 
     // The names are the unit's and presets depend on them; what the model keeps in parameters 1, 2, 4 and 5 differs
-    // from them (invert, balance, left and right pan), so the controls carry labels of what they set, and both pans
-    // join the balance in the mixer.
-    const auto labelled = [] (ParamDescription p, const char* label, ParamRole role = ParamRole::normal)
+    // from them (invert, balance, left and right pan), so their controls carry labels of what they set.
+    const auto labelled = [] (ParamDescription p, const char* label)
     {
         p.label = label;
-        if (role != ParamRole::normal)
-            p.role = role;
         return p;
     };
     // clang-format off
@@ -340,8 +337,8 @@ EffectDescription enhancer()
         labelled (named (1, "ENHANCER_DEPTH", { "NONE", "LEFT", "RIGHT", "BOTH" }, 0), "INVERT"),
         labelled (balance (2, "ENHANCER_LOWCUT"), "BAL"),
         bypassWord (3, "ENHANCER_BYPASS"),
-        labelled (linear (4, "ENHANCER_HICUT", -1.0, 1.0, -1.0, { 100.0, 0, "" }), "PAN LEFT", ParamRole::balance),
-        labelled (linear (5, "ENHANCER_LEVEL", -1.0, 1.0, 1.0, { 100.0, 0, "" }), "PAN RIGHT", ParamRole::balance),
+        labelled (linear (4, "ENHANCER_HICUT", -1.0, 1.0, -1.0, { 100.0, 0, "" }), "PAN LEFT"),
+        labelled (linear (5, "ENHANCER_LEVEL", -1.0, 1.0, 1.0, { 100.0, 0, "" }), "PAN RIGHT"),
     });
     // clang-format on
     return t;
