@@ -7,8 +7,8 @@
 #include "unitmodel1/effects/BlockPages.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <cstddef>
+#include <initializer_list>
 
 namespace PROTOCOL1
 {
@@ -130,8 +130,9 @@ void lfoTempo (LFO* lfo, float min, float max) noexcept
 int modulationPages (BLOCK* block, int message, int* page, const MODULATIONPAGES& pages,
                      int (*basic) (BLOCK*, int)) noexcept
 {
-    const PAGEFRAME frame { 3,           tabLabels,          nullptr, pages.defaults, pages.parameterCount,
-                            pages.modifierMap, pages.modifierCount };
+    const PAGEFRAME frame {
+        3, tabLabels, nullptr, pages.defaults, pages.parameterCount, pages.modifierMap, pages.modifierCount
+    };
     if (! blockPageFrame (block, message, page, frame))
         return 1;
     switch (*page)
@@ -282,10 +283,12 @@ namespace
 {
 const int32_t knobmap[5] = { CHORUS_VOICES, CHORUS_RATE, CHORUS_DEPTH, CHORUS_MIX, CHORUS_TEMPO };
 const int32_t modifierMap[5] = { -1, CHORUS_RATECTRL, CHORUS_DEPTHCTRL, CHORUS_MIXCTRL, -1 };
-const char* const knobLabel[5][2] = { { "VOICES", "" }, { "RATE", "" }, { "DEPTH", "" }, { "MIX", "" }, { "TEMPO", "" } };
-const char* const paramStr[13] = { "DELAY TIME", "BASS",       "TREBLE",     "BASS FREQ",     "TREBLE FREQ",
-                                   "HICUT FREQ", "LFO PHASE",  "LFO TYPE",   "AUTO DEPTH",    "PHASE REVERSE",
-                                   "WIDTH",      "LF02 RATE",  "LFO2 DEPTH" };
+const char* const knobLabel[5][2] = {
+    { "VOICES", "" }, { "RATE", "" }, { "DEPTH", "" }, { "MIX", "" }, { "TEMPO", "" }
+};
+const char* const paramStr[13] = { "DELAY TIME", "BASS",      "TREBLE",    "BASS FREQ",  "TREBLE FREQ",
+                                   "HICUT FREQ", "LFO PHASE", "LFO TYPE",  "AUTO DEPTH", "PHASE REVERSE",
+                                   "WIDTH",      "LF02 RATE", "LFO2 DEPTH" };
 const int32_t paramMap[13] = { 8, 4, 5, 6, 7, 22, 9, 10, 11, 18, 19, 20, 21 };
 LISTBOXINFO listboxinfo = { 13, 0, 0, 4, 80, 0, paramStr, valueStr, valueStrWidth, paramMap };
 int32_t basicPosition = 0;
@@ -311,7 +314,8 @@ float knobValue (const BLOCK* block, int ctrl) noexcept
 
 int chorus_gui_basic (CHORUS* c, int message) noexcept
 {
-    return knobPage (&c->header, message, &basicPosition, { 5, knobmap, knobLabel, modifierMap, nullptr, 9, knobValue, true });
+    return knobPage (&c->header, message, &basicPosition,
+                     { 5, knobmap, knobLabel, modifierMap, nullptr, 9, knobValue, true });
 }
 
 int chorus_gui (void* block, int message) noexcept

@@ -20,21 +20,21 @@ namespace PROTOCOL1
 struct CHORUS
 {
     BLOCK header;
-    BIQUAD bass;             // low shelf (type 4), Q 0.707: gain BASS, corner BASSFREQ
-    BIQUAD treble;           // high shelf (type 5), Q 0.707: gain TREBLE, corner TREBFREQ
-    BIQUAD hicut;            // low-pass (type 1), Q 0.707: corner HICUT
-    LFO lfo1;                // shape LFOTYPE, rate RATE (Hz), tempo division TEMPO, flags bit 0: follow LFO 1
-    LFO lfo2;                // rate LFO2RATE, amplitude LFO2DEPTH
-    int32_t voices;          // 1 .. 4
-    int32_t autoDepth;       // 0 .. 2, autoStr
-    int32_t phaseReverse;    // 0 off, 1 on
-    float delayTime;         // s, 0.001 .. 0.05
-    float lfoPhase;          // radians, 0 .. pi
-    float depth;             // 0 .. 1
-    float voiceGain;         // sqrt (1 / voices)
-    float width;             // 0 .. 1
-    float rotation[4][4];    // per voice: cos a, sin a, cos (a + phase), sin (a + phase)
-    FILTERSTATE states[4];   // bass left, treble left, bass right, treble right
+    BIQUAD bass;           // low shelf (type 4), Q 0.707: gain BASS, corner BASSFREQ
+    BIQUAD treble;         // high shelf (type 5), Q 0.707: gain TREBLE, corner TREBFREQ
+    BIQUAD hicut;          // low-pass (type 1), Q 0.707: corner HICUT
+    LFO lfo1;              // shape LFOTYPE, rate RATE (Hz), tempo division TEMPO, flags bit 0: follow LFO 1
+    LFO lfo2;              // rate LFO2RATE, amplitude LFO2DEPTH
+    int32_t voices;        // 1 .. 4
+    int32_t autoDepth;     // 0 .. 2, autoStr
+    int32_t phaseReverse;  // 0 off, 1 on
+    float delayTime;       // s, 0.001 .. 0.05
+    float lfoPhase;        // radians, 0 .. pi
+    float depth;           // 0 .. 1
+    float voiceGain;       // sqrt (1 / voices)
+    float width;           // 0 .. 1
+    float rotation[4][4];  // per voice: cos a, sin a, cos (a + phase), sin (a + phase)
+    FILTERSTATE states[4]; // bass left, treble left, bass right, treble right
 };
 
 enum CHORUSPARAM : int

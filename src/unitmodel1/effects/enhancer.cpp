@@ -98,7 +98,9 @@ void enhancer_destroy (ENHANCER* e) noexcept
 namespace
 {
 const int32_t knobmap[5] = { ENHANCER_WIDTH, ENHANCER_INVERT, ENHANCER_PANL, ENHANCER_PANR, ENHANCER_BAL };
-const char* const knobLabel[5][2] = { { "WIDTH", "" }, { "INVERT", "" }, { "PAN", "LEFT" }, { "PAN", "RIGHT" }, { "BAL", "" } };
+const char* const knobLabel[5][2] = {
+    { "WIDTH", "" }, { "INVERT", "" }, { "PAN", "LEFT" }, { "PAN", "RIGHT" }, { "BAL", "" }
+};
 
 float knobValue (const BLOCK* block, int ctrl) noexcept
 {

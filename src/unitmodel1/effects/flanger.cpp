@@ -8,8 +8,8 @@
 #include "unitmodel1/effects/chorus.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <cstddef>
+#include <initializer_list>
 
 namespace PROTOCOL1
 {
@@ -209,11 +209,13 @@ namespace
 {
 const int32_t knobmap[6] = { FLANGER_DELAYTIME, FLANGER_RATE,   FLANGER_DEPTH,
                              FLANGER_FEEDBACK,  FLANGER_MANUAL, FLANGER_TEMPO };
-const int32_t modifierMap[6] = { -1, FLANGER_RATECTRL, FLANGER_DEPTHCTRL, FLANGER_FEEDBACKCTRL, FLANGER_MANUALCTRL, -1 };
+const int32_t modifierMap[6] = {
+    -1, FLANGER_RATECTRL, FLANGER_DEPTHCTRL, FLANGER_FEEDBACKCTRL, FLANGER_MANUALCTRL, -1
+};
 const char* const knobLabel[6][2] = { { "TIME", "" }, { "RATE", "" }, { "DEPTH", "" },
                                       { "FDBK", "" }, { "MAN", "" },  { "TEMPO", "" } };
-const char* const paramStr[11] = { "DRY DELAY",  "PHASE REVERSE", "BASS",      "TREBLE",   "BASS FREQ", "TREBLE FREQ",
-                                   "HICUT FREQ", "LFO PHASE",     "LFO TYPE",  "LFO HICUT", "AUTO DEPTH" };
+const char* const paramStr[11] = { "DRY DELAY",  "PHASE REVERSE", "BASS",     "TREBLE",    "BASS FREQ", "TREBLE FREQ",
+                                   "HICUT FREQ", "LFO PHASE",     "LFO TYPE", "LFO HICUT", "AUTO DEPTH" };
 const int32_t paramMap[11] = { 21, 20, 4, 5, 6, 7, 22, 10, 11, 12, 13 };
 LISTBOXINFO listboxinfo = { 11, 0, 0, 4, 80, 0, paramStr, valueStr, valueStrWidth, paramMap };
 int32_t basicPosition = 0;
@@ -241,7 +243,8 @@ float knobValue (const BLOCK* block, int ctrl) noexcept
 
 int flanger_gui_basic (FLANGER* f, int message) noexcept
 {
-    return knobPage (&f->header, message, &basicPosition, { 6, knobmap, knobLabel, modifierMap, nullptr, 9, knobValue, true });
+    return knobPage (&f->header, message, &basicPosition,
+                     { 6, knobmap, knobLabel, modifierMap, nullptr, 9, knobValue, true });
 }
 
 int flanger_gui (void* block, int message) noexcept

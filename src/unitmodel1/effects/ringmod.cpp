@@ -160,7 +160,8 @@ int ringmod_gui_pg1 (RINGMOD* r, int message) noexcept
 {
     modconn[2] = -2; // the track and low-cut knobs take no modifier
     modconn[3] = -2;
-    return knobPage (&r->header, message, &basicPosition, { 4, knobmap, knobLabel, knobMembers, nullptr, 9, knobValue, true });
+    return knobPage (&r->header, message, &basicPosition,
+                     { 4, knobmap, knobLabel, knobMembers, nullptr, 9, knobValue, true });
 }
 
 int ringmod_gui (void* block, int message) noexcept

@@ -125,8 +125,8 @@ void shapeGraph (SYNTH* s, int k) noexcept
 
 void pitchRatio (SYNTH* s, int k) noexcept
 {
-    s->ratio[k] = powf (2.0f, static_cast<float> (s->shift[k] * 0.08333333333333333
-                                                  + s->detune[k] * 0.0008333333333333334));
+    s->ratio[k] =
+        powf (2.0f, static_cast<float> (s->shift[k] * 0.08333333333333333 + s->detune[k] * 0.0008333333333333334));
 }
 
 void hicutFilter (SYNTH* s, int k) noexcept
@@ -344,13 +344,14 @@ namespace
 {
 const char* const tabNames[5] = { "V1 PG1", "V1 PG2", "V2 PG1", "V2 PG2", "MIX" };
 TABBARINFO tabs = { 5, 0, 0, 4, 68, tabNames };
-const char* const labels1[6][2] = { { "TYPE", "" }, { "TRACK", "" }, { "FREQ", "" },
+const char* const labels1[6][2] = { { "TYPE", "" },  { "TRACK", "" }, { "FREQ", "" },
                                     { "SHIFT", "" }, { "TUNE", "" },  { "DUTY", "" } };
 const char* const labels2[5][2] = { { "LEVEL", "" }, { "PAN", "" }, { "FILTER", "" }, { "Q", "" }, { "ATTACK", "" } };
 const int32_t knobmap1[2][6] = { { SYNTH_TYPE1, SYNTH_TRACK1, SYNTH_FREQ1, SYNTH_SHIFT1, SYNTH_DETUNE1, SYNTH_DUTY1 },
                                  { SYNTH_TYPE2, SYNTH_TRACK2, SYNTH_FREQ2, SYNTH_SHIFT2, SYNTH_DETUNE2, SYNTH_DUTY2 } };
 const int32_t modifierMap1[2][6] = { { -1, -1, SYNTH_FREQ1CTRL, SYNTH_SHIFT1CTRL, SYNTH_DETUNE1CTRL, SYNTH_DUTY1CTRL },
-                                     { -1, -1, SYNTH_FREQ2CTRL, SYNTH_SHIFT2CTRL, SYNTH_DETUNE2CTRL, SYNTH_DUTY2CTRL } };
+                                     { -1, -1, SYNTH_FREQ2CTRL, SYNTH_SHIFT2CTRL, SYNTH_DETUNE2CTRL,
+                                       SYNTH_DUTY2CTRL } };
 const int32_t knobmap2[2][5] = { { SYNTH_LEVEL1, SYNTH_PAN1, SYNTH_HICUT1, SYNTH_Q1, SYNTH_ATTACK1 },
                                  { SYNTH_LEVEL2, SYNTH_PAN2, SYNTH_HICUT2, SYNTH_Q2, SYNTH_ATTACK2 } };
 const int32_t modifierMap2[2][5] = { { SYNTH_LEVEL1CTRL, SYNTH_PAN1CTRL, SYNTH_HICUT1CTRL, -1, -1 },
@@ -398,15 +399,17 @@ float outputKnob (const BLOCK* block, int ctrl) noexcept
 
 int shapePage (SYNTH* s, int message, int osc) noexcept
 {
-    const KNOBPAGE page { 6, knobmap1[osc], labels1, modifierMap1[osc], nullptr, 9,
-                          osc == 0 ? shapeKnob<0> : shapeKnob<1>, true };
+    const KNOBPAGE page {
+        6, knobmap1[osc], labels1, modifierMap1[osc], nullptr, 9, osc == 0 ? shapeKnob<0> : shapeKnob<1>, true
+    };
     return knobPage (&s->header, message, &position1, page);
 }
 
 int outputPage (SYNTH* s, int message, int osc) noexcept
 {
-    const KNOBPAGE page { 5, knobmap2[osc], labels2, modifierMap2[osc], nullptr, 9,
-                          osc == 0 ? outputKnob<0> : outputKnob<1>, true };
+    const KNOBPAGE page {
+        5, knobmap2[osc], labels2, modifierMap2[osc], nullptr, 9, osc == 0 ? outputKnob<0> : outputKnob<1>, true
+    };
     return knobPage (&s->header, message, &position2, page);
 }
 } // namespace

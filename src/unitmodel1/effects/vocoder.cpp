@@ -8,8 +8,8 @@
 #include "unitmodel1/effects/BlockPages.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <cstddef>
+#include <initializer_list>
 
 namespace PROTOCOL1
 {
@@ -19,7 +19,7 @@ int32_t vocoderPage = 0;
 namespace
 {
 constexpr int vocoderType = 26;
-constexpr float qLow = 1.3065f;  // the two sections of a fourth-order Butterworth response
+constexpr float qLow = 1.3065f; // the two sections of a fourth-order Butterworth response
 constexpr float qHigh = 0.54118f;
 constexpr float shiftedLimit = 22000.0f;
 constexpr double maxBandQ = 200.0; // bands closer than this leave a start at (or above) the stop frequency designable
@@ -118,7 +118,8 @@ void bandLayout (VOCODER* v) noexcept
             const float lower = static_cast<float> (f1);
             const float upper = static_cast<float> (c * c / f1);
             designPair (v, i, channel,
-                        [q, lower, upper] (FILTERCOEFFS* co, int sec) { bandpassEQ (co, q, sec == 0 ? lower : upper); });
+                        [q, lower, upper] (FILTERCOEFFS* co, int sec)
+                        { bandpassEQ (co, q, sec == 0 ? lower : upper); });
             v->first[i].freq = lower;
             v->second[i].freq = upper;
         }
@@ -349,9 +350,9 @@ int vocoder_gui_pg4 (VOCODER* v, int message, int half) noexcept
         panPosition -= 4;
     else if (message == pageDown)
         panPosition += 4;
-    return knobPage (&v->header, message, &panPosition,
-                     { 8, panMap[half], panLabel + 8 * half, nullptr, panCentres, 7, half == 0 ? panKnob<0> : panKnob<1>,
-                       false });
+    return knobPage (
+        &v->header, message, &panPosition,
+        { 8, panMap[half], panLabel + 8 * half, nullptr, panCentres, 7, half == 0 ? panKnob<0> : panKnob<1>, false });
 }
 
 int vocoder_gui (void* block, int message) noexcept

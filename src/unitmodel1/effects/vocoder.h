@@ -18,24 +18,24 @@ inline constexpr int vocoderBands = 16;
 struct VOCODER
 {
     BLOCK header;
-    BIQUAD first[vocoderBands];  // band b's first section; right set at the band frequency, left set shifted
-    BIQUAD second[vocoderBands]; // band b's second section, likewise
-    int32_t inputSource;         // 0 left, 1 right
-    int32_t bandCountIndex;      // 0 .. 3: 4, 8, 12 or 16 bands
-    int32_t freeze;              // 0 off, 1 on
-    float bandLevels[vocoderBands]; // 0.1 .. 10
-    float bandPans[vocoderBands];   // -1 .. +1
-    float start;                    // Hz, 20 .. 2000
-    float stop;                     // Hz, 2000 .. 20000
-    float shift;                    // 0.5 .. 2, applied to the left sets' band frequencies
-    float masterLevel;              // 0 .. 1
-    float masterPan;                // -1 .. +1
-    float resonance;                // 0.2 .. 5
-    float attack;                   // s, 0.005 .. 1
-    float attackCoef;               // one-pole coefficient at gFS
-    float release;                  // s, 0.005 .. 1
-    float releaseCoef;              // one-pole coefficient at gFS
-    float hpMix;                    // 0 .. 1
+    BIQUAD first[vocoderBands];        // band b's first section; right set at the band frequency, left set shifted
+    BIQUAD second[vocoderBands];       // band b's second section, likewise
+    int32_t inputSource;               // 0 left, 1 right
+    int32_t bandCountIndex;            // 0 .. 3: 4, 8, 12 or 16 bands
+    int32_t freeze;                    // 0 off, 1 on
+    float bandLevels[vocoderBands];    // 0.1 .. 10
+    float bandPans[vocoderBands];      // -1 .. +1
+    float start;                       // Hz, 20 .. 2000
+    float stop;                        // Hz, 2000 .. 20000
+    float shift;                       // 0.5 .. 2, applied to the left sets' band frequencies
+    float masterLevel;                 // 0 .. 1
+    float masterPan;                   // -1 .. +1
+    float resonance;                   // 0.2 .. 5
+    float attack;                      // s, 0.005 .. 1
+    float attackCoef;                  // one-pole coefficient at gFS
+    float release;                     // s, 0.005 .. 1
+    float releaseCoef;                 // one-pole coefficient at gFS
+    float hpMix;                       // 0 .. 1
     float bandStates[2][vocoderBands]; // running values of a processing; cleared when the input source is set
     // Biquad states: first sections' left taps, second sections' left taps, first right, second right.
     FILTERSTATE states[4][vocoderBands];

@@ -150,7 +150,9 @@ namespace
 const int32_t knobmap[5] = { VOLUME_LEVEL, VOLUME_BAL, VOLUME_TAPER, VOLUME_PANL, VOLUME_PANR };
 const int32_t modifierMap[5] = { VOLUME_LEVELCTRL, VOLUME_BALCTRL, -1, -1, -1 };
 const int32_t reapplyMap[6] = { VOLUME_LEVELCTRL, VOLUME_BALCTRL, -1, -1, -1, paramBypass };
-const char* const knobLabel[5][2] = { { "VOL", "" }, { "BAL", "" }, { "VOL", "TAPER" }, { "PAN", "L" }, { "PAN", "R" } };
+const char* const knobLabel[5][2] = {
+    { "VOL", "" }, { "BAL", "" }, { "VOL", "TAPER" }, { "PAN", "L" }, { "PAN", "R" }
+};
 
 float knobValue (const BLOCK* block, int ctrl) noexcept
 {

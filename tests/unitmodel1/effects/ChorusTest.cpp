@@ -1,6 +1,6 @@
+#include "unitmodel1/effects/chorus.h"
 #include "unitmodel1/core/BlockUpdate.h"
 #include "unitmodel1/core/Controllers.h"
-#include "unitmodel1/effects/chorus.h"
 
 #include "BuiltBlocksFixture.h"
 #include "BuiltPresetImage.h"
@@ -151,10 +151,9 @@ TEST_F (Chorus, AdvancedListStepsTheRowsParameter)
 
 TEST_F (Chorus, PresetRoundTripsByteForByte)
 {
-    const std::map<int, int> maxima = { { 0, 4 },  { 2, 0 },  { 10, 8 }, { 11, 2 },
-                                        { 15, 2 }, { 16, 1 }, { 18, 1 } };
-    builtpreset::expectRoundTrip ({ { 116, maxima, { { 0, 3 }, { 10, 0 }, { 17, 1 } } },
-                                    { 117, maxima, { { 0, 1 }, { 10, 5 }, { 1, 0 } } } });
+    const std::map<int, int> maxima = { { 0, 4 }, { 2, 0 }, { 10, 8 }, { 11, 2 }, { 15, 2 }, { 16, 1 }, { 18, 1 } };
+    builtpreset::expectRoundTrip (
+        { { 116, maxima, { { 0, 3 }, { 10, 0 }, { 17, 1 } } }, { 117, maxima, { { 0, 1 }, { 10, 5 }, { 1, 0 } } } });
     EXPECT_EQ (chorus1.header.bypassed, 1);
     EXPECT_EQ (chorus1.voices, 3);
     EXPECT_EQ (chorus2.lfo1.flags & 1, 1);

@@ -1,6 +1,6 @@
+#include "unitmodel1/effects/enhancer.h"
 #include "core/EngineConstants.h"
 #include "unitmodel1/core/BlockUpdate.h"
-#include "unitmodel1/effects/enhancer.h"
 
 #include "BuiltBlocksFixture.h"
 #include "BuiltPresetImage.h"
@@ -44,9 +44,10 @@ TEST_F (Enhancer, WordsKeepTheirStoredNamesButAreLabelledByWhatTheyHold)
     EXPECT_EQ (ENHANCER_LOWCUT, ENHANCER_BAL);
     EXPECT_EQ (ENHANCER_HICUT, ENHANCER_PANL);
     EXPECT_EQ (ENHANCER_LEVEL, ENHANCER_PANR);
-    const std::tuple<int, const char*> cases[] = {
-        { ENHANCER_DEPTH, "INVERT" }, { ENHANCER_LOWCUT, "BAL" }, { ENHANCER_HICUT, "PAN LEFT" }, { ENHANCER_LEVEL, "PAN RIGHT" }
-    };
+    const std::tuple<int, const char*> cases[] = { { ENHANCER_DEPTH, "INVERT" },
+                                                   { ENHANCER_LOWCUT, "BAL" },
+                                                   { ENHANCER_HICUT, "PAN LEFT" },
+                                                   { ENHANCER_LEVEL, "PAN RIGHT" } };
     for (const auto& [parameter, label] : cases)
         EXPECT_STREQ (enhancer_parameterLabel (parameter), label);
     EXPECT_EQ (enhancer_parameterLabel (6), nullptr);

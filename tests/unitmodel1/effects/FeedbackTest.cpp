@@ -1,5 +1,5 @@
-#include "unitmodel1/core/BlockUpdate.h"
 #include "unitmodel1/effects/feedback.h"
+#include "unitmodel1/core/BlockUpdate.h"
 
 #include "BuiltBlocksFixture.h"
 #include "BuiltPresetImage.h"

@@ -1,6 +1,6 @@
+#include "unitmodel1/effects/flanger.h"
 #include "unitmodel1/core/BlockUpdate.h"
 #include "unitmodel1/core/Controllers.h"
-#include "unitmodel1/effects/flanger.h"
 
 #include "BuiltBlocksFixture.h"
 #include "BuiltPresetImage.h"

@@ -1,5 +1,5 @@
-#include "unitmodel1/core/BlockUpdate.h"
 #include "unitmodel1/effects/mixer.h"
+#include "unitmodel1/core/BlockUpdate.h"
 
 #include "BuiltBlocksFixture.h"
 #include "BuiltPresetImage.h"
@@ -30,7 +30,9 @@ TEST_F (Mixer, ValueToRawToTextAtTheDefiningPoints)
 
 TEST_F (Mixer, MasterMemberSetsLevelAndGainButNoRawWord)
 {
-    const std::tuple<float, float, float> cases[] = { { 0.5f, -40.0f, 0.01f }, { 1.0f, 0.0f, 1.0f }, { 0.0f, -80.0f, 1e-4f } };
+    const std::tuple<float, float, float> cases[] = { { 0.5f, -40.0f, 0.01f },
+                                                      { 1.0f, 0.0f, 1.0f },
+                                                      { 0.0f, -80.0f, 1e-4f } };
     for (const auto& [control, level, gain] : cases)
     {
         mix_set (&mixer2, MIXER_MASTERCTRL, actionSetControl, control);

@@ -1,6 +1,6 @@
+#include "unitmodel1/effects/ringmod.h"
 #include "unitmodel1/core/BlockUpdate.h"
 #include "unitmodel1/core/FilterDesign.h"
-#include "unitmodel1/effects/ringmod.h"
 
 #include "BuiltBlocksFixture.h"
 #include "BuiltPresetImage.h"

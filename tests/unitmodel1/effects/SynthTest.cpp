@@ -1,7 +1,7 @@
+#include "unitmodel1/effects/synth.h"
 #include "core/EngineConstants.h"
 #include "unitmodel1/core/BlockUpdate.h"
 #include "unitmodel1/core/FilterDesign.h"
-#include "unitmodel1/effects/synth.h"
 
 #include "BuiltBlocksFixture.h"
 #include "BuiltPresetImage.h"
@@ -34,7 +34,10 @@ TEST_F (Synth, ValueToRawToTextAtTheDefiningPoints)
 TEST_F (Synth, ShiftAndDetuneGiveThePitchRatio)
 {
     const std::tuple<int, float, float> cases[] = {
-        { 127, 0, 1.0f }, { 139, 0, 2.0f }, { 103, 0, 0.25f }, { 127, 50, std::pow (2.0f, 50.0f / 1200.0f) },
+        { 127, 0, 1.0f },
+        { 139, 0, 2.0f },
+        { 103, 0, 0.25f },
+        { 127, 50, std::pow (2.0f, 50.0f / 1200.0f) },
     };
     for (const auto& [shiftRaw, cents, ratio] : cases)
     {

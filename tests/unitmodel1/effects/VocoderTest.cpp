@@ -1,7 +1,7 @@
+#include "unitmodel1/effects/vocoder.h"
 #include "core/EngineConstants.h"
 #include "unitmodel1/core/BlockUpdate.h"
 #include "unitmodel1/core/FilterDesign.h"
-#include "unitmodel1/effects/vocoder.h"
 
 #include "BuiltBlocksFixture.h"
 #include "BuiltPresetImage.h"
