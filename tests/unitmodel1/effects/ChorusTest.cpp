@@ -152,6 +152,7 @@ TEST_F (Chorus, AdvancedListStepsTheRowsParameter)
 TEST_F (Chorus, PresetRoundTripsByteForByte)
 {
     const std::map<int, int> maxima = { { 0, 4 }, { 2, 0 }, { 10, 8 }, { 11, 2 }, { 15, 2 }, { 16, 1 }, { 18, 1 } };
+    chorus_set (&chorus1, CHORUS_TEMPO, actionSetReal, 6); // the preset before had its rate on the tempo
     builtpreset::expectRoundTrip (
         { { 116, maxima, { { 0, 3 }, { 10, 0 }, { 17, 1 } } }, { 117, maxima, { { 0, 1 }, { 10, 5 }, { 1, 0 } } } });
     EXPECT_EQ (chorus1.header.bypassed, 1);

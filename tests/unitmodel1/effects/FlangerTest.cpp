@@ -121,6 +121,7 @@ TEST_F (Flanger, BasicPageOpensTheFourMembers)
 TEST_F (Flanger, PresetRoundTripsByteForByte)
 {
     const std::map<int, int> maxima = { { 1, 0 }, { 11, 8 }, { 13, 2 }, { 17, 2 }, { 18, 1 }, { 20, 3 } };
+    flanger_set (&flanger1, FLANGER_TEMPO, actionSetReal, 9); // the preset before had its rate on the tempo
     builtpreset::expectRoundTrip ({ { 118, maxima, { { 19, 3 } } }, { 119, maxima, { { 0, 0 } } } });
     EXPECT_EQ (flanger1.header.bypassed, 1);
     EXPECT_EQ (flanger2.lfo1.flags & 1, 1);
