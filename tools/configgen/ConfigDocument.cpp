@@ -148,7 +148,7 @@ std::vector<Control> controlsOf (const ParamDescription& p, Generation generatio
     const auto type = controlTypeOf (p, generation);
     if (type.isEmpty())
         return controls;
-    auto c = makeControl (type, labelOf (p.name), p.name);
+    auto c = makeControl (type, *p.label != 0 ? juce::String (p.label) : labelOf (p.name), p.name);
     if (p.control == ControlKind::knob16Bit)
     {
         c.xml->setAttribute ("controlType", "KNOB16BIT");

@@ -324,16 +324,21 @@ EffectDescription enhancer()
     t.typeID = 20;
     t.bypassParam = 3;
 
-    // The names are the unit's; what the model does with parameters 1, 2, 4 and 5 differs from them (invert,
-    // balance, left and right pan).
+    // The names are the unit's and presets depend on them; what the model keeps in parameters 1, 2, 4 and 5 differs
+    // from them (invert, balance, left and right pan), so their controls carry labels of what they set.
+    const auto labelled = [] (ParamDescription p, const char* label)
+    {
+        p.label = label;
+        return p;
+    };
     // clang-format off
     add (t.parameters, {
         linear (0, "ENHANCER_WIDTH", 0.0, 1.0, 0.2, percent),
-        named (1, "ENHANCER_DEPTH", { "NONE", "LEFT", "RIGHT", "BOTH" }, 0),
-        balance (2, "ENHANCER_LOWCUT"),
+        labelled (named (1, "ENHANCER_DEPTH", { "NONE", "LEFT", "RIGHT", "BOTH" }, 0), "INVERT"),
+        labelled (balance (2, "ENHANCER_LOWCUT"), "BAL"),
         bypassWord (3, "ENHANCER_BYPASS"),
-        linear (4, "ENHANCER_HICUT", -1.0, 1.0, -1.0, { 100.0, 0, "" }),
-        linear (5, "ENHANCER_LEVEL", -1.0, 1.0, 1.0, { 100.0, 0, "" }),
+        labelled (linear (4, "ENHANCER_HICUT", -1.0, 1.0, -1.0, { 100.0, 0, "" }), "PAN LEFT"),
+        labelled (linear (5, "ENHANCER_LEVEL", -1.0, 1.0, 1.0, { 100.0, 0, "" }), "PAN RIGHT"),
     });
     // clang-format on
     return t;

@@ -7,29 +7,38 @@
 #include "unitmodel1/core/Tempo.h"
 #include "unitmodel1/core/UnitMidi.h"
 #include "unitmodel1/effects/cabinet.h"
+#include "unitmodel1/effects/chorus.h"
 #include "unitmodel1/effects/compressor.h"
 #include "unitmodel1/effects/crossover.h"
 #include "unitmodel1/effects/delay.h"
 #include "unitmodel1/effects/distortion.h"
+#include "unitmodel1/effects/enhancer.h"
+#include "unitmodel1/effects/feedback.h"
 #include "unitmodel1/effects/filter.h"
+#include "unitmodel1/effects/flanger.h"
 #include "unitmodel1/effects/formant.h"
 #include "unitmodel1/effects/fuzz.h"
 #include "unitmodel1/effects/gate.h"
 #include "unitmodel1/effects/graphicEQ.h"
 #include "unitmodel1/effects/megatap.h"
+#include "unitmodel1/effects/mixer.h"
 #include "unitmodel1/effects/multicomp.h"
 #include "unitmodel1/effects/multitap.h"
 #include "unitmodel1/effects/noisegate.h"
 #include "unitmodel1/effects/output.h"
 #include "unitmodel1/effects/paraEQ.h"
 #include "unitmodel1/effects/phaser.h"
+#include "unitmodel1/effects/pitch.h"
 #include "unitmodel1/effects/quadchorus.h"
 #include "unitmodel1/effects/resonator.h"
 #include "unitmodel1/effects/reverb.h"
+#include "unitmodel1/effects/ringmod.h"
 #include "unitmodel1/effects/rotary.h"
+#include "unitmodel1/effects/synth.h"
 #include "unitmodel1/effects/tremolo.h"
+#include "unitmodel1/effects/vocoder.h"
+#include "unitmodel1/effects/volume.h"
 #include "unitmodel1/effects/wah.h"
-#include "unitmodel1/effects/pitch.h"
 
 namespace PROTOCOL1
 {
@@ -59,6 +68,15 @@ void registerBuiltBlockTypes() noexcept
     megatap_register();
     multitap_register();
     pitch_register();
+    mix_register();
+    feedback_register();
+    volume_register();
+    enhancer_register();
+    synth_register();
+    vocoder_register();
+    ringmod_register();
+    chorus_register();
+    flanger_register();
     modelHooks.upgradeBlocks = upgradeBuiltBlocks;
 }
 
@@ -138,6 +156,24 @@ const char* blockValueName (int typeCode, int parameter, int raw) noexcept
             return gate_valueName (parameter, raw);
         case 31:
             return multicomp_valueName (parameter, raw);
+        case 22:
+            return mix_valueName (parameter, raw);
+        case 24:
+            return fbreturn_valueName (parameter, raw);
+        case 34:
+            return volume_valueName (parameter, raw);
+        case 20:
+            return enhancer_valueName (parameter, raw);
+        case 25:
+            return synth_valueName (parameter, raw);
+        case 26:
+            return vocoder_valueName (parameter, raw);
+        case 30:
+            return ringmod_valueName (parameter, raw);
+        case 10:
+            return chorus_valueName (parameter, raw);
+        case 11:
+            return flanger_valueName (parameter, raw);
         default:
             return nullptr;
     }

@@ -71,6 +71,16 @@ std::map<juce::String, const juce::XmlElement*> parameterControls (const juce::X
 }
 } // namespace
 
+TEST (ConfigGenDocument, AControlShowsItsLabelOrElseItsNameWithoutThePrefix)
+{
+    auto e = fixture();
+    e.parameters[2].label = "PAN LEFT"; // a stored name that no longer says what the word holds
+    const auto controls = buildEditorControls (e, Generation::second);
+    const auto byName = parameterControls (*controls->getChildByName ("EffectVariants")->getChildElement (1));
+    EXPECT_EQ (byName.at ("FIX_MODE")->getStringAttribute ("name"), "PAN LEFT");
+    EXPECT_EQ (byName.at ("FIX_DRIVE")->getStringAttribute ("name"), "DRIVE");
+}
+
 TEST (ConfigGenDocument, EachParameterGetsTheControlItsValuesCallFor)
 {
     const auto controls = buildEditorControls (fixture(), Generation::second);

@@ -350,7 +350,7 @@ TEST_F (ConfigGenFirstGenerationModel, DefaultsAreTheRawValuesOfTheBuiltBlocksAf
     {
         const auto& entry = PROTOCOL1::pool[i];
         const bool built = entry.type == 37 || PROTOCOL1::findBlockType (entry.type) != nullptr;
-        if (! built)
+        if (! built || entry.rawWords == 0) // the feedback send has no parameters
             continue;
         const auto* block = PROTOCOL1::poolBlock (i);
         const int32_t* raw = entry.type == 37 ? PROTOCOL1::ctrlinfo.params : block->params;

@@ -44,7 +44,7 @@ TEST_F (BlockTable, EveryBuiltPageHandlesTheCommonKeys)
     for (const auto& entry : pool)
     {
         auto* block = findEffect (entry.id);
-        const int builtHere[] = { 2, 3, 4, 5, 6, 19, 29, 31 };
+        const int builtHere[] = { 2, 3, 4, 5, 6, 10, 11, 19, 20, 22, 24, 25, 26, 29, 30, 31, 34 };
         if (std::find (std::begin (builtHere), std::end (builtHere), entry.type) == std::end (builtHere))
             continue;
         SCOPED_TRACE (entry.record);

@@ -29,6 +29,9 @@ protected:
             word = 0;
         PROTOCOL1::registerBuiltBlockTypes();
         PROTOCOL1::initEffects();
+        for (int i = 0; i < PROTOCOL1::poolSize; ++i) // the records are static: other tests may have left some placed
+            if (auto* block = PROTOCOL1::poolBlock (i); block->id != 139 && block->id != 140 && block->id != 141)
+                block->inUse = 0;
         PROTOCOL1::clearGrid();
         PROTOCOL1::refreshRoutes();
     }
