@@ -92,8 +92,6 @@ TEST_F (Pitch, TypesBeyondTheNamedOnesKeepTheirRawValueAndShowTheMixPage)
     EXPECT_EQ (p.type, 12);
     EXPECT_EQ (pitch_valueName (PITCH_TYPE, 12), nullptr);
     pitchPage = 1;
-    for (int i = 0; i < 4; ++i) // the shared mixer page keeps its knob from any earlier block: start at the first
-        pitch_gui (&p, pageLeft);
     modparam = 0;
     EXPECT_EQ (pitch_gui (&p, pageEnter), 1) << "the mix page's first knob opens the mix member";
     EXPECT_EQ (modparam, PITCH_MIXCTRL);
