@@ -24,7 +24,7 @@ constexpr float minRate = 0.098f;
 constexpr float maxRate = 10.0f;
 constexpr float pi = 3.1415927f;
 const float initvals[PHASER_NUMPARAMS] = { 2, 1, 1, 0, 1.8f, 0, 300, 1, 0, 0.5f, 0, 0, 0, 0, 0, 0.8f };
-const char* const orderStr[6] = { "2", "4", "6", "8", "10", "12" };
+const char* const orderStr[6] = { "1", "2", "3", "4", "5", "6" };
 
 #define PHASERWORD(field) wordOf (offsetof (PHASER, field))
 // clang-format off

@@ -24,8 +24,8 @@ TEST_F (Phaser, ValueToRawToTextAtTheDefiningPoints)
 {
     checkCases (&phaser1.header, {
                                      { PHASER_ORDER, actionSetReal, 9, 7, "VIBE (4)" },
-                                     { PHASER_ORDER, actionSetRaw, 0, 1, "2" },
-                                     { PHASER_ORDER, actionSetInt, 6, 6, "12" },
+                                     { PHASER_ORDER, actionSetRaw, 0, 1, "1" },
+                                     { PHASER_ORDER, actionSetInt, 6, 6, "6" },
                                      { PHASER_LFOTYPE, actionSetReal, 5, 5, "RANDOM" },
                                      { PHASER_DEPTH, actionSetReal, 3.16f, 254, nullptr },
                                      { PHASER_FEEDBACK, actionSetReal, 0, 127, nullptr },
@@ -67,7 +67,7 @@ TEST_F (Phaser, StepsIntoAndOutOfTheVibeOrder)
     EXPECT_EQ (phaser1.stageCount, 12);
     EXPECT_EQ (phaser1.lfo.shape, 1) << "TRIANGLE";
     EXPECT_FLOAT_EQ (phaser1.lfo.duty, 0.5f);
-    EXPECT_EQ (text (PHASER_ORDER), "12") << "no vibe text left behind";
+    EXPECT_EQ (text (PHASER_ORDER), "6") << "no vibe text left behind";
     expectGeometricFrom (phaser1, 1, std::pow (phaser1.span, 1.0f / 11.0f));
 
     phaser_set (&phaser1, PHASER_LFOTYPE, actionSetReal, 2);
