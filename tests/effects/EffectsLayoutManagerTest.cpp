@@ -10,6 +10,7 @@
 #include "support/MessageLoop.h"
 #include "unitmodel1/core/BlockFramework.h"
 #include "unitmodel1/core/Modifiers.h"
+#include "unitmodel1/effects/filter.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/Protocol2Records.h"
 #include "widgets/QorFxGraph.h"
@@ -896,6 +897,28 @@ TEST (EffectsLayoutManager, FirstGenerationModifiersMoveTheirWidgetsOnlyOnTheTar
 
         EXPECT_EQ (knob->getNormalValue(), moved ? 127 : 10);
     }
+}
+
+TEST (EffectsLayoutManager, AFirstGenerationFilterShowsItsOwnInstancesCurve)
+{
+    LayoutFixture fixture (1);
+    fixture.useSkin (LayoutFixture::defaultSkin().replace (
+        "<EffectLayout name=\"Dummy\"",
+        "<EffectLayout name=\"Filter\" widgetStyle=\"fx\" pageLayout=\"plain\" pageLayoutMonitor=\"monitored\"/>\n"
+        "  <EffectLayout name=\"Dummy\""));
+    // Drawing a record writes the display's size into it: mark the records to see which one is drawn.
+    for (auto* record : { &PROTOCOL1::FilterGraph1, &PROTOCOL1::FilterGraph3 })
+        record->width = -1;
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (164, EffectsLayoutManager::kSource_None);
+    ASSERT_EQ (manager.getMonitorName(), "FilterGraph");
+    auto* graph = manager.getMonitorGraph();
+    ASSERT_NE (graph, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil ([graph] { return graph->getDisplay().hasRecord(); }, 2000));
+    EXPECT_EQ (PROTOCOL1::FilterGraph3.width, graph->getDisplay().getWidth()) << "the third filter's own record";
+    EXPECT_EQ (PROTOCOL1::FilterGraph1.width, -1);
+    for (auto* record : { &PROTOCOL1::FilterGraph1, &PROTOCOL1::FilterGraph3 })
+        record->width = 180;
 }
 
 TEST (EffectsLayoutManager, FirstGenerationLooperTogglesAreBoundToTheirControllerSettings)

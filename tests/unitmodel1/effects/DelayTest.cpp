@@ -448,22 +448,29 @@ TEST_F (Looper, StackingDecaysTheLoopAndAddsTheInput)
 
 TEST_F (Looper, PressesDuringARunningCallAreNeverLost)
 {
-    std::atomic<bool> stop { false };
-    std::thread processing (
-        [&]
-        {
-            while (! stop.load())
-                looper (&delay1);
-        });
-    constexpr int presses = 20001;
-    for (int k = 0; k < presses; ++k)
+    // Each round presses three toggles an odd number of times while another thread runs the looper without pause;
+    // a press overwritten by a running call's store would leave a flag with the wrong parity.
+    for (int round = 0; round < 8; ++round)
     {
-        press (DELAY_DUB);
-        press (DELAY_PLAY);
+        std::atomic<bool> stop { false };
+        std::thread processing (
+            [&]
+            {
+                while (! stop.load())
+                    looper (&delay1);
+            });
+        for (int k = 0; k < 2001; ++k)
+        {
+            press (DELAY_DUB);
+            press (DELAY_PLAY);
+            press (DELAY_REVERSE);
+        }
+        stop = true;
+        processing.join();
+        run();
+        const int expected = (round + 1) % 2;
+        ASSERT_EQ (state().stack, expected) << "round " << round;
+        ASSERT_EQ (state().play, expected) << "round " << round;
+        ASSERT_EQ (state().reverse, expected) << "round " << round;
     }
-    stop = true;
-    processing.join();
-    run();
-    EXPECT_EQ (state().stack, 1);
-    EXPECT_EQ (state().play, 1);
 }
