@@ -190,8 +190,7 @@ EffectDescription multiTap()
     // clang-format off
     add (t.parameters, each (0, { "MULTITAP_TIME1", "MULTITAP_TIME2", "MULTITAP_TIME3", "MULTITAP_TIME4" },
                              [] (int id, const char* n, int k) {
-                                 // the default tempo divisions (TEMPO1..4 below) set the times at 120 BPM
-                                 return linear (id, n, 0.01, 2.0, pick ({ 1.0, 0.5, 0.25, 0.375 }, k), millis);
+                                 return linear (id, n, 0.01, 2.0, pick ({ 0.3, 0.5, 0.7, 0.9 }, k), millis);
                              }));
     add (t.parameters, each (4, { "MULTITAP_TEMPO1", "MULTITAP_TEMPO2", "MULTITAP_TEMPO3", "MULTITAP_TEMPO4" },
                              [] (int id, const char* n, int k) { return tempo (id, n, pick ({ 3, 6, 9, 8 }, k)); }));

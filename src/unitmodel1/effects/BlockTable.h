@@ -11,7 +11,8 @@ struct BLOCK;
 void registerBuiltBlockTypes() noexcept;
 
 /** The whole start-up of the model: the built block types, the modifier and tempo hooks, the system settings'
-    defaults, every block's set-up and an empty grid. Message thread, before any other model call. */
+    defaults, every block's set-up, an empty grid and the pitch detector's set-up (pddestroy releases it). Message
+    thread, before any other model call. */
 void setUpFirstGenerationModel() noexcept;
 
 /** The recall upgrade steps 'A' .. 'D' of older patch layouts for the built block types (installed as the patch

@@ -400,14 +400,15 @@ void baseTimeStep (MULTITAP* m, int action, float value, unsigned& derive) noexc
 
 void tempoPath (MULTITAP* m, unsigned& derive) noexcept
 {
+    // Before the controllers have a tempo (the first set-up) calcTempo gives 0: the members then stay as they are.
     for (int k = 0; k < 4; ++k)
     {
-        if (m->tempo[k] != 0)
+        if (m->tempo[k] != 0 && calcTempo (m->tempo[k]) > 0.0f)
             setMemberFloat (&m->time[k], actionSetReal, calcTempo (m->tempo[k]), 0.01f, 2.4f);
-        if (m->lfo[k].tempo != 0)
+        if (m->lfo[k].tempo != 0 && calcTempo (m->lfo[k].tempo) > 0.0f)
             setMemberLog (&m->rate[k], actionSetReal, calcRate (m->lfo[k].tempo), 0.098f, 10.0f);
     }
-    if (m->rtempo != 0)
+    if (m->rtempo != 0 && calcTempo (m->rtempo) > 0.0f)
     {
         setMemberFloat (&m->baseTime, actionSetReal, calcTempo (m->rtempo), 0.01f, 10.0f);
         derive |= deriveTenTap;
@@ -589,8 +590,11 @@ unsigned ownStep (MULTITAP* m, int p, int action, float value) noexcept
         case MULTITAP_OFFSET:
             return derivePanShape | deriveTenTap;
         case MULTITAP_REFTEMPO:
-            setParamInt (raw + p, &m->refTempo, action, action == actionSetReal ? ctrlinfo.tempo : truncToInt (value),
-                         30, 250);
+        {
+            // Action 23 takes the present tempo; before the controllers' set-up there is none, and the value serves.
+            const bool present = action == actionSetReal && ctrlinfo.tempo >= 30;
+            setParamInt (raw + p, &m->refTempo, action, present ? ctrlinfo.tempo : truncToInt (value), 30, 250);
+        }
             return 0;
         case MULTITAP_RELEASE:
             setParamFloat (raw + p, &m->release, action, value, 0.001f, 1.0f);

@@ -205,14 +205,16 @@ void panTable (PITCH* p) noexcept
 
 void tempoResync (PITCH* p) noexcept
 {
+    // Before the controllers have a tempo (the first set-up) calcTempo gives 0: the members then stay as they are.
     for (int v = 0; v < 2; ++v)
     {
-        if (p->delayTempo[v] != 0)
+        if (p->delayTempo[v] != 0 && calcTempo (p->delayTempo[v]) > 0.0f)
             setMemberFloat (&p->delay[v], actionSetReal, calcTempo (p->delayTempo[v]), 0.0f, 2.0f);
-        if (p->spliceTempo[v] != 0)
+        if (p->spliceTempo[v] != 0 && calcTempo (p->spliceTempo[v]) > 0.0f)
             setMemberFloat (&p->voices[v].splice, actionSetReal, calcTempo (p->spliceTempo[v]), 0.01f, 2.0f);
     }
-    setMemberLog (&p->stepRate, actionSetReal, calcRate (p->arpTempo), 1.0f, 25.0f);
+    if (calcTempo (p->arpTempo) > 0.0f)
+        setMemberLog (&p->stepRate, actionSetReal, calcRate (p->arpTempo), 1.0f, 25.0f);
 }
 
 void typeChange (PITCH* p, int action, float value) noexcept
@@ -229,6 +231,26 @@ void typeChange (PITCH* p, int action, float value) noexcept
     p->band.Q = crystals ? 0.05f : 0.035f;
     initBiquadStereo (&p->band);
     pitch_set (p, PITCH_CTRL, actionReapply, 0.0f);
+}
+
+// The unit writes no text for its plain numbers; the list pages show them as numbers rather than an older text.
+void numberText (int param, int value) noexcept
+{
+    itostr (valueStr + valueStrWidth * param, valueStrWidth, value);
+}
+
+/** Semitones from the raw value 103 .. 151 (127 none): "+12", "-7", "0". */
+void semitoneText (int param, int raw) noexcept
+{
+    char* row = valueStr + valueStrWidth * param;
+    const int semitones = raw - 127;
+    if (semitones > 0)
+    {
+        row[0] = '+';
+        itostr (row + 1, valueStrWidth - 1, semitones);
+    }
+    else
+        itostr (row, valueStrWidth, semitones);
 }
 
 void timedVoiceParameter (PITCH* p, int param, int action, float value, float* member, int tempo, float lo, float hi)
@@ -257,6 +279,7 @@ void ownStep (PITCH* p, int param, int action, float value) noexcept
     if (param >= PITCH_STEP1 && param < PITCH_STEP1 + 16)
     {
         setParamInt (raw + param, &p->steps[param - PITCH_STEP1], action, v, 103, 151);
+        semitoneText (param, p->steps[param - PITCH_STEP1]);
         return;
     }
     switch (param)
@@ -270,6 +293,14 @@ void ownStep (PITCH* p, int param, int action, float value) noexcept
         case PITCH_CTRL:
             if (p->type != pitchClassicWhammy && p->type != pitchAdvancedWhammy)
                 setNamedText (param, modeStr, 6, p->pitchMode);
+            break;
+        case PITCH_HARM1:
+        case PITCH_HARM2:
+            semitoneText (param, p->harmony[param - PITCH_HARM1]);
+            break;
+        case PITCH_SHIFT1:
+        case PITCH_SHIFT2:
+            semitoneText (param, p->shift[param - PITCH_SHIFT1]);
             break;
         case PITCH_KEY:
             setNamedText (param, notenames, 12, p->key);
@@ -333,14 +364,17 @@ void ownStep (PITCH* p, int param, int action, float value) noexcept
         }
         case PITCH_CUSTOMNOTES:
             setParamInt (raw + param, &p->customNotes, action, v, 4, 8);
+            numberText (param, p->customNotes);
             setCustomScale (p, actionReapply, 1);
             break;
         case PITCH_CUSTOMSCALE1:
         case PITCH_CUSTOMSCALE2:
             setParamInt (raw + param, &p->customScaleSelect[param - PITCH_CUSTOMSCALE1], action, v, 0, 31);
+            numberText (param, p->customScaleSelect[param - PITCH_CUSTOMSCALE1] + 1); // scales 1 .. 32
             break;
         case PITCH_NUMSTEPS:
             setParamInt (raw + param, &p->numSteps, action, v, 2, 16);
+            numberText (param, p->numSteps);
             ampTable (p);
             panTable (p);
             break;
@@ -349,7 +383,7 @@ void ownStep (PITCH* p, int param, int action, float value) noexcept
             if (p->repeats == 31)
                 setValueText (param, "INFINITE");
             else
-                itostr (valueStr + valueStrWidth * param, valueStrWidth, p->repeats); // no stale "INFINITE"
+                numberText (param, p->repeats);
             break;
         case PITCH_ARPRUN:
             setParamInt (raw + param, &p->run, action, v, 0, 1);

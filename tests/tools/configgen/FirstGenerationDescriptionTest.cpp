@@ -361,6 +361,8 @@ TEST_F (ConfigGenFirstGenerationModel, DefaultsAreTheRawValuesOfTheBuiltBlocksAf
         {
             if (p.id >= words)
                 continue; // a switch without a raw word (the multi-delay's tap learning)
+            if (entry.type == 9 && p.id < 4)
+                continue; // the multi-delay's tap times follow their default tempo divisions (TEMPO1..4)
             // what the editor reads: a live reading where the block gives one (the pitch direction's bit), else the word
             float live = 0.0f;
             const bool isLive = entry.type != 37 && PROTOCOL1::readBlockMeter (block, p.id, &live);

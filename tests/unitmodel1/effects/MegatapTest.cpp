@@ -252,6 +252,8 @@ TEST_F (Megatap, ListPageStepsTheRowAndOpensTheModifierOfTheGainRows)
     gui_page = blockPage;
     megatapPage = 0;
     megatap_gui (&m, pageReapply);
+    for (int k = 0; k < 12; ++k)
+        megatap_gui (&m, pageUp); // the list's selection outlives every test: start at the top
     for (int k = 0; k < 3; ++k)
         megatap_gui (&m, pageDown); // NUMBER OF TAPS
     const PATCH before = patch;

@@ -421,3 +421,22 @@ TEST_F (Multitap, TapFiltersKeepTheLowCutBelowTheHighCut)
     set (MULTITAP_HICUT, 20000);
     EXPECT_NEAR (m.lowCut, 2000.0f, 0.5f) << "the limit does not outlive a higher high cut";
 }
+
+TEST_F (Multitap, WithoutATempoTheSyncedMembersStay)
+{
+    set (MULTITAP_TEMPO1, 0);
+    set (MULTITAP_TIME1, 0.3f);
+    set (MULTITAP_LFOTEMPO1, 0);
+    set (MULTITAP_RATE1, 2.0f);
+    ctrlinfo.tempo = 0; // before the controllers' set-up
+    set (MULTITAP_TEMPO1, 6);
+    set (MULTITAP_LFOTEMPO1, 6);
+    EXPECT_NEAR (m.time[0], 0.3f, 0.005f);
+    EXPECT_NEAR (m.rate[0], 2.0f, 0.04f);
+    set (MULTITAP_REFTEMPO, 100);
+    EXPECT_EQ (m.refTempo, 100) << "without a present tempo the value serves";
+    ctrlinfo.tempo = 120;
+    set (paramTempo, 0, actionReapply);
+    EXPECT_FLOAT_EQ (m.time[0], 0.5f);
+    EXPECT_FLOAT_EQ (m.rate[0], 2.0f);
+}

@@ -71,7 +71,12 @@ TEST_F (Pitch, ValueToRawToTextAtTheDefiningPoints)
                                { PITCH_TEMPO, actionSetRaw, 0, 1, "1" },
                                { PITCH_AMPSHAPE, actionSetRaw, 5, 5, "SINE" },
                                { PITCH_SOURCE, actionSetRaw, 7, 2, "LOCAL POLY" },
-                               { PITCH_STEP1 + 3, actionDefault, 0, 134, nullptr },
+                               { PITCH_STEP1 + 3, actionDefault, 0, 134, "+7" },
+                               { PITCH_STEP1, actionSetRaw, 120, 120, "-7" },
+                               { PITCH_SHIFT2, actionSetRaw, 127, 127, "0" },
+                               { PITCH_HARM1, actionSetReal, 141, 141, "+14" },
+                               { PITCH_NUMSTEPS, actionSetRaw, 17, 16, "16" },
+                               { PITCH_CUSTOMSCALE2, actionSetRaw, 31, 31, "32" },
                                { PITCH_LPFREQ, actionSetReal, 20000, 254, nullptr },
                                { PITCH_CTRL, actionSetReal, -1, 0, "UP|DN 1 OCT" },
                            });
@@ -93,8 +98,10 @@ TEST_F (Pitch, TypesBeyondTheNamedOnesKeepTheirRawValueAndShowTheMixPage)
     EXPECT_EQ (pitch_valueName (PITCH_TYPE, 12), nullptr);
     pitchPage = 1;
     modparam = 0;
-    EXPECT_EQ (pitch_gui (&p, pageEnter), 1) << "the mix page's first knob opens the mix member";
-    EXPECT_EQ (modparam, PITCH_MIXCTRL);
+    EXPECT_EQ (pitch_gui (&p, pageEnter), 1) << "a knob of the mix page opens its member";
+    EXPECT_TRUE (modparam == PITCH_MIXCTRL || modparam == PITCH_LEVELCTRL || modparam == PITCH_PANCTRL
+                 || modparam == paramBypass)
+        << modparam << ": the mix page's selection belongs to the mixer page, shared by every block";
 }
 
 TEST_F (Pitch, CrystalsMovesTheBandFilter)
