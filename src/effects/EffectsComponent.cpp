@@ -2,11 +2,14 @@
 
 #include "AssetManager/database/AssetDB.h"
 #include "AssetManager/database/AssetManager.h"
+#include "ModifierDialogBase.h"
 #include "core/QorFxFilter.h"
 #include "core/QorFxMessage.h"
 #include "core/SettingsKeys.h"
 #include "framework/DrawableButton.h"
+#include "grid/BlockComponentGrid.h"
 #include "grid/FilterBlock.h"
+#include "grid/GridComponent.h"
 #include "grid/GridFilterGraph.h"
 #include "midi/MidiManager.h"
 #include "midi/QorFxMidiProtocol2Host.h"
@@ -135,6 +138,9 @@ EffectsComponent::EffectsComponent (QorFxFilter* filterToUse, PresetManager* pre
 {
     setName ("EffectsEditor");
 
+    // A popup click on a page's widget opens the modifier dialog of the unit's generation.
+    iQorFxWidget::setModifierDialogFactory (&ModifierDialogBase::create);
+
     // The X/Y clipboard starts empty with the panel.
     std::memset (PROTOCOL2::paramMemory, 0, sizeof (PROTOCOL2::paramMemory));
     std::memset (PROTOCOL2::paramBuffer, 0, sizeof (PROTOCOL2::paramBuffer));
@@ -194,7 +200,22 @@ void EffectsComponent::actionListenerCallback (const juce::String& message)
     layoutManager->getEffectTypeByID ((unsigned) juce::jmax (0, request.effectId), typeName);
     loadLayoutForEffectType (typeName, request.effectId, request.source);
 
-    // The library link of a "LIBUID=" message waits for the library menu's actions; the effect is loaded.
+    if (request.hasLibraryUid)
+        linkLibraryEntry (request.libraryUid);
+}
+
+void EffectsComponent::linkLibraryEntry (int uid)
+{
+    // The block came from a library entry: it now matches that entry, so it is linked and not changed.
+    if (libraryMenu != nullptr)
+        libraryMenu->setParameterID (uid);
+    if (presetManager != nullptr)
+    {
+        presetManager->ClearEffectChanged (currentEffectId);
+        presetManager->setEffectLibraryUID (currentEffectId, uid);
+        presetManager->presetChanged (true, -1, -1);
+    }
+    populateEffectLibraryWidget();
 }
 
 void EffectsComponent::loadLayoutForEffectType (const juce::String& typeName, int effectId,
@@ -562,6 +583,9 @@ void EffectsComponent::timerCallback (int timerId)
     if (timerId == 0)
     {
         stopTimer (0);
+        if (auto* grid = dynamic_cast<GridComponent*> (gridMessages))
+            if (auto* blocks = grid->getBlockGrid())
+                blocks->updateAllItemPositions (true);
         if (auto* graph = GridFilterGraph::getInstance())
             graph->saveCurrentState();
         if (gridMessages != nullptr)

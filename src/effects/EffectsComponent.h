@@ -80,6 +80,9 @@ public:
 
     /** Refills the block-library menu with the effect library's entries of the current effect's type. */
     void populateEffectLibraryWidget();
+    /** Links the current effect to a library entry (the entry it was just loaded from): the effect counts as
+        unchanged, the preset as changed, and the library menu selects the entry. */
+    void linkLibraryEntry (int uid);
     /** Colours the library menu and sets the global-block button's text. */
     void updateGlobalAndLibraryWidgets() override;
     /** Deletes the header's fonts and widgets. */

@@ -44,6 +44,9 @@ public:
     /** The broadcaster whose text messages announce the effect to show (the effect editor listens to it). */
     juce::ActionBroadcaster& getActionBroadcaster() noexcept { return *this; }
 
+    /** The grid of block components, which lays out the cells. */
+    BlockComponentGrid* getBlockGrid() const noexcept { return blockGrid.get(); }
+
     /** Switches between the whole grid (false) and the one-line effect display (true). */
     void setCollapsed (bool shouldCollapse);
     bool isCollapsed() const override { return collapsed; }

@@ -446,7 +446,7 @@ void PresetStore::sendBankToHardware (int bank)
     manager.progressWindow->addProgressBarComponent (progress);
     manager.progressWindow->addCustomComponent (manager.cancelButton.get());
     manager.progressWindow->setVisible (true);
-    manager.progressWindow->addToDesktop (0);
+    manager.progressWindow->addToDesktop (manager.progressWindow->getLookAndFeel().getAlertBoxWindowFlags());
 
     manager.awaitingUnit = true;
     host->uploadQorFxBankToHardware (bank == 0 || bank == 1 ? bank : 2, db);

@@ -3,6 +3,8 @@
 #include "core/QorFxComponent.h"
 #include "core/SettingsKeys.h"
 #include "core/StandaloneFilterWindow.h"
+#include "effects/QorFxDialog.h"
+#include "framework/DialogService.h"
 
 namespace
 {
@@ -26,19 +28,10 @@ void iQorFxWidget::showModifierDialogForModel (iQorFxWidget* widget, QorFxFilter
     if (content == nullptr)
         return;
 
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = modifierDialogTitle;
-    options.dialogBackgroundColour = juce::Colours::lightgrey;
-    options.content.setOwned (content.release());
-    options.componentToCentreAround = widget->findParentComponentOfClass<QorFxComponent>();
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-#if JUCE_MODAL_LOOPS_PERMITTED
-    options.runModal();
-#else
-    options.launchAsync();
-#endif
+    // The window does not own the dialog: it is destroyed here, once the modal loop has returned.
+    auto* editor = widget->findParentComponentOfClass<QorFxComponent>();
+    DialogService::get().showModalComponent (modifierDialogTitle, *content, editor, juce::Colours::lightgrey, true,
+                                             false);
 }
 
 void iQorFxWidget::setModifierDialogFactory (ModifierDialogFactory factory)
@@ -55,6 +48,9 @@ QorFxFilter* iQorFxWidget::findFilterFor (juce::Component& component)
 {
     if (auto* editor = component.findParentComponentOfClass<QorFxComponent>())
         return editor->getFilter();
+    // A widget inside a dialog of the editor (a modifier dialog) works on that dialog's filter.
+    if (auto* dialog = component.findParentComponentOfClass<QorFxDialog>())
+        return dialog->getFilter();
     return nullptr;
 }
 

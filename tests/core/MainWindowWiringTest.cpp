@@ -40,6 +40,7 @@
 #include "unitmodel1/effects/pitch.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/ProtocolProxy.h"
+#include "widgets/iQorFxWidget.h"
 #include "windows/MDICursorManager.h"
 #include "windows/Nyo_LookAndFeel.h"
 #include "windows/WindowedMagnifierComponentPeer.h"
@@ -189,6 +190,7 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               return LnF != nullptr && &juce::LookAndFeel::getDefaultLookAndFeel() == LnF
                      && dynamic_cast<Nyo_LookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr;
           } },
+        { "modifier dialogs behind the page widgets' popup click", [] { return iQorFxWidget::hasModifierDialogFactory(); } },
         { "drag cursor manager made at start-up",
           [] { return MDICursorManager::getInstanceWithoutCreating() != nullptr; } },
         { "editor is the filter's AudioProcessorEditor",

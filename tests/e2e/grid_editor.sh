@@ -63,11 +63,19 @@ PY
 
 editor=$(wait_for_window '^Qor-Edit$')
 sleep 6 # the splash closes, the grid lays itself out
-capture "$editor" start
 
-# 1. The grid area is drawn in the skin's grid background colour.
-read -r left top right bottom < <(colour_box "$work/start.xwd" 14161a 20000) \
-    || fail "The grid panel does not show the skin's grid"
+# 1. The grid area is drawn in the skin's grid background colour (a loaded machine may take longer to show it).
+grid_box=""
+for _ in $(seq 1 30); do
+    capture "$editor" start
+    if grid_box=$(colour_box "$work/start.xwd" 14161a 20000 2>/dev/null); then
+        break
+    fi
+    grid_box=""
+    sleep 1
+done
+[ -n "$grid_box" ] || fail "The grid panel does not show the skin's grid"
+read -r left top right bottom <<< "$grid_box"
 echo "Grid drawn at $left,$top .. $right,$bottom"
 
 # 2. The input button sits on the grid's left edge, 16 pixels below its top, 184 pixels high.

@@ -10,6 +10,7 @@
 #include "core/fixtures/ModelFixtures.h"
 #include "framework/DrawableButton.h"
 #include "grid/GridFilterGraph.h"
+#include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinableComponentList.h"
 #include "support/MessageLoop.h"
@@ -201,11 +202,11 @@ struct EffectsPanel : testing::Test
         ASSERT_NE (skins->skinXML, nullptr);
     }
 
-    EffectsComponent& makePanel()
+    EffectsComponent& makePanel (PresetManager* presets = nullptr)
     {
         panel.reset();
         panel =
-            std::make_unique<EffectsComponent> (&filter, nullptr, ConfigManager::getInstance(), skins, &grid, &strip);
+            std::make_unique<EffectsComponent> (&filter, presets, ConfigManager::getInstance(), skins, &grid, &strip);
         return *panel;
     }
 
@@ -265,6 +266,31 @@ TEST_F (EffectsPanel, FollowsBothBroadcastersUntilDeleted)
     grid.sendActionMessage (QorFxMessage::kMessage_GridFilterSelected + juce::String ("_107"));
     strip.sendActionMessage (QorFxMessage::kMessage_TempoChanged);
     MessageLoop::runFor (50); // nothing reaches the deleted panel
+}
+
+TEST_F (EffectsPanel, ABlockLoadedFromTheLibraryIsLinkedToItsEntry)
+{
+    PresetManager presets;
+    makePanel (&presets);
+    presets.presetChanged (true, 106, -1);
+    presets.presetChanged (true, 107, -1);
+    presets.setEffectLibraryUID (107, 5);
+
+    select (106, "_LIBUID=12_");
+    EXPECT_EQ (panel->getCurrentEffectId(), 106);
+    EXPECT_EQ (presets.getEffectLibraryUID (106), 12);
+    EXPECT_FALSE (presets.hasEffectChanged (106)); // the block is the entry's copy
+    EXPECT_TRUE (presets.hasChanged());
+
+    select (107, "_LIBUID=-1_");
+    EXPECT_EQ (presets.getEffectLibraryUID (107), -1); // linked to no entry
+    EXPECT_FALSE (presets.hasEffectChanged (107));
+
+    presets.presetChanged (true, 106, -1);
+    select (106); // a plain selection keeps the link and the change
+    EXPECT_EQ (presets.getEffectLibraryUID (106), 12);
+    EXPECT_TRUE (presets.hasEffectChanged (106));
+    panel.reset();
 }
 
 TEST_F (EffectsPanel, BuildsTheHeaderOncePerEffectType)

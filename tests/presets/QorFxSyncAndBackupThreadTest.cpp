@@ -184,3 +184,25 @@ TEST_F (SyncAndBackup, AbortEndsTheRunWaitsForTheThreadAndPutsBypassBack)
     EXPECT_EQ (bypassModesSent().back(), 0);
     unit.releaseHeldReplies();
 }
+
+TEST_F (SyncAndBackup, SystemBackupsAreSavedWholeEachUnderItsOwnName)
+{
+    for (int run = 0; run < 2; ++run) // both within the same second
+    {
+        letTheRunEnd();
+        QorFxSyncAndBackupThread sync (host.get());
+        EXPECT_TRUE (sync.runThread (&result, QorFxSyncAndBackupThread::systemBackup, nullptr, 8, false, 0));
+        EXPECT_EQ (lastMessage(), QorFxSyncAndBackupThread::finishedText);
+    }
+
+    const auto files = backups();
+    ASSERT_EQ (files.size(), 2);
+    EXPECT_NE (files[0].getFileName(), files[1].getFileName());
+    for (const auto& file : files)
+    {
+        EXPECT_TRUE (file.getFileName().startsWith ("SYSTEM_BACKUP_")) << file.getFileName();
+        EXPECT_EQ (file.getSize(), 830336);
+    }
+    ASSERT_FALSE (bypassModesSent().empty());
+    EXPECT_EQ (bypassModesSent().back(), 0);
+}

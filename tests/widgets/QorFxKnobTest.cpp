@@ -330,13 +330,13 @@ TEST (QorFxKnob, PopupClickOpensTheModifierDialogInsteadOfDragging)
     gQOR_FX_SHOW_WIDGET_TOOLTIPS = 0;
     int opened = 0;
     QorFxFilter* openedFor = nullptr;
-    iQorFxWidget::setModifierDialogFactory (
-        [&] (iQorFxWidget&, QorFxFilter& filter) -> std::unique_ptr<juce::Component>
-        {
-            ++opened;
-            openedFor = &filter;
-            return nullptr;
-        });
+    const auto recordOpening = [&] (iQorFxWidget&, QorFxFilter& filter) -> std::unique_ptr<juce::Component>
+    {
+        ++opened;
+        openedFor = &filter;
+        return nullptr;
+    };
+    iQorFxWidget::setModifierDialogFactory (recordOpening);
 
     auto knob = makeKnob (10, "dial.png");
     knob->setParameterType ("LIN");
@@ -352,6 +352,7 @@ TEST (QorFxKnob, PopupClickOpensTheModifierDialogInsteadOfDragging)
     EXPECT_EQ (opened, 0) << "no editor above the knob: no filter, no dialog";
 
     EditorHost host;
+    iQorFxWidget::setModifierDialogFactory (recordOpening); // in place of the editor's own dialogs
     host.editor().addAndMakeVisible (*knob);
     overlay.mouseDown (mouseEvent (overlay, { 40, 20 }, juce::ModifierKeys::rightButtonModifier));
     EXPECT_EQ (opened, 1);

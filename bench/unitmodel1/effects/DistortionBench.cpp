@@ -1,8 +1,7 @@
-#include "unitmodel1/core/BlockFramework.h"
-#include "unitmodel1/core/RoutingGrid.h"
 #include "unitmodel1/core/ValueConversions.h"
-#include "unitmodel1/effects/BlockTable.h"
 #include "unitmodel1/effects/distortion.h"
+
+#include "BuiltModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,12 +9,7 @@
     drive, tone and tone-stack designs, alternating between two types. */
 static void BM_FirstGenAmpTypeChange (benchmark::State& state)
 {
-    PROTOCOL1::resetBlockRegistry();
-    PROTOCOL1::modelHooks = {};
-    PROTOCOL1::patch = {};
-    PROTOCOL1::registerBuiltBlockTypes();
-    PROTOCOL1::initEffects();
-    PROTOCOL1::clearGrid();
+    setUpBuiltModel();
     int type = 0;
     for (auto _ : state)
     {
@@ -24,7 +18,6 @@ static void BM_FirstGenAmpTypeChange (benchmark::State& state)
                                    static_cast<float> (type));
         benchmark::DoNotOptimize (PROTOCOL1::distortion1.toneStack.tapsL);
     }
-    PROTOCOL1::deleteEffects();
-    PROTOCOL1::resetBlockRegistry();
+    tearDownBuiltModel();
 }
 BENCHMARK (BM_FirstGenAmpTypeChange);

@@ -96,4 +96,11 @@ const char* const* thruMuteNames() noexcept
 {
     return bypassModeStr + 5;
 }
+
+const char* mixerGroupName (int placeAfterMix, int raw) noexcept
+{
+    if (placeAfterMix == 3)
+        return nameOf (bypassModeStr, 3, raw);
+    return placeAfterMix == 4 ? nameOf (onoffStr, 2, raw) : nullptr;
+}
 } // namespace PROTOCOL1

@@ -9,6 +9,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+
+// The rows of the common mixer group in a type's parameter table (mix, level, balance, bypass mode 0 .. 2, global
+// mix) and in its member table (mix, level, balance), in that order.
+// clang-format off
+#define QE_MIXER_GROUP_PARAMINFO \
+    { 0, 0x0050, 0, 1, 100 }, { 0, 0x0060, -50, 13.5f, 1 }, { 0, 0x0070, -1, 1, 1 }, { 0, 0x0080, 0, 2, 1 }, \
+    { 0, 0x00b0, 0, 1, 1 }
+#define QE_MIXER_GROUP_MEMBERINFO { 0, 5, 0, 1 }, { 0, 6, -50, 13.5f }, { 0, 7, -1, 1 }
+// clang-format on
 
 namespace PROTOCOL1
 {
@@ -59,4 +69,24 @@ void setShareWord (int32_t* raw, int action, float value) noexcept;
 const char* nameOf (const char* const* names, int count, int raw) noexcept;
 /** The two-way bypass-mode names: "THRU", "MUTE". */
 const char* const* thruMuteNames() noexcept;
+
+/** The names of the common mixer group's named parameters by their place after the MIX parameter: 3 the bypass mode
+    (three modes), 4 the global mix ("OFF", "ON"); nullptr for any other place or a raw value outside the names. */
+const char* mixerGroupName (int placeAfterMix, int raw) noexcept;
+
+/** Registers a type code with its record type's set-up, resize, destroy and update functions and hands in the
+    type's records (call before initEffects). */
+template <typename Record, void (*init) (Record*), void (*resize) (Record*), void (*destroy) (Record*),
+          void (*update) (Record*, int)>
+void registerRecordType (int typeCode, std::initializer_list<Record*> records) noexcept
+{
+    BLOCKTYPE type;
+    type.init = [] (BLOCK* b) { init (reinterpret_cast<Record*> (b)); };
+    type.resize = [] (BLOCK* b) { resize (reinterpret_cast<Record*> (b)); };
+    type.destroy = [] (BLOCK* b) { destroy (reinterpret_cast<Record*> (b)); };
+    type.update = [] (BLOCK* b, int action) { update (reinterpret_cast<Record*> (b), action); };
+    registerBlockType (typeCode, type);
+    for (auto* record : records)
+        registerBlockRecord (&record->header);
+}
 } // namespace PROTOCOL1

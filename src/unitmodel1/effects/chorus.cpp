@@ -46,11 +46,7 @@ const PARAMINFO paramInfo[CHORUS_NUMPARAMS] = {
     { CHOWORD (lfoPhase), 0x0621, 0, 3.141592653696f, 57.29578f },
     { CHOWORD (lfo1.shape), 0x0010, 0, 8, 1 },
     { CHOWORD (autoDepth), 0x0010, 0, 2, 1 },
-    { 0, 0x0050, 0, 1, 100 },
-    { 0, 0x0060, -50, 13.5f, 1 },
-    { 0, 0x0070, -1, 1, 1 },
-    { 0, 0x0080, 0, 2, 1 },
-    { 0, 0x00b0, 0, 1, 1 },
+    QE_MIXER_GROUP_PARAMINFO,
     { 0, 0x0000, 0, 0, 0 },
     { CHOWORD (phaseReverse), 0x0010, 0, 1, 0 },
     { CHOWORD (width), 0x0521, 0, 1, 100 },
@@ -59,9 +55,7 @@ const PARAMINFO paramInfo[CHORUS_NUMPARAMS] = {
     { FILTERWORD (hicut, freq), 0x0230, 200, 20000, 1 },
 };
 const MEMBERINFO memberInfo[5] = {
-    { 0, 5, 0, 1 },
-    { 0, 6, -50, 13.5f },
-    { 0, 7, -1, 1 },
+    QE_MIXER_GROUP_MEMBERINFO,
     { CHOWORD (lfo1.rate), 3, 0.1f, 10 },
     { CHOWORD (depth), 2, 0, 1 },
 };
@@ -90,14 +84,41 @@ void voiceTable (CHORUS* c) noexcept
     c->lfo1.offset = c->lfo1.shape == 0 ? 1.5707964f : phase;
 }
 
-void reloadStates (CHORUS* c) noexcept
+TONEFILTERS tones (CHORUS* c) noexcept
 {
-    reloadState (c->states[0], c->bass.tapsL);
-    reloadState (c->states[2], c->bass.tapsR);
-    reloadState (c->states[1], c->treble.tapsL);
-    reloadState (c->states[3], c->treble.tapsR);
+    return { &c->bass, &c->treble, &c->hicut, c->states };
 }
 } // namespace
+
+void toneFilters_init (const TONEFILTERS& tone) noexcept
+{
+    tone.bass->type = 4;
+    tone.bass->Q = 0.707f;
+    tone.treble->type = 5;
+    tone.treble->Q = 0.707f;
+    tone.hicut->type = 1;
+    tone.hicut->Q = 0.707f;
+    initBiquadStereo (tone.bass);
+    initBiquadStereo (tone.treble);
+    createBiquadState (tone.states[0], tone.bass->tapsL);
+    createBiquadState (tone.states[2], tone.bass->tapsR);
+    createBiquadState (tone.states[1], tone.treble->tapsL);
+    createBiquadState (tone.states[3], tone.treble->tapsR);
+}
+
+void toneFilters_changed (const TONEFILTERS& tone, int place) noexcept
+{
+    if (place >= 0 && place <= 3)
+        initBiquadStereo (place % 2 == 0 ? tone.bass : tone.treble);
+}
+
+void toneFilters_reload (const TONEFILTERS& tone) noexcept
+{
+    reloadState (tone.states[0], tone.bass->tapsL);
+    reloadState (tone.states[2], tone.bass->tapsR);
+    reloadState (tone.states[1], tone.treble->tapsL);
+    reloadState (tone.states[3], tone.treble->tapsR);
+}
 
 void lfoRate (BLOCK* block, LFO* lfo, int rateParam, int action, float value, float min, float max) noexcept
 {
@@ -188,12 +209,10 @@ void chorus_set (void* block, int index, int action, float value) noexcept
             setNamedText (index, tempos, 30, c->lfo1.tempo);
             break;
         case CHORUS_BASS:
-        case CHORUS_BASSFREQ:
-            initBiquadStereo (&c->bass);
-            break;
         case CHORUS_TREBLE:
+        case CHORUS_BASSFREQ:
         case CHORUS_TREBFREQ:
-            initBiquadStereo (&c->treble);
+            toneFilters_changed (tones (c), index - CHORUS_BASS);
             break;
         case CHORUS_LFOPHASE:
             voiceTable (c);
@@ -222,7 +241,7 @@ void chorus_set (void* block, int index, int action, float value) noexcept
         default:
             break;
     }
-    reloadStates (c);
+    toneFilters_reload (tones (c));
 }
 
 void chorus_update (CHORUS* c, int action) noexcept
@@ -242,12 +261,6 @@ void chorus_init (CHORUS* c) noexcept
     header->mixParam = CHORUS_MIX;
     header->cpu = 7.0f;
     header->tempo = 1;
-    c->bass.type = 4;
-    c->bass.Q = 0.707f;
-    c->treble.type = 5;
-    c->treble.Q = 0.707f;
-    c->hicut.type = 1;
-    c->hicut.Q = 0.707f;
     c->lfo1.depth = 1.0f;
     c->lfo1.duty = 0.5f;
     c->lfo1.offset = 1.5707964f;
@@ -257,12 +270,7 @@ void chorus_init (CHORUS* c) noexcept
         lfo->smoother.kind = 0;
         initIIRStereo (&lfo->smoother);
     }
-    initBiquadStereo (&c->bass);
-    initBiquadStereo (&c->treble);
-    createBiquadState (c->states[0], c->bass.tapsL);
-    createBiquadState (c->states[2], c->bass.tapsR);
-    createBiquadState (c->states[1], c->treble.tapsL);
-    createBiquadState (c->states[3], c->treble.tapsR);
+    toneFilters_init (tones (c));
     chorus_update (c, actionSetReal);
 }
 
@@ -339,24 +347,15 @@ const char* chorus_valueName (int parameter, int raw) noexcept
         case CHORUS_AUTO:
             return nameOf (autoStr, 3, raw);
         case CHORUS_PHASEREV:
-        case CHORUS_GLOBALMIX:
             return nameOf (onoffStr, 2, raw);
-        case CHORUS_BYPASSMODE:
-            return nameOf (bypassModeStr, 3, raw);
         default:
-            return nullptr;
+            return mixerGroupName (parameter - CHORUS_MIX, raw);
     }
 }
 
 void chorus_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { chorus_init (reinterpret_cast<CHORUS*> (b)); };
-    type.resize = [] (BLOCK* b) { chorus_resize (reinterpret_cast<CHORUS*> (b)); };
-    type.destroy = [] (BLOCK* b) { chorus_destroy (reinterpret_cast<CHORUS*> (b)); };
-    type.update = [] (BLOCK* b, int action) { chorus_update (reinterpret_cast<CHORUS*> (b), action); };
-    registerBlockType (chorusType, type);
-    registerBlockRecord (&chorus1.header);
-    registerBlockRecord (&chorus2.header);
+    registerRecordType<CHORUS, chorus_init, chorus_resize, chorus_destroy, chorus_update> (chorusType,
+                                                                                           { &chorus1, &chorus2 });
 }
 } // namespace PROTOCOL1

@@ -88,6 +88,22 @@ void chorus_destroy (CHORUS* c) noexcept;
 int chorus_gui (void* block, int message) noexcept;
 int chorus_gui_basic (CHORUS* c, int message) noexcept;
 
+/** The bass and treble shelves and the high cut of the chorus and flanger, with the shelves' four biquad states
+    (bass left, treble left, bass right, treble right). */
+struct TONEFILTERS
+{
+    BIQUAD* bass;
+    BIQUAD* treble;
+    BIQUAD* hicut;
+    FILTERSTATE* states;
+};
+/** Sets the filter types (low shelf, high shelf, low-pass; Q 0.707), designs both shelves and creates their states. */
+void toneFilters_init (const TONEFILTERS& tone) noexcept;
+/** Redesigns the shelf that tone parameter place (0 bass, 1 treble, 2 bass corner, 3 treble corner) shapes. */
+void toneFilters_changed (const TONEFILTERS& tone, int place) noexcept;
+/** Reloads the four states from the shelves' taps: bass left, bass right, treble left, treble right. */
+void toneFilters_reload (const TONEFILTERS& tone) noexcept;
+
 /** The rate of an LFO with a tempo division and a follow mode, on raw word rateParam of the block (logarithmic
     min .. max Hz). With a division the value is ignored and the raw word is re-derived from the tempo's rate;
     otherwise the action applies, and raw 0 follows the controllers' LFO 1 ("LFO1 SYNC" in the value text). */

@@ -149,12 +149,7 @@ const char* enhancer_valueName (int parameter, int raw) noexcept
 
 void enhancer_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { enhancer_init (reinterpret_cast<ENHANCER*> (b)); };
-    type.resize = [] (BLOCK* b) { enhancer_resize (reinterpret_cast<ENHANCER*> (b)); };
-    type.destroy = [] (BLOCK* b) { enhancer_destroy (reinterpret_cast<ENHANCER*> (b)); };
-    type.update = [] (BLOCK* b, int action) { enhancer_update (reinterpret_cast<ENHANCER*> (b), action); };
-    registerBlockType (enhancerType, type);
-    registerBlockRecord (&enhancer1.header);
+    registerRecordType<ENHANCER, enhancer_init, enhancer_resize, enhancer_destroy, enhancer_update> (enhancerType,
+                                                                                                     { &enhancer1 });
 }
 } // namespace PROTOCOL1

@@ -18,17 +18,11 @@ constexpr int returnMixerParams = 5; // mix, level, pan, bypass mode, global mix
 
 // clang-format off
 const PARAMINFO paramInfo[FEEDBACK_NUMPARAMS] = {
-    { 0, 0x0050, 0, 1, 100 },
-    { 0, 0x0060, -50, 13.5f, 1 },
-    { 0, 0x0070, -1, 1, 1 },
-    { 0, 0x0080, 0, 2, 1 },
-    { 0, 0x00b0, 0, 1, 1 },
+    QE_MIXER_GROUP_PARAMINFO,
     { 0, 0x0000, 0, 0, 0 },
 };
 const MEMBERINFO memberInfo[3] = {
-    { 0, 5, 0, 1 },
-    { 0, 6, -50, 13.5f },
-    { 0, 7, -1, 1 },
+    QE_MIXER_GROUP_MEMBERINFO,
 };
 // clang-format on
 
@@ -135,9 +129,7 @@ int fbreturn_gui (void* block, int message) noexcept
 
 const char* fbreturn_valueName (int parameter, int raw) noexcept
 {
-    if (parameter == FEEDBACK_BYPASSMODE)
-        return nameOf (bypassModeStr, 3, raw);
-    return parameter == FEEDBACK_GLOBALMIX ? nameOf (onoffStr, 2, raw) : nullptr;
+    return mixerGroupName (parameter - FEEDBACK_MIX, raw);
 }
 
 void feedback_register() noexcept

@@ -47,20 +47,14 @@ const PARAMINFO paramInfo[FLANGER_NUMPARAMS] = {
     { FLGWORD (lfo1.shape), 0x0010, 0, 8, 1 },
     { FLGWORD (lfo1.smoother.cutoff), 0x0231, 1, 100, 1 },
     { FLGWORD (autoDepth), 0x0010, 0, 2, 1 },
-    { 0, 0x0050, 0, 1, 100 },
-    { 0, 0x0060, -50, 13.5f, 1 },
-    { 0, 0x0070, -1, 1, 1 },
-    { 0, 0x0080, 0, 2, 1 },
-    { 0, 0x00b0, 0, 1, 1 },
+    QE_MIXER_GROUP_PARAMINFO,
     { 0, 0x0000, 0, 0, 0 },
     { FLGWORD (phaseReverse), 0x0010, 0, 3, 1 },
     { FLGWORD (dryDelay), 0x0423, 0, 0.01f, 1000 },
     { FILTERWORD (hicut, freq), 0x0230, 200, 20000, 1 },
 };
 const MEMBERINFO memberInfo[7] = {
-    { 0, 5, 0, 1 },
-    { 0, 6, -50, 13.5f },
-    { 0, 7, -1, 1 },
+    QE_MIXER_GROUP_MEMBERINFO,
     { FLGWORD (lfo1.rate), 3, 0.05f, 10 },
     { FLGWORD (depth), 2, 0, 1 },
     { FLGWORD (feedback), 2, -0.995f, 0.995f },
@@ -75,12 +69,14 @@ FLANGER* asFlanger (void* block) noexcept
     return static_cast<FLANGER*> (block);
 }
 
+TONEFILTERS tones (FLANGER* f) noexcept
+{
+    return { &f->bass, &f->treble, &f->hicut, f->states };
+}
+
 void reloadStates (FLANGER* f) noexcept
 {
-    reloadState (f->states[0], f->bass.tapsL);
-    reloadState (f->states[2], f->bass.tapsR);
-    reloadState (f->states[1], f->treble.tapsL);
-    reloadState (f->states[3], f->treble.tapsR);
+    toneFilters_reload (tones (f));
     reloadState (f->smoothL, f->lfo1.smoother.tapsL);
     reloadState (f->smoothR, f->lfo1.smoother.tapsR);
 }
@@ -115,12 +111,10 @@ void flanger_set (void* block, int index, int action, float value) noexcept
             setNamedText (index, tempos, 30, f->lfo1.tempo);
             break;
         case FLANGER_BASS:
-        case FLANGER_BASSFREQ:
-            initBiquadStereo (&f->bass);
-            break;
         case FLANGER_TREBLE:
+        case FLANGER_BASSFREQ:
         case FLANGER_TREBFREQ:
-            initBiquadStereo (&f->treble);
+            toneFilters_changed (tones (f), index - FLANGER_BASS);
             break;
         case FLANGER_LFOTYPE:
             setNamedText (index, lfoTypeStr, 9, f->lfo1.shape);
@@ -166,27 +160,16 @@ void flanger_init (FLANGER* f) noexcept
     header->mixParam = FLANGER_MIX;
     header->cpu = 4.0f;
     header->tempo = 1;
-    f->bass.type = 4;
-    f->bass.Q = 0.707f;
-    f->treble.type = 5;
-    f->treble.Q = 0.707f;
-    f->hicut.type = 1;
-    f->hicut.Q = 0.707f;
     f->lfo1.duty = 0.5f;
     f->lfo1.depth = 1.0f;
     f->lfo1.smoother.kind = 0;
     f->lfo1.smoother.cutoff = 1.0f;
     initIIRStereo (&f->lfo1.smoother);
-    initBiquadStereo (&f->bass);
-    initBiquadStereo (&f->treble);
     createFirstOrderState (f->smoothL, f->lfo1.smoother.tapsL);
     createFirstOrderState (f->smoothR, f->lfo1.smoother.tapsR);
     f->lfo1.smootherL = &f->smoothL;
     f->lfo1.smootherR = &f->smoothR;
-    createBiquadState (f->states[0], f->bass.tapsL);
-    createBiquadState (f->states[2], f->bass.tapsR);
-    createBiquadState (f->states[1], f->treble.tapsL);
-    createBiquadState (f->states[3], f->treble.tapsR);
+    toneFilters_init (tones (f));
     flanger_update (f, actionSetReal);
 }
 
@@ -269,24 +252,14 @@ const char* flanger_valueName (int parameter, int raw) noexcept
             return nameOf (autoStr, 3, raw);
         case FLANGER_PHASEREV:
             return nameOf (phaseStr, 4, raw);
-        case FLANGER_GLOBALMIX:
-            return nameOf (onoffStr, 2, raw);
-        case FLANGER_BYPASSMODE:
-            return nameOf (bypassModeStr, 3, raw);
         default:
-            return nullptr;
+            return mixerGroupName (parameter - FLANGER_MIX, raw);
     }
 }
 
 void flanger_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { flanger_init (reinterpret_cast<FLANGER*> (b)); };
-    type.resize = [] (BLOCK* b) { flanger_resize (reinterpret_cast<FLANGER*> (b)); };
-    type.destroy = [] (BLOCK* b) { flanger_destroy (reinterpret_cast<FLANGER*> (b)); };
-    type.update = [] (BLOCK* b, int action) { flanger_update (reinterpret_cast<FLANGER*> (b), action); };
-    registerBlockType (flangerType, type);
-    registerBlockRecord (&flanger1.header);
-    registerBlockRecord (&flanger2.header);
+    registerRecordType<FLANGER, flanger_init, flanger_resize, flanger_destroy, flanger_update> (
+        flangerType, { &flanger1, &flanger2 });
 }
 } // namespace PROTOCOL1

@@ -194,13 +194,6 @@ const char* mix_valueName (int parameter, int raw) noexcept
 
 void mix_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { mix_init (reinterpret_cast<MIXER*> (b)); };
-    type.resize = [] (BLOCK* b) { mix_resize (reinterpret_cast<MIXER*> (b)); };
-    type.destroy = [] (BLOCK* b) { mix_destroy (reinterpret_cast<MIXER*> (b)); };
-    type.update = [] (BLOCK* b, int action) { mix_update (reinterpret_cast<MIXER*> (b), action); };
-    registerBlockType (mixerType, type);
-    registerBlockRecord (&mixer1.header);
-    registerBlockRecord (&mixer2.header);
+    registerRecordType<MIXER, mix_init, mix_resize, mix_destroy, mix_update> (mixerType, { &mixer1, &mixer2 });
 }
 } // namespace PROTOCOL1

@@ -27,16 +27,10 @@ const PARAMINFO paramInfo[RINGMOD_BYPASS] = {
     { RINGWORD (fine), 0x33, 0.5f, 2, 1 },
     { RINGWORD (track), 0x10, 0, 1, 0 },
     { wordOf (offsetof (RINGMOD, filter) + offsetof (BIQUAD, freq)), 0x230, 200, 20000, 1 },
-    { 0, 0x0050, 0, 1, 100 },
-    { 0, 0x0060, -50, 13.5f, 1 },
-    { 0, 0x0070, -1, 1, 1 },
-    { 0, 0x0080, 0, 2, 1 },
-    { 0, 0x00b0, 0, 1, 1 },
+    QE_MIXER_GROUP_PARAMINFO,
 };
 const MEMBERINFO memberInfo[5] = {
-    { 0, 5, 0, 1 },
-    { 0, 6, -50, 13.5f },
-    { 0, 7, -1, 1 },
+    QE_MIXER_GROUP_MEMBERINFO,
     { RINGWORD (coarse), 3, 2, 2000 },
     { RINGWORD (fine), 3, 0.5f, 2 },
 };
@@ -179,26 +173,14 @@ int ringmod_gui (void* block, int message) noexcept
 
 const char* ringmod_valueName (int parameter, int raw) noexcept
 {
-    switch (parameter)
-    {
-        case RINGMOD_TRACK:
-        case RINGMOD_GLOBALMIX:
-            return nameOf (onoffStr, 2, raw);
-        case RINGMOD_BYPASSMODE:
-            return nameOf (bypassModeStr, 3, raw);
-        default:
-            return nullptr;
-    }
+    if (parameter == RINGMOD_TRACK)
+        return nameOf (onoffStr, 2, raw);
+    return mixerGroupName (parameter - RINGMOD_MIX, raw);
 }
 
 void ringmod_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { ringmod_init (reinterpret_cast<RINGMOD*> (b)); };
-    type.resize = [] (BLOCK* b) { ringmod_resize (reinterpret_cast<RINGMOD*> (b)); };
-    type.destroy = [] (BLOCK* b) { ringmod_destroy (reinterpret_cast<RINGMOD*> (b)); };
-    type.update = [] (BLOCK* b, int action) { ringmod_update (reinterpret_cast<RINGMOD*> (b), action); };
-    registerBlockType (ringmodType, type);
-    registerBlockRecord (&ringmod1.header);
+    registerRecordType<RINGMOD, ringmod_init, ringmod_resize, ringmod_destroy, ringmod_update> (ringmodType,
+                                                                                                { &ringmod1 });
 }
 } // namespace PROTOCOL1

@@ -59,11 +59,7 @@ const PARAMINFO paramInfo[SYNTH_NUMPARAMS] = {
     OSCROWS (0, 0x230),
     OSCROWS (1, 0x232),
     { 0, 0x0000, 0, 1, 1 },
-    { 0, 0x0050, 0, 1, 100 },
-    { 0, 0x0060, -50, 13.5f, 1 },
-    { 0, 0x0070, -1, 1, 1 },
-    { 0, 0x0080, 0, 2, 1 },
-    { 0, 0x00b0, 0, 1, 1 },
+    QE_MIXER_GROUP_PARAMINFO,
     { 0, 0x0000, 0, 0, 0 },
 };
 #define OSCMEMBERS(k) \
@@ -73,9 +69,7 @@ const PARAMINFO paramInfo[SYNTH_NUMPARAMS] = {
     { SYNTHWORD (pan) + (k), 2, -1, 1 }, \
     { SYNTHWORD (hicutFreq) + (k), 3, 200, 20000 }
 const MEMBERINFO memberInfo[17] = {
-    { 0, 5, 0, 1 },
-    { 0, 6, -50, 13.5f },
-    { 0, 7, -1, 1 },
+    QE_MIXER_GROUP_MEMBERINFO,
     OSCMEMBERS (0),
     OSCMEMBERS (1),
     { SYNTHWORD (shift) + 0, 2, -24, 24 },
@@ -459,32 +453,15 @@ int synth_gui (void* block, int message) noexcept
 
 const char* synth_valueName (int parameter, int raw) noexcept
 {
-    switch (parameter)
-    {
-        case SYNTH_TYPE1:
-        case SYNTH_TYPE2:
-            return nameOf (lfoTypeNames, 7, raw);
-        case SYNTH_TRACK1:
-        case SYNTH_TRACK2:
-            return nameOf (trackStr, 4, raw);
-        case SYNTH_BYPASSMODE:
-            return nameOf (bypassModeStr, 3, raw);
-        case SYNTH_GLOBALMIX:
-            return nameOf (onoffStr, 2, raw);
-        default:
-            return nullptr;
-    }
+    if (parameter == SYNTH_TYPE1 || parameter == SYNTH_TYPE2)
+        return nameOf (lfoTypeNames, 7, raw);
+    if (parameter == SYNTH_TRACK1 || parameter == SYNTH_TRACK2)
+        return nameOf (trackStr, 4, raw);
+    return mixerGroupName (parameter - SYNTH_MIX, raw);
 }
 
 void synth_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { synth_init (reinterpret_cast<SYNTH*> (b)); };
-    type.resize = [] (BLOCK* b) { synth_resize (reinterpret_cast<SYNTH*> (b)); };
-    type.destroy = [] (BLOCK* b) { synth_destroy (reinterpret_cast<SYNTH*> (b)); };
-    type.update = [] (BLOCK* b, int action) { synth_update (reinterpret_cast<SYNTH*> (b), action); };
-    registerBlockType (synthType, type);
-    registerBlockRecord (&synth1.header);
-    registerBlockRecord (&synth2.header);
+    registerRecordType<SYNTH, synth_init, synth_resize, synth_destroy, synth_update> (synthType, { &synth1, &synth2 });
 }
 } // namespace PROTOCOL1

@@ -49,16 +49,10 @@ const PARAMINFO paramInfo[VOCODER_GLOBALMIX + 1] = {
     { VOCWORD (attack), 0x432, 0.005f, 1, 1000 },
     { VOCWORD (release), 0x432, 0.005f, 1, 1000 },
     { VOCWORD (hpMix), 0x521, 0, 1, 100 },
-    { 0, 0x0050, 0, 1, 100 },
-    { 0, 0x0060, -50, 13.5f, 1 },
-    { 0, 0x0070, -1, 1, 1 },
-    { 0, 0x0080, 0, 2, 1 },
-    { 0, 0x00b0, 0, 1, 1 },
+    QE_MIXER_GROUP_PARAMINFO,
 };
 const MEMBERINFO memberInfo[5] = {
-    { 0, 5, 0, 1 },
-    { 0, 6, -50, 13.5f },
-    { 0, 7, -1, 1 },
+    QE_MIXER_GROUP_MEMBERINFO,
     { VOCWORD (masterLevel), 2, 0, 1 },
     { VOCWORD (masterPan), 2, -1, 1 },
 };
@@ -382,27 +376,14 @@ int vocoder_gui (void* block, int message) noexcept
 
 const char* vocoder_valueName (int parameter, int raw) noexcept
 {
-    switch (parameter)
-    {
-        case VOCODER_INSOURCE:
-            return nameOf (sourceStr, 2, raw);
-        case VOCODER_BYPASSMODE:
-            return nameOf (bypassModeStr, 3, raw);
-        case VOCODER_GLOBALMIX:
-            return nameOf (onoffStr, 2, raw);
-        default:
-            return nullptr;
-    }
+    if (parameter == VOCODER_INSOURCE)
+        return nameOf (sourceStr, 2, raw);
+    return mixerGroupName (parameter - VOCODER_MIX, raw);
 }
 
 void vocoder_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { vocoder_init (reinterpret_cast<VOCODER*> (b)); };
-    type.resize = [] (BLOCK* b) { vocoder_resize (reinterpret_cast<VOCODER*> (b)); };
-    type.destroy = [] (BLOCK* b) { vocoder_destroy (reinterpret_cast<VOCODER*> (b)); };
-    type.update = [] (BLOCK* b, int action) { vocoder_update (reinterpret_cast<VOCODER*> (b), action); };
-    registerBlockType (vocoderType, type);
-    registerBlockRecord (&vocoder1.header);
+    registerRecordType<VOCODER, vocoder_init, vocoder_resize, vocoder_destroy, vocoder_update> (vocoderType,
+                                                                                                { &vocoder1 });
 }
 } // namespace PROTOCOL1

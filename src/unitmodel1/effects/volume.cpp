@@ -198,13 +198,7 @@ const char* volume_valueName (int parameter, int raw) noexcept
 
 void volume_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { volume_init (reinterpret_cast<VOLUME*> (b)); };
-    type.resize = [] (BLOCK* b) { volume_resize (reinterpret_cast<VOLUME*> (b)); };
-    type.destroy = [] (BLOCK* b) { volume_destroy (reinterpret_cast<VOLUME*> (b)); };
-    type.update = [] (BLOCK* b, int action) { volume_update (reinterpret_cast<VOLUME*> (b), action); };
-    registerBlockType (volumeType, type);
-    for (auto* v : { &volume1, &volume2, &volume3, &volume4 })
-        registerBlockRecord (&v->header);
+    registerRecordType<VOLUME, volume_init, volume_resize, volume_destroy, volume_update> (
+        volumeType, { &volume1, &volume2, &volume3, &volume4 });
 }
 } // namespace PROTOCOL1

@@ -75,3 +75,23 @@ TEST_F (BlockTable, EveryBuiltPageHandlesTheCommonKeys)
         EXPECT_EQ (gui_page, gridPage);
     }
 }
+
+TEST (BlockValueNames, NamedParametersOfTheMixingAndModulationBlocks)
+{
+    const std::tuple<int, int, int, const char*> cases[] = {
+        { 22, 9, 1, "MONO" },     { 22, 8, 1, nullptr },       { 24, 3, 2, "MUTE OUT" },   { 24, 4, 1, "ON" },
+        { 24, 5, 1, nullptr },    { 34, 2, 3, "LOG 10A" },     { 34, 6, 1, "MUTE" },       { 20, 1, 2, "RIGHT" },
+        { 20, 2, 1, nullptr },    { 25, 11, 6, "PINK NOISE" }, { 25, 13, 1, "ENV ONLY" },  { 25, 26, 1, "MUTE FX OUT" },
+        { 25, 27, 2, nullptr },   { 26, 0, 1, "RIGHT" },       { 26, 16, 0, "OFF" },       { 30, 2, 1, "ON" },
+        { 30, 7, 0, "MIX = 0%" }, { 10, 2, 6, "1/4" },         { 10, 11, 2, "HIGH" },      { 10, 17, 1, nullptr },
+        { 10, 18, 1, "ON" },      { 11, 20, 1, "RIGHT" },      { 11, 11, 8, "TRAPEZOID" }, { 11, 18, 1, "ON" },
+    };
+    for (const auto& [type, parameter, raw, name] : cases)
+    {
+        const char* shown = PROTOCOL1::blockValueName (type, parameter, raw);
+        if (name == nullptr)
+            EXPECT_EQ (shown, nullptr) << type << " " << parameter;
+        else
+            EXPECT_STREQ (shown, name) << type << " " << parameter;
+    }
+}

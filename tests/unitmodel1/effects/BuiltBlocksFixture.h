@@ -1,6 +1,7 @@
 #pragma once
 
 #include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel1/core/Controllers.h"
 #include "unitmodel1/core/DisplayToolkit.h"
 #include "unitmodel1/core/GlobalBlock.h"
 #include "unitmodel1/core/RoutingGrid.h"
@@ -69,4 +70,19 @@ protected:
             }
         }
     }
+};
+
+/** The built blocks with the controllers' tempo and LFO 1 rate restored after the test. */
+class BuiltBlocksKeepingTheTempo : public BuiltBlocks
+{
+protected:
+    void TearDown() override
+    {
+        PROTOCOL1::ctrlinfo.tempo = savedTempo;
+        PROTOCOL1::ctrlinfo.lfo1.rate = savedRate;
+        BuiltBlocks::TearDown();
+    }
+
+    int32_t savedTempo = PROTOCOL1::ctrlinfo.tempo;
+    float savedRate = PROTOCOL1::ctrlinfo.lfo1.rate;
 };

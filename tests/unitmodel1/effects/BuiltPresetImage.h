@@ -103,13 +103,13 @@ inline std::vector<uint8_t> presetMessage (const std::vector<int32_t>& image, in
     return message;
 }
 
-/** Receives a preset holding the blocks (built by hand, slot 5), checks every raw word reached its block, then
+/** Receives a preset holding the blocks (built by hand) into a slot, checks every raw word reached its block, then
     saves and dumps the slot and expects the very bytes received. */
-inline void expectRoundTrip (const std::vector<PresetBlock>& blocks)
+inline void expectRoundTrip (const std::vector<PresetBlock>& blocks, int slot = 5)
 {
-    const auto message = presetMessage (presetImage (currentFormatCode(), blocks), 5);
+    const auto message = presetMessage (presetImage (currentFormatCode(), blocks), slot);
     ASSERT_EQ (message.size(), static_cast<size_t> (patchMessageBytes));
-    ASSERT_EQ (midiRcvPatch (1, 5, message.data(), message.size()), PatchReceive::ok);
+    ASSERT_EQ (midiRcvPatch (1, slot, message.data(), message.size()), PatchReceive::ok);
     for (const auto& b : blocks)
     {
         const auto* block = findEffect (b.id);
@@ -119,8 +119,8 @@ inline void expectRoundTrip (const std::vector<PresetBlock>& blocks)
         for (size_t p = 0; p < words.size(); ++p)
             EXPECT_EQ (block->params[p], words[p]) << "block " << b.id << " parameter " << p;
     }
-    savePatch (5);
-    const auto dump = midiDumpPatch (1, 5);
+    savePatch (slot);
+    const auto dump = midiDumpPatch (1, slot);
     ASSERT_EQ (dump.size(), message.size());
     for (size_t i = 0; i < dump.size(); ++i)
         if (dump[i] != message[i])

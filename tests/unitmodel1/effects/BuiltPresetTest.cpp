@@ -134,33 +134,10 @@ using BuiltPreset = BuiltBlocks;
 
 TEST_F (BuiltPreset, EveryBlockRoundTripsByteForByte)
 {
-    const auto message = presetMessage (presetImage (currentFormatCode(), presetBlocks), 7);
-    ASSERT_EQ (message.size(), static_cast<size_t> (patchMessageBytes));
-    ASSERT_EQ (midiRcvPatch (1, 7, message.data(), message.size()), PatchReceive::ok);
-
-    for (const auto& b : presetBlocks)
-    {
-        const auto* block = findEffect (b.id);
-        ASSERT_NE (block, nullptr);
-        EXPECT_EQ (block->inUse, 1) << b.id;
-        const auto words = rawWordsOf (b);
-        for (size_t p = 0; p < words.size(); ++p)
-            EXPECT_EQ (block->params[p], words[p]) << "block " << b.id << " parameter " << p;
-    }
+    expectRoundTrip (presetBlocks, 7);
     EXPECT_EQ (distortion2.type, 2);
     EXPECT_EQ (distortion2.header.bypassed, 1);
     EXPECT_EQ (fuzz1.type, 9);
-
-    savePatch (7);
-    const auto dump = midiDumpPatch (1, 7);
-    ASSERT_EQ (dump.size(), message.size());
-    for (size_t i = 0; i < dump.size(); ++i)
-        if (dump[i] != message[i])
-        {
-            ADD_FAILURE() << "first difference at byte " << i << " (image word " << (static_cast<int> (i) - 9) / 2
-                          << "): " << int (dump[i]) << " instead of " << int (message[i]);
-            break;
-        }
 }
 
 TEST_F (BuiltPreset, TimeBlocksRoundTripByteForByte)

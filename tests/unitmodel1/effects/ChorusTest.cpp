@@ -10,23 +10,7 @@
 
 using namespace PROTOCOL1;
 
-namespace
-{
-/** The controllers' tempo for one test. */
-class Chorus : public BuiltBlocks
-{
-protected:
-    void TearDown() override
-    {
-        ctrlinfo.tempo = savedTempo;
-        ctrlinfo.lfo1.rate = savedRate;
-        BuiltBlocks::TearDown();
-    }
-
-    int32_t savedTempo = ctrlinfo.tempo;
-    float savedRate = ctrlinfo.lfo1.rate;
-};
-} // namespace
+using Chorus = BuiltBlocksKeepingTheTempo;
 
 TEST_F (Chorus, ValueToRawToTextAtTheDefiningPoints)
 {

@@ -10,20 +10,7 @@
 
 using namespace PROTOCOL1;
 
-namespace
-{
-class Flanger : public BuiltBlocks
-{
-protected:
-    void TearDown() override
-    {
-        ctrlinfo.tempo = savedTempo;
-        BuiltBlocks::TearDown();
-    }
-
-    int32_t savedTempo = ctrlinfo.tempo;
-};
-} // namespace
+using Flanger = BuiltBlocksKeepingTheTempo;
 
 TEST_F (Flanger, ValueToRawToTextAtTheDefiningPoints)
 {

@@ -1,0 +1,90 @@
+#pragma once
+
+// The editor's MIDI manager connected through loopback ports to a second-generation virtual unit, as the running
+// editor finds its unit: code that asks MidiManager for the unit's host or protocol gets the real ones. Settings the
+// connection changes are put back at the end; the manager is left without devices.
+
+#include "AssetManager/database/AssetManager.h"
+#include "AssetManager/database/TestWorkspace.h"
+#include "core/EngineConstants.h"
+#include "core/SettingsKeys.h"
+#include "framework/LoopbackMidiPortBackend.h"
+#include "framework/MidiDeviceManager.h"
+#include "midi/MidiManager.h"
+#include "midi/QorFxMidiProtocol2Host.h"
+#include "midi/QorFxMidiProtocolHost.h"
+#include "midi/SecondGenerationHost.h"
+#include "support/MessageLoop.h"
+#include "support/VirtualUnit.h"
+
+#include <cstdlib>
+
+struct ManagedUnit
+{
+    inline static const juce::String portName = SecondGenerationHost::portName;
+
+    SecondGenerationHost::SavedSettings saved;
+    int autoConnect = gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT;
+    TestWorkspace workspace;
+    juce::String savedDataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    LoopbackMidiPortBackend backend;
+    LoopbackMidiPortBackend::Device& device = backend.addDevice (portName);
+    VirtualUnit unit { device };
+    MidiDeviceManager ports { backend };
+    MidiManager* midi = MidiManager::getInstance();
+
+    ManagedUnit()
+    {
+        gQOR_FX_MODEL_NUM = 3;
+        gQOR_FX_SYSEX_ID = gQOR_FX_DEFAULT_SYSEX_ID;
+        gQOR_FX_MIDI_RESPONSE_TIMEOUT = 150;
+        gQOR_FX_QOR_FX_DEVICE_UID = 1;
+        gQOR_FX_MIDI_BUFFER_DELAY = 1;
+        gQOR_FX_MIDI_POLLING_ENABLED_CPU = 0;
+        gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT = 0;
+        setenv ("XDG_DATA_HOME", workspace.root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
+        AssetManager::getInstance()->reloadDefaultDBs (true);
+
+        midi->pollingEnabled = false;
+        ports.setMidiInputEnabled (portName, true, 1);
+        ports.setMidiOutputEnabled (portName, true, 1);
+        midi->setHostFactory (
+            [] (int generation, MidiDeviceManager& devices, MidiLogger* log)
+            {
+                if (generation >= 3)
+                    return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocol2Host (devices, log));
+                return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocolHost (1, devices, log));
+            });
+        midi->setDevices (&ports);
+        MessageLoop::runFor (50);
+    }
+
+    ~ManagedUnit()
+    {
+        disconnect();
+        AssetManager::getInstance()->reloadDefaultDBs (true);
+        if (savedDataHome.isEmpty())
+            unsetenv ("XDG_DATA_HOME");
+        else
+            setenv ("XDG_DATA_HOME", savedDataHome.toRawUTF8(), 1);
+        gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT = autoConnect;
+    }
+
+    /** The editor loses its unit: the manager has no ports and no host. */
+    void disconnect()
+    {
+        midi->shutDown();
+        midi->setDevices (nullptr);
+        MessageLoop::runFor (10);
+    }
+
+    /** The requests of one SysEx function the unit has received, in order. */
+    std::vector<std::vector<uint8_t>> requestsOf (int function) const
+    {
+        std::vector<std::vector<uint8_t>> found;
+        for (const auto& request : unit.getRequests())
+            if (request.size() > 6 && request[5] == function)
+                found.push_back (request);
+        return found;
+    }
+};
