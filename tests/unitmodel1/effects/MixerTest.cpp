@@ -107,5 +107,6 @@ TEST_F (Mixer, PresetRoundTripsByteForByte)
 {
     builtpreset::expectRoundTrip ({ { 137, { { 9, 1 } }, {} }, { 138, { { 9, 1 } }, { { 9, 1 } } } });
     EXPECT_EQ (mixer2.mode, 1);
-    EXPECT_EQ (text (MIXER_MODE), "MONO");
+    // The value texts are one table for every block: a recall re-applies the other blocks after the mixers.
+    EXPECT_STREQ (blockValueName (22, MIXER_MODE, mixer2.header.params[MIXER_MODE]), "MONO");
 }
