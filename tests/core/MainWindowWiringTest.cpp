@@ -126,6 +126,8 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "first-generation modifier relay", [] { return PROTOCOL1::sendModifierMessage != nullptr; } },
         { "first-generation block upgrades of older patch layouts",
           [] { return PROTOCOL1::modelHooks.upgradeBlocks == &PROTOCOL1::upgradeBuiltBlocks; } },
+        { "first-generation unit-side parser reset after a patch",
+          [] { return PROTOCOL1::modelHooks.clearUnitParser != nullptr; } },
         { "first-generation pitch detector set up", [] { return PROTOCOL1::pdIsReady(); } },
         { "first grid cell effect of the protocol in use",
           [midi]

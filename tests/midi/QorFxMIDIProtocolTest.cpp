@@ -5,6 +5,8 @@
 
 #include "support/MessageLoop.h"
 #include "support/VirtualUnit1.h"
+#include "unitmodel1/core/UnitMidiModelFixture.h"
+#include "unitmodel1/effects/compressor.h"
 
 #include <gtest/gtest.h>
 
@@ -449,4 +451,99 @@ TEST_F (Protocol1Fixture, TheUnitNamesTheValuesOfTheFirstGenerationBlocks)
         EXPECT_EQ (info.paramVal, kept);
         EXPECT_EQ (info.valueString, text);
     }
+}
+
+namespace
+{
+/** The protocol against the virtual unit answering from the first-generation model, built from a clean slate. */
+struct Protocol1OnTheModel : Protocol1Fixture
+{
+    void SetUp() override
+    {
+        Protocol1Fixture::SetUp();
+        PROTOCOL1::resetBlockRegistry();
+        PROTOCOL1::modelHooks = {};
+        PROTOCOL1::patch = {};
+        PROTOCOL1::setUpFirstGenerationModel();
+        UnitModel::leaveNothingPlaced();
+        unit.answerFromModel();
+    }
+
+    void TearDown() override
+    {
+        Protocol1Fixture::TearDown();
+        UnitModel::leaveNothingPlaced();
+        PROTOCOL1::deleteEffects();
+        PROTOCOL1::resetBlockRegistry();
+        PROTOCOL1::modelHooks = {};
+    }
+
+    iQorFxMidiProtocol::PARAMETERINFO query (int effect, int parameter)
+    {
+        settle();
+        protocol->getParameter (effect, parameter, 0);
+        EXPECT_TRUE (waitForChange (paramSet));
+        iQorFxMidiProtocol::PARAMETERINFO info;
+        protocol->getParamInfo (info);
+        return info;
+    }
+
+    int place (int effect, int cell)
+    {
+        settle();
+        protocol->placeEffect (effect, cell);
+        EXPECT_TRUE (waitForChange (Protocol1Frame::placeEffect));
+        iQorFxMidiProtocol::STATUSINFO info {};
+        protocol->getStatusInfo (info);
+        return info.result;
+    }
+};
+} // namespace
+
+TEST_F (Protocol1OnTheModel, ParametersAreTheModelsValuesAndTexts)
+{
+    const std::tuple<int, int, int, int, const char*> cases[] = {
+        { 100, PROTOCOL1::COMP_KNEE, 2, 2, "SOFTER" },
+        { 100, PROTOCOL1::COMP_KNEE, 9, 3, "SOFTEST" }, // limited by the model's codec
+        { 100, PROTOCOL1::COMP_THRESH, 77, 77, "77" },
+        { 106, 0, 2, 2, "BROWNFACE" },
+    };
+    for (const auto& [effect, parameter, sent, kept, text] : cases)
+    {
+        SCOPED_TRACE (testing::Message() << effect << "/" << parameter << " = " << sent);
+        settle();
+        protocol->setParameter (effect, parameter, sent, true);
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return unit.getParameter (effect, parameter) == kept; }));
+        const auto info = query (effect, parameter);
+        EXPECT_EQ (info.paramVal, kept);
+        EXPECT_EQ (info.valueString, text);
+        EXPECT_EQ (PROTOCOL1::findEffect (effect)->params[parameter], kept);
+    }
+}
+
+TEST_F (Protocol1OnTheModel, PlacementIsAnsweredByTheModel)
+{
+    EXPECT_EQ (place (100, 4), 1);
+    EXPECT_EQ (PROTOCOL1::effects_grid[4], PROTOCOL1::findEffect (100));
+    EXPECT_EQ (place (140, 5), 0) << "the output block never takes a cell";
+    EXPECT_EQ (PROTOCOL1::effects_grid[5]->type, 0);
+    EXPECT_EQ (place (0, 4), 1);
+    EXPECT_EQ (PROTOCOL1::findEffect (100)->inUse, 0);
+}
+
+TEST_F (Protocol1OnTheModel, NameAndGridReachTheModel)
+{
+    settle();
+    protocol->setName ("ON THE MODEL", 0, false);
+    ASSERT_TRUE (
+        MessageLoop::runUntil ([] { return juce::String (PROTOCOL1::patch.name, 32).trimEnd() == "ON THE MODEL"; }));
+
+    GRID grid[48] {};
+    grid[4] = { 100, 0 };
+    grid[9] = { 106, 1 };
+    settle();
+    protocol->setGrid (grid);
+    ASSERT_TRUE (MessageLoop::runUntil ([] { return PROTOCOL1::effects_grid[9] == PROTOCOL1::findEffect (106); }));
+    EXPECT_EQ (PROTOCOL1::effects_grid[4], PROTOCOL1::findEffect (100));
+    EXPECT_EQ (PROTOCOL1::findEffect (106)->inputs[0], PROTOCOL1::findEffect (100));
 }

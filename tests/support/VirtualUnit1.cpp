@@ -2,6 +2,10 @@
 
 #include "midi/Protocol1Frame.h"
 #include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel1/core/RoutingGrid.h"
+#include "unitmodel1/core/SystemSettings.h"
+#include "unitmodel1/core/UnitMidi.h"
+#include "unitmodel1/core/ValueConversions.h"
 #include "unitmodel1/effects/BlockTable.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +23,8 @@ VirtualUnit1::VirtualUnit1 (LoopbackMidiPortBackend::Device& deviceToUse, int ma
             const juce::ScopedLock sl (lock);
             assembler.push (data, numBytes, 0.0);
         });
+    if (juce::SystemStats::getEnvironmentVariable ("QE_VIRTUAL_UNIT1_MODEL", {}) == "1")
+        answerFromModel();
 }
 
 VirtualUnit1::~VirtualUnit1()
@@ -76,7 +82,117 @@ int VirtualUnit1::getParameter (int effect, int parameter) const
 {
     const juce::ScopedLock sl (lock);
     auto found = parameters.find ({ effect, parameter });
-    return found != parameters.end() ? found->second : -1;
+    if (found != parameters.end())
+        return found->second;
+    return modelAnswers ? getModelParameter (effect, parameter) : -1;
+}
+
+void VirtualUnit1::answerFromModel (bool shouldAnswer)
+{
+    const juce::ScopedLock sl (lock);
+    modelAnswers = shouldAnswer;
+    const auto* amp = PROTOCOL1::findEffect (106);
+    if (shouldAnswer && (amp == nullptr || amp->set == nullptr || PROTOCOL1::effects_grid[0] == nullptr))
+        PROTOCOL1::setUpFirstGenerationModel();
+}
+
+int VirtualUnit1::getModelParameter (int effect, int parameter)
+{
+    const auto* block = PROTOCOL1::findEffect (effect);
+    if (block == nullptr || block->params == nullptr || parameter < 0 || parameter >= block->numParams)
+        return -1;
+    return block->params[parameter];
+}
+
+bool VirtualUnit1::isScripted (int effect, int parameter) const
+{
+    const std::pair<int, int> key { effect, parameter };
+    return shapes.count (key) != 0 || parameters.count (key) != 0 || defaults.count (key) != 0;
+}
+
+bool VirtualUnit1::answerThroughModel (const std::vector<uint8_t>& request)
+{
+    if (! modelAnswers)
+        return false;
+    std::vector<std::vector<uint8_t>> answers;
+    const auto runHandler = [this, &request, &answers]
+    {
+        PROTOCOL1::config[PROTOCOL1::configSysexIdWord] = makerId; // the unit's own identifier
+        PROTOCOL1::setUnitReplySink ([&answers] (const std::vector<uint8_t>& answer) { answers.push_back (answer); });
+        PROTOCOL1::midiSysexProc (request.data(), request.size());
+        PROTOCOL1::setUnitReplySink (nullptr);
+        // The model speaks with the editor's identity; the unit answers with its own.
+        for (auto& answer : answers)
+        {
+            putSysexId (answer.data() + 1, makerId);
+            answer[4] = (uint8_t) model;
+        }
+    };
+
+    switch (request[5])
+    {
+        case paramSet:
+        {
+            const int effect = getNibblePair (&request[6]), parameter = getNibblePair (&request[8]);
+            auto* block = PROTOCOL1::findEffect (effect);
+            if (request.size() != 14 || block == nullptr || isScripted (effect, parameter)
+                || (parameter >= 200 && parameter != PROTOCOL1::paramBypass))
+                return false;
+            runHandler();
+            if (parameter == PROTOCOL1::paramBypass)
+            {
+                // The unit applies a bypass without an answer of the model's; it reports the block's state.
+                auto reply = header (paramSet);
+                uint8_t pairs[6];
+                putNibblePair (pairs, effect);
+                putNibblePair (pairs + 2, parameter);
+                putNibblePair (pairs + 4, block->bypassed);
+                reply.insert (reply.end(), pairs, pairs + 6);
+                reply.insert (reply.end(), (size_t) PROTOCOL1::unitReplyTextBytes, (uint8_t) 0);
+                reply.push_back (0xF7);
+                answers = { reply };
+            }
+            if (answers.empty())
+                return false;
+            auto& answer = answers.front();
+            constexpr size_t textAt = 12;
+            if (answer.size() > textAt && answer[textAt] == 0)
+            {
+                // The model writes no text for a numeric value; the unit shows it in decimal.
+                const auto shown = juce::String (getNibblePair (&answer[10]));
+                for (int i = 0; i < shown.length(); ++i)
+                    answer[textAt + (size_t) i] = (uint8_t) shown[i];
+            }
+            send (answer);
+            return true;
+        }
+        case Protocol1Frame::placeEffect:
+        {
+            if (request.size() < 10)
+                return false;
+            const int effect = getNibblePair (&request[6]);
+            const int cell = request[8];
+            if (refusedPlacings.count (effect) != 0 || (effect != 0 && PROTOCOL1::findEffect (effect) == nullptr))
+                return false;
+            runHandler();
+            placedEffects.push_back (effect);
+            for (const auto& [key, value] : defaults)
+                if (key.first == effect)
+                    parameters[key] = value;
+            const bool placed = cell < PROTOCOL1::gridCells && PROTOCOL1::effects_grid[cell]->id == effect;
+            auto reply = header (Protocol1Frame::placeEffect);
+            reply.push_back (placed ? 1 : 0);
+            reply.push_back (0xF7);
+            send (reply);
+            return true;
+        }
+        case Protocol1Frame::setName:
+        case Protocol1Frame::setGrid:
+            runHandler();
+            return true;
+        default:
+            return false;
+    }
 }
 
 int VirtualUnit1::getNumUploads() const
@@ -263,6 +379,8 @@ void VirtualUnit1::handleRequest (const std::vector<uint8_t>& request)
         return;
     }
     const int function = request[5];
+    if (answerThroughModel (request))
+        return;
     switch (function)
     {
         case queryVersion:

@@ -2,7 +2,9 @@
 
 // A first-generation unit (model 0 or 1) on the far end of a loopback device: it answers the nibble-based requests
 // (version, parameter set and query, placements, preset and bank dumps, patch, bank and cabinet uploads, names) and
-// holds its presets as 2048-nibble patches. It can drop, corrupt or refuse its next replies and reports a request it
+// holds its presets as 2048-nibble patches. Answering from the model, it hands parameter, placement, name and grid
+// requests to the first-generation model's unit-side handler and sends the model's own answers; scripted parameters
+// and refused placements keep their scripted answers. It can drop, corrupt or refuse its next replies and reports a request it
 // does not know as a test failure with its bytes in hex. It never sleeps; every member is safe from the test thread.
 
 #include "framework/LoopbackMidiPortBackend.h"
@@ -55,6 +57,14 @@ public:
     void refusePlacing (int effect);
     /** Every effect placed, in order. */
     std::vector<int> getPlacedEffects() const;
+    /** From now on parameter, placement, name and grid requests go through the first-generation model's unit-side
+        handler (the model is set up first when it is not); parameters described, set or defaulted here and refused
+        placements keep their scripted answers. The environment variable QE_VIRTUAL_UNIT1_MODEL=1 turns this on for
+        every unit built. The model is process-wide: one unit at a time answers from it. */
+    void answerFromModel (bool shouldAnswer = true);
+    /** The raw word of a model block's parameter, or -1 (model blocks only). */
+    static int getModelParameter (int effect, int parameter);
+
     /** After this many more requests the unit answers nothing. */
     void setStepLimit (int maxRequests);
     /** A user cabinet image as the unit received it, with the slot it was sent to. */
@@ -79,6 +89,8 @@ private:
     void partialSysexReceived (const uint8_t*, int, double) override {}
 
     void handleRequest (const std::vector<uint8_t>& request);
+    bool answerThroughModel (const std::vector<uint8_t>& request);
+    bool isScripted (int effect, int parameter) const;
     void handleUpload (const std::vector<uint8_t>& request);
     void handleBankUpload (const std::vector<uint8_t>& request);
     void handleCabUpload (const std::vector<uint8_t>& request);
@@ -111,6 +123,7 @@ private:
     std::set<int> refusedPlacings;
     std::vector<int> placedEffects;
     int stepLimit = 1 << 30;
+    bool modelAnswers = false;
     std::vector<std::vector<uint8_t>> requests;
     int uploads = 0;
 

@@ -1,10 +1,11 @@
+#include "unitmodel1/effects/BlockTable.h"
 
 #include "unitmodel1/core/BlockFramework.h"
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel1/core/RoutingGrid.h"
 #include "unitmodel1/core/SystemSettings.h"
 #include "unitmodel1/core/Tempo.h"
-#include "unitmodel1/effects/BlockTable.h"
+#include "unitmodel1/core/UnitMidi.h"
 #include "unitmodel1/effects/cabinet.h"
 #include "unitmodel1/effects/chorus.h"
 #include "unitmodel1/effects/compressor.h"
@@ -183,6 +184,7 @@ void setUpFirstGenerationModel() noexcept
     registerBuiltBlockTypes();
     installModifierHooks();
     installTempoHook();
+    installUnitMidiHooks();
     io_init();
     initEffects();
     clearGrid();
