@@ -19,6 +19,7 @@
 #include "widgets/QorFxMeter.h"
 #include "widgets/QorFxMeterStereo.h"
 #include "widgets/QorFxReadout.h"
+#include "widgets/WidgetStyle.h"
 
 #include <cmath>
 
@@ -57,11 +58,6 @@ std::unique_ptr<juce::Drawable> drawableOf (const juce::String& name)
     auto drawable = std::make_unique<juce::DrawableImage>();
     drawable->setImage (skinImage (name));
     return drawable;
-}
-
-juce::uint32 colourOf (const juce::XmlElement& entry, const char* attribute)
-{
-    return (juce::uint32) entry.getStringAttribute (attribute).getHexValue32();
 }
 
 juce::Point<int> positionOf (const juce::XmlElement& entry)
@@ -172,8 +168,9 @@ void ControlLayoutManager::enableMonitorControls()
 
 void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
 {
-    const auto name = entry.getStringAttribute ("name");
-    const auto position = positionOf (entry);
+    const WidgetStyle style (entry);
+    const auto name = style.text ("name");
+    const auto position = style.position();
     const auto index = indexOfName (name, expandedNames, 26);
     if (index >= 0)
         expandedPositions[(size_t) index] = position;
@@ -211,7 +208,7 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
         {
             auto led = std::make_unique<QorFxLed> (
                 parameterName, entry.getStringAttribute ("text"), entry.getStringAttribute ("font"),
-                colourOf (entry, "fontColor"), (float) entry.getDoubleAttribute ("fontSize"),
+                style.colour ("fontColor"), (float) entry.getDoubleAttribute ("fontSize"),
                 entry.getIntAttribute ("textJustify"), entry.getStringAttribute ("imageOn"),
                 entry.getStringAttribute ("imageOff"), -1);
             addAndMakeVisible (*led);
@@ -263,9 +260,9 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
             const auto over = drawableOf (entry.getStringAttribute ("overImage"));
             const auto down = drawableOf (entry.getStringAttribute ("downImage"));
             button->setImages (up.get(), over.get(), down.get(), down.get(), up.get(), over.get(), down.get(), nullptr);
-            const auto upColour = colourOf (entry, "fontColorUp");
-            const auto overColour = colourOf (entry, "fontColorOver");
-            const auto downColour = colourOf (entry, "fontColorDown");
+            const auto upColour = style.colour ("fontColorUp");
+            const auto overColour = style.colour ("fontColorOver");
+            const auto downColour = style.colour ("fontColorDown");
             button->setTextColours (upColour, overColour, downColour, downColour, upColour, overColour, downColour, 0);
             if (auto* typeface = SkinManager::getTypefaceAssetByFileNameAndTest (entry.getStringAttribute ("font")))
                 button->setTextFont (juce::Typeface::Ptr (typeface),
@@ -280,7 +277,7 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
         const bool input = name == "inputMeter";
         auto meter = std::make_unique<QorFxMeterStereo> (
             input ? "INPUT_LEVEL_METER" : "OUTPUT_LEVEL_METER", entry.getStringAttribute ("text"),
-            entry.getStringAttribute ("font"), colourOf (entry, "fontColor"),
+            entry.getStringAttribute ("font"), style.colour ("fontColor"),
             (float) entry.getDoubleAttribute ("fontSize"), entry.getIntAttribute ("textJustify"),
             entry.getStringAttribute ("imageOn"), entry.getStringAttribute ("imageOff"),
             entry.getStringAttribute ("imageScale"), entry.getStringAttribute ("imagePinUp"),
@@ -302,7 +299,7 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
     {
         cpuMeter = std::make_unique<QorFxMeter> (
             "CPU_METER", entry.getStringAttribute ("text"), entry.getStringAttribute ("font"),
-            colourOf (entry, "fontColor"), (float) entry.getDoubleAttribute ("fontSize"),
+            style.colour ("fontColor"), (float) entry.getDoubleAttribute ("fontSize"),
             entry.getIntAttribute ("textJustify"), entry.getStringAttribute ("imageOn"),
             entry.getStringAttribute ("imageOff"));
         auto callback =
@@ -322,9 +319,9 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
     {
         auto field = std::make_unique<QorFxReadout> (
             entry.getStringAttribute ("background"), entry.getStringAttribute ("font"),
-            (float) entry.getDoubleAttribute ("fontSize"), colourOf (entry, "fontColor"),
+            (float) entry.getDoubleAttribute ("fontSize"), style.colour ("fontColor"),
             entry.getStringAttribute ("bgScale") == "true", entry.getIntAttribute ("textJustify"),
-            juce::Rectangle<int>::fromString (entry.getStringAttribute ("textRect")));
+            style.rectangle ("textRect"));
         field->setBounds (position.x, position.y, entry.getIntAttribute ("width"), entry.getIntAttribute ("height"));
         if (name == "cpuField")
         {
