@@ -612,7 +612,7 @@ void ControlLayoutManager::stepPreset (bool up)
 void ControlLayoutManager::recallSteppedPreset()
 {
     const auto now = Clock::get().getMillisecondsHiRes();
-    if (now + 1.0 < recallDueMs)
+    if (now + 0.5 < recallDueMs)
     {
         // Woken early (or by a test that runs the timer itself): wait for the rest of the delay.
         startTimer (recallTimer, juce::jmax (1, (int) std::ceil (recallDueMs - now)));
