@@ -82,6 +82,14 @@ int modelTempo()
     return PROTOCOL1::ctrlinfo.tempo;
 }
 
+/** Whether the connection manager still holds this protocol object (a replaced one may already be deleted). */
+bool isHeldByConnection (iQorFxMidiProtocol* unit)
+{
+    auto* midi = MidiManager::getInstanceWithoutCreating();
+    auto* host = midi != nullptr ? midi->getCurrentHost() : nullptr;
+    return unit != nullptr && host != nullptr && host->getMidi() == unit;
+}
+
 void setModelTempo (QorFxFilter* filter, int beatsPerMinute)
 {
     constexpr int plainSet = 23;
@@ -125,7 +133,7 @@ ControlLayoutManager::~ControlLayoutManager()
     stopTimer (beatTimer);
     stopTimer (indicatorTimer);
     stopTimer (recallTimer);
-    if (protocol != nullptr)
+    if (isHeldByConnection (protocol))
         protocol->removeChangeListener (this);
     deleteWidgets();
     deleteLogWindows();
@@ -907,8 +915,12 @@ int ControlLayoutManager::getLastSelectedIndex()
 
 void ControlLayoutManager::changeMidiCallback()
 {
-    // The old object is being replaced by the connection manager: it is not told.
-    protocol = MidiManager::getInstance()->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID);
+    // The connection manager retires the replaced object and keeps it for a while: stop hearing it, so that nothing
+    // it still sends reaches this strip after the strip is gone.
+    auto* replacement = MidiManager::getInstance()->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID);
+    if (protocol != nullptr && protocol != replacement)
+        protocol->removeChangeListener (this);
+    protocol = replacement;
     if (protocol != nullptr)
         protocol->addChangeListener (this);
 }
