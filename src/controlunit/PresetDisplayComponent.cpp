@@ -100,6 +100,11 @@ void PresetDisplayComponent::initSkin()
     const int height = presetMenuButton != nullptr ? presetMenuButton->getHeight() : 0;
     const int width = backgroundImage.getWidth() - menuWidth;
 
+    backgroundZone = std::make_unique<juce::Component> ("presetDisplayBackground");
+    addAndMakeVisible (*backgroundZone);
+    backgroundZone->addMouseListener (this, true);
+    backgroundZone->toBack();
+
     nameZone = makeZone ("presetDisplayTextEditButton", width - numberZoneWidth, height);
     numberZone = makeZone ("presetDisplayNumberEditButton", numberZoneWidth, height);
 
@@ -190,6 +195,7 @@ void PresetDisplayComponent::clearSkin()
     nameZone.reset();
     numberZone.reset();
     presetMenuButton.reset();
+    backgroundZone.reset();
     textFont.reset();
     collapsedFont.reset();
     ampFont1.reset();
@@ -221,6 +227,7 @@ void PresetDisplayComponent::layOut()
     numberEditor->setBounds (numberZone->getBounds());
     nameEditor->setBounds (nameZone->getBounds());
     setSize (backgroundImage.getWidth(), backgroundImage.getHeight());
+    backgroundZone->setBounds (getLocalBounds());
 }
 
 void PresetDisplayComponent::setCollapsed (bool shouldCollapse)
@@ -452,7 +459,8 @@ void PresetDisplayComponent::showPresetNameEdit (bool show)
     editor.setReadOnly (false);
     editor.selectAll();
     editor.setFont (juce::Font (editorFontHeight, juce::Font::plain));
-    editor.grabKeyboardFocus();
+    if (editor.isShowing())
+        editor.grabKeyboardFocus();
 }
 
 void PresetDisplayComponent::showPresetNumberEdit (bool show)
@@ -480,7 +488,8 @@ void PresetDisplayComponent::showPresetNumberEdit (bool show)
     editor.setReadOnly (false);
     editor.selectAll();
     editor.setFont (juce::Font (editorFontHeight, juce::Font::plain));
-    editor.grabKeyboardFocus();
+    if (editor.isShowing())
+        editor.grabKeyboardFocus();
 }
 
 void PresetDisplayComponent::applyTypedNumber()
@@ -627,8 +636,12 @@ void PresetDisplayComponent::mouseUp (const juce::MouseEvent& e)
 
 void PresetDisplayComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    // Heard as a listener of a child: that child passes the turn on to this display itself.
+    if (e.eventComponent != this)
+        return;
+
     auto* presets = getPresetManager();
-    if (e.eventComponent == this && presets != nullptr && presets->getSourceMode() != noSource && wheel.deltaY != 0.0f)
+    if (presets != nullptr && presets->getSourceMode() != noSource && wheel.deltaY != 0.0f)
     {
         if (isNumberEditorShowing())
         {

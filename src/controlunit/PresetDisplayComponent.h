@@ -162,6 +162,10 @@ private:
     std::unique_ptr<nyo::DrawableButton> presetMenuButton;
     std::unique_ptr<nyo::DrawableButton> nameZone;
     std::unique_ptr<nyo::DrawableButton> numberZone;
+    // Invisible, over the whole display behind the other children: presses, drags and wheel turns over the bare
+    // display land on a child, as those over the zones do. The strip hears the display's own mouse events as a
+    // listener, so a wheel turn that landed on the display itself would step the preset a second time there.
+    std::unique_ptr<juce::Component> backgroundZone;
     juce::Point<int> presetMenuPosition;
     juce::Point<int> textOrigin;
     juce::Point<int> textOffset;
