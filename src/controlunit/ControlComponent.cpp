@@ -22,7 +22,7 @@ ControlComponent::ControlComponent (QorFxFilter* filterToUse, PresetManager* pre
 
     if (filter != nullptr)
         filter->addChangeListener (this);
-    if (auto* presets = PresetManager::getInstanceWithoutCreating())
+    if (auto* presets = getLibrarian())
         presets->addChangeListener (this);
 
     setSize (panelWidth, panelHeight);
@@ -35,9 +35,14 @@ ControlComponent::~ControlComponent()
     stopTimer();
     if (filter != nullptr)
         filter->removeChangeListener (this);
-    if (auto* presets = PresetManager::getInstanceWithoutCreating())
+    if (auto* presets = getLibrarian())
         presets->removeChangeListener (this);
     layoutManager.reset();
+}
+
+PresetManager* ControlComponent::getLibrarian() const
+{
+    return presetManager != nullptr ? presetManager : PresetManager::getInstanceWithoutCreating();
 }
 
 juce::Image ControlComponent::readBackground (const char* elementName) const
@@ -76,7 +81,7 @@ void ControlComponent::setCollapsed (bool shouldCollapse)
 
 void ControlComponent::updateParametersFromPreset()
 {
-    auto* presets = presetManager != nullptr ? presetManager : PresetManager::getInstanceWithoutCreating();
+    auto* presets = getLibrarian();
     if (presets == nullptr)
         return;
 
@@ -116,7 +121,7 @@ void ControlComponent::resized()
 
 void ControlComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    auto* presets = PresetManager::getInstanceWithoutCreating();
+    auto* presets = getLibrarian();
     if (source != nullptr && source == presets && source != static_cast<juce::ChangeBroadcaster*> (filter))
         updateParametersFromPreset();
 }
@@ -125,7 +130,7 @@ void ControlComponent::timerCallback()
 {
     if (layoutManager == nullptr)
         return;
-    layoutManager->updateLeds (filter, presetManager);
+    layoutManager->updateLeds (filter, getLibrarian());
     // A changed update rate takes effect from the next tick.
     startTimer (juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS));
 

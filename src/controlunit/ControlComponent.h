@@ -55,6 +55,8 @@ public:
     juce::ActionBroadcaster& getActionBroadcaster() noexcept { return *this; }
 
     ControlLayoutManager* getLayoutManager() const noexcept { return layoutManager.get(); }
+    /** The librarian the panel follows: the one it was given, else the singleton (null when none exists). */
+    PresetManager* getLibrarian() const;
     const juce::Image& getBackgroundImage() const noexcept { return backgroundImage; }
 
     void mouseMove (const juce::MouseEvent& e) override;

@@ -115,6 +115,8 @@ public:
     void stepPreset (bool up);
     /** The preset after one step from current in a source of count presets: wraps past either end, 1 .. 384. */
     static int steppedPresetNumber (int current, bool up, int count) noexcept;
+    /** Presets that one wheel movement steps: the vertical delta times 2.86, truncated, but at least one. */
+    static int wheelSteps (float deltaY) noexcept;
 
     // Tempo ------------------------------------------------------------------------------------------------------------
     /** Sets the strip's tempo from a beat period in ms (held to 30 .. 250 beats per minute), puts it into the unit
@@ -148,6 +150,8 @@ public:
     using juce::Component::keyPressed;
     /** Ctrl+S stores the edited preset into its source; Ctrl+Shift+S adds it to the snapshots. */
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    static bool isStoreKey (const juce::KeyPress& key);
+    static bool isSnapshotKey (const juce::KeyPress& key);
     void timerCallback (int timerId) override;
 
     // Menus, dialogs and log windows (ControlLayoutManagerMenus.cpp) -------------------------------------------------
@@ -238,14 +242,28 @@ public:
 
 private:
     void buildWidget (const juce::XmlElement& entry);
+    void placeButton (nyo::DrawableButton& button, const juce::XmlElement& entry, const juce::Image& sizeImage);
+    std::unique_ptr<nyo::DrawableButton>& buttonSlot (const juce::String& name);
+    std::unique_ptr<QorFxLed>& ledSlot (const juce::String& name);
+    /** The widget of entry index of the recorded positions, or null when the skin did not build it. */
+    juce::Component* getWidget (int index) const;
+    void deleteWidgets();
+    void enableMonitorControls();
     void updateIndicators();
+    void showPresetNumber (int n);
+    void scheduleRecall (int delayMs);
     void recallSteppedPreset();
+    int presetNumberToStore() const;
+    void applyTempo (double ms, bool markPresetChanged);
     void tempoBeat();
     void sendTempoToUnit (int beatsPerMinute);
-    void tempoChangedMessage();
+    void handleUnitReply();
 
-    int loadRetries = 0;      // waits for a busy unit since the last step
-    double recallDueMs = 0.0; // clock time at which timer 5 recalls the stepped-to preset
+    int loadRetries = 0;         // waits for a busy unit since the last step
+    double recallDueMs = 0.0;    // clock time at which timer 5 recalls the stepped-to preset
+    bool tempoPressIsTap = true; // the last press on the tempo button was a plain one
+    mutable double shownInputLevels[2] = { 0.0, 0.0 };
+    mutable double shownOutputLevels[2] = { 0.0, 0.0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlLayoutManager)
 };
