@@ -87,12 +87,6 @@ struct PanelFixture : AssetDBFixtures::Workspace
         panel->setBounds (0, 0, 1024, 128);
         strip = panel->getLayoutManager();
         ASSERT_NE (strip, nullptr);
-        if (strip->presetDisplay == nullptr) // TEMPORARY until the strip builds its display from the skin
-        {
-            strip->presetDisplay = std::make_unique<PresetDisplayComponent>();
-            strip->addAndMakeVisible (*strip->presetDisplay);
-            strip->presetDisplay->setCollapsed (false);
-        }
         display = strip->presetDisplay.get();
         ASSERT_NE (display, nullptr);
     }
