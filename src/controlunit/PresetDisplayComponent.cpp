@@ -526,12 +526,13 @@ void PresetDisplayComponent::textEditorReturnKeyPressed (juce::TextEditor& edito
 
 void PresetDisplayComponent::textEditorEscapeKeyPressed (juce::TextEditor& editor)
 {
-    // Hidden without going through showPresetNameEdit (false), which would apply the name.
+    // Set first: hiding the editor takes its focus away, and that loss must not apply the text. Hidden without going
+    // through showPresetNameEdit (false), which would apply the name.
+    escapePressed = true;
     if (nameEditor != nullptr && &editor == &nameEditor->editor)
         nameEditor->setVisible (false);
     else if (numberEditor != nullptr && &editor == &numberEditor->editor)
         numberEditor->setVisible (false);
-    escapePressed = true;
 }
 
 void PresetDisplayComponent::textEditorFocusLost (juce::TextEditor& editor)

@@ -1,6 +1,7 @@
 #include "PresetDisplayTestSupport.h"
 
 #include "core/SettingsKeys.h"
+#include "support/MessageLoop.h"
 #include "support/PeerMouse.h"
 
 using namespace PresetDisplayTestSupport;
@@ -192,6 +193,48 @@ TEST_F (PresetDisplayComponentTest, EscapeCancelsTheNameAndEveryOtherWayOfLeavin
         EXPECT_EQ (presets->getPresetName(), typed);
         EXPECT_TRUE (presets->hasChanged());
     }
+}
+
+// In a window, with the keyboard focus moving as it does for a user: a click on the name opens the editor, Escape
+// and a click elsewhere leave the name alone, typing and a click elsewhere apply it.
+TEST_F (PresetDisplayComponentTest, ClickingAwayAppliesTheTypedNameUnlessEscapeCancelledIt)
+{
+    openBankSource ("Window");
+    presets->recallPreset (3, PresetManager::currentSource, -1);
+    strip->presetName = presets->getPresetName();
+    const auto before = presets->getPresetName();
+    panel->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    panel->setVisible (true);
+    PeerMouse mouse (*panel);
+    auto* editor = display->getNameEditor();
+    const auto clickName = [&]
+    {
+        mouse.down (*display->getNameZone(), { 20, 5 });
+        mouse.up (*display->getNameZone(), { 20, 5 });
+    };
+    const auto clickElsewhere = [&]
+    {
+        mouse.down (*strip, { 5, 120 });
+        mouse.up (*strip, { 5, 120 });
+        MessageLoop::runFor (50); // the editor's focus loss arrives as a message
+    };
+
+    clickName();
+    ASSERT_TRUE (display->isNameEditorShowing());
+    EXPECT_TRUE (editor->hasKeyboardFocus (false));
+    editor->insertTextAtCaret ("Cancelled");
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return ! display->isNameEditorShowing(); }));
+    clickElsewhere();
+    EXPECT_EQ (presets->getPresetName(), before);
+
+    clickName();
+    ASSERT_TRUE (display->isNameEditorShowing());
+    editor->insertTextAtCaret ("Applied");
+    clickElsewhere();
+    EXPECT_FALSE (display->isNameEditorShowing());
+    EXPECT_EQ (presets->getPresetName(), "Applied");
+    panel->removeFromDesktop();
 }
 
 TEST_F (PresetDisplayComponentTest, APressOnTheNameZoneKeepsTheNameEditorOpen)
