@@ -237,6 +237,24 @@ TEST_F (PresetDisplayComponentTest, ClickingAwayAppliesTheTypedNameUnlessEscapeC
     panel->removeFromDesktop();
 }
 
+TEST_F (PresetDisplayComponentTest, DraggingFromTheDisplayStartsADragOfIt)
+{
+    panel->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    panel->setVisible (true);
+    display->showPresetNameEdit (true);
+    {
+        PeerMouse mouse (*panel);
+        mouse.down (*display->getNumberZone(), { 5, 5 });
+        EXPECT_FALSE (display->isNameEditorShowing()) << "the press closed the name editor";
+        mouse.dragInSteps (*display->getNumberZone(), { 60, 40 }, 5);
+        EXPECT_TRUE (display->isDragAndDropActive());
+        EXPECT_EQ (display->getCurrentDragDescription(), "");
+        mouse.up (*display->getNumberZone(), { 60, 40 });
+    }
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return ! display->isDragAndDropActive(); }));
+    panel->removeFromDesktop();
+}
+
 TEST_F (PresetDisplayComponentTest, APressOnTheNameZoneKeepsTheNameEditorOpen)
 {
     display->showPresetNameEdit (true);
