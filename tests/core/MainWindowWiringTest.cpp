@@ -22,6 +22,7 @@
 #include "effects/EffectsComponent.h"
 #include "fixtures/ModelFixtures.h"
 #include "framework/DialogService.h"
+#include "framework/LinkLauncher.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/SafeFileWriter.h"
 #include "grid/GridComponent.h"
@@ -94,6 +95,7 @@ struct MainWindowWiring : testing::Test
         juce::Logger::setCurrentLogger (nullptr);
         Nyo_LookAndFeel::deleteDefault();
         NativeDialogService::setFileDialog (nullptr);
+        LinkLauncher::install (nullptr);
     }
 
     juce::PropertySet settings;
@@ -177,6 +179,8 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
           [] { return MidiMergeThreadHost::getInstance()->getNumMergeThreads() == 2; } },
         { "internal clock driving the central state", [] { return TimerThread::getInstance()->isPlaying(); } },
         { "the editor's chooser behind every file dialog", [] { return NativeDialogService::hasFileDialog(); } },
+        { "system browser behind the manual and the maker's links",
+          [] { return dynamic_cast<SystemLinkLauncher*> (LinkLauncher::getInstalled()) != nullptr; } },
         { "model configuration loaded at start-up",
           [&window] { return window.getEditor()->getStartUpConfigurationProblem().isEmpty(); } },
         { "skinned look-and-feel as the default one",
