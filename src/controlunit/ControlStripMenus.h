@@ -93,11 +93,10 @@ struct Call
     enum Kind
     {
         nothing,
-        setSource, // setSourceMode (mode, true)
-        store,     // storePreset (number, type, third)
-        recall,    // recallPreset (number, type, third)
-        toggle,    // *setting = (*setting == 1 ? 0 : 1)
-        sendBank   // the bank dialog, then sendBankToHardware
+        store,   // storePreset (number, type, third)
+        recall,  // recallPreset (number, type, third)
+        toggle,  // *setting = (*setting == 1 ? 0 : 1)
+        sendBank // the bank dialog, then sendBankToHardware
     };
     Kind kind = nothing;
     int number = 0, type = 0, third = -1;

@@ -8,6 +8,11 @@ GUILogWindow::GUILogWindow()
 {
 }
 
+GUILogWindow::~GUILogWindow()
+{
+    followingChanged (false);
+}
+
 juce::String GUILogWindow::takeLog()
 {
     return logger != nullptr ? logger->getLog() : juce::String();

@@ -12,6 +12,8 @@ class GUILogWindow final : public LogWindow
 public:
     /** Follows the GUILogger singleton. */
     GUILogWindow();
+    /** The logger stops taking lines: nobody shows them any more. */
+    ~GUILogWindow() override;
 
     static constexpr const char* title = "GUI Log...";
 
