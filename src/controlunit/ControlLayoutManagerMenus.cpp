@@ -33,10 +33,15 @@ namespace
 std::unique_ptr<GUILogWindow> guiLogWindow;
 std::unique_ptr<MIDILogWindow> logWindow;
 
-juce::PopupMenu::Options menuAt (juce::Component* button)
+/** Shows the menu at its button (or where the mouse is) and returns the chosen item's id; 0 when the menu was
+    dismissed or the answer is no enabled item of it. */
+int showMenu (const juce::PopupMenu& menu, juce::Component* button)
 {
     juce::PopupMenu::Options options;
-    return button != nullptr ? options.withTargetComponent (button) : options;
+    if (button != nullptr)
+        options = options.withTargetComponent (button);
+    const auto chosen = DialogService::get().showPopupMenu (menu, options);
+    return ControlStripMenus::offers (menu, chosen) ? chosen : 0;
 }
 
 bool commandKeyDown()
@@ -96,8 +101,7 @@ Window* showOnce (std::unique_ptr<Window>& window, juce::Component* editor)
 //======================================================================================================================
 void ControlLayoutManager::showSourceMenu()
 {
-    const auto chosen =
-        DialogService::get().showPopupMenu (ControlStripMenus::buildSourceMenu(), menuAt (sourceButton.get()));
+    const auto chosen = showMenu (ControlStripMenus::buildSourceMenu(), sourceButton.get());
     const auto mode = ControlStripMenus::sourceModeFor (chosen);
     if (auto* presets = getPresetManager(); presets != nullptr && mode >= 0 && presets->setSourceMode (mode, true))
     {
@@ -115,8 +119,7 @@ void ControlLayoutManager::showSaveAsMenu()
     if (presets == nullptr)
         return;
     const auto state = librarianState (*presets, presetNumber);
-    const auto chosen =
-        DialogService::get().showPopupMenu (ControlStripMenus::buildSaveMenu (state), menuAt (saveAsButton.get()));
+    const auto chosen = showMenu (ControlStripMenus::buildSaveMenu (state), saveAsButton.get());
     const auto call = ControlStripMenus::saveCallFor (chosen, state);
     switch (call.kind)
     {
@@ -141,8 +144,7 @@ void ControlLayoutManager::showRecallMenu()
     if (presets == nullptr)
         return;
     const auto state = librarianState (*presets, presetNumber);
-    const auto chosen =
-        DialogService::get().showPopupMenu (ControlStripMenus::buildRecallMenu (state), menuAt (recallButton.get()));
+    const auto chosen = showMenu (ControlStripMenus::buildRecallMenu (state), recallButton.get());
     const auto call = ControlStripMenus::recallCallFor (chosen, state);
     if (call.kind == ControlStripMenus::Call::toggle)
         ControlStripMenus::flip (*call.setting);
@@ -181,8 +183,7 @@ void ControlLayoutManager::showSettingsMenu()
     state.commandKeyDown = commandKeyDown();
     state.midiLogEnabled = gQOR_FX_MIDI_LOG_ENABLED != 0;
 
-    const auto chosen = DialogService::get().showPopupMenu (ControlStripMenus::buildSettingsMenu (state),
-                                                            menuAt (settingsButton.get()));
+    const auto chosen = showMenu (ControlStripMenus::buildSettingsMenu (state), settingsButton.get());
     if (chosen >= ControlStripMenus::settingsFirstSkin && chosen < ControlStripMenus::settingsFirstSkin + 10000)
     {
         // A new skin rebuilds every widget of the strip, the settings button among them, whose click is still being
@@ -239,8 +240,7 @@ void ControlLayoutManager::showSettingsMenu()
 
 void ControlLayoutManager::showHelpMenu()
 {
-    const auto chosen =
-        DialogService::get().showPopupMenu (ControlStripMenus::buildHelpMenu(), menuAt (helpButton.get()));
+    const auto chosen = showMenu (ControlStripMenus::buildHelpMenu(), helpButton.get());
     switch (chosen)
     {
         case ControlStripMenus::helpManual:

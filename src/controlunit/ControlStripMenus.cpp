@@ -19,6 +19,14 @@ bool isBankFileOrUnit (int mode)
 }
 } // namespace
 
+bool offers (const juce::PopupMenu& menu, int itemId)
+{
+    for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
+        if (const auto& item = items.getItem(); item.itemID == itemId && item.isEnabled && item.subMenu == nullptr)
+            return true;
+    return false;
+}
+
 juce::String sourceButtonText (int mode)
 {
     switch (mode)

@@ -109,6 +109,9 @@ struct Call
     }
 };
 
+/** Whether the menu or one of its sub-menus holds an enabled item of that id. */
+bool offers (const juce::PopupMenu& menu, int itemId);
+
 /** The source button's text for a mode; empty for a mode it does not name (the text then stays). */
 juce::String sourceButtonText (int mode);
 

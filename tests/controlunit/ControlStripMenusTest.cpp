@@ -273,3 +273,16 @@ TEST (ControlStripMenus, SyncOfOneBankSavesItAndOnTheTavoBacksUpTheSystemBank)
     for (auto [bank, model, selection] : cases)
         EXPECT_EQ (syncSelectionFor (bank, model), selection) << bank << " on model " << model;
 }
+
+TEST (ControlStripMenus, OnlyEnabledItemsOfTheMenuCanBeActedOn)
+{
+    SettingsState state;
+    EXPECT_FALSE (offers (buildSettingsMenu (state), settingsRunProfiler)) << "greyed without Ctrl";
+    EXPECT_TRUE (offers (buildSettingsMenu (state), settingsModel3)) << "inside the Configs sub-menu";
+    EXPECT_FALSE (offers (buildSettingsMenu (state), 0));
+    EXPECT_FALSE (offers (buildSourceMenu(), sourceQorChange));
+    state.commandKeyDown = true;
+    EXPECT_TRUE (offers (buildSettingsMenu (state), settingsRunProfiler));
+    state.editorMode = false;
+    EXPECT_FALSE (offers (buildSettingsMenu (state), settingsSyncAndBackup));
+}
