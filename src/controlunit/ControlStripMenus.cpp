@@ -21,6 +21,8 @@ bool isBankFileOrUnit (int mode)
 
 bool offers (const juce::PopupMenu& menu, int itemId)
 {
+    if (itemId == 0)
+        return false; // dismissed
     for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
         if (const auto& item = items.getItem(); item.itemID == itemId && item.isEnabled && item.subMenu == nullptr)
             return true;
