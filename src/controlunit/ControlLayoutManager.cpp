@@ -19,6 +19,7 @@
 #include "widgets/QorFxMeter.h"
 #include "widgets/QorFxMeterStereo.h"
 #include "widgets/QorFxReadout.h"
+#include "widgets/WidgetStyle.h"
 
 #include <cmath>
 
@@ -59,11 +60,6 @@ std::unique_ptr<juce::Drawable> drawableOf (const juce::String& name)
     return drawable;
 }
 
-juce::uint32 colourOf (const juce::XmlElement& entry, const char* attribute)
-{
-    return (juce::uint32) entry.getStringAttribute (attribute).getHexValue32();
-}
-
 juce::Point<int> positionOf (const juce::XmlElement& entry)
 {
     return { entry.getIntAttribute ("positionX"), entry.getIntAttribute ("positionY") };
@@ -84,6 +80,14 @@ int modelTempo()
         return controls != nullptr ? controls->d.tempo : 0;
     }
     return PROTOCOL1::ctrlinfo.tempo;
+}
+
+/** Whether the connection manager still holds this protocol object (a replaced one may already be deleted). */
+bool isHeldByConnection (iQorFxMidiProtocol* unit)
+{
+    auto* midi = MidiManager::getInstanceWithoutCreating();
+    auto* host = midi != nullptr ? midi->getCurrentHost() : nullptr;
+    return unit != nullptr && host != nullptr && host->getMidi() == unit;
 }
 
 void setModelTempo (QorFxFilter* filter, int beatsPerMinute)
@@ -129,7 +133,7 @@ ControlLayoutManager::~ControlLayoutManager()
     stopTimer (beatTimer);
     stopTimer (indicatorTimer);
     stopTimer (recallTimer);
-    if (protocol != nullptr)
+    if (isHeldByConnection (protocol))
         protocol->removeChangeListener (this);
     deleteWidgets();
     deleteLogWindows();
@@ -172,8 +176,9 @@ void ControlLayoutManager::enableMonitorControls()
 
 void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
 {
-    const auto name = entry.getStringAttribute ("name");
-    const auto position = positionOf (entry);
+    const WidgetStyle style (entry);
+    const auto name = style.text ("name");
+    const auto position = style.position();
     const auto index = indexOfName (name, expandedNames, 26);
     if (index >= 0)
         expandedPositions[(size_t) index] = position;
@@ -211,7 +216,7 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
         {
             auto led = std::make_unique<QorFxLed> (
                 parameterName, entry.getStringAttribute ("text"), entry.getStringAttribute ("font"),
-                colourOf (entry, "fontColor"), (float) entry.getDoubleAttribute ("fontSize"),
+                style.colour ("fontColor"), (float) entry.getDoubleAttribute ("fontSize"),
                 entry.getIntAttribute ("textJustify"), entry.getStringAttribute ("imageOn"),
                 entry.getStringAttribute ("imageOff"), -1);
             addAndMakeVisible (*led);
@@ -263,9 +268,9 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
             const auto over = drawableOf (entry.getStringAttribute ("overImage"));
             const auto down = drawableOf (entry.getStringAttribute ("downImage"));
             button->setImages (up.get(), over.get(), down.get(), down.get(), up.get(), over.get(), down.get(), nullptr);
-            const auto upColour = colourOf (entry, "fontColorUp");
-            const auto overColour = colourOf (entry, "fontColorOver");
-            const auto downColour = colourOf (entry, "fontColorDown");
+            const auto upColour = style.colour ("fontColorUp");
+            const auto overColour = style.colour ("fontColorOver");
+            const auto downColour = style.colour ("fontColorDown");
             button->setTextColours (upColour, overColour, downColour, downColour, upColour, overColour, downColour, 0);
             if (auto* typeface = SkinManager::getTypefaceAssetByFileNameAndTest (entry.getStringAttribute ("font")))
                 button->setTextFont (juce::Typeface::Ptr (typeface),
@@ -280,7 +285,7 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
         const bool input = name == "inputMeter";
         auto meter = std::make_unique<QorFxMeterStereo> (
             input ? "INPUT_LEVEL_METER" : "OUTPUT_LEVEL_METER", entry.getStringAttribute ("text"),
-            entry.getStringAttribute ("font"), colourOf (entry, "fontColor"),
+            entry.getStringAttribute ("font"), style.colour ("fontColor"),
             (float) entry.getDoubleAttribute ("fontSize"), entry.getIntAttribute ("textJustify"),
             entry.getStringAttribute ("imageOn"), entry.getStringAttribute ("imageOff"),
             entry.getStringAttribute ("imageScale"), entry.getStringAttribute ("imagePinUp"),
@@ -302,7 +307,7 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
     {
         cpuMeter = std::make_unique<QorFxMeter> (
             "CPU_METER", entry.getStringAttribute ("text"), entry.getStringAttribute ("font"),
-            colourOf (entry, "fontColor"), (float) entry.getDoubleAttribute ("fontSize"),
+            style.colour ("fontColor"), (float) entry.getDoubleAttribute ("fontSize"),
             entry.getIntAttribute ("textJustify"), entry.getStringAttribute ("imageOn"),
             entry.getStringAttribute ("imageOff"));
         auto callback =
@@ -322,9 +327,9 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
     {
         auto field = std::make_unique<QorFxReadout> (
             entry.getStringAttribute ("background"), entry.getStringAttribute ("font"),
-            (float) entry.getDoubleAttribute ("fontSize"), colourOf (entry, "fontColor"),
+            (float) entry.getDoubleAttribute ("fontSize"), style.colour ("fontColor"),
             entry.getStringAttribute ("bgScale") == "true", entry.getIntAttribute ("textJustify"),
-            juce::Rectangle<int>::fromString (entry.getStringAttribute ("textRect")));
+            style.rectangle ("textRect"));
         field->setBounds (position.x, position.y, entry.getIntAttribute ("width"), entry.getIntAttribute ("height"));
         if (name == "cpuField")
         {
@@ -615,7 +620,7 @@ void ControlLayoutManager::stepPreset (bool up)
 void ControlLayoutManager::recallSteppedPreset()
 {
     const auto now = Clock::get().getMillisecondsHiRes();
-    if (now + 1.0 < recallDueMs)
+    if (now + 0.5 < recallDueMs)
     {
         // Woken early (or by a test that runs the timer itself): wait for the rest of the delay.
         startTimer (recallTimer, juce::jmax (1, (int) std::ceil (recallDueMs - now)));
@@ -910,8 +915,12 @@ int ControlLayoutManager::getLastSelectedIndex()
 
 void ControlLayoutManager::changeMidiCallback()
 {
-    // The old object is being replaced by the connection manager: it is not told.
-    protocol = MidiManager::getInstance()->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID);
+    // The connection manager retires the replaced object and keeps it for a while: stop hearing it, so that nothing
+    // it still sends reaches this strip after the strip is gone.
+    auto* replacement = MidiManager::getInstance()->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID);
+    if (protocol != nullptr && protocol != replacement)
+        protocol->removeChangeListener (this);
+    protocol = replacement;
     if (protocol != nullptr)
         protocol->addChangeListener (this);
 }

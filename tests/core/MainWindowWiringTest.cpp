@@ -8,6 +8,8 @@
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "AssetManager/database/TestWorkspace.h"
 #include "AssetManager/views/AssetManagerWindow.h"
+#include "controlunit/ControlComponent.h"
+#include "controlunit/ControlLayoutManager.h"
 #include "core/ConfigManager.h"
 #include "core/EngineConstants.h"
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
@@ -243,6 +245,33 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               window.getEditor()->keyPressed (juce::KeyPress ('m', juce::ModifierKeys::commandModifier, 0));
               auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
               return assets != nullptr && assets->isVisible();
+          } },
+        { "control strip panel made third at the top, its strip inside",
+          [&window]
+          {
+              auto* editor = window.getEditor();
+              auto* panel = dynamic_cast<ControlComponent*> (editor->getControlUnit());
+              return panel != nullptr && panel->getBounds() == juce::Rectangle<int> (0, 0, 1024, 128)
+                     && editor->getIndexOfChildComponent (panel)
+                            == editor->getIndexOfChildComponent (editor->getGridEditor()) + 1
+                     && panel->getLayoutManager() != nullptr && panel->getLayoutManager()->skinReady
+                     && panel->isTimerRunning();
+          } },
+        { "effect editor following the control strip's tempo message",
+          [&window]
+          {
+              auto* editor = window.getEditor();
+              auto* effects = dynamic_cast<EffectsComponent*> (editor->getEffectEditor());
+              auto* panel = dynamic_cast<ControlComponent*> (editor->getControlUnit());
+              return effects != nullptr && panel != nullptr
+                     && effects->getControlMessages() == &panel->getActionBroadcaster();
+          } },
+        { "control strip listening to the unit's protocol",
+          [midi, &window]
+          {
+              auto* panel = dynamic_cast<ControlComponent*> (window.getEditor()->getControlUnit());
+              auto* protocol = midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID);
+              return panel != nullptr && protocol != nullptr && panel->getLayoutManager()->protocol == protocol;
           } },
         { "look-and-feel that draws coloured popup items",
           [&window] { return dynamic_cast<Nyo_LookAndFeel*> (&window.getEditor()->getLookAndFeel()) != nullptr; } },
