@@ -24,6 +24,7 @@
 #include "effects/EffectsComponent.h"
 #include "fixtures/ModelFixtures.h"
 #include "framework/DialogService.h"
+#include "framework/LinkLauncher.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/SafeFileWriter.h"
 #include "grid/GridComponent.h"
@@ -96,6 +97,7 @@ struct MainWindowWiring : testing::Test
         juce::Logger::setCurrentLogger (nullptr);
         Nyo_LookAndFeel::deleteDefault();
         NativeDialogService::setFileDialog (nullptr);
+        LinkLauncher::install (nullptr);
     }
 
     juce::PropertySet settings;
@@ -179,6 +181,8 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
           [] { return MidiMergeThreadHost::getInstance()->getNumMergeThreads() == 2; } },
         { "internal clock driving the central state", [] { return TimerThread::getInstance()->isPlaying(); } },
         { "the editor's chooser behind every file dialog", [] { return NativeDialogService::hasFileDialog(); } },
+        { "system browser behind the manual and the maker's links",
+          [] { return dynamic_cast<SystemLinkLauncher*> (LinkLauncher::getInstalled()) != nullptr; } },
         { "model configuration loaded at start-up",
           [&window] { return window.getEditor()->getStartUpConfigurationProblem().isEmpty(); } },
         { "skinned look-and-feel as the default one",
