@@ -867,9 +867,12 @@ void ControlLayoutManager::mouseUp (const juce::MouseEvent& e)
 
 void ControlLayoutManager::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    // The framework also hands the display's wheel turns to this strip as its mouse listener; only the turn that the
+    // display forwards (where the wheel setting asks for it) steps the preset, so one notch steps once.
     auto* presets = getPresetManager();
-    if (presetDisplay != nullptr && e.eventComponent == presetDisplay.get() && ! presetDisplay->isNameEditorShowing()
-        && presets != nullptr && presets->getSourceMode() != PresetManager::noSource)
+    if (presetDisplay != nullptr && e.eventComponent == presetDisplay.get() && presetDisplay->isForwardingWheel()
+        && ! presetDisplay->isNameEditorShowing() && presets != nullptr
+        && presets->getSourceMode() != PresetManager::noSource)
     {
         const auto count = presets->getNumPresets();
         auto n = presetNumber + wheelSteps (wheel.deltaY);

@@ -28,6 +28,14 @@ struct ActionCounter final : juce::ActionListener
     juce::StringArray messages;
 };
 
+/** A mouse event of the main mouse source on component c. */
+juce::MouseEvent eventOn (juce::Component& c, juce::ModifierKeys mods = {})
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), {}, mods, juce::MouseInputSource::defaultPressure,
+             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, {}, now, 1, false };
+}
+
 /** Types a tempo into the strip's field and commits it, as Return in the field's editor does. */
 void typeTempo (ControlLayoutManager& strip, const juce::String& text)
 {
@@ -130,6 +138,78 @@ TEST_F (ControlLayoutManagerTest, StepsShowTheNameAndTellThePanel)
     s.buttonClicked (s.presetDownButton.get());
     EXPECT_EQ (s.presetNumber, 128);
     EXPECT_EQ (s.presetName.trimEnd(), "P 127");
+}
+
+TEST_F (ControlLayoutManagerTest, OneWheelNotchOverTheDisplayStepsOnce)
+{
+    openBankSource ("wheel.syx", "W");
+    manager->setCurrentPresetIndex (5);
+    makePanel();
+    auto& s = strip();
+    s.presetNumber = 5;
+    const auto savedOption = gQOR_FX_PSM_MOUSEWHEEL_OPTION;
+    gQOR_FX_PSM_MOUSEWHEEL_OPTION = 1;
+    juce::MouseWheelDetails notch {};
+    notch.deltaY = 0.2f;
+
+    // The display forwards its own turn; the framework hands the same turn to the strip as the display's listener.
+    auto& display = *s.presetDisplay;
+    const auto onDisplay = eventOn (display);
+    display.mouseWheelMove (onDisplay, notch);
+    s.mouseWheelMove (onDisplay, notch);
+    EXPECT_EQ (s.presetNumber, 6);
+    EXPECT_TRUE (s.isTimerRunning (ControlLayoutManager::recallTimer));
+
+    s.presetNumber = 128;
+    display.mouseWheelMove (onDisplay, notch);
+    EXPECT_EQ (s.presetNumber, 1) << "the wheel wraps at the source's count";
+    notch.deltaY = -0.2f;
+    display.mouseWheelMove (onDisplay, notch);
+    EXPECT_EQ (s.presetNumber, 128);
+    gQOR_FX_PSM_MOUSEWHEEL_OPTION = savedOption;
+}
+
+TEST_F (ControlLayoutManagerTest, APopupPressOnTheTempoButtonIsNoTap)
+{
+    makePanel();
+    auto& s = strip();
+    auto& button = *s.tempoButton;
+    const std::pair<juce::ModifierKeys, bool> presses[] = {
+        { juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), false },
+        { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier), false },
+        { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), true },
+    };
+    for (const auto& [mods, taps] : presses)
+    {
+        s.tapArmed = false;
+        s.mouseDown (eventOn (button, mods));
+        s.buttonClicked (&button);
+        EXPECT_EQ (s.tapArmed, taps) << mods.getRawFlags();
+    }
+}
+
+TEST_F (ControlLayoutManagerTest, TheLedsShowTheSnapshotAndTheEditState)
+{
+    QorFxFilter filter;
+    makePanel (&filter);
+    auto& s = strip();
+    s.filterInfo.midiReceived = true;
+    s.filterInfo.outputClip = true;
+    manager->presetChanged (true, -1, -1);
+    s.updateLeds (&filter, manager.get());
+    EXPECT_TRUE (s.midiInLed->isLit());
+    EXPECT_FALSE (s.midiOutLed->isLit());
+    EXPECT_FALSE (s.inputClipLed->isLit());
+    EXPECT_TRUE (s.outputClipLed->isLit());
+    EXPECT_TRUE (s.editLed->isLit());
+
+    s.filterInfo = {};
+    manager->markUnchanged();
+    s.updateLeds (&filter, manager.get());
+    EXPECT_FALSE (s.midiInLed->isLit());
+    EXPECT_FALSE (s.outputClipLed->isLit());
+    EXPECT_FALSE (s.editLed->isLit());
+    panel.reset();
 }
 
 TEST_F (ControlLayoutManagerTest, ThreeQuickStepsOnTheUnitRecallOnePreset333msAfterTheLast)
