@@ -325,11 +325,11 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
 
     if (name == "cpuField" || name == "tempoField" || name == "sourceField")
     {
-        auto field = std::make_unique<QorFxReadout> (
-            entry.getStringAttribute ("background"), entry.getStringAttribute ("font"),
-            (float) entry.getDoubleAttribute ("fontSize"), style.colour ("fontColor"),
-            entry.getStringAttribute ("bgScale") == "true", entry.getIntAttribute ("textJustify"),
-            style.rectangle ("textRect"));
+        auto field =
+            std::make_unique<QorFxReadout> (entry.getStringAttribute ("background"), entry.getStringAttribute ("font"),
+                                            (float) entry.getDoubleAttribute ("fontSize"), style.colour ("fontColor"),
+                                            entry.getStringAttribute ("bgScale") == "true",
+                                            entry.getIntAttribute ("textJustify"), style.rectangle ("textRect"));
         field->setBounds (position.x, position.y, entry.getIntAttribute ("width"), entry.getIntAttribute ("height"));
         if (name == "cpuField")
         {

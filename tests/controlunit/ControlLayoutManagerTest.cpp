@@ -32,8 +32,21 @@ struct ActionCounter final : juce::ActionListener
 juce::MouseEvent eventOn (juce::Component& c, juce::ModifierKeys mods = {})
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), {}, mods, juce::MouseInputSource::defaultPressure,
-             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, {}, now, 1, false };
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             {},
+             mods,
+             juce::MouseInputSource::defaultPressure,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             &c,
+             &c,
+             now,
+             {},
+             now,
+             1,
+             false };
 }
 
 /** Types a tempo into the strip's field and commits it, as Return in the field's editor does. */
@@ -64,8 +77,8 @@ TEST_F (ControlLayoutManagerTest, BuildsTheWidgetsTheSkinListsAndNoOthers)
     EXPECT_EQ (s.collapsedPositions[0], juce::Point<int> (7, 8));
 
     // Absent from the fixture skin: never built, and every operation skips them.
-    for (auto* absent : { s.recallButton.get(), s.saveAsButton.get(), s.QMButton.get(), s.settingsButton.get(),
-                          s.helpButton.get() })
+    for (auto* absent :
+         { s.recallButton.get(), s.saveAsButton.get(), s.QMButton.get(), s.settingsButton.get(), s.helpButton.get() })
         EXPECT_EQ (absent, nullptr);
     EXPECT_EQ (s.getNumChildComponents(), 22) << "the unknown entry is ignored";
 
@@ -105,8 +118,8 @@ TEST (ControlLayoutManager, StepsWrapAtTheEndsOfTheSource)
         bool up;
         int count, expected;
     } cases[] = {
-        { 1, true, 128, 2 },   { 128, true, 128, 1 }, { 1, false, 128, 128 }, { 2, false, 128, 1 },
-        { 384, true, 384, 1 }, { 1, false, 384, 384 }, { 1, false, 0, 1 }, { 1, true, 0, 1 },
+        { 1, true, 128, 2 },   { 128, true, 128, 1 },  { 1, false, 128, 128 }, { 2, false, 128, 1 },
+        { 384, true, 384, 1 }, { 1, false, 384, 384 }, { 1, false, 0, 1 },     { 1, true, 0, 1 },
         { 200, true, 128, 1 }, // a number beyond a smaller source starts it again
     };
     for (const auto& c : cases)
@@ -116,8 +129,8 @@ TEST (ControlLayoutManager, StepsWrapAtTheEndsOfTheSource)
 
 TEST (ControlLayoutManager, OneWheelNotchStepsAtLeastOnePreset)
 {
-    const std::pair<float, int> cases[] = { { 0.0f, 0 }, { 0.2f, 1 }, { -0.2f, -1 }, { 0.35f, 1 }, { 1.0f, 2 },
-                                            { -1.0f, -2 } };
+    const std::pair<float, int> cases[] = { { 0.0f, 0 },  { 0.2f, 1 }, { -0.2f, -1 },
+                                            { 0.35f, 1 }, { 1.0f, 2 }, { -1.0f, -2 } };
     for (const auto& [delta, steps] : cases)
         EXPECT_EQ (ControlLayoutManager::wheelSteps (delta), steps) << delta;
 }
@@ -285,8 +298,8 @@ TEST_F (ControlLayoutManagerTest, SetTempoHoldsTheTempoBetween30And250)
     {
         double ms;
         int bpm, msPerBeat;
-    } cases[] = { { 2400.0, 30, 2000 }, { 200.0, 250, 240 }, { 2027.0, 30, 2027 }, { 500.0, 120, 500 },
-                  { 240.0, 250, 240 },  { 0.0, 250, 240 } }; // a period of 0 changes nothing
+    } cases[] = { { 2400.0, 30, 2000 }, { 200.0, 250, 240 }, { 2027.0, 30, 2027 },
+                  { 500.0, 120, 500 },  { 240.0, 250, 240 }, { 0.0, 250, 240 } }; // a period of 0 changes nothing
     for (const auto& c : cases)
     {
         s.setTempo (c.ms);

@@ -3,8 +3,8 @@
 #include "../skins/SkinFixtures.h"
 #include "core/SettingsKeys.h"
 #include "midi/MidiManager.h"
-#include "midi/QorFxMidiProtocolClients.h"
 #include "midi/QorFxMidiProtocol2Host.h"
+#include "midi/QorFxMidiProtocolClients.h"
 #include "midi/QorFxMidiProtocolHost.h"
 #include "unitmodel2/Protocol2Effects.h"
 
@@ -155,8 +155,9 @@ void VirtualUnitStripFixture::SetUp()
     gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT = 0;
     devices.setMidiInputEnabled ("QOR-FX TAVO MIDI 1", true, 1);
     devices.setMidiOutputEnabled ("QOR-FX TAVO MIDI 1", true, 1);
-    midi->setHostFactory ([] (int, MidiDeviceManager& ports, MidiLogger* log)
-                          { return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocol2Host (ports, log)); });
+    midi->setHostFactory (
+        [] (int, MidiDeviceManager& ports, MidiLogger* log)
+        { return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocol2Host (ports, log)); });
     midi->setDevices (&devices);
 }
 

@@ -229,7 +229,8 @@ private:
                                                                      { "tempoField", strip->tempoField.get() } };
         for (const auto& [name, widget] : widgets)
         {
-            const auto b = widget != nullptr && widget->isShowing() ? widget->getScreenBounds() : juce::Rectangle<int>();
+            const auto b =
+                widget != nullptr && widget->isShowing() ? widget->getScreenBounds() : juce::Rectangle<int>();
             auto& reported = reportedStrip[name];
             if (b != reported && ! b.isEmpty())
                 say ("strip " + juce::String (name) + " at " + boundsText (b));
