@@ -146,11 +146,14 @@ void StripFixture::makePanel (QorFxFilter* filter)
 void VirtualUnitStripFixture::SetUp()
 {
     StripFixture::SetUp();
+    savedDeviceId = gQOR_FX_QOR_FX_DEVICE_UID;
+    savedAutoConnect = gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT;
     gQOR_FX_MODEL_NUM = 3;
     gQOR_FX_QOR_FX_DEVICE_UID = 1;
     PROTOCOL2::initEffects();
 
     auto* midi = MidiManager::getInstance();
+    savedPolling = midi->pollingEnabled;
     midi->pollingEnabled = false;
     gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT = 0;
     devices.setMidiInputEnabled ("QOR-FX TAVO MIDI 1", true, 1);
@@ -177,6 +180,9 @@ void VirtualUnitStripFixture::TearDown()
                 return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocol2Host (ports, log));
             return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocolHost (1, ports, log));
         });
+    midi->pollingEnabled = savedPolling;
+    gQOR_FX_QOR_FX_DEVICE_UID = savedDeviceId;
+    gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT = savedAutoConnect;
     StripFixture::TearDown();
 }
 

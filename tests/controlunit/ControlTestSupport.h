@@ -83,5 +83,7 @@ struct VirtualUnitStripFixture : StripFixture
     LoopbackMidiPortBackend::Device& unitPort { backend.addDevice ("QOR-FX TAVO MIDI 1") };
     VirtualUnit virtualUnit { unitPort };
     MidiDeviceManager devices { backend };
+    int savedDeviceId = 1, savedAutoConnect = 0;
+    bool savedPolling = true;
 };
 } // namespace ControlTestSupport
