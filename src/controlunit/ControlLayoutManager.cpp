@@ -578,6 +578,24 @@ int ControlLayoutManager::steppedPresetNumber (int current, bool up, int count) 
     return juce::jlimit (1, maxPresetNumber, n);
 }
 
+bool ControlLayoutManager::isWheelStepPlace (float xInDisplay) const
+{
+    switch (gQOR_FX_PSM_MOUSEWHEEL_OPTION)
+    {
+        case 1:
+            return true; // anywhere over the display
+        case 2:
+            // Over the number only: the display's number zone, while it shows.
+            if (presetDisplay != nullptr)
+                for (auto* child : presetDisplay->getChildren())
+                    if (child->getName() == "presetDisplayNumberEditButton")
+                        return child->isVisible() && xInDisplay < (float) child->getRight();
+            return false;
+        default:
+            return false;
+    }
+}
+
 int ControlLayoutManager::wheelSteps (float deltaY) noexcept
 {
     const auto steps = (int) (deltaY * 2.86f);
@@ -867,13 +885,14 @@ void ControlLayoutManager::mouseUp (const juce::MouseEvent& e)
 
 void ControlLayoutManager::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    // The framework also hands the display's wheel turns to this strip as its mouse listener; only the turn that the
-    // display forwards (where the wheel setting asks for it) steps the preset, so one notch steps once.
+    // A turn over the display reaches this strip twice: as the display's mouse listener and handed on by the display.
+    // One event steps once (the second delivery carries the same event time), and only where the wheel setting asks.
     auto* presets = getPresetManager();
-    if (presetDisplay != nullptr && e.eventComponent == presetDisplay.get() && presetDisplay->isForwardingWheel()
-        && ! presetDisplay->isNameEditorShowing() && presets != nullptr
+    if (presetDisplay != nullptr && e.eventComponent == presetDisplay.get() && e.eventTime != lastWheelEventTime
+        && isWheelStepPlace (e.position.x) && ! presetDisplay->isNameEditorShowing() && presets != nullptr
         && presets->getSourceMode() != PresetManager::noSource)
     {
+        lastWheelEventTime = e.eventTime;
         const auto count = presets->getNumPresets();
         auto n = presetNumber + wheelSteps (wheel.deltaY);
         if (n >= count + 1)

@@ -252,6 +252,8 @@ private:
     void updateIndicators();
     void showPresetNumber (int n);
     void scheduleRecall (int delayMs);
+    /** Whether the wheel setting lets a turn at this x (in the display) step the preset. */
+    bool isWheelStepPlace (float xInDisplay) const;
     void recallSteppedPreset();
     int presetNumberToStore() const;
     void applyTempo (double ms, bool markPresetChanged);
@@ -259,9 +261,10 @@ private:
     void sendTempoToUnit (int beatsPerMinute);
     void handleUnitReply();
 
-    int loadRetries = 0;         // waits for a busy unit since the last step
-    double recallDueMs = 0.0;    // clock time at which timer 5 recalls the stepped-to preset
-    bool tempoPressIsTap = true; // the last press on the tempo button was a plain one
+    int loadRetries = 0;           // waits for a busy unit since the last step
+    double recallDueMs = 0.0;      // clock time at which timer 5 recalls the stepped-to preset
+    bool tempoPressIsTap = true;   // the last press on the tempo button was a plain one
+    juce::Time lastWheelEventTime; // of the last wheel turn that stepped the preset
     mutable double shownInputLevels[2] = { 0.0, 0.0 };
     mutable double shownOutputLevels[2] = { 0.0, 0.0 };
 

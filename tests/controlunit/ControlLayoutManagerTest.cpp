@@ -28,12 +28,12 @@ struct ActionCounter final : juce::ActionListener
     juce::StringArray messages;
 };
 
-/** A mouse event of the main mouse source on component c. */
-juce::MouseEvent eventOn (juce::Component& c, juce::ModifierKeys mods = {})
+/** A mouse event of the main mouse source on component c at x, at a time of its own (ms from an arbitrary start). */
+juce::MouseEvent eventOn (juce::Component& c, juce::ModifierKeys mods = {}, float x = 0.0f, juce::int64 timeMs = 1)
 {
-    const auto now = juce::Time::getCurrentTime();
+    const juce::Time at (timeMs);
     return { juce::Desktop::getInstance().getMainMouseSource(),
-             {},
+             { x, 5.0f },
              mods,
              juce::MouseInputSource::defaultPressure,
              0.0f,
@@ -42,9 +42,9 @@ juce::MouseEvent eventOn (juce::Component& c, juce::ModifierKeys mods = {})
              0.0f,
              &c,
              &c,
-             now,
+             at,
              {},
-             now,
+             at,
              1,
              false };
 }
@@ -153,32 +153,45 @@ TEST_F (ControlLayoutManagerTest, StepsShowTheNameAndTellThePanel)
     EXPECT_EQ (s.presetName.trimEnd(), "P 127");
 }
 
-TEST_F (ControlLayoutManagerTest, OneWheelNotchOverTheDisplayStepsOnce)
+TEST_F (ControlLayoutManagerTest, OneWheelNotchOverTheDisplayStepsOnceAndOnlyWhereTheSettingAsks)
 {
     openBankSource ("wheel.syx", "W");
     manager->setCurrentPresetIndex (5);
     makePanel();
     auto& s = strip();
-    s.presetNumber = 5;
-    const auto savedOption = gQOR_FX_PSM_MOUSEWHEEL_OPTION;
-    gQOR_FX_PSM_MOUSEWHEEL_OPTION = 1;
-    juce::MouseWheelDetails notch {};
-    notch.deltaY = 0.2f;
-
-    // The display forwards its own turn; the framework hands the same turn to the strip as the display's listener.
     auto& display = *s.presetDisplay;
-    const auto onDisplay = eventOn (display);
-    display.mouseWheelMove (onDisplay, notch);
-    s.mouseWheelMove (onDisplay, notch);
-    EXPECT_EQ (s.presetNumber, 6);
-    EXPECT_TRUE (s.isTimerRunning (ControlLayoutManager::recallTimer));
+    const auto savedOption = gQOR_FX_PSM_MOUSEWHEEL_OPTION;
+    juce::MouseWheelDetails up {}, down {};
+    up.deltaY = 0.2f;
+    down.deltaY = -0.2f;
+    juce::int64 now = 1000;
 
-    s.presetNumber = 128;
-    display.mouseWheelMove (onDisplay, notch);
-    EXPECT_EQ (s.presetNumber, 1) << "the wheel wraps at the source's count";
-    notch.deltaY = -0.2f;
-    display.mouseWheelMove (onDisplay, notch);
-    EXPECT_EQ (s.presetNumber, 128);
+    // The strip hears a turn over the display as its listener, and the display hands the same turn on.
+    const auto turn = [&] (const juce::MouseWheelDetails& wheel, float x)
+    {
+        const auto e = eventOn (display, {}, x, ++now);
+        s.mouseWheelMove (e, wheel);
+        display.mouseWheelMove (e, wheel);
+    };
+    const auto nameX = 300.0f;
+    const struct
+    {
+        int option, from;
+        const juce::MouseWheelDetails& wheel;
+        float x;
+        int expected;
+    } cases[] = {
+        { 1, 5, up, nameX, 6 }, { 1, 128, up, nameX, 1 }, { 1, 1, down, nameX, 128 },
+        { 0, 5, up, nameX, 5 }, { 2, 5, up, nameX, 5 }, // over the name, not the number
+    };
+    for (const auto& c : cases)
+    {
+        gQOR_FX_PSM_MOUSEWHEEL_OPTION = c.option;
+        s.presetNumber = c.from;
+        turn (c.wheel, c.x);
+        EXPECT_EQ (s.presetNumber, c.expected) << "setting " << c.option << " from " << c.from << " at " << c.x;
+    }
+    EXPECT_TRUE (s.isTimerRunning (ControlLayoutManager::recallTimer));
     gQOR_FX_PSM_MOUSEWHEEL_OPTION = savedOption;
 }
 
