@@ -83,6 +83,9 @@ struct PanelFixture : AssetDBFixtures::Workspace
         savedSkin = std::move (skins->skinXML);
         skins->skinXML = juce::parseXML (skinText);
         presets = PresetManager::getInstance();
+        // Earlier tests may have left it a protocol of a window that is gone: it takes the connection manager's.
+        presets->changeMidiCallback();
+        presets->unitIdentified = false;
         panel = std::make_unique<ControlComponent> (nullptr, presets, nullptr, skins);
         panel->setBounds (0, 0, 1024, 128);
         strip = panel->getLayoutManager();
