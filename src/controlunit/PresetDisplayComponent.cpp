@@ -655,10 +655,7 @@ void PresetDisplayComponent::mouseWheelMove (const juce::MouseEvent& e, const ju
         {
             const bool overNumber = numberZone != nullptr && e.position.x < (float) numberZone->getRight();
             if (gQOR_FX_PSM_MOUSEWHEEL_OPTION == 1 || (gQOR_FX_PSM_MOUSEWHEEL_OPTION == 2 && overNumber))
-            {
-                const juce::ScopedValueSetter<bool> forwarding (forwardingWheel, true);
-                strip->mouseWheelMove (e, wheel);
-            }
+                strip->mouseWheelMove (e, wheel); // the strip steps only for turns over the display itself
         }
     }
     juce::Component::mouseWheelMove (e, wheel);

@@ -61,11 +61,6 @@ public:
     /** Opens the preset select menu at the menu button and acts on the chosen item. */
     void showPresetSelectMenu();
 
-    /** True while the display hands a wheel turn on to the strip, which steps the preset for it: the strip also
-        hears the display's wheel events as a mouse listener and through the parent chain, and steps only for this
-        one, so one notch steps once and only where the wheel setting asks for it. */
-    bool isForwardingWheel() const noexcept { return forwardingWheel; }
-
     /** The lines the display paints: text, colour (alpha included), the area it is fitted into and its font. The
         first is the preset line; the amp lines follow. Empty while collapsed; a line whose font is missing is left
         out. */
@@ -184,7 +179,6 @@ private:
     bool escapePressed = false;
     bool dragStarted = false;
     bool usingPresetFolder = false;
-    bool forwardingWheel = false;
 
     PressWatcher pressWatcher { *this };
     juce::Component::SafePointer<juce::Component> watchedEditor; // the main editor pressWatcher listens to

@@ -83,6 +83,11 @@ struct PanelFixture : AssetDBFixtures::Workspace
         savedSkin = std::move (skins->skinXML);
         skins->skinXML = juce::parseXML (skinText);
         presets = PresetManager::getInstance();
+        // Earlier tests may have left it a protocol of a window that is gone, and the model proxy working in the
+        // buffers of a librarian of their own: both are put back as the editor has them.
+        presets->changeMidiCallback();
+        presets->unitIdentified = false;
+        ProtocolProxy::getInstance()->setPresetSide (presets->makePresetSide());
         panel = std::make_unique<ControlComponent> (nullptr, presets, nullptr, skins);
         panel->setBounds (0, 0, 1024, 128);
         strip = panel->getLayoutManager();
