@@ -3,6 +3,7 @@
 #include "../skins/SkinFixtures.h"
 #include "core/SettingsKeys.h"
 #include "midi/MidiManager.h"
+#include "midi/QorFxMidiProtocolClients.h"
 #include "midi/QorFxMidiProtocol2Host.h"
 #include "midi/QorFxMidiProtocolHost.h"
 #include "unitmodel2/Protocol2Effects.h"
@@ -105,6 +106,10 @@ void StripFixture::TearDown()
     gQOR_FX_MIDI_POLLING_ENABLED_TEMPO = savedTempoPolling;
     gQOR_FX_MODEL_NUM = savedModel;
     PresetFixture::TearDown();
+    // The fixture's librarian lent the model proxy its buffers and took them back: the process-wide librarian that
+    // later tests use lends its own again.
+    if (auto* librarian = PresetManager::getInstanceWithoutCreating())
+        ProtocolProxy::getInstance()->setPresetSide (librarian->makePresetSide());
 }
 
 void StripFixture::useSkin (const juce::String& children)
@@ -161,6 +166,9 @@ void VirtualUnitStripFixture::TearDown()
     auto* midi = MidiManager::getInstance();
     midi->shutDown();
     midi->setDevices (nullptr);
+    // The protocol objects are gone: every client (the process-wide librarian too) lets go of them.
+    if (auto* clients = QorFxMidiProtocolClients::getInstanceWithoutCreating())
+        clients->midiChanged();
     midi->setHostFactory (
         [] (int modelNumber, MidiDeviceManager& ports, MidiLogger* log)
         {
