@@ -9,10 +9,10 @@ namespace
 {
 juce::String pieceOfLines (int bytes)
 {
-    juce::String piece;
-    for (int i = 0; piece.length() < bytes; ++i)
+    juce::MemoryOutputStream piece;
+    for (int i = 0; (int) piece.getDataSize() < bytes; ++i)
         piece << "12:00:00 : OUT : SYSEX : PARAM_SET : SET_PARAM " << i << "\n";
-    return piece;
+    return piece.toString();
 }
 
 void appendMegabyte (benchmark::State& state, bool startFull)

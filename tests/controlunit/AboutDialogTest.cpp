@@ -2,6 +2,7 @@
 
 #include "core/ConfigManager.h"
 #include "core/EngineConstants.h"
+#include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -16,21 +17,27 @@ juce::Image snapshot (AboutDialog& dialog, juce::Rectangle<int> area)
     return dialog.createComponentSnapshot (area, true, 1.0f);
 }
 
-/** text drawn white, left and centred vertically, in a box of area's size: what the box must show there. */
+/** The box's background with text drawn white over it, left and centred vertically, in area: what the box must
+    show there. */
 juce::Image expectedLine (const juce::String& text, juce::Rectangle<int> area)
 {
     juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
     juce::Graphics g (image);
+    g.drawImageAt (
+        SkinManager::getImageFromHashcodeAndTest (juce::String (AboutDialog::backgroundImageName).hashCode64()),
+        -area.getX(), -area.getY());
     g.setColour (juce::Colours::white);
     g.drawText (text, image.getBounds(), juce::Justification::centredLeft, true);
     return image;
 }
 
+/** Whether both images agree on every pixel of their middle rows: the lines' boxes overlap by four rows, where a
+    neighbour's descenders may reach, depending on the typeface in use. */
 bool samePixels (const juce::Image& a, const juce::Image& b)
 {
     if (a.getBounds() != b.getBounds())
         return false;
-    for (int y = 0; y < a.getHeight(); ++y)
+    for (int y = 4; y < a.getHeight() - 4; ++y)
         for (int x = 0; x < a.getWidth(); ++x)
             if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
                 return false;

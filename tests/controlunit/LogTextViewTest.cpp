@@ -6,10 +6,10 @@ namespace
 {
 juce::String numberedLines (int first, int count)
 {
-    juce::String text;
+    juce::MemoryOutputStream text; // appending to a String reallocates it every time
     for (int i = first; i < first + count; ++i)
         text << "12:00:00 : line " << juce::String (i).paddedLeft ('0', 7) << " : SYSEX : PARAM_SET : SET_PARAM \n";
-    return text;
+    return text.toString();
 }
 } // namespace
 

@@ -12,7 +12,8 @@
 // effect, whenever they change), "unit preset recalled" for each recall of the unit's preset, "grid shows effect
 // <id>" whenever the grid's shown effect changes, "widget <name> <kind> <x> <y> <w> <h>" for every parameter widget
 // of a page, in screen coordinates, whenever the page was built anew, "unit received <hex>" for every request the unit saw,
-// "strip <widget> at <x> <y> <w> <h>" for the control strip's preset display, preset-up button and tempo field
+// "strip <widget> at <x> <y> <w> <h>" for the control strip's preset display, preset-up button, tempo field and help
+// button
 // whenever their screen bounds change, and "strip preset <n>" and "strip tempo <bpm>" whenever the strip's preset
 // number or tempo changes. The unit's second stored preset is named "SECOND PRESET" and holds the same grid.
 
@@ -226,7 +227,8 @@ private:
             return;
         const std::pair<const char*, juce::Component*> widgets[] = { { "presetDisplay", strip->presetDisplay.get() },
                                                                      { "presetUpButton", strip->presetUpButton.get() },
-                                                                     { "tempoField", strip->tempoField.get() } };
+                                                                     { "tempoField", strip->tempoField.get() },
+                                                                     { "helpButton", strip->helpButton.get() } };
         for (const auto& [name, widget] : widgets)
         {
             const auto b =

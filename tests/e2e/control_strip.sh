@@ -6,7 +6,8 @@
 #     preset, and the preset display then matches the reference picture;
 #  2. 120 typed into the tempo field and confirmed with Return reaches the unit as its tempo (effect 141,
 #     parameter 32);
-#  3. the editor's close button ends the application cleanly.
+#  3. Help > About opens the about box, and Escape closes it again;
+#  4. the editor's close button ends the application cleanly.
 # A missing reference picture is written from the capture (look at it, then commit it) and fails the run.
 set -euo pipefail
 
@@ -79,8 +80,22 @@ xdotool type --delay 80 "120"
 xdotool key Return
 wait_for_line '^unit parameter 141 32 120$' $after > /dev/null
 
-# 3. The editor's own close button.
+# 3. Help > About: the help menu's third item (Manual, Online..., About) chosen with the keys, then Escape.
+read -r _ _ _ hx hy hw hh <<< "$(last_line '^strip helpButton at ')"
+xdotool mousemove $((hx + hw / 2)) $((hy + hh / 2)) click 1
+sleep 1
+xdotool key Down Down Down Return
+about=$(wait_for_window '^About\.\.\.$')
+sleep 0.5
+xdotool key Escape
+for _ in $(seq 1 50); do
+    [ -z "$(find_window '^About\.\.\.$')" ] && break
+    sleep 0.2
+done
+[ -z "$(find_window '^About\.\.\.$')" ] || fail "The about box (window $about) did not close on Escape"
+
+# 4. The editor's own close button.
 eval "$(xdotool getwindowgeometry --shell "$editor")"
 xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
 wait_for_exit
-echo "Stepped to the unit's second preset, matched the display and sent a typed tempo to the unit"
+echo "Stepped to the unit's second preset, matched the display, sent a typed tempo to the unit and opened and closed About"
