@@ -8,6 +8,7 @@
 #include "SettingsKeys.h"
 #include "UnitModelLock.h"
 #include "framework/FileChooser.h"
+#include "framework/LinkLauncher.h"
 #include "grid/GridFilterGraph.h"
 #include "midi/MidiManager.h"
 #include "midi/QorFxMIDIProtocol2.h"
@@ -151,6 +152,10 @@ void EditorSeams::installProcessWide()
                 withWorkspace.workspaceFolder = juce::String::fromUTF8 (gQOR_FX_DEFAULT_WORKSPACE_FOLDER);
             return nyo::FileChooser::runDialog (withWorkspace);
         });
+
+    // Links (manual, support page, the maker's site) open in the system's browser.
+    static SystemLinkLauncher systemLinks;
+    LinkLauncher::install (&systemLinks);
 
     // The grid sends bypasses and re-selections through the protocol in use at that moment.
     GridFilterGraph::getInstance()->setProtocolSource (

@@ -14,6 +14,8 @@
 #include "SettingsStorage.h"
 #include "StandaloneFilterWindow.h"
 #include "TimerThread.h"
+#include "controlunit/ControlComponent.h"
+#include "controlunit/ControlLayoutManager.h"
 #include "effects/EffectsComponent.h"
 #include "framework/PlatformPaths.h"
 #include "grid/GridComponent.h"
@@ -248,7 +250,7 @@ std::unique_ptr<juce::Component> QorFxComponent::createGridEditorPanel()
 
 std::unique_ptr<juce::Component> QorFxComponent::createControlUnitPanel()
 {
-    return {};
+    return std::make_unique<ControlComponent> (filter, presetManager, configManager, skinManager);
 }
 
 juce::ActionBroadcaster* QorFxComponent::getPanelMessages (juce::Component* panel)
@@ -414,7 +416,10 @@ bool QorFxComponent::keyPressed (const juce::KeyPress& key)
 {
     if (isStoreKey (key) || isSnapshotKey (key))
     {
-        // The edited preset goes back into its source, or into a new snapshot file.
+        // The control strip stores the edited preset into its source, or into a new snapshot file.
+        if (auto* panel = dynamic_cast<ControlComponent*> (controlUnit.get()))
+            if (auto* strip = panel->getLayoutManager())
+                return strip->keyPressed (key, this);
         if (auto* presets = PresetManager::getInstance())
         {
             if (isStoreKey (key))

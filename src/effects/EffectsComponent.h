@@ -101,6 +101,8 @@ public:
     void timerCallback (int timerId) override;
 
     EffectsLayoutManager* getLayoutManager() const noexcept { return layoutManager; }
+    /** The control strip's broadcaster that this panel follows, or null. */
+    juce::ActionBroadcaster* getControlMessages() const noexcept { return controlMessages; }
     // The header's widgets; null while the skin's header lacks them.
     QorFxDisplayMenu* getTypeMenu() override { return typeMenu; }
     QorFxDisplayMenu* getSubtypeMenu() override { return subtypeMenu; }

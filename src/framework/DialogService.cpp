@@ -178,3 +178,17 @@ bool DialogService::showTextEntry (Icon, const juce::String&, const juce::String
 {
     return false;
 }
+
+bool DialogService::runProgressWindow (const ProgressPanel::Request&)
+{
+    return false;
+}
+
+bool NativeDialogService::runProgressWindow (const ProgressPanel::Request& request)
+{
+    ProgressPanel panel (request);
+    panel.start();
+    if (! panel.hasEnded()) // work that was over before the window opened shows no window
+        showModalComponent (request.title, panel, request.centreAround, juce::Colours::lightgrey, false, false);
+    return panel.getEndResult() == 1; // the window's close button cancels as the button does
+}

@@ -4,6 +4,8 @@
 // The app installs nothing and gets the framework's synchronous dialogs; tests install a scripted service that
 // answers from a queue, so no test ever blocks on a dialog. Message thread only.
 
+#include "framework/ProgressPanel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -70,6 +72,11 @@ public:
                                 const juce::String& fieldName, juce::String& text, const juce::String& okText = {},
                                 const juce::String& cancelText = {});
 
+    /** Shows a modal progress window (a ProgressPanel) until the work finishes (true) or the user cancels it or
+        closes the window (false). The window polls; the work goes on beside it on timers, messages or a thread.
+        A service that does not show it answers false, as a cancelled window does. */
+    virtual bool runProgressWindow (const ProgressPanel::Request& request);
+
     /** One file or folder dialog of the editor: what it shows and offers. */
     struct FileRequest
     {
@@ -119,6 +126,7 @@ public:
     int showModalComponent (const juce::String&, juce::Component&, juce::Component*, juce::Colour, bool, bool) override;
     bool showTextEntry (Icon, const juce::String&, const juce::String&, const juce::String&, juce::String&,
                         const juce::String&, const juce::String&) override;
+    bool runProgressWindow (const ProgressPanel::Request&) override;
     FileResult chooseFile (const FileRequest&) override;
 
     /** The dialog that every file dialog of this service shows; the editor installs its own chooser at start-up.

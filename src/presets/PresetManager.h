@@ -222,6 +222,8 @@ public:
 
     int getCurrentPresetIndex() const noexcept { return currentPresetNumber; }
     void setCurrentPresetIndex (int presetNumber) noexcept { currentPresetNumber = presetNumber; }
+    /** The preset number the strip shows and asks for next (1-based); the unit source takes its bank from it. */
+    void setSelectedPresetNumber (int presetNumber) noexcept { selectedPresetNumber = presetNumber; }
 
     /** False while no source is open, else whether the edited preset is empty. */
     bool isEmptyPreset() const noexcept { return sourceMode == noSource ? false : emptyPreset; }

@@ -8,6 +8,8 @@
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "AssetManager/database/TestWorkspace.h"
 #include "AssetManager/views/AssetManagerWindow.h"
+#include "controlunit/ControlComponent.h"
+#include "controlunit/ControlLayoutManager.h"
 #include "core/ConfigManager.h"
 #include "core/EngineConstants.h"
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
@@ -22,6 +24,7 @@
 #include "effects/EffectsComponent.h"
 #include "fixtures/ModelFixtures.h"
 #include "framework/DialogService.h"
+#include "framework/LinkLauncher.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/SafeFileWriter.h"
 #include "grid/GridComponent.h"
@@ -96,6 +99,7 @@ struct MainWindowWiring : testing::Test
         juce::Logger::setCurrentLogger (nullptr);
         Nyo_LookAndFeel::deleteDefault();
         NativeDialogService::setFileDialog (nullptr);
+        LinkLauncher::install (nullptr);
     }
 
     juce::PropertySet settings;
@@ -182,6 +186,8 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
           [] { return MidiMergeThreadHost::getInstance()->getNumMergeThreads() == 2; } },
         { "internal clock driving the central state", [] { return TimerThread::getInstance()->isPlaying(); } },
         { "the editor's chooser behind every file dialog", [] { return NativeDialogService::hasFileDialog(); } },
+        { "system browser behind the manual and the maker's links",
+          [] { return dynamic_cast<SystemLinkLauncher*> (LinkLauncher::getInstalled()) != nullptr; } },
         { "model configuration loaded at start-up",
           [&window] { return window.getEditor()->getStartUpConfigurationProblem().isEmpty(); } },
         { "skinned look-and-feel as the default one",
@@ -245,6 +251,33 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               window.getEditor()->keyPressed (juce::KeyPress ('m', juce::ModifierKeys::commandModifier, 0));
               auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
               return assets != nullptr && assets->isVisible();
+          } },
+        { "control strip panel made third at the top, its strip inside",
+          [&window]
+          {
+              auto* editor = window.getEditor();
+              auto* panel = dynamic_cast<ControlComponent*> (editor->getControlUnit());
+              return panel != nullptr && panel->getBounds() == juce::Rectangle<int> (0, 0, 1024, 128)
+                     && editor->getIndexOfChildComponent (panel)
+                            == editor->getIndexOfChildComponent (editor->getGridEditor()) + 1
+                     && panel->getLayoutManager() != nullptr && panel->getLayoutManager()->skinReady
+                     && panel->isTimerRunning();
+          } },
+        { "effect editor following the control strip's tempo message",
+          [&window]
+          {
+              auto* editor = window.getEditor();
+              auto* effects = dynamic_cast<EffectsComponent*> (editor->getEffectEditor());
+              auto* panel = dynamic_cast<ControlComponent*> (editor->getControlUnit());
+              return effects != nullptr && panel != nullptr
+                     && effects->getControlMessages() == &panel->getActionBroadcaster();
+          } },
+        { "control strip listening to the unit's protocol",
+          [midi, &window]
+          {
+              auto* panel = dynamic_cast<ControlComponent*> (window.getEditor()->getControlUnit());
+              auto* protocol = midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID);
+              return panel != nullptr && protocol != nullptr && panel->getLayoutManager()->protocol == protocol;
           } },
         { "look-and-feel that draws coloured popup items",
           [&window] { return dynamic_cast<Nyo_LookAndFeel*> (&window.getEditor()->getLookAndFeel()) != nullptr; } },

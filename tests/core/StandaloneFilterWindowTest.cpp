@@ -160,7 +160,10 @@ TEST_F (WindowFixture, ShowsTheFiltersEditorAndPaintsIt)
     EXPECT_EQ (editor->getMainWindow(), &window);
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_EQ (image.getWidth(), QorFxComponent::designWidth);
-    EXPECT_EQ (image.getPixelAt (10, 10), juce::Colours::black);
+    // The control strip covers the top of the editor: the editor's picture shows what the strip paints there.
+    auto* strip = editor->getControlUnit();
+    ASSERT_NE (strip, nullptr);
+    EXPECT_EQ (image.getPixelAt (10, 10), strip->createComponentSnapshot (strip->getLocalBounds()).getPixelAt (10, 10));
 }
 
 TEST_F (WindowFixture, TheInternalClockDrivesTheFilterAndTheSavedAudioChoiceSurvives)

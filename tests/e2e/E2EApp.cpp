@@ -11,9 +11,16 @@
 // once shown), "cell <effect> at <x> <y> <w> <h>" (screen bounds of the grid cell holding the unit's preset's
 // effect, whenever they change), "unit preset recalled" for each recall of the unit's preset, "grid shows effect
 // <id>" whenever the grid's shown effect changes, "widget <name> <kind> <x> <y> <w> <h>" for every parameter widget
-// of a page, in screen coordinates, whenever the page was built anew, and "unit received <hex>" for every request the unit saw.
+// of a page, in screen coordinates, whenever the page was built anew, "unit received <hex>" for every request the unit saw,
+// "strip <widget> at <x> <y> <w> <h>" for the control strip's preset display, preset-up button, tempo field and help
+// button
+// whenever their screen bounds change, and "strip preset <n>" and "strip tempo <bpm>" whenever the strip's preset
+// number or tempo changes. The unit's second stored preset is named "SECOND PRESET" and holds the same grid.
 
 #include "AssetManager/database/AssetUtilities.h"
+#include "controlunit/ControlComponent.h"
+#include "controlunit/ControlLayoutManager.h"
+#include "controlunit/PresetDisplayComponent.h"
 #include "core/QorFxComponent.h"
 #include "core/QorFxFilter.h"
 #include "core/SettingsKeys.h"
@@ -30,6 +37,7 @@
 #include "skins/SkinableComponentList.h"
 #include "support/VirtualUnit.h"
 #include "unitmodel2/Protocol2Records.h"
+#include "widgets/QorFxReadout.h"
 #include "widgets/iQorFxWidget.h"
 #include "windows/Nyo_LookAndFeel.h"
 
@@ -76,7 +84,8 @@ public:
 
         unit = std::make_unique<VirtualUnit> (ports.addDevice ("QOR-FX TAVO MIDI 1"));
         unit->setVersion (3, 4, 3);
-        placeAmplifier (*unit);
+        placeAmplifier (*unit, 0, "AMP CELL");
+        placeAmplifier (*unit, 1, "SECOND PRESET");
 
         StandaloneFilterWindow::setQuitAction ([] { quit(); });
         window = std::make_unique<StandaloneFilterWindow> (getApplicationName(), juce::Colours::black,
@@ -128,6 +137,9 @@ private:
         if (effects != nullptr)
             reportPageWidgets (*effects);
 
+        if (auto* panel = editor != nullptr ? dynamic_cast<ControlComponent*> (editor->getControlUnit()) : nullptr)
+            reportStrip (*panel);
+
         const auto requests = unit->getRequests();
         quietTicks = requests.size() == requestsShown ? quietTicks + 1 : 0;
         loadUnitPreset();
@@ -152,20 +164,20 @@ private:
     /** A preset whose grid holds the amplifier in a known cell, as the unit's edit buffer and first preset: version,
         name, the grid's cell words, then the amplifier's record with every value zero (its page then shows what the
         unit's own values show) and the end mark. */
-    static void placeAmplifier (VirtualUnit& target)
+    static void placeAmplifier (VirtualUnit& target, int preset, const juce::String& name)
     {
         std::vector<int> words (AssetUtilities::presetWords2, 0);
         words[0] = 1;
-        const juce::String name ("AMP CELL");
         for (int i = 0; i < name.length(); ++i)
             words[(size_t) (2 + i)] = name[i];
         words[34 + 2 * placedCell] = placedEffect;
         const auto* layout = PROTOCOL2::getBlockLayout (placedEffect);
         words[130] = placedEffect;
         words[131] = layout->sets * layout->wordsPerSet; // the values and the end mark after them stay zero
-        const auto image = AssetUtilities::getInstance()->createSysex2FromPresetData (words, 0, false);
-        target.setPresetImage (0, image);
-        target.setPresetImage (-1, image);
+        const auto image = AssetUtilities::getInstance()->createSysex2FromPresetData (words, preset, false);
+        target.setPresetImage (preset, image);
+        if (preset == 0)
+            target.setPresetImage (-1, image);
     }
 
     /** Once the unit is connected and has been asked nothing for a second (the editor's reading of the unit is over),
@@ -207,6 +219,31 @@ private:
             say ("cell " + juce::String (placedEffect) + " at " + boundsText (b));
     }
 
+    /** The strip's widgets that the scripts use, its preset number and its tempo, whenever they change. */
+    void reportStrip (ControlComponent& panel)
+    {
+        auto* strip = panel.getLayoutManager();
+        if (strip == nullptr)
+            return;
+        const std::pair<const char*, juce::Component*> widgets[] = { { "presetDisplay", strip->presetDisplay.get() },
+                                                                     { "presetUpButton", strip->presetUpButton.get() },
+                                                                     { "tempoField", strip->tempoField.get() },
+                                                                     { "helpButton", strip->helpButton.get() } };
+        for (const auto& [name, widget] : widgets)
+        {
+            const auto b =
+                widget != nullptr && widget->isShowing() ? widget->getScreenBounds() : juce::Rectangle<int>();
+            auto& reported = reportedStrip[name];
+            if (b != reported && ! b.isEmpty())
+                say ("strip " + juce::String (name) + " at " + boundsText (b));
+            reported = b;
+        }
+        if (strip->presetNumber != reportedPreset)
+            say ("strip preset " + juce::String (reportedPreset = strip->presetNumber));
+        if (strip->bpm != reportedTempo)
+            say ("strip tempo " + juce::String (reportedTempo = strip->bpm));
+    }
+
     /** The page's widgets, once per page: a page is told apart by its set of widget components. */
     void reportPageWidgets (juce::Component& effects)
     {
@@ -237,6 +274,8 @@ private:
     size_t requestsShown = 0;
     std::map<int, int> watched;
     juce::Array<juce::Component*> reportedWidgets;
+    std::map<juce::String, juce::Rectangle<int>> reportedStrip;
+    int reportedPreset = -1, reportedTempo = -1;
 };
 
 START_JUCE_APPLICATION (E2EApp)

@@ -56,6 +56,21 @@ void PeerMouse::move (juce::Component& component, juce::Point<int> position)
     send (component.localPointToGlobal (position), buttons.withoutMouseButtons());
 }
 
+void PeerMouse::wheel (juce::Component& component, juce::Point<int> position, float deltaY)
+{
+    move (component, position);
+    time += 20;
+    juce::MouseWheelDetails details;
+    details.deltaX = 0.0f;
+    details.deltaY = deltaY;
+    details.isReversed = false;
+    details.isSmooth = false;
+    details.isInertial = false;
+    if (auto* peer = window.getPeer())
+        peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (last.toFloat()),
+                                time, details);
+}
+
 void PeerMouse::dragToScreen (juce::Point<int> screenPosition)
 {
     send (screenPosition, buttons);

@@ -25,6 +25,8 @@ public:
     void up (juce::Component& component, juce::Point<int> position);
     /** Moves the mouse with no button down. */
     void move (juce::Component& component, juce::Point<int> position);
+    /** Turns the wheel by one notch (up for a positive deltaY) with the mouse at component's point. */
+    void wheel (juce::Component& component, juce::Point<int> position, float deltaY);
 
     /** The same, in screen coordinates. */
     void dragToScreen (juce::Point<int> screenPosition);

@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include "MessageLoop.h"
+
 #include <gtest/gtest.h>
 
 int ScriptedDialogs::nextAnswer (const char* kind, const juce::String& title, const juce::String& message)
@@ -111,4 +113,32 @@ DialogService::FileResult ScriptedDialogs::chooseFile (const FileRequest& reques
     auto result = fileResults.front();
     fileResults.pop_front();
     return result;
+}
+
+bool ScriptedDialogs::runProgressWindow (const ProgressPanel::Request& request)
+{
+    shown.push_back ({ "progress", request.title, request.initialStatus });
+    if (progressAnswers.empty())
+    {
+        ADD_FAILURE() << "Unscripted progress window: \"" << request.title << "\"";
+        return false;
+    }
+    auto act = std::move (progressAnswers.front());
+    progressAnswers.pop_front();
+    ProgressPanel panel (request);
+    panel.start();
+    const auto finished = act (panel);
+    panel.end (false); // a window the act left running is cancelled, as closing it would
+    return finished && panel.getEndResult() == 1;
+}
+
+void ScriptedDialogs::answerProgressUntilEnd (int timeoutMs)
+{
+    answerProgress (
+        [timeoutMs] (ProgressPanel& panel)
+        {
+            EXPECT_TRUE (MessageLoop::runUntil ([&panel] { return panel.hasEnded(); }, timeoutMs))
+                << "the progress window never ended";
+            return panel.getEndResult() == 1;
+        });
 }

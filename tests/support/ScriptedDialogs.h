@@ -38,6 +38,13 @@ public:
         buttons) and returns the result the dialog ends with. */
     void answerModal (std::function<int (juce::Component&)> act) { modalAnswers.push_back (std::move (act)); }
 
+    /** Queues how the next progress window goes: act works on the shown panel (its timer runs while act pumps the
+        message loop; it may press the cancel button) and returns whether the window ended finished. */
+    void answerProgress (std::function<bool (ProgressPanel&)> act) { progressAnswers.push_back (std::move (act)); }
+
+    /** Queues a progress window that runs until its work ends it (or timeoutMs pass, a failure). */
+    void answerProgressUntilEnd (int timeoutMs = 10000);
+
     /** Queues the answer of the next text-entry alert: OK with text typed into the field, or Cancel. */
     void answerText (bool ok, const juce::String& typed = {}) { textAnswers.push_back ({ ok, typed }); }
 
@@ -52,7 +59,7 @@ public:
     bool hasUnusedAnswers() const noexcept
     {
         return ! answers.empty() || ! fileAnswers.empty() || ! modalAnswers.empty() || ! textAnswers.empty()
-               || ! fileResults.empty();
+               || ! fileResults.empty() || ! progressAnswers.empty();
     }
 
     void showMessage (Icon, const juce::String&, const juce::String&, const juce::String&, juce::Component*) override;
@@ -78,6 +85,7 @@ public:
     int showModalComponent (const juce::String&, juce::Component&, juce::Component*, juce::Colour, bool, bool) override;
     bool showTextEntry (Icon, const juce::String&, const juce::String&, const juce::String&, juce::String&,
                         const juce::String&, const juce::String&) override;
+    bool runProgressWindow (const ProgressPanel::Request&) override;
 
 private:
     int nextAnswer (const char* kind, const juce::String& title, const juce::String& message);
@@ -87,6 +95,7 @@ private:
     std::deque<std::function<int (juce::Component&)>> modalAnswers;
     std::deque<std::pair<bool, juce::String>> textAnswers;
     std::deque<FileResult> fileResults;
+    std::deque<std::function<bool (ProgressPanel&)>> progressAnswers;
     std::vector<FileRequest> fileRequests;
     juce::StringArray textInitials;
     std::vector<Shown> shown;

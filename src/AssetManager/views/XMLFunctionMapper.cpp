@@ -5,6 +5,8 @@
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "core/GUILogger.h"
+#include "core/SettingsKeys.h"
+#include "presets/PresetManager.h"
 
 QE_IMPLEMENT_SINGLETON (XMLFunctionMapper)
 
@@ -52,4 +54,82 @@ juce::Result XMLFunctionMapper::saveBankToBackups (iDBHost* host, bool sync)
         if (auto backups = assets->getDatabaseForPath (folder.getFullPathName()))
             backups->refresh (true);
     return result;
+}
+
+namespace
+{
+/** The host's database, its last selected index and that asset; all null (index -1) without a selected asset. */
+struct SelectedAsset
+{
+    explicit SelectedAsset (iDBHost* host)
+    {
+        database = host != nullptr ? host->getDataBase() : nullptr;
+        index = database != nullptr ? host->getLastSelectedIndex() : -1;
+        asset = index >= 0 ? database->getAsset (index, AssetTypes::ANY) : nullptr;
+    }
+
+    int assetType() const { return asset != nullptr ? asset->getAssetInfo()->assetType : 0; }
+
+    AssetDB* database = nullptr;
+    int index = -1;
+    QMDBObject* asset = nullptr;
+};
+} // namespace
+
+void XMLFunctionMapper::editAssetAtSource (iDBHost* host, bool)
+{
+    const SelectedAsset selected (host);
+    auto* presets = PresetManager::getInstance();
+    if (selected.asset == nullptr || presets == nullptr)
+        return;
+
+    const auto& info = *selected.asset->getAssetInfo();
+    logMessage ("editAssetAtSource", info.path);
+    switch (selected.assetType())
+    {
+        case AssetTypes::FOLDER:
+            presets->setSourceFromPath (info.path, PresetManager::presetFolderSource, 0);
+            break;
+        case AssetTypes::BANK:
+            presets->setSourceFromPath (info.path, PresetManager::bankFileSource, 0);
+            break;
+        case AssetTypes::PRESET:
+            presets->setSourceUsingDatabase (selected.database, selected.index);
+            break;
+        case AssetTypes::EFFECT:
+            presets->setCurrentlySelectedBlockToEffect (selected.database, selected.index);
+            break;
+        default:
+            break;
+    }
+}
+
+void XMLFunctionMapper::editAssetAtImport (iDBHost* host, bool)
+{
+    const SelectedAsset selected (host);
+    auto* presets = PresetManager::getInstance();
+    if (selected.asset == nullptr || presets == nullptr)
+        return;
+
+    logMessage ("editAssetAtImport", selected.asset->getAssetInfo()->path);
+    if (selected.assetType() == AssetTypes::PRESET)
+        presets->editPresetUsingDatabase (selected.database, selected.index, false);
+    else if (selected.assetType() == AssetTypes::EFFECT)
+        presets->setCurrentlySelectedBlockToEffect (selected.database, selected.index);
+}
+
+void XMLFunctionMapper::auditionAsset (iDBHost* host, bool)
+{
+    const SelectedAsset selected (host);
+    auto* presets = PresetManager::getInstance();
+    auto* unit = presets != nullptr ? presets->getTransferHost() : nullptr;
+    if (selected.asset == nullptr || unit == nullptr)
+        return;
+
+    // The host reads a whole image of the model in use from the pointer: shorter data must never reach it.
+    const int imageSize = gQOR_FX_MODEL_NUM == 3 ? AssetUtilities::presetImageSize2 : AssetUtilities::presetImageSize1;
+    if (selected.assetType() != AssetTypes::PRESET || selected.asset->getSysexLength() != imageSize)
+        return;
+    logMessage ("auditionAsset", selected.asset->getAssetInfo()->path);
+    unit->auditionPreset (selected.asset->getSysexData().data());
 }

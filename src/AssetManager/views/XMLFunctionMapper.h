@@ -1,8 +1,9 @@
 #pragma once
 
-// XMLFunctionMapper: the asset manager's command layer. For now it holds what the librarian needs of it: writing a
-// bank database into the workspace's backups folder and the command log line. Message thread, except logMessage (any
-// thread).
+// XMLFunctionMapper: the asset manager's command layer. For now it holds what the librarian and the control strip need
+// of it: writing a bank database into the workspace's backups folder, the command log line, and opening an asset in
+// the editor (at its source, as an imported copy, or as an audition on the unit). Message thread, except logMessage
+// (any thread).
 
 #include "AssetManager/database/iDBHost.h"
 #include "core/ManagerSingleton.h"
@@ -31,6 +32,19 @@ public:
 
     /** The backup file name of a bank database at a given time, without the number a taken name adds. */
     static juce::String backupBaseName (const AssetDB& db, bool sync, juce::Time when);
+
+    /** Opens the host's last selected asset where it lives: a folder or bank file becomes the librarian's source, a
+        preset makes its database the source with that preset current, an effect goes into the grid's selected
+        block. Nothing without a selected asset. option is not used. */
+    void editAssetAtSource (iDBHost* host, bool option);
+
+    /** Opens the host's last selected asset as a copy: a preset is loaded into the editor without changing the
+        source, an effect goes into the grid's selected block; folders and banks are ignored. option is not used. */
+    void editAssetAtImport (iDBHost* host, bool option);
+
+    /** Lets the unit play the host's last selected preset without storing it, through the librarian's transfer host;
+        anything else, an image of the wrong size, or no unit does nothing. option is not used. */
+    void auditionAsset (iDBHost* host, bool option);
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XMLFunctionMapper)

@@ -1,6 +1,8 @@
 #include "AssetManager/views/XMLFunctionMapper.h"
 
 #include "AssetManager/database/AssetDBFixtures.h"
+#include "core/ProfileManager.h"
+#include "presets/PresetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -24,4 +26,69 @@ TEST_F (XMLFunctionMapperBackups, NamesFollowTheBankAndTwoBackupsInOneSecondStay
     ASSERT_GE (files.size(), 2) << "a second backup in the same second gets a name of its own";
     for (const auto& file : files)
         EXPECT_EQ (file.getSize(), 262156);
+}
+
+namespace
+{
+/** Runs the opening commands on the process-wide librarian and puts it back to "no source" afterwards. */
+struct XMLFunctionMapperOpening : AssetDBFixtures::Workspace
+{
+    PresetManager* presets = nullptr;
+    AssetDB::Ptr library;
+
+    void SetUp() override
+    {
+        ProfileManager::getInstance(); // the caches' scans decode with it: not made anew while the process ends
+        AssetDBFixtures::Workspace::SetUp();
+        presets = PresetManager::getInstance();
+        const auto folder = workspace.place (4).getChildFile ("Library");
+        folder.getChildFile ("Live Set").createDirectory();
+        const auto bank = AssetDBFixtures::bank1Image (AssetDBFixtures::bankNames ("K"));
+        ASSERT_TRUE (SafeFileWriter::write (folder.getChildFile ("Gig.syx"), bank.data(), bank.size()).wasOk());
+        library = AssetManager::getInstance()->getDatabaseForPath (folder.getFullPathName());
+        ASSERT_NE (library, nullptr);
+        ASSERT_TRUE (MessageLoop::runUntil ([this] { return library->isLoaded && library->getNumItems() == 2; }));
+    }
+
+    void TearDown() override
+    {
+        library = nullptr;
+        presets->setSourceMode (PresetManager::noSource, false);
+        presets->setCurrentPresetIndex (1);
+        presets->presetChanged (false, -1, -1);
+        presets->bankFilePath = presets->presetFolderPath = {};
+        AssetDBFixtures::Workspace::TearDown();
+    }
+
+    /** Selects the library's item of that kind alone; -1 selects nothing. */
+    void selectOnly (int assetType)
+    {
+        for (int i = 0; i < library->getNumItems(); ++i)
+            library->setSelected (i, library->getAssetInfo (i, AssetTypes::ANY)->assetType == assetType);
+    }
+};
+} // namespace
+
+TEST_F (XMLFunctionMapperOpening, AtTheSourceAFolderOrBankBecomesTheSource)
+{
+    auto& mapper = *XMLFunctionMapper::getInstance();
+
+    selectOnly (-1);
+    mapper.editAssetAtSource (library.get(), false);
+    EXPECT_EQ (presets->getSourceMode(), PresetManager::noSource) << "nothing selected, nothing opened";
+
+    selectOnly (AssetTypes::BANK);
+    mapper.editAssetAtImport (library.get(), false);
+    EXPECT_EQ (presets->getSourceMode(), PresetManager::noSource) << "a bank is not imported";
+    mapper.auditionAsset (library.get(), false);
+    EXPECT_FALSE (presets->hasChanged()) << "a bank is not auditioned";
+
+    mapper.editAssetAtSource (library.get(), false);
+    EXPECT_EQ (presets->getSourceMode(), PresetManager::bankFileSource);
+    EXPECT_TRUE (presets->bankFilePath.endsWith ("Gig.syx"));
+
+    selectOnly (AssetTypes::FOLDER);
+    mapper.editAssetAtSource (library.get(), false);
+    EXPECT_EQ (presets->getSourceMode(), PresetManager::presetFolderSource);
+    EXPECT_TRUE (presets->presetFolderPath.contains ("Live Set"));
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+// Opens links outside the editor: the maker's web pages and the manual shipped beside the program, in the system's
+// default browser. It is also the one place that knows the maker's addresses. The editor installs the system's
+// launcher at start-up; while none is installed nothing opens (tests install one that records), so no test ever
+// starts a browser. Message thread.
+
+#include <juce_core/juce_core.h>
+
+class LinkLauncher
+{
+public:
+    virtual ~LinkLauncher() = default;
+
+    /** Opens the link; false when it could not be handed to the system. */
+    virtual bool open (const juce::URL& link) = 0;
+
+    /** Opens the link through the installed launcher; false (and nothing opens) while none is installed. */
+    static bool launch (const juce::URL& link);
+
+    /** Installs a launcher (not owned); null takes it away. */
+    static void install (LinkLauncher* launcher) noexcept;
+    static LinkLauncher* getInstalled() noexcept;
+
+    /** The maker's web site, as the information box shows it. */
+    static constexpr const char* makerWebSite = "https://www.corvane-audio.com";
+    /** The maker's support page of the editor ("Online..."). */
+    static constexpr const char* supportPage = "https://www.corvane-audio.com/support/qor-edit/";
+
+    /** The web site with the query that tells the maker where the visitor came from. */
+    static juce::URL getWebSiteLink();
+    static juce::URL getSupportLink();
+
+    /** The manual shipped in the folder "Manual" of the program's folder. */
+    static juce::File getManualFile (const juce::File& programFolder);
+    static constexpr const char* manualFolderName = "Manual";
+    static constexpr const char* manualFileName = "index.html";
+};
+
+/** Hands links to the system's default browser. */
+class SystemLinkLauncher final : public LinkLauncher
+{
+public:
+    bool open (const juce::URL& link) override;
+};

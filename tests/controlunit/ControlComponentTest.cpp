@@ -1,0 +1,92 @@
+#include "ControlTestSupport.h"
+
+#include "controlunit/PresetDisplayComponent.h"
+#include "core/SettingsKeys.h"
+
+#include <gtest/gtest.h>
+
+using namespace ControlTestSupport;
+
+namespace
+{
+using ControlComponentTest = StripFixture;
+
+juce::Image paintPanel (ControlComponent& panel)
+{
+    juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+    juce::Graphics g (image);
+    panel.paintEntireComponent (g, true);
+    return image;
+}
+} // namespace
+
+TEST_F (ControlComponentTest, IsTheEditorsTopStripWithTheSkinsBackground)
+{
+    makePanel();
+    EXPECT_EQ (panel->getName(), "ControlUnit");
+    EXPECT_EQ (panel->getWidth(), 1024);
+    EXPECT_EQ (panel->getHeight(), 128);
+    ASSERT_NE (panel->getLayoutManager(), nullptr);
+    EXPECT_EQ (panel->getLayoutManager()->getParentComponent(), panel.get());
+    EXPECT_EQ (panel->getLayoutManager()->getBounds(), juce::Rectangle<int> (0, 0, 1024, 128));
+    EXPECT_EQ (panel->getBackgroundImage().getBounds(), juce::Rectangle<int> (0, 0, 1024, 128));
+    EXPECT_TRUE (panel->isTimerRunning());
+}
+
+TEST_F (ControlComponentTest, CollapsingDrawsTheCollapsedBackgroundInTheUpperHalf)
+{
+    makePanel();
+    const auto expanded = paintPanel (*panel);
+    EXPECT_EQ (expanded.getPixelAt (2, 100), juce::Colours::darkgrey) << "the background covers the strip";
+
+    panel->setCollapsed (true);
+    EXPECT_TRUE (panel->getLayoutManager()->isCollapsed());
+    EXPECT_EQ (panel->getBackgroundImage().getHeight(), 64);
+    const auto collapsed = paintPanel (*panel);
+    EXPECT_EQ (collapsed.getPixelAt (2, 40), juce::Colours::darkgrey);
+    EXPECT_EQ (collapsed.getPixelAt (2, 100), juce::Colours::white) << "below the collapsed strip nothing is drawn";
+
+    panel->setCollapsed (false);
+    EXPECT_FALSE (panel->getLayoutManager()->isCollapsed());
+    EXPECT_EQ (panel->getBackgroundImage().getHeight(), 128);
+}
+
+TEST_F (ControlComponentTest, ASkinWithoutTheStripShowsTheMissingPicture)
+{
+    useSkin ("<GridUnitSkin/>");
+    makePanel();
+    const auto missing = SkinManager::getImageFromHashcodeAndTest (juce::String().hashCode64());
+    EXPECT_EQ (panel->getBackgroundImage().getBounds(), missing.getBounds());
+    EXPECT_NE (panel->getLayoutManager(), nullptr);
+    EXPECT_EQ (panel->getLayoutManager()->getNumChildComponents(), 0);
+    paintPanel (*panel);
+}
+
+TEST_F (ControlComponentTest, ALibrarianChangeCopiesTheCurrentPresetIntoTheStrip)
+{
+    openBankSource ("copy.syx", "C");
+    makePanel();
+    manager->setCurrentPresetIndex (5);
+    manager->setPresetNameOnly ("Edited Five");
+    manager->sendSynchronousChangeMessage();
+
+    EXPECT_EQ (panel->presetNumber, 5);
+    EXPECT_EQ (panel->presetName, "Edited Five");
+    EXPECT_EQ (strip().presetNumber, 5);
+    EXPECT_EQ (strip().presetName, "Edited Five");
+    const auto& amps = strip().presetDisplay->getAmpLines();
+    EXPECT_TRUE (amps[0].startsWith ("AMP 1 : ")) << amps[0];
+    EXPECT_TRUE (amps[1].startsWith ("AMP 2 : ")) << amps[1];
+}
+
+TEST_F (ControlComponentTest, TheTimerPushesChangedAmpNamesIntoTheDisplay)
+{
+    makePanel();
+    auto& display = *strip().presetDisplay;
+    display.setAmpName ("Something Else", 0);
+    display.setAmpName ("Something Else", 1);
+    panel->timerCallback();
+    const auto expected = PresetManager::getProxy()->getAmpNameFromModel (1);
+    EXPECT_EQ (display.getAmpLines()[0], "AMP 1 : " + expected);
+    EXPECT_EQ (display.getAmpLines()[1], "AMP 2 : " + PresetManager::getProxy()->getAmpNameFromModel (2));
+}

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Starts the editor's end-to-end build (qe_e2e_app: loopback MIDI ports, a virtual second-generation unit at the far
+# end, the unit as the preset source) under the current X display with a scratch home folder and drives the control
+# strip:
+#  1. once the unit's first preset is loaded, a click on the strip's preset-up button asks the unit for its second
+#     preset, and the preset display then matches the reference picture;
+#  2. 120 typed into the tempo field and confirmed with Return reaches the unit as its tempo (effect 141,
+#     parameter 32);
+#  3. Help > About opens the about box, and Escape closes it again;
+#  4. the editor's close button ends the application cleanly.
+# A missing reference picture is written from the capture (look at it, then commit it) and fails the run.
+set -euo pipefail
+
+app="$1"
+work="$2"
+compare="$3"
+reference="$(dirname "${BASH_SOURCE[0]}")/reference/control_strip_display.png"
+rm -rf "$work"
+mkdir -p "$work/home"
+export HOME="$work/home"
+unset XDG_CONFIG_HOME XDG_STATE_HOME DBUS_SESSION_BUS_ADDRESS
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "No X display: run the tests under xvfb-run -a" >&2
+    exit 1
+fi
+
+E2E_VISIBLE_ONLY=1
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+"$app" --watch-effect=141 > "$work/app.log" 2>&1 &
+pid=$!
+
+wait_for_line() { # pattern [first line]; prints the first matching line of the log from that line on
+    for _ in $(seq 1 150); do
+        local line
+        line=$(tail -n +"${2:-1}" "$work/app.log" | grep -m 1 -e "$1" || true)
+        [ -n "$line" ] && { echo "$line"; return 0; }
+        kill -0 $pid 2> /dev/null || fail "The editor ended before \"$1\""
+        sleep 0.2
+    done
+    fail "No \"$1\" after 30 s"
+}
+
+last_line() { # pattern; the last matching line of the log
+    grep -e "$1" "$work/app.log" | tail -n 1
+}
+
+next_line() { # the number of the line the app writes next
+    echo $(($(wc -l < "$work/app.log") + 1))
+}
+
+editor=$(wait_for_window '^Qor-Edit$')
+wait_for_line '^unit connected' > /dev/null
+wait_for_line '^cell 106 at ' > /dev/null # the unit's first preset is loaded
+wait_for_line '^strip preset 1$' > /dev/null
+sleep 2 # the editor's own requests after the load
+
+# 1. Preset up: the unit is asked for its second stored preset (bank 0, number 1), the strip shows it.
+read -r _ _ _ ux uy uw uh <<< "$(last_line '^strip presetUpButton at ')"
+after=$(next_line)
+xdotool mousemove $((ux + uw / 2)) $((uy + uh / 2)) click 1
+wait_for_line '^strip preset 2$' $after > /dev/null
+wait_for_line '^unit received f0 7d 00 00 03 03 00 01 ' $after > /dev/null
+sleep 2 # the recalled preset arrives and the display repaints with its name and amplifiers
+
+read -r _ _ _ dx dy dw dh <<< "$(last_line '^strip presetDisplay at ')"
+[ "$dw" -gt 0 ] && [ "$dh" -gt 0 ] || fail "The preset display is ${dw}x${dh}"
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+xwd -silent -id "$editor" -out "$work/editor.xwd"
+"$compare" "$work/editor.xwd" "$reference" "$((dx - X)),$((dy - Y))" "0,0,0,0" 24 \
+    || fail "The preset display does not look as expected"
+
+# 2. Type 120 into the tempo field and confirm it.
+read -r _ _ _ tx ty tw th <<< "$(last_line '^strip tempoField at ')"
+after=$(next_line)
+xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) click 1
+sleep 0.5
+xdotool key ctrl+a BackSpace
+xdotool type --delay 80 "120"
+xdotool key Return
+wait_for_line '^unit parameter 141 32 120$' $after > /dev/null
+
+# 3. Help > About: the help menu's third item (Manual, Online..., About) chosen with the keys, then Escape.
+read -r _ _ _ hx hy hw hh <<< "$(last_line '^strip helpButton at ')"
+xdotool mousemove $((hx + hw / 2)) $((hy + hh / 2)) click 1
+sleep 1
+xdotool key Down Down Down Return
+about=$(wait_for_window '^About\.\.\.$')
+sleep 0.5
+xdotool key Escape
+for _ in $(seq 1 50); do
+    [ -z "$(find_window '^About\.\.\.$')" ] && break
+    sleep 0.2
+done
+[ -z "$(find_window '^About\.\.\.$')" ] || fail "The about box (window $about) did not close on Escape"
+
+# 4. The editor's own close button.
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
+wait_for_exit
+echo "Stepped to the unit's second preset, matched the display, sent a typed tempo to the unit and opened and closed About"

@@ -1,0 +1,21 @@
+#pragma once
+
+// A link launcher for tests: records every link it is asked to open and opens nothing. Installed for its lifetime.
+
+#include "framework/LinkLauncher.h"
+
+#include <vector>
+
+struct RecordingLinkLauncher final : LinkLauncher
+{
+    RecordingLinkLauncher() { LinkLauncher::install (this); }
+    ~RecordingLinkLauncher() override { LinkLauncher::install (nullptr); }
+
+    bool open (const juce::URL& link) override
+    {
+        opened.push_back (link.toString (true));
+        return true;
+    }
+
+    std::vector<juce::String> opened;
+};
