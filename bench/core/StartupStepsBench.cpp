@@ -37,7 +37,11 @@ struct MessageThread
 /** Puts a settings global back when the benchmark ends. */
 struct SavedGlobal
 {
-    explicit SavedGlobal (int& toSave) : value (toSave), saved (toSave) {}
+    explicit SavedGlobal (int& toSave)
+      : value (toSave),
+        saved (toSave)
+    {
+    }
     ~SavedGlobal() { value = saved; }
     int& value;
     const int saved;
@@ -64,10 +68,10 @@ void measureStep (benchmark::State& state, Make&& make)
     }
     const auto runs = (double) state.iterations();
     state.counters["allocations"] = allocations / runs;
-    state.counters["alloc_bytes"] = benchmark::Counter (bytes / runs, benchmark::Counter::kDefaults,
-                                                        benchmark::Counter::kIs1024);
-    state.counters["held_bytes"] = benchmark::Counter (held / runs, benchmark::Counter::kDefaults,
-                                                       benchmark::Counter::kIs1024);
+    state.counters["alloc_bytes"] =
+        benchmark::Counter (bytes / runs, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+    state.counters["held_bytes"] =
+        benchmark::Counter (held / runs, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
 }
 } // namespace
 
@@ -126,12 +130,12 @@ static void BM_StartupConnectionManager (benchmark::State& state)
                      manager->setDevices (&devices);
                      made = made && manager->getCurrentHost() != nullptr;
                      return std::unique_ptr<MidiManager, void (*) (MidiManager*)> (manager.release(),
-                                                                                  [] (MidiManager* m)
-                                                                                  {
-                                                                                      m->shutDown();
-                                                                                      m->setDevices (nullptr);
-                                                                                      delete m;
-                                                                                  });
+                                                                                   [] (MidiManager* m)
+                                                                                   {
+                                                                                       m->shutDown();
+                                                                                       m->setDevices (nullptr);
+                                                                                       delete m;
+                                                                                   });
                  });
     if (! made)
         state.SkipWithError ("the connection manager made no transfer host");

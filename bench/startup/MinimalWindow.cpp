@@ -9,7 +9,7 @@ class MinimalWindow final : public juce::DocumentWindow
 {
 public:
     MinimalWindow()
-        : juce::DocumentWindow ("Minimal window", juce::Colours::darkgrey, juce::DocumentWindow::allButtons)
+      : juce::DocumentWindow ("Minimal window", juce::Colours::darkgrey, juce::DocumentWindow::allButtons)
     {
         setUsingNativeTitleBar (true);
         centreWithSize (800, 600);

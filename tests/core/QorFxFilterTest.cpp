@@ -616,7 +616,7 @@ TEST_F (FilterFixture, AFirstGenerationUnitFoundAfterStartGetsItsModelsSampleBuf
     std::vector<int32_t> savedParams;
     {
         const juce::ScopedLock sl (filter.getModelLock());
-        for (const auto [cell, id] : { std::pair { 0, 106 }, std::pair { 4, 112 } })
+        for (const auto& [cell, id] : { std::pair { 0, 106 }, std::pair { 4, 112 } })
         {
             PROTOCOL1::effects_grid[cell] = PROTOCOL1::getEffect (PROTOCOL1::findEffect (id));
             PROTOCOL1::patch.grid[cell][0] = id;
@@ -626,6 +626,9 @@ TEST_F (FilterFixture, AFirstGenerationUnitFoundAfterStartGetsItsModelsSampleBuf
         auto* delayBlock = PROTOCOL1::findEffect (112);
         for (int p = 0; p < delayBlock->numParams; ++p)
             delayBlock->params[p] = (p * 7 + 3) & 0x7F;
+        // A recall brings the values into the block's ranges; those are the values the next recall must give back.
+        ASSERT_TRUE (PROTOCOL1::savePatch (-1));
+        PROTOCOL1::recallPatch (-1);
         savedParams.assign (delayBlock->params, delayBlock->params + delayBlock->numParams);
         ASSERT_TRUE (PROTOCOL1::savePatch (-1));
         const std::vector<int32_t> image (std::begin (PROTOCOL1::patchBuff), std::end (PROTOCOL1::patchBuff));
