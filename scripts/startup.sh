@@ -29,16 +29,17 @@ for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# One start: prints "<ms to map> <idle RSS in KB>".
+# One start: prints "<ms to map> <idle RSS in KB>". The time runs until the program's window titled as the pattern
+# says is mapped (the editor's splash comes first and does not count).
 measure()
 {
-    local program=$1 start pid mapped=
+    local program=$1 title=$2 start pid mapped=
     rm -rf "$scratch/home" && mkdir -p "$scratch/home"
     start=$(now_ms)
     HOME="$scratch/home" "$program" >/dev/null 2>&1 &
     pid=$!
     for _ in $(seq 6000); do
-        if xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; then
+        if xdotool search --onlyvisible --pid "$pid" --name "$title" >/dev/null 2>&1; then
             mapped=$(($(now_ms) - start))
             break
         fi
@@ -56,10 +57,10 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 declare -A map rss
 for name in minimal editor; do
-    program=$build/bin/qe_minimal_window
-    [ "$name" = editor ] && program=$build/bin/Qor-Edit
+    program=$build/bin/qe_minimal_window title='^Minimal window$'
+    [ "$name" = editor ] && program=$build/bin/Qor-Edit title='^Qor-Edit$'
     : >"$scratch/$name"
-    for _ in $(seq "$runs"); do measure "$program" >>"$scratch/$name"; done
+    for _ in $(seq "$runs"); do measure "$program" "$title" >>"$scratch/$name"; done
     map[$name]=$(cut -d' ' -f1 "$scratch/$name" | median)
     rss[$name]=$(cut -d' ' -f2 "$scratch/$name" | median)
     printf '%-8s time to map %6s ms   idle RSS %8.1f MB\n' "$name" "${map[$name]}" "$(echo "${rss[$name]} / 1024" | bc -l)"
