@@ -644,6 +644,11 @@ TEST_F (FilterFixture, AFirstGenerationUnitFoundAfterStartGetsItsModelsSampleBuf
     EXPECT_EQ (std::vector<int32_t> (recalled->params, recalled->params + recalled->numParams), savedParams);
     const auto out = process (0.25f);
     EXPECT_TRUE (std::isfinite (out.getSample (0, 511)));
+    {
+        const juce::ScopedLock sl (filter.getModelLock());
+        PROTOCOL1::patchBuff[0] = 0; // the process-wide model goes back to an empty patch
+        PROTOCOL1::recallPatch (-1);
+    }
 
     // A change of the sample rate rebuilds them at the new length.
     filter.prepareToPlay (44100.0, 512);
