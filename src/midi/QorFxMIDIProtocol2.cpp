@@ -273,6 +273,14 @@ void QorFxMIDIProtocol2::sendMultiPartSysEx (const uint8_t* data, int length, in
     if (! ready || data == nullptr || length <= 0)
         return;
 
+    // The unit's answer may start the next transfer before the previous one's end timer ran: that end comes first,
+    // so it can never clear the flag of the transfer starting now.
+    if (isTimerRunning (uploadEndTimer))
+    {
+        stopTimer (uploadEndTimer);
+        doneUploadingSysex (true);
+    }
+
     const int chunk = juce::jmax (1, chunkSize == -1 ? gQOR_FX_MIDI_BUFFER_SIZE : chunkSize);
     const auto port = getOutputDeviceName();
     logMIDIMessage ("SYSEX : (SEND_DATA)",
@@ -1536,7 +1544,9 @@ void QorFxMIDIProtocol2::handleStatus (const uint8_t* payload, const juce::Strin
         return;
 
     setStatusMessage ("Status : " + getSysexCommandName (command) + " : " + getStatusErrorName (result), 10);
-    endExchange (Protocol2Frame::statusMessage, 5);
+    // The unit's answer to the end of a preset or cabinet is what a transfer job waits for before its next item: it
+    // is handed on at the framework's shortest interval, so the settling time does not add to every item.
+    endExchange (Protocol2Frame::statusMessage, command == patchEnd || command == cabEnd ? 1 : 5);
     startTimer (cpuPollTimer, replyTimeoutMs);
 }
 

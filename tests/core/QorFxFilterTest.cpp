@@ -10,6 +10,7 @@
 #include "unitmodel1/core/BlockFramework.h"
 #include "unitmodel1/core/Controllers.h"
 #include "unitmodel1/core/Modifiers.h"
+#include "unitmodel1/core/PatchStore.h"
 #include "unitmodel1/core/RoutingGrid.h"
 #include "unitmodel1/effects/compressor.h"
 #include "unitmodel1/effects/delay.h"
@@ -609,6 +610,45 @@ TEST_F (FilterFixture, AFirstGenerationUnitFoundAfterStartGetsItsModelsSampleBuf
     EXPECT_EQ (PROTOCOL1::dlineTable[0]->length, PROTOCOL1::delayLineLength);
     EXPECT_EQ (PROTOCOL1::findEffect (112)->id, 112);
     process (0.25f); // the model steps as before
+
+    // Its presets recall as with a model built at start: a delay placed behind an amp, with its values, saved to an
+    // image and recalled into a cleared model, comes back whole and runs on the new lines.
+    std::vector<int32_t> savedParams;
+    {
+        const juce::ScopedLock sl (filter.getModelLock());
+        for (const auto& [cell, id] : { std::pair { 0, 106 }, std::pair { 4, 112 } })
+        {
+            PROTOCOL1::effects_grid[cell] = PROTOCOL1::getEffect (PROTOCOL1::findEffect (id));
+            PROTOCOL1::patch.grid[cell][0] = id;
+            PROTOCOL1::patch.grid[cell][1] = 1;
+        }
+        PROTOCOL1::refreshRoutes();
+        auto* delayBlock = PROTOCOL1::findEffect (112);
+        for (int p = 0; p < delayBlock->numParams; ++p)
+            delayBlock->params[p] = (p * 7 + 3) & 0x7F;
+        // A recall brings the values into the block's ranges; those are the values the next recall must give back.
+        ASSERT_TRUE (PROTOCOL1::savePatch (-1));
+        PROTOCOL1::recallPatch (-1);
+        savedParams.assign (delayBlock->params, delayBlock->params + delayBlock->numParams);
+        ASSERT_TRUE (PROTOCOL1::savePatch (-1));
+        const std::vector<int32_t> image (std::begin (PROTOCOL1::patchBuff), std::end (PROTOCOL1::patchBuff));
+        PROTOCOL1::patchBuff[0] = 0; // an unreadable image recalls as an empty patch
+        PROTOCOL1::recallPatch (-1);
+        ASSERT_NE (PROTOCOL1::effects_grid[4], PROTOCOL1::findEffect (112));
+        std::copy (image.begin(), image.end(), PROTOCOL1::patchBuff);
+        PROTOCOL1::recallPatch (-1);
+    }
+    auto* recalled = PROTOCOL1::findEffect (112);
+    EXPECT_EQ (PROTOCOL1::effects_grid[4], recalled);
+    EXPECT_EQ (recalled->inputs[0], PROTOCOL1::findEffect (106));
+    EXPECT_EQ (std::vector<int32_t> (recalled->params, recalled->params + recalled->numParams), savedParams);
+    const auto out = process (0.25f);
+    EXPECT_TRUE (std::isfinite (out.getSample (0, 511)));
+    {
+        const juce::ScopedLock sl (filter.getModelLock());
+        PROTOCOL1::patchBuff[0] = 0; // the process-wide model goes back to an empty patch
+        PROTOCOL1::recallPatch (-1);
+    }
 
     // A change of the sample rate rebuilds them at the new length.
     filter.prepareToPlay (44100.0, 512);

@@ -1,0 +1,143 @@
+// The editor's construction steps, each with the heap allocations it makes (number and bytes asked for) and the bytes
+// it leaves held, as counters: the central state object with its models (for a second-generation unit, then for a
+// first-generation one, which also builds its sample buffers), the profile load and the connection manager with its
+// transfer host.
+
+#include "core/ProfileManager.h"
+#include "core/QorFxFilter.h"
+#include "core/SettingsKeys.h"
+#include "framework/LoopbackMidiPortBackend.h"
+#include "framework/MidiDeviceManager.h"
+#include "midi/MidiManager.h"
+#include "support/AllocationCounter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace
+{
+struct MessageThread
+{
+    MessageThread()
+    {
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        // The singletons made here stay for the rest of the program; a clean-up registered now runs at exit.
+        static const bool cleanupRegistered = std::atexit (
+                                                  []
+                                                  {
+                                                      juce::DeletedAtShutdown::deleteAll();
+                                                      juce::MessageManager::deleteInstance();
+                                                  })
+                                              == 0;
+        juce::ignoreUnused (cleanupRegistered);
+    }
+};
+
+/** Puts a settings global back when the benchmark ends. */
+struct SavedGlobal
+{
+    explicit SavedGlobal (int& toSave)
+      : value (toSave),
+        saved (toSave)
+    {
+    }
+    ~SavedGlobal() { value = saved; }
+    int& value;
+    const int saved;
+};
+
+/** Runs make() (which builds a step and returns what it built) per iteration with the allocations counted, then
+    drops what it built outside the timing; reports the counts per run and the bytes the step left held. */
+template <typename Make>
+void measureStep (benchmark::State& state, Make&& make)
+{
+    double allocations = 0.0, bytes = 0.0, held = 0.0;
+    for (auto _ : state)
+    {
+        const auto heldBefore = AllocationCounter::heapBytesInUse();
+        AllocationCounter::start();
+        auto built = make();
+        const auto counts = AllocationCounter::stop();
+        held += (double) (AllocationCounter::heapBytesInUse() - heldBefore);
+        allocations += (double) counts.allocations;
+        bytes += (double) counts.bytes;
+        state.PauseTiming();
+        built.reset();
+        state.ResumeTiming();
+    }
+    const auto runs = (double) state.iterations();
+    state.counters["allocations"] = allocations / runs;
+    state.counters["alloc_bytes"] =
+        benchmark::Counter (bytes / runs, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+    state.counters["held_bytes"] =
+        benchmark::Counter (held / runs, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+}
+} // namespace
+
+/** The central state object, which builds both models' blocks (argument: the unit's model number; the first
+    generation's sample buffers are built for model 1 only). */
+static void BM_StartupCentralState (benchmark::State& state)
+{
+    MessageThread messageThread;
+    SavedGlobal model (gQOR_FX_MODEL_NUM);
+    gQOR_FX_MODEL_NUM = (int) state.range (0);
+    measureStep (state, [] { return std::make_unique<QorFxFilter>(); });
+}
+BENCHMARK (BM_StartupCentralState)->Arg (3)->Arg (1)->Unit (benchmark::kMillisecond);
+
+/** Loading the shipped second-generation profile into its tables. */
+static void BM_StartupProfileLoad (benchmark::State& state)
+{
+    MessageThread messageThread;
+    SavedGlobal model (gQOR_FX_MODEL_NUM);
+    gQOR_FX_MODEL_NUM = 3;
+    const auto file = juce::File (QE_SOURCE_DIR).getChildFile ("resources/Profiles/Tavo/default.profile");
+    bool loaded = true;
+    measureStep (state,
+                 [&]
+                 {
+                     auto profile = std::make_unique<ProfileManager>();
+                     loaded = loaded && profile->loadProfileFile (file).wasOk();
+                     return profile;
+                 });
+    if (! loaded)
+        state.SkipWithError ("the shipped profile did not load");
+}
+BENCHMARK (BM_StartupProfileLoad)->Unit (benchmark::kMillisecond);
+
+/** The connection manager bound to a unit's ports, making the second-generation transfer host and its protocol. */
+static void BM_StartupConnectionManager (benchmark::State& state)
+{
+    MessageThread messageThread;
+    SavedGlobal model (gQOR_FX_MODEL_NUM), device (gQOR_FX_QOR_FX_DEVICE_UID),
+        autoConnect (gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT);
+    gQOR_FX_MODEL_NUM = 3;
+    gQOR_FX_QOR_FX_DEVICE_UID = 1;
+    gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT = 0;
+    LoopbackMidiPortBackend backend;
+    const juce::String port = "QOR-FX TAVO MIDI 1";
+    backend.addDevice (port);
+    MidiDeviceManager devices { backend };
+    devices.setMidiInputEnabled (port, true, 1);
+    devices.setMidiOutputEnabled (port, true, 1);
+    bool made = true;
+    measureStep (state,
+                 [&]
+                 {
+                     auto manager = std::make_unique<MidiManager>();
+                     manager->pollingEnabled = false;
+                     manager->setDevices (&devices);
+                     made = made && manager->getCurrentHost() != nullptr;
+                     return std::unique_ptr<MidiManager, void (*) (MidiManager*)> (manager.release(),
+                                                                                   [] (MidiManager* m)
+                                                                                   {
+                                                                                       m->shutDown();
+                                                                                       m->setDevices (nullptr);
+                                                                                       delete m;
+                                                                                   });
+                 });
+    if (! made)
+        state.SkipWithError ("the connection manager made no transfer host");
+}
+BENCHMARK (BM_StartupConnectionManager)->Unit (benchmark::kMillisecond);
