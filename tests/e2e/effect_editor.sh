@@ -28,17 +28,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 "$app" --watch-effect=106 > "$work/app.log" 2>&1 &
 pid=$!
 
-wait_for_line() { # pattern [first line]; prints the first matching line of the log from that line on
-    for _ in $(seq 1 150); do
-        local line
-        line=$(tail -n +"${2:-1}" "$work/app.log" | grep -m 1 -e "$1" || true)
-        [ -n "$line" ] && { echo "$line"; return 0; }
-        kill -0 $pid 2> /dev/null || fail "The editor ended before \"$1\""
-        sleep 0.2
-    done
-    fail "No \"$1\" after 30 s"
-}
-
 geometry() { # window id: sets X Y WIDTH HEIGHT
     eval "$(xdotool getwindowgeometry --shell "$1")"
 }

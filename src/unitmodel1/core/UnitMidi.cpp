@@ -13,6 +13,7 @@
 #include "unitmodel1/core/Tempo.h"
 #include "unitmodel1/core/ValueConversions.h"
 #include "unitmodel1/effects/cabinet.h"
+#include "unitmodel1/effects/multitap.h"
 
 #include <chrono>
 #include <cstring>
@@ -199,6 +200,7 @@ void handleKey (int key) noexcept
     {
         case 13:
             enterTapped = 1;
+            multitap_learnTap(); // the rhythm tap's learn page takes Enter as its tap ("<TAP ENTER>")
             break;
         case 61:
             learnTempo (0);

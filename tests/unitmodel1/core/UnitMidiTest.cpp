@@ -3,6 +3,7 @@
 #include "unitmodel1/core/PatchSysex.h"
 #include "unitmodel1/effects/cabinet.h"
 #include "unitmodel1/effects/compressor.h"
+#include "unitmodel1/effects/multitap.h"
 
 #include <algorithm>
 #include <cstring>
@@ -377,6 +378,28 @@ TEST_F (UnitModel, RepeatedKeysAccelerate)
         message_isr (makeUnitEvent (eventKey2, 8));
     }
     EXPECT_EQ (keyAccel, 20);
+}
+
+TEST_F (UnitModel, EnterTapsTheRhythmDelaysTimesOnlyWhileItLearns)
+{
+    static uint64_t stamp = 0;
+    setMultitapStampSource ([] { return stamp += 600000000; });
+    learn = 0;
+    numTaps = 0;
+    updateTimes = 0;
+    message_isr (makeUnitEvent (eventKey, 13));
+    EXPECT_EQ (numTaps, 0) << "not learning: Enter takes no stamp";
+
+    learn = 1;
+    for (int tap = 0; tap < 3; ++tap)
+        message_isr (makeUnitEvent (eventKey, 13));
+    EXPECT_EQ (numTaps, 3);
+    EXPECT_EQ (updateTimes, 1);
+
+    learn = 0;
+    numTaps = 0;
+    updateTimes = 0;
+    setMultitapStampSource (nullptr);
 }
 
 TEST_F (UnitModel, KeysTapTempoToggleAndBypass)
