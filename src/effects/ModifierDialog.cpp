@@ -37,7 +37,7 @@ ModifierDialog::ModifierDialog (iQorFxWidget* target, QorFxFilter* filterToUse)
         { "Off", "On" }, {});
 
     // name, label, setting, shown range and interval, real range, factor, unit, type, position; then the unit value
-    const std::pair<KnobSpec, double> knobs[] = {
+    const std::pair<KnobLayout, double> knobs[] = {
         { { "MOD_STARTPT", "Start", 1, 0, 100, 0.1, -0.5, 0.5, 1, "%", "LIN", { 10, 80 } }, 0 },
         { { "MOD_MIDPT", "Mid", 2, 0, 100, 0.1, -0.5, 0.5, 1, "%", "LIN", { 80, 80 } }, 127 },
         { { "MOD_ENDPT", "End", 3, 0, 100, 0.1, -0.5, 0.5, 1, "%", "LIN", { 150, 80 } }, 254 },
@@ -47,8 +47,8 @@ ModifierDialog::ModifierDialog (iQorFxWidget* target, QorFxFilter* filterToUse)
         { { "MOD_DAMPING", "Damping", 5, 0, 1000, 1, 0, 1, 1, "ms", "LIN", { 220, 160 } }, 0 },
         { { "MOD_OFFVAL", "Off Val", 12, 5, 95, 0.1, 0, 1, 1, "%", "LIN", { 220, 80 } }, 0 },
     };
-    for (const auto& [spec, initial] : knobs)
-        addKnob (makeKnob (spec.name, spec.label), spec).setValue (initial, false);
+    for (const auto& [layout, initial] : knobs)
+        addKnob (makeKnob (layout.name, layout.label), layout).setValue (initial, false);
 
     addOkButton();
     finishConstruction (dialogWidth, dialogHeight);

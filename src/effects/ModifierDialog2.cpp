@@ -74,15 +74,15 @@ ModifierDialog2::ModifierDialog2 (iQorFxWidget* target, QorFxFilter* filterToUse
         { "Off", "On" }, labelColour);
 
     // name, label, setting, shown range and interval, real range, factor, unit, type, position; then the unit value
-    const std::pair<KnobSpec, double> first[] = {
+    const std::pair<KnobLayout, double> first[] = {
         { { "MOD_STARTPT", "Start", 3, 0, 100, 0.1, 0, 1, 1, "%", "LIN", { 10, 80 } }, 0 },
         { { "MOD_MIDPT", "Mid", 4, 0, 100, 0.1, 0, 1, 1, "%", "LIN", { 80, 80 } }, 32767 },
         { { "MOD_ENDPT", "End", 5, 0, 100, 0.1, 0, 1, 1, "%", "LIN", { 150, 80 } }, 65535 },
         { { "MOD_SLOPE", "Slope", 6, 0, 100, 0.1, 0, 1, 1, "%", "LIN", { 150, 196 } }, 32767 },
         { { "MOD_DAMPING", "Damping", 7, 0, 1000, 1, 0, 1, 1, "ms", "LIN", { 220, 196 } }, 0 },
     };
-    for (const auto& [spec, initial] : first)
-        addKnob (makeKnob (spec.name, spec.label), spec).setValue (initial, false);
+    for (const auto& [layout, initial] : first)
+        addKnob (makeKnob (layout.name, layout.label), layout).setValue (initial, false);
 
     addMinAndMax();
 
@@ -111,7 +111,7 @@ bool ModifierDialog2::isSwitchTarget() const noexcept
 void ModifierDialog2::addMinAndMax()
 {
     auto& target = *widget;
-    KnobSpec minimum { "MOD_MIN", "Min", 1, target.getMinimumValue(), target.getMaximumValue(), target.getInterval(),
+    KnobLayout minimum { "MOD_MIN", "Min", 1, target.getMinimumValue(), target.getMaximumValue(), target.getInterval(),
                        target.getMinimumValue(), target.getMaximumValue(), 1, "", "", { 10, 196 } };
     auto valueType = target.getParameterType();
     double minimumValue = isInteger (valueType) ? target.getMinimumValue() : 0.0;
@@ -145,12 +145,12 @@ void ModifierDialog2::addMinAndMax()
          { std::tuple { "MOD_MIN", "Min", 1, minimumValue, juce::Point<int> (10, 196) },
            std::tuple { "MOD_MAX", "Max", 2, maximumValue, juce::Point<int> (80, 196) } })
     {
-        auto spec = minimum;
-        spec.name = name;
-        spec.label = label;
-        spec.setting = setting;
-        spec.position = position;
-        auto& knob = addKnob (makeKnob (name, label), spec);
+        auto layout = minimum;
+        layout.name = name;
+        layout.label = label;
+        layout.setting = setting;
+        layout.position = position;
+        auto& knob = addKnob (makeKnob (name, label), layout);
         knob.setUnitType (unit);
         knob.setParameterType (valueType);
         if (named)

@@ -42,37 +42,37 @@ QorFxKnob* ModifierDialogBase::findKnob (const juce::String& name) const
 }
 
 //======================================================================================================================
-juce::ComboBox& ModifierDialogBase::addList (const ListSpec& spec, const juce::StringArray& entries,
+juce::ComboBox& ModifierDialogBase::addList (const ListLayout& layout, const juce::StringArray& entries,
                                              juce::Colour labelColour)
 {
-    auto* label = new juce::Label (spec.labelName, spec.labelText);
+    auto* label = new juce::Label (layout.labelName, layout.labelText);
     if (! labelColour.isTransparent())
         label->setColour (juce::Label::textColourId, labelColour);
-    label->setBounds (spec.labelBounds);
+    label->setBounds (layout.labelBounds);
     owned.add (label);
     addAndMakeVisible (label);
 
-    auto* list = new juce::ComboBox (spec.listName);
+    auto* list = new juce::ComboBox (layout.listName);
     list->addItemList (entries, 1);
     list->setSelectedId (1, juce::sendNotification);
     list->addListener (this);
-    list->setBounds (spec.listBounds);
+    list->setBounds (layout.listBounds);
     owned.add (list);
     addAndMakeVisible (list);
     return *list;
 }
 
-QorFxKnob& ModifierDialogBase::addKnob (std::unique_ptr<QorFxKnob> made, const KnobSpec& spec)
+QorFxKnob& ModifierDialogBase::addKnob (std::unique_ptr<QorFxKnob> made, const KnobLayout& layout)
 {
     auto* knob = made.release();
     owned.add (knob);
     addAndMakeVisible (knob);
-    knob->setRange (spec.shownMinimum, spec.shownMaximum, spec.interval, spec.realMinimum, spec.realMaximum,
-                    spec.factor);
-    knob->setUnitType (spec.unit);
-    knob->setParameterType (spec.valueType);
-    knob->setParameterID (spec.setting);
-    knob->setTopLeftPosition (spec.position);
+    knob->setRange (layout.shownMinimum, layout.shownMaximum, layout.interval, layout.realMinimum, layout.realMaximum,
+                    layout.factor);
+    knob->setUnitType (layout.unit);
+    knob->setParameterType (layout.valueType);
+    knob->setParameterID (layout.setting);
+    knob->setTopLeftPosition (layout.position);
     knob->addChangeListener (this);
     return *knob;
 }

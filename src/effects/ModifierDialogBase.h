@@ -74,7 +74,7 @@ protected:
         false when every knob edit is written, after a double click the default once more (first generation). */
     virtual bool knobEditsNeedAModifier() const = 0;
 
-    struct ListSpec
+    struct ListLayout
     {
         const char* labelName;
         const char* labelText;
@@ -82,9 +82,9 @@ protected:
         juce::Rectangle<int> labelBounds, listBounds;
     };
     /** A label and its list, filled with entries from id 1, entry 1 selected with notification, the dialog listening. */
-    juce::ComboBox& addList (const ListSpec& spec, const juce::StringArray& entries, juce::Colour labelColour);
+    juce::ComboBox& addList (const ListLayout& layout, const juce::StringArray& entries, juce::Colour labelColour);
 
-    struct KnobSpec
+    struct KnobLayout
     {
         const char* name;
         const char* label;
@@ -95,7 +95,7 @@ protected:
         juce::Point<int> position;
     };
     /** Adds a made knob: range, unit, value type, setting and the dialog as listener; the caller sets its value. */
-    QorFxKnob& addKnob (std::unique_ptr<QorFxKnob> knob, const KnobSpec& spec);
+    QorFxKnob& addKnob (std::unique_ptr<QorFxKnob> knob, const KnobLayout& layout);
     void addGraph (std::unique_ptr<QorFxGraph> newGraph);
     void addOkButton();
     /** Sizes the dialog, refreshes it and starts the graph's timer. */
