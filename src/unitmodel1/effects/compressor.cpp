@@ -252,14 +252,7 @@ int compressor_gui (void* block, int message) noexcept
 
 void compressor_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { compressor_init (reinterpret_cast<COMPRESSOR*> (b)); };
-    type.resize = [] (BLOCK* b) { compressor_resize (reinterpret_cast<COMPRESSOR*> (b)); };
-    type.destroy = [] (BLOCK* b) { compressor_destroy (reinterpret_cast<COMPRESSOR*> (b)); };
-    type.update = [] (BLOCK* b, int action) { compressor_update (reinterpret_cast<COMPRESSOR*> (b), action); };
-    registerBlockType (compressorType, type);
-    registerBlockRecord (&compressor1.header);
-    registerBlockRecord (&compressor2.header);
+    registerRecordType<COMPRESSOR, compressor_init, compressor_resize, compressor_destroy, compressor_update> (compressorType, { &compressor1, &compressor2 });
 }
 const char* compressor_valueName (int parameter, int raw) noexcept
 {

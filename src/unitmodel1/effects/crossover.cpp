@@ -199,13 +199,6 @@ const char* crossover_valueName (int parameter, int raw) noexcept
 
 void crossover_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { crossover_init (reinterpret_cast<CROSSOVER*> (b)); };
-    type.resize = [] (BLOCK* b) { crossover_resize (reinterpret_cast<CROSSOVER*> (b)); };
-    type.destroy = [] (BLOCK* b) { crossover_destroy (reinterpret_cast<CROSSOVER*> (b)); };
-    type.update = [] (BLOCK* b, int action) { crossover_update (reinterpret_cast<CROSSOVER*> (b), action); };
-    registerBlockType (crossoverType, type);
-    registerBlockRecord (&crossover1.header);
-    registerBlockRecord (&crossover2.header);
+    registerRecordType<CROSSOVER, crossover_init, crossover_resize, crossover_destroy, crossover_update> (crossoverType, { &crossover1, &crossover2 });
 }
 } // namespace PROTOCOL1

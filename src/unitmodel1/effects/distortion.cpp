@@ -815,14 +815,7 @@ void distortion_upgrade (char step) noexcept
 
 void distortion_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { distortion_init (reinterpret_cast<DISTORT*> (b)); };
-    type.resize = [] (BLOCK* b) { distortion_resize (reinterpret_cast<DISTORT*> (b)); };
-    type.destroy = [] (BLOCK* b) { distortion_destroy (reinterpret_cast<DISTORT*> (b)); };
-    type.update = [] (BLOCK* b, int action) { distortion_update (reinterpret_cast<DISTORT*> (b), action); };
-    registerBlockType (ampType, type);
-    registerBlockRecord (&distortion1.header);
-    registerBlockRecord (&distortion2.header);
+    registerRecordType<DISTORT, distortion_init, distortion_resize, distortion_destroy, distortion_update> (ampType, { &distortion1, &distortion2 });
 }
 const char* distortion_valueName (int parameter, int raw) noexcept
 {

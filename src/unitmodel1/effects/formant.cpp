@@ -222,12 +222,6 @@ const char* formant_valueName (int parameter, int raw) noexcept
 
 void formant_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { formant_init (reinterpret_cast<FORMANT*> (b)); };
-    type.resize = [] (BLOCK* b) { formant_resize (reinterpret_cast<FORMANT*> (b)); };
-    type.destroy = [] (BLOCK* b) { formant_destroy (reinterpret_cast<FORMANT*> (b)); };
-    type.update = [] (BLOCK* b, int action) { formant_update (reinterpret_cast<FORMANT*> (b), action); };
-    registerBlockType (formantType, type);
-    registerBlockRecord (&formant1.header);
+    registerRecordType<FORMANT, formant_init, formant_resize, formant_destroy, formant_update> (formantType, { &formant1 });
 }
 } // namespace PROTOCOL1

@@ -487,14 +487,7 @@ void fuzz_upgrade (char step) noexcept
 
 void fuzz_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { fuzz_init (reinterpret_cast<FUZZ*> (b)); };
-    type.resize = [] (BLOCK* b) { fuzz_resize (reinterpret_cast<FUZZ*> (b)); };
-    type.destroy = [] (BLOCK* b) { fuzz_destroy (reinterpret_cast<FUZZ*> (b)); };
-    type.update = [] (BLOCK* b, int action) { fuzz_update (reinterpret_cast<FUZZ*> (b), action); };
-    registerBlockType (fuzzTypeCode, type);
-    registerBlockRecord (&fuzz1.header);
-    registerBlockRecord (&fuzz2.header);
+    registerRecordType<FUZZ, fuzz_init, fuzz_resize, fuzz_destroy, fuzz_update> (fuzzTypeCode, { &fuzz1, &fuzz2 });
 }
 const char* fuzz_valueName (int parameter, int raw) noexcept
 {

@@ -189,14 +189,7 @@ int gate_gui (void* block, int message) noexcept
 
 void gate_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { gate_init (reinterpret_cast<GATE*> (b)); };
-    type.resize = [] (BLOCK* b) { gate_resize (reinterpret_cast<GATE*> (b)); };
-    type.destroy = [] (BLOCK* b) { gate_destroy (reinterpret_cast<GATE*> (b)); };
-    type.update = [] (BLOCK* b, int action) { gate_update (reinterpret_cast<GATE*> (b), action); };
-    registerBlockType (gateType, type);
-    registerBlockRecord (&gate1.header);
-    registerBlockRecord (&gate2.header);
+    registerRecordType<GATE, gate_init, gate_resize, gate_destroy, gate_update> (gateType, { &gate1, &gate2 });
 }
 const char* gate_valueName (int parameter, int raw) noexcept
 {

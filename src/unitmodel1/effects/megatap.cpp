@@ -331,12 +331,6 @@ const char* megatap_valueName (int parameter, int raw) noexcept
 
 void megatap_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { megatap_init (reinterpret_cast<MEGATAP*> (b)); };
-    type.resize = [] (BLOCK* b) { megatap_resize (reinterpret_cast<MEGATAP*> (b)); };
-    type.destroy = [] (BLOCK* b) { megatap_destroy (reinterpret_cast<MEGATAP*> (b)); };
-    type.update = [] (BLOCK* b, int action) { megatap_update (reinterpret_cast<MEGATAP*> (b), action); };
-    registerBlockType (megatapType, type);
-    registerBlockRecord (&megatap1.header);
+    registerRecordType<MEGATAP, megatap_init, megatap_resize, megatap_destroy, megatap_update> (megatapType, { &megatap1 });
 }
 } // namespace PROTOCOL1

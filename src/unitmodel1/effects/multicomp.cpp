@@ -263,14 +263,7 @@ int multicomp_gui (void* block, int message) noexcept
 
 void multicomp_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { multicomp_init (reinterpret_cast<MULTICOMP*> (b)); };
-    type.resize = [] (BLOCK* b) { multicomp_resize (reinterpret_cast<MULTICOMP*> (b)); };
-    type.destroy = [] (BLOCK* b) { multicomp_destroy (reinterpret_cast<MULTICOMP*> (b)); };
-    type.update = [] (BLOCK* b, int action) { multicomp_update (reinterpret_cast<MULTICOMP*> (b), action); };
-    registerBlockType (multicompType, type);
-    registerBlockRecord (&multicomp1.header);
-    registerBlockRecord (&multicomp2.header);
+    registerRecordType<MULTICOMP, multicomp_init, multicomp_resize, multicomp_destroy, multicomp_update> (multicompType, { &multicomp1, &multicomp2 });
 }
 const char* multicomp_valueName (int parameter, int raw) noexcept
 {

@@ -1014,13 +1014,6 @@ const char* multitap_valueName (int parameter, int raw) noexcept
 
 void multitap_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { multitap_init (reinterpret_cast<MULTITAP*> (b)); };
-    type.resize = [] (BLOCK* b) { multitap_resize (reinterpret_cast<MULTITAP*> (b)); };
-    type.destroy = [] (BLOCK* b) { multitap_destroy (reinterpret_cast<MULTITAP*> (b)); };
-    type.update = [] (BLOCK* b, int action) { multitap_update (reinterpret_cast<MULTITAP*> (b), action); };
-    registerBlockType (multitapTypeCode, type);
-    registerBlockRecord (&multitap1.header);
-    registerBlockRecord (&multitap2.header);
+    registerRecordType<MULTITAP, multitap_init, multitap_resize, multitap_destroy, multitap_update> (multitapTypeCode, { &multitap1, &multitap2 });
 }
 } // namespace PROTOCOL1

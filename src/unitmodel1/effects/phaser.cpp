@@ -263,13 +263,6 @@ const char* phaser_valueName (int parameter, int raw) noexcept
 
 void phaser_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { phaser_init (reinterpret_cast<PHASER*> (b)); };
-    type.resize = [] (BLOCK* b) { phaser_resize (reinterpret_cast<PHASER*> (b)); };
-    type.destroy = [] (BLOCK* b) { phaser_destroy (reinterpret_cast<PHASER*> (b)); };
-    type.update = [] (BLOCK* b, int action) { phaser_update (reinterpret_cast<PHASER*> (b), action); };
-    registerBlockType (phaserType, type);
-    registerBlockRecord (&phaser1.header);
-    registerBlockRecord (&phaser2.header);
+    registerRecordType<PHASER, phaser_init, phaser_resize, phaser_destroy, phaser_update> (phaserType, { &phaser1, &phaser2 });
 }
 } // namespace PROTOCOL1

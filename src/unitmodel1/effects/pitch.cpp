@@ -946,13 +946,6 @@ const char* pitch_valueName (int parameter, int raw) noexcept
 
 void pitch_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { pitch_init (reinterpret_cast<PITCH*> (b)); };
-    type.resize = [] (BLOCK* b) { pitch_resize (reinterpret_cast<PITCH*> (b)); };
-    type.destroy = [] (BLOCK* b) { pitch_destroy (reinterpret_cast<PITCH*> (b)); };
-    type.update = [] (BLOCK* b, int action) { pitch_update (reinterpret_cast<PITCH*> (b), action); };
-    registerBlockType (pitchTypeCode, type);
-    registerBlockRecord (&pitch1.header);
-    registerBlockRecord (&pitch2.header);
+    registerRecordType<PITCH, pitch_init, pitch_resize, pitch_destroy, pitch_update> (pitchTypeCode, { &pitch1, &pitch2 });
 }
 } // namespace PROTOCOL1

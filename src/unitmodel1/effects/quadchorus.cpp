@@ -336,13 +336,6 @@ const char* quadchorus_valueName (int parameter, int raw) noexcept
 
 void quadchorus_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { quadchorus_init (reinterpret_cast<QUADCHORUS*> (b)); };
-    type.resize = [] (BLOCK* b) { quadchorus_resize (reinterpret_cast<QUADCHORUS*> (b)); };
-    type.destroy = [] (BLOCK* b) { quadchorus_destroy (reinterpret_cast<QUADCHORUS*> (b)); };
-    type.update = [] (BLOCK* b, int action) { quadchorus_update (reinterpret_cast<QUADCHORUS*> (b), action); };
-    registerBlockType (quadchorusType, type);
-    registerBlockRecord (&quadchorus1.header);
-    registerBlockRecord (&quadchorus2.header);
+    registerRecordType<QUADCHORUS, quadchorus_init, quadchorus_resize, quadchorus_destroy, quadchorus_update> (quadchorusType, { &quadchorus1, &quadchorus2 });
 }
 } // namespace PROTOCOL1

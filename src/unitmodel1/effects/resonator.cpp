@@ -323,13 +323,6 @@ const char* resonator_valueName (int parameter, int raw) noexcept
 
 void resonator_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { resonator_init (reinterpret_cast<RESONATOR*> (b)); };
-    type.resize = [] (BLOCK* b) { resonator_resize (reinterpret_cast<RESONATOR*> (b)); };
-    type.destroy = [] (BLOCK* b) { resonator_destroy (reinterpret_cast<RESONATOR*> (b)); };
-    type.update = [] (BLOCK* b, int action) { resonator_update (reinterpret_cast<RESONATOR*> (b), action); };
-    registerBlockType (resonatorType, type);
-    registerBlockRecord (&resonator1.header);
-    registerBlockRecord (&resonator2.header);
+    registerRecordType<RESONATOR, resonator_init, resonator_resize, resonator_destroy, resonator_update> (resonatorType, { &resonator1, &resonator2 });
 }
 } // namespace PROTOCOL1

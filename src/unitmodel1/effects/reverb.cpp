@@ -567,14 +567,7 @@ int reverb_gui (void* block, int message) noexcept
 
 void reverb_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { reverb_init (reinterpret_cast<REVERB*> (b)); };
-    type.resize = [] (BLOCK* b) { reverb_resize (reinterpret_cast<REVERB*> (b)); };
-    type.destroy = [] (BLOCK* b) { reverb_destroy (reinterpret_cast<REVERB*> (b)); };
-    type.update = [] (BLOCK* b, int action) { reverb_update (reinterpret_cast<REVERB*> (b), action); };
-    registerBlockType (reverbType, type);
-    registerBlockRecord (&reverb1.header);
-    registerBlockRecord (&reverb2.header);
+    registerRecordType<REVERB, reverb_init, reverb_resize, reverb_destroy, reverb_update> (reverbType, { &reverb1, &reverb2 });
 }
 
 const char* reverb_valueName (int parameter, int raw) noexcept

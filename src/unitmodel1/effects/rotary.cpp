@@ -227,13 +227,6 @@ const char* rotary_valueName (int parameter, int raw) noexcept
 
 void rotary_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { rotary_init (reinterpret_cast<ROTARY*> (b)); };
-    type.resize = [] (BLOCK* b) { rotary_resize (reinterpret_cast<ROTARY*> (b)); };
-    type.destroy = [] (BLOCK* b) { rotary_destroy (reinterpret_cast<ROTARY*> (b)); };
-    type.update = [] (BLOCK* b, int action) { rotary_update (reinterpret_cast<ROTARY*> (b), action); };
-    registerBlockType (rotaryType, type);
-    registerBlockRecord (&leslie1.header);
-    registerBlockRecord (&leslie2.header);
+    registerRecordType<ROTARY, rotary_init, rotary_resize, rotary_destroy, rotary_update> (rotaryType, { &leslie1, &leslie2 });
 }
 } // namespace PROTOCOL1

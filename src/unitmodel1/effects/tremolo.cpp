@@ -262,13 +262,6 @@ const char* tremolo_valueName (int parameter, int raw) noexcept
 
 void tremolo_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { tremolo_init (reinterpret_cast<TREMOLO*> (b)); };
-    type.resize = [] (BLOCK* b) { tremolo_resize (reinterpret_cast<TREMOLO*> (b)); };
-    type.destroy = [] (BLOCK* b) { tremolo_destroy (reinterpret_cast<TREMOLO*> (b)); };
-    type.update = [] (BLOCK* b, int action) { tremolo_update (reinterpret_cast<TREMOLO*> (b), action); };
-    registerBlockType (tremoloType, type);
-    registerBlockRecord (&tremolo1.header);
-    registerBlockRecord (&tremolo2.header);
+    registerRecordType<TREMOLO, tremolo_init, tremolo_resize, tremolo_destroy, tremolo_update> (tremoloType, { &tremolo1, &tremolo2 });
 }
 } // namespace PROTOCOL1

@@ -166,14 +166,7 @@ int wah_gui (void* block, int message) noexcept
 
 void wah_register() noexcept
 {
-    BLOCKTYPE type;
-    type.init = [] (BLOCK* b) { wah_init (reinterpret_cast<WAH*> (b)); };
-    type.resize = [] (BLOCK* b) { wah_resize (reinterpret_cast<WAH*> (b)); };
-    type.destroy = [] (BLOCK* b) { wah_destroy (reinterpret_cast<WAH*> (b)); };
-    type.update = [] (BLOCK* b, int action) { wah_update (reinterpret_cast<WAH*> (b), action); };
-    registerBlockType (wahType, type);
-    registerBlockRecord (&wahwah1.header);
-    registerBlockRecord (&wahwah2.header);
+    registerRecordType<WAH, wah_init, wah_resize, wah_destroy, wah_update> (wahType, { &wahwah1, &wahwah2 });
 }
 
 const char* wah_valueName (int parameter, int raw) noexcept
