@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <cstdlib>
 #include <optional>
@@ -25,8 +26,10 @@ int ignoreXError (Display*, XErrorEvent*)
     return 0;
 }
 
-/** Puts every process-wide setting back after each test, and the real clock and dialogs, so that no test depends on
-    what ran before it (the program must pass in any order, as --gtest_shuffle runs it). */
+/** Puts every process-wide setting back after each test, and the real clock and dialogs, and empties JUCE's image
+    cache of the pictures no one holds any more, so that no test depends on what ran before it (the program must pass
+    in any order, as --gtest_shuffle runs it). Tests register their own pictures under skin names (the missing-image
+    picture among them); left in the cache, a later test's component would draw them. */
 class ProcessStateRestorer final : public testing::EmptyTestEventListener
 {
 public:
@@ -37,6 +40,7 @@ public:
         settings.reset();
         Clock::install (nullptr);
         DialogService::install (nullptr);
+        juce::ImageCache::releaseUnusedImages();
     }
 
 private:

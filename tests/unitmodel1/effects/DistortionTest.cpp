@@ -215,13 +215,17 @@ TEST_F (Distortion, PageOneSwitchesBoostAndBright)
     distortion_gui (&amp, pageReapply);
     const int boost = amp.boost;
     // walk the selection to TYPE (position 1) from wherever it is
-    for (int k = 0; k < 6; ++k)
+    int steps = 0;
+    while (steps < 6)
     {
         distortion_gui (&amp, pageRight);
+        ++steps;
         if (distortion_gui (&amp, pageEnter) == 0 && amp.boost != boost)
             break;
     }
     EXPECT_NE (amp.boost, boost);
     EXPECT_EQ (distortion_gui (&amp, pageBack), 1);
     EXPECT_EQ (gui_page, gridPage);
+    for (int k = 0; k < steps; ++k) // the selection is shared: the next test finds it where this one did
+        distortion_gui (&amp, pageLeft);
 }
