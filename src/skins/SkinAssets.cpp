@@ -10,6 +10,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace
 {
 /** Reads a zip entry into memory, refusing entries larger than the limit whatever their header claims. */
@@ -264,6 +268,11 @@ void SkinAssets::addEntries (juce::ZipFile& zip, bool withDrawables)
         for (auto& entry : batch)
             addEntry (entry, withDrawables);
     }
+
+#if defined(__GLIBC__)
+    // The helpers' decoding scratch stays in their own heaps otherwise, as idle memory.
+    malloc_trim (0);
+#endif
 }
 
 void SkinAssets::addEntry (ReadEntry& entry, bool withDrawables)
