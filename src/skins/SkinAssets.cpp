@@ -3,7 +3,16 @@
 #include "SkinImageDecoder.h"
 #include "framework/BoundedFileReader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <set>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace
 {
@@ -189,9 +198,7 @@ juce::Result SkinAssets::addArchive (const juce::File& archive, bool withDrawabl
     if (zip.getNumEntries() <= 0)
         return juce::Result::fail ("The archive " + archive.getFullPathName() + " has no entries");
 
-    for (int i = 0; i < zip.getNumEntries(); ++i)
-        addEntry (zip, i, withDrawables);
-
+    addEntries (zip, withDrawables);
     return juce::Result::ok();
 }
 
@@ -201,32 +208,88 @@ juce::Result SkinAssets::addArchive (juce::InputStream& zipStream, bool withDraw
     if (zip.getNumEntries() <= 0)
         return juce::Result::fail ("The archive has no entries");
 
-    for (int i = 0; i < zip.getNumEntries(); ++i)
-        addEntry (zip, i, withDrawables);
-
+    addEntries (zip, withDrawables);
     return juce::Result::ok();
 }
 
-void SkinAssets::addEntry (juce::ZipFile& zip, int index, bool withDrawables)
+void SkinAssets::addEntries (juce::ZipFile& zip, bool withDrawables)
 {
-    const auto* entry = zip.getEntry (index);
-    if (entry == nullptr)
-        return;
+    // The pictures are most of a skin's load time and decode independently: a batch of entries is read (the archive
+    // is read by one thread only), its pictures are decoded on a few threads at once, and the entries are then added
+    // in archive order, exactly as one by one. Batches keep the bytes held at once small.
+    constexpr int batchSize = 32;
+    constexpr size_t maxBatchBytes = 8 * 1024 * 1024;
+    const auto numThreads = (int) std::clamp (std::thread::hardware_concurrency(), 1u, 4u);
 
-    const auto name = entry->filename;
-    juce::MemoryBlock bytes;
-    if (! readEntry (zip, index, bytes))
+    std::vector<ReadEntry> batch;
+    for (int first = 0; first < zip.getNumEntries();)
+    {
+        batch.clear();
+        size_t batchBytes = 0;
+        int i = first;
+        for (; i < std::min (first + batchSize, zip.getNumEntries()) && batchBytes < maxBatchBytes; ++i)
+        {
+            const auto* zipEntry = zip.getEntry (i);
+            if (zipEntry == nullptr)
+                continue;
+            auto& entry = batch.emplace_back();
+            entry.name = zipEntry->filename;
+            entry.readable = readEntry (zip, i, entry.bytes);
+            entry.isImage =
+                entry.readable && SkinImageDecoder::looksLikeImage (entry.bytes.getData(), entry.bytes.getSize());
+            batchBytes += entry.bytes.getSize();
+        }
+        first = i;
+
+        std::atomic<size_t> nextToDecode { 0 };
+        const auto decodeImages = [&batch, &nextToDecode]
+        {
+            for (auto k = nextToDecode++; k < batch.size(); k = nextToDecode++)
+                if (batch[k].isImage)
+                    batch[k].image = SkinImageDecoder::decode (batch[k].bytes.getData(), batch[k].bytes.getSize());
+        };
+        std::vector<std::thread> helpers;
+        for (int t = 1; t < numThreads; ++t)
+        {
+            // Without a thread to spare, this thread decodes what is left on its own.
+            try
+            {
+                helpers.emplace_back (decodeImages);
+            }
+            catch (const std::system_error&)
+            {
+                break;
+            }
+        }
+        decodeImages();
+        for (auto& helper : helpers)
+            helper.join();
+
+        for (auto& entry : batch)
+            addEntry (entry, withDrawables);
+    }
+
+#if defined(__GLIBC__)
+    // The helpers' decoding scratch stays in their own heaps otherwise, as idle memory.
+    malloc_trim (0);
+#endif
+}
+
+void SkinAssets::addEntry (ReadEntry& entry, bool withDrawables)
+{
+    const auto& name = entry.name;
+    const auto& bytes = entry.bytes;
+    if (! entry.readable)
     {
         problems.add (name + ": cannot be read, or larger than the limit");
         return;
     }
 
-    if (SkinImageDecoder::looksLikeImage (bytes.getData(), bytes.getSize()))
+    if (entry.isImage)
     {
-        auto image = SkinImageDecoder::decode (bytes.getData(), bytes.getSize());
-        if (image.isValid())
+        if (entry.image.isValid())
         {
-            images.add (image);
+            images.add (entry.image);
             imageHashes.add (name.hashCode64());
         }
         else

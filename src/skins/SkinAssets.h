@@ -56,7 +56,18 @@ public:
     static bool isWellFormedTypeface (const void* data, size_t numBytes);
 
 private:
-    void addEntry (juce::ZipFile& zip, int index, bool withDrawables);
+    /** One archive entry as read: its name, its bytes, and its picture when it is one that decoded. */
+    struct ReadEntry
+    {
+        juce::String name;
+        juce::MemoryBlock bytes;
+        bool readable = false;
+        bool isImage = false;
+        juce::Image image;
+    };
+
+    void addEntries (juce::ZipFile& zip, bool withDrawables);
+    void addEntry (ReadEntry& entry, bool withDrawables);
 
     juce::StringArray drawableNames;
     juce::OwnedArray<juce::Drawable> drawables; // parallel to drawableNames; an SVG that did not parse is null

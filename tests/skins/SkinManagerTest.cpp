@@ -476,6 +476,53 @@ TEST (SkinAssets, DamagedEntriesAreSkippedAndNoted)
     EXPECT_EQ (assets.getProblems().size(), 3) << assets.getProblems().joinIntoString ("\n");
 }
 
+TEST (SkinAssets, ManyEntriesKeepTheirPicturesAndArchiveOrder)
+{
+    // Enough entries for the pictures to be decoded several at a time: each must still land under its own name, the
+    // problems must read in archive order, and of two entries with one name the later must win.
+    const auto colourOf = [] (int i) { return juce::Colour ((juce::uint8) (i * 2), (juce::uint8) (255 - i), 7); };
+    auto damaged = png();
+    damaged.setSize (20);
+    std::vector<Entry> entries;
+    juce::StringArray expectedProblems;
+    for (int i = 0; i < 100; ++i)
+    {
+        const auto name = "img/" + juce::String (i) + ".png";
+        if (i % 17 == 5)
+        {
+            entries.push_back ({ name, damaged });
+            expectedProblems.add (name + ": the image does not decode");
+        }
+        else if (i % 23 == 3)
+        {
+            entries.push_back ({ "fonts/" + juce::String (i) + ".stf", text ("not a typeface") });
+            expectedProblems.add ("fonts/" + juce::String (i) + ".stf: not a typeface");
+        }
+        else
+        {
+            entries.push_back ({ name, png (colourOf (i)) });
+        }
+    }
+    entries.push_back ({ "img/0.png", png (juce::Colours::blue) });
+
+    const auto archive = zip (entries);
+    juce::MemoryInputStream in (archive, false);
+    SkinAssets assets;
+    ASSERT_TRUE (assets.addArchive (in, true).wasOk());
+    EXPECT_EQ (assets.getProblems(), expectedProblems);
+    EXPECT_EQ (assets.getNumImages(), 100 - 6 - 5 + 1);
+    for (int i = 1; i < 100; ++i)
+    {
+        if (i % 17 == 5 || i % 23 == 3)
+            continue;
+        const auto image = assets.findImage (("img/" + juce::String (i) + ".png").hashCode64());
+        ASSERT_TRUE (image.isValid()) << i;
+        EXPECT_EQ (image.getPixelAt (1, 1).getARGB(), colourOf (i).getARGB()) << i;
+    }
+    EXPECT_EQ (assets.findImage (juce::String ("img/0.png").hashCode64()).getPixelAt (1, 1).getARGB(),
+               juce::Colours::blue.getARGB());
+}
+
 TEST (SkinImageDecoder, DamagedImagesGiveNullImagesNotCrashes)
 {
     auto jpeg = [] (int quality)
