@@ -43,6 +43,7 @@
 #include "unitmodel1/effects/pitch.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/ProtocolProxy.h"
+#include "unitmodel1/core/Tempo.h"
 #include "widgets/iQorFxWidget.h"
 #include "windows/MDICursorManager.h"
 #include "windows/Nyo_LookAndFeel.h"
@@ -133,6 +134,8 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "first-generation unit-side parser reset after a patch",
           [] { return PROTOCOL1::modelHooks.clearUnitParser != nullptr; } },
         { "first-generation pitch detector set up", [] { return PROTOCOL1::pdIsReady(); } },
+        { "first-generation tempo-synced blocks following a tempo change",
+          [] { return PROTOCOL1::modelHooks.updateTempo == &PROTOCOL1::updateTempo; } },
         { "first grid cell effect of the protocol in use",
           [midi]
           {
