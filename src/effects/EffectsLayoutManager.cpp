@@ -2105,13 +2105,8 @@ void EffectsLayoutManager::startPollingPass (int delayMs)
 
 void EffectsLayoutManager::finishPollingPass()
 {
-    stopTimer (pollRequestTimer);
-    stopTimer (pollRetryTimer);
-    pollDue = false;
-    pollParameterId = -1;
-    pollIdle = true;
-    pollActive = false;
-    pollRemaining = 0;
+    // A finished pass leaves polling exactly as a reset does.
+    resetPollingToIdle();
 }
 
 void EffectsLayoutManager::updateParametersFromHardware (int r)
