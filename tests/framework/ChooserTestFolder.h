@@ -5,17 +5,13 @@
 
 #include "framework/FileBrowserComponent.h"
 #include "support/MessageLoop.h"
+#include "support/ScratchFolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 struct ChooserTestFolder
 {
-    ChooserTestFolder()
-    {
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("qe-chooser", {}, false);
-        root.createDirectory();
-    }
+    ChooserTestFolder() { root = makeScratchFolder ("qe-chooser"); }
     ~ChooserTestFolder() { root.deleteRecursively(); }
 
     juce::File file (const juce::String& relativePath, const juce::String& text = "x") const

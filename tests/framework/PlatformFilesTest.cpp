@@ -95,7 +95,8 @@ TEST_F (PlatformFilesTrash, FailuresLeaveTheOriginalInPlace)
 TEST_F (PlatformFilesTrash, CopiesAcrossDevicesKeepLinksAsLinksAndRefuseSpecialFiles)
 {
     // The copy path runs only when the trash lies on another device than the item.
-    const auto otherDevice = juce::File ("/dev/shm").getNonexistentChildFile ("qe-trash", {}, false);
+    const auto otherDevice =
+        juce::File ("/dev/shm").getNonexistentChildFile ("qe-trash-" + juce::String (getpid()), {}, false);
     if (! otherDevice.createDirectory() || PlatformFiles::areOnSameDevice (otherDevice, scratch))
     {
         otherDevice.deleteRecursively();

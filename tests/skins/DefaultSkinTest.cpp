@@ -4,6 +4,7 @@
 #include "SkinGenerator.h"
 #include "core/SettingsKeys.h"
 #include "skins/SkinManager.h"
+#include "support/ScratchFolder.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +35,7 @@ struct InstalledDefaultSkin
     }
 
     char savedSetting[sizeof (gQOR_FX_DEFAULT_SKIN_FILE)] {};
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("qe-default-skin", {}, false);
+    juce::File root = makeScratchFolder ("qe-default-skin");
     std::unique_ptr<SkinManager> manager;
 };
 

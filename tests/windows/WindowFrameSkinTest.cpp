@@ -3,6 +3,7 @@
 
 #include "core/SettingsKeys.h"
 #include "skins/SkinManager.h"
+#include "support/ScratchFolder.h"
 #include "support/ScriptedDialogs.h"
 #include "windows/Nyo_LookAndFeel.h"
 
@@ -31,8 +32,7 @@ struct ShippedSkins
 
     ScriptedDialogsScope dialogs;
     char savedSetting[sizeof (gQOR_FX_DEFAULT_SKIN_FILE)] {};
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("qe-window-skin", {}, false);
+    juce::File root = makeScratchFolder ("qe-window-skin");
     std::unique_ptr<SkinManager> manager;
 };
 

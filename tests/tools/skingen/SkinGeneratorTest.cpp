@@ -1,4 +1,5 @@
 #include "SkinGenerator.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@ namespace
 {
 struct SourceFolder
 {
-    SourceFolder() { root.createDirectory(); }
+    SourceFolder() = default;
     ~SourceFolder() { root.deleteRecursively(); }
 
     void write (const juce::String& path, const juce::String& text) const
@@ -16,8 +17,7 @@ struct SourceFolder
         file.replaceWithText (text);
     }
 
-    juce::File root =
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("qe-skingen", {}, false);
+    juce::File root = makeScratchFolder ("qe-skingen");
 };
 
 juce::String svg (int width, int height)
