@@ -12,8 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     juce::MemoryInputStream in (data, size, false);
     SkinAssets assets;
     if (assets.addArchive (in, true).wasOk())
+    {
         assets.findTypeface ("a.stf", "_missing_font.stf");
+        assets.findImage (juce::String ("a.png").hashCode64());
+    }
 
+    SkinImageDecoder::hasSaneHeader (data, size);
     SkinImageDecoder::decode (data, size);
     SkinAssets::isWellFormedTypeface (data, size);
     return 0;

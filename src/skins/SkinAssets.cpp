@@ -3,16 +3,7 @@
 #include "SkinImageDecoder.h"
 #include "framework/BoundedFileReader.h"
 
-#include <algorithm>
-#include <atomic>
 #include <set>
-#include <system_error>
-#include <thread>
-#include <vector>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace
 {
@@ -214,88 +205,35 @@ juce::Result SkinAssets::addArchive (juce::InputStream& zipStream, bool withDraw
 
 void SkinAssets::addEntries (juce::ZipFile& zip, bool withDrawables)
 {
-    // The pictures are most of a skin's load time and decode independently: a batch of entries is read (the archive
-    // is read by one thread only), its pictures are decoded on a few threads at once, and the entries are then added
-    // in archive order, exactly as one by one. Batches keep the bytes held at once small.
-    constexpr int batchSize = 32;
-    constexpr size_t maxBatchBytes = 8 * 1024 * 1024;
-    const auto numThreads = (int) std::clamp (std::thread::hardware_concurrency(), 1u, 4u);
-
-    std::vector<ReadEntry> batch;
-    for (int first = 0; first < zip.getNumEntries();)
+    juce::MemoryBlock bytes;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
     {
-        batch.clear();
-        size_t batchBytes = 0;
-        int i = first;
-        for (; i < std::min (first + batchSize, zip.getNumEntries()) && batchBytes < maxBatchBytes; ++i)
-        {
-            const auto* zipEntry = zip.getEntry (i);
-            if (zipEntry == nullptr)
-                continue;
-            auto& entry = batch.emplace_back();
-            entry.name = zipEntry->filename;
-            entry.readable = readEntry (zip, i, entry.bytes);
-            entry.isImage =
-                entry.readable && SkinImageDecoder::looksLikeImage (entry.bytes.getData(), entry.bytes.getSize());
-            batchBytes += entry.bytes.getSize();
-        }
-        first = i;
+        const auto* zipEntry = zip.getEntry (i);
+        if (zipEntry == nullptr)
+            continue;
 
-        std::atomic<size_t> nextToDecode { 0 };
-        const auto decodeImages = [&batch, &nextToDecode]
-        {
-            for (auto k = nextToDecode++; k < batch.size(); k = nextToDecode++)
-                if (batch[k].isImage)
-                    batch[k].image = SkinImageDecoder::decode (batch[k].bytes.getData(), batch[k].bytes.getSize());
-        };
-        std::vector<std::thread> helpers;
-        for (int t = 1; t < numThreads; ++t)
-        {
-            // Without a thread to spare, this thread decodes what is left on its own.
-            try
-            {
-                helpers.emplace_back (decodeImages);
-            }
-            catch (const std::system_error&)
-            {
-                break;
-            }
-        }
-        decodeImages();
-        for (auto& helper : helpers)
-            helper.join();
-
-        for (auto& entry : batch)
-            addEntry (entry, withDrawables);
+        if (readEntry (zip, i, bytes))
+            addEntry (zipEntry->filename, bytes, withDrawables);
+        else
+            problems.add (zipEntry->filename + ": cannot be read, or larger than the limit");
     }
-
-#if defined(__GLIBC__)
-    // The helpers' decoding scratch stays in their own heaps otherwise, as idle memory.
-    malloc_trim (0);
-#endif
 }
 
-void SkinAssets::addEntry (ReadEntry& entry, bool withDrawables)
+void SkinAssets::addEntry (const juce::String& name, juce::MemoryBlock& bytes, bool withDrawables)
 {
-    const auto& name = entry.name;
-    const auto& bytes = entry.bytes;
-    if (! entry.readable)
+    if (SkinImageDecoder::looksLikeImage (bytes.getData(), bytes.getSize()))
     {
-        problems.add (name + ": cannot be read, or larger than the limit");
-        return;
-    }
-
-    if (entry.isImage)
-    {
-        if (entry.image.isValid())
-        {
-            images.add (entry.image);
-            imageHashes.add (name.hashCode64());
-        }
-        else
+        // Only what is cheap to check is checked now; the body is decoded when the picture is first used.
+        if (! SkinImageDecoder::hasSaneHeader (bytes.getData(), bytes.getSize()))
         {
             problems.add (name + ": the image does not decode");
+            return;
         }
+
+        auto& picture = *pictures.emplace_back (std::make_unique<Picture>());
+        picture.hash = name.hashCode64();
+        picture.name = name;
+        picture.bytes.swapWith (bytes);
         return;
     }
 
@@ -330,17 +268,44 @@ void SkinAssets::addEntry (ReadEntry& entry, bool withDrawables)
     }
 }
 
-void SkinAssets::addImagesToCache() const
+const juce::Image& SkinAssets::decodeOnce (Picture& picture) const
 {
-    for (int i = 0; i < images.size(); ++i)
-        juce::ImageCache::addImageToCache (images.getReference (i), imageHashes[i]);
+    // Whoever comes first decodes; a thread asking meanwhile waits for that result instead of decoding again.
+    std::call_once (picture.decoded,
+                    [this, &picture]
+                    {
+                        picture.image = SkinImageDecoder::decode (picture.bytes.getData(), picture.bytes.getSize());
+                        picture.bytes.reset();
+                        if (picture.image.isNull())
+                        {
+                            addProblem (picture.name + ": the image does not decode");
+                            return;
+                        }
+                        ++numDecoded;
+                        if (cachesDecodedImages)
+                            juce::ImageCache::addImageToCache (picture.image, picture.hash);
+                    });
+    return picture.image;
+}
+
+void SkinAssets::addProblem (const juce::String& problem) const
+{
+    const juce::ScopedLock sl (problemLock);
+    problems.add (problem);
+}
+
+juce::StringArray SkinAssets::getProblems() const
+{
+    const juce::ScopedLock sl (problemLock);
+    return problems;
 }
 
 juce::Image SkinAssets::findImage (juce::int64 hash) const
 {
-    for (int i = imageHashes.size(); --i >= 0;)
-        if (imageHashes[i] == hash)
-            return images[i];
+    for (auto it = pictures.rbegin(); it != pictures.rend(); ++it)
+        if ((*it)->hash == hash)
+            if (const auto& image = decodeOnce (**it); image.isValid())
+                return image;
     return {};
 }
 
@@ -366,10 +331,11 @@ void SkinAssets::clear()
     typefaces.clear();
     while (! drawables.isEmpty())
         drawables.removeLast();
-    images.clear();
-    imageHashes.clear();
+    pictures.clear();
+    numDecoded = 0;
     drawableNames.clear();
     typefaceNames.clear();
+    const juce::ScopedLock sl (problemLock);
     problems.clear();
 }
 
@@ -378,9 +344,11 @@ void SkinAssets::moveTo (SkinAssets& target)
     target.clear();
     target.drawableNames.swapWith (drawableNames);
     target.drawables.swapWith (drawables);
-    target.images.swapWith (images);
-    target.imageHashes.swapWith (imageHashes);
+    target.pictures.swap (pictures);
+    target.numDecoded = numDecoded.exchange (0);
+    target.cachesDecodedImages = cachesDecodedImages;
     target.typefaceNames.swapWith (typefaceNames);
     target.typefaces.swapWith (typefaces);
+    const juce::ScopedLock sl (problemLock), targetLock (target.problemLock);
     target.problems.swapWith (problems);
 }

@@ -1,10 +1,17 @@
 #pragma once
 
-// The decoded contents of skin archives: images with the 64-bit hash of their full entry name, SVG drawings and
-// custom typefaces by entry name. Built off to the side while a skin loads, and handed to the skin manager only when
-// the whole skin loaded, so a failed load never disturbs the skin in use. Message thread.
+// The contents of skin archives: pictures with the 64-bit hash of their full entry name, SVG drawings and custom
+// typefaces by entry name. Built off to the side while a skin loads, and handed to the skin manager only when the
+// whole skin loaded, so a failed load never disturbs the skin in use. A picture is kept as its compressed bytes and
+// decoded when it is first looked up, once, whichever thread asks first. Loading, clearing and moving run on one
+// thread while no lookup runs; lookups of pictures may come from any thread at once.
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 class SkinAssets
 {
@@ -12,20 +19,23 @@ public:
     SkinAssets() = default;
     ~SkinAssets();
 
-    /** Classifies and decodes every entry of a zip archive: images (by content) under the hash of the full entry
-        name, ".svg" drawings when withDrawables is true, ".stf" typefaces; everything else is ignored. Fails only
-        when the archive has no entries (missing, unreadable, not a zip or empty); a bad entry is skipped and noted
-        in getProblems(). */
+    /** Classifies every entry of a zip archive: pictures (by content) are kept under the hash of the full entry name
+        for decoding on first use, ".svg" drawings (when withDrawables is true) and ".stf" typefaces are read now;
+        everything else is ignored. Fails only when the archive has no entries (missing, unreadable, not a zip or
+        empty); a bad entry (a picture whose header is broken or gives an absurd size among them) is skipped and
+        noted in getProblems(). */
     juce::Result addArchive (const juce::File& archive, bool withDrawables);
 
     /** The same for a zip archive held in memory (the stream is read, not kept). */
     juce::Result addArchive (juce::InputStream& zipStream, bool withDrawables);
 
-    /** Adds every decoded image to the framework's image cache, in archive order, so the newest of a hash wins. */
-    void addImagesToCache() const;
-
-    /** The image stored under the hash of its entry name, the newest first; a null image when absent. */
+    /** The picture stored under the hash of its entry name, the newest entry first, decoded on first use; every
+        later lookup gives the same image. A picture whose body does not decode is noted in getProblems() once and
+        passed over for good (an older entry of the hash then wins); a null image when none is left. Any thread. */
     juce::Image findImage (juce::int64 hash) const;
+
+    /** Whether pictures are also put into the framework's image cache (under their hash) when they are decoded. */
+    void setCachesDecodedImages (bool shouldCache) noexcept { cachesDecodedImages = shouldCache; }
 
     /** The drawing of exactly that entry name; null when absent or when its SVG did not parse. */
     juce::Drawable* findDrawable (const juce::String& entryName) const;
@@ -33,7 +43,7 @@ public:
     /** The typeface of exactly that entry name, else of fallbackName; null when neither loaded. */
     juce::CustomTypeface* findTypeface (const juce::String& entryName, const juce::String& fallbackName) const;
 
-    /** Releases the typefaces, deletes the drawings (last first), releases the images and empties every list. */
+    /** Releases the typefaces, deletes the drawings (last first), releases the pictures and empties every list. */
     void clear();
 
     /** Moves everything held into target, which is cleared first; this object is left empty. */
@@ -41,12 +51,15 @@ public:
 
     const juce::StringArray& getDrawableNames() const noexcept { return drawableNames; }
     const juce::StringArray& getTypefaceNames() const noexcept { return typefaceNames; }
-    int getNumImages() const noexcept { return images.size(); }
+    /** The pictures kept, decoded or not. */
+    int getNumImages() const noexcept { return (int) pictures.size(); }
+    /** The pictures decoded so far (those that failed not counted). */
+    int getNumDecodedImages() const noexcept { return numDecoded.load(); }
     int getNumDrawables() const noexcept { return drawables.size(); }
     int getNumTypefaces() const noexcept { return typefaces.size(); }
 
-    /** What was skipped and why, one line per entry. */
-    const juce::StringArray& getProblems() const noexcept { return problems; }
+    /** What was skipped and why, one line per entry: at load, then pictures that failed when first used. Any thread. */
+    juce::StringArray getProblems() const;
 
     /** The largest entry read; a larger one is skipped. */
     static constexpr juce::int64 maxEntryBytes = 64 * 1024 * 1024;
@@ -56,26 +69,30 @@ public:
     static bool isWellFormedTypeface (const void* data, size_t numBytes);
 
 private:
-    /** One archive entry as read: its name, its bytes, and its picture when it is one that decoded. */
-    struct ReadEntry
+    /** A picture entry: its compressed bytes until it is first looked up, then its image (null when that failed). */
+    struct Picture
     {
+        juce::int64 hash = 0; // String::hashCode64 of the full entry name
         juce::String name;
         juce::MemoryBlock bytes;
-        bool readable = false;
-        bool isImage = false;
         juce::Image image;
+        std::once_flag decoded;
     };
 
     void addEntries (juce::ZipFile& zip, bool withDrawables);
-    void addEntry (ReadEntry& entry, bool withDrawables);
+    void addEntry (const juce::String& name, juce::MemoryBlock& bytes, bool withDrawables);
+    const juce::Image& decodeOnce (Picture& picture) const;
+    void addProblem (const juce::String& problem) const;
 
     juce::StringArray drawableNames;
     juce::OwnedArray<juce::Drawable> drawables; // parallel to drawableNames; an SVG that did not parse is null
-    juce::Array<juce::Image> images;
-    juce::Array<juce::int64> imageHashes; // parallel to images: String::hashCode64 of the full entry name
+    std::vector<std::unique_ptr<Picture>> pictures; // in archive order
+    mutable std::atomic<int> numDecoded { 0 };
+    bool cachesDecodedImages = false;
     juce::StringArray typefaceNames;
     juce::ReferenceCountedArray<juce::CustomTypeface> typefaces; // parallel to typefaceNames; a bad one is null
-    juce::StringArray problems;
+    mutable juce::StringArray problems;
+    mutable juce::CriticalSection problemLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SkinAssets)
 };

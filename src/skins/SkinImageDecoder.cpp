@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
@@ -129,6 +130,54 @@ bool decodeJpegInto (const void* data, size_t numBytes, std::vector<uint8_t>& rg
     return true;
 }
 
+/** Reads the JPEG markers up to the first scan, without decoding any of it. */
+bool readJpegHeader (const void* data, size_t numBytes, int& width, int& height, int& components)
+{
+    jpeg_decompress_struct info {};
+    JpegError error {};
+    info.err = jpeg_std_error (&error.manager);
+    error.manager.error_exit = jpegErrorExit;
+    error.manager.output_message = jpegSilence;
+
+    if (setjmp (error.jump) != 0)
+    {
+        jpeg_destroy_decompress (&info);
+        return false;
+    }
+
+    jpeg_create_decompress (&info);
+    jpeg_mem_src (&info, static_cast<const unsigned char*> (data), (unsigned long) numBytes);
+    const auto read = jpeg_read_header (&info, TRUE) == JPEG_HEADER_OK;
+    width = (int) std::min (info.image_width, (JDIMENSION) 0x7fffffff);
+    height = (int) std::min (info.image_height, (JDIMENSION) 0x7fffffff);
+    components = info.num_components;
+    jpeg_destroy_decompress (&info);
+    return read;
+}
+
+bool isSaneSize (juce::int64 width, juce::int64 height)
+{
+    return width > 0 && height > 0 && width * height <= SkinImageDecoder::maxPixels;
+}
+
+bool hasSanePngHeader (const uint8_t* bytes, size_t numBytes)
+{
+    // Signature (8), then the IHDR chunk: length 13, type, width, height, bit depth, colour type, compression,
+    // filter and interlace method, CRC.
+    if (numBytes < 8 + 4 + 4 + 13 + 4 || juce::ByteOrder::bigEndianInt (bytes + 8) != 13
+        || std::memcmp (bytes + 12, "IHDR", 4) != 0)
+        return false;
+
+    const auto width = (juce::int64) juce::ByteOrder::bigEndianInt (bytes + 16);
+    const auto height = (juce::int64) juce::ByteOrder::bigEndianInt (bytes + 20);
+    const auto depth = bytes[24], colourType = bytes[25];
+    const auto depthKnown = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    const auto colourKnown =
+        colourType == 0 || colourType == 2 || colourType == 3 || colourType == 4 || colourType == 6;
+    return isSaneSize (width, height) && depthKnown && colourKnown && bytes[26] == 0 && bytes[27] == 0
+           && bytes[28] <= 1;
+}
+
 juce::Image decodeJpeg (const void* data, size_t numBytes)
 {
     std::vector<uint8_t> rgba, row;
@@ -148,6 +197,25 @@ bool looksLikeImage (const void* data, size_t numBytes)
 
     juce::MemoryInputStream in (data, numBytes, false);
     return juce::GIFImageFormat().canUnderstand (in);
+}
+
+bool hasSaneHeader (const void* data, size_t numBytes)
+{
+    const auto* bytes = static_cast<const uint8_t*> (data);
+    if (isPng (data, numBytes))
+        return hasSanePngHeader (bytes, numBytes);
+
+    if (isJpeg (data, numBytes))
+    {
+        int width = 0, height = 0, components = 0;
+        return readJpegHeader (data, numBytes, width, height, components) && isSaneSize (width, height)
+               && (components == 1 || components == 3);
+    }
+
+    // GIF: signature and version, then the logical screen's width and height.
+    if (numBytes < 10 || (std::memcmp (bytes, "GIF87a", 6) != 0 && std::memcmp (bytes, "GIF89a", 6) != 0))
+        return false;
+    return isSaneSize (juce::ByteOrder::littleEndianShort (bytes + 6), juce::ByteOrder::littleEndianShort (bytes + 8));
 }
 
 juce::Image decode (const void* data, size_t numBytes)

@@ -11,6 +11,11 @@ namespace SkinImageDecoder
 /** True when the bytes start like an image the framework knows (PNG, JPEG or GIF), whatever the name. */
 bool looksLikeImage (const void* data, size_t numBytes);
 
+/** True when an image's header (see looksLikeImage) is complete and gives a size within maxPixels: the PNG signature
+    and a well-formed IHDR chunk, the JPEG markers up to its frame header (grey or colour), the GIF screen descriptor.
+    Reads no pixel data, so a picture can be checked without decoding it; its body may still be damaged. */
+bool hasSaneHeader (const void* data, size_t numBytes);
+
 /** The decoded image, or a null image when the bytes are damaged or too large (more than maxPixels). */
 juce::Image decode (const void* data, size_t numBytes);
 

@@ -252,7 +252,7 @@ juce::Image SkinManager::getImageFromHashcode (juce::int64 hash)
 juce::Image SkinManager::findImage (juce::int64 hash) const
 {
     {
-        const juce::ScopedLock sl (assetLock);
+        const juce::ScopedReadLock sl (assetLock);
         auto image = assets.findImage (hash);
         if (image.isValid())
             return image;
@@ -300,7 +300,7 @@ void SkinManager::clearXML()
 
 void SkinManager::clearCaches()
 {
-    const juce::ScopedLock sl (assetLock);
+    const juce::ScopedWriteLock sl (assetLock);
     assets.clear();
 }
 
@@ -336,6 +336,7 @@ juce::Result SkinManager::loadDocument (const juce::File& skinDocument)
                         + archiveName + "\")");
 
     SkinAssets newAssets;
+    newAssets.setCachesDecodedImages (true);
     if (const auto added = newAssets.addArchive (archive, true); added.failed())
         return unreadableArchive (archive, added);
 
@@ -366,10 +367,9 @@ juce::Result SkinManager::loadDocument (const juce::File& skinDocument)
     skinVersion = version;
     skinEngineVersion = engineVersion;
     {
-        const juce::ScopedLock sl (assetLock);
+        const juce::ScopedWriteLock sl (assetLock);
         newAssets.moveTo (assets);
     }
-    assets.addImagesToCache();
     qmDocumentListeners.call ([this, &oldQM] (QMDocumentListener& listener)
                               { listener.qmDocumentReplaced (oldQM.get(), qmXML.get()); });
     return juce::Result::ok();

@@ -3,8 +3,8 @@
 // The look of the whole editor: the list of installed skins ("*.sqory" documents in "Skins" beside the executable),
 // the current skin document (root "SKIN") with its zip archive of images, SVG drawings and ".stf" typefaces, and the
 // asset manager's skin document (root "QMSKIN", "QM.sqory" or the user's "user.sqory") with its own archive.
-// Images are handed out through the framework's image cache under the 64-bit hash of their full archive entry name,
-// drawings and typefaces by entry name. A new skin is decoded off to the side and replaces the current one only when
+// Images are handed out under the 64-bit hash of their full archive entry name, decoded when first asked for (and
+// then put into the framework's image cache as well), drawings and typefaces by entry name. A new skin is decoded off to the side and replaces the current one only when
 // it loaded completely; after a switch every registered skinned component is told (SkinableComponentList).
 // Message thread, except that the asset source tree's background thread reads getQMXML() and the image cache.
 
@@ -103,8 +103,9 @@ public:
     /** Why the last load, switch or save failed; empty after a success. */
     const juce::String& getLastError() const noexcept { return lastError; }
 
-    /** What the last successful load skipped (unreadable entries, broken drawings or typefaces). */
-    const juce::StringArray& getLoadProblems() const noexcept { return assets.getProblems(); }
+    /** What the last successful load skipped (unreadable entries, broken drawings or typefaces, pictures with a
+        broken header), then the pictures of that skin that failed to decode when first used. */
+    juce::StringArray getLoadProblems() const { return assets.getProblems(); }
 
     juce::String getName() const override { return "SkinManager"; }
 
@@ -137,7 +138,7 @@ private:
 
     juce::File executableFolder;
     SkinAssets assets;
-    juce::CriticalSection assetLock; // the source tree's thread looks images up while a skin may be switched
+    juce::ReadWriteLock assetLock; // lookups (and their decoding) from any thread read; a switch writes
     juce::String lastError;
     juce::ListenerList<QMDocumentListener> qmDocumentListeners;
 

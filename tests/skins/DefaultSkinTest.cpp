@@ -151,6 +151,8 @@ TEST (DefaultSkin, EveryNameItsDocumentsUseResolvesWithoutFallback)
                 << document->getTagName() << ": " << name;
         }
     }
+    // Pictures decode when first used: every one used above decoded.
+    EXPECT_TRUE (skins.getLoadProblems().isEmpty()) << skins.getLoadProblems().joinIntoString ("\n");
 }
 
 TEST (DefaultSkin, WidgetStylesCarryEveryAttributeTheirKindReads)

@@ -13,6 +13,13 @@ juce::MemoryBlock png (juce::Colour colour, int size)
     return bytes;
 }
 
+juce::MemoryBlock pngWithDamagedBody (juce::Colour colour)
+{
+    auto bytes = png (colour, 64);
+    bytes.setSize (bytes.getSize() - 20);
+    return bytes;
+}
+
 juce::MemoryBlock svg()
 {
     return text ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"

@@ -15,6 +15,9 @@ using Entry = std::pair<juce::String, juce::MemoryBlock>;
 /** A small opaque PNG of the given colour. */
 juce::MemoryBlock png (juce::Colour colour = juce::Colours::red, int size = 4);
 
+/** A 64 x 64 PNG with its last compressed bytes cut off: its header is whole, its body does not decode. */
+juce::MemoryBlock pngWithDamagedBody (juce::Colour colour = juce::Colours::red);
+
 /** A small SVG drawing. */
 juce::MemoryBlock svg();
 

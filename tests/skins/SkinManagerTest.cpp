@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -259,6 +261,63 @@ TEST_F (SkinManagerTest, ChangeSkinNotifiesWhileChangingAndStoresTheSetting)
     EXPECT_EQ (manager.findTypeface ("chAface.stf"), nullptr);
 }
 
+TEST_F (SkinManagerTest, APictureThatFailsAtFirstUseGivesTheMissingPictureAndAProblemLine)
+{
+    folder.addSkin ("A", "Alpha",
+                    { { "missing_image_release.png", png (juce::Colours::magenta) },
+                      { "bad.png", pngWithDamagedBody() },
+                      { "good.png", png (juce::Colours::green) } },
+                    { { "q.png", png() } });
+    SkinManager manager (folder.root);
+    ASSERT_TRUE (manager.loadSkin ("A/skin.sqory"));
+    EXPECT_TRUE (manager.getLoadProblems().isEmpty()) << "the body is only read when the picture is used";
+
+    for (int paint = 0; paint < 3; ++paint)
+        EXPECT_EQ (manager.findImageOrMissing (hashOf ("bad.png")).getPixelAt (0, 0).getARGB(),
+                   juce::Colours::magenta.getARGB());
+    EXPECT_EQ (manager.getLoadProblems(), juce::StringArray ("bad.png: the image does not decode"));
+
+    // A decoded picture is in the framework's image cache too, for readers that look there.
+    const auto good = manager.findImage (hashOf ("good.png"));
+    EXPECT_EQ (juce::ImageCache::getFromHashCode (hashOf ("good.png")).getPixelData(), good.getPixelData());
+}
+
+TEST_F (SkinManagerTest, ASwitchTakesEffectAtOnceWhilePicturesAreUndecoded)
+{
+    folder.addSkin ("A", "Alpha", { { "x.png", png (juce::Colours::red) }, { "held.png", png (juce::Colours::red) } },
+                    { { "q.png", png() } });
+    folder.addSkin ("B", "Beta", { { "x.png", png (juce::Colours::white) } }, { { "q.png", png() } });
+    SkinManager manager (folder.root);
+    ASSERT_TRUE (manager.loadSkin ("A/skin.sqory"));
+    const auto held = manager.findImage (hashOf ("held.png"));
+
+    ASSERT_TRUE (manager.changeSkin ("B/skin.sqory"));
+    EXPECT_EQ (manager.findImage (hashOf ("x.png")).getPixelAt (0, 0).getARGB(), juce::Colours::white.getARGB())
+        << "the old skin's undecoded picture of the name is gone";
+    EXPECT_EQ (held.getPixelAt (0, 0).getARGB(), juce::Colours::red.getARGB()) << "a held picture stays valid";
+
+    // The source tree's thread looks pictures up while skins are switched: it sees one skin or the other, whole.
+    std::atomic<bool> stop { false };
+    std::atomic<int> lookups { 0 }, wrong { 0 };
+    std::thread reader (
+        [&]
+        {
+            while (! stop)
+            {
+                const auto colour = manager.findImageOrMissing (hashOf ("x.png")).getPixelAt (0, 0);
+                wrong += colour != juce::Colours::red && colour != juce::Colours::white ? 1 : 0;
+                ++lookups;
+            }
+        });
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE (manager.changeSkin (i % 2 == 0 ? "A/skin.sqory" : "B/skin.sqory"));
+    while (lookups < 10)
+        std::this_thread::yield();
+    stop = true;
+    reader.join();
+    EXPECT_EQ (wrong, 0);
+}
+
 TEST_F (SkinManagerTest, LoadSkinFallsBackToTheFirstInstalledSkin)
 {
     folder.addSkin ("Only", "Only", { { "o.png", png() } }, { { "q.png", png() } });
@@ -478,8 +537,8 @@ TEST (SkinAssets, DamagedEntriesAreSkippedAndNoted)
 
 TEST (SkinAssets, ManyEntriesKeepTheirPicturesAndArchiveOrder)
 {
-    // Enough entries for the pictures to be decoded several at a time: each must still land under its own name, the
-    // problems must read in archive order, and of two entries with one name the later must win.
+    // Many entries: each picture must land under its own name, the problems must read in archive order, and of two
+    // entries with one name the later must win.
     const auto colourOf = [] (int i) { return juce::Colour ((juce::uint8) (i * 2), (juce::uint8) (255 - i), 7); };
     auto damaged = png();
     damaged.setSize (20);
