@@ -1,4 +1,5 @@
-// Cost of reading a skin archive: decoding its images, drawings and typefaces once at load time.
+// Cost of reading a skin archive: its drawings and typefaces are decoded at load, its pictures only checked; and the
+// same read followed by the first use of every picture (each decoded then).
 
 #include "skins/SkinAssets.h"
 
@@ -37,4 +38,20 @@ void readSkinArchive (benchmark::State& state)
     }
 }
 BENCHMARK (readSkinArchive)->Arg (16)->Arg (128);
+
+void readSkinArchiveAndUseEveryPicture (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto numImages = (int) state.range (0);
+    const auto archive = makeArchive (numImages);
+    for (auto _ : state)
+    {
+        juce::MemoryInputStream in (archive, false);
+        SkinAssets assets;
+        benchmark::DoNotOptimize (assets.addArchive (in, true).wasOk());
+        for (int i = 0; i < numImages; ++i)
+            benchmark::DoNotOptimize (assets.findImage (("img/image" + juce::String (i) + ".png").hashCode64()));
+    }
+}
+BENCHMARK (readSkinArchiveAndUseEveryPicture)->Arg (16)->Arg (128);
 } // namespace
