@@ -21,8 +21,8 @@ juce::String linesOf80 (int bytes, int first = 0)
 {
     juce::MemoryOutputStream text;
     for (int i = first; (int) text.getDataSize() < bytes; ++i)
-        text << "12:00:00 : Qor-Fx --> SYSEX : PARAM_SET : SET_PARAM : Effect=3 Param=" << juce::String (i).paddedLeft ('0', 10)
-             << "\n";
+        text << "12:00:00 : Qor-Fx --> SYSEX : PARAM_SET : SET_PARAM : Effect=3 Param="
+             << juce::String (i).paddedLeft ('0', 10) << "\n";
     return text.toString();
 }
 

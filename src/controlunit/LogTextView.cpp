@@ -79,8 +79,8 @@ public:
                 const auto from = index == selectionStart.line ? selectionStart.column : 0;
                 const auto to = index == selectionEnd.line ? selectionEnd.column : line.length + 1; // the break too
                 g.setColour (owner.findColour (juce::TextEditor::highlightColourId));
-                g.fillRect (juce::Rectangle<float>::leftTopRightBottom (xOf (from), top, xOf (to),
-                                                                        top + (float) lineHeight));
+                g.fillRect (
+                    juce::Rectangle<float>::leftTopRightBottom (xOf (from), top, xOf (to), top + (float) lineHeight));
             }
             if (line.length > firstColumn)
             {

@@ -135,7 +135,8 @@ TEST (LogTextView, AppendsInAnyPiecesMakeTheSameText)
         { "empty pieces", { "", "a\n", "", "b" }, "a\nb" },
         { "carriage return and break", { "a\r\nb\r", "\nc\r\n" }, "a\nb\nc\n" },
         { "a lone carriage return stays", { "a\rb\n" }, "a\rb\n" },
-        { "characters beyond ASCII", { "Pr\xc3\xa9set \xe2\x80\xa6", " \xe2\x86\x92 2\n" },
+        { "characters beyond ASCII",
+          { "Pr\xc3\xa9set \xe2\x80\xa6", " \xe2\x86\x92 2\n" },
           "Pr\xc3\xa9set \xe2\x80\xa6 \xe2\x86\x92 2\n" },
     };
     for (const auto& [name, pieces, expected] : cases)
