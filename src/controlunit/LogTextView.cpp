@@ -128,7 +128,7 @@ public:
     {
         // The word under the mouse: the run of characters that are, or are not, white space.
         const auto at = positionAt (e.position);
-        const auto& text = owner.lines[(size_t) at.line].text;
+        const auto text = owner.lines[(size_t) at.line].text.toUTF32(); // indexed in steps of one, also for long lines
         const auto length = owner.lines[(size_t) at.line].length;
         const auto isSpaceAt = [&text] (int column) { return juce::CharacterFunctions::isWhitespace (text[column]); };
         const auto kind = isSpaceAt (juce::jmin (at.column, length - 1));

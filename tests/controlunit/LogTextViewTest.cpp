@@ -291,3 +291,28 @@ TEST (LogTextView, TheRightClickMenuWorksOnTheSelection)
     EXPECT_TRUE (enabled (LogTextView::menuCopy));
     EXPECT_EQ (view.getText(), "");
 }
+
+TEST (LogTextView, KeysScrollToTheCaretAndDroppedLinesDoNotMoveTheTextInSight)
+{
+    LogTextView view;
+    view.setSize (400, 200);
+    auto* viewport = dynamic_cast<juce::Viewport*> (view.getChildComponent (0));
+    ASSERT_NE (viewport, nullptr);
+    const auto lineLength = numberedLines (0, 1).length();
+    const int full = LogTextView::maxChars / lineLength;
+    view.append (numberedLines (0, full));
+
+    press (view, juce::KeyPress::endKey, command);
+    EXPECT_TRUE (viewport->getViewArea().contains (view.getCaretBounds()));
+    view.moveCaretTo ({ full - 500, 1 }, false);
+    press (view, juce::KeyPress::leftKey);
+    press (view, juce::KeyPress::endKey, shift);
+    ASSERT_TRUE (viewport->getViewArea().contains (view.getCaretBounds()));
+    const auto lineInSight = view.getSelectedText();
+    const auto viewTop = viewport->getViewPositionY();
+
+    view.append (numberedLines (full, 100)); // over the cap: old lines go
+    EXPECT_EQ (view.getSelectedText(), lineInSight);
+    EXPECT_LT (viewport->getViewPositionY(), viewTop);
+    EXPECT_TRUE (viewport->getViewArea().contains (view.getCaretBounds())) << "the same line is still in sight";
+}
