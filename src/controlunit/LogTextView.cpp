@@ -141,7 +141,6 @@ public:
         owner.moveCaretTo ({ at.line, end }, true);
     }
 
-private:
     LogTextView::Position positionAt (juce::Point<float> point) const
     {
         const auto line = (int) std::floor ((point.y - (float) indent) / (float) owner.lineHeight);
@@ -149,9 +148,72 @@ private:
         return owner.clamp ({ line, column });
     }
 
+private:
     LogTextView& owner;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Content)
+};
+
+//==============================================================================
+// What a screen reader reads and sets: the text by index, as getText() holds it.
+class LogTextView::TextInterface final : public juce::AccessibilityTextInterface
+{
+public:
+    explicit TextInterface (LogTextView& viewToRead)
+      : view (viewToRead)
+    {
+    }
+
+    bool isDisplayingProtectedText() const override { return false; }
+    bool isReadOnly() const override { return false; }
+    int getTotalNumCharacters() const override { return view.getTotalNumChars(); }
+    int getTextInsertionOffset() const override { return view.indexOf (view.caret); }
+
+    juce::Range<int> getSelection() const override
+    {
+        return { view.indexOf (std::min (view.caret, view.anchor)), view.indexOf (std::max (view.caret, view.anchor)) };
+    }
+
+    void setSelection (juce::Range<int> range) override
+    {
+        view.moveCaretTo (view.positionOf (range.getStart()), false);
+        view.moveCaretTo (view.positionOf (range.getEnd()), true);
+    }
+
+    juce::String getText (juce::Range<int> range) const override
+    {
+        return view.getTextBetween (view.positionOf (range.getStart()), view.positionOf (range.getEnd()));
+    }
+
+    void setText (const juce::String& text) override
+    {
+        setSelection ({ 0, view.getTotalNumChars() });
+        view.insertTextAtCaret (text);
+    }
+
+    juce::RectangleList<int> getTextBounds (juce::Range<int> range) const override
+    {
+        const auto start = view.positionOf (range.getStart()), end = view.positionOf (range.getEnd());
+        juce::RectangleList<int> bounds;
+        for (auto line = start.line; line <= end.line; ++line)
+        {
+            const auto from = line == start.line ? start.column : 0;
+            const auto to = line == end.line ? end.column : view.lines[(size_t) line].length;
+            const auto left = view.getCaretBoundsAt ({ line, from }), right = view.getCaretBoundsAt ({ line, to });
+            bounds.add (view.content->localAreaToGlobal (left.getUnion (right)));
+        }
+        return bounds;
+    }
+
+    int getOffsetAtPoint (juce::Point<int> point) const override
+    {
+        return view.indexOf (view.content->positionAt (view.content->getLocalPoint (nullptr, point).toFloat()));
+    }
+
+private:
+    LogTextView& view;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TextInterface)
 };
 
 //==============================================================================
@@ -188,6 +250,7 @@ void LogTextView::append (const juce::String& text)
     dropFromStart();
     updateContentSize();
     content->repaint();
+    tellAccessibility (juce::AccessibilityEvent::textChanged);
 }
 
 void LogTextView::clearText()
@@ -199,6 +262,7 @@ void LogTextView::clearText()
     viewport.setViewPosition (0, 0);
     updateContentSize();
     content->repaint();
+    tellAccessibility (juce::AccessibilityEvent::textChanged);
     if (onTextChange != nullptr)
         onTextChange();
 }
@@ -223,7 +287,15 @@ LogTextView::Position LogTextView::getEndPosition() const noexcept
 
 juce::String LogTextView::getSelectedText() const
 {
-    const auto start = std::min (caret, anchor), end = std::max (caret, anchor);
+    return getTextBetween (std::min (caret, anchor), std::max (caret, anchor));
+}
+
+juce::String LogTextView::getTextBetween (Position start, Position end) const
+{
+    start = clamp (start);
+    end = clamp (end);
+    if (end <= start)
+        return {};
     if (start.line == end.line)
         return lines[(size_t) start.line].text.substring (start.column, end.column);
 
@@ -235,12 +307,34 @@ juce::String LogTextView::getSelectedText() const
     return text.toString();
 }
 
+int LogTextView::indexOf (Position position) const noexcept
+{
+    position = clamp (position);
+    auto index = position.column;
+    for (auto line = 0; line < position.line; ++line)
+        index += lines[(size_t) line].length + 1;
+    return index;
+}
+
+LogTextView::Position LogTextView::positionOf (int index) const noexcept
+{
+    index = juce::jlimit (0, totalChars, index);
+    for (auto line = 0; line + 1 < getNumLines(); ++line)
+    {
+        if (index <= lines[(size_t) line].length)
+            return { line, index };
+        index -= lines[(size_t) line].length + 1;
+    }
+    return clamp ({ getNumLines() - 1, index });
+}
+
 void LogTextView::moveCaretTo (Position position, bool selecting)
 {
     caret = clamp (position);
     if (! selecting)
         anchor = caret;
     content->repaint();
+    tellAccessibility (juce::AccessibilityEvent::textSelectionChanged);
 }
 
 void LogTextView::insertTextAtCaret (const juce::String& text)
@@ -412,8 +506,15 @@ void LogTextView::changedByUser()
     updateContentSize();
     scrollToCaret();
     content->repaint();
+    tellAccessibility (juce::AccessibilityEvent::textChanged);
     if (onTextChange != nullptr)
         onTextChange();
+}
+
+void LogTextView::tellAccessibility (juce::AccessibilityEvent event)
+{
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (event);
 }
 
 void LogTextView::showMenu()
@@ -570,6 +671,19 @@ void LogTextView::scrollToCaret()
 
 juce::Rectangle<int> LogTextView::getCaretBounds() const
 {
-    const auto x = indent + juce::roundToInt ((float) caret.column * charWidth);
-    return { x - 1, indent + caret.line * lineHeight, 2, lineHeight };
+    return getCaretBoundsAt (caret);
+}
+
+juce::Rectangle<int> LogTextView::getCaretBoundsAt (Position position) const
+{
+    const auto x = indent + juce::roundToInt ((float) position.column * charWidth);
+    return { x - 1, indent + position.line * lineHeight, 2, lineHeight };
+}
+
+std::unique_ptr<juce::AccessibilityHandler> LogTextView::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::editableText,
+                                                         juce::AccessibilityActions(),
+                                                         juce::AccessibilityHandler::Interfaces (
+                                                             std::make_unique<TextInterface> (*this)));
 }

@@ -43,8 +43,14 @@ public:
     Position getCaretPosition() const noexcept { return caret; }
     Position getEndPosition() const noexcept;
     juce::String getSelectedText() const;
+    /** The text from start to end (clamped into the text). */
+    juce::String getTextBetween (Position start, Position end) const;
+    /** Between a Position and its index in getText(); both clamp. Cost grows with the line. */
+    int indexOf (Position position) const noexcept;
+    Position positionOf (int index) const noexcept;
     /** Where the caret is drawn, in the coordinates of the scrolled text (the viewport's viewed component). */
     juce::Rectangle<int> getCaretBounds() const;
+    juce::Rectangle<int> getCaretBoundsAt (Position position) const;
 
     /** Replaces the selection with text, as typing or pasting does; the caret ends after it. Tells onTextChange. */
     void insertTextAtCaret (const juce::String& text);
@@ -70,9 +76,11 @@ public:
     void resized() override;
     void focusGained (FocusChangeType) override;
     void focusLost (FocusChangeType) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
     class Content;
+    class TextInterface;
 
     struct Line
     {
@@ -92,6 +100,7 @@ private:
     void copy() const;
     void paste();
     void changedByUser();
+    void tellAccessibility (juce::AccessibilityEvent event);
     void showMenu();
     void updateContentSize();
     void scrollToCaret();

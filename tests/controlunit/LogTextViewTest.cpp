@@ -316,3 +316,38 @@ TEST (LogTextView, KeysScrollToTheCaretAndDroppedLinesDoNotMoveTheTextInSight)
     EXPECT_LT (viewport->getViewPositionY(), viewTop);
     EXPECT_TRUE (viewport->getViewArea().contains (view.getCaretBounds())) << "the same line is still in sight";
 }
+
+TEST (LogTextView, AScreenReaderReadsAndSelectsByIndex)
+{
+    LogTextView view;
+    view.setSize (400, 200);
+    view.append (juce::String::fromUTF8 ("ab\n\ncd\xc3\xa9\n"));
+    auto handler = view.createAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    auto* text = handler->getTextInterface();
+    ASSERT_NE (text, nullptr);
+    EXPECT_EQ (text->getTotalNumCharacters(), 8);
+
+    const std::tuple<int, LogTextView::Position> indices[] = {
+        { 0, { 0, 0 } }, { 2, { 0, 2 } }, { 3, { 1, 0 } }, { 4, { 2, 0 } }, { 7, { 2, 3 } }, { 8, { 3, 0 } },
+        { 99, { 3, 0 } },
+    };
+    for (const auto& [index, position] : indices)
+    {
+        EXPECT_EQ (view.positionOf (index), position) << index;
+        if (index <= 8)
+        {
+            EXPECT_EQ (view.indexOf (position), index) << index;
+        }
+    }
+
+    EXPECT_EQ (text->getText ({ 1, 6 }), juce::String::fromUTF8 ("b\n\ncd"));
+    text->setSelection ({ 4, 7 });
+    EXPECT_EQ (view.getSelectedText(), juce::String::fromUTF8 ("cd\xc3\xa9"));
+    EXPECT_EQ (text->getSelection(), juce::Range<int> (4, 7));
+    EXPECT_EQ (text->getTextInsertionOffset(), 7);
+    EXPECT_EQ (text->getTextBounds ({ 0, 7 }).getNumRectangles(), 3);
+
+    text->setText ("new");
+    EXPECT_EQ (view.getText(), "new");
+}
