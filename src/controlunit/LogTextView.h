@@ -45,7 +45,7 @@ public:
     juce::String getSelectedText() const;
     /** The text from start to end (clamped into the text). */
     juce::String getTextBetween (Position start, Position end) const;
-    /** Between a Position and its index in getText(); both clamp. Cost grows with the line. */
+    /** Between a Position and its index in getText(); both clamp. Walks the lines before it. */
     int indexOf (Position position) const noexcept;
     Position positionOf (int index) const noexcept;
     /** Where the caret is drawn, in the coordinates of the scrolled text (the viewport's viewed component). */
