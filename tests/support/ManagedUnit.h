@@ -37,7 +37,7 @@ struct ManagedUnit
     {
         gQOR_FX_MODEL_NUM = 3;
         gQOR_FX_SYSEX_ID = gQOR_FX_DEFAULT_SYSEX_ID;
-        gQOR_FX_MIDI_RESPONSE_TIMEOUT = SecondGenerationHost::replyTimeoutMs;
+        gQOR_FX_MIDI_RESPONSE_TIMEOUT = 150;
         gQOR_FX_QOR_FX_DEVICE_UID = 1;
         gQOR_FX_MIDI_BUFFER_DELAY = 1;
         gQOR_FX_MIDI_POLLING_ENABLED_CPU = 0;
