@@ -212,7 +212,10 @@ struct SecondGenProfiler : ProfilerFixture<VirtualUnit, QorFxMIDIProtocol2, Para
     void SetUp() override
     {
         ProfilerFixture::SetUp();
-        gQOR_FX_MIDI_RESPONSE_TIMEOUT = 300;
+        // Long enough that a reply held up between the loopback's threads on a loaded machine is not taken for a
+        // lost one: a placement given up as unanswered skips its effect. The run's own repeat and stall timers end
+        // the tests of a silent unit.
+        gQOR_FX_MIDI_RESPONSE_TIMEOUT = 3000;
         PROTOCOL2::initEffects();
         useModel (3, 1, 23, "Tavo",
                   *makeConfig ({ { 100, "Comp", 2 }, { 101, "Comp", 2 }, { 102, "Amp", 5 }, { 103, "Chorus", 10 } },

@@ -294,12 +294,14 @@ TEST_F (FilterFixture, ABusyUnitGetsTheEditedGridWhenItIsFreeHoweverLongItTakes)
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return filter.getGridRetries() > 0; }, 2000));
     EXPECT_TRUE (unit.grids.empty());
 
-    // However long the upload takes, the send is retried.
+    // However long the upload takes, the send is retried. The running retry timer may already have fired again
+    // while the loop above waited: each retry counts one more from wherever the count stands.
+    const auto retriesBefore = filter.getGridRetries();
     for (int i = 0; i < 1000; ++i)
         filter.timerCallback (QorFxFilter::gridRetryTimer);
     EXPECT_TRUE (unit.grids.empty());
     EXPECT_TRUE (filter.isGridTimerRunning (QorFxFilter::gridRetryTimer));
-    EXPECT_EQ (filter.getGridRetries(), 1001);
+    EXPECT_EQ (filter.getGridRetries(), retriesBefore + 1000);
 
     // A selection meanwhile clears the graph's own changed flag; the edit is still owed to the unit.
     graph.setCurrentlySelectedBlockID (0, false);

@@ -279,7 +279,8 @@ TEST (EffectsLayoutManager, ATabClickIsRememberedForTheEffect)
             extra = tab;
     ASSERT_NE (extra, nullptr);
     extra->triggerClick();
-    MessageLoop::runUntil ([&] { return fixture.widgetsOf (2).size() == 1; }, 2000);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return fixture.widgetsOf (2).size() == 1; }, 2000))
+        << "the click on the Extra tab built no Extra page";
     EXPECT_EQ (manager.getLastPageNames()[compressor], "Extra");
     // The page of the Extra tab uses the full page layout: origin 40.
     EXPECT_EQ (xOf (first (fixture.widgetsOf (2))), 40);

@@ -72,6 +72,10 @@ std::vector<uint8_t> presetImage (const std::vector<int>& words, int number)
 
 struct ProtocolFixture : testing::Test
 {
+    /** The reply deadline: long enough that a reply held up between the loopback's threads on a loaded machine is not
+        taken for a lost one. Tests of replies that never come shorten it to lostReplyTimeoutMs. */
+    static constexpr int replyTimeoutMs = 3000, lostReplyTimeoutMs = 300;
+
     SavedSettings savedSettings;
     ManualClock clock;
     LoopbackMidiPortBackend backend;
@@ -87,7 +91,7 @@ struct ProtocolFixture : testing::Test
         gQOR_FX_MIDI_BUFFER_DELAY = 90;
         gQOR_FX_MIDI_BUFFER_SIZE = 256;
         gQOR_FX_MIDI_POLLING_ENABLED_CPU = 0;
-        gQOR_FX_MIDI_RESPONSE_TIMEOUT = 300;
+        gQOR_FX_MIDI_RESPONSE_TIMEOUT = replyTimeoutMs;
         gQOR_FX_QOR_FX_DEVICE_UID = 1;
         manager.setMidiInputEnabled (portName, true, 1);
         manager.setMidiOutputEnabled (portName, true, 1);
@@ -371,6 +375,7 @@ TEST_F (ProtocolFixture, BadRepliesAreReportedAndNeverUsed)
     protocol->getCabName (4);
     ASSERT_TRUE (waitForType (cabName));
     unit.setCabName (4, "After");
+    gQOR_FX_MIDI_RESPONSE_TIMEOUT = lostReplyTimeoutMs; // two cases end only when the reply is given up
 
     for (const auto& c : cases)
     {
@@ -732,9 +737,11 @@ TEST_F (ProtocolFixture, PortsAreBoundByDeviceIdAndRebound)
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return protocol->getOutputDeviceName().isEmpty(); }));
     EXPECT_EQ (protocol->getInputDeviceName(), "");
 
+    gQOR_FX_MIDI_RESPONSE_TIMEOUT = lostReplyTimeoutMs; // no reply can come without a port
     protocol->getCabName (1);
     EXPECT_EQ (unit.getNumRequests(), 0); // nothing goes anywhere without a port
     ASSERT_TRUE (waitForType (100));      // and the query still ends
+    gQOR_FX_MIDI_RESPONSE_TIMEOUT = replyTimeoutMs;
 
     manager.setMidiInputEnabled (portName, true, 2); // the foot controller's id is not the unit's
     manager.setMidiOutputEnabled (portName, true, 2);

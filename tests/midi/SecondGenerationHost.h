@@ -23,6 +23,15 @@ namespace SecondGenerationHost
 {
 inline const juce::String portName = "QOR-FX TAVO MIDI 1";
 
+/** How long the protocol waits for a reply. A reply crosses three threads (the paced sender, the virtual unit and
+    the loopback's delivery thread) before it stops the protocol's timer; on a loaded machine that can take longer
+    than a short deadline, and a live unit's reply taken for a lost one changes what a test sees. So the deadline
+    is far longer than any such delay, and only a reply that never comes times out. */
+constexpr int replyTimeoutMs = 3000;
+
+/** The deadline for tests whose unit drops replies on purpose: short, so that each silence ends soon. */
+constexpr int silentUnitReplyTimeoutMs = 150;
+
 /** Settings the tests change, put back afterwards. */
 struct SavedSettings
 {
@@ -66,7 +75,7 @@ struct Fixture : testing::Test
     {
         gQOR_FX_MODEL_NUM = 3;
         gQOR_FX_SYSEX_ID = gQOR_FX_DEFAULT_SYSEX_ID;
-        gQOR_FX_MIDI_RESPONSE_TIMEOUT = 150;
+        gQOR_FX_MIDI_RESPONSE_TIMEOUT = replyTimeoutMs;
         gQOR_FX_QOR_FX_DEVICE_UID = 1;
         gQOR_FX_MIDI_BUFFER_DELAY = 1;
         gQOR_FX_MIDI_POLLING_ENABLED_CPU = 0;

@@ -152,6 +152,7 @@ TEST_F (SyncAndBackup, BankArrivesIsBackedUpAndTheUnitLeavesBypassLast)
 TEST_F (SyncAndBackup, DeadUnitFailsTheRunAndNothingOfTheBankIsSaved)
 {
     unit.setNextReplyFault (VirtualUnit::Fault::drop, 0, 100000);
+    gQOR_FX_MIDI_RESPONSE_TIMEOUT = SecondGenerationHost::silentUnitReplyTimeoutMs;
     letTheRunEnd();
     QorFxSyncAndBackupThread sync (host.get());
     EXPECT_FALSE (sync.runThread (&result, QorFxSyncAndBackupThread::syncBankA | QorFxSyncAndBackupThread::saveBanks,

@@ -42,11 +42,15 @@ void typeIntoBox (juce::ComboBox& box, const juce::String& text)
     box.showEditor();
     auto* label = dynamic_cast<juce::Label*> (box.getChildComponent (0));
     ASSERT_NE (label, nullptr);
-    auto* editor = label->getCurrentTextEditor();
+    // The label deletes its field when the window loses the keyboard focus (another program's window on the same
+    // display can take it at any moment); it keeps the typed text then, as Return does.
+    juce::Component::SafePointer<juce::TextEditor> editor (label->getCurrentTextEditor());
     ASSERT_NE (editor, nullptr);
     editor->selectAll();
     typeKeys (*editor, text);
-    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    if (editor != nullptr)
+        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (MessageLoop::runUntil ([label] { return label->getCurrentTextEditor() == nullptr; }, 5000));
     MessageLoop::runFor (50);
 }
 

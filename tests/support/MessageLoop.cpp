@@ -11,10 +11,12 @@ bool runUntil (const std::function<bool()>& condition, int timeoutMs)
 
     while (! condition())
     {
-        if (juce::Time::getMillisecondCounterHiRes() >= end)
+        // What was posted before the deadline is always handled before giving up: a test program that the system
+        // did not run for the whole wait (a loaded machine) must not fail with the awaited message still queued.
+        const auto late = juce::Time::getMillisecondCounterHiRes() >= end;
+        mm->runDispatchLoopUntil (late ? 0 : 5);
+        if (late)
             return condition();
-
-        mm->runDispatchLoopUntil (5);
     }
     return true;
 }
