@@ -139,7 +139,7 @@ juce::Result AssetDB::updateBankStates (bool writeFiles, bool notify)
                 std::vector<uint8_t> bytes (item->getSysexData());
                 if (utilities->setAssetNumberInSysex (info.presetNumber, bytes, false))
                 {
-                    item->setSysexData (bytes.data(), (int) bytes.size(), true, false);
+                    item->setSysexData (std::move (bytes), true, false);
                     item->getAssetInfo()->presetNumber = slot;
                 }
             }
@@ -210,7 +210,7 @@ juce::Result AssetDB::writeCabinetCacheItem (int index, QMDBObject& item, bool w
         if (utilities->setAssetNumberInSysex (index, bytes, false))
         {
             const auto keep = *item.getAssetInfo();
-            item.setSysexData (bytes.data(), (int) bytes.size(), true, false);
+            item.setSysexData (std::move (bytes), true, false);
             item.getAssetInfo()->uid = keep.uid;
             item.getAssetInfo()->presetNumber = keep.presetNumber;
             item.getAssetInfo()->isModified = keep.isModified;
@@ -434,14 +434,15 @@ juce::Result AssetDB::saveDBToBankFile (const juce::String& path, int bank, void
             std::vector<uint8_t> bytes (item->getSysexData());
             if (bytes.size() != (size_t) BankImages::presetSize2)
                 return juce::Result::fail ("Slot " + juce::String (i) + " holds no preset of this unit");
-            if (utilities->setAssetNumberInSysex (128 * bank + i, bytes, false))
+            const auto renumbered = utilities->setAssetNumberInSysex (128 * bank + i, bytes, false);
+            std::copy (bytes.begin(), bytes.end(), image.begin() + (ptrdiff_t) BankImages::presetSize2 * i);
+            if (renumbered)
             {
                 const auto keep = *item->getAssetInfo();
-                item->setSysexData (bytes.data(), (int) bytes.size(), true, false);
+                item->setSysexData (std::move (bytes), true, false);
                 item->getAssetInfo()->uid = keep.uid;
                 item->getAssetInfo()->presetNumber = keep.presetNumber;
             }
-            std::copy (bytes.begin(), bytes.end(), image.begin() + (ptrdiff_t) BankImages::presetSize2 * i);
         }
     }
     else
@@ -602,14 +603,13 @@ juce::Result AssetDB::savePresetToCacheByBankIndex (int sourceIndex, int targetI
         return juce::Result::ok();
 
     // What the target held, so that a copy whose file cannot be written can be taken back.
-    const std::vector<uint8_t> previousBytes (target->getSysexData());
+    const auto previousBytes = target->getSharedSysexData();
     const auto previousInfo = *target->getAssetInfo();
 
     if (source != target)
     {
         const auto uid = target->getAssetInfo()->uid;
-        const std::vector<uint8_t> bytes (source->getSysexData());
-        target->setSysexData (bytes.data(), (int) bytes.size(), true, false);
+        target->setSysexData (source->getSharedSysexData(), true, false);
         target->getAssetInfo()->uid = uid;
     }
 
@@ -622,7 +622,7 @@ juce::Result AssetDB::savePresetToCacheByBankIndex (int sourceIndex, int targetI
     {
         if (source != target)
         {
-            target->setSysexData (previousBytes.data(), (int) previousBytes.size(), true, false);
+            target->setSysexData (previousBytes, true, false);
             *target->getAssetInfo() = previousInfo;
         }
         cacheWriteFailedByBankIndex (targetIndex, written);
