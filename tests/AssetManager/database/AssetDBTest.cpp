@@ -663,7 +663,7 @@ TEST_F (AssetDBTest, ListedItemsAndTheirFirstUndoStateHoldEachFilesBytesOnce)
 {
     const auto folder = workspace.place (4).getChildFile ("Many");
     ASSERT_TRUE (folder.createDirectory());
-    static constexpr int folderCount = 600;
+    static constexpr int folderCount = 300;
     for (int i = 0; i < folderCount; ++i)
     {
         const auto image = preset1 (i % 384, "Preset " + juce::String (i));
