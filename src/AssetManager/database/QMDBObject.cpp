@@ -40,8 +40,8 @@ juce::Result QMDBObject::setSysexData (const uint8_t* data, int length, bool upd
     // Bytes equal to the held ones keep the held buffer (and whoever shares it); anything else is copied into a new
     // buffer before the old one is let go, which also covers a source inside the record's own bytes.
     const auto& held = getSysexData();
-    const bool same = ! held.empty() && static_cast<size_t> (length) == held.size()
-                      && std::equal (data, data + length, held.begin());
+    const bool same =
+        ! held.empty() && static_cast<size_t> (length) == held.size() && std::equal (data, data + length, held.begin());
     if (same)
         return setSysexData (sysexData, updateInfo, writeFile);
     return setSysexData (length > 0 ? std::make_shared<const std::vector<uint8_t>> (data, data + length) : nullptr,
@@ -138,7 +138,8 @@ bool QMDBObject::getBankPresetData (int slot, std::span<int> into) const
         || into.size() < static_cast<size_t> (AssetUtilities::presetWords2)
         || getSysexData().size() < (static_cast<size_t> (slot) + 1) * imageSize)
         return false;
-    const auto image = std::span<const uint8_t> (getSysexData()).subspan (static_cast<size_t> (slot) * imageSize, imageSize);
+    const auto image =
+        std::span<const uint8_t> (getSysexData()).subspan (static_cast<size_t> (slot) * imageSize, imageSize);
     return utilities->getPresetDataFromSysex2 (image, into.first (static_cast<size_t> (AssetUtilities::presetWords2)));
 }
 

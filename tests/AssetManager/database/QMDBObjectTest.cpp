@@ -135,8 +135,10 @@ TEST (QMDBObject, AWriteGivesTheRecordItsOwnBytesAndLeavesItsCopiesAlone)
 
     // Every way a record's bytes are written; each must leave the records that shared them as they were.
     const std::pair<const char*, std::function<void (QMDBObject&)>> writes[] = {
-        { "copied from a pointer", [&] (QMDBObject& r) { r.setSysexData (renamed.data(), (int) renamed.size(), true, false); } },
-        { "taken over from a vector", [&] (QMDBObject& r) { r.setSysexData (std::vector<uint8_t> (renamed), true, false); } },
+        { "copied from a pointer",
+          [&] (QMDBObject& r) { r.setSysexData (renamed.data(), (int) renamed.size(), true, false); } },
+        { "taken over from a vector",
+          [&] (QMDBObject& r) { r.setSysexData (std::vector<uint8_t> (renamed), true, false); } },
         { "shared from another record",
           [&] (QMDBObject& r)
           {
