@@ -384,13 +384,12 @@ void AssetDB::loadDBFromBankFile (const uint8_t* data, int length)
         return;
 
     const juce::File file (juce::File::isAbsolutePath (bankFilePath) ? bankFilePath : juce::String());
-    std::array<uint8_t, BankImages::presetSize2> buffer {};
 
     ItemArray fresh;
     for (int slot = 0; slot < BankImages::slotsPerBank; ++slot)
     {
-        const auto size = second ? BankImages::presetSize2 : BankImages::presetSize1;
-        const std::span<uint8_t> preset (buffer.data(), (size_t) size);
+        // Each preset is cut out of the bank straight into the buffer its record keeps.
+        std::vector<uint8_t> preset ((size_t) (second ? BankImages::presetSize2 : BankImages::presetSize1));
         const auto ok = second ? BankImages::presetFromBank2 (bank, slot, preset)
                                : BankImages::presetFromBank1 (bank, slot, preset);
         if (! ok)
@@ -406,7 +405,7 @@ void AssetDB::loadDBFromBankFile (const uint8_t* data, int length)
         info.path = file.getFullPathName();
         info.uid = slot;
         info.isSyncd = true;
-        item->setSysexData (buffer.data(), size, true, false);
+        item->setSysexData (std::move (preset), true, false);
         fresh.add (item.release());
     }
 
@@ -679,10 +678,10 @@ void AssetDB::restorePresetFromCache (int uid)
         return;
 
     // An unreadable or empty file leaves the item with the bytes it has.
-    juce::MemoryBlock block;
+    std::vector<uint8_t> bytes;
     const juce::File file (item->getAssetInfo()->path);
-    if (BoundedFileReader::read (file, AssetFolderScanner::maxReadBytes, block).wasOk() && block.getSize() > 0)
-        item->setSysexData (static_cast<const uint8_t*> (block.getData()), (int) block.getSize(), true, false);
+    if (BoundedFileReader::read (file, AssetFolderScanner::maxReadBytes, bytes).wasOk() && ! bytes.empty())
+        item->setSysexData (std::move (bytes), true, false);
 
     refresh (true);
 }
