@@ -18,6 +18,9 @@ namespace
 {
 struct AssetDBTest : Workspace
 {
+    /** A cache of 128 slots is read, and its missing files written and read again, before it lists: on a busy
+        machine that takes seconds. */
+    static constexpr int cacheLoadMs = 30000;
 };
 } // namespace
 
@@ -240,7 +243,7 @@ TEST_F (AssetDBTest, BankCacheFillsMissingSlotsAndKeepsStrayFiles)
     AssetDB::Ptr db = new AssetDB (cache.getFullPathName() + "/");
     EXPECT_EQ (db->editMode, AssetDB::UNIT_BANK_CACHE);
     EXPECT_EQ (db->bankNumber, 1);
-    ASSERT_TRUE (MessageLoop::runUntil ([&db] { return db->getNumItems() == 128; }));
+    ASSERT_TRUE (MessageLoop::runUntil ([&db] { return db->getNumItems() == 128; }, cacheLoadMs));
 
     EXPECT_EQ (db->getNumUnknown(), 128);
     for (int i = 0; i < 128; ++i)
@@ -289,7 +292,7 @@ TEST_F (AssetDBTest, ACacheSlotThatCannotBeWrittenKeepsDiskAndDatabaseInAgreemen
     const auto preset = preset1 (130, "One thirty");
     ASSERT_TRUE (SafeFileWriter::write (cache.getChildFile ("130.syx"), preset.data(), preset.size()).wasOk());
     AssetDB::Ptr db = new AssetDB (cache.getFullPathName() + "/");
-    ASSERT_TRUE (MessageLoop::runUntil ([&db] { return db->getNumItems() == 128; }));
+    ASSERT_TRUE (MessageLoop::runUntil ([&db] { return db->getNumItems() == 128; }, cacheLoadMs));
     const auto slotFile = cache.getChildFile ("138.syx");
     ASSERT_TRUE (slotFile.existsAsFile());
 
@@ -672,7 +675,7 @@ TEST_F (AssetDBTest, ListedItemsAndTheirFirstUndoStateHoldEachFilesBytesOnce)
                          .wasOk());
     }
     AssetDB::Ptr cache = new AssetDB (fillBankBCache (workspace).getFullPathName() + "/");
-    ASSERT_TRUE (MessageLoop::runUntil ([&cache] { return cache->getNumItems() == 128; }));
+    ASSERT_TRUE (MessageLoop::runUntil ([&cache] { return cache->getNumItems() == 128; }, cacheLoadMs));
     EXPECT_EQ (cache->getUndoIndex(), 0) << "the cache records its first state as it loads";
     auto folderDb = openFolder (folder);
     ASSERT_EQ (folderDb->getNumItems(), folderCount);
@@ -706,7 +709,7 @@ TEST_F (AssetDBTest, ListedItemsAndTheirFirstUndoStateHoldEachFilesBytesOnce)
 TEST_F (AssetDBTest, AnUndoStateKeepsItsBytesWhileTheItemsAreEdited)
 {
     AssetDB::Ptr db = new AssetDB (fillBankBCache (workspace).getFullPathName() + "/");
-    ASSERT_TRUE (MessageLoop::runUntil ([&db] { return db->getNumItems() == 128; }));
+    ASSERT_TRUE (MessageLoop::runUntil ([&db] { return db->getNumItems() == 128; }, cacheLoadMs));
     ASSERT_EQ (db->getUndoIndex(), 0);
     std::vector<std::vector<uint8_t>> before;
     for (int i = 0; i < db->getNumItems(); ++i)
