@@ -133,9 +133,12 @@ static void BM_ReadFolderFilesWhole (benchmark::State& state)
 }
 BENCHMARK (BM_ReadFolderFilesWhole)->Arg (500)->Arg (5000)->Arg (20000)->Unit (benchmark::kMillisecond);
 
-// Opening the folder as a database: listed, read and summarised. "bytesPerItem" is the heap the open database holds
-// per preset beyond the preset's own bytes; "longestStallMs" the longest turn of the message loop meanwhile.
-static void BM_OpenFolderOfPresets (benchmark::State& state)
+namespace
+{
+/** Opens the folder of count presets as a database, as often as the benchmark asks, and reports the counters. With
+    firstUndoState the database also records its first undo state, as a database of the unit's cache does when it
+    loads: the state shares the items' bytes, so the bytes still count once. */
+void openFolderOfPresets (benchmark::State& state, bool firstUndoState)
 {
     const auto count = static_cast<int> (state.range (0));
     const auto dir = fixture().presets (count);
@@ -149,6 +152,8 @@ static void BM_OpenFolderOfPresets (benchmark::State& state)
         longestStallMs = juce::jmax (longestStallMs, loadWhileTimingTheMessageThread (*db));
         if (db->getNumItems() != count)
             state.SkipWithError ("the folder did not load whole");
+        if (firstUndoState)
+            db->saveCurrentState();
 
         state.PauseTiming();
         int64_t sysexBytes = 0;
@@ -163,7 +168,29 @@ static void BM_OpenFolderOfPresets (benchmark::State& state)
     state.counters["bytesPerItem"] = heldPerItem;
     state.counters["files"] = count;
 }
+} // namespace
+
+// Opening the folder as a database: listed, read and summarised. "bytesPerItem" is the heap the open database holds
+// per preset beyond the preset's own bytes; "longestStallMs" the longest turn of the message loop meanwhile.
+static void BM_OpenFolderOfPresets (benchmark::State& state)
+{
+    openFolderOfPresets (state, false);
+}
 BENCHMARK (BM_OpenFolderOfPresets)->Arg (500)->Arg (5000)->Arg (20000)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+// The same with the first undo state recorded, which is what a loaded cache database holds. "bytesPerItem" grows
+// by the copied record only: a copy of each preset's bytes would add about 4 KB per item (the presets average
+// 4,274 bytes).
+static void BM_OpenFolderOfPresetsWithFirstUndoState (benchmark::State& state)
+{
+    openFolderOfPresets (state, true);
+}
+BENCHMARK (BM_OpenFolderOfPresetsWithFirstUndoState)
+    ->Arg (500)
+    ->Arg (5000)
+    ->Arg (20000)
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);
 
 // A refresh of a loaded folder of 5,000 presets: the old records are replaced by the rescanned ones. The counter
 // "longestStallMs" shows whether freeing the old records holds the message thread up.

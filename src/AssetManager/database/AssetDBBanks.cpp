@@ -139,7 +139,7 @@ juce::Result AssetDB::updateBankStates (bool writeFiles, bool notify)
                 std::vector<uint8_t> bytes (item->getSysexData());
                 if (utilities->setAssetNumberInSysex (info.presetNumber, bytes, false))
                 {
-                    item->setSysexData (bytes.data(), (int) bytes.size(), true, false);
+                    item->setSysexData (std::move (bytes), true, false);
                     item->getAssetInfo()->presetNumber = slot;
                 }
             }
@@ -210,7 +210,7 @@ juce::Result AssetDB::writeCabinetCacheItem (int index, QMDBObject& item, bool w
         if (utilities->setAssetNumberInSysex (index, bytes, false))
         {
             const auto keep = *item.getAssetInfo();
-            item.setSysexData (bytes.data(), (int) bytes.size(), true, false);
+            item.setSysexData (std::move (bytes), true, false);
             item.getAssetInfo()->uid = keep.uid;
             item.getAssetInfo()->presetNumber = keep.presetNumber;
             item.getAssetInfo()->isModified = keep.isModified;
@@ -384,13 +384,12 @@ void AssetDB::loadDBFromBankFile (const uint8_t* data, int length)
         return;
 
     const juce::File file (juce::File::isAbsolutePath (bankFilePath) ? bankFilePath : juce::String());
-    std::array<uint8_t, BankImages::presetSize2> buffer {};
 
     ItemArray fresh;
     for (int slot = 0; slot < BankImages::slotsPerBank; ++slot)
     {
-        const auto size = second ? BankImages::presetSize2 : BankImages::presetSize1;
-        const std::span<uint8_t> preset (buffer.data(), (size_t) size);
+        // Each preset is cut out of the bank straight into the buffer its record keeps.
+        std::vector<uint8_t> preset ((size_t) (second ? BankImages::presetSize2 : BankImages::presetSize1));
         const auto ok = second ? BankImages::presetFromBank2 (bank, slot, preset)
                                : BankImages::presetFromBank1 (bank, slot, preset);
         if (! ok)
@@ -406,7 +405,7 @@ void AssetDB::loadDBFromBankFile (const uint8_t* data, int length)
         info.path = file.getFullPathName();
         info.uid = slot;
         info.isSyncd = true;
-        item->setSysexData (buffer.data(), size, true, false);
+        item->setSysexData (std::move (preset), true, false);
         fresh.add (item.release());
     }
 
@@ -434,14 +433,15 @@ juce::Result AssetDB::saveDBToBankFile (const juce::String& path, int bank, void
             std::vector<uint8_t> bytes (item->getSysexData());
             if (bytes.size() != (size_t) BankImages::presetSize2)
                 return juce::Result::fail ("Slot " + juce::String (i) + " holds no preset of this unit");
-            if (utilities->setAssetNumberInSysex (128 * bank + i, bytes, false))
+            const auto renumbered = utilities->setAssetNumberInSysex (128 * bank + i, bytes, false);
+            std::copy (bytes.begin(), bytes.end(), image.begin() + (ptrdiff_t) BankImages::presetSize2 * i);
+            if (renumbered)
             {
                 const auto keep = *item->getAssetInfo();
-                item->setSysexData (bytes.data(), (int) bytes.size(), true, false);
+                item->setSysexData (std::move (bytes), true, false);
                 item->getAssetInfo()->uid = keep.uid;
                 item->getAssetInfo()->presetNumber = keep.presetNumber;
             }
-            std::copy (bytes.begin(), bytes.end(), image.begin() + (ptrdiff_t) BankImages::presetSize2 * i);
         }
     }
     else
@@ -602,14 +602,13 @@ juce::Result AssetDB::savePresetToCacheByBankIndex (int sourceIndex, int targetI
         return juce::Result::ok();
 
     // What the target held, so that a copy whose file cannot be written can be taken back.
-    const std::vector<uint8_t> previousBytes (target->getSysexData());
+    const auto previousBytes = target->getSharedSysexData();
     const auto previousInfo = *target->getAssetInfo();
 
     if (source != target)
     {
         const auto uid = target->getAssetInfo()->uid;
-        const std::vector<uint8_t> bytes (source->getSysexData());
-        target->setSysexData (bytes.data(), (int) bytes.size(), true, false);
+        target->setSysexData (source->getSharedSysexData(), true, false);
         target->getAssetInfo()->uid = uid;
     }
 
@@ -622,7 +621,7 @@ juce::Result AssetDB::savePresetToCacheByBankIndex (int sourceIndex, int targetI
     {
         if (source != target)
         {
-            target->setSysexData (previousBytes.data(), (int) previousBytes.size(), true, false);
+            target->setSysexData (previousBytes, true, false);
             *target->getAssetInfo() = previousInfo;
         }
         cacheWriteFailedByBankIndex (targetIndex, written);
@@ -679,10 +678,10 @@ void AssetDB::restorePresetFromCache (int uid)
         return;
 
     // An unreadable or empty file leaves the item with the bytes it has.
-    juce::MemoryBlock block;
+    std::vector<uint8_t> bytes;
     const juce::File file (item->getAssetInfo()->path);
-    if (BoundedFileReader::read (file, AssetFolderScanner::maxReadBytes, block).wasOk() && block.getSize() > 0)
-        item->setSysexData (static_cast<const uint8_t*> (block.getData()), (int) block.getSize(), true, false);
+    if (BoundedFileReader::read (file, AssetFolderScanner::maxReadBytes, bytes).wasOk() && ! bytes.empty())
+        item->setSysexData (std::move (bytes), true, false);
 
     refresh (true);
 }

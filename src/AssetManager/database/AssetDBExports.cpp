@@ -312,7 +312,7 @@ bool AssetDB::importAsset (int index, bool fromCsv)
 
     if (isPreset && chosen.unlinkGlobalBlocks && item->getAssetInfo()->product == 3)
         bytes = preparedPresetCopy (bytes.data(), (int) bytes.size(), true, false);
-    item->setSysexData (bytes.data(), (int) bytes.size(), true, false);
+    item->setSysexData (std::move (bytes), true, false);
     return done (true);
 }
 

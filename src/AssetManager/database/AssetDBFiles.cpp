@@ -18,11 +18,14 @@ juce::Result AssetDB::renameAsset (int index, const juce::String& newName)
     if (! utilities->setAssetNameInSysex (juce::String (legal.data()), bytes))
         return juce::Result::fail ("This asset has no name to change");
 
-    item->setSysexData (bytes.data(), (int) bytes.size(), true, false);
+    item->setSysexData (std::move (bytes), true, false);
 
     auto result = juce::Result::ok();
     if (editMode == DIRECTORY)
-        result = SafeFileWriter::write (juce::File (item->getAssetInfo()->path), bytes.data(), bytes.size());
+    {
+        const auto& stored = item->getSysexData();
+        result = SafeFileWriter::write (juce::File (item->getAssetInfo()->path), stored.data(), stored.size());
+    }
 
     refresh (true);
     return result;

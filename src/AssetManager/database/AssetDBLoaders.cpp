@@ -30,13 +30,19 @@ std::unique_ptr<QMDBObject> AssetDB::makeFolderItem (const AssetFolderScanner::E
 
     if (extension == ".syx" && ! entry.isDirectory)
     {
-        // A second load of the same scan finds the bytes taken by the first load's records: read the file again.
-        std::vector<uint8_t> reread;
-        if (entry.bytes.empty())
-            BoundedFileReader::read (entry.file, AssetFolderScanner::maxReadBytes, reread);
-        const auto& bytes = entry.bytes.empty() ? reread : entry.bytes;
-        if (! bytes.empty())
-            item->setSysexData (bytes.data(), (int) bytes.size(), true, false);
+        // The record shares the scanned bytes. A second load of the same scan finds them taken by the first load's
+        // records: the file is read again.
+        if (entry.bytes != nullptr)
+        {
+            item->setSysexData (entry.bytes, true, false);
+        }
+        else
+        {
+            std::vector<uint8_t> reread;
+            if (BoundedFileReader::read (entry.file, AssetFolderScanner::maxReadBytes, reread).wasOk()
+                && ! reread.empty())
+                item->setSysexData (std::move (reread), true, false);
+        }
         if (item->getAssetInfo()->assetType > 31)
             item = std::make_unique<QMDBObject>(); // not an asset: a plain file, no bytes kept
     }
@@ -229,13 +235,8 @@ void AssetDB::loadDBFromXML (std::unique_ptr<juce::XmlElement> root)
             const auto file = AssetFileOps::safeChild (folder, get ("file_name").substring (0, 256));
 
             std::vector<uint8_t> bytes;
-            juce::MemoryBlock block;
-            if (file != juce::File() && file.getFileExtension().contains ("syx")
-                && BoundedFileReader::read (file, AssetFolderScanner::maxReadBytes, block).wasOk())
-            {
-                const auto* data = static_cast<const uint8_t*> (block.getData());
-                bytes.assign (data, data + block.getSize());
-            }
+            if (file != juce::File() && file.getFileExtension().contains ("syx"))
+                BoundedFileReader::read (file, AssetFolderScanner::maxReadBytes, bytes);
 
             auto& info = *item->getAssetInfo();
             if (file != juce::File() && file.getFileExtension().contains ("syx"))
@@ -288,7 +289,7 @@ void AssetDB::loadDBFromXML (std::unique_ptr<juce::XmlElement> root)
             if (info.assetType <= 31 && ! bytes.empty())
             {
                 const auto kept = info.fileSize;
-                item->setSysexData (bytes.data(), (int) bytes.size(), true, false);
+                item->setSysexData (std::move (bytes), true, false);
                 item->getAssetInfo()->fileSize = kept;
             }
 
@@ -421,10 +422,10 @@ void AssetDB::loadDBFromCache (AssetFolderScanner* list, int bank)
     {
         auto& entry = entries[i];
         if (entry.isDirectory || entry.file.getFileExtension() != ".syx" || entry.fileName.startsWithChar ('.')
-            || entry.bytes.empty())
+            || entry.bytes == nullptr)
             continue;
 
-        const auto type = utilities->getAssetType (entry.bytes);
+        const auto type = utilities->getAssetType (*entry.bytes);
         if (type != (cabs ? AssetTypes::CAB : AssetTypes::PRESET))
             continue;
 
@@ -434,15 +435,17 @@ void AssetDB::loadDBFromCache (AssetFolderScanner* list, int bank)
         if (! cabs && ! nameIsNumber)
             continue;
 
+        // The record shares the scanned bytes until it is renumbered, so the list and the first undo state hold
+        // each file's bytes once.
         auto item = std::make_unique<QMDBObject>();
-        item->setSysexData (entry.bytes.data(), (int) entry.bytes.size(), true, false);
+        item->setSysexData (entry.bytes, true, false);
         auto& info = *item->getAssetInfo();
 
-        std::vector<uint8_t> bytes (item->getSysexData());
         auto renumber = [&] (int number)
         {
+            std::vector<uint8_t> bytes (item->getSysexData());
             if (utilities->setAssetNumberInSysex (number, bytes, false))
-                item->setSysexData (bytes.data(), (int) bytes.size(), true, false);
+                item->setSysexData (std::move (bytes), true, false);
             item->getAssetInfo()->presetNumber = number;
         };
 

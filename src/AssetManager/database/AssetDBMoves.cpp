@@ -31,8 +31,7 @@ void removeMovedAsset (AssetDB& db, int index)
 
 void giveBytes (QMDBObject& target, const QMDBObject& source)
 {
-    const std::vector<uint8_t> bytes (source.getSysexData());
-    target.setSysexData (bytes.data(), (int) bytes.size(), true, false);
+    target.setSysexData (source.getSharedSysexData(), true, false);
 }
 } // namespace
 

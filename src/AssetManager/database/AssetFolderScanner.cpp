@@ -171,9 +171,11 @@ bool AssetFolderScanner::readAndDecode (std::vector<Entry>& found, int scanGener
             // thread; a ".syx" file is read with one read sized by the file, straight into the entry, and examined
             // on its own only when that read fails.
             const auto isSysex = ! entry.isDirectory && entry.file.getFileExtension() == ".syx";
-            const auto wasRead = isSysex && BoundedFileReader::read (entry.file, maxReadBytes, entry.bytes).wasOk();
-            if (! wasRead)
-                entry.bytes = {};
+            std::vector<uint8_t> content;
+            const auto wasRead = isSysex && BoundedFileReader::read (entry.file, maxReadBytes, content).wasOk();
+            entry.bytes = wasRead && ! content.empty()
+                              ? std::make_shared<const std::vector<uint8_t>> (std::move (content))
+                              : nullptr;
             if (! entry.isDirectory && ! wasRead && ! BoundedFileReader::isRegularFile (entry.file))
             {
                 unwanted[i] = 1;
@@ -182,7 +184,7 @@ bool AssetFolderScanner::readAndDecode (std::vector<Entry>& found, int scanGener
             if (recordMaker)
             {
                 entry.decoded = recordMaker (entry);
-                entry.bytes = {}; // the record holds its own copy: a library of thousands keeps one, not two
+                entry.bytes = nullptr; // the record shares the buffer; a reload of this list reads the file anew
             }
         }
     };

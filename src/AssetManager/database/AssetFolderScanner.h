@@ -24,7 +24,8 @@ public:
         int64_t fileSize = 0;
         juce::Time modified, created;
         bool isDirectory = false;
-        std::vector<uint8_t> bytes;          // a ".syx" file's content, when it could be read and no record took it
+        QMDBObject::Bytes bytes; // a ".syx" file's content when it could be read, shared with the records made from
+                                 // it; null once a record maker's record took it
         std::unique_ptr<QMDBObject> decoded; // a record made from bytes on the scan thread, null once taken
     };
 

@@ -15,7 +15,13 @@ QMDBObject::QMDBObject (const QMDBObject& other)
   : QMDBObject()
 {
     setAssetInfo (&other.info);
-    setSysexData (other.sysexData.data(), other.getSysexLength(), true, false);
+    setSysexData (other.sysexData, true, false);
+}
+
+const std::vector<uint8_t>& QMDBObject::noBytes() noexcept
+{
+    static const std::vector<uint8_t> none;
+    return none;
 }
 
 void QMDBObject::setAssetInfo (const AssetInfo* source)
@@ -31,36 +37,49 @@ juce::Result QMDBObject::setSysexData (const uint8_t* data, int length, bool upd
     if (length < 0 || (data == nullptr && length > 0))
         return juce::Result::fail ("No SysEx bytes");
 
-    const bool hadBytes = ! sysexData.empty();
-    const bool same = hadBytes && static_cast<size_t> (length) == sysexData.size()
-                      && std::equal (data, data + length, sysexData.begin());
+    // Bytes equal to the held ones keep the held buffer (and whoever shares it); anything else is copied into a new
+    // buffer before the old one is let go, which also covers a source inside the record's own bytes.
+    const auto& held = getSysexData();
+    const bool same =
+        ! held.empty() && static_cast<size_t> (length) == held.size() && std::equal (data, data + length, held.begin());
+    if (same)
+        return setSysexData (sysexData, updateInfo, writeFile);
+    return setSysexData (length > 0 ? std::make_shared<const std::vector<uint8_t>> (data, data + length) : nullptr,
+                         updateInfo, writeFile);
+}
+
+juce::Result QMDBObject::setSysexData (std::vector<uint8_t>&& bytes, bool updateInfo, bool writeFile)
+{
+    if (bytes.empty())
+        return setSysexData (Bytes(), updateInfo, writeFile);
+    return setSysexData (std::make_shared<const std::vector<uint8_t>> (std::move (bytes)), updateInfo, writeFile);
+}
+
+juce::Result QMDBObject::setSysexData (Bytes bytes, bool updateInfo, bool writeFile)
+{
+    if (bytes != nullptr && bytes->empty())
+        bytes = nullptr;
+
+    const bool hadBytes = sysexData != nullptr;
+    const bool same = hadBytes && bytes != nullptr && (bytes == sysexData || *bytes == *sysexData);
 
     if (hadBytes && ! same)
         info.isModified = true;
 
-    if (! same || ! hadBytes)
+    if (! same)
     {
-        // The bytes are taken into the record's own storage, which is reused; only a source inside that storage
-        // needs a copy first.
-        const std::less<const uint8_t*> before;
-        const bool inside = length > 0 && ! before (data, sysexData.data())
-                            && before (data, sysexData.data() + sysexData.size());
-        if (inside)
-            sysexData = std::vector<uint8_t> (data, data + length);
-        else
-            sysexData.assign (data, data + length);
-        if (sysexData.capacity() > 2 * sysexData.size())
-            sysexData.shrink_to_fit(); // a preset replacing a bank does not keep the bank's room
-        info.fileSize = static_cast<int64_t> (sysexData.size());
+        sysexData = std::move (bytes);
+        info.fileSize = static_cast<int64_t> (getSysexData().size());
         classify();
     }
 
-    if (updateInfo && ! sysexData.empty() && (info.isModified || ! hadBytes))
+    if (updateInfo && sysexData != nullptr && (info.isModified || ! hadBytes))
         updateInfoFromData();
 
     if (writeFile && info.isModified)
     {
-        const auto result = SafeFileWriter::write (juce::File (info.path), sysexData.data(), sysexData.size());
+        const auto& stored = getSysexData();
+        const auto result = SafeFileWriter::write (juce::File (info.path), stored.data(), stored.size());
         if (result.failed())
             return result;
         info.isModified = false;
@@ -70,8 +89,8 @@ juce::Result QMDBObject::setSysexData (const uint8_t* data, int length, bool upd
 
 void QMDBObject::classify()
 {
-    info.assetType = utilities->getAssetType (sysexData);
-    info.sysexType = utilities->getSysexType (sysexData);
+    info.assetType = utilities->getAssetType (getSysexData());
+    info.sysexType = utilities->getSysexType (getSysexData());
 }
 
 bool QMDBObject::getAssetData (std::vector<int>& into) const
@@ -82,13 +101,13 @@ bool QMDBObject::getAssetData (std::vector<int>& into) const
     {
         case SysexTypes::PRESET2:
             into.resize (static_cast<size_t> (AssetUtilities::presetWords2));
-            if (! utilities->getPresetDataFromSysex2 (sysexData, into))
+            if (! utilities->getPresetDataFromSysex2 (getSysexData(), into))
                 into.clear();
             return ! into.empty();
         case SysexTypes::CAB2:
             into.clear();
             into.resize (static_cast<size_t> (AssetUtilities::cabWords2));
-            if (! utilities->getCabDataFromSysex2 (sysexData, into))
+            if (! utilities->getCabDataFromSysex2 (getSysexData(), into))
                 into.clear();
             return ! into.empty();
         case SysexTypes::BANK2:
@@ -107,7 +126,7 @@ bool QMDBObject::getAssetData (std::vector<int>& into) const
             return true;
         }
         default:
-            into = utilities->getAssetDataFromSysex (sysexData);
+            into = utilities->getAssetDataFromSysex (getSysexData());
             return ! into.empty();
     }
 }
@@ -117,16 +136,17 @@ bool QMDBObject::getBankPresetData (int slot, std::span<int> into) const
     const auto imageSize = static_cast<size_t> (AssetUtilities::presetImageSize2);
     if (info.sysexType != SysexTypes::BANK2 || slot < 0 || slot >= AssetUtilities::presetsPerBank
         || into.size() < static_cast<size_t> (AssetUtilities::presetWords2)
-        || sysexData.size() < (static_cast<size_t> (slot) + 1) * imageSize)
+        || getSysexData().size() < (static_cast<size_t> (slot) + 1) * imageSize)
         return false;
-    const auto image = std::span<const uint8_t> (sysexData).subspan (static_cast<size_t> (slot) * imageSize, imageSize);
+    const auto image =
+        std::span<const uint8_t> (getSysexData()).subspan (static_cast<size_t> (slot) * imageSize, imageSize);
     return utilities->getPresetDataFromSysex2 (image, into.first (static_cast<size_t> (AssetUtilities::presetWords2)));
 }
 
 void QMDBObject::updateInfoFromData()
 {
     const std::span<const uint8_t> bytes (
-        sysexData.data(),
+        getSysexData().data(),
         static_cast<size_t> (std::max<int64_t> (0, std::min<int64_t> (info.fileSize, getSysexLength()))));
 
     info.assetName = utilities->getAssetNameFromSysex (bytes);

@@ -3,7 +3,9 @@
 // QMDBObject: one asset of an asset database (a preset, bank, cabinet, effect, folder, favorite, drive or exchange
 // listing entry): its SysEx bytes and the record AssetInfo of everything the asset lists show. The record keeps no
 // decoded copy of the bytes: a library holds tens of thousands of these, so the parameter words are decoded on demand
-// into the caller's buffer (preview, audition, edit, export) and the lists read only the summary. The record's
+// into the caller's buffer (preview, audition, edit, export) and the lists read only the summary. The bytes are an
+// immutable buffer shared by every copy of the record (undo states, moves) and by the folder scan that read them;
+// a write gives the record a buffer of its own, so a copy never changes when the record it came from does. The record's
 // SysEx-based fields are rebuilt whenever the bytes change; the database layer fills the file, folder and exchange
 // fields. A record has no lock: its database guards it, and it is used on the message
 // thread or on its database's scanning thread.
@@ -12,6 +14,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -73,13 +76,20 @@ public:
         juce::XmlElement* nodeXml = nullptr; // the source-tree node this item stands for; not owned
     };
 
+    /** SysEx bytes shared read-only between records; null stands for no bytes. Nobody writes into a buffer once it is
+        shared: a change is a new buffer. */
+    using Bytes = std::shared_ptr<const std::vector<uint8_t>>;
+
     QMDBObject();
-    /** A copy that owns its own bytes and re-derives every SysEx-based field. */
+    /** A copy that shares the other record's bytes and re-derives every SysEx-based field. */
     QMDBObject (const QMDBObject& other);
     QMDBObject& operator= (const QMDBObject&) = delete;
 
-    const std::vector<uint8_t>& getSysexData() const noexcept { return sysexData; }
-    int getSysexLength() const noexcept { return static_cast<int> (sysexData.size()); }
+    /** The bytes, empty when the record holds none. The reference stays valid until the record's bytes change. */
+    const std::vector<uint8_t>& getSysexData() const noexcept { return sysexData != nullptr ? *sysexData : noBytes(); }
+    /** The bytes as the shared buffer (null when there are none), for a holder that keeps them without a copy. */
+    const Bytes& getSharedSysexData() const noexcept { return sysexData; }
+    int getSysexLength() const noexcept { return static_cast<int> (getSysexData().size()); }
     /** Decodes the bytes' parameter words into `into`, whose storage is reused: 4096 words for a second-generation
         preset, 2048 for a cabinet, 128 x 4096 for a bank, an effect's or first-generation asset's own words. False,
         with `into` empty, when the bytes hold no words or one of a bank's presets is damaged. */
@@ -97,16 +107,21 @@ public:
         new or changed, and, with writeFile, writes changed bytes to the record's path. A failed write is returned
         and leaves isModified set, so the change is not forgotten. */
     juce::Result setSysexData (const uint8_t* data, int length, bool updateInfo, bool writeFile);
+    /** setSysexData, taking a shared buffer as it is (no copy); null stands for no bytes. */
+    juce::Result setSysexData (Bytes bytes, bool updateInfo, bool writeFile);
+    /** setSysexData, taking over the vector's storage (no copy). */
+    juce::Result setSysexData (std::vector<uint8_t>&& bytes, bool updateInfo, bool writeFile);
 
     /** Refills the SysEx-based fields from the stored bytes. */
     void updateInfoFromData();
 
 private:
+    static const std::vector<uint8_t>& noBytes() noexcept;
     void classify();
     void listPatchContents (const std::function<const int*(int effectId, int set, int minimumWords)>& parameters);
 
     AssetInfo info;
-    std::vector<uint8_t> sysexData;
+    Bytes sysexData;
     AssetUtilities* utilities = nullptr;
 
     JUCE_LEAK_DETECTOR (QMDBObject)

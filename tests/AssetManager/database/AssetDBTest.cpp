@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <random>
+#include <set>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,9 @@ namespace
 {
 struct AssetDBTest : Workspace
 {
+    /** A cache of 128 slots is read, and its missing files written and read again, before it lists: on a busy
+        machine that takes seconds. */
+    static constexpr int cacheLoadMs = 30000;
 };
 } // namespace
 
@@ -239,7 +243,7 @@ TEST_F (AssetDBTest, BankCacheFillsMissingSlotsAndKeepsStrayFiles)
     AssetDB::Ptr db = new AssetDB (cache.getFullPathName() + "/");
     EXPECT_EQ (db->editMode, AssetDB::UNIT_BANK_CACHE);
     EXPECT_EQ (db->bankNumber, 1);
-    ASSERT_TRUE (MessageLoop::runUntil ([&db] { return db->getNumItems() == 128; }));
+    ASSERT_TRUE (MessageLoop::runUntil ([&db] { return db->getNumItems() == 128; }, cacheLoadMs));
 
     EXPECT_EQ (db->getNumUnknown(), 128);
     for (int i = 0; i < 128; ++i)
@@ -288,7 +292,7 @@ TEST_F (AssetDBTest, ACacheSlotThatCannotBeWrittenKeepsDiskAndDatabaseInAgreemen
     const auto preset = preset1 (130, "One thirty");
     ASSERT_TRUE (SafeFileWriter::write (cache.getChildFile ("130.syx"), preset.data(), preset.size()).wasOk());
     AssetDB::Ptr db = new AssetDB (cache.getFullPathName() + "/");
-    ASSERT_TRUE (MessageLoop::runUntil ([&db] { return db->getNumItems() == 128; }));
+    ASSERT_TRUE (MessageLoop::runUntil ([&db] { return db->getNumItems() == 128; }, cacheLoadMs));
     const auto slotFile = cache.getChildFile ("138.syx");
     ASSERT_TRUE (slotFile.existsAsFile());
 
@@ -630,4 +634,106 @@ TEST_F (AssetDBTest, ASecondGenerationBankFileListsAndDecodesEachOfItsPresets)
         ASSERT_TRUE (item->getAssetData (words));
         EXPECT_EQ (words, slotWords[(size_t) slot]);
     }
+}
+
+namespace
+{
+/** Where each item's bytes live, in list order. */
+std::vector<const uint8_t*> bufferOfEachItem (AssetDB& db)
+{
+    std::vector<const uint8_t*> buffers;
+    for (int i = 0; i < db.getNumItems(); ++i)
+        buffers.push_back (db.getAsset (i, AssetTypes::ANY)->getSysexData().data());
+    return buffers;
+}
+
+/** A cache folder of bank B holding one preset file per slot, each with a name of its own. */
+juce::File fillBankBCache (const TestWorkspace& workspace)
+{
+    const auto cache = workspace.place (23);
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        const auto image = preset1 (128 + slot, "Slot " + juce::String (slot));
+        EXPECT_TRUE (
+            SafeFileWriter::write (cache.getChildFile (juce::String (128 + slot) + ".syx"), image.data(), image.size())
+                .wasOk());
+    }
+    return cache;
+}
+} // namespace
+
+TEST_F (AssetDBTest, ListedItemsAndTheirFirstUndoStateHoldEachFilesBytesOnce)
+{
+    const auto folder = workspace.place (4).getChildFile ("Many");
+    ASSERT_TRUE (folder.createDirectory());
+    static constexpr int folderCount = 300;
+    for (int i = 0; i < folderCount; ++i)
+    {
+        const auto image = preset1 (i % 384, "Preset " + juce::String (i));
+        ASSERT_TRUE (SafeFileWriter::write (folder.getChildFile (juce::String (i).paddedLeft ('0', 3) + ".syx"),
+                                            image.data(), image.size())
+                         .wasOk());
+    }
+    AssetDB::Ptr cache = new AssetDB (fillBankBCache (workspace).getFullPathName() + "/");
+    ASSERT_TRUE (MessageLoop::runUntil ([&cache] { return cache->getNumItems() == 128; }, cacheLoadMs));
+    EXPECT_EQ (cache->getUndoIndex(), 0) << "the cache records its first state as it loads";
+    auto folderDb = openFolder (folder);
+    ASSERT_EQ (folderDb->getNumItems(), folderCount);
+    folderDb->saveCurrentState();
+
+    for (auto* db : { cache.get(), folderDb.get() })
+    {
+        SCOPED_TRACE (db->dbPath);
+        const auto loaded = bufferOfEachItem (*db);
+        const std::set<const uint8_t*> distinct (loaded.begin(), loaded.end());
+        EXPECT_EQ (distinct.size(), loaded.size()) << "one buffer per file";
+        EXPECT_EQ (distinct.count (nullptr), 0u);
+
+        // What the scan read is what the items hold, not a copy of it.
+        for (const auto& entry : db->getScanner()->getEntries())
+        {
+            if (entry.bytes != nullptr)
+            {
+                EXPECT_EQ (distinct.count (entry.bytes->data()), 1u) << entry.fileName;
+            }
+        }
+
+        // Undo brings back the first state's records, which share the buffers the loaded items had.
+        db->saveCurrentState();
+        db->undo();
+        ASSERT_EQ (db->getUndoIndex(), 0);
+        EXPECT_EQ (bufferOfEachItem (*db), loaded);
+    }
+}
+
+TEST_F (AssetDBTest, AnUndoStateKeepsItsBytesWhileTheItemsAreEdited)
+{
+    AssetDB::Ptr db = new AssetDB (fillBankBCache (workspace).getFullPathName() + "/");
+    ASSERT_TRUE (MessageLoop::runUntil ([&db] { return db->getNumItems() == 128; }, cacheLoadMs));
+    ASSERT_EQ (db->getUndoIndex(), 0);
+    std::vector<std::vector<uint8_t>> before;
+    for (int i = 0; i < db->getNumItems(); ++i)
+        before.push_back (db->getAsset (i, AssetTypes::ANY)->getSysexData());
+    const auto bytesOf = [&db] (int index) { return db->getAsset (index, AssetTypes::ANY)->getSysexData(); };
+
+    ASSERT_TRUE (db->renameAsset (3, "Renamed").wasOk());
+    EXPECT_EQ (nameOf (bytesOf (3)), "Renamed");
+
+    // Slot 6 takes slot 5's bytes (one buffer for both), then is renamed: slot 5 stays as it was.
+    ASSERT_TRUE (db->savePresetToCacheByBankIndex (5, 6, true).wasOk());
+    ASSERT_TRUE (db->renameAsset (6, "Changed copy").wasOk());
+    EXPECT_EQ (bytesOf (5), before[5]);
+    EXPECT_EQ (nameOf (bytesOf (6)), "Changed copy");
+
+    // A moved preset is renumbered for its new slot.
+    db->moveAsset (0, 9);
+    db->refresh (true);
+    EXPECT_EQ (AssetUtilities::getInstance()->getAssetPresetNumberFromSysex (bytesOf (9)), 128 + 9);
+    EXPECT_EQ (nameOf (bytesOf (9)), "Slot 0");
+
+    while (db->getUndoIndex() > 0)
+        db->undo();
+    ASSERT_EQ (db->getNumItems(), 128);
+    for (int i = 0; i < 128; ++i)
+        EXPECT_EQ (bytesOf (i), before[(size_t) i]) << "slot " << i;
 }

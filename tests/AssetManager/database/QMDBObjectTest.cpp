@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 AssetUtilities& utilities()
@@ -103,7 +105,7 @@ TEST (QMDBObject, WritesChangedBytesOnceAndKeepsAFailedWriteModified)
     EXPECT_TRUE (record->getAssetInfo()->isModified) << "the unwritten change is not forgotten";
 }
 
-TEST (QMDBObject, CopiesOwnBytesAndRederivesTheLists)
+TEST (QMDBObject, CopiesShareBytesAndRederiveTheLists)
 {
     auto source = std::make_unique<QMDBObject>();
     const auto image = presetWithAmpAndCab();
@@ -114,14 +116,75 @@ TEST (QMDBObject, CopiesOwnBytesAndRederivesTheLists)
     info->dateUploaded = juce::Time (123456789);
     info->userCabsUsed = { 4, 5 };
 
+    source->getAssetInfo()->ampsUsed = { 1 }; // stale: the copy decodes its own lists
     auto copy = std::make_unique<QMDBObject> (*source);
-    EXPECT_NE (copy->getSysexData().data(), source->getSysexData().data());
-    EXPECT_EQ (copy->getSysexData(), source->getSysexData());
+    EXPECT_EQ (copy->getSysexData().data(), source->getSysexData().data()) << "one buffer for both";
+    EXPECT_EQ (copy->getSysexData(), image);
     EXPECT_TRUE (copy->getAssetInfo()->isSelected);
     EXPECT_EQ (copy->getAssetInfo()->description, "warm");
     EXPECT_EQ (copy->getAssetInfo()->dateUploaded, juce::Time (123456789));
     EXPECT_EQ (copy->getAssetInfo()->userCabsUsed, (std::vector<int> { 4, 5 }));
     EXPECT_EQ (copy->getAssetInfo()->ampsUsed, (std::vector<int> { 7, 9 }));
+}
+
+TEST (QMDBObject, AWriteGivesTheRecordItsOwnBytesAndLeavesItsCopiesAlone)
+{
+    const auto image = presetWithAmpAndCab();
+    auto renamed = image;
+    ASSERT_TRUE (utilities().setAssetNameInSysex ("Other", renamed));
+
+    // Every way a record's bytes are written; each must leave the records that shared them as they were.
+    const std::pair<const char*, std::function<void (QMDBObject&)>> writes[] = {
+        { "copied from a pointer",
+          [&] (QMDBObject& r) { r.setSysexData (renamed.data(), (int) renamed.size(), true, false); } },
+        { "taken over from a vector",
+          [&] (QMDBObject& r) { r.setSysexData (std::vector<uint8_t> (renamed), true, false); } },
+        { "shared from another record",
+          [&] (QMDBObject& r)
+          {
+              QMDBObject other;
+              other.setSysexData (renamed.data(), (int) renamed.size(), false, false);
+              r.setSysexData (other.getSharedSysexData(), true, false);
+          } },
+        { "a part of its own bytes",
+          [] (QMDBObject& r) { r.setSysexData (r.getSysexData().data() + 1, r.getSysexLength() - 1, true, false); } },
+        { "emptied", [] (QMDBObject& r) { r.setSysexData (nullptr, 0, true, false); } },
+    };
+
+    for (const auto& [name, write] : writes)
+    {
+        SCOPED_TRACE (name);
+        QMDBObject original;
+        original.setSysexData (image.data(), (int) image.size(), true, false);
+        const QMDBObject kept (original);
+        auto edited = std::make_unique<QMDBObject> (original);
+        const auto* shared = original.getSysexData().data();
+        ASSERT_EQ (edited->getSysexData().data(), shared);
+
+        write (*edited);
+
+        EXPECT_NE (edited->getSysexData(), image);
+        EXPECT_TRUE (edited->getAssetInfo()->isModified);
+        EXPECT_EQ (edited->getSysexLength(), (int) edited->getAssetInfo()->fileSize);
+        for (const QMDBObject* other : std::initializer_list<const QMDBObject*> { &original, &kept })
+        {
+            EXPECT_EQ (other->getSysexData().data(), shared);
+            EXPECT_EQ (other->getSysexData(), image);
+            EXPECT_FALSE (other->getAssetInfo()->isModified);
+        }
+        edited.reset();
+        EXPECT_EQ (kept.getSysexData(), image) << "the copies keep the bytes alive";
+    }
+
+    // Equal bytes are no write: the record keeps the shared buffer.
+    QMDBObject original;
+    original.setSysexData (image.data(), (int) image.size(), true, false);
+    QMDBObject copy (original);
+    const auto again = image;
+    copy.setSysexData (again.data(), (int) again.size(), true, false);
+    copy.setSysexData (std::vector<uint8_t> (image), true, false);
+    EXPECT_EQ (copy.getSysexData().data(), original.getSysexData().data());
+    EXPECT_FALSE (copy.getAssetInfo()->isModified);
 }
 
 TEST (QMDBObject, DecodesBanksCabinetsAndEffects)
