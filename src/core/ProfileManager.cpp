@@ -12,6 +12,10 @@
 #include <cmath>
 #include <thread>
 
+#if JUCE_LINUX && defined(__GLIBC__)
+    #include <malloc.h>
+#endif
+
 QE_IMPLEMENT_SINGLETON (ProfileManager)
 
 namespace
@@ -126,6 +130,11 @@ struct ProfileManager::PreparedProfile
             [this]
             {
                 result = ProfileTables::read (file, tables);
+#if JUCE_LINUX && defined(__GLIBC__)
+                // The document was parsed in this thread's own heap and is gone now: its pages go back to the system
+                // rather than stay resident for the life of the editor.
+                malloc_trim (0);
+#endif
                 done.signal();
             });
     }
@@ -183,16 +192,25 @@ void ProfileManager::prepareProfile()
         prepared = std::make_unique<PreparedProfile> (file);
 }
 
+bool ProfileManager::isPreparedProfileReady() const
+{
+    return prepared != nullptr && prepared->done.wait (0);
+}
+
 bool ProfileManager::takePreparedProfile (const juce::File& file, std::unique_ptr<ProfileTables>& taken)
 {
-    if (prepared == nullptr || prepared->taken || prepared->file != file)
+    if (prepared == nullptr)
         return false;
-    prepared->taken = true; // used once: a later load of the same file reads it again
-    if (! prepared->done.wait (preparedProfileWaitMs) || prepared->result.failed() || prepared->tables == nullptr
-        || ! prepared->tables->isUnchangedSource (file))
-        return false;
-    taken = std::move (prepared->tables);
-    return true;
+    // The early read has one chance, the first load after it; the wait is bounded, after it the caller reads itself.
+    const bool usable = ! prepared->taken && prepared->file == file && prepared->done.wait (preparedProfileWaitMs)
+                        && prepared->result.wasOk() && prepared->tables != nullptr
+                        && prepared->tables->isUnchangedSource (file);
+    if (usable)
+        taken = std::move (prepared->tables);
+    prepared->taken = true;
+    if (prepared->done.wait (0))
+        prepared.reset(); // the worker has finished: nothing it read is kept
+    return usable;
 }
 
 bool ProfileManager::loadProfile()

@@ -70,6 +70,9 @@ public:
         it read. Message thread. */
     void prepareProfile();
 
+    /** Whether prepareProfile's worker has finished reading (false when none was started). */
+    bool isPreparedProfileReady() const;
+
     /** Whether the last load took the tables prepareProfile read. */
     bool wasLastLoadPrepared() const noexcept { return lastLoadPrepared; }
 
