@@ -145,7 +145,8 @@ static void BM_StartupProfileLoadPrepared (benchmark::State& state)
     if (! prepared)
         state.SkipWithError ("the load did not take the worker's tables");
 }
-BENCHMARK (BM_StartupProfileLoadPrepared)->Unit (benchmark::kMillisecond);
+// A fixed count: every run waits, untimed, for the worker's read.
+BENCHMARK (BM_StartupProfileLoadPrepared)->Iterations (20)->Unit (benchmark::kMillisecond);
 
 /** The connection manager bound to a unit's ports, making the second-generation transfer host and its protocol. */
 static void BM_StartupConnectionManager (benchmark::State& state)

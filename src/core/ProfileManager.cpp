@@ -13,7 +13,7 @@
 #include <thread>
 
 #if JUCE_LINUX && defined(__GLIBC__)
-    #include <malloc.h>
+#include <malloc.h>
 #endif
 
 QE_IMPLEMENT_SINGLETON (ProfileManager)
@@ -139,7 +139,11 @@ struct ProfileManager::PreparedProfile
             });
     }
 
-    ~PreparedProfile() { worker.join(); } // a read of at most GuardedXml::maxFileBytes
+    // A read of at most GuardedXml::maxFileBytes: the wait is bounded.
+    ~PreparedProfile()
+    {
+        worker.join();
+    }
 
     const juce::File file;
     juce::Result result = juce::Result::ok();

@@ -4,7 +4,10 @@
 #include "framework/GuardedXml.h"
 #include "framework/SafeFileWriter.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <unordered_set>
 
 namespace
 {
@@ -14,10 +17,19 @@ static constexpr int maxAttributesRead = 8192;
 
 uint64_t hashBytes (const void* data, size_t size) noexcept
 {
-    auto hash = (uint64_t) 14695981039346656037ull; // FNV-1a
+    // FNV-1a over 8-byte words, then the bytes left over.
+    constexpr uint64_t prime = 1099511628211ull;
+    auto hash = (uint64_t) 14695981039346656037ull;
     const auto* bytes = static_cast<const uint8_t*> (data);
-    for (size_t i = 0; i < size; ++i)
-        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8)
+    {
+        uint64_t word;
+        std::memcpy (&word, bytes + i, sizeof (word));
+        hash = (hash ^ word) * prime;
+    }
+    for (; i < size; ++i)
+        hash = (hash ^ bytes[i]) * prime;
     return hash;
 }
 
@@ -25,28 +37,54 @@ uint64_t hashBytes (const void* data, size_t size) noexcept
     name. */
 int valueNameIndex (const juce::String& name)
 {
-    if (! name.startsWith ("item"))
+    auto p = name.getCharPointer();
+    for (const char* prefix = "item"; *prefix != 0; ++prefix, ++p)
+        if (*p != (juce::juce_wchar) *prefix)
+            return -1;
+    if (*p == 0 || (*p == '0' && p[1] != 0))
         return -1;
-    const auto digits = name.substring (4);
-    if (digits.isEmpty() || digits.length() > 9 || ! digits.containsOnly ("0123456789")
-        || (digits.length() > 1 && digits[0] == '0'))
-        return -1;
-    return digits.getIntValue();
-}
-
-bool isHeldField (const juce::String& name)
-{
-    for (const char* field : { "paramType", "unit", "effectType", "zeroVal", "default", "minimum", "maximum", "paramID",
-                               "precision", "numVals", "typeID" })
-        if (name == field)
-            return true;
-    return false;
+    int index = 0, digits = 0;
+    for (; *p != 0; ++p)
+    {
+        if (*p < '0' || *p > '9' || ++digits > 9)
+            return -1;
+        index = index * 10 + (int) (*p - '0');
+    }
+    return index;
 }
 
 /** Whether an int field answers the attribute's text exactly when it is read as a double. */
 bool isWholeNumber (const juce::String& text)
 {
-    return text.getDoubleValue() == (double) text.getIntValue();
+    return (text.length() < 10 && text.containsOnly ("-0123456789"))
+           || text.getDoubleValue() == (double) text.getIntValue();
+}
+
+/** The attributes a Parameter record holds in fields, in the order of the bits that mark them seen. */
+enum Field
+{
+    paramTypeField,
+    unitField,
+    effectTypeField,
+    zeroValField,
+    defaultField,
+    minimumField,
+    maximumField,
+    paramIDField,
+    precisionField,
+    numValsField,
+    typeIDField,
+    numFields
+};
+
+int fieldOf (const juce::String& name)
+{
+    static const char* const names[numFields] = { "paramType", "unit",    "effectType", "zeroVal", "default", "minimum",
+                                                  "maximum",   "paramID", "precision",  "numVals", "typeID" };
+    for (int f = 0; f < numFields; ++f)
+        if (name == names[f])
+            return f;
+    return -1;
 }
 } // namespace
 
@@ -57,29 +95,18 @@ struct ProfileTables::Builder
     {
     }
 
+    /** The one copy of text the tables hold. */
     juce::String pooled (const juce::String& text)
     {
-        return text.isEmpty() ? juce::String() : pool.getPooledString (text);
+        return text.isEmpty() ? juce::String() : *pool.insert (text).first;
     }
 
     Parameter parameter (const juce::XmlElement& element, bool keepOtherAttributes)
     {
         Parameter p;
-        p.paramType = pooled (element.getStringAttribute ("paramType"));
-        p.unit = pooled (element.getStringAttribute ("unit"));
-        p.effectType = pooled (element.getStringAttribute ("effectType"));
-        p.zeroVal = pooled (element.getStringAttribute ("zeroVal"));
-        p.defaultValue = element.getDoubleAttribute ("default");
-        p.minimum = element.getDoubleAttribute ("minimum");
-        p.maximum = element.getDoubleAttribute ("maximum");
-        p.paramID = element.getIntAttribute ("paramID");
-        p.hasParamID = element.hasAttribute ("paramID");
-        p.precision = element.getIntAttribute ("precision");
-        p.numVals = element.getIntAttribute ("numVals");
-        p.typeID = element.getIntAttribute ("typeID");
-
-        // The first of attributes that share a name is the one the document answers.
-        std::map<int, juce::String> names;
+        // One pass over the attributes; of attributes that share a name the first is the one the document answers.
+        unsigned seen = 0;
+        std::vector<std::pair<int, juce::String>> names;
         std::vector<std::pair<juce::String, juce::String>> others;
         const auto addOther = [&] (const juce::String& name, const juce::String& value)
         {
@@ -96,22 +123,72 @@ struct ProfileTables::Builder
             const auto& value = element.getAttributeValue (i);
             if (const int index = valueNameIndex (name); index >= 0)
             {
-                names.emplace (index, value);
+                names.emplace_back (index, value);
                 continue;
             }
-            if (keepOtherAttributes && ! isHeldField (name))
+            const int field = fieldOf (name);
+            if (field < 0)
+            {
+                if (keepOtherAttributes)
+                    addOther (name, value);
+                continue;
+            }
+            if ((seen & (1u << field)) != 0)
+                continue;
+            seen |= 1u << field;
+            switch (field)
+            {
+                case paramTypeField:
+                    p.paramType = pooled (value);
+                    break;
+                case unitField:
+                    p.unit = pooled (value);
+                    break;
+                case effectTypeField:
+                    p.effectType = pooled (value);
+                    break;
+                case zeroValField:
+                    p.zeroVal = pooled (value);
+                    break;
+                case defaultField:
+                    p.defaultValue = value.getDoubleValue();
+                    break;
+                case minimumField:
+                    p.minimum = value.getDoubleValue();
+                    break;
+                case maximumField:
+                    p.maximum = value.getDoubleValue();
+                    break;
+                case paramIDField:
+                    p.paramID = value.getIntValue();
+                    p.hasParamID = true;
+                    break;
+                case precisionField:
+                    p.precision = value.getIntValue();
+                    break;
+                case numValsField:
+                    p.numVals = value.getIntValue();
+                    break;
+                case typeIDField:
+                    p.typeID = value.getIntValue();
+                    break;
+                default:
+                    break;
+            }
+            // An int field read as a double answers the text's own value: keep the text of one that is no whole
+            // number.
+            if (keepOtherAttributes && field >= paramIDField && ! isWholeNumber (value))
                 addOther (name, value);
         }
-        // An int field read as a double answers the text's own value: keep the text of one that is no whole number.
-        if (keepOtherAttributes)
-            for (const char* name : { "paramID", "precision", "numVals", "typeID" })
-                if (element.hasAttribute (name) && ! isWholeNumber (element.getStringAttribute (name)))
-                    addOther (name, element.getStringAttribute (name));
 
         // "item0", "item1" ... in a row form the shared list; any name after a gap is kept with the other attributes.
+        std::stable_sort (names.begin(), names.end(), [] (const auto& x, const auto& y) { return x.first < y.first; });
         std::vector<juce::String> inRow;
-        for (const auto& [index, value] : names)
+        for (size_t n = 0; n < names.size(); ++n)
         {
+            const auto& [index, value] = names[n];
+            if (n > 0 && names[n - 1].first == index)
+                continue; // a repeated name: the first one counts
             if (index == (int) inRow.size())
                 inRow.push_back (pooled (value));
             else
@@ -129,15 +206,12 @@ struct ProfileTables::Builder
 
     int shareValueNames (std::vector<juce::String>&& list)
     {
-        juce::String key;
-        for (const auto& name : list)
-            key << name.length() << ':' << name;
-        const auto found = sharedLists.find (key);
+        const auto found = sharedLists.find (list);
         if (found != sharedLists.end())
             return found->second;
         const int index = (int) tables.valueNameLists.size();
+        sharedLists.emplace (list, index);
         tables.valueNameLists.push_back (std::move (list));
-        sharedLists.emplace (key, index);
         return index;
     }
 
@@ -183,8 +257,12 @@ struct ProfileTables::Builder
     }
 
     ProfileTables& tables;
-    juce::StringPool pool;
-    std::map<juce::String, int> sharedLists;
+    struct HashText
+    {
+        size_t operator() (const juce::String& text) const noexcept { return (size_t) text.hashCode64(); }
+    };
+    std::unordered_set<juce::String, HashText> pool;
+    std::map<std::vector<juce::String>, int> sharedLists;
 };
 
 //==============================================================================
