@@ -3,10 +3,12 @@
 // The parameter profile of the unit in use ("PROFILE" documents under "Profiles" beside the executable) and the one
 // place that answers questions about effect parameters: descriptions for the widgets, defaults and sticky flags for the
 // second-generation unit model, amplifier and cabinet names, counts. Two layouts: second generation (model 3: Effect /
-// Variant / Parameter) and first generation (Parameter elements directly under the root). Message thread; the tables
-// are written only while a profile loads. The lookups the asset decoders make (getParameterInfo by type id,
-// getParameterDefault, getParameterType) may also run on a database's scanning thread: they share a read lock that a
-// load holds for writing.
+// Variant / Parameter) and first generation (Parameter elements directly under the root). The document is not kept: a
+// load reads it into ProfileTables, builds the model's tables from them and drops it. The start-up has the profile read
+// on a worker thread while the skin loads (prepareProfile); the load takes that read when it is of the same file.
+// Loads run on the message thread. The lookups that read the profile take a read lock that a load holds for writing
+// while it swaps the new tables in, so they may also run on another thread (the asset decoders on a database's
+// scanning thread).
 
 #include "ManagerSingleton.h"
 #include "core/ProfileTables.h"
