@@ -3,6 +3,7 @@
 // first-generation one, which also builds its sample buffers), the profile load and the connection manager with its
 // transfer host.
 
+#include "core/ConfigManager.h"
 #include "core/ProfileManager.h"
 #include "core/QorFxFilter.h"
 #include "core/SettingsKeys.h"
@@ -13,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace
 {
@@ -105,6 +108,45 @@ static void BM_StartupProfileLoad (benchmark::State& state)
         state.SkipWithError ("the shipped profile did not load");
 }
 BENCHMARK (BM_StartupProfileLoad)->Unit (benchmark::kMillisecond);
+
+/** The configuration step's profile load when the start-up's worker has read the file before: what is left on the
+    message thread (taking the tables, building the model's tables from them). */
+static void BM_StartupProfileLoadPrepared (benchmark::State& state)
+{
+    MessageThread messageThread;
+    SavedGlobal model (gQOR_FX_MODEL_NUM), major (gQOR_FX_FIRMWARE_VERSION_MAJOR),
+        minor (gQOR_FX_FIRMWARE_VERSION_MINOR);
+    gQOR_FX_MODEL_NUM = 3;
+    gQOR_FX_FIRMWARE_VERSION_MAJOR = 1;
+    gQOR_FX_FIRMWARE_VERSION_MINOR = 0;
+    ConfigManager::setDocumentFolder (juce::File (QE_SOURCE_DIR).getChildFile ("resources"));
+    bool prepared = true;
+    double allocations = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto profile = std::make_unique<ProfileManager>();
+        profile->prepareProfile();
+        while (! profile->isPreparedProfileReady())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        state.ResumeTiming();
+
+        AllocationCounter::start();
+        prepared = prepared && profile->loadProfileFile (profile->chooseProfileFile()).wasOk()
+                   && profile->wasLastLoadPrepared();
+        allocations += (double) AllocationCounter::stop().allocations;
+
+        state.PauseTiming();
+        profile.reset();
+        state.ResumeTiming();
+    }
+    ConfigManager::setDocumentFolder ({});
+    state.counters["allocations"] = allocations / (double) state.iterations();
+    if (! prepared)
+        state.SkipWithError ("the load did not take the worker's tables");
+}
+// A fixed count: every run waits, untimed, for the worker's read.
+BENCHMARK (BM_StartupProfileLoadPrepared)->Iterations (20)->Unit (benchmark::kMillisecond);
 
 /** The connection manager bound to a unit's ports, making the second-generation transfer host and its protocol. */
 static void BM_StartupConnectionManager (benchmark::State& state)

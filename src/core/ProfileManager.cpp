@@ -6,12 +6,15 @@
 #include "core/RecentFilesSetting.h"
 #include "core/SettingsKeys.h"
 #include "framework/DialogService.h"
-#include "framework/GuardedXml.h"
 #include "framework/PlatformPaths.h"
-#include "framework/SafeFileWriter.h"
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+
+#if JUCE_LINUX && defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 QE_IMPLEMENT_SINGLETON (ProfileManager)
 
@@ -45,31 +48,25 @@ const juce::XmlElement* configParameterList (int typeID)
     return nullptr;
 }
 
-juce::String itemName (const juce::XmlElement& parameter, int n)
-{
-    return parameter.getStringAttribute ("item" + juce::String (n));
-}
+using Parameter = ProfileTables::Parameter;
 
 int clampCount (int n)
 {
     return std::clamp (n, 0, maxValueNames);
 }
 
-const juce::XmlElement* parameterWithId (const juce::XmlElement* parent, int paramID)
+/** The Parameter with that id in an Effect's first child element (its first Variant). */
+const Parameter* parameterOfFirstChild (const ProfileTables::Effect& effect, int paramID)
 {
-    if (parent == nullptr)
-        return nullptr;
-    for (auto* parameter : parent->getChildWithTagNameIterator ("Parameter"))
-        if (parameter->getIntAttribute ("paramID") == paramID)
-            return parameter;
-    return nullptr;
+    return effect.children.empty() ? nullptr : ProfileTables::findParameter (effect.children.front(), paramID);
 }
 
 // The kind rules: minimum, maximum, real range and step of a profile Parameter.
-double applyKindRules (const juce::XmlElement& parameter, ParameterInfo& info, const juce::String& minimumText)
+double applyKindRules (const ProfileTables& tables, const Parameter& parameter, ParameterInfo& info,
+                       const juce::String& minimumText)
 {
-    const double pmin = parameter.getDoubleAttribute ("minimum");
-    const double pmax = parameter.getDoubleAttribute ("maximum");
+    const double pmin = parameter.minimum;
+    const double pmax = parameter.maximum;
     double step = 1.0;
 
     if (info.paramType == "16B")
@@ -85,22 +82,24 @@ double applyKindRules (const juce::XmlElement& parameter, ParameterInfo& info, c
         info.maximum = info.realMaximum = pmax;
         if (info.paramType == "INT")
         {
-            const int names = clampCount (parameter.getIntAttribute ("numVals"));
+            const int names = clampCount (parameter.numVals);
+            info.items.ensureStorageAllocated (names);
             for (int n = 0; n < names; ++n)
-                info.items.add (itemName (parameter, n));
-            if (parameter.hasAttribute ("item0") && parameter.hasAttribute ("item1"))
-                step = itemName (parameter, 1).getIntValue() - itemName (parameter, 0).getIntValue();
+                info.items.add (tables.getValueName (parameter, n));
+            if (tables.hasValueName (parameter, 0) && tables.hasValueName (parameter, 1))
+                step =
+                    tables.getValueName (parameter, 1).getIntValue() - tables.getValueName (parameter, 0).getIntValue();
         }
     }
     return step;
 }
 
-void applyCommonFields (const juce::XmlElement& parameter, ParameterInfo& info, double step)
+void applyCommonFields (const Parameter& parameter, ParameterInfo& info, double step)
 {
     info.rangeFactor = 1.0;
-    info.unit = parameter.getStringAttribute ("unit");
-    info.defaultValue = parameter.getDoubleAttribute ("default");
-    const int precision = std::clamp (parameter.getIntAttribute ("precision"), -30, 30);
+    info.unit = parameter.unit;
+    info.defaultValue = parameter.defaultValue;
+    const int precision = std::clamp (parameter.precision, -30, 30);
     info.interval = precision > 0 ? step / std::pow (10.0, precision) : step;
 }
 
@@ -121,10 +120,46 @@ void applyCorrections (ParameterInfo& info, bool multiTap)
 }
 } // namespace
 
+/** A profile being read on a worker thread: the worker fills the result, then signals. */
+struct ProfileManager::PreparedProfile
+{
+    explicit PreparedProfile (const juce::File& fileToRead)
+      : file (fileToRead)
+    {
+        worker = std::thread (
+            [this]
+            {
+                result = ProfileTables::read (file, tables);
+#if JUCE_LINUX && defined(__GLIBC__)
+                // The document was parsed in this thread's own heap and is gone now: its pages go back to the system
+                // rather than stay resident for the life of the editor.
+                malloc_trim (0);
+#endif
+                done.signal();
+            });
+    }
+
+    // A read of at most GuardedXml::maxFileBytes: the wait is bounded.
+    ~PreparedProfile()
+    {
+        worker.join();
+    }
+
+    const juce::File file;
+    juce::Result result = juce::Result::ok();
+    std::unique_ptr<ProfileTables> tables;
+    juce::WaitableEvent done { true };
+    bool taken = false;
+    std::thread worker;
+
+    JUCE_DECLARE_NON_COPYABLE (PreparedProfile)
+};
+
 ProfileManager::ProfileManager() = default;
 
 ProfileManager::~ProfileManager()
 {
+    prepared.reset();
     clearSingletonInstance();
 }
 
@@ -140,16 +175,51 @@ juce::String ProfileManager::getDocumentPath() const
 }
 
 //==============================================================================
-bool ProfileManager::loadProfile()
+juce::File ProfileManager::chooseProfileFile() const
 {
-    const auto name = ModelNames::getNameFromModelNum (gQOR_FX_MODEL_NUM);
+    // The configuration step makes an unset model 3 before it loads: the same choice here.
+    const auto name = ModelNames::getNameFromModelNum (gQOR_FX_MODEL_NUM < 0 ? 3 : gQOR_FX_MODEL_NUM);
     const auto folder = getDocumentPath() + "\\Profiles\\" + name + "\\";
     juce::File file (PlatformPaths::toPlatformPath (folder + name + "_" + juce::String (gQOR_FX_FIRMWARE_VERSION_MAJOR)
                                                     + "_" + juce::String (gQOR_FX_FIRMWARE_VERSION_MINOR)
                                                     + ".profile"));
     if (! file.existsAsFile())
         file = juce::File (PlatformPaths::toPlatformPath (folder + "default.profile"));
+    return file;
+}
 
+void ProfileManager::prepareProfile()
+{
+    const auto file = chooseProfileFile();
+    prepared.reset();
+    if (file.existsAsFile())
+        prepared = std::make_unique<PreparedProfile> (file);
+}
+
+bool ProfileManager::isPreparedProfileReady() const
+{
+    return prepared != nullptr && prepared->done.wait (0);
+}
+
+bool ProfileManager::takePreparedProfile (const juce::File& file, std::unique_ptr<ProfileTables>& taken)
+{
+    if (prepared == nullptr)
+        return false;
+    // The early read has one chance, the first load after it; the wait is bounded, after it the caller reads itself.
+    const bool usable = ! prepared->taken && prepared->file == file && prepared->done.wait (preparedProfileWaitMs)
+                        && prepared->result.wasOk() && prepared->tables != nullptr
+                        && prepared->tables->isUnchangedSource (file);
+    if (usable)
+        taken = std::move (prepared->tables);
+    prepared->taken = true;
+    if (prepared->done.wait (0))
+        prepared.reset(); // the worker has finished: nothing it read is kept
+    return usable;
+}
+
+bool ProfileManager::loadProfile()
+{
+    const auto file = chooseProfileFile();
     const auto result = loadProfileFile (file);
     if (result.failed())
     {
@@ -170,8 +240,13 @@ juce::Result ProfileManager::loadProfileFile (const juce::File& file)
     if (! file.existsAsFile())
         return juce::Result::fail ("The file doesn't exist");
 
+    std::unique_ptr<ProfileTables> loaded;
+    lastLoadPrepared = takePreparedProfile (file, loaded);
+    const auto result = lastLoadPrepared ? juce::Result::ok() : ProfileTables::read (file, loaded);
+
+    // Lookups on other threads see the old profile or the new one whole, never a mix.
     const juce::ScopedWriteLock sl (profileLock);
-    const auto result = loadDocument (file);
+    profileTables = std::move (loaded);
     if (result.failed())
         return result;
 
@@ -182,26 +257,26 @@ juce::Result ProfileManager::loadProfileFile (const juce::File& file)
 
 juce::Result ProfileManager::loadDocument (const juce::File& file)
 {
+    std::unique_ptr<ProfileTables> loaded;
+    const auto result = ProfileTables::read (file, loaded);
     const juce::ScopedWriteLock sl (profileLock);
-    profileRoot.reset();
-    std::unique_ptr<juce::XmlElement> parsed;
-    const auto parseResult = GuardedXml::parse (file, parsed);
-    if (parseResult.failed())
-        return juce::Result::fail ("Not a valid Profile file: " + parseResult.getErrorMessage());
-    if (! parsed->hasTagName ("PROFILE"))
-        return juce::Result::fail ("Not a valid Profile file");
-    profileRoot = std::move (parsed);
-    return juce::Result::ok();
+    profileTables = std::move (loaded);
+    return result;
 }
 
 juce::Result ProfileManager::saveDocument (const juce::File& file) const
 {
-    if (profileRoot == nullptr)
+    const juce::ScopedReadLock sl (profileLock);
+    if (profileTables == nullptr)
         return juce::Result::fail ("Couldn't write Profile");
-    juce::XmlElement::TextFormat format;
-    format.lineWrapLength = 60;
-    const auto written = SafeFileWriter::writeText (file, profileRoot->toString (format));
+    const auto written = profileTables->writeSourceTo (file);
     return written.wasOk() ? written : juce::Result::fail ("Couldn't write Profile\n" + written.getErrorMessage());
+}
+
+bool ProfileManager::hasProfile() const
+{
+    const juce::ScopedReadLock sl (profileLock);
+    return profileTables != nullptr;
 }
 
 juce::String ProfileManager::getDocumentTitle() const
@@ -260,13 +335,7 @@ void ProfileManager::rebuildTables()
             if (n < 1)
                 continue;
 
-            const juce::XmlElement* effect = nullptr;
-            for (auto* e : profileRoot->getChildWithTagNameIterator ("Effect"))
-                if (e->getIntAttribute ("typeID") == k)
-                {
-                    effect = e;
-                    break;
-                }
+            const auto* effect = findEffect (k);
 
             auto& tables = typeTables[(size_t) k];
             tables.variants = std::max (variants, 0);
@@ -278,18 +347,18 @@ void ProfileManager::rebuildTables()
 
             std::vector<bool> seen ((size_t) maxVariants * (size_t) n, false);
             if (effect != nullptr)
-                for (auto* variant : effect->getChildIterator())
+                for (const auto& variant : effect->children)
                 {
-                    const int v = variant->getIntAttribute ("effectVariantID");
+                    const int v = variant.variantID;
                     if (v < 0 || v >= variants)
                         continue;
-                    for (auto* parameter : variant->getChildWithTagNameIterator ("Parameter"))
+                    for (const auto& parameter : variant.parameters)
                     {
-                        const int i = parameter->getIntAttribute ("paramID");
+                        const int i = parameter.paramID;
                         if (i < 0 || i >= n || seen[(size_t) v * (size_t) n + (size_t) i])
                             continue;
                         seen[(size_t) v * (size_t) n + (size_t) i] = true;
-                        const double value = parameter->getDoubleAttribute ("default");
+                        const double value = parameter.defaultValue;
                         defaultTable[tables.defaultsAt + (size_t) v * (size_t) n + (size_t) i] =
                             std::isfinite (value) ? (int) std::clamp (value, -2.0e9, 2.0e9) : 0;
                     }
@@ -321,48 +390,56 @@ void ProfileManager::rebuildTables()
     }
     else
     {
-        for (auto* parameter : profileRoot->getChildWithTagNameIterator ("Parameter"))
+        for (const auto& parameter : profileTables->getRootParameters())
         {
-            if (parameter->getStringAttribute ("effectType") != "Cab" || parameter->getIntAttribute ("paramID") != 0)
+            if (parameter.effectType != "Cab" || parameter.paramID != 0)
                 continue;
-            for (int n = 0; n < maxValueNames && itemName (*parameter, n).isNotEmpty(); ++n)
+            for (int n = 0; n < maxValueNames && profileTables->getValueName (parameter, n).isNotEmpty(); ++n)
             {
                 while (cabNames.size() <= n)
                     cabNames.add ({});
-                cabNames.set (n, itemName (*parameter, n));
+                cabNames.set (n, profileTables->getValueName (parameter, n));
             }
         }
     }
 }
 
 //==============================================================================
-const juce::XmlElement* ProfileManager::findSecondGenParameter (int typeID, int paramID) const
+const ProfileTables::Effect* ProfileManager::findEffect (int typeID) const
 {
-    if (profileRoot == nullptr)
+    if (profileTables != nullptr)
+        for (const auto& effect : profileTables->getEffects())
+            if (effect.typeID == typeID)
+                return &effect;
+    return nullptr;
+}
+
+const Parameter* ProfileManager::findSecondGenParameter (int typeID, int paramID) const
+{
+    if (profileTables == nullptr)
         return nullptr;
-    for (auto* effect : profileRoot->getChildWithTagNameIterator ("Effect"))
-        if (effect->getIntAttribute ("typeID") == typeID)
-            if (const auto* parameter = parameterWithId (effect->getFirstChildElement(), paramID))
+    for (const auto& effect : profileTables->getEffects())
+        if (effect.typeID == typeID)
+            if (const auto* parameter = parameterOfFirstChild (effect, paramID))
                 return parameter;
     return nullptr;
 }
 
-const juce::XmlElement* ProfileManager::findParameterByTypeName (const juce::String& typeName, int paramID) const
+const Parameter* ProfileManager::findParameterByTypeName (const juce::String& typeName, int paramID) const
 {
-    if (profileRoot == nullptr)
+    if (profileTables == nullptr)
         return nullptr;
     if (isSecondGeneration())
     {
-        for (auto* effect : profileRoot->getChildWithTagNameIterator ("Effect"))
-            if (effect->getStringAttribute ("effectType") == typeName)
-                if (const auto* parameter = parameterWithId (effect->getFirstChildElement(), paramID))
+        for (const auto& effect : profileTables->getEffects())
+            if (effect.effectType == typeName)
+                if (const auto* parameter = parameterOfFirstChild (effect, paramID))
                     return parameter;
         return nullptr;
     }
-    for (auto* parameter : profileRoot->getChildWithTagNameIterator ("Parameter"))
-        if (parameter->getStringAttribute ("effectType") == typeName
-            && parameter->getIntAttribute ("paramID") == paramID)
-            return parameter;
+    for (const auto& parameter : profileTables->getRootParameters())
+        if (parameter.effectType == typeName && parameter.paramID == paramID)
+            return &parameter;
     return nullptr;
 }
 
@@ -380,11 +457,11 @@ bool ProfileManager::getParameterInfo (int typeID, int paramID, ParameterInfo& i
         info.minimumText = config->getMinVal (typeID, paramID);
         info.maximumText = config->getMaxVal (typeID, paramID);
     }
-    info.numVals = parameter->getIntAttribute ("numVals");
-    info.paramType = parameter->getStringAttribute ("paramType");
-    const double step = applyKindRules (*parameter, info, info.minimumText);
+    info.numVals = parameter->numVals;
+    info.paramType = parameter->paramType;
+    const double step = applyKindRules (*profileTables, *parameter, info, info.minimumText);
     applyCommonFields (*parameter, info, step);
-    info.paramID = parameter->getIntAttribute ("paramID");
+    info.paramID = parameter->paramID;
     info.modifierID = -1;
     applyCorrections (info, typeID == 9);
     return true;
@@ -395,7 +472,8 @@ bool ProfileManager::getParameterInfoByNames (const juce::String& typeName, cons
 {
     const auto* root = configRoot();
     const auto* lists = root != nullptr ? root->getChildByName ("EffectParameterLists") : nullptr;
-    if (lists == nullptr || profileRoot == nullptr)
+    const juce::ScopedReadLock sl (profileLock);
+    if (lists == nullptr || profileTables == nullptr)
         return false;
 
     for (auto* parameters : lists->getChildWithTagNameIterator ("EffectParameters"))
@@ -415,10 +493,9 @@ bool ProfileManager::getParameterInfoByNames (const juce::String& typeName, cons
             if (parameter == nullptr)
                 continue;
 
-            const auto minimumText =
-                isSecondGeneration() ? entry->getStringAttribute ("minVal") : parameter->getStringAttribute ("zeroVal");
-            info.paramType = parameter->getStringAttribute ("paramType");
-            const double step = applyKindRules (*parameter, info, minimumText);
+            const auto minimumText = isSecondGeneration() ? entry->getStringAttribute ("minVal") : parameter->zeroVal;
+            info.paramType = parameter->paramType;
+            const double step = applyKindRules (*profileTables, *parameter, info, minimumText);
             applyCommonFields (*parameter, info, step);
             info.paramID = id;
             info.modifierID = entry->getIntAttribute ("modifierID");
@@ -476,21 +553,21 @@ double ProfileManager::getParameterDefault (int typeID, int paramID, int variant
 double ProfileManager::getParameterDefault (const juce::String& typeName, int paramID, int variant) const
 {
     const juce::ScopedReadLock sl (profileLock);
-    if (profileRoot == nullptr)
+    if (profileTables == nullptr)
         return 0.0;
     if (! isSecondGeneration())
     {
         const auto* parameter = findParameterByTypeName (typeName, paramID);
-        return parameter != nullptr ? parameter->getDoubleAttribute ("default") : 0.0;
+        return parameter != nullptr ? parameter->defaultValue : 0.0;
     }
-    for (auto* effect : profileRoot->getChildWithTagNameIterator ("Effect"))
+    for (const auto& effect : profileTables->getEffects())
     {
-        if (effect->getStringAttribute ("effectType") != typeName)
+        if (effect.effectType != typeName)
             continue;
-        for (auto* v : effect->getChildWithTagNameIterator ("Variant"))
-            if (v->getIntAttribute ("effectVariantID") == variant)
-                if (const auto* parameter = parameterWithId (v, paramID))
-                    return parameter->getDoubleAttribute ("default");
+        for (const auto& v : effect.children)
+            if (v.isVariant && v.variantID == variant)
+                if (const auto* parameter = ProfileTables::findParameter (v, paramID))
+                    return parameter->defaultValue;
     }
     return 0.0;
 }
@@ -501,7 +578,7 @@ juce::String ProfileManager::getParameterType (int typeID, int paramID) const
     if (! isSecondGeneration())
         return {};
     const auto* parameter = findSecondGenParameter (typeID, paramID);
-    return parameter != nullptr ? parameter->getStringAttribute ("paramType") : juce::String();
+    return parameter != nullptr ? parameter->paramType : juce::String();
 }
 
 double ProfileManager::getParameterMaximum (int typeID, int paramID, int variant) const
@@ -511,26 +588,88 @@ double ProfileManager::getParameterMaximum (int typeID, int paramID, int variant
 
 double ProfileManager::getParamVal (int typeID, int paramID, int variant, const juce::String& attribute) const
 {
-    if (! isSecondGeneration() || profileRoot == nullptr)
+    const juce::ScopedReadLock sl (profileLock);
+    if (! isSecondGeneration() || profileTables == nullptr)
         return 0.0;
-    for (auto* effect : profileRoot->getChildWithTagNameIterator ("Effect"))
+    for (const auto& effect : profileTables->getEffects())
     {
-        if (effect->getIntAttribute ("typeID") != typeID)
+        if (effect.typeID != typeID)
             continue;
-        for (auto* v : effect->getChildWithTagNameIterator ("Variant"))
-            if (v->getIntAttribute ("effectVariantID") == variant)
-                if (const auto* parameter = parameterWithId (v, paramID))
-                    return parameter->getDoubleAttribute (attribute);
+        for (const auto& v : effect.children)
+            if (v.isVariant && v.variantID == variant)
+                if (const auto* parameter = ProfileTables::findParameter (v, paramID))
+                    return profileTables->getAttributeAsDouble (*parameter, attribute);
     }
     return 0.0;
 }
 
+namespace
+{
+juce::StringArray menuValueNames (const ProfileTables& tables, const Parameter& parameter)
+{
+    juce::StringArray names;
+    const int count = clampCount (parameter.numVals);
+    for (int n = 0; n < count && tables.hasValueName (parameter, n); ++n)
+        names.add (tables.getValueName (parameter, n));
+    return names;
+}
+
+/** The id the editor's menus read: -1 for a Parameter without one. */
+int menuId (const Parameter& parameter)
+{
+    return parameter.hasParamID ? parameter.paramID : -1;
+}
+
+const Parameter* menuParameter (const ProfileTables::Child& child, int paramID)
+{
+    for (const auto& parameter : child.parameters)
+        if (menuId (parameter) == paramID)
+            return &parameter;
+    return nullptr;
+}
+} // namespace
+
+juce::StringArray ProfileManager::getValueNames (const juce::String& typeName, int paramID) const
+{
+    const juce::ScopedReadLock sl (profileLock);
+    if (profileTables == nullptr)
+        return {};
+    if (isSecondGeneration())
+    {
+        for (const auto& effect : profileTables->getEffects())
+            if (effect.effectType == typeName && ! effect.children.empty())
+                if (const auto* parameter = menuParameter (effect.children.front(), paramID))
+                    return menuValueNames (*profileTables, *parameter);
+        return {};
+    }
+    for (const auto& parameter : profileTables->getRootParameters())
+        if (parameter.effectType == typeName && menuId (parameter) == paramID)
+            return menuValueNames (*profileTables, parameter);
+    return {};
+}
+
+juce::StringArray ProfileManager::getSubtypeValueNames (const juce::String& typeName, int paramID) const
+{
+    {
+        const juce::ScopedReadLock sl (profileLock);
+        if (profileTables == nullptr)
+            return {};
+        for (const auto& effect : profileTables->getEffects())
+            if (effect.effectType == typeName)
+                for (const auto& child : effect.children)
+                    if (const auto* parameter = menuParameter (child, paramID))
+                        return menuValueNames (*profileTables, *parameter);
+    }
+    return getValueNames (typeName, paramID);
+}
+
 juce::String ProfileManager::getAmpName (int index, int paramID) const
 {
-    if (index < 0 || paramID < 0 || profileRoot == nullptr)
+    const juce::ScopedReadLock sl (profileLock);
+    if (index < 0 || paramID < 0 || profileTables == nullptr)
         return {};
     const auto* parameter = findParameterByTypeName ("Amp", paramID);
-    return parameter != nullptr ? itemName (*parameter, index) : juce::String();
+    return parameter != nullptr ? profileTables->getValueName (*parameter, index) : juce::String();
 }
 
 juce::String ProfileManager::getCabName (int index, bool fallBack) const
@@ -548,6 +687,7 @@ juce::String ProfileManager::getCabName (int index, bool fallBack) const
                 return {};
         }
     }
+    const juce::ScopedReadLock sl (profileLock);
     return index < cabNames.size() ? cabNames[index] : juce::String();
 }
 
@@ -580,31 +720,26 @@ int ProfileManager::getNumFactoryCabs() const
 
 int ProfileManager::getNumVariants (int typeID) const
 {
-    if (profileRoot == nullptr)
-        return 0;
-    for (auto* effect : profileRoot->getChildWithTagNameIterator ("Effect"))
-        if (effect->getIntAttribute ("typeID") == typeID)
-            return effect->getNumChildElements();
-    return 0;
+    const juce::ScopedReadLock sl (profileLock);
+    const auto* effect = findEffect (typeID);
+    return effect != nullptr ? (int) effect->children.size() : 0;
 }
 
 int ProfileManager::getNumParameters (const juce::String& typeName) const
 {
-    if (profileRoot == nullptr)
+    const juce::ScopedReadLock sl (profileLock);
+    if (profileTables == nullptr)
         return 0;
     if (isSecondGeneration())
     {
-        for (auto* effect : profileRoot->getChildWithTagNameIterator ("Effect"))
-            if (effect->getStringAttribute ("effectType") == typeName)
-            {
-                const auto* variant = effect->getFirstChildElement();
-                return variant != nullptr ? variant->getNumChildElements() : 0;
-            }
+        for (const auto& effect : profileTables->getEffects())
+            if (effect.effectType == typeName)
+                return effect.children.empty() ? 0 : effect.children.front().numChildren;
         return 0;
     }
     int count = 0;
-    for (auto* parameter : profileRoot->getChildWithTagNameIterator ("Parameter"))
-        count += parameter->getStringAttribute ("effectType") == typeName ? 1 : 0;
+    for (const auto& parameter : profileTables->getRootParameters())
+        count += parameter.effectType == typeName ? 1 : 0;
     return count;
 }
 
@@ -622,17 +757,18 @@ int ProfileManager::getNumParameters (int id, bool byTypeID) const
 
 int ProfileManager::getNumEffectTypes() const
 {
-    if (profileRoot == nullptr)
+    const juce::ScopedReadLock sl (profileLock);
+    if (profileTables == nullptr)
         return 0;
     if (isSecondGeneration())
-        return profileRoot->getNumChildElements();
+        return profileTables->getNumRootChildren();
 
     int runs = 0;
     bool first = true;
     int previous = 0;
-    for (auto* parameter : profileRoot->getChildWithTagNameIterator ("Parameter"))
+    for (const auto& parameter : profileTables->getRootParameters())
     {
-        const int typeID = parameter->getIntAttribute ("typeID");
+        const int typeID = parameter.typeID;
         if ((first || typeID != previous) && ! (first && typeID == 0))
             ++runs;
         first = false;

@@ -3,12 +3,15 @@
 // The parameter profile of the unit in use ("PROFILE" documents under "Profiles" beside the executable) and the one
 // place that answers questions about effect parameters: descriptions for the widgets, defaults and sticky flags for the
 // second-generation unit model, amplifier and cabinet names, counts. Two layouts: second generation (model 3: Effect /
-// Variant / Parameter) and first generation (Parameter elements directly under the root). Message thread; the tables
-// are written only while a profile loads. The lookups the asset decoders make (getParameterInfo by type id,
-// getParameterDefault, getParameterType) may also run on a database's scanning thread: they share a read lock that a
-// load holds for writing.
+// Variant / Parameter) and first generation (Parameter elements directly under the root). The document is not kept: a
+// load reads it into ProfileTables, builds the model's tables from them and drops it. The start-up has the profile read
+// on a worker thread while the skin loads (prepareProfile); the load takes that read when it is of the same file.
+// Loads run on the message thread. The lookups that read the profile take a read lock that a load holds for writing
+// while it swaps the new tables in, so they may also run on another thread (the asset decoders on a database's
+// scanning thread).
 
 #include "ManagerSingleton.h"
+#include "core/ProfileTables.h"
 #include "core/iResourceManager.h"
 
 #include <juce_core/juce_core.h>
@@ -58,19 +61,38 @@ public:
         dialog service. */
     bool loadProfile();
 
-    /** Loads one profile file without dialogs and rebuilds the tables; the result carries the reason of a failure. */
+    /** Loads one profile file without dialogs and rebuilds the tables; the result carries the reason of a failure.
+        Takes the tables prepareProfile read when they are of this file, unchanged since. */
     juce::Result loadProfileFile (const juce::File& file);
 
-    /** Parses a file as a profile: ok only for a "PROFILE" root. The earlier root is dropped first. */
+    /** The file loadProfile chooses for the current model (3 while none is set) and firmware. */
+    juce::File chooseProfileFile() const;
+
+    /** Starts reading the file loadProfile would choose now on a worker thread, so that the configuration step finds
+        it read. Message thread. */
+    void prepareProfile();
+
+    /** Whether prepareProfile's worker has finished reading (false when none was started). */
+    bool isPreparedProfileReady() const;
+
+    /** Whether the last load took the tables prepareProfile read. */
+    bool wasLastLoadPrepared() const noexcept { return lastLoadPrepared; }
+
+    /** How long a load waits for the worker before it reads the file itself. */
+    static constexpr int preparedProfileWaitMs = 3000;
+
+    /** Reads a file as a profile: ok only for a "PROFILE" root. The earlier profile is dropped first; the model's
+        tables are not rebuilt. */
     juce::Result loadDocument (const juce::File& file);
+    /** Writes the profile in use as it was loaded (its file's bytes, checked unchanged) through a checked temporary
+        file. */
     juce::Result saveDocument (const juce::File& file) const;
     juce::String getDocumentTitle() const;
     juce::File getLastDocumentOpened() const;
     void setLastDocumentOpened (const juce::File& file);
 
-    bool hasProfile() const noexcept { return profileRoot != nullptr; }
-
-    const juce::XmlElement* getProfileRoot() const noexcept { return profileRoot.get(); }
+    /** Whether a profile is loaded. Any thread. */
+    bool hasProfile() const;
 
     //==============================================================================
     /** Any thread. */
@@ -87,6 +109,14 @@ public:
     juce::String getParameterType (int typeID, int paramID) const;
     double getParameterMaximum (int typeID, int paramID, int variant) const;
     double getParamVal (int typeID, int paramID, int variant, const juce::String& attribute) const;
+
+    /** The value names of a parameter as the effect editor's menus list them: "item0" onwards, up to the first name
+        missing or numVals (at most 4096). Second generation: of the first Effect named typeName whose first child
+        holds the parameter; first generation: of the first Parameter of that effect type and id. Any thread. */
+    juce::StringArray getValueNames (const juce::String& typeName, int paramID) const;
+    /** As getValueNames, from the first Parameter with that id in any child of the Effects named typeName; when none
+        holds it, getValueNames. Any thread. */
+    juce::StringArray getSubtypeValueNames (const juce::String& typeName, int paramID) const;
 
     juce::String getAmpName (int index, int paramID) const;
     juce::String getCabName (int index, bool fallBack) const;
@@ -132,15 +162,21 @@ public:
     }
 
 private:
-    const juce::XmlElement* findSecondGenParameter (int typeID, int paramID) const;
-    const juce::XmlElement* findParameterByTypeName (const juce::String& typeName, int paramID) const;
+    struct PreparedProfile;
+
+    const ProfileTables::Parameter* findSecondGenParameter (int typeID, int paramID) const;
+    const ProfileTables::Parameter* findParameterByTypeName (const juce::String& typeName, int paramID) const;
+    const ProfileTables::Effect* findEffect (int typeID) const;
+    bool takePreparedProfile (const juce::File& file, std::unique_ptr<ProfileTables>& taken);
     bool getParameterInfoByNames (const juce::String& typeName, const juce::String& paramName,
                                   ParameterInfo& info) const;
     static bool isSecondGeneration() noexcept;
     void rebuildTables();
 
     mutable juce::ReadWriteLock profileLock; // written while a profile loads, read by the any-thread lookups
-    std::unique_ptr<juce::XmlElement> profileRoot;
+    std::unique_ptr<const ProfileTables> profileTables; // null while no profile is loaded
+    std::unique_ptr<PreparedProfile> prepared;          // message thread
+    bool lastLoadPrepared = false;
     std::vector<int> numParametersByType;
     std::vector<int> typeParamIDByType;
     /** Where one type's defaults and sticky flags sit in the tables, sized by what the loaded profile holds. */

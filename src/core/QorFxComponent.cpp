@@ -8,6 +8,7 @@
 #include "CustomSplash.h"
 #include "EditorSeams.h"
 #include "NyoAudioFilterStreamingDeviceManager.h"
+#include "ProfileManager.h"
 #include "QorFxFilter.h"
 #include "SettingsKeys.h"
 #include "SettingsManager.h"
@@ -94,6 +95,9 @@ void QorFxComponent::loadSettings()
     // The unit settings of the restored central state win over the settings file's, before anything reads them: the
     // configuration below is the restored model's.
     filter->getStateRecord().reapplyRestoredUnitSettings();
+    // The model and firmware are known now: the profile the configuration step loads is read meanwhile, on a worker.
+    if (auto* profiles = ProfileManager::getInstance())
+        profiles->prepareProfile();
 }
 
 void QorFxComponent::prepareWorkspace()

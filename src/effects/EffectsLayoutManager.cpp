@@ -98,75 +98,6 @@ juce::uint32 colourOf (const juce::XmlElement& element, const juce::String& attr
     return (juce::uint32) element.getStringAttribute (attribute).getHexValue64();
 }
 
-/** The value names ("item0" ..) of one parameter of an effect type from the loaded profile. */
-juce::StringArray profileValueNames (const juce::XmlElement* profile, const juce::String& typeName, int parameterId)
-{
-    juce::StringArray names;
-    if (profile == nullptr)
-        return names;
-
-    const auto readItems = [&names] (const juce::XmlElement& parameter)
-    {
-        const auto count = juce::jlimit (0, 4096, parameter.getIntAttribute ("numVals"));
-        for (int i = 0; i < count; ++i)
-        {
-            const auto key = "item" + juce::String (i);
-            if (! parameter.hasAttribute (key))
-                break;
-            names.add (parameter.getStringAttribute (key));
-        }
-    };
-
-    if (isSecondGeneration())
-    {
-        for (auto* effect : profile->getChildWithTagNameIterator ("Effect"))
-        {
-            if (effect->getStringAttribute ("effectType") != typeName)
-                continue;
-            if (auto* variant = effect->getFirstChildElement())
-                for (auto* parameter : variant->getChildWithTagNameIterator ("Parameter"))
-                    if (parameter->getIntAttribute ("paramID", -1) == parameterId)
-                    {
-                        readItems (*parameter);
-                        return names;
-                    }
-        }
-        return names;
-    }
-
-    for (auto* parameter : profile->getChildWithTagNameIterator ("Parameter"))
-        if (parameter->getStringAttribute ("effectType") == typeName
-            && parameter->getIntAttribute ("paramID", -1) == parameterId)
-        {
-            readItems (*parameter);
-            break;
-        }
-    return names;
-}
-
-/** The first "Parameter" of any "Effect" of the type (second generation) holding parameterId. */
-juce::StringArray profileSubtypeNames (const juce::XmlElement* profile, const juce::String& typeName, int parameterId)
-{
-    juce::StringArray names;
-    if (profile == nullptr)
-        return names;
-    for (auto* effect : profile->getChildWithTagNameIterator ("Effect"))
-    {
-        if (effect->getStringAttribute ("effectType") != typeName)
-            continue;
-        for (auto* variant : effect->getChildIterator())
-            for (auto* parameter : variant->getChildWithTagNameIterator ("Parameter"))
-                if (parameter->getIntAttribute ("paramID", -1) == parameterId)
-                {
-                    const auto count = juce::jlimit (0, 4096, parameter->getIntAttribute ("numVals"));
-                    for (int i = 0; i < count && parameter->hasAttribute ("item" + juce::String (i)); ++i)
-                        names.add (parameter->getStringAttribute ("item" + juce::String (i)));
-                    return names;
-                }
-    }
-    return profileValueNames (profile, typeName, parameterId);
-}
-
 bool isOneOf (int value, std::initializer_list<int> values) noexcept
 {
     for (auto v : values)
@@ -532,8 +463,7 @@ void EffectsLayoutManager::loadLayoutForEffectID (unsigned effectId, PollingSour
 
     const auto* config = configManager != nullptr ? configManager->getConfigXml() : nullptr;
     const auto* layouts = config != nullptr ? config->getChildByName ("EffectLayouts") : nullptr;
-    const auto* profile = profileManager != nullptr ? profileManager->getProfileRoot() : nullptr;
-    if (layouts == nullptr || profile == nullptr)
+    if (layouts == nullptr || profileManager == nullptr || ! profileManager->hasProfile())
         return;
 
     const auto* entry = findNamedChild (layouts, "EditorControls", typeName);
@@ -594,7 +524,7 @@ void EffectsLayoutManager::loadLayoutForEffectID (unsigned effectId, PollingSour
                     typeParameterId = parameter->getIntAttribute ("id");
         }
         if (typeMenu != nullptr)
-            for (const auto& name : profileValueNames (profile, typeName, typeParameterId))
+            for (const auto& name : profileManager->getValueNames (typeName, typeParameterId))
                 typeMenu->addValue (name);
     }
     // The menu's edits go to its own effect id: it must be this effect's on every load, or they reach the block an
@@ -608,7 +538,7 @@ void EffectsLayoutManager::loadLayoutForEffectID (unsigned effectId, PollingSour
         if (subtypeMenu != nullptr)
         {
             subtypeMenu->setEffectID (currentEffectId);
-            for (const auto& name : profileSubtypeNames (profile, typeName, subtypeParameterId))
+            for (const auto& name : profileManager->getSubtypeValueNames (typeName, subtypeParameterId))
                 subtypeMenu->addValue (name);
         }
     }

@@ -143,6 +143,8 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
                   dynamic_cast<QorFxMIDIProtocol2*> (midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID));
               return protocol != nullptr && protocol->hasFirstGridCellEffectSource();
           } },
+        { "profile read ahead of the configuration step",
+          [] { return ProfileManager::getInstance()->wasLastLoadPrepared(); } },
         { "cabinet names of the transfer host",
           [] { return ProfileManager::getInstance()->areCabinetNameHooksInstalled(); } },
         { "preset side of the model proxy", [] { return ProtocolProxy::getInstance()->hasPresetSide(); } },
@@ -199,7 +201,8 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               return LnF != nullptr && &juce::LookAndFeel::getDefaultLookAndFeel() == LnF
                      && dynamic_cast<Nyo_LookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr;
           } },
-        { "modifier dialogs behind the page widgets' popup click", [] { return iQorFxWidget::hasModifierDialogFactory(); } },
+        { "modifier dialogs behind the page widgets' popup click",
+          [] { return iQorFxWidget::hasModifierDialogFactory(); } },
         { "drag cursor manager made at start-up",
           [] { return MDICursorManager::getInstanceWithoutCreating() != nullptr; } },
         { "editor is the filter's AudioProcessorEditor",

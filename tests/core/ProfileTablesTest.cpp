@@ -1,0 +1,197 @@
+#include "core/ProfileTables.h"
+
+#include "framework/SafeFileWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Written by hand in the forms the format allows: attributes in any order, single quotes, comments, entities,
+// value names with a gap and a non-decimal name, a child of an Effect that is no Variant.
+const char* const handWritten = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!-- a profile written by hand -->
+<PROFILE model="3" majorVersion="1" minorVersion="0">
+  <Effect typeID="5" effectType="Amp" effectID="106">
+    <!-- variant 0 -->
+    <Variant effectVariantID="0">
+      <Parameter paramID="0" paramType="INT" default="1" minimum="0" maximum="2" precision="0" unit=""
+                 numVals="3" item0="CLEAN" item1="CRUNCH &amp; DRIVE" item2='LEAD "HOT"'/>
+      <Parameter numVals='65534' unit='dB' precision='1' maximum='20' minimum='-20.5' default='32767'
+                 paramType='LIN' paramID='1'/>
+      <Parameter paramID="2" paramType="INT" numVals="2" item0="OFF" item1="ON" item3="THIRD" item04="OLD"
+                 step="0.25" precision="2.5"/>
+    </Variant>
+    <Variant effectVariantID='1'><Parameter paramID="0" paramType="INT" numVals="2" item0="OFF" item1="ON"/></Variant>
+    <Notes><Parameter paramID="9"/></Notes>
+  </Effect>
+  <Parameter effectType="Cab" typeID="6" paramID="0" zeroVal="&lt;none&gt;" item0="A&#66;C" item1="&#x44;"/>
+</PROFILE>
+)";
+
+struct ScratchFile
+{
+    explicit ScratchFile (const juce::String& text) { SafeFileWriter::writeText (temp.getFile(), text); }
+    const juce::File& file() const { return temp.getFile(); }
+    juce::TemporaryFile temp { ".profile" };
+};
+
+std::unique_ptr<ProfileTables> readText (const juce::String& text)
+{
+    ScratchFile scratch (text);
+    std::unique_ptr<ProfileTables> tables;
+    EXPECT_TRUE (ProfileTables::read (scratch.file(), tables).wasOk());
+    return tables;
+}
+} // namespace
+
+TEST (ProfileTables, HoldsWhatAHandWrittenDocumentSays)
+{
+    const auto tables = readText (handWritten);
+    ASSERT_NE (tables, nullptr);
+    EXPECT_EQ (tables->getNumRootChildren(), 2) << "comments are no children";
+    ASSERT_EQ (tables->getEffects().size(), 1u);
+    const auto& amp = tables->getEffects()[0];
+    EXPECT_EQ (amp.effectType, "Amp");
+    EXPECT_EQ (amp.typeID, 5);
+    ASSERT_EQ (amp.children.size(), 3u);
+    EXPECT_TRUE (amp.children[0].isVariant);
+    EXPECT_EQ (amp.children[1].variantID, 1);
+    EXPECT_FALSE (amp.children[2].isVariant);
+    EXPECT_EQ (amp.children[2].numChildren, 1);
+    EXPECT_EQ (amp.children[0].numChildren, 3);
+
+    const auto& selector = amp.children[0].parameters[0];
+    EXPECT_EQ (selector.paramType, "INT");
+    EXPECT_EQ (selector.numVals, 3);
+    const char* names[] = { "CLEAN", "CRUNCH & DRIVE", "LEAD \"HOT\"" };
+    for (int n = 0; n < 3; ++n)
+        EXPECT_EQ (tables->getValueName (selector, n), names[n]) << n;
+    EXPECT_EQ (tables->getValueName (selector, 3), "");
+    EXPECT_FALSE (tables->hasValueName (selector, 3));
+
+    const auto& gain = amp.children[0].parameters[1];
+    EXPECT_EQ (gain.paramID, 1);
+    EXPECT_EQ (gain.paramType, "LIN");
+    EXPECT_EQ (gain.unit, "dB");
+    EXPECT_DOUBLE_EQ (gain.minimum, -20.5);
+    EXPECT_DOUBLE_EQ (gain.maximum, 20.0);
+    EXPECT_DOUBLE_EQ (gain.defaultValue, 32767.0);
+    EXPECT_EQ (gain.precision, 1);
+    EXPECT_EQ (gain.numVals, 65534);
+
+    const auto& gapped = amp.children[0].parameters[2];
+    EXPECT_TRUE (tables->hasValueName (gapped, 1));
+    EXPECT_FALSE (tables->hasValueName (gapped, 2));
+    EXPECT_EQ (tables->getValueName (gapped, 3), "THIRD") << "a name after a gap";
+    EXPECT_EQ (tables->getValueName (gapped, 4), "") << "item04 is not the name of value 4";
+
+    ASSERT_EQ (tables->getRootParameters().size(), 1u);
+    const auto& cab = tables->getRootParameters()[0];
+    EXPECT_EQ (cab.effectType, "Cab");
+    EXPECT_EQ (cab.typeID, 6);
+    EXPECT_EQ (cab.zeroVal, "<none>");
+    EXPECT_EQ (tables->getValueName (cab, 0), "ABC");
+    EXPECT_EQ (tables->getValueName (cab, 1), "D");
+}
+
+TEST (ProfileTables, ReadsAttributesAsDoublesAsTheDocumentWould)
+{
+    const auto tables = readText (handWritten);
+    ASSERT_NE (tables, nullptr);
+    const auto& variant = tables->getEffects()[0].children[0];
+    const auto& gain = variant.parameters[1];
+    const auto& gapped = variant.parameters[2];
+
+    const std::tuple<const ProfileTables::Parameter*, const char*, double> cases[] = {
+        { &gain, "minimum", -20.5 },   { &gain, "default", 32767.0 }, { &gain, "numVals", 65534.0 },
+        { &gain, "paramID", 1.0 },     { &gain, "unit", 0.0 },        { &gain, "missing", 0.0 },
+        { &gapped, "precision", 2.5 }, // an int attribute that is no whole number
+        { &gapped, "step", 0.25 },     // an attribute no reader names
+        { &gapped, "item3", 0.0 },     { &gapped, "maximum", 0.0 },
+    };
+    for (const auto& [parameter, name, expected] : cases)
+        EXPECT_DOUBLE_EQ (tables->getAttributeAsDouble (*parameter, name), expected) << name;
+    EXPECT_EQ (gapped.precision, 2) << "read as an int it is cut";
+}
+
+TEST (ProfileTables, ValueNameListsAreHeldOnce)
+{
+    const auto tables = readText (handWritten);
+    ASSERT_NE (tables, nullptr);
+    const auto& amp = tables->getEffects()[0];
+    const auto& onOffFirst = amp.children[0].parameters[2];
+    const auto& onOffSecond = amp.children[1].parameters[0];
+    EXPECT_EQ (onOffFirst.valueNames, onOffSecond.valueNames);
+    EXPECT_NE (amp.children[0].parameters[0].valueNames, onOffSecond.valueNames);
+    EXPECT_EQ (amp.children[0].parameters[1].valueNames, -1);
+}
+
+TEST (ProfileTables, FindsParametersByIdInDocumentOrder)
+{
+    const auto tables = readText (R"(<PROFILE><Effect typeID="2">
+        <Variant><Parameter paramID="0"/><Parameter paramID="1" default="1"/></Variant>
+        <Variant><Parameter paramID="3" default="5"/><Parameter paramID="1"/><Parameter paramID="3" default="6"/></Variant>
+      </Effect></PROFILE>)");
+    ASSERT_NE (tables, nullptr);
+    const auto& inOrder = tables->getEffects()[0].children[0];
+    const auto& shuffled = tables->getEffects()[0].children[1];
+    EXPECT_TRUE (inOrder.idsAreIndexes);
+    EXPECT_FALSE (shuffled.idsAreIndexes);
+
+    ASSERT_NE (ProfileTables::findParameter (inOrder, 1), nullptr);
+    EXPECT_EQ (ProfileTables::findParameter (inOrder, 1)->defaultValue, 1.0);
+    EXPECT_EQ (ProfileTables::findParameter (inOrder, 2), nullptr);
+    EXPECT_EQ (ProfileTables::findParameter (inOrder, -1), nullptr);
+    ASSERT_NE (ProfileTables::findParameter (shuffled, 3), nullptr);
+    EXPECT_EQ (ProfileTables::findParameter (shuffled, 3)->defaultValue, 5.0) << "the first of the same id";
+    EXPECT_EQ (ProfileTables::findParameter (shuffled, 0), nullptr);
+}
+
+TEST (ProfileTables, RefusesWhatIsNoProfile)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "another root", "<CONFIG/>" },
+        { "cut short", "<PROFILE><Effect" },
+        { "empty", "" },
+        { "text after the root", "<PROFILE/>trailing" },
+    };
+    for (const auto& [name, text] : cases)
+    {
+        ScratchFile scratch (text);
+        auto tables = std::make_unique<ProfileTables>();
+        const auto result = ProfileTables::read (scratch.file(), tables);
+        EXPECT_TRUE (result.getErrorMessage().startsWith ("Not a valid Profile file"))
+            << name << ": " << result.getErrorMessage();
+        EXPECT_EQ (tables, nullptr) << name;
+    }
+
+    std::unique_ptr<ProfileTables> none;
+    EXPECT_TRUE (
+        ProfileTables::read (
+            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qe-no-such-profile.profile"),
+            none)
+            .failed());
+}
+
+TEST (ProfileTables, WritesTheBytesItWasReadFromOnlyWhileTheyAreUnchanged)
+{
+    ScratchFile source (handWritten);
+    std::unique_ptr<ProfileTables> tables;
+    ASSERT_TRUE (ProfileTables::read (source.file(), tables).wasOk());
+    EXPECT_TRUE (tables->isUnchangedSource (source.file()));
+
+    juce::TemporaryFile copy (".profile");
+    ASSERT_TRUE (tables->writeSourceTo (copy.getFile()).wasOk());
+    EXPECT_EQ (copy.getFile().loadFileAsString(), juce::String (handWritten));
+
+    // Same size, other bytes: the copy is refused and the target keeps what it held.
+    auto changed = juce::String (handWritten).replace ("CLEAN", "CLEAR");
+    ASSERT_TRUE (SafeFileWriter::writeText (source.file(), changed).wasOk());
+    const auto result = tables->writeSourceTo (copy.getFile());
+    EXPECT_TRUE (result.getErrorMessage().contains ("changed after it was loaded")) << result.getErrorMessage();
+    EXPECT_EQ (copy.getFile().loadFileAsString(), juce::String (handWritten));
+
+    ASSERT_TRUE (SafeFileWriter::writeText (source.file(), changed + " ").wasOk());
+    EXPECT_FALSE (tables->isUnchangedSource (source.file()));
+    EXPECT_FALSE (tables->isUnchangedSource (copy.getFile()));
+}
