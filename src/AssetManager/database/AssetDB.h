@@ -288,7 +288,7 @@ private:
     std::vector<uint8_t> bankData1, bankData2; // the bank image as read; empty until a bank file is opened
     juce::Array<int> selectedIndexes;
     AssetUtilities* utilities = nullptr;
-    AssetDBThread::Ptr scanThread; // shared by every database
+    AssetDBThread::Ptr scanThread;              // shared by every database
     AssetDisposer retiredItems { *scanThread }; // replaced items are deleted on the scan thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssetDB)

@@ -639,8 +639,8 @@ namespace
 int countThreadsNamed (const juce::String& name)
 {
     int count = 0;
-    for (const auto& task : juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*",
-                                                           juce::File::findDirectories))
+    for (const auto& task :
+         juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
         if (task.getFile().getChildFile ("comm").loadFileAsString().trim() == name)
             ++count;
     return count;
