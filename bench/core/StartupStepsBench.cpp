@@ -1,8 +1,8 @@
-// The editor's construction steps, each with the heap allocations it makes (number and bytes asked for), the bytes
-// it leaves held and the memory it leaves resident (pages written, whether from the heap or mapped), as counters:
-// the central state object with its models (for a second-generation unit, then for a first-generation one, which
-// also builds its sample buffers), the profile load, the connection manager with its transfer host and the preset
-// manager with its slot stores.
+// The editor's construction steps, each with the heap allocations it makes (number and bytes asked for) and the bytes
+// it leaves held, as counters: the central state object with its models (for a second-generation unit, then for a
+// first-generation one, which also builds its sample buffers), the profile load, the connection manager with its
+// transfer host and the preset manager with its slot stores (mapped outside the heap: they take memory only as slots
+// are written, so its counters show what stays on the heap).
 
 #include "core/ProfileManager.h"
 #include "core/QorFxFilter.h"
@@ -16,9 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <fstream>
-
-#include <unistd.h>
 
 namespace
 {
@@ -52,29 +49,18 @@ struct SavedGlobal
     const int saved;
 };
 
-/** The program's resident memory now, bytes. */
-double residentBytes()
-{
-    long long pages = 0, resident = 0;
-    std::ifstream ("/proc/self/statm") >> pages >> resident;
-    return (double) resident * (double) sysconf (_SC_PAGESIZE);
-}
-
 /** Runs make() (which builds a step and returns what it built) per iteration with the allocations counted, then
-    drops what it built outside the timing; reports the counts per run, the bytes the step left held and the memory it
-    left resident. */
+    drops what it built outside the timing; reports the counts per run and the bytes the step left held. */
 template <typename Make>
 void measureStep (benchmark::State& state, Make&& make)
 {
-    double allocations = 0.0, bytes = 0.0, held = 0.0, resident = 0.0;
+    double allocations = 0.0, bytes = 0.0, held = 0.0;
     for (auto _ : state)
     {
         const auto heldBefore = AllocationCounter::heapBytesInUse();
-        const auto residentBefore = residentBytes();
         AllocationCounter::start();
         auto built = make();
         const auto counts = AllocationCounter::stop();
-        resident += residentBytes() - residentBefore;
         held += (double) (AllocationCounter::heapBytesInUse() - heldBefore);
         allocations += (double) counts.allocations;
         bytes += (double) counts.bytes;
@@ -88,8 +74,6 @@ void measureStep (benchmark::State& state, Make&& make)
         benchmark::Counter (bytes / runs, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
     state.counters["held_bytes"] =
         benchmark::Counter (held / runs, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
-    state.counters["resident_bytes"] =
-        benchmark::Counter (resident / runs, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
 }
 } // namespace
 
