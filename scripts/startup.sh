@@ -39,10 +39,14 @@ measure()
     HOME="$scratch/home" "$program" >/dev/null 2>&1 &
     pid=$!
     for _ in $(seq 6000); do
-        if xdotool search --onlyvisible --pid "$pid" --name "$title" >/dev/null 2>&1; then
-            mapped=$(($(now_ms) - start))
-            break
-        fi
+        # xdotool's name search also reports a window of the program that is not (yet) titled so, such as the
+        # editor's splash screen: only a window whose own title matches counts.
+        for id in $(xdotool search --onlyvisible --pid "$pid" --name "$title" 2>/dev/null); do
+            if xdotool getwindowname "$id" 2>/dev/null | grep -Eq "$title"; then
+                mapped=$(($(now_ms) - start))
+                break 2
+            fi
+        done
         sleep 0.005
     done
     sleep "$idle"

@@ -1,7 +1,8 @@
 // The editor's construction steps, each with the heap allocations it makes (number and bytes asked for) and the bytes
 // it leaves held, as counters: the central state object with its models (for a second-generation unit, then for a
-// first-generation one, which also builds its sample buffers), the profile load and the connection manager with its
-// transfer host.
+// first-generation one, which also builds its sample buffers), the profile load, the connection manager with its
+// transfer host and the preset manager with its slot stores (mapped outside the heap: they take memory only as slots
+// are written, so its counters show what stays on the heap).
 
 #include "core/ConfigManager.h"
 #include "core/ProfileManager.h"
@@ -10,6 +11,7 @@
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/MidiDeviceManager.h"
 #include "midi/MidiManager.h"
+#include "presets/PresetManager.h"
 #include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
@@ -183,3 +185,17 @@ static void BM_StartupConnectionManager (benchmark::State& state)
         state.SkipWithError ("the connection manager made no transfer host");
 }
 BENCHMARK (BM_StartupConnectionManager)->Unit (benchmark::kMillisecond);
+
+/** The preset manager with its 384 slots per generation and its bank images, emptied for a source as at start. */
+static void BM_StartupPresetManager (benchmark::State& state)
+{
+    MessageThread messageThread;
+    measureStep (state,
+                 []
+                 {
+                     auto manager = std::make_unique<PresetManager>();
+                     manager->loadAllPresets();
+                     return manager;
+                 });
+}
+BENCHMARK (BM_StartupPresetManager)->Unit (benchmark::kMillisecond);

@@ -76,7 +76,7 @@ QorFxFilter::QorFxFilter()
     // Its sample buffers wait until a first-generation unit or file is in use.
     PROTOCOL1::setUpFirstGenerationModel();
     if (gQOR_FX_MODEL_NUM != 3)
-        PROTOCOL1::useDelayLines();
+        PROTOCOL1::useSampleBuffers();
     PROTOCOL2::initEffects();
     PROTOCOL1::global_init();
 

@@ -36,6 +36,6 @@ void UnitModelLock::useModel (int model)
 {
     // A first-generation unit found after start: its model gets its sample buffers before it is switched to.
     if (model == 0 || model == 1)
-        PROTOCOL1::useDelayLines();
+        PROTOCOL1::useSampleBuffers();
     gQOR_FX_MODEL_NUM = model;
 }

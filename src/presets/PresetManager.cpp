@@ -22,16 +22,16 @@ int gQOR_FX_WARNING_FLAG_SET = 0;
 
 PresetManager::PresetManager()
   : juce::FileBasedDocument (".syx", "*.syx", "Load Preset", "Save Preset"),
-    presetImageStore (static_cast<size_t> (numSlots) * presetImageSize, 0),
-    presetImage2Store (static_cast<size_t> (numSlots) * presetImageSize2, 0),
+    presetImageStore (static_cast<size_t> (numSlots) * presetImageSize),
+    presetImage2Store (static_cast<size_t> (numSlots) * presetImageSize2),
     presetStates (numSlots, 0),
     editBuff ((size_t) presetImageSize, 0),
     editBuff2 ((size_t) presetImageSize2, 0),
     diskBuff2 ((size_t) presetImageSize2, 0),
-    emptyBank ((size_t) bankImageSize, 0),
-    emptyBank2 ((size_t) bankImageSize2, 0),
     effectImage ((size_t) effectImageSize, 0),
     midiSendBuffer ((size_t) midiSendWords, 0),
+    emptyBank ((size_t) bankImageSize),
+    emptyBank2 ((size_t) bankImageSize2),
     sources (std::make_unique<PresetSources> (*this)),
     documents (std::make_unique<PresetDocuments> (*this)),
     effects (std::make_unique<EffectPresets> (*this)),
@@ -128,6 +128,18 @@ void PresetManager::clearTables() noexcept
     effectChanged.fill (0);
     globalChanged.fill (0);
     effectLibraryUID.fill (-1);
+}
+
+void PresetManager::clearPresetImages() noexcept
+{
+    presetImageStore.clear();
+    presetImage2Store.clear();
+}
+
+void PresetManager::clearEmptyBanks() noexcept
+{
+    emptyBank.clear();
+    emptyBank2.clear();
 }
 
 void PresetManager::setChangedState (bool changed)

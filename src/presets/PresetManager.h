@@ -14,6 +14,7 @@
 #include "AssetManager/database/AssetDB.h"
 #include "core/ManagerSingleton.h"
 #include "core/iResourceManager.h"
+#include "framework/ZeroPageBuffer.h"
 #include "midi/iQorFxMidiProtocol.h"
 #include "midi/iQorFxMidiProtocolClient.h"
 #include "midi/iQorFxMidiProtocolHost.h"
@@ -245,10 +246,13 @@ public:
     /** Writes one state; a slot at or beyond the end appends one entry instead, a negative slot changes nothing. */
     void setPresetState (int slot, int value);
 
-    /** The slot images of one generation (384 pointers, never null while the manager lives). */
+    /** The slot images of one generation (384 pointers, never null while the manager lives). A slot never written
+        reads as an empty (all zero) image and takes no memory until it is written. */
     uint8_t* const* getPresetImages() noexcept { return presetImagePointers.data(); }
     uint8_t* const* getPresetImages2() noexcept { return presetImage2Pointers.data(); }
     juce::StringArray& getPresetNames() noexcept { return presetNames; }
+    /** Empties every slot image of both generations; the pointers stay valid and the memory written goes back. */
+    void clearPresetImages() noexcept;
 
     /** The image produced by the last store of each generation. */
     uint8_t* getTempImage() noexcept { return tempImage.data(); }
@@ -275,6 +279,8 @@ public:
     uint8_t* getDiskBuff2() noexcept { return diskBuff2.data(); }     // images read from disk, either generation
     uint8_t* getEmptyBank() noexcept { return emptyBank.data(); }     // a zeroed first-generation bank image
     uint8_t* getEmptyBank2() noexcept { return emptyBank2.data(); }   // a zeroed second-generation bank image
+    /** Zeroes both empty bank images again (after a caller wrote into one). */
+    void clearEmptyBanks() noexcept;
     uint8_t* getEffectImage() noexcept { return effectImage.data(); } // the effect image of the selected block
     int32_t* getMidiSendBuffer() noexcept { return midiSendBuffer.data(); } // first-generation send buffer
     /** The image last loaded into the edit buffer; null before the first load. */
@@ -406,7 +412,9 @@ private:
     iQorFxMidiProtocol* listenedProtocol = nullptr; // the protocol and host this manager listens to
     iQorFxMidiProtocolHost* transferHost = nullptr;
 
-    std::vector<uint8_t> presetImageStore, presetImage2Store; // 384 images each, one block per generation
+    // 384 images each, one block per generation; with the empty bank images the largest stores of the editor
+    // (4.4 MB), mostly never written: their pages are taken only as slots are written.
+    ZeroPageBuffer presetImageStore, presetImage2Store;
     std::array<uint8_t*, numSlots> presetImagePointers {};
     std::array<uint8_t*, numSlots> presetImage2Pointers {};
     juce::StringArray presetNames;
@@ -416,8 +424,9 @@ private:
     std::array<int, numEffectIds> globalChanged {};
     std::array<uint8_t, presetImageSize> tempImage {};
     std::array<uint8_t, presetImageSize2> tempImage2 {};
-    std::vector<uint8_t> editBuff, editBuff2, diskBuff2, emptyBank, emptyBank2, effectImage;
+    std::vector<uint8_t> editBuff, editBuff2, diskBuff2, effectImage;
     std::vector<int32_t> midiSendBuffer;
+    ZeroPageBuffer emptyBank, emptyBank2;
     const uint8_t* presetBuffer = nullptr;
     AssetDB::Ptr currentDatabase;
 

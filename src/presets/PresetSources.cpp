@@ -152,8 +152,7 @@ bool PresetSources::browseForBankFile()
     else
     {
         // An empty file becomes an empty bank of the model in use.
-        std::fill_n (manager.getEmptyBank(), PresetManager::bankImageSize, (uint8_t) 0);
-        std::fill_n (manager.getEmptyBank2(), PresetManager::bankImageSize2, (uint8_t) 0);
+        manager.clearEmptyBanks();
         const auto* bank = gQOR_FX_MODEL_NUM == 3 ? manager.getEmptyBank2() : manager.getEmptyBank();
         const auto written = SafeFileWriter::write (file, bank, (size_t) expected);
         if (written.failed())
@@ -233,11 +232,8 @@ void PresetSources::loadAllPresets()
     manager.setPresetStates (-1, 0);
     const juce::String name = manager.sourceMode == PresetManager::unitSource ? "(unknown)" : "(empty)";
     for (int slot = 0; slot < PresetManager::numSlots; ++slot)
-    {
         manager.presetNames.set (slot, name);
-        std::fill_n (manager.getPresetImages()[slot], PresetManager::presetImageSize, (uint8_t) 0);
-        std::fill_n (manager.getPresetImages2()[slot], PresetManager::presetImageSize2, (uint8_t) 0);
-    }
+    manager.clearPresetImages(); // hands the written pages back rather than writing zeros over every one
 
     switch (manager.sourceMode)
     {

@@ -12,6 +12,7 @@
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel1/core/PatchStore.h"
 #include "unitmodel1/core/RoutingGrid.h"
+#include "unitmodel1/effects/cabinet.h"
 #include "unitmodel1/effects/compressor.h"
 #include "unitmodel1/effects/delay.h"
 #include "unitmodel2/Protocol2Controllers.h"
@@ -602,14 +603,22 @@ TEST_F (FilterFixture, TheModelsFollowThePreparedRateInStepsOf256Samples)
 
 TEST_F (FilterFixture, AFirstGenerationUnitFoundAfterStartGetsItsModelsSampleBuffers)
 {
-    // Started for a second-generation unit: the first generation's blocks exist, its 12 MB of delay lines do not.
+    // Started for a second-generation unit: the first generation's blocks exist, its 12 MB of delay lines and its
+    // cabinets' responses do not.
     ASSERT_NE (PROTOCOL1::findEffect (112), nullptr);
+    ASSERT_NE (PROTOCOL1::findEffect (108), nullptr);
     EXPECT_FALSE (PROTOCOL1::areDelayLinesAllocated());
+    EXPECT_EQ (PROTOCOL1::cabinet1.irSet[0], nullptr);
 
-    // The connection manager switches to a first-generation unit: the lines come first, under the model lock.
+    // The connection manager switches to a first-generation unit: the buffers come first, under the model lock.
     UnitModelLock::setModelNumber (1);
     EXPECT_TRUE (PROTOCOL1::areDelayLinesAllocated());
     EXPECT_EQ (PROTOCOL1::dlineTable[0]->length, PROTOCOL1::delayLineLength);
+    for (const auto* cabinet : { &PROTOCOL1::cabinet1, &PROTOCOL1::cabinet2 })
+    {
+        ASSERT_NE (cabinet->irSet[PROTOCOL1::cabTypeCount - 1], nullptr);
+        EXPECT_FLOAT_EQ (cabinet->irSet[0][0], 0.5f);
+    }
     EXPECT_EQ (PROTOCOL1::findEffect (112)->id, 112);
     process (0.25f); // the model steps as before
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 /** The smart start-up settings that a manager writes when it goes, put back afterwards. */
@@ -98,6 +100,57 @@ TEST_F (Fresh, StartsWithNoSourceAndEmptySlots)
         EXPECT_EQ (manager.getPresetImages2()[slot][6486], 0);
     }
     EXPECT_FALSE (manager.editorMode());
+}
+
+TEST_F (Fresh, ASlotReadsAsWrittenItsNeighboursStayEmptyAndAReloadEmptiesEverySlot)
+{
+    const auto fill = [] (uint8_t* image, int size, uint8_t seed)
+    {
+        for (int i = 0; i < size; ++i)
+            image[i] = static_cast<uint8_t> (seed + i * 7);
+    };
+    const auto holds = [] (const uint8_t* image, int size, uint8_t seed)
+    {
+        for (int i = 0; i < size; ++i)
+            if (image[i] != static_cast<uint8_t> (seed + i * 7))
+                return false;
+        return true;
+    };
+    const auto isEmpty = [] (const uint8_t* image, int size)
+    { return std::all_of (image, image + size, [] (uint8_t b) { return b == 0; }); };
+
+    auto* const* images = manager.getPresetImages();
+    auto* const* images2 = manager.getPresetImages2();
+    for (const int slot : { 0, 200, 383 })
+    {
+        fill (images[slot], PresetManager::presetImageSize, (uint8_t) slot);
+        fill (images2[slot], PresetManager::presetImageSize2, (uint8_t) (slot + 1));
+    }
+    for (const int slot : { 0, 200, 383 })
+    {
+        SCOPED_TRACE (slot);
+        EXPECT_TRUE (holds (images[slot], PresetManager::presetImageSize, (uint8_t) slot));
+        EXPECT_TRUE (holds (images2[slot], PresetManager::presetImageSize2, (uint8_t) (slot + 1)));
+    }
+    for (const int slot : { 1, 199, 201, 382 })
+    {
+        SCOPED_TRACE (slot);
+        EXPECT_TRUE (isEmpty (images[slot], PresetManager::presetImageSize));
+        EXPECT_TRUE (isEmpty (images2[slot], PresetManager::presetImageSize2));
+    }
+
+    manager.loadAllPresets();
+    EXPECT_EQ (manager.getPresetImages(), images);
+    EXPECT_EQ (manager.getPresetImages2()[200], images2[200]) << "the slots stay where they were";
+    for (int slot = 0; slot < PresetManager::numSlots; ++slot)
+    {
+        ASSERT_TRUE (isEmpty (images[slot], PresetManager::presetImageSize)) << slot;
+        ASSERT_TRUE (isEmpty (images2[slot], PresetManager::presetImageSize2)) << slot;
+    }
+    EXPECT_EQ (manager.getPresetNames()[200], "(empty)");
+
+    fill (images2[5], PresetManager::presetImageSize2, 9);
+    EXPECT_TRUE (holds (images2[5], PresetManager::presetImageSize2, 9)) << "a reloaded slot takes a new image";
 }
 
 TEST_F (Fresh, MarksAndClearsEffectsAndGlobalBlocks)

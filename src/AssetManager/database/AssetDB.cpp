@@ -85,8 +85,8 @@ AssetDB::~AssetDB()
         if (auto* host = hostOf())
             host->removeChangeListener (this);
 
-    scanThread.stopThread (1000);
-    ClearDBs();
+    ClearDBs(); // the scanner's scan, running or waiting, stops with it; the shared thread runs on
+
     dropHistory();
     const juce::ScopedLock sl (items.getLock());
     items.clear();

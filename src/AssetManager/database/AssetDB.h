@@ -5,12 +5,13 @@
 // is stored as a database file: every database is rebuilt from its source. Items are QMDBObject records kept in list
 // order under the item lock, which is held around single accesses only.
 //
-// Threads: every operation runs on the message thread. Folder and cache sources are scanned on the database's own
-// "Nyo Database" thread (AssetFolderScanner), which also reads and decodes the folder's SysEx files, and the finished
-// scan is turned into items on the message thread. Nothing that leaves a bank is lost: an asset pushed or moved off
+// Threads: every operation runs on the message thread. Folder and cache sources are scanned on the "Nyo Database"
+// thread that all databases share (AssetFolderScanner, AssetDBThread), which also reads and decodes the folder's
+// SysEx files, and the finished scan is turned into items on the message thread. Nothing that leaves a bank is lost: an asset pushed or moved off
 // a bank, overwritten or deleted there goes to the workspace's Limbo folder as a file, and files removed from folders
 // go to the trash. No wait on the message thread is unbounded.
 
+#include "AssetManager/database/AssetDBThread.h"
 #include "AssetManager/database/AssetDisposer.h"
 #include "AssetManager/database/AssetFolderScanner.h"
 #include "AssetManager/database/QMDBObject.h"
@@ -287,8 +288,8 @@ private:
     std::vector<uint8_t> bankData1, bankData2; // the bank image as read; empty until a bank file is opened
     juce::Array<int> selectedIndexes;
     AssetUtilities* utilities = nullptr;
-    juce::TimeSliceThread scanThread { "Nyo Database" };
-    AssetDisposer retiredItems { scanThread }; // replaced items are deleted on the scan thread
+    AssetDBThread::Ptr scanThread;              // shared by every database
+    AssetDisposer retiredItems { *scanThread }; // replaced items are deleted on the scan thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssetDB)
 };

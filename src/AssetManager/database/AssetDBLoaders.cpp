@@ -86,10 +86,7 @@ void AssetDB::createDBFromPath (const juce::String& path)
 {
     const juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
     if (file == juce::File())
-    {
-        scanThread.startThread (juce::Thread::Priority::high); // the old scale's 7
         return;
-    }
 
     if (! file.existsAsFile())
         file.createDirectory();
@@ -119,7 +116,7 @@ void AssetDB::createDBFromPath (const juce::String& path)
                     cachePlace = place;
 
             ClearDBs();
-            directoryList = std::make_unique<AssetFolderScanner> (scanThread);
+            directoryList = std::make_unique<AssetFolderScanner> (*scanThread);
             directoryList->addChangeListener (this);
 
             if (cachePlace != 0)
@@ -128,7 +125,6 @@ void AssetDB::createDBFromPath (const juce::String& path)
                 bankNumber =
                     cachePlace == WorkspaceFolders::QORFX_CABS ? 0 : cachePlace - WorkspaceFolders::QORFX_BANKA;
                 maxUndos = juce::jmax (1, gQOR_FX_GRID_LEVELS_OF_UNDO);
-                scanThread.startThread (juce::Thread::Priority::high); // the old scale's 7
                 directoryList->setDirectory (file);
                 changeListenerCallback (directoryList.get());
                 return;
@@ -137,7 +133,6 @@ void AssetDB::createDBFromPath (const juce::String& path)
             editMode = DIRECTORY;
             directoryList->setRecordMaker ([] (const AssetFolderScanner::Entry& entry)
                                            { return makeFolderItem (entry); });
-            scanThread.startThread (juce::Thread::Priority::high); // the old scale's 7
             directoryList->setDirectory (file);
             startTimer (1, 1000);
             return;
@@ -162,7 +157,6 @@ void AssetDB::createDBFromPath (const juce::String& path)
             }
         }
     }
-    scanThread.startThread (juce::Thread::Priority::high); // the old scale's 7
 }
 
 //==============================================================================

@@ -1,6 +1,6 @@
 #pragma once
 
-// AssetDisposer: deletes the items a database has replaced on the database's own "Nyo Database" thread, so that a
+// AssetDisposer: deletes the items a database has replaced on the databases' "Nyo Database" thread, so that a
 // refresh of a large folder never pauses the message thread while thousands of old records are freed. Whatever is
 // still waiting when the disposer goes is deleted then, on the thread that deletes it.
 

@@ -17,6 +17,9 @@ AssetFolderScanner::AssetFolderScanner (juce::TimeSliceThread& t)
 
 AssetFolderScanner::~AssetFolderScanner()
 {
+    // The thread is shared and runs on: a scan under way is told it is no longer wanted, so that it stops at its
+    // next file instead of finishing the folder.
+    ++generation;
     thread.removeTimeSliceClient (this); // waits for a running slice to finish
 }
 

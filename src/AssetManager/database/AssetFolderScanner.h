@@ -1,6 +1,6 @@
 #pragma once
 
-// AssetFolderScanner: lists one folder (not recursively) on a database's "Nyo Database" thread, sorted by file name
+// AssetFolderScanner: lists one folder (not recursively) on the databases' "Nyo Database" thread, sorted by file name
 // without regard to case, and reads and decodes the SysEx files it finds there too (sharing that work with a few
 // helper threads for the length of the scan), so that turning a finished scan into database items on the message
 // thread only moves ready records. Broadcasts a change message when a scan ends.

@@ -272,8 +272,9 @@ void designSharedFilters() noexcept
 }
 
 // The four main delay lines (16 s each, 12 MB together) are allocated only while a first-generation unit or file
-// is in use: an editor of a second-generation unit never needs them.
+// is in use: an editor of a second-generation unit never needs them. The flag stands for the whole model in use.
 std::atomic<bool> delayLinesWanted { false };
+bool effectsBuilt = false; // from initEffects to deleteEffects
 void allocateDelayLines() noexcept;
 
 void freeDelayBuffers() noexcept
@@ -486,10 +487,20 @@ void allocateDelayLines() noexcept
 }
 } // namespace
 
-void useDelayLines() noexcept
+void useSampleBuffers() noexcept
 {
-    if (! delayLinesWanted.exchange (true) && delayLineLength > 0)
-        allocateDelayLines();
+    // Before a build the build itself makes them.
+    if (delayLinesWanted.exchange (true) || ! effectsBuilt)
+        return;
+    allocateDelayLines();
+    for (int i = 0; i < poolSize; ++i)
+        if (const auto* type = typeOf (records[i]); type != nullptr && type->modelInUse != nullptr)
+            type->modelInUse (records[i]);
+}
+
+bool isModelInUse() noexcept
+{
+    return delayLinesWanted.load();
 }
 
 bool areDelayLinesAllocated() noexcept
@@ -532,6 +543,7 @@ void initEffects() noexcept
     forEach (secondBind, bindRaw);
     forEach (secondSetup, setUp);
     controllers_init();
+    effectsBuilt = true;
 }
 
 void resizeEffects() noexcept
@@ -554,6 +566,7 @@ void deleteEffects() noexcept
     ensureRecords();
     freeDelayBuffers();
     delayLinesWanted = false;
+    effectsBuilt = false;
     for (auto& s : shunt)
     {
         kitFree (s.bufferL);

@@ -112,7 +112,8 @@ extern const POOLENTRY pool[poolSize];
 int poolIndexOfId (int id) noexcept;
 
 /** Per-type functions. init sets the block up (process, setter, page, counts, buffers, defaults through its setter
-    with action 23); resize re-allocates its buffers; destroy frees them; update re-applies its parameters.
+    with action 23); resize re-allocates its buffers; destroy frees them; update re-applies its parameters;
+    modelInUse builds what a type makes only for a model in use (isModelInUse tells init whether that is now).
     The optional accessors give the framework the type fields it binds: the two main delay lines of a delay block,
     the cabinet's circular buffers, and the eight equaliser bands of the output and effects-loop blocks. */
 struct BLOCKTYPE
@@ -124,6 +125,7 @@ struct BLOCKTYPE
     DELAYLINE* (*delayLine) (BLOCK*, int channel) = nullptr;
     void (*bindCircBuffers) (BLOCK*, float* left, float* right) = nullptr;
     BIQUAD* (*eqBands) (BLOCK*) = nullptr;
+    void (*modelInUse) (BLOCK*) = nullptr; // the model came into use: builds the buffers that wait for it
 };
 
 /** Registers the functions of type code 2-36 (37, the controllers, belongs to the framework). Call before
@@ -211,9 +213,12 @@ void initDelayLine (BLOCK* owner, DELAYLINE* line, float* buffer, int length) no
 void mixer (BLOCK* block, float* left, float* right) noexcept;
 
 void createBuffers() noexcept;
-/** The model is in use (a first-generation unit or file): its main delay lines are allocated now if they are not,
-    and by every later build. Until then they have length 0. Under the model lock. */
-void useDelayLines() noexcept;
+/** The model is in use (a first-generation unit or file): its sample buffers (the main delay lines and what the
+    block types make in modelInUse, such as the cabinets' responses) are made now if they are not, and by every
+    later build. Until then the lines have length 0. Under the model lock. */
+void useSampleBuffers() noexcept;
+/** True from useSampleBuffers until deleteEffects. */
+bool isModelInUse() noexcept;
 bool areDelayLinesAllocated() noexcept;
 void initEffects() noexcept;
 void resizeEffects() noexcept;

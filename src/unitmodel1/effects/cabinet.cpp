@@ -284,7 +284,9 @@ void cabinet_init (CABINET* cab) noexcept
     for (int i = 0; i < 50; ++i)
         window[i] = static_cast<float> (0.5 + 0.5 * std::cos (i * kPI * 0.02));
     offsetnull = waveshapeDC (6, 0.01f);
-    if (header->id == cabinetOneId)
+    // The responses of every rate (1.2 MB) are made once the model is in use (modelInUse below); until then the
+    // sets are empty and nothing reads them.
+    if (header->id == cabinetOneId && isModelInUse())
         buildSharedResponses();
     chooseResponses (cab);
     createStates (cab);
@@ -435,6 +437,14 @@ void cabinet_register() noexcept
     type.resize = [] (BLOCK* b) { cabinet_resize (reinterpret_cast<CABINET*> (b)); };
     type.destroy = [] (BLOCK* b) { cabinet_destroy (reinterpret_cast<CABINET*> (b)); };
     type.update = [] (BLOCK* b, int action) { cabinet_update (reinterpret_cast<CABINET*> (b), action); };
+    type.modelInUse = [] (BLOCK* b)
+    {
+        auto* cab = reinterpret_cast<CABINET*> (b);
+        if (f_ir_cab[0] == nullptr) // whichever cabinet comes first builds the sets both share
+            buildSharedResponses();
+        chooseResponses (cab);
+        createStates (cab);
+    };
     type.bindCircBuffers = [] (BLOCK* b, float* left, float* right)
     {
         auto* cab = reinterpret_cast<CABINET*> (b);

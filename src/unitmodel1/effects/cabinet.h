@@ -9,6 +9,7 @@
 // One representation of every response: ir_cab holds all 49 (39 factory, 10 user) as Q31 words; f_ir_cab and the
 // three other-rate sets are converted from it, so every set a cabinet points at is filled. The factory responses'
 // sample values are not known here: each factory slot holds a neutral response (one sample of 0.5 at sample 0).
+// The float sets are made only once the model is in use (isModelInUse); before that every set pointer is null.
 
 #include "unitmodel1/core/BlockFramework.h"
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 #include <set>
@@ -736,4 +737,61 @@ TEST_F (AssetDBTest, AnUndoStateKeepsItsBytesWhileTheItemsAreEdited)
     ASSERT_EQ (db->getNumItems(), 128);
     for (int i = 0; i < 128; ++i)
         EXPECT_EQ (bytesOf (i), before[(size_t) i]) << "slot " << i;
+}
+
+/** Threads of this process whose name is name. */
+int countThreadsNamed (const juce::String& name)
+{
+    int count = 0;
+    for (const auto& task :
+         juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
+        if (task.getFile().getChildFile ("comm").loadFileAsString().trim() == name)
+            ++count;
+    return count;
+}
+} // namespace
+
+TEST_F (AssetDBTest, FoldersScannedAtOnceEachFinishWithTheirOwnItemsOnOneSharedThread)
+{
+    // Folders of different sizes opened together, and a large one let go while its scan may still run: every other
+    // database still finishes with exactly its own files.
+    const int sizes[] = { 0, 1, 70, 130 };
+    std::vector<juce::File> folders;
+    for (const int size : { 0, 1, 70, 130, 200 })
+    {
+        const auto folder = workspace.place (4).getChildFile ("Scan " + juce::String (size));
+        EXPECT_TRUE (folder.createDirectory());
+        for (int i = 0; i < size; ++i)
+        {
+            const auto image = preset1 (i % 384, folder.getFileName() + " " + juce::String (i));
+            EXPECT_TRUE (SafeFileWriter::write (folder.getChildFile (juce::String (i).paddedLeft ('0', 3) + ".syx"),
+                                                image.data(), image.size())
+                             .wasOk());
+        }
+        folders.push_back (folder);
+    }
+
+    std::vector<AssetDB::Ptr> databases;
+    for (size_t i = 0; i < std::size (sizes); ++i)
+        databases.push_back (new AssetDB (folders[i].getFullPathName() + "/"));
+    {
+        AssetDB::Ptr dropped = new AssetDB (folders.back().getFullPathName() + "/");
+        EXPECT_EQ (countThreadsNamed ("Nyo Database"), 1);
+    } // gone at once, its scan given up
+
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [&databases]
+        { return std::all_of (databases.begin(), databases.end(), [] (const auto& db) { return db->isLoaded; }); },
+        20000));
+    for (size_t i = 0; i < std::size (sizes); ++i)
+    {
+        SCOPED_TRACE (folders[i].getFileName());
+        auto& db = *databases[i];
+        ASSERT_EQ (db.getNumItems(), sizes[i]);
+        for (int item = 0; item < sizes[i]; ++item)
+            ASSERT_EQ (db.getAssetInfo (item, AssetTypes::ANY)->assetName.trimEnd(),
+                       folders[i].getFileName() + " " + juce::String (item))
+                << item;
+    }
+    EXPECT_EQ (countThreadsNamed ("Nyo Database"), 1);
 }

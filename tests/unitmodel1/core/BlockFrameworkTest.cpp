@@ -120,7 +120,7 @@ TEST_F (FirstGenModel, BufferSizesDelayLinesAndRampAtTheUnitsRate)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (dlineTable[i]->length, 0);
 
-    useDelayLines();
+    useSampleBuffers();
     ASSERT_TRUE (areDelayLinesAllocated());
     initEffects();
     ASSERT_TRUE (areDelayLinesAllocated());

@@ -80,8 +80,48 @@ TEST_F (Cabinet, LinkTiesTheRightChannelOnEditsOnly)
     EXPECT_EQ (raw (CABINET_TYPER), 5);
 }
 
+TEST_F (Cabinet, ResponsesAreMadeWhenTheModelComesIntoUseWithWhatWasStoredBefore)
+{
+    // Built for a second-generation unit: the cabinets exist with their parameters but no responses yet.
+    ASSERT_FALSE (isModelInUse());
+    EXPECT_EQ (f_ir_cab[0], nullptr);
+    EXPECT_EQ (f_ir_cab_44100[cabTypeCount - 1], nullptr);
+    EXPECT_EQ (cabinet2.irSet[7], nullptr);
+    cabinet_set (&cab, CABINET_TYPEL, actionSetRaw, 21);
+    EXPECT_EQ (text (CABINET_TYPEL), "4x12 RECTO1");
+
+    for (auto& word : userCabStore)
+        word = 0;
+    storeUserSample (2, 0, 0x20000000u); // 0.25, stored while nothing reads the sets
+    loadUserCabIRs();
+
+    useSampleBuffers();
+    for (const CABINET* c : { &cabinet1, &cabinet2 })
+    {
+        SCOPED_TRACE (c->header.id);
+        for (int type = 0; type < cabTypeCount; ++type)
+            ASSERT_NE (c->irSet[type], nullptr) << type;
+        EXPECT_EQ (c->irSet[7], f_ir_cab[7]);
+        EXPECT_FLOAT_EQ (c->irSet[7][0], 0.5f) << "the neutral factory response";
+        EXPECT_FLOAT_EQ (c->irSet[cabFactoryTypes + 2][0], 0.25f) << "the user response stored before";
+        EXPECT_EQ (c->states[3].tapCount, c->irLength);
+        EXPECT_EQ (c->states[3].taps, c->tapsL);
+        EXPECT_NE (c->tapsL, nullptr);
+    }
+    EXPECT_EQ (raw (CABINET_TYPEL), 21) << "the parameters stay";
+
+    const auto* const built = f_ir_cab[0];
+    useSampleBuffers(); // a second call builds nothing again
+    EXPECT_EQ (f_ir_cab[0], built);
+
+    for (auto& word : userCabStore)
+        word = 0;
+    loadUserCabIRs();
+}
+
 TEST_F (Cabinet, EverySampleRateReadsFilledResponses)
 {
+    useSampleBuffers();
     const std::tuple<double, int> rates[] = {
         { 44100.0, 941 }, { 88200.0, 1882 }, { 96000.0, 2048 }, { 32000.0, 1024 }
     };
@@ -108,6 +148,7 @@ TEST_F (Cabinet, EverySampleRateReadsFilledResponses)
 
 TEST_F (Cabinet, UserResponsesKeepOneRepresentation)
 {
+    useSampleBuffers();
     for (auto& word : userCabStore)
         word = 0;
     storeUserSample (3, 0, 0x20000000u); // 0.25

@@ -304,7 +304,7 @@ protected:
     void SetUp() override
     {
         BuiltBlocks::SetUp();
-        useDelayLines();
+        useSampleBuffers();
         delay1.loop = {}; // the records outlive a test
         delay1.toggles = 0;
         ASSERT_NE (delay1.lineL.start, nullptr);
