@@ -440,16 +440,8 @@ void PresetDisplayComponent::showPresetNameEdit (bool show)
     if (nameEditor->isVisible())
         return;
     escapePressed = false;
-    nameEditor->setVisible (true);
     nameBeforeEdit = getStripPresetName().trimEnd();
-    watchMainEditor();
-    editor.setText (nameBeforeEdit, false);
-    editor.setSelectAllWhenFocused (true);
-    editor.setReadOnly (false);
-    editor.selectAll();
-    editor.setFont (juce::Font (editorFontHeight, juce::Font::plain));
-    if (editor.isShowing())
-        editor.grabKeyboardFocus();
+    openEditor (*nameEditor, nameBeforeEdit);
 }
 
 void PresetDisplayComponent::showPresetNumberEdit (bool show)
@@ -468,11 +460,15 @@ void PresetDisplayComponent::showPresetNumberEdit (bool show)
     auto* presets = getPresetManager();
     auto* database = presets != nullptr ? presets->getCurrentlyLoadedDatabase() : nullptr;
     numberBeforeEdit = formatNumber (getStripPresetNumber() - 1, false, database);
+    openEditor (*numberEditor, numberBeforeEdit);
+}
 
-    numberEditor->setVisible (true);
+void PresetDisplayComponent::openEditor (MagnifiableTextEditor& wrapper, const juce::String& text)
+{
+    wrapper.setVisible (true);
     watchMainEditor();
-    auto& editor = numberEditor->editor;
-    editor.setText (numberBeforeEdit, false);
+    auto& editor = wrapper.editor;
+    editor.setText (text, false);
     editor.setSelectAllWhenFocused (true);
     editor.setReadOnly (false);
     editor.selectAll();
