@@ -5,8 +5,7 @@
 #include "controlunit/ControlComponent.h"
 #include "controlunit/ControlLayoutManager.h"
 #include "presets/PresetManager.h"
-#include "skins/SkinManager.h"
-#include "skins/SkinableComponentList.h"
+#include "support/RepaintBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,31 +14,17 @@ namespace
 void repaintControlStrip (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    auto* skins = SkinManager::getInstance();
-    if (skins == nullptr
-        || skins->loadDocument (juce::File (QE_SOURCE_DIR).getChildFile ("resources/Skins/QE.sqory")).failed())
-    {
-        state.SkipWithError ("the shipped skin did not load");
+    const RepaintBench::ShippedSkin skin (state);
+    if (! skin.isLoaded())
         return;
-    }
-    {
-        ControlComponent panel (nullptr, PresetManager::getInstance(), nullptr, skins);
-        panel.setBounds (0, 0, ControlComponent::defaultWidth, ControlComponent::expandedHeight);
-        panel.stopTimer(); // the strip is painted as it stands; no tick changes it meanwhile
-        auto& strip = *panel.getLayoutManager();
-        strip.presetNumber = 131;
-        strip.presetName = "A PRESET NAME OF THIRTY-ONE CHAR";
-        juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
-        for (auto _ : state)
-        {
-            juce::Graphics g (image);
-            panel.paintEntireComponent (g, true);
-        }
-        state.counters["widgets"] = strip.getNumChildComponents();
-    }
-    skins->clearXML();
-    skins->clearCaches();
-    SkinableComponentList::deleteInstance(); // as the application's shutdown does
+    ControlComponent panel (nullptr, PresetManager::getInstance(), nullptr, skin.getManager());
+    panel.setBounds (0, 0, ControlComponent::defaultWidth, ControlComponent::expandedHeight);
+    panel.stopTimer(); // the strip is painted as it stands; no tick changes it meanwhile
+    auto& strip = *panel.getLayoutManager();
+    strip.presetNumber = 131;
+    strip.presetName = "A PRESET NAME OF THIRTY-ONE CHAR";
+    RepaintBench::paintEveryIteration (state, panel);
+    state.counters["widgets"] = strip.getNumChildComponents();
 }
 // One run: the process-wide managers go with the framework at its end and are not made again.
 BENCHMARK (repaintControlStrip)->Unit (benchmark::kMillisecond)->Iterations (50);

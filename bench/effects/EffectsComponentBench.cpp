@@ -12,6 +12,8 @@
 #include "skins/SkinManager.h"
 #include "skins/SkinableComponentList.h"
 
+#include "support/RepaintBench.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -97,12 +99,6 @@ static void repaintEditorWithAmpPage (benchmark::State& state)
         state.SkipWithError ("the shipped configuration did not load");
         return;
     }
-    juce::Image image (juce::Image::ARGB, 1024, 642, true);
-    for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        page.editor.paintEntireComponent (g, true);
-        benchmark::DoNotOptimize (image.getPixelData());
-    }
+    RepaintBench::paintEveryIteration (state, page.editor);
 }
 BENCHMARK (repaintEditorWithAmpPage)->Unit (benchmark::kMillisecond);

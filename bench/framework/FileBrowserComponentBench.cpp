@@ -3,6 +3,8 @@
 
 #include "framework/FileBrowserComponent.h"
 
+#include "support/RepaintBench.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -61,13 +63,7 @@ void paintBrowserOverFolder (benchmark::State& state)
     if (! waitUntilRead (browser))
         state.SkipWithError ("the folder was not read completely");
     browser.getDisplayComponent()->updateContent();
-    juce::Image image (juce::Image::ARGB, browser.getWidth(), browser.getHeight(), true);
-    for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        browser.paintEntireComponent (g, true);
-        benchmark::ClobberMemory();
-    }
+    RepaintBench::paintEveryIteration (state, browser);
 }
 BENCHMARK (paintBrowserOverFolder)->Unit (benchmark::kMillisecond);
 } // namespace

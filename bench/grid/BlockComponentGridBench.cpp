@@ -6,6 +6,8 @@
 #include "skins/SkinManager.h"
 #include "skins/SkinableComponentList.h"
 
+#include "support/RepaintBench.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -71,13 +73,7 @@ void repaintFullGrid (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     FullGrid grid;
-    juce::Image image (juce::Image::ARGB, grid.view->getWidth(), grid.view->getHeight(), true);
-    for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        grid.view->paintEntireComponent (g, true);
-        benchmark::DoNotOptimize (image.getPixelAt (100, 30));
-    }
+    RepaintBench::paintEveryIteration (state, *grid.view);
     state.counters["cells"] = grid.view->getBlocks().size();
     state.counters["cables"] = grid.graph.getNumConnections();
 }

@@ -6,8 +6,7 @@
 #include "grid/GridComponent.h"
 #include "grid/GridFilterGraph.h"
 #include "presets/PresetManager.h"
-#include "skins/SkinManager.h"
-#include "skins/SkinableComponentList.h"
+#include "support/RepaintBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,32 +42,20 @@ void fillGrid (GridFilterGraph& graph)
 void repaintFullPanel (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    auto* skins = SkinManager::getInstance();
-    if (skins == nullptr
-        || skins->loadDocument (juce::File (QE_SOURCE_DIR).getChildFile ("resources/Skins/QE.sqory")).failed())
-    {
-        state.SkipWithError ("the shipped skin did not load");
+    const RepaintBench::ShippedSkin skin (state);
+    if (! skin.isLoaded())
         return;
-    }
     auto* graph = GridFilterGraph::getInstance();
     graph->clear();
     {
-        GridComponent panel (nullptr, PresetManager::getInstance(), nullptr, skins);
+        GridComponent panel (nullptr, PresetManager::getInstance(), nullptr, skin.getManager());
         fillGrid (*graph);
         panel.blockGrid->populateComponent();
         panel.blockGrid->updateAllItemPositions (false);
-        juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
-        for (auto _ : state)
-        {
-            juce::Graphics g (image);
-            panel.paintEntireComponent (g, true);
-        }
+        RepaintBench::paintEveryIteration (state, panel);
         state.counters["cables"] = graph->getNumConnections();
     }
     graph->clear();
-    skins->clearXML();
-    skins->clearCaches();
-    SkinableComponentList::deleteInstance(); // as the application's shutdown does
 }
 // One run: the process-wide managers go with the framework at its end and are not made again.
 BENCHMARK (repaintFullPanel)->Unit (benchmark::kMillisecond)->Iterations (50);

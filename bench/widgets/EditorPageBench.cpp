@@ -9,6 +9,8 @@
 #include "widgets/QorFxMeter.h"
 #include "widgets/QorFxToggleButton.h"
 
+#include "support/RepaintBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -126,13 +128,7 @@ void paintEditorPage (benchmark::State& state)
     Page page;
     for (const auto& addRow : pageRows())
         addRow (page);
-    juce::Image image (juce::Image::ARGB, page.getWidth(), page.getHeight(), true);
-    for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        page.paintEntireComponent (g, true);
-        benchmark::DoNotOptimize (image.getPixelAt (512, 321));
-    }
+    RepaintBench::paintEveryIteration (state, page);
     state.counters["widgets"] = static_cast<double> (page.widgets.size());
 }
 BENCHMARK (paintEditorPage)->Unit (benchmark::kMillisecond);

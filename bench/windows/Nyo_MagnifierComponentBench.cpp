@@ -2,6 +2,8 @@
 
 #include "windows/Nyo_MagnifierComponent.h"
 
+#include "support/RepaintBench.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -35,13 +37,7 @@ void repaintThroughMagnifier (benchmark::State& state)
     magnifier.setScaleFactor (scale);
     if (scale < 1.0)
         magnifier.setSize (1024, 642);
-    juce::Image target (juce::Image::ARGB, magnifier.getWidth(), magnifier.getHeight(), true);
-    for (auto _ : state)
-    {
-        juce::Graphics g (target);
-        magnifier.paintEntireComponent (g, true);
-        benchmark::ClobberMemory();
-    }
+    RepaintBench::paintEveryIteration (state, magnifier);
     state.counters["scale"] = scale;
 }
 BENCHMARK (repaintThroughMagnifier)->Arg (75)->Arg (150)->Arg (200)->Unit (benchmark::kMillisecond);

@@ -13,6 +13,7 @@
 #include "presets/PresetManager.h"
 #include "presets/QorFxSyncAndBackupThread.h"
 #include "skins/SkinManager.h"
+#include "skins/SkinPictures.h"
 #include "unitmodel1/core/Controllers.h"
 #include "unitmodel2/Protocol2Controllers.h"
 #include "widgets/QorFxLed.h"
@@ -46,18 +47,6 @@ int indexOfName (const juce::String& name, const char* const* names, int count)
         if (name == names[i])
             return i;
     return -1;
-}
-
-juce::Image skinImage (const juce::String& name)
-{
-    return SkinManager::getImageFromHashcodeAndTest (name.hashCode64());
-}
-
-std::unique_ptr<juce::Drawable> drawableOf (const juce::String& name)
-{
-    auto drawable = std::make_unique<juce::DrawableImage>();
-    drawable->setImage (skinImage (name));
-    return drawable;
 }
 
 juce::Point<int> positionOf (const juce::XmlElement& entry)
@@ -195,14 +184,14 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
     if (name == "powerButton")
     {
         powerButton = std::make_unique<nyo::DrawableButton> ("Power", nyo::DrawableButton::ImageRaw);
-        const auto on = drawableOf (entry.getStringAttribute ("imageOn"));
-        const auto off = drawableOf (entry.getStringAttribute ("imageOff"));
+        const auto on = SkinPictures::drawable (entry.getStringAttribute ("imageOn"));
+        const auto off = SkinPictures::drawable (entry.getStringAttribute ("imageOff"));
         powerButton->setImages (on.get(), on.get(), off.get(), off.get(), off.get(), off.get(), off.get(), off.get());
         powerButton->setClickingTogglesState (true);
         if (filter != nullptr)
             powerButton->setToggleState (filter->getParameter (QorFxFilter::muteId) != 0.0f,
                                          juce::dontSendNotification);
-        placeButton (*powerButton, entry, skinImage (entry.getStringAttribute ("imageOn")));
+        placeButton (*powerButton, entry, SkinPictures::image (entry.getStringAttribute ("imageOn")));
         return;
     }
 
@@ -229,16 +218,16 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
         || name == "snapshotButton" || name == "tunerButton")
     {
         auto button = std::make_unique<nyo::DrawableButton> (name, nyo::DrawableButton::ImageRaw);
-        const auto up = drawableOf (entry.getStringAttribute ("upImage"));
-        const auto over = drawableOf (entry.getStringAttribute ("overImage"));
-        const auto down = drawableOf (entry.getStringAttribute ("downImage"));
-        const auto disabled = drawableOf (
+        const auto up = SkinPictures::drawable (entry.getStringAttribute ("upImage"));
+        const auto over = SkinPictures::drawable (entry.getStringAttribute ("overImage"));
+        const auto down = SkinPictures::drawable (entry.getStringAttribute ("downImage"));
+        const auto disabled = SkinPictures::drawable (
             entry.getStringAttribute (entry.hasAttribute ("disabledImage") ? "disabledImage" : "downImage"));
         if (name == "tunerButton")
         {
-            const auto upOn = drawableOf (entry.getStringAttribute ("upImageOn"));
-            const auto overOn = drawableOf (entry.getStringAttribute ("overImageOn"));
-            const auto downOn = drawableOf (entry.getStringAttribute ("downImageOn"));
+            const auto upOn = SkinPictures::drawable (entry.getStringAttribute ("upImageOn"));
+            const auto overOn = SkinPictures::drawable (entry.getStringAttribute ("overImageOn"));
+            const auto downOn = SkinPictures::drawable (entry.getStringAttribute ("downImageOn"));
             button->setImages (up.get(), over.get(), down.get(), disabled.get(), upOn.get(), overOn.get(), downOn.get(),
                                nullptr);
             button->setClickingTogglesState (true);
@@ -252,7 +241,7 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
             button->setWantsKeyboardFocus (false);
         if (name == "tempoButton")
             button->addMouseListener (this, false);
-        placeButton (*button, entry, skinImage (entry.getStringAttribute ("upImage")));
+        placeButton (*button, entry, SkinPictures::image (entry.getStringAttribute ("upImage")));
         buttonSlot (name) = std::move (button);
         return;
     }
@@ -264,9 +253,9 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
         if (name == buttonName)
         {
             auto button = std::make_unique<nyo::DrawableButton> (text, nyo::DrawableButton::ImageRawWithText);
-            const auto up = drawableOf (entry.getStringAttribute ("upImage"));
-            const auto over = drawableOf (entry.getStringAttribute ("overImage"));
-            const auto down = drawableOf (entry.getStringAttribute ("downImage"));
+            const auto up = SkinPictures::drawable (entry.getStringAttribute ("upImage"));
+            const auto over = SkinPictures::drawable (entry.getStringAttribute ("overImage"));
+            const auto down = SkinPictures::drawable (entry.getStringAttribute ("downImage"));
             button->setImages (up.get(), over.get(), down.get(), down.get(), up.get(), over.get(), down.get(), nullptr);
             const auto upColour = style.colour ("fontColorUp");
             const auto overColour = style.colour ("fontColorOver");
@@ -275,7 +264,7 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
             if (auto* typeface = SkinManager::getTypefaceAssetByFileNameAndTest (entry.getStringAttribute ("font")))
                 button->setTextFont (juce::Typeface::Ptr (typeface),
                                      (unsigned int) juce::jmax (0.0, entry.getDoubleAttribute ("fontSize")));
-            placeButton (*button, entry, skinImage (entry.getStringAttribute ("upImage")));
+            placeButton (*button, entry, SkinPictures::image (entry.getStringAttribute ("upImage")));
             buttonSlot (name) = std::move (button);
             return;
         }

@@ -12,6 +12,7 @@
 #include "framework/DialogService.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
+#include "skins/SkinPictures.h"
 #include "widgets/WidgetStyle.h"
 #include "windows/MagnifiableTextEditor.h"
 
@@ -20,18 +21,6 @@ namespace
 constexpr int unitSource = 2, bankFileSource = 1, folderSource = 0, noSource = 6;
 constexpr int syncedSlotState = 2;
 constexpr auto numberCharacters = "0123456789ABCabc";
-
-juce::Image skinImage (const juce::String& name)
-{
-    return SkinManager::getImageFromHashcodeAndTest (name.hashCode64());
-}
-
-std::unique_ptr<juce::Drawable> skinDrawable (const juce::String& name)
-{
-    auto drawable = std::make_unique<juce::DrawableImage>();
-    drawable->setImage (skinImage (name));
-    return drawable;
-}
 
 std::unique_ptr<juce::Font> makeFont (const juce::String& typeface, float height)
 {
@@ -121,16 +110,16 @@ void PresetDisplayComponent::initSkin()
 void PresetDisplayComponent::readEntry (const juce::XmlElement& entry)
 {
     const WidgetStyle widget (entry);
-    backgroundImage = skinImage (widget.text ("background"));
+    backgroundImage = SkinPictures::image (widget.text ("background"));
     textOrigin = {};
     fontSize = widget.real ("fontSize");
     textFont = makeFont (widget.text ("font"), fontSize);
     textColour = widget.colour ("fontColor");
     textOffset = { widget.integer ("textOffsetX"), widget.integer ("textOffsetY") };
 
-    const auto up = skinDrawable (widget.text ("presetMenuImageUp"));
-    const auto over = skinDrawable (widget.text ("presetMenuImageOver"));
-    const auto down = skinDrawable (widget.text ("presetMenuImageDown"));
+    const auto up = SkinPictures::drawable (widget.text ("presetMenuImageUp"));
+    const auto over = SkinPictures::drawable (widget.text ("presetMenuImageOver"));
+    const auto down = SkinPictures::drawable (widget.text ("presetMenuImageDown"));
     presetMenuPosition = { widget.integer ("presetMenuOffsetX"), widget.integer ("presetMenuOffsetX") };
 
     presetMenuButton = std::make_unique<nyo::DrawableButton> ("presetMenu", nyo::DrawableButton::ImageRaw);
@@ -138,7 +127,7 @@ void PresetDisplayComponent::readEntry (const juce::XmlElement& entry)
     presetMenuButton->setImages (up.get(), over.get(), down.get(), down.get(), up.get(), over.get(), down.get(),
                                  nullptr);
     presetMenuButton->setBackgroundColours (juce::Colours::transparentBlack, juce::Colours::transparentBlack);
-    const auto upImage = skinImage (widget.text ("presetMenuImageUp"));
+    const auto upImage = SkinPictures::image (widget.text ("presetMenuImageUp"));
     presetMenuButton->setBounds (
         juce::Rectangle<int> (upImage.getWidth(), upImage.getHeight()).withPosition (presetMenuPosition));
     presetMenuButton->addListener (this);
@@ -451,16 +440,8 @@ void PresetDisplayComponent::showPresetNameEdit (bool show)
     if (nameEditor->isVisible())
         return;
     escapePressed = false;
-    nameEditor->setVisible (true);
     nameBeforeEdit = getStripPresetName().trimEnd();
-    watchMainEditor();
-    editor.setText (nameBeforeEdit, false);
-    editor.setSelectAllWhenFocused (true);
-    editor.setReadOnly (false);
-    editor.selectAll();
-    editor.setFont (juce::Font (editorFontHeight, juce::Font::plain));
-    if (editor.isShowing())
-        editor.grabKeyboardFocus();
+    openEditor (*nameEditor, nameBeforeEdit);
 }
 
 void PresetDisplayComponent::showPresetNumberEdit (bool show)
@@ -479,11 +460,15 @@ void PresetDisplayComponent::showPresetNumberEdit (bool show)
     auto* presets = getPresetManager();
     auto* database = presets != nullptr ? presets->getCurrentlyLoadedDatabase() : nullptr;
     numberBeforeEdit = formatNumber (getStripPresetNumber() - 1, false, database);
+    openEditor (*numberEditor, numberBeforeEdit);
+}
 
-    numberEditor->setVisible (true);
+void PresetDisplayComponent::openEditor (MagnifiableTextEditor& wrapper, const juce::String& text)
+{
+    wrapper.setVisible (true);
     watchMainEditor();
-    auto& editor = numberEditor->editor;
-    editor.setText (numberBeforeEdit, false);
+    auto& editor = wrapper.editor;
+    editor.setText (text, false);
     editor.setSelectAllWhenFocused (true);
     editor.setReadOnly (false);
     editor.selectAll();

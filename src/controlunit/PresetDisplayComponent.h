@@ -128,6 +128,8 @@ private:
     void lookUpSkinElements();
     void closeEditorsForPress (const juce::MouseEvent& e);
     void watchMainEditor();
+    /** Shows the editor holding text, all selected, with the keyboard focus when on screen. */
+    void openEditor (MagnifiableTextEditor& wrapper, const juce::String& text);
     void applyTypedNumber();
 
     ControlLayoutManager* getStrip() const;

@@ -15,6 +15,7 @@
 #include "midi/QorFxMidiProtocol2Host.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
+#include "skins/SkinPictures.h"
 #include "unitmodel2/Protocol2Clipboard.h"
 #include "unitmodel2/Protocol2Records.h"
 #include "widgets/QorFxDisplayMenu.h"
@@ -29,18 +30,6 @@ constexpr int firstShuntId = 200;
 constexpr int inputBlockId = 139, outputBlockId = 140, controllersBlockId = 141, toneMatchBlockId = 170;
 constexpr juce::uint32 globalCaptionColour = 0xff909090;
 constexpr int menuBoundsWidth = 196, menuBoundsHeight = 60;
-
-juce::Image skinImage (const juce::String& name)
-{
-    return SkinManager::getImageFromHashcodeAndTest (name.hashCode64());
-}
-
-std::unique_ptr<juce::Drawable> skinDrawable (const juce::String& name)
-{
-    auto drawable = std::make_unique<juce::DrawableImage>();
-    drawable->setImage (skinImage (name));
-    return drawable;
-}
 
 /** The first child of parent with this tag whose "name" is exactly name; null when none. */
 const juce::XmlElement* childNamed (const juce::XmlElement* parent, const juce::String& tag, const juce::String& name)
@@ -294,9 +283,9 @@ void EffectsComponent::readEffectLayout (const juce::XmlElement& element)
     iconBorderWidth = layout.integer ("iconBorderWidth");
     typeBackgroundX = layout.integer ("typeBackgroundX");
     typeBackgroundY = layout.integer ("typeBackgroundY");
-    backgroundImage = skinImage (layout.text ("background"));
-    iconImage = skinImage (layout.text ("icon"));
-    typeBackgroundImage = skinImage (layout.text ("typeBackground"));
+    backgroundImage = SkinPictures::image (layout.text ("background"));
+    iconImage = SkinPictures::image (layout.text ("icon"));
+    typeBackgroundImage = SkinPictures::image (layout.text ("typeBackground"));
     titleSize = layout.real ("textSize");
     titleFont = makeFont (layout.text ("textFont"), titleSize);
     titleColour = layout.colour ("textColor");
@@ -382,9 +371,9 @@ bool EffectsComponent::buildLibraryMenu (const juce::XmlElement& element, int ef
 bool EffectsComponent::buildGlobalButton (const juce::XmlElement& element)
 {
     const WidgetStyle widget (element);
-    const auto off = skinDrawable (widget.text ("imageOff"));
-    const auto on = skinDrawable (widget.text ("imageOn"));
-    const auto downOn = skinDrawable (widget.text ("imageDownOn"));
+    const auto off = SkinPictures::drawable (widget.text ("imageOff"));
+    const auto on = SkinPictures::drawable (widget.text ("imageOn"));
+    const auto downOn = SkinPictures::drawable (widget.text ("imageDownOn"));
     globalLabelColour = widget.colour ("labelFontColor");
     globalLabelColourOver = widget.colour ("labelFontColorOver");
     globalLabelColourDown = widget.colour ("labelFontColorDown");
@@ -402,7 +391,7 @@ bool EffectsComponent::buildGlobalButton (const juce::XmlElement& element)
         globalButton->setTextFont (juce::Typeface::Ptr (typeface),
                                    (unsigned int) juce::jmax (0.0f, widget.real ("labelFontSize")));
     globalButton->setBackgroundColours (juce::Colours::transparentBlack, juce::Colours::transparentBlack);
-    const auto image = skinImage (widget.text ("imageOff"));
+    const auto image = SkinPictures::image (widget.text ("imageOff"));
     globalButton->setBounds (0, 0, image.getWidth(), image.getHeight());
     globalButton->setTooltip (widget.text ("toolTip"));
     globalPositionX += widget.integer ("positionX");

@@ -15,6 +15,7 @@
 #include "midi/iQorFxMidiProtocolHost.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
+#include "skins/SkinPictures.h"
 #include "unitmodel1/core/BlockFramework.h"
 #include "unitmodel1/core/Controllers.h"
 #include "unitmodel1/core/Modifiers.h"
@@ -79,18 +80,6 @@ const juce::XmlElement* findNamedChild (const juce::XmlElement* parent, const ju
         if (child->getStringAttribute ("name") == name)
             return child;
     return nullptr;
-}
-
-juce::Image skinPicture (const juce::XmlElement& element, const juce::String& attribute)
-{
-    return SkinManager::getImageFromHashcodeAndTest (element.getStringAttribute (attribute).hashCode64());
-}
-
-std::unique_ptr<juce::Drawable> drawableOf (const juce::Image& image)
-{
-    auto drawable = std::make_unique<juce::DrawableImage>();
-    drawable->setImage (image);
-    return drawable;
 }
 
 juce::uint32 colourOf (const juce::XmlElement& element, const juce::String& attribute)
@@ -659,7 +648,7 @@ void EffectsLayoutManager::loadLayoutForPage (const juce::String& pageName)
     if (pageLayout == nullptr)
         return;
 
-    backgroundImage = skinPicture (*pageLayout, "background");
+    backgroundImage = SkinPictures::image (pageLayout, "background");
     backgroundX = pageLayout->getIntAttribute ("backgroundX");
     backgroundY = pageLayout->getIntAttribute ("backgroundY");
     repaint (backgroundX, backgroundY, backgroundImage.getWidth(), backgroundImage.getHeight());
@@ -740,12 +729,12 @@ bool EffectsLayoutManager::buildTabRow (const juce::String& pageName, juce::Stri
 
         auto* button = new nyo::DrawableButton (name, nyo::DrawableButton::ImageRawWithText);
         button->setButtonText (name);
-        const auto image = skinPicture (*tabStyle, "image");
-        const auto over = skinPicture (*tabStyle, "imageOver");
-        const auto down = skinPicture (*tabStyle, "imageDown");
-        const auto active = skinPicture (*tabStyle, "imageActive");
-        const auto normalDrawable = drawableOf (image), overDrawable = drawableOf (over),
-                   downDrawable = drawableOf (down), activeDrawable = drawableOf (active);
+        const auto image = SkinPictures::image (tabStyle, "image");
+        const auto over = SkinPictures::image (tabStyle, "imageOver");
+        const auto down = SkinPictures::image (tabStyle, "imageDown");
+        const auto active = SkinPictures::image (tabStyle, "imageActive");
+        const auto normalDrawable = SkinPictures::drawable (image), overDrawable = SkinPictures::drawable (over),
+                   downDrawable = SkinPictures::drawable (down), activeDrawable = SkinPictures::drawable (active);
         button->setImages (normalDrawable.get(), overDrawable.get(), downDrawable.get(), downDrawable.get(),
                            activeDrawable.get(), activeDrawable.get(), downDrawable.get(), nullptr);
         const auto plain = colourOf (*tabStyle, "labelFontColor");

@@ -17,6 +17,7 @@
 #include "grid/iGridModelLink.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
+#include "skins/SkinPictures.h"
 #include "unitmodel1/core/BlockFramework.h"
 #include "unitmodel1/core/BlockUpdate.h"
 #include "unitmodel2/Protocol2Effects.h"
@@ -28,12 +29,6 @@ namespace
 constexpr int inputBlockId = -1;
 constexpr int outputBlockId = 1000;
 constexpr int controllersBlockId = -2;
-
-juce::Image skinImage (const juce::XmlElement* element, const char* attribute)
-{
-    const auto name = element != nullptr ? element->getStringAttribute (attribute) : juce::String();
-    return SkinManager::getImageFromHashcodeAndTest (name.hashCode64());
-}
 
 int skinInt (const juce::XmlElement* element, const char* attribute)
 {
@@ -266,7 +261,7 @@ void GridComponent::initSkin()
     auto* input = gridUnitSkin != nullptr ? gridUnitSkin->getChildByName ("GridInput") : nullptr;
     auto* output = gridUnitSkin != nullptr ? gridUnitSkin->getChildByName ("GridOutput") : nullptr;
 
-    backgroundImage = skinImage (gridUnitSkin, "background");
+    backgroundImage = SkinPictures::image (gridUnitSkin, "background");
     gridX = skinInt (gridSkin, "positionX");
     gridY = skinInt (gridSkin, "positionY");
     gridWidth = skinInt (gridSkin, "width");
@@ -275,12 +270,12 @@ void GridComponent::initSkin()
     rowSelectorsY = skinInt (gridSkin, "rowSelectorsY");
     columnSelectorsX = skinInt (gridSkin, "columnSelectorsX");
     columnSelectorsY = skinInt (gridSkin, "columnSelectorsY");
-    gridBackgroundImage = skinImage (gridSkin, "background");
-    columnSelectors->setBackgroundImage (skinImage (gridSkin, "columnSelectorsBG"));
+    gridBackgroundImage = SkinPictures::image (gridSkin, "background");
+    columnSelectors->setBackgroundImage (SkinPictures::image (gridSkin, "columnSelectorsBG"));
     columnSelectors->positionBackgroundImage (skinInt (gridSkin, "columnSelectorsBGOffsetX"),
                                               skinInt (gridSkin, "columnSelectorsBGOffsetY"));
     columnSelectors->populateComponent();
-    rowSelectors->setBackgroundImage (skinImage (gridSkin, "rowSelectorsBG"));
+    rowSelectors->setBackgroundImage (SkinPictures::image (gridSkin, "rowSelectorsBG"));
     rowSelectors->positionBackgroundImage (skinInt (gridSkin, "rowSelectorsBGOffsetX"),
                                            skinInt (gridSkin, "rowSelectorsBGOffsetY"));
     rowSelectors->populateComponent();
@@ -292,12 +287,12 @@ void GridComponent::initSkin()
     toolButtonSpacingY = skinInt (toolsSkin, "toolButtonSpacingY");
     toolbar->setItemGap (toolButtonSpacingY);
 
-    setButtonImages (*gateButton, skinImage (input, "icon"), skinImage (input, "iconOver"),
-                     skinImage (input, "iconDown"));
+    setButtonImages (*gateButton, SkinPictures::image (input, "icon"), SkinPictures::image (input, "iconOver"),
+                     SkinPictures::image (input, "iconDown"));
     inputOffsetX = skinInt (input, "offsetX");
     inputOffsetY = skinInt (input, "offsetY");
-    setButtonImages (*outputButton, skinImage (output, "icon"), skinImage (output, "iconOver"),
-                     skinImage (output, "iconDown"));
+    setButtonImages (*outputButton, SkinPictures::image (output, "icon"), SkinPictures::image (output, "iconOver"),
+                     SkinPictures::image (output, "iconDown"));
     outputOffsetX = skinInt (output, "offsetX");
     outputOffsetY = skinInt (output, "offsetY");
 
@@ -309,14 +304,15 @@ void GridComponent::initSkin()
         gridUnitSkinCollapsed != nullptr ? gridUnitSkinCollapsed->getChildByName ("GridOutput") : nullptr;
     auto* collapsedTools = gridUnitSkinCollapsed != nullptr ? gridUnitSkinCollapsed->getChildByName ("Tools") : nullptr;
 
-    collapsedBackgroundImage = skinImage (gridUnitSkinCollapsed, "background");
-    collapsedGridBackgroundImage = skinImage (collapsedGrid, "background");
-    setButtonImages (*gateButtonCollapsed, skinImage (collapsedInput, "imageOff"),
-                     skinImage (collapsedInput, "imageOn"), skinImage (collapsedInput, "imageOff"));
+    collapsedBackgroundImage = SkinPictures::image (gridUnitSkinCollapsed, "background");
+    collapsedGridBackgroundImage = SkinPictures::image (collapsedGrid, "background");
+    setButtonImages (*gateButtonCollapsed, SkinPictures::image (collapsedInput, "imageOff"),
+                     SkinPictures::image (collapsedInput, "imageOn"), SkinPictures::image (collapsedInput, "imageOff"));
     collapsedInputOffsetX = skinInt (collapsedInput, "offsetX");
     collapsedInputOffsetY = skinInt (collapsedInput, "offsetY");
-    setButtonImages (*outputButtonCollapsed, skinImage (collapsedOutput, "imageOff"),
-                     skinImage (collapsedOutput, "imageOn"), skinImage (collapsedOutput, "imageOff"));
+    setButtonImages (*outputButtonCollapsed, SkinPictures::image (collapsedOutput, "imageOff"),
+                     SkinPictures::image (collapsedOutput, "imageOn"),
+                     SkinPictures::image (collapsedOutput, "imageOff"));
     collapsedOutputOffsetX = skinInt (collapsedOutput, "offsetX");
     collapsedOutputOffsetY = skinInt (collapsedOutput, "offsetY");
 
@@ -332,17 +328,18 @@ void GridComponent::initSkin()
                 addChildComponent (controllersButtonCollapsed.get());
                 controllersButtonCollapsed->addListener (this);
             }
-            setButtonImages (*controllersButtonCollapsed, skinImage (tool, "upImage"), skinImage (tool, "upImage"),
-                             skinImage (tool, "downImage"));
+            setButtonImages (*controllersButtonCollapsed, SkinPictures::image (tool, "upImage"),
+                             SkinPictures::image (tool, "upImage"), SkinPictures::image (tool, "downImage"));
             break;
         }
     }
 
-    setButtonImages (*effectsDisplayDownButtonCollapsed, skinImage (collapsedGrid, "effectButtonUpUp"),
-                     skinImage (collapsedGrid, "effectButtonUpUp"), skinImage (collapsedGrid, "effectButtonUpDown"));
-    setButtonImages (*effectsDisplayUpButtonCollapsed, skinImage (collapsedGrid, "effectButtonDownUp"),
-                     skinImage (collapsedGrid, "effectButtonDownUp"),
-                     skinImage (collapsedGrid, "effectButtonDownDown"));
+    setButtonImages (*effectsDisplayDownButtonCollapsed, SkinPictures::image (collapsedGrid, "effectButtonUpUp"),
+                     SkinPictures::image (collapsedGrid, "effectButtonUpUp"),
+                     SkinPictures::image (collapsedGrid, "effectButtonUpDown"));
+    setButtonImages (*effectsDisplayUpButtonCollapsed, SkinPictures::image (collapsedGrid, "effectButtonDownUp"),
+                     SkinPictures::image (collapsedGrid, "effectButtonDownUp"),
+                     SkinPictures::image (collapsedGrid, "effectButtonDownDown"));
     collapsedGridX = skinInt (collapsedGrid, "positionX");
     collapsedGridY = skinInt (collapsedGrid, "positionY");
     collapsedGridWidth = skinInt (collapsedGrid, "width");

@@ -6,6 +6,7 @@
 #include "framework/DialogService.h"
 #include "iGridPanel.h"
 #include "skins/SkinManager.h"
+#include "skins/SkinPictures.h"
 
 namespace
 {
@@ -14,11 +15,6 @@ using Tools = GridToolbarItemFactory;
 bool isPseudoBlock (int selected) noexcept
 {
     return selected < 0 || selected > 999;
-}
-
-juce::Image skinImage (const juce::XmlElement& tool, const char* attribute)
-{
-    return SkinManager::getImageFromHashcodeAndTest (tool.getStringAttribute (attribute).hashCode64());
 }
 } // namespace
 
@@ -85,10 +81,10 @@ void GridToolComponent::initSkin()
                         continue;
 
                     auto& images = toolImages[(size_t) id - 1];
-                    images[upImage] = skinImage (*tool, "upImage");
-                    images[overImage] = skinImage (*tool, "overImage");
-                    images[downImage] = skinImage (*tool, "downImage");
-                    images[disabledImage] = skinImage (*tool, "disabledImage");
+                    images[upImage] = SkinPictures::image (tool, "upImage");
+                    images[overImage] = SkinPictures::image (tool, "overImage");
+                    images[downImage] = SkinPictures::image (tool, "downImage");
+                    images[disabledImage] = SkinPictures::image (tool, "disabledImage");
                     tooltips[(size_t) id - 1] = tool->getStringAttribute ("toolTip");
                 }
             }

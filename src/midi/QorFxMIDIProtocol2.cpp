@@ -104,32 +104,27 @@ juce::String QorFxMIDIProtocol2::getLastInputName()
 
 void QorFxMIDIProtocol2::getParamInfo (PARAMETERINFO& info)
 {
-    const juce::ScopedLock sl (lock);
-    info = paramInfo;
+    copyRecord (info, paramInfo);
 }
 
 void QorFxMIDIProtocol2::getLooperState (LOOPERSTATE& state)
 {
-    const juce::ScopedLock sl (lock);
-    state = looperRecord;
+    copyRecord (state, looperRecord);
 }
 
 void QorFxMIDIProtocol2::getGlobalBlockInfo (GLOBALBLOCKINFO& info)
 {
-    const juce::ScopedLock sl (lock);
-    info = globalBlockInfo;
+    copyRecord (info, globalBlockInfo);
 }
 
 void QorFxMIDIProtocol2::getPresetNameInfo (PATCHNAMEINFO& info)
 {
-    const juce::ScopedLock sl (lock);
-    info = patchNameInfo;
+    copyRecord (info, patchNameInfo);
 }
 
 void QorFxMIDIProtocol2::getCabNameInfo (CABINFO& info)
 {
-    const juce::ScopedLock sl (lock);
-    info = cabInfo;
+    copyRecord (info, cabInfo);
 }
 
 juce::String QorFxMIDIProtocol2::getStatusMessage()

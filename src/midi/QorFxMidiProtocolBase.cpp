@@ -17,33 +17,6 @@ void QorFxMidiProtocolBase::setOwner (iQorFxMidiProtocolHost* host)
 }
 
 //======================================================================================================================
-// Records
-
-void QorFxMidiProtocolBase::getVersionInfo (QFXVERSIONINFO& info)
-{
-    const juce::ScopedLock sl (lock);
-    info = versionInfo;
-}
-
-void QorFxMidiProtocolBase::getTunerInfo (TUNERINFO& info)
-{
-    const juce::ScopedLock sl (lock);
-    info = tunerInfo;
-}
-
-void QorFxMidiProtocolBase::getTempoInfo (TEMPOINFO& info)
-{
-    const juce::ScopedLock sl (lock);
-    info = tempoInfo;
-}
-
-void QorFxMidiProtocolBase::getStatusInfo (STATUSINFO& info)
-{
-    const juce::ScopedLock sl (lock);
-    info = statusInfo;
-}
-
-//======================================================================================================================
 // Ports
 
 void QorFxMidiProtocolBase::bindUnitPorts (int deviceId)

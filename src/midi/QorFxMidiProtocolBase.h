@@ -19,16 +19,24 @@ public:
     void setOwner (iQorFxMidiProtocolHost* host) override;
 
     // Record copies, taken under the lock. Any thread.
-    void getVersionInfo (QFXVERSIONINFO& info) override;
-    void getTunerInfo (TUNERINFO& info) override;
-    void getTempoInfo (TEMPOINFO& info) override;
-    void getStatusInfo (STATUSINFO& info) override;
+    void getVersionInfo (QFXVERSIONINFO& info) override { copyRecord (info, versionInfo); }
+    void getTunerInfo (TUNERINFO& info) override { copyRecord (info, tunerInfo); }
+    void getTempoInfo (TEMPOINFO& info) override { copyRecord (info, tempoInfo); }
+    void getStatusInfo (STATUSINFO& info) override { copyRecord (info, statusInfo); }
 
     MidiDeviceManager* getDeviceManager() override { return &devices; }
     juce::String getInputDeviceName() override;
     juce::String getOutputDeviceName() override;
 
 protected:
+    /** Copies one of the records under the lock. Any thread. */
+    template <typename Record>
+    void copyRecord (Record& copy, const Record& record)
+    {
+        const juce::ScopedLock sl (lock);
+        copy = record;
+    }
+
     /** Binds the first enabled input and output of deviceId: registers for the input (again even under the same
         name, since a port that was closed and opened again lost its registrations, and not at all when there is
         none) and keeps both names. Message thread. */

@@ -29,6 +29,16 @@ int firstFlagged (const Flags& flags, int from, int end) noexcept
     return -1;
 }
 
+/** As firstFlagged; ends the host's transfers when no flag is left. */
+template <typename Flags>
+int nextFlaggedOrStop (QorFxMidiProtocolHost& host, const Flags& flags, int from, int end)
+{
+    const auto next = firstFlagged (flags, from, end);
+    if (next < 0)
+        host.stopAllMidiTransfers();
+    return next;
+}
+
 std::unique_ptr<iQorFxMidiProtocol> makeProtocol (int generation, MidiDeviceManager& devices, MidiLogger* logger)
 {
     if (generation == 2)
@@ -301,13 +311,9 @@ void QorFxMidiProtocolHost::uploadChangedCabsToHardware()
 
 void QorFxMidiProtocolHost::downloadNextPresetFromHardware (int from)
 {
-    const auto slot = firstFlagged (itemFlags, from, numItemFlags);
-
+    const auto slot = nextFlaggedOrStop (*this, itemFlags, from, numItemFlags);
     if (slot < 0)
-    {
-        stopAllMidiTransfers();
         return;
-    }
 
     if (isModel3())
         if (auto* protocol2 = getProtocol2();
@@ -336,13 +342,9 @@ void QorFxMidiProtocolHost::downloadPresetFromHardware (int index, AssetDB* data
 
 void QorFxMidiProtocolHost::uploadNextPresetToHardware (int from)
 {
-    const auto slot = firstFlagged (itemFlags, from, numItemFlags);
-
+    const auto slot = nextFlaggedOrStop (*this, itemFlags, from, numItemFlags);
     if (slot < 0)
-    {
-        stopAllMidiTransfers();
         return;
-    }
 
     currentUploadPreset = slot;
     waitMs (gQOR_FX_MIDI_REQUEST_TIMEOUT);
@@ -352,13 +354,9 @@ void QorFxMidiProtocolHost::uploadNextPresetToHardware (int from)
 
 void QorFxMidiProtocolHost::downloadNextBankFromHardware (int from)
 {
-    const auto bank = firstFlagged (bankFlags, from, 3);
-
+    const auto bank = nextFlaggedOrStop (*this, bankFlags, from, 3);
     if (bank < 0)
-    {
-        stopAllMidiTransfers();
         return;
-    }
 
     currentDownloadBank = bank;
     waitMs (gQOR_FX_MIDI_REQUEST_TIMEOUT);
@@ -367,13 +365,9 @@ void QorFxMidiProtocolHost::downloadNextBankFromHardware (int from)
 
 void QorFxMidiProtocolHost::uploadNextBankToHardware (int from)
 {
-    const auto bank = firstFlagged (bankFlags, from, 3);
-
+    const auto bank = nextFlaggedOrStop (*this, bankFlags, from, 3);
     if (bank < 0)
-    {
-        stopAllMidiTransfers();
         return;
-    }
 
     currentUploadBank = bank;
     waitMs (gQOR_FX_MIDI_REQUEST_TIMEOUT);
@@ -382,11 +376,9 @@ void QorFxMidiProtocolHost::uploadNextBankToHardware (int from)
 
 void QorFxMidiProtocolHost::uploadNextCabToHardware (int from)
 {
-    const auto cab = firstFlagged (itemFlags, from, userCabCount());
-
+    const auto cab = nextFlaggedOrStop (*this, itemFlags, from, userCabCount());
     if (cab < 0)
     {
-        stopAllMidiTransfers();
         updateUserCabNamesFromHardware();
         return;
     }

@@ -1,18 +1,8 @@
 #include "QorFxKnob.h"
 
-#include "skins/SkinManager.h"
+#include "skins/SkinPictures.h"
 
 using namespace WidgetValueMappings;
-
-namespace
-{
-/** How far children are moved so that none of the two has a negative coordinate. */
-int offsetFor (int a, int b)
-{
-    const auto lowest = std::min (a, b);
-    return lowest < 0 ? -lowest : 0;
-}
-} // namespace
 
 QorFxKnob::QorFxKnob (const juce::String& parameter, const juce::String& name, const juce::String& nameTypeface,
                       juce::uint32 nameColour, float nameHeight, int nameJustification, juce::Rectangle<int> nameBounds,
@@ -23,9 +13,9 @@ QorFxKnob::QorFxKnob (const juce::String& parameter, const juce::String& name, c
                       int unitX, int unitY, const juce::String& modifierDialImage,
                       const juce::String& modifierBackgroundImage)
   : juce::Component (parameter),
+    QorFxValueWidget (parameter),
     nameText (name),
-    parameterName (parameter),
-    background (SkinManager::getImageFromHashcodeAndTest (backgroundImage.hashCode64())),
+    background (SkinPictures::image (backgroundImage)),
     readout (readoutImage, readoutTypeface, readoutHeight, readoutColour, false, juce::Justification::centred),
     unitLabel ({}, unitTypeface.isEmpty() ? nameTypeface : unitTypeface,
                unitTypeface.isEmpty() ? defaultUnitHeight : unitHeight,
@@ -34,7 +24,7 @@ QorFxKnob::QorFxKnob (const juce::String& parameter, const juce::String& name, c
     overlay (name, dialImage, &readout, modifierDialImage)
 {
     if (modifierBackgroundImage.isNotEmpty())
-        modifierBackground = SkinManager::getImageFromHashcodeAndTest (modifierBackgroundImage.hashCode64());
+        modifierBackground = SkinPictures::image (modifierBackgroundImage);
 
     offsetX = offsetFor (readoutX, nameBounds.getX());
     offsetY = offsetFor (readoutY, nameBounds.getY());
@@ -233,16 +223,6 @@ int QorFxKnob::getSecondNormalValue()
     return unit.second;
 }
 
-void QorFxKnob::incrementValue (int steps)
-{
-    step (1, steps);
-}
-
-void QorFxKnob::decrementValue (int steps)
-{
-    step (-1, steps);
-}
-
 void QorFxKnob::step (int direction, int steps)
 {
     const auto setup = overlay.getSetup();
@@ -273,11 +253,10 @@ void QorFxKnob::step (int direction, int steps)
         setFromRealValue (getValue() + direction * 0.001, true);
 }
 
-bool QorFxKnob::wasDoubleClicked()
+void QorFxKnob::setModifier (int newModifier)
 {
-    const auto was = doubleClicked;
-    doubleClicked = false;
-    return was;
+    QorFxValueWidget::setModifier (newModifier);
+    overlay.setModifierAttached (modifierAttached);
 }
 
 void QorFxKnob::setDisabled (bool shouldBeDisabled)
@@ -291,14 +270,6 @@ void QorFxKnob::setDisabled (bool shouldBeDisabled)
         setComponentEffect (wanted);
         repaint();
     }
-}
-
-void QorFxKnob::setModifier (int newModifier)
-{
-    modifier = newModifier;
-    modifierAttached = isSecondGeneration() ? modifier >= 1 : modifier >= 0;
-    overlay.setModifierAttached (modifierAttached);
-    repaint();
 }
 
 //==============================================================================
@@ -321,18 +292,6 @@ void QorFxKnob::mouseDoubleClick (const juce::MouseEvent&)
         return;
     doubleClicked = true;
     sendChangeMessage();
-}
-
-void QorFxKnob::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
-{
-    if (disabled)
-        return;
-    if (wheel.deltaY > 0.0f)
-        incrementValue (1);
-    else if (wheel.deltaY < 0.0f)
-        decrementValue (1);
-    else
-        juce::Component::mouseWheelMove (event, wheel);
 }
 
 void QorFxKnob::changeListenerCallback (juce::ChangeBroadcaster* source)

@@ -7,13 +7,13 @@
 #include "QorFxKnobRotaryOverlay.h"
 #include "QorFxLabel.h"
 #include "QorFxReadout.h"
+#include "QorFxValueWidget.h"
 #include "WidgetDimEffect.h"
 #include "WidgetStyle.h"
-#include "iQorFxWidget.h"
 
 #include <memory>
 
-class QorFxKnob : public iQorFxWidget, public juce::ChangeBroadcaster, public juce::ChangeListener
+class QorFxKnob : public QorFxValueWidget
 {
 public:
     /** Image and typeface arguments are skin entry names; colours ARGB; the readout's image name is also its name.
@@ -58,74 +58,46 @@ public:
     void setValueReal (double value);
 
     // iQorFxWidget
-    juce::String getParameterName() const override { return parameterName; }
-    int getParameterID() override { return parameterID; }
     int getSecondParameterID() override { return secondParameterID; }
-    void setParameterID (int id) override { parameterID = id; }
-    int getModifierID() override { return modifierID; }
-    void setModifierID (int id) override { modifierID = id; }
-    int getModifier() override { return modifier; }
     void setModifier (int newModifier) override;
-    int getEffectID() override { return effectID; }
-    void setEffectID (int id) override { effectID = id; }
+    const WidgetValueMappings::Range& getRange() const noexcept override { return overlay.getRange(); }
     void setValue (double value, bool notify) override;
     void set16BitNormalValue (double value, bool notify) override;
     void setSecondValue (double low) override;
     double getValue() override;
     int getNormalValue() override;
     int getSecondNormalValue() override;
-    void incrementValue (int steps) override;
-    void decrementValue (int steps) override;
     bool isBeingDragged() override { return overlay.isDragging(); }
     bool is16Bit() override { return overlay.isSixteenBit(); }
-    bool isMIDICC() override { return false; }
-    int* getMIDICCID() override { return nullptr; }
-    bool wasDoubleClicked() override;
     void setDisabled (bool disabled) override;
     juce::String getLockParameter() override { return lockParameter; }
     juce::String getWidgetType() override { return "Knob"; }
-    double getRealMinimumValue() override { return overlay.getRange().realMinimum; }
-    double getRealMaximumValue() override { return overlay.getRange().realMaximum; }
-    double getMinimumValue() override { return static_cast<float> (overlay.getRange().shownMinimum); }
-    double getMaximumValue() override { return static_cast<float> (overlay.getRange().shownMaximum); }
-    double getInterval() override { return overlay.getRange().interval; }
     juce::String getUnitType() override { return unitText; }
     void setParameterType (juce::String const& type) override;
     juce::String getParameterType() override { return valueType; }
 
     bool isDisabled() const noexcept { return disabled; }
-    bool isModifierAttached() const noexcept { return modifierAttached; }
     QorFxReadout& getReadout() noexcept { return readout; }
     QorFxKnobRotaryOverlay& getOverlay() noexcept { return overlay; }
     QorFxLabel& getNameLabel() noexcept { return nameLabel; }
     QorFxLabel& getUnitLabel() noexcept { return unitLabel; }
-    juce::Point<int> getChildOffset() const noexcept { return { offsetX, offsetY }; }
 
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDoubleClick (const juce::MouseEvent& event) override;
-    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     static constexpr float disabledOpacity = 0.5f;
-    static constexpr juce::uint32 defaultUnitColour = 0xFF555555;
-    static constexpr float defaultUnitHeight = 12.0f;
-    static constexpr int unitLabelWidth = 30;
 
 private:
-    void step (int direction, int steps);
+    void step (int direction, int steps) override;
     void setFromRealValue (double real, bool notify);
 
-    juce::String nameText, parameterName, valueType;
-    int parameterID = -1, modifierID = -1;
-    bool modifierAttached = false;
-    int secondParameterID = -1, modifier = -1, effectID = -1;
-    bool disabled = false;
-    int highByte = 0, lowByte = -1;
-    int offsetX = 0, offsetY = 0;
+    juce::String nameText, valueType;
+    int secondParameterID = -1;
+    int lowByte = -1;
     juce::String unitText;
     juce::String lockParameter;
-    bool doubleClicked = false;
     juce::Image background, modifierBackground;
     QorFxReadout readout;
     QorFxLabel unitLabel, nameLabel;

@@ -4,7 +4,7 @@
 #include "QorFxReadout.h"
 #include "core/SettingsKeys.h"
 #include "iQorFxWidget.h"
-#include "skins/SkinManager.h"
+#include "skins/SkinPictures.h"
 
 #include <cmath>
 
@@ -24,13 +24,13 @@ float circularDistance (float from, float to)
 QorFxKnobRotaryOverlay::QorFxKnobRotaryOverlay (const juce::String& name, const juce::String& dialImageName,
                                                 QorFxReadout* readoutToWrite, const juce::String& modifierDialImageName)
   : juce::Component ("knobOverlay"),
-    dialImage (SkinManager::getImageFromHashcodeAndTest (dialImageName.hashCode64())),
+    dialImage (SkinPictures::image (dialImageName)),
     hasModifierImage (modifierDialImageName.isNotEmpty()),
     bubbleName (name),
     readout (readoutToWrite)
 {
     if (hasModifierImage)
-        modifierDialImage = SkinManager::getImageFromHashcodeAndTest (modifierDialImageName.hashCode64());
+        modifierDialImage = SkinPictures::image (modifierDialImageName);
     writeReadout();
     setSize (dialImage.getWidth(), dialImage.getHeight());
 }
@@ -143,17 +143,7 @@ void QorFxKnobRotaryOverlay::writeReadout()
 
 void QorFxKnobRotaryOverlay::showBubble (int milliseconds)
 {
-    if (! isShowing())
-        return; // nothing on screen to point at
-    if (bubble == nullptr)
-    {
-        bubble = std::make_unique<juce::BubbleMessageComponent> (150);
-        bubble->setAlwaysOnTop (true);
-        bubble->addToDesktop (0);
-    }
-    juce::AttributedString text;
-    text.append (getBubbleText(), juce::Font (14.0f), juce::Colours::black);
-    bubble->showAt (this, text, milliseconds, true, false);
+    bubble.showAt (*this, getBubbleText(), milliseconds);
 }
 
 QorFxKnob* QorFxKnobRotaryOverlay::getKnob() const

@@ -3,6 +3,7 @@
 // The turning part of the rotary knob: the dial image, the knob's value state (shown value and dial angle) and all
 // its mouse handling (linear or circular dragging by the mouse settings, the value bubble). Message thread only.
 
+#include "ValueBubble.h"
 #include "WidgetValueMappings.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -90,7 +91,7 @@ private:
     juce::String zeroText, maximumText;
     QorFxReadout* readout;
     juce::StringArray valueTexts;
-    std::unique_ptr<juce::BubbleMessageComponent> bubble; // made when first shown, so knobs paint without a display
+    ValueBubble bubble;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorFxKnobRotaryOverlay)
 };

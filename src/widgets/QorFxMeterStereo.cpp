@@ -1,7 +1,7 @@
 #include "QorFxMeterStereo.h"
 
 #include "core/SettingsKeys.h"
-#include "skins/SkinManager.h"
+#include "skins/SkinPictures.h"
 #include "widgets/QorFxLabel.h"
 #include "widgets/QorFxMeter.h"
 
@@ -9,11 +9,6 @@
 
 namespace
 {
-juce::Image skinImage (const juce::String& name)
-{
-    return SkinManager::getImageFromHashcodeAndTest (name.hashCode64());
-}
-
 juce::Point<int> sizeOf (const juce::Image& image)
 {
     return image.isValid() ? juce::Point<int> { image.getWidth(), image.getHeight() } : juce::Point<int>();
@@ -37,16 +32,16 @@ QorFxMeterStereo::QorFxMeterStereo (const juce::String& name, const juce::String
     updatePeriod (gQOR_FX_METER_UPDATE_RATE_MILLISECONDS),
     labelText (caption),
     scaleOffset (scaleOffsetX, scaleOffsetY),
-    backgroundImage (skinImage (backgroundImageName)),
-    litImage (skinImage (litImageName)),
-    scaleImage (skinImage (scaleImageName)),
+    backgroundImage (SkinPictures::image (backgroundImageName)),
+    litImage (SkinPictures::image (litImageName)),
+    scaleImage (SkinPictures::image (scaleImageName)),
     slider (caption + "_slider", {}, {}, 0, 0.0f, 0, {}, {}, pinImageName, pinOverImageName, pinDownImageName,
             "empty_image.png", {}, 0, 0, {}, 0, 0.0f, 0, {}, true, {}, 0xff777777, 12.0f, -1, -1, {}, {})
 {
     const auto background = sizeOf (backgroundImage);
     imageWidth = background.x;
     imageHeight = background.y;
-    const auto pin = sizeOf (skinImage (pinImageName));
+    const auto pin = sizeOf (SkinPictures::image (pinImageName));
     const auto scale = sizeOf (scaleImage);
 
     imagePosition = { 32, pin.y - imageHeight + 2 };

@@ -1,17 +1,9 @@
 #include "QorFxSlider.h"
 
 #include "skins/SkinManager.h"
+#include "skins/SkinPictures.h"
 
 using namespace WidgetValueMappings;
-
-namespace
-{
-int offsetFor (int a, int b)
-{
-    const auto lowest = std::min (a, b);
-    return lowest < 0 ? -lowest : 0;
-}
-} // namespace
 
 QorFxSlider::QorFxSlider (const juce::String& parameter, const juce::String& name, const juce::String& nameTypeface,
                           juce::uint32 nameColour, float nameHeight, int nameJustification,
@@ -24,18 +16,18 @@ QorFxSlider::QorFxSlider (const juce::String& parameter, const juce::String& nam
                           juce::uint32 unitColour, float unitHeight, int unitX, int unitY,
                           const juce::String& modifierThumbImage, const juce::String& modifierBackgroundImage)
   : juce::Component (parameter),
+    QorFxValueWidget (parameter),
     readout (readoutImage.isEmpty()
                  ? nullptr
                  : std::make_unique<QorFxReadout> (readoutImage, readoutTypeface, readoutHeight, readoutColour, false,
                                                    juce::Justification::centred)),
-    parameterName (parameter),
     nameText (name),
     overlayMode (isOverlayMode),
-    background (SkinManager::getImageFromHashcodeAndTest (backgroundImage.hashCode64())),
+    background (SkinPictures::image (backgroundImage)),
     overlay (thumbImage, thumbOverImage, thumbDownImage, modifierThumbImage, readout.get(), isOverlayMode)
 {
     if (modifierBackgroundImage.isNotEmpty())
-        modifierBackground = SkinManager::getImageFromHashcodeAndTest (modifierBackgroundImage.hashCode64());
+        modifierBackground = SkinPictures::image (modifierBackgroundImage);
 
     if (overlayMode)
     {
@@ -204,16 +196,6 @@ int QorFxSlider::getSecondNormalValue()
     return sliderUnitValue (overlay.getSetup(), overlay.getShownValue()).second;
 }
 
-void QorFxSlider::incrementValue (int steps)
-{
-    step (1, steps);
-}
-
-void QorFxSlider::decrementValue (int steps)
-{
-    step (-1, steps);
-}
-
 void QorFxSlider::step (int direction, int steps)
 {
     const auto setup = overlay.getSetup();
@@ -243,20 +225,6 @@ void QorFxSlider::step (int direction, int steps)
     setValue ((unit + direction * steps) / static_cast<double> (firstGenerationFullScale), true);
 }
 
-bool QorFxSlider::wasDoubleClicked()
-{
-    const auto was = doubleClicked;
-    doubleClicked = false;
-    return was;
-}
-
-void QorFxSlider::setModifier (int newModifier)
-{
-    modifier = newModifier;
-    modifierAttached = isSecondGeneration() ? modifier >= 1 : modifier >= 0;
-    repaint();
-}
-
 //==============================================================================
 void QorFxSlider::paint (juce::Graphics& g)
 {
@@ -279,16 +247,6 @@ void QorFxSlider::mouseDoubleClick (const juce::MouseEvent& event)
     highByte = -1;
     doubleClicked = true;
     sendChangeMessage();
-}
-
-void QorFxSlider::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
-{
-    if (wheel.deltaY > 0.0f)
-        incrementValue (1);
-    else if (wheel.deltaY < 0.0f)
-        decrementValue (1);
-    else
-        juce::Component::mouseWheelMove (event, wheel);
 }
 
 void QorFxSlider::changeListenerCallback (juce::ChangeBroadcaster* source)

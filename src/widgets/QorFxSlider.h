@@ -7,12 +7,12 @@
 #include "QorFxLabel.h"
 #include "QorFxReadout.h"
 #include "QorFxSliderKnobLinearOverlay.h"
+#include "QorFxValueWidget.h"
 #include "WidgetStyle.h"
-#include "iQorFxWidget.h"
 
 #include <memory>
 
-class QorFxSlider : public iQorFxWidget, public juce::ChangeBroadcaster, public juce::ChangeListener
+class QorFxSlider : public QorFxValueWidget
 {
 public:
     /** Image and typeface arguments are skin entry names; colours ARGB. An empty name text builds no name label, an
@@ -46,72 +46,41 @@ public:
     void setEnabled (bool enabled);
 
     // iQorFxWidget
-    juce::String getParameterName() const override { return parameterName; }
-    int getParameterID() override { return parameterID; }
-    int getSecondParameterID() override { return secondParameterID; }
-    void setParameterID (int id) override { parameterID = id; }
-    int getModifierID() override { return modifierID; }
-    void setModifierID (int id) override { modifierID = id; }
-    int getModifier() override { return modifier; }
-    void setModifier (int newModifier) override;
-    int getEffectID() override { return effectID; }
-    void setEffectID (int id) override { effectID = id; }
+    const WidgetValueMappings::Range& getRange() const noexcept override { return overlay.getRange(); }
     void setValue (double value, bool notify) override;
     void set16BitNormalValue (double value, bool notify) override;
     void setSecondValue (double low) override;
     double getValue() override;
     int getNormalValue() override;
     int getSecondNormalValue() override;
-    void incrementValue (int steps) override;
-    void decrementValue (int steps) override;
     bool isBeingDragged() override { return false; }
     bool is16Bit() override { return false; }
-    bool isMIDICC() override { return false; }
-    int* getMIDICCID() override { return nullptr; }
-    bool wasDoubleClicked() override;
     void setDisabled (bool) override {} // sliders stay usable
     juce::String getLockParameter() override { return {}; }
     juce::String getWidgetType() override { return "Slider"; }
-    double getRealMinimumValue() override { return overlay.getRange().realMinimum; }
-    double getRealMaximumValue() override { return overlay.getRange().realMaximum; }
-    double getMinimumValue() override { return static_cast<float> (overlay.getRange().shownMinimum); }
-    double getMaximumValue() override { return static_cast<float> (overlay.getRange().shownMaximum); }
-    double getInterval() override { return overlay.getRange().interval; }
     juce::String getUnitType() override { return overlay.getUnitText(); }
     void setParameterType (juce::String const& type) override { overlay.setValueType (type); }
     juce::String getParameterType() override { return overlay.getValueType(); }
 
-    bool isModifierAttached() const noexcept { return modifierAttached; }
     QorFxReadout* getReadout() noexcept { return readout.get(); }
     QorFxLabel* getUnitLabel() noexcept { return unitLabel.get(); }
     QorFxSliderKnobLinearOverlay& getOverlay() noexcept { return overlay; }
-    juce::Point<int> getChildOffset() const noexcept { return { offsetX, offsetY }; }
 
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDoubleClick (const juce::MouseEvent& event) override;
-    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    static constexpr juce::uint32 defaultUnitColour = 0xFF555555;
-    static constexpr float defaultUnitHeight = 12.0f;
-    static constexpr int unitLabelWidth = 30;
     static constexpr int overlayModeWidth = 100;
 
 private:
-    void step (int direction, int steps);
+    void step (int direction, int steps) override;
 
     std::unique_ptr<QorFxReadout> readout;
-    juce::String parameterName;
-    int parameterID = -1;
     juce::String nameText;
     std::unique_ptr<QorFxLabel> unitLabel, nameLabel;
-    int offsetX = 0, offsetY = 0;
     int width = 0, height = 0;
-    int highByte = 0;
-    int effectID = -1, modifier = -1, modifierID = -1;
-    bool modifierAttached = false, overlayMode, doubleClicked = false;
-    int secondParameterID = -1; // a slider's value is never split over two parameters
+    bool overlayMode;
     juce::Image background, modifierBackground;
     QorFxSliderKnobLinearOverlay overlay;
 

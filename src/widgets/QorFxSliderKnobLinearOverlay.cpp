@@ -3,17 +3,9 @@
 #include "QorFxReadout.h"
 #include "core/SettingsKeys.h"
 #include "iQorFxWidget.h"
-#include "skins/SkinManager.h"
+#include "skins/SkinPictures.h"
 
 using namespace WidgetValueMappings;
-
-namespace
-{
-juce::Image skinImage (const juce::String& name)
-{
-    return SkinManager::getImageFromHashcodeAndTest (name.hashCode64());
-}
-} // namespace
 
 QorFxSliderKnobLinearOverlay::QorFxSliderKnobLinearOverlay (const juce::String& thumbImage,
                                                             const juce::String& thumbOverImage,
@@ -28,7 +20,7 @@ QorFxSliderKnobLinearOverlay::QorFxSliderKnobLinearOverlay (const juce::String& 
 {
     setThumbStatesEnabled (true);
     if (modifierThumbImage.isNotEmpty())
-        modifierThumb = skinImage (modifierThumbImage); // kept for skins that draw it; never drawn here
+        modifierThumb = SkinPictures::image (modifierThumbImage); // kept for skins that draw it; never drawn here
     writeReadout();
 }
 
@@ -60,9 +52,9 @@ void QorFxSliderKnobLinearOverlay::setRange (const Range& newRange)
 
 void QorFxSliderKnobLinearOverlay::setThumbStatesEnabled (bool enabled)
 {
-    thumb = skinImage (thumbName);
-    thumbOver = enabled ? skinImage (thumbOverName) : thumb;
-    thumbDown = enabled ? skinImage (thumbDownName) : thumb;
+    thumb = SkinPictures::image (thumbName);
+    thumbOver = enabled ? SkinPictures::image (thumbOverName) : thumb;
+    thumbDown = enabled ? SkinPictures::image (thumbDownName) : thumb;
     repaint();
 }
 
@@ -79,17 +71,7 @@ void QorFxSliderKnobLinearOverlay::writeReadout()
 
 void QorFxSliderKnobLinearOverlay::showBubble (int milliseconds)
 {
-    if (! isShowing())
-        return; // nothing on screen to point at
-    if (bubble == nullptr)
-    {
-        bubble = std::make_unique<juce::BubbleMessageComponent> (150);
-        bubble->setAlwaysOnTop (true);
-        bubble->addToDesktop (0);
-    }
-    juce::AttributedString text;
-    text.append (getReadoutText() + unitText, juce::Font (14.0f), juce::Colours::black);
-    bubble->showAt (this, text, milliseconds, true, false);
+    bubble.showAt (*this, getReadoutText() + unitText, milliseconds);
 }
 
 juce::Point<int> QorFxSliderKnobLinearOverlay::getThumbPosition() const

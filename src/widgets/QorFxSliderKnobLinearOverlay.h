@@ -3,6 +3,7 @@
 // The moving part of the linear slider: the thumb image, the slider's value state (shown value and thumb fraction)
 // and its mouse handling. Message thread only.
 
+#include "ValueBubble.h"
 #include "WidgetValueMappings.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -67,7 +68,7 @@ private:
     juce::String unitText, valueType;
     int decimals = 0;
     double shown = 50.0;
-    std::unique_ptr<juce::BubbleMessageComponent> bubble; // made when first shown, so sliders paint without a display
+    ValueBubble bubble;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorFxSliderKnobLinearOverlay)
 };

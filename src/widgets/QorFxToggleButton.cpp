@@ -3,28 +3,13 @@
 #include "core/QorFxComponent.h"
 #include "core/QorFxFilter.h"
 #include "core/StandaloneFilterWindow.h"
-#include "skins/SkinManager.h"
+#include "skins/SkinPictures.h"
 #include "unitmodel1/core/ParameterNames.h"
 #include "widgets/QorFxLabel.h"
 #include "widgets/WidgetDimEffect.h"
 #include "widgets/WidgetValueMappings.h"
 
 #include <cmath>
-
-namespace
-{
-juce::Image skinImage (const juce::String& name)
-{
-    return SkinManager::getImageFromHashcodeAndTest (name.hashCode64());
-}
-
-std::unique_ptr<juce::Drawable> drawableOf (const juce::String& name)
-{
-    auto drawable = std::make_unique<juce::DrawableImage>();
-    drawable->setImage (skinImage (name));
-    return drawable;
-}
-} // namespace
 
 double QorFxToggleButton::cleanValue (double value, bool secondGeneration) noexcept
 {
@@ -80,11 +65,11 @@ QorFxToggleButton::QorFxToggleButton (const juce::String& name, const juce::Stri
     addAndMakeVisible (label); // owned through the children
     label->setBounds (labelBounds);
 
-    const auto off = drawableOf (imageOff), offDown = drawableOf (imageDownOff);
-    const auto on = drawableOf (imageOn), onDown = drawableOf (imageDownOn);
-    backgroundImage = skinImage (backgroundName);
+    const auto off = SkinPictures::drawable (imageOff), offDown = SkinPictures::drawable (imageDownOff);
+    const auto on = SkinPictures::drawable (imageOn), onDown = SkinPictures::drawable (imageDownOn);
+    backgroundImage = SkinPictures::image (backgroundName);
     if (backgroundOnName.isNotEmpty())
-        backgroundOnImage = skinImage (backgroundOnName);
+        backgroundOnImage = SkinPictures::image (backgroundOnName);
 
     const int width = juce::jmax (labelBounds.getRight(), imageOffset.x + backgroundImage.getWidth());
     const int height = juce::jmax (labelBounds.getBottom(), imageOffset.y + backgroundImage.getHeight());

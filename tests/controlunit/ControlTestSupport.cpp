@@ -115,19 +115,10 @@ void StripFixture::TearDown()
 void StripFixture::useSkin (const juce::String& children)
 {
     const auto folder = scratch.getFile();
-    const auto name = "fixture" + juce::String (++skinCount);
-    const auto sub = folder.getChildFile (name);
-    sub.createDirectory();
-    sub.getChildFile ("skin.sqory")
-        .replaceWithText ("<SKIN name=\"" + name + "\" skin=\"" + name
-                          + ".zip\" version=\"1.5\" skinEngineVersion=\"2\">" + children + "</SKIN>");
-    const auto zip = SkinFixtures::zip ({ { "blank.png", SkinFixtures::png() } });
-    sub.getChildFile (name + ".zip").replaceWithData (zip.getData(), zip.getSize());
-    sub.getChildFile ("QM.sqory").replaceWithText ("<QMSKIN name=\"qm\" skin=\"qm.zip\"><VIEWS/></QMSKIN>");
-    sub.getChildFile ("qm.zip").replaceWithData (zip.getData(), zip.getSize());
+    const auto document = SkinFixtures::writeSkin (folder, "fixture" + juce::String (++skinCount), children);
     if (skins == nullptr)
         skins = std::make_unique<SkinManager> (folder);
-    const auto loaded = skins->loadDocument (sub.getChildFile ("skin.sqory"));
+    const auto loaded = skins->loadDocument (document);
     ASSERT_TRUE (loaded.wasOk()) << loaded.getErrorMessage();
 }
 

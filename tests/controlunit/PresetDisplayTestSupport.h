@@ -11,6 +11,7 @@
 #include "core/ProfileManager.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
+#include "support/MouseEvents.h"
 #include "support/ScriptedDialogs.h"
 
 namespace PresetDisplayTestSupport
@@ -32,10 +33,7 @@ inline const char* skinText = R"(<SKIN name="test" version="1">
 
 inline juce::MouseEvent eventAt (juce::Component& component, juce::Point<int> position, juce::ModifierKeys mods = {})
 {
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position.toFloat(), mods,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
-                             now, position.toFloat(), now, 1, false);
+    return mouseEventOn (component, position.toFloat(), mods);
 }
 
 inline juce::MouseWheelDetails notch (float deltaY)

@@ -11,18 +11,8 @@ set -euo pipefail
 app="$1"
 work="$2"
 compare="${3:-}"
-rm -rf "$work"
-mkdir -p "$work/home"
-export HOME="$work/home"
-unset XDG_CONFIG_HOME XDG_STATE_HOME DBUS_SESSION_BUS_ADDRESS
-settings="$HOME/.config/Corvane Audio/Qor-Edit/Qor-Edit.settings"
-
-if [ -z "${DISPLAY:-}" ]; then
-    echo "No X display: run the tests under xvfb-run -a" >&2
-    exit 1
-fi
-
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+settings="$HOME/.config/Corvane Audio/Qor-Edit/Qor-Edit.settings"
 
 start_app() {
     "$app" > "$work/app.log" 2>&1 &

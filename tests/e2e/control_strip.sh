@@ -15,16 +15,6 @@ app="$1"
 work="$2"
 compare="$3"
 reference="$(dirname "${BASH_SOURCE[0]}")/reference/control_strip_display.png"
-rm -rf "$work"
-mkdir -p "$work/home"
-export HOME="$work/home"
-unset XDG_CONFIG_HOME XDG_STATE_HOME DBUS_SESSION_BUS_ADDRESS
-
-if [ -z "${DISPLAY:-}" ]; then
-    echo "No X display: run the tests under xvfb-run -a" >&2
-    exit 1
-fi
-
 E2E_VISIBLE_ONLY=1
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 "$app" --watch-effect=141 > "$work/app.log" 2>&1 &

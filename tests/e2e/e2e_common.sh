@@ -1,5 +1,17 @@
 # What the end-to-end scripts share, sourced after they set $work (their scratch folder; the editor logs to
-# $work/app.log). The running editor's process id is kept in $pid; it is stopped when the script ends.
+# $work/app.log). Sourcing empties $work and makes $work/home the home folder, so that nothing of the user's is read
+# or written, and ends the script when there is no X display. The running editor's process id is kept in $pid; it is
+# stopped when the script ends.
+
+rm -rf "$work"
+mkdir -p "$work/home"
+export HOME="$work/home"
+unset XDG_CONFIG_HOME XDG_STATE_HOME DBUS_SESSION_BUS_ADDRESS
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "No X display: run the tests under xvfb-run -a" >&2
+    exit 1
+fi
 
 pid=""
 fail() { echo "$*" >&2; [ -f "$work/app.log" ] && tail -n 20 "$work/app.log" >&2; exit 1; }

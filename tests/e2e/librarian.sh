@@ -10,21 +10,11 @@ set -euo pipefail
 app="$1"
 work="$2"
 make_bank="$3"
-rm -rf "$work"
-mkdir -p "$work/home"
-export HOME="$work/home"
-unset XDG_CONFIG_HOME XDG_STATE_HOME DBUS_SESSION_BUS_ADDRESS
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 settings_dir="$HOME/.config/Corvane Audio/Qor-Edit"
 settings="$settings_dir/Qor-Edit.settings"
 snapshots="$HOME/Documents/Corvane Audio/Workspace/Utilities/Snapshots"
 bank="$work/bank.syx"
-
-if [ -z "${DISPLAY:-}" ]; then
-    echo "No X display: run the tests under xvfb-run -a" >&2
-    exit 1
-fi
-
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 "$make_bank" "$bank" || fail "The bank file could not be made"
 mkdir -p "$settings_dir"

@@ -214,20 +214,10 @@ void LayoutFixture::useLayouts (const juce::String& effectLayouts)
 
 void LayoutFixture::useSkin (const juce::String& children)
 {
-    const auto name = "fixture" + juce::String (++skinCount);
-    const auto sub = folder.getChildFile (name);
-    sub.createDirectory();
-    sub.getChildFile ("skin.sqory")
-        .replaceWithText ("<SKIN name=\"" + name + "\" skin=\"" + name
-                          + ".zip\" version=\"1.5\" skinEngineVersion=\"2\">" + children + "</SKIN>");
-    const auto zip = SkinFixtures::zip ({ { "blank.png", SkinFixtures::png() } });
-    sub.getChildFile (name + ".zip").replaceWithData (zip.getData(), zip.getSize());
-    sub.getChildFile ("QM.sqory").replaceWithText ("<QMSKIN name=\"qm\" skin=\"qm.zip\"><VIEWS/></QMSKIN>");
-    const auto qm = SkinFixtures::zip ({ { "blank.png", SkinFixtures::png() } });
-    sub.getChildFile ("qm.zip").replaceWithData (qm.getData(), qm.getSize());
+    const auto document = SkinFixtures::writeSkin (folder, "fixture" + juce::String (++skinCount), children);
     if (skins == nullptr)
         skins = std::make_unique<SkinManager> (folder);
-    const auto loaded = skins->loadDocument (sub.getChildFile ("skin.sqory"));
+    const auto loaded = skins->loadDocument (document);
     ASSERT_TRUE (loaded.wasOk()) << loaded.getErrorMessage();
 }
 

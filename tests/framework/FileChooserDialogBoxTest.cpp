@@ -1,6 +1,7 @@
 #include "framework/FileChooserDialogBox.h"
 
 #include "ChooserTestFolder.h"
+#include "support/MouseEvents.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -14,24 +15,8 @@ using Box = nyo::FileChooserDialogBox;
 
 juce::MouseEvent clickOn (juce::Component& target, bool popup)
 {
-    const auto now = juce::Time::getCurrentTime();
-    const auto mods =
-        juce::ModifierKeys (popup ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier);
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             {},
-             mods,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &target,
-             &target,
-             now,
-             {},
-             now,
-             1,
-             false };
+    return mouseEventOn (target, {},
+                         popup ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier);
 }
 
 /** A browser over the scratch folder with its dialog box, held inside a plain parent (never on the desktop). */

@@ -1,6 +1,7 @@
 #include "framework/FileListComponent.h"
 
 #include "ChooserTestFolder.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +18,7 @@ struct ClickRecorder : juce::FileBrowserListener
 
 juce::MouseEvent clickOn (juce::Component& target, juce::ModifierKeys mods)
 {
-    const auto now = juce::Time::getCurrentTime();
-    const juce::Point<float> below (10.0f, 190.0f);
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             below,
-             mods,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &target,
-             &target,
-             now,
-             below,
-             now,
-             1,
-             false };
+    return mouseEventOn (target, { 10.0f, 190.0f }, mods); // below the rows
 }
 } // namespace
 

@@ -50,7 +50,7 @@ void GridTest::fillWithEffects()
             place (r, c, 100 + r * 12 + c);
 }
 
-std::string GridTest::where (int blockId) const
+std::string cellText (const GridFilterGraph& graph, int blockId)
 {
     if (blockId == -1)
         return "in";
@@ -62,18 +62,28 @@ std::string GridTest::where (int blockId) const
     return "r" + std::to_string (index / 12) + "c" + std::to_string (index % 12);
 }
 
-std::vector<std::string> GridTest::cables() const
+std::vector<std::string> cableTexts (const GridFilterGraph& graph, bool withPins)
 {
     std::vector<std::string> result;
     for (int i = 0; i < graph.getNumConnections(); ++i)
     {
         const auto* cable = graph.getFilterConnectionByIndex (i);
-        auto text = where (cable->fromBlockId) + ">" + where (cable->toBlockId);
-        if (cable->fromPin != 0 || cable->toPin != 0)
+        auto text = cellText (graph, cable->fromBlockId) + ">" + cellText (graph, cable->toBlockId);
+        if (withPins && (cable->fromPin != 0 || cable->toPin != 0))
             text += "/" + std::to_string (cable->fromPin) + std::to_string (cable->toPin);
         result.push_back (text);
     }
     return result;
+}
+
+std::string GridTest::where (int blockId) const
+{
+    return cellText (graph, blockId);
+}
+
+std::vector<std::string> GridTest::cables() const
+{
+    return cableTexts (graph, true);
 }
 
 void GridTest::deliver()

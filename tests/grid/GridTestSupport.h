@@ -43,6 +43,12 @@ struct GraphListener : juce::ChangeListener
     std::vector<bool> seen;
 };
 
+/** Where a block id stands in graph: "r1c4", or "in" / "out" for the grid's ends, "?" for an id naming no cell. */
+std::string cellText (const GridFilterGraph& graph, int blockId);
+
+/** graph's cables as text, in list order; withPins adds "/<from pin><to pin>" to a cable off pin 0. */
+std::vector<std::string> cableTexts (const GridFilterGraph& graph, bool withPins);
+
 class GridTest : public ::testing::Test
 {
 protected:

@@ -8,6 +8,7 @@
 #include "grid/GridToolbar.h"
 #include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
+#include "support/MouseEvents.h"
 #include "support/PeerMouse.h"
 #include "support/ScriptedDialogs.h"
 
@@ -49,10 +50,7 @@ std::unique_ptr<juce::XmlElement> toolSkin()
 
 juce::MouseEvent eventAt (juce::Component& c, juce::ModifierKeys mods)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f }, mods,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
-                             { 5.0f, 5.0f }, now, 1, false);
+    return mouseEventOn (c, { 5.0f, 5.0f }, mods);
 }
 
 struct Cell : juce::Component

@@ -202,25 +202,12 @@ juce::MouseEvent GridViewTest::at (juce::Component& component, juce::Point<int> 
 
 std::string GridViewTest::where (int blockId) const
 {
-    if (blockId == -1)
-        return "in";
-    if (blockId == 1000)
-        return "out";
-    const auto index = graph.getFilterBlockIndexByID ((juce::uint32) blockId);
-    if (index < 0)
-        return "?";
-    return "r" + std::to_string (index / 12) + "c" + std::to_string (index % 12);
+    return cellText (graph, blockId);
 }
 
 std::vector<std::string> GridViewTest::cables() const
 {
-    std::vector<std::string> result;
-    for (int i = 0; i < graph.getNumConnections(); ++i)
-    {
-        const auto* cable = graph.getFilterConnectionByIndex (i);
-        result.push_back (where (cable->fromBlockId) + ">" + where (cable->toBlockId));
-    }
-    return result;
+    return cableTexts (graph, false);
 }
 
 CableComponent* GridViewTest::cableBetween (int fromId, int toId) const

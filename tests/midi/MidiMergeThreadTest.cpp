@@ -8,27 +8,8 @@
 
 namespace
 {
-struct SavedMergeSettings
-{
-    int out = gQOR_FX_MERGE_MIDI_OUT_ENABLED, in = gQOR_FX_MERGE_MIDI_IN_ENABLED, pcs = gQOR_FX_LISTEN_FOR_PCS_ENABLED,
-        ccs = gQOR_FX_LISTEN_FOR_CCS_ENABLED, channel = gQOR_FX_PEDAL_MIDI_CHANNEL, unit = gQOR_FX_QOR_FX_DEVICE_UID,
-        pedal = gQOR_FX_PEDAL_DEVICE_UID;
-
-    ~SavedMergeSettings()
-    {
-        gQOR_FX_MERGE_MIDI_OUT_ENABLED = out;
-        gQOR_FX_MERGE_MIDI_IN_ENABLED = in;
-        gQOR_FX_LISTEN_FOR_PCS_ENABLED = pcs;
-        gQOR_FX_LISTEN_FOR_CCS_ENABLED = ccs;
-        gQOR_FX_PEDAL_MIDI_CHANNEL = channel;
-        gQOR_FX_QOR_FX_DEVICE_UID = unit;
-        gQOR_FX_PEDAL_DEVICE_UID = pedal;
-    }
-};
-
 struct MergeFixture : testing::Test
 {
-    SavedMergeSettings saved;
     LoopbackMidiPortBackend backend;
     LoopbackMidiPortBackend::Device& unit = backend.addDevice ("Unit");
     LoopbackMidiPortBackend::Device& pedal = backend.addDevice ("Pedal");

@@ -39,26 +39,6 @@ struct ChangeRecorder : juce::ChangeListener
     }
 };
 
-/** Settings the tests change, put back afterwards. */
-struct SavedSettings
-{
-    int delay = gQOR_FX_MIDI_BUFFER_DELAY, size = gQOR_FX_MIDI_BUFFER_SIZE, log = gQOR_FX_MIDI_LOG_ENABLED,
-        model = gQOR_FX_MODEL_NUM, id = gQOR_FX_SYSEX_ID, cpu = gQOR_FX_MIDI_POLLING_ENABLED_CPU,
-        response = gQOR_FX_MIDI_RESPONSE_TIMEOUT, device = gQOR_FX_QOR_FX_DEVICE_UID;
-
-    ~SavedSettings()
-    {
-        gQOR_FX_MIDI_BUFFER_DELAY = delay;
-        gQOR_FX_MIDI_BUFFER_SIZE = size;
-        gQOR_FX_MIDI_LOG_ENABLED = log;
-        gQOR_FX_MODEL_NUM = model;
-        gQOR_FX_SYSEX_ID = id;
-        gQOR_FX_MIDI_POLLING_ENABLED_CPU = cpu;
-        gQOR_FX_MIDI_RESPONSE_TIMEOUT = response;
-        gQOR_FX_QOR_FX_DEVICE_UID = device;
-    }
-};
-
 std::vector<int> presetWords (unsigned seed)
 {
     std::mt19937 random (seed);
@@ -76,7 +56,6 @@ struct ProtocolFixture : testing::Test
         taken for a lost one. Tests of replies that never come shorten it to lostReplyTimeoutMs. */
     static constexpr int replyTimeoutMs = 3000, lostReplyTimeoutMs = 300;
 
-    SavedSettings savedSettings;
     ManualClock clock;
     LoopbackMidiPortBackend backend;
     LoopbackMidiPortBackend::Device& device = backend.addDevice (portName);

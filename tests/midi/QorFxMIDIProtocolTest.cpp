@@ -18,25 +18,6 @@ namespace
 {
 const juce::String portName = "Qor-Fx USB MIDI";
 
-struct SavedSettings
-{
-    int delay = gQOR_FX_MIDI_BUFFER_DELAY, size = gQOR_FX_MIDI_BUFFER_SIZE, model = gQOR_FX_MODEL_NUM,
-        id = gQOR_FX_SYSEX_ID, response = gQOR_FX_MIDI_RESPONSE_TIMEOUT, device = gQOR_FX_QOR_FX_DEVICE_UID,
-        refresh = gQOR_FX_MIDI_PARAM_REFRESH_RATE, channel = gQOR_FX_MIDI_CHANNEL;
-
-    ~SavedSettings()
-    {
-        gQOR_FX_MIDI_BUFFER_DELAY = delay;
-        gQOR_FX_MIDI_BUFFER_SIZE = size;
-        gQOR_FX_MODEL_NUM = model;
-        gQOR_FX_SYSEX_ID = id;
-        gQOR_FX_MIDI_RESPONSE_TIMEOUT = response;
-        gQOR_FX_QOR_FX_DEVICE_UID = device;
-        gQOR_FX_MIDI_PARAM_REFRESH_RATE = refresh;
-        gQOR_FX_MIDI_CHANNEL = channel;
-    }
-};
-
 struct ChangeCounter : juce::ChangeListener
 {
     QorFxMIDIProtocol* protocol = nullptr;
@@ -56,7 +37,6 @@ std::vector<uint8_t> randomNibbles (unsigned seed)
 
 struct Protocol1Fixture : testing::Test
 {
-    SavedSettings saved;
     ManualClock clock;
     LoopbackMidiPortBackend backend;
     LoopbackMidiPortBackend::Device& device = backend.addDevice (portName);

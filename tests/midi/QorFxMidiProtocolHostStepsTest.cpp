@@ -24,25 +24,6 @@ namespace
 {
 const juce::String portName = "Qor-Fx USB MIDI";
 
-struct SavedSettings
-{
-    int delay = gQOR_FX_MIDI_BUFFER_DELAY, size = gQOR_FX_MIDI_BUFFER_SIZE, id = gQOR_FX_SYSEX_ID,
-        response = gQOR_FX_MIDI_RESPONSE_TIMEOUT, request = gQOR_FX_MIDI_REQUEST_TIMEOUT,
-        device = gQOR_FX_QOR_FX_DEVICE_UID, channel = gQOR_FX_MIDI_CHANNEL, retries = gQOR_FX_DUMP_RETRY_COUNT;
-
-    ~SavedSettings()
-    {
-        gQOR_FX_MIDI_BUFFER_DELAY = delay;
-        gQOR_FX_MIDI_BUFFER_SIZE = size;
-        gQOR_FX_SYSEX_ID = id;
-        gQOR_FX_MIDI_RESPONSE_TIMEOUT = response;
-        gQOR_FX_MIDI_REQUEST_TIMEOUT = request;
-        gQOR_FX_QOR_FX_DEVICE_UID = device;
-        gQOR_FX_MIDI_CHANNEL = channel;
-        gQOR_FX_DUMP_RETRY_COUNT = retries;
-    }
-};
-
 std::vector<uint8_t> randomNibbles (unsigned seed)
 {
     std::mt19937 random (seed);
@@ -66,7 +47,6 @@ bool isParameterQuery (const std::vector<uint8_t>& request, int effect)
 
 struct HostSteps : AssetDBFixtures::Workspace
 {
-    SavedSettings saved;
     ManualClock clock;
     LoopbackMidiPortBackend backend;
     LoopbackMidiPortBackend::Device& device = backend.addDevice (portName);

@@ -24,23 +24,8 @@ struct ExposedHost : QorFxMidiProtocolHost
     using QorFxMidiProtocolHost::QorFxMidiProtocolHost;
 };
 
-struct SavedSettings
-{
-    int model = gQOR_FX_MODEL_NUM, delay = gQOR_FX_MIDI_BUFFER_DELAY, usb = gQOR_FX_MIDI_USB_DIRECT_CONNECT,
-        device = gQOR_FX_QOR_FX_DEVICE_UID;
-
-    ~SavedSettings()
-    {
-        gQOR_FX_MODEL_NUM = model;
-        gQOR_FX_MIDI_BUFFER_DELAY = delay;
-        gQOR_FX_MIDI_USB_DIRECT_CONNECT = usb;
-        gQOR_FX_QOR_FX_DEVICE_UID = device;
-    }
-};
-
 struct HostFixture : testing::Test
 {
-    SavedSettings saved;
     LoopbackMidiPortBackend backend;
     LoopbackMidiPortBackend::Device& device = backend.addDevice (portName);
     VirtualUnit1 unit { device };

@@ -1,7 +1,7 @@
 #pragma once
 
 // A second-generation transfer host on loopback ports with the virtual unit at the far end, and the unit's caches in
-// a scratch workspace; the settings the host reads are put back afterwards.
+// a scratch workspace; the test program's settings guard puts back the settings the host reads.
 
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/TestWorkspace.h"
@@ -32,38 +32,39 @@ constexpr int replyTimeoutMs = 3000;
 /** The deadline for tests whose unit drops replies on purpose: short, so that each silence ends soon. */
 constexpr int silentUnitReplyTimeoutMs = 150;
 
-/** Settings the tests change, put back afterwards. */
-struct SavedSettings
+/** The settings of a second-generation unit on the first port, and a scratch workspace whose "data" folder is the
+    data home (XDG_DATA_HOME) that the asset manager's default databases load from while this lives. */
+struct UnitDataHome
 {
-    int model = gQOR_FX_MODEL_NUM, id = gQOR_FX_SYSEX_ID, response = gQOR_FX_MIDI_RESPONSE_TIMEOUT,
-        device = gQOR_FX_QOR_FX_DEVICE_UID, delay = gQOR_FX_MIDI_BUFFER_DELAY, cpu = gQOR_FX_MIDI_POLLING_ENABLED_CPU,
-        usb = gQOR_FX_MIDI_USB_DIRECT_CONNECT, warn = gQOR_FX_EDIT_WARN_ON_ASSET_AUDITION_UNSUPPORTED,
-        major = gQOR_FX_FIRMWARE_VERSION_MAJOR, minor = gQOR_FX_FIRMWARE_VERSION_MINOR,
-        factory = gQOR_FX_TAVO_NUM_CABS_FACTORY, user = gQOR_FX_TAVO_NUM_CABS_USER, total = gQOR_FX_TAVO_NUM_CABS_TOTAL;
-
-    ~SavedSettings()
+    UnitDataHome()
     {
-        gQOR_FX_MODEL_NUM = model;
-        gQOR_FX_SYSEX_ID = id;
-        gQOR_FX_MIDI_RESPONSE_TIMEOUT = response;
-        gQOR_FX_QOR_FX_DEVICE_UID = device;
-        gQOR_FX_MIDI_BUFFER_DELAY = delay;
-        gQOR_FX_MIDI_POLLING_ENABLED_CPU = cpu;
-        gQOR_FX_MIDI_USB_DIRECT_CONNECT = usb;
-        gQOR_FX_EDIT_WARN_ON_ASSET_AUDITION_UNSUPPORTED = warn;
-        gQOR_FX_FIRMWARE_VERSION_MAJOR = major;
-        gQOR_FX_FIRMWARE_VERSION_MINOR = minor;
-        gQOR_FX_TAVO_NUM_CABS_FACTORY = factory;
-        gQOR_FX_TAVO_NUM_CABS_USER = user;
-        gQOR_FX_TAVO_NUM_CABS_TOTAL = total;
+        gQOR_FX_MODEL_NUM = 3;
+        gQOR_FX_SYSEX_ID = gQOR_FX_DEFAULT_SYSEX_ID;
+        gQOR_FX_MIDI_RESPONSE_TIMEOUT = 150;
+        gQOR_FX_QOR_FX_DEVICE_UID = 1;
+        gQOR_FX_MIDI_BUFFER_DELAY = 1;
+        gQOR_FX_MIDI_POLLING_ENABLED_CPU = 0;
+        setenv ("XDG_DATA_HOME", workspace.root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
+        AssetManager::getInstance()->reloadDefaultDBs (true);
     }
+
+    ~UnitDataHome()
+    {
+        AssetManager::getInstance()->reloadDefaultDBs (true);
+        if (savedDataHome.isEmpty())
+            unsetenv ("XDG_DATA_HOME");
+        else
+            setenv ("XDG_DATA_HOME", savedDataHome.toRawUTF8(), 1);
+    }
+
+    TestWorkspace workspace;
+    juce::String savedDataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
 };
 
 struct Fixture : testing::Test
 {
-    SavedSettings saved;
-    TestWorkspace workspace;
-    juce::String savedDataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    UnitDataHome dataHome;
+    TestWorkspace& workspace = dataHome.workspace;
     LoopbackMidiPortBackend backend;
     LoopbackMidiPortBackend::Device& device = backend.addDevice (portName);
     VirtualUnit unit { device };
@@ -73,16 +74,9 @@ struct Fixture : testing::Test
 
     void SetUp() override
     {
-        gQOR_FX_MODEL_NUM = 3;
-        gQOR_FX_SYSEX_ID = gQOR_FX_DEFAULT_SYSEX_ID;
         gQOR_FX_MIDI_RESPONSE_TIMEOUT = replyTimeoutMs;
-        gQOR_FX_QOR_FX_DEVICE_UID = 1;
-        gQOR_FX_MIDI_BUFFER_DELAY = 1;
-        gQOR_FX_MIDI_POLLING_ENABLED_CPU = 0;
         gQOR_FX_FIRMWARE_VERSION_MAJOR = 5;
         gQOR_FX_FIRMWARE_VERSION_MINOR = 0;
-        setenv ("XDG_DATA_HOME", workspace.root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
-        AssetManager::getInstance()->reloadDefaultDBs (true);
         ports.setMidiInputEnabled (portName, true, 1);
         ports.setMidiOutputEnabled (portName, true, 1);
         host = std::make_unique<QorFxMidiProtocol2Host> (ports, nullptr);
@@ -97,11 +91,6 @@ struct Fixture : testing::Test
     {
         host.reset();
         MessageLoop::runFor (10);
-        AssetManager::getInstance()->reloadDefaultDBs (true);
-        if (savedDataHome.isEmpty())
-            unsetenv ("XDG_DATA_HOME");
-        else
-            setenv ("XDG_DATA_HOME", savedDataHome.toRawUTF8(), 1);
     }
 };
 } // namespace SecondGenerationHost

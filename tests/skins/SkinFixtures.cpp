@@ -61,6 +61,20 @@ juce::MemoryBlock zip (const std::vector<Entry>& entries)
     return archive;
 }
 
+juce::File writeSkin (const juce::File& folder, const juce::String& name, const juce::String& children)
+{
+    const auto sub = folder.getChildFile (name);
+    sub.createDirectory();
+    const auto document = sub.getChildFile ("skin.sqory");
+    document.replaceWithText ("<SKIN name=\"" + name + "\" skin=\"" + name
+                              + ".zip\" version=\"1.5\" skinEngineVersion=\"2\">" + children + "</SKIN>");
+    const auto archive = zip ({ { "blank.png", png() } });
+    sub.getChildFile (name + ".zip").replaceWithData (archive.getData(), archive.getSize());
+    sub.getChildFile ("QM.sqory").replaceWithText ("<QMSKIN name=\"qm\" skin=\"qm.zip\"><VIEWS/></QMSKIN>");
+    sub.getChildFile ("qm.zip").replaceWithData (archive.getData(), archive.getSize());
+    return document;
+}
+
 SkinFolder::SkinFolder()
   : root (scratch.getFile())
 {

@@ -29,6 +29,10 @@ juce::MemoryBlock text (const juce::String& content);
 /** A zip archive holding the entries in order. */
 juce::MemoryBlock zip (const std::vector<Entry>& entries);
 
+/** Writes a skin named name into folder/name: the document "skin.sqory" with children inside its root, the skin's
+    archive, "QM.sqory" and the asset-manager archive, both archives holding "blank.png". Returns the document. */
+juce::File writeSkin (const juce::File& folder, const juce::String& name, const juce::String& children);
+
 /** A scratch executable folder with a "Skins" folder below it; deleted with the object. */
 struct SkinFolder
 {

@@ -23,10 +23,8 @@ struct ManagedUnit
 {
     inline static const juce::String portName = SecondGenerationHost::portName;
 
-    SecondGenerationHost::SavedSettings saved;
     int autoConnect = gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT;
-    TestWorkspace workspace;
-    juce::String savedDataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    SecondGenerationHost::UnitDataHome dataHome;
     LoopbackMidiPortBackend backend;
     LoopbackMidiPortBackend::Device& device = backend.addDevice (portName);
     VirtualUnit unit { device };
@@ -35,16 +33,7 @@ struct ManagedUnit
 
     ManagedUnit()
     {
-        gQOR_FX_MODEL_NUM = 3;
-        gQOR_FX_SYSEX_ID = gQOR_FX_DEFAULT_SYSEX_ID;
-        gQOR_FX_MIDI_RESPONSE_TIMEOUT = 150;
-        gQOR_FX_QOR_FX_DEVICE_UID = 1;
-        gQOR_FX_MIDI_BUFFER_DELAY = 1;
-        gQOR_FX_MIDI_POLLING_ENABLED_CPU = 0;
         gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT = 0;
-        setenv ("XDG_DATA_HOME", workspace.root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
-        AssetManager::getInstance()->reloadDefaultDBs (true);
-
         midi->pollingEnabled = false;
         ports.setMidiInputEnabled (portName, true, 1);
         ports.setMidiOutputEnabled (portName, true, 1);
@@ -62,11 +51,6 @@ struct ManagedUnit
     ~ManagedUnit()
     {
         disconnect();
-        AssetManager::getInstance()->reloadDefaultDBs (true);
-        if (savedDataHome.isEmpty())
-            unsetenv ("XDG_DATA_HOME");
-        else
-            setenv ("XDG_DATA_HOME", savedDataHome.toRawUTF8(), 1);
         gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT = autoConnect;
     }
 

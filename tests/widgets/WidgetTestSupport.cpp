@@ -2,6 +2,7 @@
 
 #include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
+#include "support/MouseEvents.h"
 #include "support/SettingsOncePerProcess.h"
 
 namespace WidgetTestSupport
@@ -27,10 +28,8 @@ void addWidgetImages()
 juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<int> position, juce::ModifierKeys modifiers,
                              juce::Point<int> downPosition, int clicks)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position.toFloat(), modifiers,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
-                             now, downPosition.toFloat(), now, clicks, position != downPosition);
+    return mouseEventOn (component, position.toFloat(), modifiers, downPosition.toFloat(), clicks,
+                         position != downPosition);
 }
 
 std::unique_ptr<QorFxKnob> makeKnob (int readoutX, const juce::String& modifierDial)

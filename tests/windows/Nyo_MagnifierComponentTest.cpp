@@ -2,6 +2,7 @@
 
 #include "core/SettingsKeys.h"
 #include "support/MessageLoop.h"
+#include "support/MouseEvents.h"
 #include "windows/Nyo_PeerHolderComp.h"
 
 #include <gtest/gtest.h>
@@ -35,31 +36,11 @@ struct RecordingContent : juce::Component
     juce::Point<int> downAt, wheelAt;
 };
 
-juce::MouseEvent eventAt (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             mods,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &target,
-             &target,
-             now,
-             position,
-             now,
-             1,
-             false };
-}
-
 void click (Nyo_MagnifierComponent& magnifier, juce::Point<float> at)
 {
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    magnifier.mouseDown (eventAt (magnifier, at, left));
-    magnifier.mouseUp (eventAt (magnifier, at, left));
+    magnifier.mouseDown (mouseEventOn (magnifier, at, left));
+    magnifier.mouseUp (mouseEventOn (magnifier, at, left));
 }
 
 juce::Image snapshot (juce::Component& c)
@@ -203,13 +184,13 @@ TEST_F (MagnifierComponent, WheelTurnsReachTheContentScaledOrGoToTheParentAtScal
     juce::MouseWheelDetails wheel {};
     wheel.deltaY = 0.5f;
     magnifier.setScaleFactor (2.0);
-    magnifier.mouseWheelMove (eventAt (magnifier, { 101, 51 }, {}), wheel);
+    magnifier.mouseWheelMove (mouseEventOn (magnifier, { 101, 51 }, {}), wheel);
     EXPECT_EQ (content->wheels, 1);
     EXPECT_EQ (content->wheelAt, juce::Point<int> (50, 26));
     EXPECT_EQ (parent.wheels, 0);
 
     magnifier.setScaleFactor (1.0);
-    magnifier.mouseWheelMove (eventAt (magnifier, { 10, 10 }, {}), wheel);
+    magnifier.mouseWheelMove (mouseEventOn (magnifier, { 10, 10 }, {}), wheel);
     EXPECT_EQ (parent.wheels, 1);
     parent.removeChildComponent (&magnifier);
 }

@@ -1,6 +1,7 @@
 #include "windows/WindowedMagnifierComponentPeer.h"
 
 #include "support/MessageLoop.h"
+#include "support/MouseEvents.h"
 #include "windows/Nyo_MagnifierComponent.h"
 #include "windows/Nyo_PeerHolderComp.h"
 
@@ -27,26 +28,6 @@ struct TestWindow : juce::TopLevelWindow
         setSize (400, 300);
     }
 };
-
-juce::MouseEvent eventAt (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             mods,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &target,
-             &target,
-             now,
-             position,
-             now,
-             1,
-             false };
-}
 
 struct MagnifierWindowFixture : testing::Test
 {
@@ -115,8 +96,8 @@ TEST_F (MagnifierWindow, AClickThroughTheMagnifierGivesTheFieldTheKeyboardFocusA
     view.setSize (800, 600);
     auto* magnifier = view.getMagnifierComponent();
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    magnifier->mouseDown (eventAt (*magnifier, { 250, 120 }, left)); // the field's (25, 10) at scale 2
-    magnifier->mouseUp (eventAt (*magnifier, { 250, 120 }, left));
+    magnifier->mouseDown (mouseEventOn (*magnifier, { 250, 120 }, left)); // the field's (25, 10) at scale 2
+    magnifier->mouseUp (mouseEventOn (*magnifier, { 250, 120 }, left));
     EXPECT_TRUE (content->field.hasKeyboardFocus (false));
 
     windowPeer->handleKeyPress (juce::KeyPress ('q', {}, 'q'));

@@ -173,32 +173,33 @@ std::array<const IIRFILTER*, 9> firstOrderFilters (const FUZZ* drive) noexcept
              &drive->driveFilter, &drive->lowCutFilter, &drive->slewPre,       &drive->slewDe };
 }
 
-void reloadStates (FUZZ* drive) noexcept
+/** Hands each section's left and right filter state with its taps to biquad (states 0 .. 5), then each first-order
+    filter's to firstOrder (states 6 .. 14). */
+template <typename BiquadStep, typename FirstOrderStep>
+void forEachState (FUZZ* drive, BiquadStep biquad, FirstOrderStep firstOrder) noexcept
 {
     const BIQUAD* sections[3] = { &drive->sectionA, &drive->sectionB, &drive->sectionC };
     for (int k = 0; k < 3; ++k)
     {
-        reloadState (drive->states[k], sections[k]->tapsL);
-        reloadState (drive->states[3 + k], sections[k]->tapsR);
+        biquad (drive->states[k], sections[k]->tapsL);
+        biquad (drive->states[3 + k], sections[k]->tapsR);
     }
-    const auto firstOrder = firstOrderFilters (drive);
+    const auto filters = firstOrderFilters (drive);
     for (int k = 0; k < 9; ++k)
-        reloadState (drive->states[6 + k], firstOrder[static_cast<size_t> (k)]->tapsL);
+        firstOrder (drive->states[6 + k], filters[static_cast<size_t> (k)]->tapsL);
+}
+
+void reloadStates (FUZZ* drive) noexcept
+{
+    const auto reload = [] (FILTERSTATE& state, const auto& taps) { reloadState (state, taps); };
+    forEachState (drive, reload, reload);
 }
 
 void createStates (FUZZ* drive) noexcept
 {
     kitFIRInit (drive->upState, upsampleCoeffs, gUPSAMPLERATE * gUPSAMPTAPS);
     kitFIRInit (drive->downState, downsampleCoeffs, gDNSAMPTAPS);
-    const BIQUAD* sections[3] = { &drive->sectionA, &drive->sectionB, &drive->sectionC };
-    for (int k = 0; k < 3; ++k)
-    {
-        createBiquadState (drive->states[k], sections[k]->tapsL);
-        createBiquadState (drive->states[3 + k], sections[k]->tapsR);
-    }
-    const auto firstOrder = firstOrderFilters (drive);
-    for (int k = 0; k < 9; ++k)
-        createFirstOrderState (drive->states[6 + k], firstOrder[static_cast<size_t> (k)]->tapsL);
+    forEachState (drive, createBiquadState, createFirstOrderState);
 }
 
 void rebuildMultirate (FUZZ* drive) noexcept

@@ -86,3 +86,26 @@ protected:
     int32_t savedTempo = PROTOCOL1::ctrlinfo.tempo;
     float savedRate = PROTOCOL1::ctrlinfo.lfo1.rate;
 };
+
+/** The built blocks at a tempo of 120 with a block's own page showing; the tempo is restored afterwards. */
+class BuiltBlocksOnTheBlockPage : public BuiltBlocksKeepingTheTempo
+{
+protected:
+    void SetUp() override
+    {
+        BuiltBlocksKeepingTheTempo::SetUp();
+        PROTOCOL1::ctrlinfo.tempo = 120;
+        PROTOCOL1::gui_page = PROTOCOL1::blockPage;
+    }
+
+    /** Shows page 1 of a block's list through its gui handler and selects a row: pageUps steps up reach the top
+        row from anywhere, then row steps down. */
+    static void selectListRow (int32_t& page, void* block, int (*gui) (void*, int) noexcept, int pageUps, int row)
+    {
+        page = 1;
+        for (int k = 0; k < pageUps; ++k)
+            gui (block, PROTOCOL1::pageUp);
+        for (int k = 0; k < row; ++k)
+            gui (block, PROTOCOL1::pageDown);
+    }
+};

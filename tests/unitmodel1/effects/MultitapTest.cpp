@@ -13,41 +13,24 @@ using namespace PROTOCOL1;
 
 namespace
 {
-class Multitap : public BuiltBlocks
+class Multitap : public BuiltBlocksOnTheBlockPage
 {
 protected:
-    void SetUp() override
-    {
-        BuiltBlocks::SetUp();
-        savedTempo = ctrlinfo.tempo;
-        ctrlinfo.tempo = 120;
-        gui_page = blockPage;
-    }
-
     void TearDown() override
     {
-        ctrlinfo.tempo = savedTempo;
         learn = 0;
         numTaps = 0;
         updateTimes = 0;
         setMultitapStampSource (nullptr);
-        BuiltBlocks::TearDown();
+        BuiltBlocksOnTheBlockPage::TearDown();
     }
 
     void set (int param, float value, int action = actionSetReal) { multitap_set (&m, param, action, value); }
 
     /** Selects a list row of the PG2 page from the top. */
-    void selectRow (int row)
-    {
-        multitapPage = 1;
-        for (int k = 0; k < 60; ++k)
-            multitap_gui (&m, pageUp);
-        for (int k = 0; k < row; ++k)
-            multitap_gui (&m, pageDown);
-    }
+    void selectRow (int row) { selectListRow (multitapPage, &m, multitap_gui, 60, row); }
 
     MULTITAP& m = multitap1;
-    int32_t savedTempo = 0;
 };
 
 int interval (int tap)

@@ -15,38 +15,21 @@ using namespace PROTOCOL1;
 
 namespace
 {
-class Pitch : public BuiltBlocks
+class Pitch : public BuiltBlocksOnTheBlockPage
 {
 protected:
-    void SetUp() override
-    {
-        BuiltBlocks::SetUp();
-        savedTempo = ctrlinfo.tempo;
-        ctrlinfo.tempo = 120;
-        gui_page = blockPage;
-    }
-
     void TearDown() override
     {
-        ctrlinfo.tempo = savedTempo;
         gTonic = 0;
         pitchPage = 0;
-        BuiltBlocks::TearDown();
+        BuiltBlocksOnTheBlockPage::TearDown();
     }
 
     void set (int param, float value, int action = actionSetReal) { pitch_set (&p, param, action, value); }
 
-    void selectRow (int row)
-    {
-        pitchPage = 1;
-        for (int k = 0; k < 45; ++k)
-            pitch_gui (&p, pageUp);
-        for (int k = 0; k < row; ++k)
-            pitch_gui (&p, pageDown);
-    }
+    void selectRow (int row) { selectListRow (pitchPage, &p, pitch_gui, 45, row); }
 
     PITCH& p = pitch1;
-    int32_t savedTempo = 0;
 };
 } // namespace
 
