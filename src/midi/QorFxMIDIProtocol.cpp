@@ -3,6 +3,7 @@
 #include "AssetManager/database/AssetUtilities.h"
 #include "core/EngineConstants.h"
 #include "framework/Clock.h"
+#include "midi/ProgressValue.h"
 #include "midi/Protocol1Buffers.h"
 #include "midi/iQorFxMidiProtocolHost.h"
 #include "presets/PresetManager.h"
@@ -615,9 +616,9 @@ void QorFxMIDIProtocol::sendMultiPartSysEx (const uint8_t* data, int length, int
     transferOutput = getBoundOutput();
     const int first = getPacketLength (gTempBuff, length, 0, gQOR_FX_MIDI_BUFFER_SIZE);
     bytesSent = first;
-    progress = juce::jlimit (0.0, 1.0, first / (double) length);
+    ProgressValue::set (progress, juce::jlimit (0.0, 1.0, first / (double) length));
     logMIDIMessage ("SYSEX : (SEND_DATA)",
-                    "Progress=" + juce::String (progress) + " Buffer=" + juce::String (first)
+                    "Progress=" + juce::String (ProgressValue::get (progress)) + " Buffer=" + juce::String (first)
                         + " Size=" + juce::String (gQOR_FX_MIDI_BUFFER_SIZE),
                     false, port);
     if (transferOutput != nullptr)
@@ -661,13 +662,15 @@ void QorFxMIDIProtocol::run()
                 uploading = true;
                 transferOutput->sendBytesNow (gTempBuff + position, length, true, gQOR_FX_MIDI_BUFFER_DELAY);
             }
-            progress = juce::jlimit (0.0, 1.0, (position + length) / (double) juce::jmax (1, total));
+            ProgressValue::set (progress,
+                                juce::jlimit (0.0, 1.0, (position + length) / (double) juce::jmax (1, total)));
             const auto port = getOutputDeviceName();
             logMIDIMessage ("SYSEX : (SEND_DATA)",
-                            "Progress=" + juce::String (progress) + " Buffer=" + juce::String (position)
-                                + " Size=" + juce::String (length),
+                            "Progress=" + juce::String (ProgressValue::get (progress))
+                                + " Buffer=" + juce::String (position) + " Size=" + juce::String (length),
                             false, port);
-            setTransientStatus ("Status : Sysex Send : " + juce::String ((int) (progress * 100.0)) + "%", 3);
+            setTransientStatus (
+                "Status : Sysex Send : " + juce::String ((int) (ProgressValue::get (progress) * 100.0)) + "%", 3);
             bytesSent = position + length;
         }
         if (lastPacketSent)
@@ -1111,11 +1114,12 @@ void QorFxMIDIProtocol::startDump (const uint8_t* data, int size, const juce::St
         std::memcpy (receiveBuffer, data, (size_t) juce::jmin (size, expected));
     }
     bytesReceived = size;
-    progress = juce::jlimit (0.0, 1.0, size / (double) expected);
+    ProgressValue::set (progress, juce::jlimit (0.0, 1.0, size / (double) expected));
     const auto type = "SYSEX : " + getSysexCommandName (patchReceive);
-    logMIDIMessage (
-        type, "// START : Progress=" + juce::String (progress) + " (expectedSize=" + juce::String (expected) + ")",
-        true, port);
+    logMIDIMessage (type,
+                    "// START : Progress=" + juce::String (ProgressValue::get (progress))
+                        + " (expectedSize=" + juce::String (expected) + ")",
+                    true, port);
 
     if (size == expected)
     {
@@ -1157,8 +1161,9 @@ void QorFxMIDIProtocol::handleContinuation (const uint8_t* data, int size, const
     const double ratio = received / (double) juce::jmax (1, expected);
     logMIDIMessage ("SYSEX : (RECEIVE_DATA)",
                     "... Progress=" + juce::String (ratio) + " Buffer=" + juce::String (received), true, port);
-    progress = juce::jlimit (0.0, 1.0, ratio);
-    setTransientStatus ("Status : Sysex Receive : " + juce::String ((int) (100.0 * progress)) + "%", 3);
+    ProgressValue::set (progress, juce::jlimit (0.0, 1.0, ratio));
+    setTransientStatus (
+        "Status : Sysex Receive : " + juce::String ((int) (100.0 * ProgressValue::get (progress))) + "%", 3);
 
     if (! complete && received < expected)
         return;
@@ -1217,7 +1222,7 @@ void QorFxMIDIProtocol::handlePartialSysexMessage (MidiDeviceManager::Input* sou
     if (numBytes < 6 || data[5] > Protocol1Frame::setGrid)
         return;
     receivedMidi = true;
-    progress = p;
+    ProgressValue::set (progress, p);
     setTransientStatus ("Status : Sysex Receive : " + juce::String ((int) (100.0 * p)) + "%", 3);
     startTimer (callbackLockTimer, callbackLockMs);
     startTimer (statusTimer, 1);

@@ -4,6 +4,7 @@
 #include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
 #include "framework/Clock.h"
+#include "midi/ProgressValue.h"
 #include "midi/Protocol2Buffers.h"
 #include "midi/iQorFxMidiProtocolHost.h"
 
@@ -317,10 +318,10 @@ void QorFxMIDIProtocol2::sendMultiPartSysEx (const uint8_t* data, int length, in
     }
 
     transferSent = (int) first.size();
-    progress = (double) transferSent / (double) length;
+    ProgressValue::set (progress, (double) transferSent / (double) length);
     logMIDIMessage ("SYSEX : (SEND_DATA)",
-                    "Progress=" + juce::String (progress) + " Buffer=" + juce::String (transferSent.load())
-                        + " Size=" + juce::String ((int) first.size()),
+                    "Progress=" + juce::String (ProgressValue::get (progress)) + " Buffer="
+                        + juce::String (transferSent.load()) + " Size=" + juce::String ((int) first.size()),
                     false, port);
 
     if (output != nullptr)
@@ -408,16 +409,18 @@ void QorFxMIDIProtocol2::run()
             output->sendBytesNow (message.data(), (int) message.size(), true, gQOR_FX_MIDI_BUFFER_DELAY);
         }
 
-        progress = total > 0 ? juce::jlimit (0.0, 1.0, (double) (start + (int) message.size()) / total) : 1.0;
+        ProgressValue::set (progress,
+                            total > 0 ? juce::jlimit (0.0, 1.0, (double) (start + (int) message.size()) / total) : 1.0);
         logMIDIMessage ("SYSEX : (SEND_DATA)",
-                        "Progress=" + juce::String (progress) + " Buffer=" + juce::String (start + (int) message.size())
+                        "Progress=" + juce::String (ProgressValue::get (progress))
+                            + " Buffer=" + juce::String (start + (int) message.size())
                             + " Size=" + juce::String ((int) message.size()),
                         false, getOutputDeviceName());
 
         juce::String status = "Status : Sysex Send : ";
         if (owner != nullptr && owner->getDownloadTotal() >= 2)
             status << " (" << owner->getDownloadCount() << " of " << owner->getDownloadTotal() << ")";
-        status << " " << juce::roundToInt (progress * 100.0) << "%";
+        status << " " << juce::roundToInt (ProgressValue::get (progress) * 100.0) << "%";
         setStatusMessage (status, 3);
 
         transferSent = start + (int) message.size();
@@ -661,7 +664,7 @@ void QorFxMIDIProtocol2::getBank (int bank)
         return;
     if (owner != nullptr)
         if (auto* bankProgress = owner->getBankProgressVariable())
-            *bankProgress = 0.0;
+            ProgressValue::set (*bankProgress, 0.0);
     const uint8_t payload[] = { (uint8_t) bank };
     sendRequest (bankDump, bankDump, payload, 1, "bankNum = " + juce::String (bank), true);
 }
@@ -1568,7 +1571,7 @@ void QorFxMIDIProtocol2::presetRunFailed (int function, int error)
     messageType = function == patchEnd ? patchEnd : function;
 
     double* bankProgress = owner != nullptr ? owner->getBankProgressVariable() : nullptr;
-    if (bankProgress != nullptr && *bankProgress > 0.0 && *bankProgress < 1.0)
+    if (bankProgress != nullptr && ProgressValue::get (*bankProgress) > 0.0 && ProgressValue::get (*bankProgress) < 1.0)
     {
         sendChangeMessage(); // a bank transfer goes on with the next preset
         return;
@@ -1583,8 +1586,9 @@ void QorFxMIDIProtocol2::handlePresetRun (int function, const uint8_t* data, int
     const auto kind = "SYSEX : " + getSysexCommandName (function);
     const auto setProgress = [this, function]
     {
-        progress = juce::jlimit (0.0, 1.0, (double) presetPosition / gPresetImageBytes2);
-        reportDumpStatus (function, juce::String (juce::roundToInt (progress * 100.0)) + "%" + progressSuffix());
+        ProgressValue::set (progress, juce::jlimit (0.0, 1.0, (double) presetPosition / gPresetImageBytes2));
+        reportDumpStatus (function, juce::String (juce::roundToInt (ProgressValue::get (progress) * 100.0)) + "%"
+                                        + progressSuffix());
     };
 
     if (function == patchStart)
@@ -1710,7 +1714,7 @@ void QorFxMIDIProtocol2::handlePresetRun (int function, const uint8_t* data, int
         }
         if (owner != nullptr)
             if (auto* bankProgress = owner->getBankProgressVariable())
-                *bankProgress = slot / 127.0;
+                ProgressValue::set (*bankProgress, slot / 127.0);
         if (slot < 127)
         {
             presetPosition = 0;
@@ -1728,7 +1732,7 @@ void QorFxMIDIProtocol2::handlePresetRun (int function, const uint8_t* data, int
 
     messageError = ok;
     presetPosition = 0;
-    progress = 0.0;
+    ProgressValue::set (progress, 0.0);
     dumpType = presetRun[6] == editBufferBank ? 1 : 0;
     inExchange = false;
     const int type = messageType;
@@ -1741,8 +1745,8 @@ void QorFxMIDIProtocol2::handleCabRun (int function, const uint8_t* data, int si
     const auto kind = "SYSEX : " + getSysexCommandName (function);
     const auto setProgress = [this, function]
     {
-        progress = juce::jlimit (0.0, 1.0, (double) cabPosition / gCabImageBytes2);
-        reportDumpStatus (function, juce::String (juce::roundToInt (progress * 100.0)) + "%");
+        ProgressValue::set (progress, juce::jlimit (0.0, 1.0, (double) cabPosition / gCabImageBytes2));
+        reportDumpStatus (function, juce::String (juce::roundToInt (ProgressValue::get (progress) * 100.0)) + "%");
     };
     const auto fail = [this, function] (int error)
     {

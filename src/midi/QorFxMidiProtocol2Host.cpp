@@ -7,6 +7,7 @@
 #include "core/SettingsKeys.h"
 #include "framework/DialogService.h"
 #include "framework/SafeFileWriter.h"
+#include "midi/ProgressValue.h"
 #include "midi/Protocol2Buffers.h"
 #include "midi/Protocol2Frame.h"
 #include "midi/QorFxMIDIProtocol2.h"
@@ -103,7 +104,7 @@ void QorFxMidiProtocol2Host::uploadQorFxBankToHardware (int bank, AssetDB* datab
     lastTransferError = {};
     currentBank = bank;
     jobDatabase = database;
-    progress = 0.0;
+    ProgressValue::set (progress, 0.0);
     setAllItemFlags (0);
     if (database != nullptr && bank == -1)
         currentBank = juce::jlimit (0, 2, database->bankNumber);
@@ -146,7 +147,7 @@ void QorFxMidiProtocol2Host::downloadBankFromHardware (int bank, AssetDB* databa
     setAllItemFlags (0);
     if (database != nullptr && bank == -1)
         currentBank = juce::jlimit (0, 2, database->bankNumber);
-    progress = 0.0;
+    ProgressValue::set (progress, 0.0);
     downloadingBank = true;
     lastStepSeen = {}; // the watchdog's first tick counts as a step
     setAllItemFlags (1);
@@ -223,7 +224,7 @@ void QorFxMidiProtocol2Host::requestNextCab (int from, bool includeFrom)
         if (j >= 0 && itemFlags[(size_t) j] != 0)
         {
             currentDownloadCab = j;
-            progress = (j + 1) / (double) count;
+            ProgressValue::set (progress, (j + 1) / (double) count);
             downloadCabFromHardware (j, jobDatabase);
             return;
         }

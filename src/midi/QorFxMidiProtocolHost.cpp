@@ -5,6 +5,7 @@
 #include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
 #include "framework/Clock.h"
+#include "midi/ProgressValue.h"
 #include "midi/QorFxMIDIProtocol.h"
 #include "midi/QorFxMIDIProtocol2.h"
 
@@ -324,7 +325,7 @@ void QorFxMidiProtocolHost::downloadNextPresetFromHardware (int from)
         }
 
     currentDownloadPreset = slot;
-    progress = (slot + 1) / 128.0;
+    ProgressValue::set (progress, (slot + 1) / 128.0);
     downloadPresetFromHardware (currentBank * 128 + slot, jobDatabase);
 }
 
@@ -348,7 +349,7 @@ void QorFxMidiProtocolHost::uploadNextPresetToHardware (int from)
 
     currentUploadPreset = slot;
     waitMs (gQOR_FX_MIDI_REQUEST_TIMEOUT);
-    progress = (slot + 1) / 128.0;
+    ProgressValue::set (progress, (slot + 1) / 128.0);
     uploadPresetToHardware (slot, jobDatabase);
 }
 
@@ -430,7 +431,7 @@ void QorFxMidiProtocolHost::timerCallback (int timerID)
         return;
     }
 
-    const auto seen = protocolProgress != nullptr ? *protocolProgress : -1.0;
+    const auto seen = protocolProgress != nullptr ? ProgressValue::get (*protocolProgress) : -1.0;
     if (seen != lastProgress || stepUnderWay() != lastStepSeen)
     {
         lastProgress = seen;

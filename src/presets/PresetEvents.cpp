@@ -5,6 +5,7 @@
 #include "core/SettingsKeys.h"
 #include "framework/Clock.h"
 #include "midi/MidiManager.h"
+#include "midi/ProgressValue.h"
 #include "midi/Protocol1Buffers.h"
 #include "midi/Protocol2Buffers.h"
 #include "midi/QorFxMIDIProtocol2.h"
@@ -333,7 +334,7 @@ void PresetEvents::programNumberReceived()
     const bool hostIdle = host == nullptr || host->getDownloadCount() == 0;
     if (manager.smartStartupPending && ! manager.presetChangeFromUnit && hostIdle
         && protocol->programQueryFromEditor.load() && (host == nullptr || host->getDownloadPercent() == 0)
-        && (protocol->getProgressVariable() == nullptr || *protocol->getProgressVariable() <= 0.0))
+        && (protocol->getProgressVariable() == nullptr || ProgressValue::get (*protocol->getProgressVariable()) <= 0.0))
     {
         manager.smartStartupPending = false;
         manager.setSourceMode (PresetManager::unitSource, false);
@@ -406,9 +407,9 @@ void PresetEvents::timerCallback (int timerId)
     {
         case PresetManager::progressTimer:
             manager.stopTimerWithId (timerId);
-            if (auto* window = manager.getProgressWindow();
-                window != nullptr && window->isVisible() && manager.progressValue != nullptr
-                && *manager.progressValue >= 1.0)
+            if (auto* window = manager.getProgressWindow(); window != nullptr && window->isVisible()
+                                                            && manager.progressValue != nullptr
+                                                            && ProgressValue::get (*manager.progressValue) >= 1.0)
             {
                 window->setVisible (false);
                 window->removeFromDesktop();

@@ -7,6 +7,7 @@
 #include "framework/Clock.h"
 #include "framework/DialogService.h"
 #include "midi/MidiManager.h"
+#include "midi/ProgressValue.h"
 #include "midi/Protocol2Buffers.h"
 #include "midi/QorFxMIDIProtocol2.h"
 #include "midi/iQorFxMidiProtocolHost.h"
@@ -264,7 +265,7 @@ bool QorFxSyncAndBackupThread::waitForBank (const juce::String& name, bool hostJ
                 {
                     const auto* value =
                         gQOR_FX_MODEL_NUM == 3 ? host->getBankProgressVariable() : protocol->getProgressVariable();
-                    progress = value != nullptr ? *value : 0.0;
+                    progress = value != nullptr ? ProgressValue::get (*value) : 0.0;
                     downloading = host->isDownloadingBank();
                     stallMs = host->getTimeoutDelay();
                     shownProgress = progress;

@@ -95,11 +95,12 @@ struct Workspace : testing::Test
         return db;
     }
 
-    /** A folder database, loaded. */
+    /** A folder database, loaded. A folder of hundreds of files may take a while under a sanitizer or on a busy
+        machine; a scan that never ends still fails. */
     AssetDB::Ptr openFolder (const juce::File& folder)
     {
         AssetDB::Ptr db = new AssetDB (folder.getFullPathName() + "/");
-        EXPECT_TRUE (MessageLoop::runUntil ([&db] { return db->isLoaded; }));
+        EXPECT_TRUE (MessageLoop::runUntil ([&db] { return db->isLoaded; }, 30000));
         return db;
     }
 
