@@ -739,6 +739,8 @@ TEST_F (AssetDBTest, AnUndoStateKeepsItsBytesWhileTheItemsAreEdited)
         EXPECT_EQ (bytesOf (i), before[(size_t) i]) << "slot " << i;
 }
 
+namespace
+{
 /** Threads of this process whose name is name. */
 int countThreadsNamed (const juce::String& name)
 {
