@@ -479,6 +479,31 @@ TEST_F (Host2Fixture, RepliesThatArriveWithinOneTurnOfTheMessageLoopAreEachHandl
     EXPECT_EQ (host->getCachedCabName (3), "Cabinet");
 }
 
+// A channel message (a pedal, a note) right after a reply does not take the reply's notice away.
+TEST_F (Host2Fixture, AChannelMessageRightAfterAReplyDoesNotHideTheReply)
+{
+    auto* protocol = dynamic_cast<QorFxMIDIProtocol2*> (host->getMidi());
+    ASSERT_NE (protocol, nullptr);
+
+    std::vector<uint8_t> payload (34, 0);
+    payload[1] = 9;
+    std::memcpy (payload.data() + 2, "Pedal", 5);
+    unit.sendRaw (unit.frame (queryNameByNumber, payload));
+    unit.sendRaw ({ (uint8_t) (0x90 | ((gQOR_FX_MIDI_CHANNEL - 1) & 0x0F)), 60, 100 });
+    // A tempo beat ends no exchange: once it is in, so is everything sent before it.
+    unit.sendTempoBeat();
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000;
+    iQorFxMidiProtocol::TEMPOINFO tempo { -1.0, -1.0 };
+    while (tempo.lastBeatTime < 0.0 && juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        juce::Thread::sleep (1);
+        protocol->getTempoInfo (tempo);
+    }
+    ASSERT_GE (tempo.lastBeatTime, 0.0);
+
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return host->getCachedPresetName (9) == "Pedal"; }, 2000));
+}
+
 TEST_F (Host2Fixture, UserCabinetNamesAreReadWithoutMarkingTheNameJobDone)
 {
     gQOR_FX_TAVO_NUM_CABS_FACTORY = 70;
