@@ -558,9 +558,10 @@ void QorFxMidiProtocol2Host::changeListenerCallback (juce::ChangeBroadcaster* so
         // Replies to another holder's exchange, or during profiling, are not this host's.
         if (gQOR_FX_PROFILING_NOW == 0 && protocolIsFree())
         {
+            const auto* outer = replyInHand; // a handler may dispatch messages and so come back in here
             replyInHand = &reply;
             handleReply (reply.type, reply.error, reply.statusSerial, &reply.status);
-            replyInHand = nullptr;
+            replyInHand = outer;
         }
     }
 
