@@ -259,9 +259,66 @@ void QorFxMIDIProtocol2::endExchange (int type, int delayMs)
         ++statusReplies;
     messageType = type;
     replySeen = true;
+    queueReply (false);
     awaitingReply = false;
     stopTimer (requestTimeoutTimer);
     startTimer (exchangeEndTimer, delayMs);
+}
+
+void QorFxMIDIProtocol2::queueReply (bool handOnNow)
+{
+    // A burst of replies must not grow the queue without bound when nobody takes them.
+    constexpr size_t maxQueuedReplies = 256;
+    const juce::ScopedLock sl (lock);
+    auto& queue = handOnNow ? readyReplies : pendingReplies;
+    if (queue.size() >= maxQueuedReplies)
+        queue.pop_front();
+    Reply reply;
+    reply.type = messageType;
+    reply.error = messageError;
+    reply.statusSerial = statusReplies;
+    reply.status = statusInfo;
+    switch (reply.type)
+    {
+        case paramSet:
+            reply.param = paramInfo;
+            break;
+        case queryVersion:
+            reply.version = versionInfo;
+            break;
+        case globalBlockUsed:
+            reply.globalBlock = globalBlockInfo;
+            break;
+        case queryNameByNumber:
+            reply.presetName = patchNameInfo;
+            break;
+        case cabName:
+            reply.cab = cabInfo;
+            break;
+        default:
+            break;
+    }
+    queue.push_back (std::move (reply));
+}
+
+bool QorFxMIDIProtocol2::handOnPendingReplies()
+{
+    const juce::ScopedLock sl (lock);
+    if (pendingReplies.empty())
+        return false;
+    readyReplies.insert (readyReplies.end(), pendingReplies.begin(), pendingReplies.end());
+    pendingReplies.clear();
+    return true;
+}
+
+bool QorFxMIDIProtocol2::takeReply (Reply& reply)
+{
+    const juce::ScopedLock sl (lock);
+    if (readyReplies.empty())
+        return false;
+    reply = readyReplies.front();
+    readyReplies.pop_front();
+    return true;
 }
 
 void QorFxMIDIProtocol2::sendMultiPartSysEx (const uint8_t* data, int length, int chunkSize)
@@ -960,6 +1017,11 @@ void QorFxMIDIProtocol2::stopAllTransfers()
     pendingCommand = 0;
     messageType = 0;
     messageError = 0;
+    {
+        const juce::ScopedLock sl (lock);
+        pendingReplies.clear();
+        readyReplies.clear();
+    }
     claimHolder = nullptr;
     inExchange = false;
     uploading = false;
@@ -980,9 +1042,14 @@ void QorFxMIDIProtocol2::timerCallback (int timerID)
             break;
 
         case exchangeEndTimer:
+        {
             stopTimer (exchangeEndTimer);
             adoptReportedUnitIdentity();
-            doneDownloadingSysex (replySeen);
+            // A channel message after a reply clears replySeen: the replies waiting still get their notice.
+            const bool handedOn = handOnPendingReplies();
+            doneDownloadingSysex (handedOn || replySeen);
+            break;
+        }
             break;
 
         case replyTimeoutTimer:
@@ -1051,6 +1118,7 @@ void QorFxMIDIProtocol2::timerCallback (int timerID)
                 messageError = noReply;
                 ++statusReplies;
                 messageType = Protocol2Frame::statusMessage;
+                queueReply (true);
                 setStatusMessage ("Status : " + getSysexCommandName (command) + " : " + getStatusErrorName (noReply),
                                   10);
                 inExchange = false;
@@ -1573,9 +1641,11 @@ void QorFxMIDIProtocol2::presetRunFailed (int function, int error)
     double* bankProgress = owner != nullptr ? owner->getBankProgressVariable() : nullptr;
     if (bankProgress != nullptr && ProgressValue::get (*bankProgress) > 0.0 && ProgressValue::get (*bankProgress) < 1.0)
     {
+        queueReply (true);
         sendChangeMessage(); // a bank transfer goes on with the next preset
         return;
     }
+    queueReply (false);
     awaitingReply = false;
     stopTimer (requestTimeoutTimer);
     startTimer (exchangeEndTimer, 1);

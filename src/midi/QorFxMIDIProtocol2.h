@@ -11,6 +11,7 @@
 #include "midi/QorFxMidiProtocolBase.h"
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -72,6 +73,24 @@ public:
     void stopAllTransfers() override;
     int getMessageType() override { return messageType; }
     int getMessageError() override { return messageError; }
+
+    /** One reply that ended an exchange, with what a later reply would overwrite. */
+    struct Reply
+    {
+        int type = 0;
+        int error = 0;
+        uint32_t statusSerial = 0; // the status reply count once this reply was counted
+        // The record of the reply's kind, as it was when the reply came.
+        STATUSINFO status {};
+        PARAMETERINFO param {};
+        QFXVERSIONINFO version {};
+        GLOBALBLOCKINFO globalBlock {};
+        PATCHNAMEINFO presetName {};
+        CABINFO cab {};
+    };
+    /** Takes the oldest reply handed on and not taken yet (message thread). A change notice may stand for several
+        replies: the getters above hold only the last one. False when none waits. */
+    bool takeReply (Reply& reply);
     bool gotMIDI() override { return gotMidi; }
     bool sentMIDI() override { return sentMidi; }
     juce::String getSysexCommandName (int id) override { return Protocol2Frame::getSysexCommandName (id); }
@@ -167,6 +186,11 @@ public:
 private:
     std::atomic<uint32_t> parameterReplies { 0 };
     std::atomic<uint32_t> statusReplies { 0 };
+    // Replies the input thread received wait in pending until their exchange ends, then in ready until the owner
+    // takes them (both guarded by lock).
+    std::deque<Reply> pendingReplies, readyReplies;
+    void queueReply (bool handOnNow);
+    bool handOnPendingReplies();
     void run() override;
 
     // Requests.

@@ -546,12 +546,38 @@ void QorFxMidiProtocol2Host::auditionCab (const uint8_t* data, int cabIndex, boo
 
 void QorFxMidiProtocol2Host::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (gQOR_FX_PROFILING_NOW != 0 || protocol == nullptr || source != protocol.get() || ! protocolIsFree())
+    if (protocol == nullptr || source != protocol.get())
         return;
 
-    const int code = protocol->getMessageType();
-    const int error = protocol->getMessageError();
+    // One notice may stand for several replies: each is handled, in the order the unit sent them.
+    auto* protocol2 = getProtocol2();
+    QorFxMIDIProtocol2::Reply reply;
+    bool tookReply = false;
+    while (protocol2 != nullptr && protocol2->takeReply (reply))
+    {
+        tookReply = true;
+        // Replies to another holder's exchange, or during profiling, are not this host's.
+        if (gQOR_FX_PROFILING_NOW == 0 && protocolIsFree())
+        {
+            const auto* outer = replyInHand; // a handler may dispatch messages and so come back in here
+            replyInHand = &reply;
+            handleReply (reply.type, reply.error, reply.statusSerial, &reply.status);
+            replyInHand = outer;
+        }
+    }
 
+    // A notice without a reply (the end of a send) goes by the last reply, as it always did.
+    if (! tookReply && gQOR_FX_PROFILING_NOW == 0 && protocolIsFree())
+        handleReply (protocol->getMessageType(), protocol->getMessageError(),
+                     protocol2 != nullptr ? protocol2->getStatusReplyCount() : statusRepliesTaken + 1, nullptr);
+
+    if (userCabNamesAfterSend && protocolIsIdle())
+        updateUserCabNamesFromHardware();
+}
+
+void QorFxMidiProtocol2Host::handleReply (int code, int error, uint32_t statusSerial,
+                                          const iQorFxMidiProtocol::STATUSINFO* status)
+{
     switch (code)
     {
         case Protocol2Frame::paramSet:
@@ -571,8 +597,13 @@ void QorFxMidiProtocol2Host::changeListenerCallback (juce::ChangeBroadcaster* so
             break;
         case Protocol2Frame::statusMessage:
             // The notice of the end of a send repeats the last status: each status is acted on once.
-            if (takeNewStatusReply())
-                handleStatusReply();
+            if (takeNewStatusReply (statusSerial))
+            {
+                iQorFxMidiProtocol::STATUSINFO last {};
+                if (status == nullptr)
+                    protocol->getStatusInfo (last);
+                handleStatusReply (status != nullptr ? *status : last);
+            }
             break;
         case Protocol2Frame::patchEnd:
             handlePresetDump (error);
@@ -583,26 +614,22 @@ void QorFxMidiProtocol2Host::changeListenerCallback (juce::ChangeBroadcaster* so
         default:
             break;
     }
-
-    if (userCabNamesAfterSend && protocolIsIdle())
-        updateUserCabNamesFromHardware();
 }
 
-bool QorFxMidiProtocol2Host::takeNewStatusReply()
+bool QorFxMidiProtocol2Host::takeNewStatusReply (uint32_t statusSerial)
 {
-    auto* protocol2 = getProtocol2();
-    if (protocol2 == nullptr)
-        return true;
-    const auto received = protocol2->getStatusReplyCount();
-    if (received == statusRepliesTaken)
+    if (statusSerial == statusRepliesTaken)
         return false;
-    statusRepliesTaken = received;
+    statusRepliesTaken = statusSerial;
     return true;
 }
 
 void QorFxMidiProtocol2Host::handleVersionReply()
 {
-    protocol->getVersionInfo (versionInfo);
+    if (replyInHand != nullptr)
+        versionInfo = replyInHand->version;
+    else
+        protocol->getVersionInfo (versionInfo);
     releaseLock();
     if (versionInfo.modelNum == -1 || versionInfo.versionMajor <= 0)
         return;
@@ -614,7 +641,9 @@ void QorFxMidiProtocol2Host::handleVersionReply()
 void QorFxMidiProtocol2Host::handleCabNameReply()
 {
     iQorFxMidiProtocol::CABINFO info {};
-    if (auto* protocol2 = getProtocol2())
+    if (replyInHand != nullptr)
+        info = replyInHand->cab;
+    else if (auto* protocol2 = getProtocol2())
         protocol2->getCabNameInfo (info);
     releaseLock();
     if (juce::isPositiveAndBelow (info.cabNum, cabNames.size()))
@@ -626,7 +655,9 @@ void QorFxMidiProtocol2Host::handleCabNameReply()
 void QorFxMidiProtocol2Host::handlePresetNameReply()
 {
     iQorFxMidiProtocol::PATCHNAMEINFO info {};
-    if (auto* protocol2 = getProtocol2())
+    if (replyInHand != nullptr)
+        info = replyInHand->presetName;
+    else if (auto* protocol2 = getProtocol2())
         protocol2->getPresetNameInfo (info);
     releaseLock();
     const auto index = info.bankNum == 127 ? currentPresetName : info.bankNum * 128 + info.patchNum;
@@ -639,7 +670,9 @@ void QorFxMidiProtocol2Host::handlePresetNameReply()
 void QorFxMidiProtocol2Host::handleGlobalBlockReply()
 {
     iQorFxMidiProtocol::GLOBALBLOCKINFO info {};
-    if (auto* protocol2 = getProtocol2())
+    if (replyInHand != nullptr)
+        info = replyInHand->globalBlock;
+    else if (auto* protocol2 = getProtocol2())
         protocol2->getGlobalBlockInfo (info);
     releaseLock();
 
@@ -657,7 +690,10 @@ void QorFxMidiProtocol2Host::handleGlobalBlockReply()
 void QorFxMidiProtocol2Host::handleParameterReply()
 {
     iQorFxMidiProtocol::PARAMETERINFO info {};
-    protocol->getParamInfo (info);
+    if (replyInHand != nullptr)
+        info = replyInHand->param;
+    else
+        protocol->getParamInfo (info);
     releaseLock();
 
     if (auditionCabIndex >= 0 && (info.effectID == firstCabBlock || info.effectID == secondCabBlock))
@@ -670,10 +706,8 @@ void QorFxMidiProtocol2Host::handleParameterReply()
     }
 }
 
-void QorFxMidiProtocol2Host::handleStatusReply()
+void QorFxMidiProtocol2Host::handleStatusReply (const iQorFxMidiProtocol::STATUSINFO& status)
 {
-    iQorFxMidiProtocol::STATUSINFO status {};
-    protocol->getStatusInfo (status);
     releaseLock();
 
     switch (status.command)

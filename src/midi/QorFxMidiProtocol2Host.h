@@ -9,6 +9,7 @@
 // Threads: message thread (operations, the protocol's change messages, the timers). The host sends a change message
 // of its own only at the end of its name and global-block jobs.
 
+#include "QorFxMIDIProtocol2.h"
 #include "QorFxMidiProtocolHost.h"
 
 class QorFxMidiProtocol2Host : public QorFxMidiProtocolHost
@@ -94,15 +95,19 @@ private:
     void handlePresetNameReply();
     void handleGlobalBlockReply();
     void advanceGlobalBlockJob (int effect, int slot);
-    void handleStatusReply();
-    /** True once per status reply the protocol received since the last one taken. */
-    bool takeNewStatusReply();
+    /** Acts on one reply; status is the reply's own status record, or null to read the protocol's last one. */
+    void handleReply (int code, int error, uint32_t statusSerial, const iQorFxMidiProtocol::STATUSINFO* status);
+    void handleStatusReply (const iQorFxMidiProtocol::STATUSINFO& status);
+    /** True once per status reply: statusSerial is the protocol's status reply count that came with it. */
+    bool takeNewStatusReply (uint32_t statusSerial);
     void handlePresetDump (int error);
     void handleCabDump (int error);
     void handleParameterReply();
     bool confirmCabinetOverwrite();
 
     int auditionCabNumber = -1;
+    // The queued reply being handled: its records, not the protocol's last ones, are the ones to read.
+    const QorFxMIDIProtocol2::Reply* replyInHand = nullptr;
     uint32_t statusRepliesTaken = 0;
     // The refresh of the user cabinet names that ends a cabinet job waits while the protocol is still finishing
     // the job's last send: the reply that ends the job can be reported before the end of that send.

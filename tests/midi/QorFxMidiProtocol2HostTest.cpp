@@ -18,6 +18,8 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 using namespace Protocol2Frame;
 
 namespace
@@ -442,6 +444,64 @@ TEST_F (Host2Fixture, PresetNamesAreReadByBankOrOneByOne)
     EXPECT_EQ (requestsOf (queryNameByNumber).size(), 1u);
     EXPECT_EQ (host->getCachedPresetName (-1), juce::String());
     EXPECT_EQ (host->getCachedPresetName (384), juce::String());
+}
+
+// Replies that come in while the message thread is busy share one change notice: each one is still handled, with
+// its own record, even when a later reply of the same kind replaced the protocol's copy.
+TEST_F (Host2Fixture, RepliesThatArriveWithinOneTurnOfTheMessageLoopAreEachHandled)
+{
+    auto* protocol = dynamic_cast<QorFxMIDIProtocol2*> (host->getMidi());
+    ASSERT_NE (protocol, nullptr);
+
+    const auto textPayload = [] (std::vector<uint8_t> head, const char* text, size_t size)
+    {
+        head.resize (size, 0);
+        std::memcpy (head.data() + (size - 32), text, std::strlen (text));
+        return head;
+    };
+    unit.sendRaw (unit.frame (queryNameByNumber, textPayload ({ 0, 5 }, "First", 34)));
+    unit.sendRaw (unit.frame (cabName, textPayload ({ 3 }, "Cabinet", 33)));
+    unit.sendRaw (unit.frame (queryNameByNumber, textPayload ({ 1, 7 }, "Second", 34)));
+
+    // The replies arrive on the input thread; the message loop runs only once the last one is in.
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000;
+    iQorFxMidiProtocol::PATCHNAMEINFO last {};
+    while (last.patchNum != 7 && juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        juce::Thread::sleep (1);
+        protocol->getPresetNameInfo (last);
+    }
+    ASSERT_EQ (last.patchNum, 7);
+
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->getCachedPresetName (135) == "Second"; }));
+    MessageLoop::runFor (20);
+    EXPECT_EQ (host->getCachedPresetName (5), "First");
+    EXPECT_EQ (host->getCachedCabName (3), "Cabinet");
+}
+
+// A channel message (a pedal, a note) right after a reply does not take the reply's notice away.
+TEST_F (Host2Fixture, AChannelMessageRightAfterAReplyDoesNotHideTheReply)
+{
+    auto* protocol = dynamic_cast<QorFxMIDIProtocol2*> (host->getMidi());
+    ASSERT_NE (protocol, nullptr);
+
+    std::vector<uint8_t> payload (34, 0);
+    payload[1] = 9;
+    std::memcpy (payload.data() + 2, "Pedal", 5);
+    unit.sendRaw (unit.frame (queryNameByNumber, payload));
+    unit.sendRaw ({ (uint8_t) (0x90 | ((gQOR_FX_MIDI_CHANNEL - 1) & 0x0F)), 60, 100 });
+    // A tempo beat ends no exchange: once it is in, so is everything sent before it.
+    unit.sendTempoBeat();
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000;
+    iQorFxMidiProtocol::TEMPOINFO tempo { -1.0, -1.0 };
+    while (tempo.lastBeatTime < 0.0 && juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        juce::Thread::sleep (1);
+        protocol->getTempoInfo (tempo);
+    }
+    ASSERT_GE (tempo.lastBeatTime, 0.0);
+
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return host->getCachedPresetName (9) == "Pedal"; }, 2000));
 }
 
 TEST_F (Host2Fixture, UserCabinetNamesAreReadWithoutMarkingTheNameJobDone)
