@@ -1,5 +1,6 @@
 #include "controlunit/LogTextView.h"
 
+#include "support/MouseEvents.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -23,22 +24,7 @@ juce::Component& scrolledText (LogTextView& view)
 
 juce::MouseEvent mouseAt (juce::Component& target, juce::Point<int> at, juce::ModifierKeys mods, int clicks = 1)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             at.toFloat(),
-             mods,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &target,
-             &target,
-             now,
-             at.toFloat(),
-             now,
-             clicks,
-             false };
+    return mouseEventOn (target, at.toFloat(), mods, {}, clicks);
 }
 
 const auto command = juce::ModifierKeys::commandModifier;
