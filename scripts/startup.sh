@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Starts the editor and a minimal JUCE window (bench/startup, same JUCE build and flags) in turn under Xvfb and prints
-# for each the time from start to its first window mapped and its resident memory once idle, and the editor's figures
-# as ratios to the window's. Not run by CI.
-#   scripts/startup.sh [runs] [idle seconds]     (defaults: 5 runs, 3 s; the medians are printed)
+# for each the time from start to its window mapped and its resident memory once idle, and the editor's figures as
+# ratios to the window's. The map time is the X server's MapNotify as qe_map_watch (bench/startup) reports it, in
+# the same clock as the start, so no polling delay is counted. Not run by CI.
+#   scripts/startup.sh [runs] [idle seconds] [second]  (defaults: 5 runs, 3 s; the medians are printed)
+# With "second" every run starts on the home folder the first (unmeasured) start made: a second start, with the
+# workspace already there; without it every run starts on a fresh home folder, as a first start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 idle=${2:-3}
+second=${3:-}
 
 build=build/bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j 3 --target QorEdit qe_minimal_window >/dev/null
+cmake --build "$build" -j 3 --target QorEdit qe_minimal_window qe_map_watch >/dev/null
 
 scratch=$(mktemp -d)
 xvfb_pid=
@@ -27,28 +31,37 @@ xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
+now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
 
-# One start: prints "<ms to map> <idle RSS in KB>". The time runs until the program's window titled as the pattern
-# says is mapped (the editor's splash comes first and does not count).
+# One start: prints "<ms to map> <idle RSS in KB>". The time runs until the program's window whose own title
+# matches the pattern is mapped (the editor's splash comes first and does not count).
 measure()
 {
-    local program=$1 title=$2 start pid mapped=
-    rm -rf "$scratch/home" && mkdir -p "$scratch/home"
+    local program=$1 title=$2 home=$scratch/home-$3 start pid mapped= watch
+    if [ -z "$second" ] || [ ! -d "$home" ]; then
+        rm -rf "$home" && mkdir -p "$home"
+        if [ -n "$second" ]; then
+            HOME="$home" timeout 5 "$program" >/dev/null 2>&1 || true
+        fi
+    fi
+    : >"$scratch/maps"
+    "$build/bin/qe_map_watch" >"$scratch/maps" &
+    watch=$!
+    for _ in $(seq 500); do grep -q ready "$scratch/maps" && break; sleep 0.01; done
     start=$(now_ms)
-    HOME="$scratch/home" "$program" >/dev/null 2>&1 &
+    HOME="$home" "$program" >/dev/null 2>&1 &
     pid=$!
-    for _ in $(seq 6000); do
-        # xdotool's name search also reports a window of the program that is not (yet) titled so, such as the
-        # editor's splash screen: only a window whose own title matches counts.
-        for id in $(xdotool search --onlyvisible --pid "$pid" --name "$title" 2>/dev/null); do
+    for _ in $(seq 2000); do
+        while read -r at id; do
             if xdotool getwindowname "$id" 2>/dev/null | grep -Eq "$title"; then
-                mapped=$(($(now_ms) - start))
+                mapped=$((at - start))
                 break 2
             fi
-        done
-        sleep 0.005
+        done < <(grep -v ready "$scratch/maps")
+        sleep 0.01
     done
+    kill "$watch" 2>/dev/null || true
+    wait "$watch" 2>/dev/null || true
     sleep "$idle"
     local rss
     rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
@@ -64,7 +77,7 @@ for name in minimal editor; do
     program=$build/bin/qe_minimal_window title='^Minimal window$'
     [ "$name" = editor ] && program=$build/bin/Qor-Edit title='^Qor-Edit$'
     : >"$scratch/$name"
-    for _ in $(seq "$runs"); do measure "$program" "$title" >>"$scratch/$name"; done
+    for _ in $(seq "$runs"); do measure "$program" "$title" "$name" >>"$scratch/$name"; done
     map[$name]=$(cut -d' ' -f1 "$scratch/$name" | median)
     rss[$name]=$(cut -d' ' -f2 "$scratch/$name" | median)
     printf '%-8s time to map %6s ms   idle RSS %8.1f MB\n' "$name" "${map[$name]}" "$(echo "${rss[$name]} / 1024" | bc -l)"
