@@ -4,7 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <optional>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -28,17 +28,51 @@ bool isJpeg (const void* data, size_t numBytes)
     return startsWith (data, numBytes, { 0xff, 0xd8 });
 }
 
-juce::Image fromRgba (const uint8_t* rgba, int width, int height, bool withAlpha)
+// The byte order of the image's pixel formats, so the decoders can write straight into an image's rows.
+constexpr bool argbIsBgra = juce::PixelARGB::indexB == 0 && juce::PixelARGB::indexG == 1 && juce::PixelARGB::indexR == 2
+                            && juce::PixelARGB::indexA == 3;
+constexpr bool argbIsRgba = juce::PixelARGB::indexR == 0 && juce::PixelARGB::indexG == 1 && juce::PixelARGB::indexB == 2
+                            && juce::PixelARGB::indexA == 3;
+constexpr bool argbIsArgb = juce::PixelARGB::indexA == 0 && juce::PixelARGB::indexR == 1 && juce::PixelARGB::indexG == 2
+                            && juce::PixelARGB::indexB == 3;
+constexpr bool rgbIsBgr = juce::PixelRGB::indexB == 0 && juce::PixelRGB::indexG == 1 && juce::PixelRGB::indexR == 2;
+static_assert (argbIsBgra || argbIsRgba || argbIsArgb, "unexpected ARGB pixel layout");
+
+constexpr png_uint_32 pngFormatFor (bool withAlpha)
 {
-    juce::Image image (withAlpha ? juce::Image::ARGB : juce::Image::RGB, width, height, false);
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < height; ++y)
+    if (! withAlpha)
+        return rgbIsBgr ? PNG_FORMAT_BGR : PNG_FORMAT_RGB;
+    return argbIsBgra ? PNG_FORMAT_BGRA : (argbIsRgba ? PNG_FORMAT_RGBA : PNG_FORMAT_ARGB);
+}
+
+/** Premultiplies an ARGB image's pixels in place with the framework's own rounding, so every pixel equals what
+    Image::BitmapData::setPixelColour makes of the unpremultiplied colour. */
+void premultiplyRows (const juce::Image::BitmapData& pixels)
+{
+    for (int y = 0; y < pixels.height; ++y)
     {
-        const auto* src = rgba + (size_t) y * (size_t) width * 4;
-        for (int x = 0; x < width; ++x, src += 4)
-            pixels.setPixelColour (x, y, juce::Colour (src[0], src[1], src[2], withAlpha ? src[3] : (uint8_t) 255));
+        auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+        for (int x = 0; x < pixels.width; ++x)
+            pixel[x].premultiply();
     }
-    return image;
+}
+
+/** Finishes a PNG read into the image's rows, in the image's own byte order. Where the rows cannot take libpng's
+    output directly, the pixels go through a packed buffer, one copy per row. */
+bool finishPngInto (png_image& png, const juce::Image::BitmapData& pixels)
+{
+    const auto pixelBytes = (int) PNG_IMAGE_PIXEL_SIZE (png.format);
+    const auto componentBytes = (int) PNG_IMAGE_PIXEL_COMPONENT_SIZE (png.format);
+    if (pixels.pixelStride == pixelBytes && pixels.lineStride % componentBytes == 0)
+        return png_image_finish_read (&png, nullptr, pixels.data, pixels.lineStride / componentBytes, nullptr) != 0;
+
+    juce::HeapBlock<uint8_t> buffer (PNG_IMAGE_SIZE (png));
+    if (png_image_finish_read (&png, nullptr, buffer.get(), 0, nullptr) == 0)
+        return false;
+    const auto rowBytes = (size_t) PNG_IMAGE_ROW_STRIDE (png) * (size_t) componentBytes;
+    for (int y = 0; y < pixels.height; ++y)
+        std::memcpy (pixels.getLinePointer (y), buffer.get() + (size_t) y * rowBytes, rowBytes);
+    return true;
 }
 
 juce::Image decodePng (const void* data, size_t numBytes)
@@ -56,14 +90,22 @@ juce::Image decodePng (const void* data, size_t numBytes)
     }
 
     const bool withAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    png.format = PNG_FORMAT_RGBA;
-    juce::HeapBlock<uint8_t> buffer (PNG_IMAGE_SIZE (png));
-    if (png_image_finish_read (&png, nullptr, buffer.get(), 0, nullptr) == 0)
+    png.format = pngFormatFor (withAlpha);
+    juce::Image image (withAlpha ? juce::Image::ARGB : juce::Image::RGB, (int) png.width, (int) png.height, false);
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    if (! finishPngInto (png, pixels))
     {
         png_image_free (&png);
         return {};
     }
-    return fromRgba (buffer.get(), (int) png.width, (int) png.height, withAlpha);
+    if (withAlpha)
+        premultiplyRows (pixels);
+    return image;
+}
+
+bool isSaneSize (juce::int64 width, juce::int64 height)
+{
+    return width > 0 && height > 0 && width * height <= SkinImageDecoder::maxPixels;
 }
 
 struct JpegError
@@ -79,17 +121,27 @@ void jpegErrorExit (j_common_ptr info)
 
 void jpegSilence (j_common_ptr) {}
 
-/** Decodes into buffers owned by the caller, so nothing that the error jump could leave stale is used after it. */
-bool decodeJpegInto (const void* data, size_t numBytes, std::vector<uint8_t>& rgba, std::vector<uint8_t>& row,
-                     int& width, int& height)
+/** Everything a JPEG decode touches after its error jump is set: owned by the caller, outside the frame that holds
+    the jump, so the jump skips no destructor and leaves nothing stale that is used afterwards. */
+struct JpegDecoding
 {
     jpeg_decompress_struct info {};
     JpegError error {};
-    info.err = jpeg_std_error (&error.manager);
-    error.manager.error_exit = jpegErrorExit;
-    error.manager.output_message = jpegSilence;
+    juce::Image image;
+    std::optional<juce::Image::BitmapData> pixels;
+};
 
-    if (setjmp (error.jump) != 0)
+constexpr J_COLOR_SPACE jpegRgbSpace = rgbIsBgr ? JCS_EXT_BGR : JCS_EXT_RGB;
+
+/** Decodes straight into the image's rows, in the image's own byte order. */
+bool decodeJpegInto (const void* data, size_t numBytes, JpegDecoding& decoding)
+{
+    auto& info = decoding.info;
+    info.err = jpeg_std_error (&decoding.error.manager);
+    decoding.error.manager.error_exit = jpegErrorExit;
+    decoding.error.manager.output_message = jpegSilence;
+
+    if (setjmp (decoding.error.jump) != 0)
     {
         jpeg_destroy_decompress (&info);
         return false;
@@ -103,27 +155,26 @@ bool decodeJpegInto (const void* data, size_t numBytes, std::vector<uint8_t>& rg
         return false;
     }
 
-    info.out_color_space = JCS_RGB;
+    info.out_color_space = jpegRgbSpace;
     jpeg_start_decompress (&info);
-    width = (int) info.output_width;
-    height = (int) info.output_height;
-    if (width <= 0 || height <= 0 || (juce::int64) width * height > SkinImageDecoder::maxPixels
-        || info.output_components != 3)
+    const auto width = (int) std::min (info.output_width, (JDIMENSION) 0x7fffffff);
+    const auto height = (int) std::min (info.output_height, (JDIMENSION) 0x7fffffff);
+    if (! isSaneSize (width, height) || info.output_components != 3)
     {
         jpeg_destroy_decompress (&info);
         return false;
     }
 
-    rgba.assign ((size_t) width * (size_t) height * 4, 255);
-    row.assign ((size_t) width * 3, 0);
+    decoding.image = juce::Image (juce::Image::RGB, width, height, false);
+    const auto& pixels = decoding.pixels.emplace (decoding.image, juce::Image::BitmapData::writeOnly);
     while (info.output_scanline < info.output_height)
     {
-        auto* rowPointer = row.data();
-        const auto y = (size_t) info.output_scanline;
-        if (jpeg_read_scanlines (&info, &rowPointer, 1) != 1)
-            break;
-        for (size_t x = 0; x < (size_t) width; ++x)
-            std::copy_n (row.data() + x * 3, 3, rgba.data() + (y * (size_t) width + x) * 4);
+        auto* row = pixels.getLinePointer ((int) info.output_scanline);
+        if (jpeg_read_scanlines (&info, &row, 1) != 1)
+        {
+            jpeg_destroy_decompress (&info);
+            return false;
+        }
     }
     jpeg_finish_decompress (&info);
     jpeg_destroy_decompress (&info);
@@ -155,11 +206,6 @@ bool readJpegHeader (const void* data, size_t numBytes, int& width, int& height,
     return read;
 }
 
-bool isSaneSize (juce::int64 width, juce::int64 height)
-{
-    return width > 0 && height > 0 && width * height <= SkinImageDecoder::maxPixels;
-}
-
 bool hasSanePngHeader (const uint8_t* bytes, size_t numBytes)
 {
     // Signature (8), then the IHDR chunk: length 13, type, width, height, bit depth, colour type, compression,
@@ -180,11 +226,10 @@ bool hasSanePngHeader (const uint8_t* bytes, size_t numBytes)
 
 juce::Image decodeJpeg (const void* data, size_t numBytes)
 {
-    std::vector<uint8_t> rgba, row;
-    int width = 0, height = 0;
-    if (! decodeJpegInto (data, numBytes, rgba, row, width, height))
-        return {};
-    return fromRgba (rgba.data(), width, height, false);
+    JpegDecoding decoding;
+    const auto decoded = decodeJpegInto (data, numBytes, decoding);
+    decoding.pixels.reset();
+    return decoded ? decoding.image : juce::Image();
 }
 } // namespace
 
