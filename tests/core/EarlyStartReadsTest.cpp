@@ -44,7 +44,7 @@ EarlyStartReads::Unit unitTheStartUses (const juce::File& settingsFile)
 {
     juce::PropertiesFile::Options options;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.doNotSave = true;
+    options.millisecondsBeforeSaving = -1;
     juce::PropertiesFile settings (settingsFile, options);
 
     FilterStateRecord record;
