@@ -47,6 +47,7 @@ ConfigManager::ConfigManager() = default;
 ConfigManager::~ConfigManager()
 {
     stopTimer();
+    prepared.drop();
     clearSingletonInstance();
 }
 
@@ -55,7 +56,7 @@ void ConfigManager::setDocumentFolder (const juce::File& folder)
     documentFolderOverride() = folder;
 }
 
-juce::String ConfigManager::getDocumentPath() const
+juce::String ConfigManager::getDocumentPath()
 {
     if (documentFolderOverride() != juce::File())
         return documentFolderOverride().getFullPathName();
@@ -100,10 +101,7 @@ juce::Result ConfigManager::loadCurrentConfigFile (bool reselectSource)
     if (gQOR_FX_MODEL_NUM < 0)
         UnitModelLock::setModelNumber (3);
 
-    const auto path = getDocumentPath() + "\\Configs\\" + ModelNames::getNameFromModelNum (gQOR_FX_MODEL_NUM) + "\\"
-                      + "default.qorml";
-    const juce::File file (PlatformPaths::toPlatformPath (path));
-
+    const auto file = getConfigFileFor (gQOR_FX_MODEL_NUM);
     if (! file.existsAsFile())
         return juce::Result::fail (file.getFullPathName() + "\n\nThe file doesn't exist");
 
@@ -116,6 +114,24 @@ juce::Result ConfigManager::loadCurrentConfigFile (bool reselectSource)
     return juce::Result::ok();
 }
 
+juce::File ConfigManager::getConfigFileFor (int model)
+{
+    const auto path = getDocumentPath() + "\\Configs\\" + ModelNames::getNameFromModelNum (model < 0 ? 3 : model) + "\\"
+                      + "default.qorml";
+    return juce::File (PlatformPaths::toPlatformPath (path));
+}
+
+void ConfigManager::prepareConfig()
+{
+    prepareConfigFile (getConfigFileFor (gQOR_FX_MODEL_NUM));
+}
+
+void ConfigManager::prepareConfigFile (const juce::File& file)
+{
+    prepared.start (file, [] (const juce::File& toRead, std::unique_ptr<juce::XmlElement>& parsed)
+                    { return GuardedXml::parse (toRead, parsed); });
+}
+
 bool ConfigManager::isLoadedFor (int model, int firmwareMajor, int firmwareMinor) const noexcept
 {
     return configXml != nullptr && loadedModel == model && loadedFirmwareMajor == firmwareMajor
@@ -125,7 +141,10 @@ bool ConfigManager::isLoadedFor (int model, int firmwareMajor, int firmwareMinor
 juce::Result ConfigManager::loadDocument (const juce::File& file)
 {
     std::unique_ptr<juce::XmlElement> parsed;
-    const auto parseResult = GuardedXml::parse (file, parsed);
+    // The early parse has one chance, the first load after it; the wait is bounded, after it the load parses itself.
+    const auto preparedResult = prepared.take (file, preparedConfigWaitMs, parsed);
+    lastLoadPrepared = preparedResult.has_value();
+    const auto parseResult = lastLoadPrepared ? *preparedResult : GuardedXml::parse (file, parsed);
     configXml.reset();
     loadedModel = -1;
 

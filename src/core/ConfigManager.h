@@ -3,10 +3,12 @@
 // The model configuration of the current unit model: "Configs/<model name>/default.qorml" beside the executable, root
 // "CONFIG" with the effect pool, the effect parameter lists, the cabinet pool and the editor controls. Loading reloads
 // the parameter profiles and, for the second generation, re-initialises that model's effects. Every lookup answers as
-// for an absent element while no configuration is loaded. Message thread.
+// for an absent element while no configuration is loaded. The start-up has the document parsed on a worker thread
+// early (prepareConfig); the load takes that parse when it is of the same file. Message thread.
 
 #include "ManagerSingleton.h"
 #include "core/iResourceManager.h"
+#include "framework/PreparedFileRead.h"
 
 #include <juce_events/juce_events.h>
 
@@ -43,8 +45,26 @@ public:
     bool isLoadedFor (int model, int firmwareMajor, int firmwareMinor) const noexcept;
 
     /** Parses a file as the configuration. Fails with "Not a valid Config file" for broken XML or another root; the
-        earlier document is gone in both cases. */
+        earlier document is gone in both cases. Takes what prepareConfig parsed when it is of this file, unchanged
+        since. */
     juce::Result loadDocument (const juce::File& file);
+
+    /** The document the loads read for that model (3 for one below 0). Any thread. */
+    static juce::File getConfigFileFor (int model);
+
+    /** Starts parsing the document a load would read now on a worker thread, so that the configuration step of the
+        start finds it parsed. Message thread. */
+    void prepareConfig();
+
+    /** Starts parsing file on a worker thread unless it is being parsed already; a parse of another file is dropped.
+        Nothing is started for a file that does not exist. Message thread. */
+    void prepareConfigFile (const juce::File& file);
+
+    /** Whether the last loadDocument took the document prepareConfig parsed. */
+    bool wasLastLoadPrepared() const noexcept { return lastLoadPrepared; }
+
+    /** How long a load waits for the worker before it reads the file itself. */
+    static constexpr int preparedConfigWaitMs = 3000;
     /** Writes the document (UTF-8, lines wrapped at 60) through a checked temporary file. */
     juce::Result saveDocument (const juce::File& file) const;
     juce::String getDocumentTitle() const;
@@ -62,8 +82,8 @@ public:
     int getNumUserCabs() const;
     juce::String getCabName (int cabID) const;
 
-    /** The folder holding the executable ("." when that is empty), or the folder set for tests. */
-    juce::String getDocumentPath() const;
+    /** The folder holding the executable ("." when that is empty), or the folder set for tests. Any thread. */
+    static juce::String getDocumentPath();
     /** Reads "Configs" and "Profiles" below folder instead of the executable's folder (tests). Empty resets. */
     static void setDocumentFolder (const juce::File& folder);
 
@@ -90,6 +110,8 @@ private:
     juce::File documentFile;
     juce::String lastProblem;
     const juce::CriticalSection* modelLock = nullptr;
+    PreparedFileRead<juce::XmlElement> prepared; // message thread
+    bool lastLoadPrepared = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfigManager)
 };

@@ -98,43 +98,46 @@ bool FilterStateRecord::restoreFromXml (const juce::XmlElement& xml)
     outputLevel = static_cast<float> (Attr::getDouble (xml, "outputLevel", outputLevel));
     uiWidth = Attr::getInt (xml, "uiWidth", uiWidth);
     uiHeight = Attr::getInt (xml, "uiHeight", uiHeight);
-    gQOR_FX_SYSEX_ID = Attr::getInt (xml, "sysexID", gQOR_FX_DEFAULT_SYSEX_ID);
-    UnitModelLock::useModel (Attr::getInt (xml, "modelNum", 3));
-    gQOR_FX_FIRMWARE_VERSION_MAJOR = Attr::getInt (xml, "firmwareMajor", 7);
-    gQOR_FX_FIRMWARE_VERSION_MINOR = Attr::getInt (xml, "firmwareMinor", 10);
+    const auto unit = unitSettingsOf (xml);
+    applyUnitSettings (unit);
     lastMidiController = Attr::getInt (xml, "lastController", lastMidiController);
     numInputs = Attr::getInt (xml, "Inputs", numInputs);
     numOutputs = Attr::getInt (xml, "Outputs", numOutputs);
     inputGainMultiplier = Attr::getDouble (xml, "InputGainMultiplier", inputGainMultiplier);
     outputGainMultiplier = Attr::getDouble (xml, "OutputGainMultiplier", outputGainMultiplier);
-    gInterpCutoff = static_cast<float> (Attr::getDouble (xml, "InterpCutoff", gInterpCutoff));
-    gQOR_FX_DEFAULT_TEMPO_IN_MILLISECONDS = Attr::getInt (xml, "globalTempo", 500);
 
     if (gQOR_FX_MODEL_NUM == 3)
         gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES = 1;
 
     currentPreset = Attr::getInt (xml, "currentPreset", currentPreset);
-
-    restoredUnitSettings = UnitSettings { gQOR_FX_SYSEX_ID,
-                                          gQOR_FX_MODEL_NUM,
-                                          gQOR_FX_FIRMWARE_VERSION_MAJOR,
-                                          gQOR_FX_FIRMWARE_VERSION_MINOR,
-                                          gQOR_FX_DEFAULT_TEMPO_IN_MILLISECONDS,
-                                          gInterpCutoff };
+    restoredUnitSettings = unit;
     return true;
+}
+
+FilterStateRecord::UnitSettings FilterStateRecord::unitSettingsOf (const juce::XmlElement& xml)
+{
+    return { Attr::getInt (xml, "sysexID", gQOR_FX_DEFAULT_SYSEX_ID),
+             Attr::getInt (xml, "modelNum", 3),
+             Attr::getInt (xml, "firmwareMajor", defaultFirmwareMajor),
+             Attr::getInt (xml, "firmwareMinor", defaultFirmwareMinor),
+             Attr::getInt (xml, "globalTempo", 500),
+             static_cast<float> (Attr::getDouble (xml, "InterpCutoff", gInterpCutoff)) };
+}
+
+void FilterStateRecord::applyUnitSettings (const UnitSettings& unit)
+{
+    gQOR_FX_SYSEX_ID = unit.sysexId;
+    UnitModelLock::useModel (unit.modelNum);
+    gQOR_FX_FIRMWARE_VERSION_MAJOR = unit.firmwareMajor;
+    gQOR_FX_FIRMWARE_VERSION_MINOR = unit.firmwareMinor;
+    gQOR_FX_DEFAULT_TEMPO_IN_MILLISECONDS = unit.tempoMs;
+    gInterpCutoff = unit.interpCutoff;
 }
 
 void FilterStateRecord::reapplyRestoredUnitSettings() const
 {
-    if (! restoredUnitSettings.has_value())
-        return;
-
-    gQOR_FX_SYSEX_ID = restoredUnitSettings->sysexId;
-    UnitModelLock::useModel (restoredUnitSettings->modelNum);
-    gQOR_FX_FIRMWARE_VERSION_MAJOR = restoredUnitSettings->firmwareMajor;
-    gQOR_FX_FIRMWARE_VERSION_MINOR = restoredUnitSettings->firmwareMinor;
-    gQOR_FX_DEFAULT_TEMPO_IN_MILLISECONDS = restoredUnitSettings->tempoMs;
-    gInterpCutoff = restoredUnitSettings->interpCutoff;
+    if (restoredUnitSettings.has_value())
+        applyUnitSettings (*restoredUnitSettings);
 }
 
 void FilterStateRecord::getStateInformation (juce::MemoryBlock& destination) const
@@ -145,8 +148,22 @@ void FilterStateRecord::getStateInformation (juce::MemoryBlock& destination) con
 
 bool FilterStateRecord::setStateInformation (const void* data, int sizeInBytes)
 {
+    const auto xml = parseBlock (data, sizeInBytes);
+    return xml != nullptr && restoreFromXml (*xml);
+}
+
+std::optional<FilterStateRecord::UnitSettings> FilterStateRecord::readUnitSettings (const void* data, int sizeInBytes)
+{
+    const auto xml = parseBlock (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (elementName))
+        return std::nullopt;
+    return unitSettingsOf (*xml);
+}
+
+std::unique_ptr<juce::XmlElement> FilterStateRecord::parseBlock (const void* data, int sizeInBytes)
+{
     if (! isWellFormedXmlBlock (data, sizeInBytes))
-        return false;
+        return nullptr;
 
     // The bytes come from the settings file: the block was checked whole above, and its text is parsed through the
     // guarded entry rather than by the framework's reader.
@@ -154,7 +171,9 @@ bool FilterStateRecord::setStateInformation (const void* data, int sizeInBytes)
     const auto textBytes = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4);
     std::unique_ptr<juce::XmlElement> xml;
     const juce::String xmlText (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (text + textBytes));
-    return GuardedXml::parse (xmlText, xml).wasOk() && xml != nullptr && restoreFromXml (*xml);
+    if (GuardedXml::parse (xmlText, xml).failed())
+        return nullptr;
+    return xml;
 }
 
 bool FilterStateRecord::isWellFormedXmlBlock (const void* data, int sizeInBytes) noexcept

@@ -45,14 +45,28 @@ struct FilterStateRecord
         restored at start-up; this makes the record's model number, SysEx id, firmware version and tempo win. */
     void reapplyRestoredUnitSettings() const;
 
-    static constexpr const char* elementName = "PLUGINSETTINGS";
-    static constexpr const char* settingsKey = "filterState";
-
-private:
+    /** The unit's settings as a record carries them. */
     struct UnitSettings
     {
         int sysexId, modelNum, firmwareMajor, firmwareMinor, tempoMs;
         float interpCutoff;
     };
+
+    /** The unit settings that setStateInformation would restore from these bytes, without restoring anything; empty
+        when it would refuse them. Any thread. */
+    static std::optional<UnitSettings> readUnitSettings (const void* data, int sizeInBytes);
+
+    /** The firmware version a record without one restores, the one assumed until the unit answers its own. */
+    static constexpr int defaultFirmwareMajor = 7;
+    static constexpr int defaultFirmwareMinor = 10;
+
+    static constexpr const char* elementName = "PLUGINSETTINGS";
+    static constexpr const char* settingsKey = "filterState";
+
+private:
+    static std::unique_ptr<juce::XmlElement> parseBlock (const void* data, int sizeInBytes);
+    static UnitSettings unitSettingsOf (const juce::XmlElement& element);
+    static void applyUnitSettings (const UnitSettings& settings);
+
     std::optional<UnitSettings> restoredUnitSettings;
 };

@@ -1,5 +1,6 @@
 #include "PluginHostApp.h"
 
+#include "EarlyStartReads.h"
 #include "EngineConstants.h"
 #include "SettingsManager.h"
 #include "SettingsStorage.h"
@@ -29,6 +30,11 @@ void PluginHostApp::initialise (const juce::String&)
     auto* storage = SettingsStorage::getInstance();
     const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
     storage->bind (PlatformPaths::getUserConfigFolder(), SettingsStorage::getBundleNameForExecutable (executable));
+
+    // Before the command manager: it makes the framework's desktop, which leaves this thread waiting on a child
+    // process for a while; the configuration and the profile are read meanwhile. A settings reset below never takes
+    // them: they are dropped at shutdown.
+    EarlyStartReads::start (storage->getSettingsFile());
 
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     commandManager->registerAllCommandsForTarget (this);

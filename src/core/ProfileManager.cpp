@@ -10,11 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
-
-#if JUCE_LINUX && defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 QE_IMPLEMENT_SINGLETON (ProfileManager)
 
@@ -120,46 +115,11 @@ void applyCorrections (ParameterInfo& info, bool multiTap)
 }
 } // namespace
 
-/** A profile being read on a worker thread: the worker fills the result, then signals. */
-struct ProfileManager::PreparedProfile
-{
-    explicit PreparedProfile (const juce::File& fileToRead)
-      : file (fileToRead)
-    {
-        worker = std::thread (
-            [this]
-            {
-                result = ProfileTables::read (file, tables);
-#if JUCE_LINUX && defined(__GLIBC__)
-                // The document was parsed in this thread's own heap and is gone now: its pages go back to the system
-                // rather than stay resident for the life of the editor.
-                malloc_trim (0);
-#endif
-                done.signal();
-            });
-    }
-
-    // A read of at most GuardedXml::maxFileBytes: the wait is bounded.
-    ~PreparedProfile()
-    {
-        worker.join();
-    }
-
-    const juce::File file;
-    juce::Result result = juce::Result::ok();
-    std::unique_ptr<ProfileTables> tables;
-    juce::WaitableEvent done { true };
-    bool taken = false;
-    std::thread worker;
-
-    JUCE_DECLARE_NON_COPYABLE (PreparedProfile)
-};
-
 ProfileManager::ProfileManager() = default;
 
 ProfileManager::~ProfileManager()
 {
-    prepared.reset();
+    prepared.drop();
     clearSingletonInstance();
 }
 
@@ -170,19 +130,22 @@ bool ProfileManager::isSecondGeneration() noexcept
 
 juce::String ProfileManager::getDocumentPath() const
 {
-    auto* config = ConfigManager::getInstance();
-    return config != nullptr ? config->getDocumentPath() : juce::String (".");
+    return ConfigManager::getDocumentPath();
 }
 
 //==============================================================================
 juce::File ProfileManager::chooseProfileFile() const
 {
+    return chooseProfileFileFor (gQOR_FX_MODEL_NUM, gQOR_FX_FIRMWARE_VERSION_MAJOR, gQOR_FX_FIRMWARE_VERSION_MINOR);
+}
+
+juce::File ProfileManager::chooseProfileFileFor (int model, int firmwareMajor, int firmwareMinor)
+{
     // The configuration step makes an unset model 3 before it loads: the same choice here.
-    const auto name = ModelNames::getNameFromModelNum (gQOR_FX_MODEL_NUM < 0 ? 3 : gQOR_FX_MODEL_NUM);
-    const auto folder = getDocumentPath() + "\\Profiles\\" + name + "\\";
-    juce::File file (PlatformPaths::toPlatformPath (folder + name + "_" + juce::String (gQOR_FX_FIRMWARE_VERSION_MAJOR)
-                                                    + "_" + juce::String (gQOR_FX_FIRMWARE_VERSION_MINOR)
-                                                    + ".profile"));
+    const auto name = ModelNames::getNameFromModelNum (model < 0 ? 3 : model);
+    const auto folder = ConfigManager::getDocumentPath() + "\\Profiles\\" + name + "\\";
+    juce::File file (PlatformPaths::toPlatformPath (folder + name + "_" + juce::String (firmwareMajor) + "_"
+                                                    + juce::String (firmwareMinor) + ".profile"));
     if (! file.existsAsFile())
         file = juce::File (PlatformPaths::toPlatformPath (folder + "default.profile"));
     return file;
@@ -190,31 +153,18 @@ juce::File ProfileManager::chooseProfileFile() const
 
 void ProfileManager::prepareProfile()
 {
-    const auto file = chooseProfileFile();
-    prepared.reset();
-    if (file.existsAsFile())
-        prepared = std::make_unique<PreparedProfile> (file);
+    prepareProfileFile (chooseProfileFile());
+}
+
+void ProfileManager::prepareProfileFile (const juce::File& file)
+{
+    prepared.start (file, [] (const juce::File& toRead, std::unique_ptr<ProfileTables>& tables)
+                    { return ProfileTables::read (toRead, tables); });
 }
 
 bool ProfileManager::isPreparedProfileReady() const
 {
-    return prepared != nullptr && prepared->done.wait (0);
-}
-
-bool ProfileManager::takePreparedProfile (const juce::File& file, std::unique_ptr<ProfileTables>& taken)
-{
-    if (prepared == nullptr)
-        return false;
-    // The early read has one chance, the first load after it; the wait is bounded, after it the caller reads itself.
-    const bool usable = ! prepared->taken && prepared->file == file && prepared->done.wait (preparedProfileWaitMs)
-                        && prepared->result.wasOk() && prepared->tables != nullptr
-                        && prepared->tables->isUnchangedSource (file);
-    if (usable)
-        taken = std::move (prepared->tables);
-    prepared->taken = true;
-    if (prepared->done.wait (0))
-        prepared.reset(); // the worker has finished: nothing it read is kept
-    return usable;
+    return prepared.isReady();
 }
 
 bool ProfileManager::loadProfile()
@@ -241,8 +191,10 @@ juce::Result ProfileManager::loadProfileFile (const juce::File& file)
         return juce::Result::fail ("The file doesn't exist");
 
     std::unique_ptr<ProfileTables> loaded;
-    lastLoadPrepared = takePreparedProfile (file, loaded);
-    const auto result = lastLoadPrepared ? juce::Result::ok() : ProfileTables::read (file, loaded);
+    // The early read has one chance, the first load after it; the wait is bounded, after it the load reads itself.
+    const auto preparedResult = prepared.take (file, preparedProfileWaitMs, loaded);
+    lastLoadPrepared = preparedResult.has_value();
+    const auto result = lastLoadPrepared ? *preparedResult : ProfileTables::read (file, loaded);
 
     // Lookups on other threads see the old profile or the new one whole, never a mix.
     const juce::ScopedWriteLock sl (profileLock);

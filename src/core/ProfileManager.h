@@ -5,7 +5,7 @@
 // second-generation unit model, amplifier and cabinet names, counts. Two layouts: second generation (model 3: Effect /
 // Variant / Parameter) and first generation (Parameter elements directly under the root). The document is not kept: a
 // load reads it into ProfileTables, builds the model's tables from them and drops it. The start-up has the profile read
-// on a worker thread while the skin loads (prepareProfile); the load takes that read when it is of the same file.
+// on a worker thread early (prepareProfile); the load takes that read when it is of the same file.
 // Loads run on the message thread. The lookups that read the profile take a read lock that a load holds for writing
 // while it swaps the new tables in, so they may also run on another thread (the asset decoders on a database's
 // scanning thread).
@@ -13,6 +13,7 @@
 #include "ManagerSingleton.h"
 #include "core/ProfileTables.h"
 #include "core/iResourceManager.h"
+#include "framework/PreparedFileRead.h"
 
 #include <juce_core/juce_core.h>
 
@@ -68,9 +69,16 @@ public:
     /** The file loadProfile chooses for the current model (3 while none is set) and firmware. */
     juce::File chooseProfileFile() const;
 
+    /** The file loadProfile chooses for that model (3 for one below 0) and firmware. Any thread. */
+    static juce::File chooseProfileFileFor (int model, int firmwareMajor, int firmwareMinor);
+
     /** Starts reading the file loadProfile would choose now on a worker thread, so that the configuration step finds
         it read. Message thread. */
     void prepareProfile();
+
+    /** Starts reading file on a worker thread unless it is being read already; a read of another file is dropped.
+        Nothing is started for a file that does not exist. Message thread. */
+    void prepareProfileFile (const juce::File& file);
 
     /** Whether prepareProfile's worker has finished reading (false when none was started). */
     bool isPreparedProfileReady() const;
@@ -162,12 +170,9 @@ public:
     }
 
 private:
-    struct PreparedProfile;
-
     const ProfileTables::Parameter* findSecondGenParameter (int typeID, int paramID) const;
     const ProfileTables::Parameter* findParameterByTypeName (const juce::String& typeName, int paramID) const;
     const ProfileTables::Effect* findEffect (int typeID) const;
-    bool takePreparedProfile (const juce::File& file, std::unique_ptr<ProfileTables>& taken);
     bool getParameterInfoByNames (const juce::String& typeName, const juce::String& paramName,
                                   ParameterInfo& info) const;
     static bool isSecondGeneration() noexcept;
@@ -175,7 +180,7 @@ private:
 
     mutable juce::ReadWriteLock profileLock; // written while a profile loads, read by the any-thread lookups
     std::unique_ptr<const ProfileTables> profileTables; // null while no profile is loaded
-    std::unique_ptr<PreparedProfile> prepared;          // message thread
+    PreparedFileRead<ProfileTables> prepared;           // message thread
     bool lastLoadPrepared = false;
     std::vector<int> numParametersByType;
     std::vector<int> typeParamIDByType;

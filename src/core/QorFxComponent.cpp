@@ -95,7 +95,11 @@ void QorFxComponent::loadSettings()
     // The unit settings of the restored central state win over the settings file's, before anything reads them: the
     // configuration below is the restored model's.
     filter->getStateRecord().reapplyRestoredUnitSettings();
-    // The model and firmware are known now: the profile the configuration step loads is read meanwhile, on a worker.
+    // The model and firmware are known now: the configuration and the profile the configuration step loads are read
+    // meanwhile, on workers. The application started both reads already when it guessed this unit; they are kept
+    // then, and only a wrong guess is replaced.
+    if (auto* config = ConfigManager::getInstance())
+        config->prepareConfig();
     if (auto* profiles = ProfileManager::getInstance())
         profiles->prepareProfile();
 }

@@ -67,8 +67,7 @@ void SettingsManager::loadSettings()
     std::size_t count = 0;
     const auto* ints = getIntSettingKeys (count);
     for (std::size_t i = 0; i < count; ++i)
-        *ints[i].variable =
-            juce::jlimit (ints[i].minimum, ints[i].maximum, settings->getIntValue (ints[i].key, ints[i].defaultValue));
+        *ints[i].variable = readIntSetting (*settings, ints[i]);
 
     const auto* texts = getTextSettingKeys (count);
     for (std::size_t i = 0; i < count; ++i)
@@ -99,6 +98,11 @@ void SettingsManager::loadSettings()
     // Entries past the fifth are never shown; left in the file they would be read and written back at every start.
     SettingsStorage::removeProperties (*settings, [] (const juce::String& key, const juce::String&)
                                        { return isSurplusRecentEntry (key); });
+}
+
+int SettingsManager::readIntSetting (const juce::PropertySet& settings, const IntSettingKey& key)
+{
+    return juce::jlimit (key.minimum, key.maximum, settings.getIntValue (key.key, key.defaultValue));
 }
 
 bool SettingsManager::isSurplusRecentEntry (const juce::String& key)

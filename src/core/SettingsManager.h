@@ -10,6 +10,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 class CredentialStore;
+struct IntSettingKey;
 
 class SettingsManager : public iResourceManager
 {
@@ -33,6 +34,10 @@ public:
     /** Reads every key; a missing key gives its default, an integer outside its range is clamped to it, and each
         recent list stops at maxRecentEntries (the keys past it are removed from the settings). */
     void loadSettings();
+
+    /** The value loadSettings gives the integer setting key from settings: the stored one clamped to the key's
+        range, or its default. Any thread. */
+    static int readIntSetting (const juce::PropertySet& settings, const IntSettingKey& key);
 
     /** Writes every key but the password (which goes to the credential store) and saves the file if it changed; the
         result tells whether the file was written. */

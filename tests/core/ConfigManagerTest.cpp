@@ -187,3 +187,78 @@ TEST (ConfigManager, SavesThroughACheckedFileAndKeepsUnknownElements)
     EXPECT_TRUE (full.getErrorMessage().contains ("File too large")) << full.getErrorMessage();
     EXPECT_EQ (copy.loadFileAsString(), before);
 }
+
+TEST (ConfigManager, TheEarlyParseIsTakenForTheSameUnchangedFile)
+{
+    ModelFixtures::Folder folder;
+    loadModelDocuments (folder);
+    gQOR_FX_MODEL_NUM = 3;
+    auto* config = ConfigManager::getInstance();
+
+    auto special = ModelFixtures::makeSecondGenConfig();
+    special->setAttribute ("name", "Early Tavo");
+    folder.writeConfig ("Tavo", special->toString());
+    config->prepareConfig();
+    config->prepareConfig(); // asked again at the settings step: the same parse is kept
+    ASSERT_TRUE (config->loadConfig (false));
+    EXPECT_TRUE (config->wasLastLoadPrepared());
+    EXPECT_STREQ (gXMLConfigName, "Early Tavo");
+    EXPECT_EQ (config->getParamNameFromParamID (5, 3), "P3");
+
+    ASSERT_TRUE (config->loadConfig (false));
+    EXPECT_FALSE (config->wasLastLoadPrepared()) << "an early parse is taken once";
+    EXPECT_STREQ (gXMLConfigName, "Early Tavo");
+}
+
+TEST (ConfigManager, AnEarlyParseOfAChangedOrAnotherFileIsNotUsed)
+{
+    ModelFixtures::Folder folder;
+    loadModelDocuments (folder);
+    auto* config = ConfigManager::getInstance();
+    const auto tavo = ConfigManager::getConfigFileFor (3);
+    ASSERT_TRUE (tavo.existsAsFile());
+
+    // Touched after the early parse: the load reads what the file holds now.
+    gQOR_FX_MODEL_NUM = 3;
+    config->prepareConfig();
+    auto changed = ModelFixtures::makeSecondGenConfig();
+    changed->setAttribute ("revision", 8);
+    ASSERT_TRUE (tavo.replaceWithText (changed->toString()));
+    ASSERT_TRUE (tavo.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::hours (1)));
+    ASSERT_TRUE (config->loadConfig (false));
+    EXPECT_FALSE (config->wasLastLoadPrepared());
+    EXPECT_EQ (gXMLConfigRevision, 8);
+
+    // Parsed early for the second generation; the unit is of the first.
+    config->prepareConfig();
+    gQOR_FX_MODEL_NUM = 1;
+    ASSERT_TRUE (config->loadConfig (false));
+    EXPECT_FALSE (config->wasLastLoadPrepared());
+    EXPECT_EQ (config->getConfigXml()->getChildByName ("EffectPool")->getNumChildElements(),
+               ModelFixtures::makeFirstGenConfig()->getChildByName ("EffectPool")->getNumChildElements());
+}
+
+TEST (ConfigManager, AnEarlyParseOfADamagedFileGivesTheLoadsOwnProblem)
+{
+    const char* damaged[] = { "<CONFIG name=\"cut", "<PROFILE/>", "<CONFIG><?pi x?>text</CONFIG>" };
+    for (const auto* text : damaged)
+    {
+        SCOPED_TRACE (text);
+        ModelFixtures::Folder folder;
+        loadModelDocuments (folder);
+        gQOR_FX_MODEL_NUM = 3;
+        folder.writeConfig ("Tavo", text);
+        auto* config = ConfigManager::getInstance();
+
+        EXPECT_FALSE (config->loadConfigQuietly (false));
+        const auto direct = config->getLastProblem();
+        ASSERT_FALSE (config->wasLastLoadPrepared());
+
+        config->prepareConfig();
+        EXPECT_FALSE (config->loadConfigQuietly (false));
+        EXPECT_TRUE (config->wasLastLoadPrepared());
+        EXPECT_EQ (config->getLastProblem(), direct);
+        EXPECT_TRUE (direct.contains ("Not a valid Config file")) << direct;
+        EXPECT_EQ (config->getConfigXml(), nullptr);
+    }
+}

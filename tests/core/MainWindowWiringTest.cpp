@@ -145,6 +145,8 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
           } },
         { "profile read ahead of the configuration step",
           [] { return ProfileManager::getInstance()->wasLastLoadPrepared(); } },
+        { "configuration parsed ahead of the configuration step",
+          [] { return ConfigManager::getInstance()->wasLastLoadPrepared(); } },
         { "cabinet names of the transfer host",
           [] { return ProfileManager::getInstance()->areCabinetNameHooksInstalled(); } },
         { "preset side of the model proxy", [] { return ProtocolProxy::getInstance()->hasPresetSide(); } },
