@@ -21,6 +21,10 @@ public:
     static constexpr int textX = 10, textY = 100, textWidth = 200, textHeight = 24;
 
 private:
+    /** The first picture shown, painted before the window is fully made: the same as paint() draws. */
+    static juce::Image composeFirstPicture (const juce::Image& background, int width, int height);
+    static void paintPicture (juce::Graphics& g, const juce::Image& background);
+
     juce::Image backgroundImage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomSplash)

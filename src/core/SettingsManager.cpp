@@ -5,6 +5,7 @@
 #include "framework/CredentialStore.h"
 
 #include <cstring>
+#include <utility>
 
 QE_IMPLEMENT_SINGLETON (SettingsManager)
 
@@ -55,6 +56,7 @@ void SettingsManager::initialize()
     const auto* texts = getTextSettingKeys (count);
     for (std::size_t i = 0; i < count; ++i)
         copyTextToSettingBuffer (texts[i].buffer, texts[i].size, texts[i].defaultValue);
+    passwordFetched = true;
 
     resetUnsavedSettingValues();
 }
@@ -78,9 +80,11 @@ void SettingsManager::loadSettings()
         copyTextToSettingBuffer (texts[i].buffer, texts[i].size, value.toRawUTF8());
     }
 
-    const auto password = credentials != nullptr ? credentials->lookUp (gQOR_FX_QORCHANGE_USER_NAME) : juce::String();
-    copyTextToSettingBuffer (gQOR_FX_QORCHANGE_USER_PASSWORD, sizeof (gQOR_FX_QORCHANGE_USER_PASSWORD),
-                             password.toRawUTF8());
+    // Asking the keyring may block on D-Bus or make it ask to be unlocked: the password is fetched by its first
+    // reader, filed under the account named now.
+    copyTextToSettingBuffer (gQOR_FX_QORCHANGE_USER_PASSWORD, sizeof (gQOR_FX_QORCHANGE_USER_PASSWORD), "");
+    passwordAccount = juce::String (juce::CharPointer_UTF8 (gQOR_FX_QORCHANGE_USER_NAME));
+    passwordFetched = credentials == nullptr;
 
     for (const auto& recent : recentLists)
     {
@@ -103,6 +107,15 @@ void SettingsManager::loadSettings()
 int SettingsManager::readIntSetting (const juce::PropertySet& settings, const IntSettingKey& key)
 {
     return juce::jlimit (key.minimum, key.maximum, settings.getIntValue (key.key, key.defaultValue));
+}
+
+juce::String SettingsManager::getExchangePassword()
+{
+    // A password set since loading is newer than the stored one.
+    if (! std::exchange (passwordFetched, true) && gQOR_FX_QORCHANGE_USER_PASSWORD[0] == 0)
+        copyTextToSettingBuffer (gQOR_FX_QORCHANGE_USER_PASSWORD, sizeof (gQOR_FX_QORCHANGE_USER_PASSWORD),
+                                 credentials->lookUp (passwordAccount).toRawUTF8());
+    return juce::String (juce::CharPointer_UTF8 (gQOR_FX_QORCHANGE_USER_PASSWORD));
 }
 
 bool SettingsManager::isSurplusRecentEntry (const juce::String& key)
@@ -134,10 +147,12 @@ juce::Result SettingsManager::saveSettings()
         if (juce::StringRef (texts[i].key) != juce::StringRef (passwordKey))
             settings->setValue (texts[i].key, juce::String (juce::CharPointer_UTF8 (texts[i].buffer)));
 
-    // The password goes to the credential store; a copy left in the file by hand or by an old version goes away.
-    if (credentials != nullptr)
-        credentials->store (gQOR_FX_QORCHANGE_USER_NAME,
-                            juce::String (juce::CharPointer_UTF8 (gQOR_FX_QORCHANGE_USER_PASSWORD)));
+    // The password goes to the credential store; a copy left in the file by hand or by an old version goes away. A
+    // password nobody read or set is still the stored one under the same account: the store is left alone.
+    const bool passwordUntouched = ! passwordFetched && gQOR_FX_QORCHANGE_USER_PASSWORD[0] == 0
+                                   && passwordAccount == juce::CharPointer_UTF8 (gQOR_FX_QORCHANGE_USER_NAME);
+    if (credentials != nullptr && ! passwordUntouched)
+        credentials->store (gQOR_FX_QORCHANGE_USER_NAME, getExchangePassword());
     if (settings->containsKey (passwordKey))
         settings->removeValue (passwordKey);
 

@@ -32,12 +32,18 @@ public:
     void initialize();
 
     /** Reads every key; a missing key gives its default, an integer outside its range is clamped to it, and each
-        recent list stops at maxRecentEntries (the keys past it are removed from the settings). */
+        recent list stops at maxRecentEntries (the keys past it are removed from the settings). The password is not
+        asked from the credential store here: getExchangePassword() fetches it. */
     void loadSettings();
 
     /** The value loadSettings gives the integer setting key from settings: the stored one clamped to the key's
         range, or its default. Any thread. */
     static int readIntSetting (const juce::PropertySet& settings, const IntSettingKey& key);
+
+    /** The preset-exchange password: the credential store's entry for the user name that loadSettings() read, fetched
+        at the first call into gQOR_FX_QORCHANGE_USER_PASSWORD, unless a password was set there since. Every reader
+        of the password goes through here. */
+    juce::String getExchangePassword();
 
     /** Writes every key but the password (which goes to the credential store) and saves the file if it changed; the
         result tells whether the file was written. */
@@ -72,6 +78,8 @@ private:
 
     juce::PropertySet* settings = nullptr;
     CredentialStore* credentials = nullptr;
+    juce::String passwordAccount; // the user name the password loaded last is filed under
+    bool passwordFetched = true;  // false from loading until the password is first read
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsManager)
 };

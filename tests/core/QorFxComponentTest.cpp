@@ -4,7 +4,9 @@
 #include "core/QorFxComponent.h"
 #include "core/CustomSplash.h"
 #include "core/QorFxFilter.h"
+#include "core/SettingsManager.h"
 #include "core/StandaloneFilterWindow.h"
+#include "framework/CredentialStore.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
@@ -12,6 +14,11 @@
 #include "support/SettingsOncePerProcess.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <optional>
+#include <string>
 
 namespace
 {
@@ -77,6 +84,35 @@ TEST_F (QorFxComponentTest, StartsUpInItsFixedOrderAsTheFiltersEditor)
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1024, 642).withPosition (editor->getPosition()));
     EXPECT_TRUE (editor->isTunerCollapsed());
     EXPECT_EQ (editor->getTooltipWindow().getParentComponent(), nullptr);
+}
+
+TEST_F (QorFxComponentTest, StartingAsksNoKeyringAndTheFirstPasswordReaderDoes)
+{
+    // A bus address that leads nowhere, so a keyring request would load the keyring's library and fail at once.
+    const auto* oldBus = std::getenv ("DBUS_SESSION_BUS_ADDRESS");
+    const std::optional<std::string> savedBus = oldBus != nullptr ? std::optional<std::string> (oldBus) : std::nullopt;
+    setenv ("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qe-test-bus", 1);
+    const auto keyringLoaded = [] { return dlopen (KeyringCredentialStore::defaultLibrary, RTLD_LAZY | RTLD_NOLOAD); };
+
+    {
+        StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+        ASSERT_NE (window.getEditor(), nullptr);
+        EXPECT_EQ (keyringLoaded(), nullptr);
+
+        auto* settingsManager = SettingsManager::getInstanceWithoutCreating();
+        ASSERT_NE (settingsManager, nullptr);
+        EXPECT_EQ (settingsManager->getExchangePassword(), "");
+        auto& platform = dynamic_cast<KeyringCredentialStore&> (CredentialStore::getPlatformStore());
+        if (platform.usesKeyring())
+        {
+            EXPECT_NE (keyringLoaded(), nullptr); // the reader asked the keyring
+        }
+    }
+
+    if (savedBus)
+        setenv ("DBUS_SESSION_BUS_ADDRESS", savedBus->c_str(), 1);
+    else
+        unsetenv ("DBUS_SESSION_BUS_ADDRESS");
 }
 
 TEST_F (QorFxComponentTest, TheSplashShowsTheSkinsPictureWithTheLoadingLine)

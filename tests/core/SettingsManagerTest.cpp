@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 struct SettingsFixture : testing::Test
@@ -111,7 +113,97 @@ TEST_F (SettingsFixture, PasswordGoesToTheCredentialStoreAndNeverIntoTheFile)
     EXPECT_STREQ (gQOR_FX_QORCHANGE_USER_PASSWORD, "");
     reader.loadSettings();
     EXPECT_STREQ (gQOR_FX_QORCHANGE_USER_NAME, "player");
+    EXPECT_EQ (reader.getExchangePassword(), "s3cret-pass");
     EXPECT_STREQ (gQOR_FX_QORCHANGE_USER_PASSWORD, "s3cret-pass");
+}
+
+namespace
+{
+/** A session store that counts what it is asked, standing in for a keyring that must not be asked at start. */
+struct CountingCredentialStore final : CredentialStore
+{
+    bool store (const juce::String& account, const juce::String& secret) override
+    {
+        ++stores;
+        return inner.store (account, secret);
+    }
+
+    juce::String lookUp (const juce::String& account) override
+    {
+        ++lookUps;
+        return inner.lookUp (account);
+    }
+
+    SessionCredentialStore inner;
+    int stores = 0, lookUps = 0;
+};
+} // namespace
+
+TEST_F (SettingsFixture, LoadingLeavesTheCredentialStoreAloneAndTheFirstReaderFetchesThePassword)
+{
+    CountingCredentialStore keyring;
+    keyring.inner.store ("player", "s3cret-pass");
+    settings.setValue ("userName", "player");
+
+    SettingsManager manager (settings, keyring);
+    manager.loadSettings();
+    EXPECT_EQ (keyring.lookUps, 0);
+    EXPECT_EQ (keyring.stores, 0);
+
+    // The account is the one loaded, even when the name changes before the first read.
+    copyTextToSettingBuffer (gQOR_FX_QORCHANGE_USER_NAME, 256, "renamed");
+    EXPECT_EQ (manager.getExchangePassword(), "s3cret-pass");
+    EXPECT_STREQ (gQOR_FX_QORCHANGE_USER_PASSWORD, "s3cret-pass");
+    EXPECT_EQ (manager.getExchangePassword(), "s3cret-pass");
+    EXPECT_EQ (keyring.lookUps, 1);
+    copyTextToSettingBuffer (gQOR_FX_QORCHANGE_USER_NAME, 256, "player");
+}
+
+TEST_F (SettingsFixture, SavingAfterALazyLoadKeepsTheStoredPasswordAsAnEagerLoadWould)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (SettingsManager&)> change;
+        const char* expectedPlayer;
+        const char* expectedOther;
+        bool asksTheStore;
+    };
+    const Case cases[] = {
+        { "nobody read it", [] (SettingsManager&) {}, "s3cret-pass", "", false },
+        { "read and unchanged", [] (SettingsManager& m) { m.getExchangePassword(); }, "s3cret-pass", "", true },
+        { "set without reading",
+          [] (SettingsManager&) { copyTextToSettingBuffer (gQOR_FX_QORCHANGE_USER_PASSWORD, 256, "newer"); }, "newer",
+          "", true },
+        { "cleared after reading",
+          [] (SettingsManager& m)
+          {
+              m.getExchangePassword();
+              copyTextToSettingBuffer (gQOR_FX_QORCHANGE_USER_PASSWORD, 256, "");
+          },
+          "", "", true },
+        { "user renamed without reading",
+          [] (SettingsManager&) { copyTextToSettingBuffer (gQOR_FX_QORCHANGE_USER_NAME, 256, "other"); }, "s3cret-pass",
+          "s3cret-pass", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        CountingCredentialStore keyring;
+        keyring.inner.store ("player", "s3cret-pass");
+        juce::PropertySet file;
+        file.setValue ("userName", "player");
+
+        SettingsManager manager (file, keyring);
+        manager.loadSettings();
+        c.change (manager);
+        ASSERT_TRUE (manager.saveSettings().wasOk()) << c.what;
+
+        EXPECT_EQ (keyring.inner.lookUp ("player"), c.expectedPlayer) << c.what;
+        EXPECT_EQ (keyring.inner.lookUp ("other"), c.expectedOther) << c.what;
+        EXPECT_EQ (keyring.stores + keyring.lookUps > 0, c.asksTheStore) << c.what;
+        EXPECT_FALSE (file.containsKey ("userPass")) << c.what;
+    }
 }
 
 TEST_F (SettingsFixture, PasswordIsNeverInTheWrittenSettingsFile)
