@@ -7,6 +7,7 @@
 #include "framework/DialogService.h"
 #include "framework/PlatformPaths.h"
 #include "framework/RealtimeModifiers.h"
+#include "skins/SkinManager.h"
 #include "skins/SkinableComponentList.h"
 #include "windows/Nyo_LookAndFeel.h"
 
@@ -29,6 +30,9 @@ void PluginHostApp::initialise (const juce::String&)
     auto* storage = SettingsStorage::getInstance();
     const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
     storage->bind (PlatformPaths::getUserConfigFolder(), SettingsStorage::getBundleNameForExecutable (executable));
+    // The skin is read on a worker while the framework's desktop starts up below.
+    if (auto* skins = SkinManager::getInstance())
+        skins->prepareSkin();
 
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     commandManager->registerAllCommandsForTarget (this);
