@@ -8,6 +8,7 @@
 #include "framework/DialogService.h"
 #include "framework/PlatformPaths.h"
 #include "framework/RealtimeModifiers.h"
+#include "skins/SkinManager.h"
 #include "skins/SkinableComponentList.h"
 #include "windows/Nyo_LookAndFeel.h"
 
@@ -30,6 +31,9 @@ void PluginHostApp::initialise (const juce::String&)
     auto* storage = SettingsStorage::getInstance();
     const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
     storage->bind (PlatformPaths::getUserConfigFolder(), SettingsStorage::getBundleNameForExecutable (executable));
+    // The skin is read on a worker while the framework's desktop starts up below.
+    if (auto* skins = SkinManager::getInstance())
+        skins->prepareSkin();
 
     // Before the command manager: it makes the framework's desktop, which leaves this thread waiting on a child
     // process for a while; the configuration and the profile are read meanwhile. A settings reset below never takes

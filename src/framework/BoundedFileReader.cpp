@@ -59,9 +59,10 @@ EntryKind examine (const juce::File& file)
 namespace
 {
 /** Reads file whole into storage through one read sized by the file's length (a file that grows while it is read
-    takes more rounds). Storage offers resize (n) and data(); on failure it is emptied. */
+    takes more rounds); with headOnly, its first maxBytes at most and a longer file is no failure. Storage offers
+    resize (n) and data(); on failure it is emptied. */
 template <typename Storage>
-juce::Result readInto (const juce::File& file, size_t maxBytes, Storage& storage)
+juce::Result readInto (const juce::File& file, size_t maxBytes, Storage& storage, bool headOnly = false)
 {
     storage.resize (0);
     if (file == juce::File())
@@ -85,20 +86,24 @@ juce::Result readInto (const juce::File& file, size_t maxBytes, Storage& storage
         storage.resize (0);
         return failure (file, "is larger than " + juce::String ((juce::int64) maxBytes) + " bytes");
     };
-    if (info.st_size < 0 || static_cast<unsigned long long> (info.st_size) > maxBytes)
+    if (info.st_size < 0 || (! headOnly && static_cast<unsigned long long> (info.st_size) > maxBytes))
         return tooLarge();
 
     // The size may change while reading: room for one byte more than the file holds, to notice a file that grew.
-    size_t room = static_cast<size_t> (info.st_size) + 1;
+    size_t room = headOnly ? static_cast<size_t> (juce::jmin (static_cast<unsigned long long> (info.st_size) + 1,
+                                                              static_cast<unsigned long long> (maxBytes)))
+                           : static_cast<size_t> (info.st_size) + 1;
     storage.resize (room);
     size_t total = 0;
     for (;;)
     {
         if (total == room)
         {
+            if (headOnly && total >= maxBytes)
+                break;
             if (total > maxBytes)
                 return tooLarge();
-            room = juce::jmin (maxBytes + 1, room * 2 + 4096);
+            room = juce::jmin (headOnly ? maxBytes : maxBytes + 1, room * 2 + 4096);
             storage.resize (room);
         }
 
@@ -117,7 +122,7 @@ juce::Result readInto (const juce::File& file, size_t maxBytes, Storage& storage
         total += static_cast<size_t> (got);
     }
 
-    if (total > maxBytes)
+    if (! headOnly && total > maxBytes)
         return tooLarge();
 
     storage.resize (total);
@@ -137,6 +142,12 @@ juce::Result read (const juce::File& file, size_t maxBytes, juce::MemoryBlock& d
 {
     MemoryBlockStorage storage { destination };
     return readInto (file, maxBytes, storage);
+}
+
+juce::Result readHead (const juce::File& file, size_t maxBytes, juce::MemoryBlock& destination)
+{
+    MemoryBlockStorage storage { destination };
+    return readInto (file, maxBytes, storage, true);
 }
 
 juce::Result read (const juce::File& file, size_t maxBytes, std::vector<uint8_t>& destination)

@@ -28,6 +28,10 @@ EntryKind examine (const juce::File& file);
     pipe, a device, a socket, a larger file or a read error gives a failure that names the file; destination is then
     empty. Links are followed to what they name. */
 juce::Result read (const juce::File& file, size_t maxBytes, juce::MemoryBlock& destination);
+/** The first maxBytes of a regular file at most (all of a shorter one), with the same checks as read; a longer file
+    is no failure. */
+juce::Result readHead (const juce::File& file, size_t maxBytes, juce::MemoryBlock& destination);
+
 /** read, into a byte vector. */
 juce::Result read (const juce::File& file, size_t maxBytes, std::vector<uint8_t>& destination);
 

@@ -16,6 +16,10 @@ bool readEntry (juce::ZipFile& zip, int index, juce::MemoryBlock& target)
 
     target.reset();
     juce::MemoryOutputStream out (target, false);
+    // Sized once from the entry's own claim (never beyond the limit); the copy below still stops at the limit.
+    if (const auto* entry = zip.getEntry (index); entry != nullptr)
+        out.preallocate (
+            (size_t) juce::jlimit<juce::int64> (0, SkinAssets::maxEntryBytes + 1, entry->uncompressedSize));
     const auto copied = out.writeFromInputStream (*stream, SkinAssets::maxEntryBytes + 1);
     out.flush();
     return copied <= SkinAssets::maxEntryBytes;
@@ -185,7 +189,14 @@ juce::Result SkinAssets::addArchive (const juce::File& archive, bool withDrawabl
     if (! BoundedFileReader::isRegularFile (archive))
         return juce::Result::fail ("The archive " + archive.getFullPathName() + " is not a regular file");
 
-    juce::ZipFile zip (archive);
+    // One read of the whole file; every entry is then taken from memory instead of reopening the file per entry.
+    juce::MemoryBlock whole;
+    if (BoundedFileReader::read (archive, (size_t) maxArchiveBytes, whole).failed()
+        && archive.getSize() > maxArchiveBytes)
+        return juce::Result::fail ("The archive " + archive.getFullPathName() + " is larger than the limit");
+
+    juce::MemoryInputStream in (whole, false);
+    juce::ZipFile zip (&in, false);
     if (zip.getNumEntries() <= 0)
         return juce::Result::fail ("The archive " + archive.getFullPathName() + " has no entries");
 
@@ -242,6 +253,18 @@ void SkinAssets::addEntry (const juce::String& name, juce::MemoryBlock& bytes, b
         if (! withDrawables)
             return;
 
+        if (drawablesDeferred)
+        {
+            auto& deferred = deferredDrawables.emplace_back();
+            deferred.index = drawables.size();
+            deferred.problemIndex = problems.size();
+            deferred.name = name;
+            deferred.bytes.swapWith (bytes);
+            drawableNames.add (name);
+            drawables.add (nullptr);
+            return;
+        }
+
         juce::MemoryInputStream in (bytes, false);
         auto drawable = juce::Drawable::createFromImageDataStream (in);
         if (drawable == nullptr)
@@ -266,6 +289,23 @@ void SkinAssets::addEntry (const juce::String& name, juce::MemoryBlock& bytes, b
             typefaces.add (nullptr);
         }
     }
+}
+
+void SkinAssets::makeDeferredDrawables()
+{
+    int problemsAdded = 0;
+    for (auto& deferred : deferredDrawables)
+    {
+        juce::MemoryInputStream in (deferred.bytes, false);
+        auto drawable = juce::Drawable::createFromImageDataStream (in);
+        if (drawable == nullptr)
+        {
+            const juce::ScopedLock sl (problemLock);
+            problems.insert (deferred.problemIndex + problemsAdded++, deferred.name + ": the drawing does not parse");
+        }
+        drawables.set (deferred.index, drawable.release(), true);
+    }
+    deferredDrawables.clear();
 }
 
 const juce::Image& SkinAssets::decodeOnce (Picture& picture) const
@@ -332,6 +372,7 @@ void SkinAssets::clear()
     while (! drawables.isEmpty())
         drawables.removeLast();
     pictures.clear();
+    deferredDrawables.clear();
     numDecoded = 0;
     drawableNames.clear();
     typefaceNames.clear();
@@ -345,6 +386,7 @@ void SkinAssets::moveTo (SkinAssets& target)
     target.drawableNames.swapWith (drawableNames);
     target.drawables.swapWith (drawables);
     target.pictures.swap (pictures);
+    target.deferredDrawables.swap (deferredDrawables);
     target.numDecoded = numDecoded.exchange (0);
     target.cachesDecodedImages = cachesDecodedImages;
     target.typefaceNames.swapWith (typefaceNames);

@@ -21,8 +21,8 @@ public:
 
     /** Classifies every entry of a zip archive: pictures (by content) are kept under the hash of the full entry name
         for decoding on first use, ".svg" drawings (when withDrawables is true) and ".stf" typefaces are read now;
-        everything else is ignored. Fails only when the archive has no entries (missing, unreadable, not a zip or
-        empty); a bad entry (a picture whose header is broken or gives an absurd size among them) is skipped and
+        everything else is ignored. The file is read from disk once, whole. Fails when the archive has no entries
+        (missing, unreadable, not a zip or empty) or is larger than maxArchiveBytes; a bad entry (a picture whose header is broken or gives an absurd size among them) is skipped and
         noted in getProblems(). */
     juce::Result addArchive (const juce::File& archive, bool withDrawables);
 
@@ -36,6 +36,14 @@ public:
 
     /** Whether pictures are also put into the framework's image cache (under their hash) when they are decoded. */
     void setCachesDecodedImages (bool shouldCache) noexcept { cachesDecodedImages = shouldCache; }
+
+    /** Whether ".svg" drawings are only noted while archives are added, to be made by makeDeferredDrawables() later:
+        drawings are components, so an archive read on a worker thread leaves them to the message thread. */
+    void setDrawablesDeferred (bool shouldDefer) noexcept { drawablesDeferred = shouldDefer; }
+
+    /** Makes the drawings noted while they were deferred, in archive order, with their problems in the places a
+        direct load gives them. Message thread. */
+    void makeDeferredDrawables();
 
     /** The drawing of exactly that entry name; null when absent or when its SVG did not parse. */
     juce::Drawable* findDrawable (const juce::String& entryName) const;
@@ -61,6 +69,9 @@ public:
     /** What was skipped and why, one line per entry: at load, then pictures that failed when first used. Any thread. */
     juce::StringArray getProblems() const;
 
+    /** The largest archive file read; a larger one fails to load. */
+    static constexpr juce::int64 maxArchiveBytes = 512 * 1024 * 1024;
+
     /** The largest entry read; a larger one is skipped. */
     static constexpr juce::int64 maxEntryBytes = 64 * 1024 * 1024;
 
@@ -79,6 +90,15 @@ private:
         std::once_flag decoded;
     };
 
+    /** A drawing noted for later: its place among the drawings and among the problems, and its SVG. */
+    struct DeferredDrawable
+    {
+        int index = 0;
+        int problemIndex = 0;
+        juce::String name;
+        juce::MemoryBlock bytes;
+    };
+
     void addEntries (juce::ZipFile& zip, bool withDrawables);
     void addEntry (const juce::String& name, juce::MemoryBlock& bytes, bool withDrawables);
     const juce::Image& decodeOnce (Picture& picture) const;
@@ -89,6 +109,8 @@ private:
     std::vector<std::unique_ptr<Picture>> pictures; // in archive order
     mutable std::atomic<int> numDecoded { 0 };
     bool cachesDecodedImages = false;
+    bool drawablesDeferred = false;
+    std::vector<DeferredDrawable> deferredDrawables;
     juce::StringArray typefaceNames;
     juce::ReferenceCountedArray<juce::CustomTypeface> typefaces; // parallel to typefaceNames; a bad one is null
     mutable juce::StringArray problems;

@@ -3,14 +3,25 @@
 #include "SkinableComponentList.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStorage.h"
+#include "framework/BoundedFileReader.h"
 #include "framework/DialogService.h"
 #include "framework/FileTreeWalker.h"
 #include "framework/GuardedXml.h"
 #include "framework/PlatformPaths.h"
 #include "framework/SafeFileWriter.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+
+#if JUCE_LINUX && defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 QE_IMPLEMENT_SINGLETON (SkinManager)
 
@@ -54,6 +65,168 @@ juce::String currentSkinSetting()
                                    (int) strnlen (gQOR_FX_DEFAULT_SKIN_FILE, sizeof (gQOR_FX_DEFAULT_SKIN_FILE)));
 }
 
+/** The root element of a document with its attributes and without children, read no further than the end of the
+    root's opening tag (and at most maxHeadBytes); null when that head is not a well-formed opening tag. */
+std::unique_ptr<juce::XmlElement> readRootTag (const juce::File& file, size_t maxHeadBytes)
+{
+    juce::MemoryBlock head;
+    if (BoundedFileReader::readHead (file, maxHeadBytes, head).failed())
+        return nullptr;
+
+    const auto* bytes = static_cast<const char*> (head.getData());
+    const auto size = head.getSize();
+    const auto startsWith = [bytes, size] (size_t at, const char* text)
+    { return size - at >= std::strlen (text) && std::memcmp (bytes + at, text, std::strlen (text)) == 0; };
+
+    // A document in UTF-16 is read whole, as before.
+    if (startsWith (0, "\xff\xfe") || startsWith (0, "\xfe\xff"))
+        return GuardedXml::parseOrNull (file);
+
+    size_t pos = startsWith (0, "\xef\xbb\xbf") ? 3 : 0;
+    const auto skipPast = [&] (const char* end)
+    {
+        const auto* found = std::search (bytes + pos, bytes + size, end, end + std::strlen (end));
+        pos = found == bytes + size ? size : (size_t) (found - bytes) + std::strlen (end);
+    };
+    // The prolog: white space, processing instructions and comments.
+    for (;;)
+    {
+        while (pos < size && juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) (unsigned char) bytes[pos]))
+            ++pos;
+        if (startsWith (pos, "<?"))
+            skipPast ("?>");
+        else if (startsWith (pos, "<!--"))
+            skipPast ("-->");
+        else
+            break;
+    }
+    if (pos >= size || bytes[pos] != '<')
+        return nullptr;
+
+    // The opening tag ends at the first '>' outside a quoted attribute value.
+    const auto tagStart = pos;
+    char quote = 0;
+    for (++pos; pos < size; ++pos)
+    {
+        const auto c = bytes[pos];
+        if (quote != 0)
+            quote = c == quote ? 0 : quote;
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '<')
+            return nullptr;
+        else if (c == '>')
+            break;
+    }
+    if (pos >= size)
+        return nullptr;
+
+    // The tag alone, closed at once: what follows it is never looked at.
+    const auto selfClosing = bytes[pos - 1] == '/';
+    const auto tag =
+        juce::String::createStringFromData (bytes + tagStart, (int) (pos - tagStart)) + (selfClosing ? ">" : "/>");
+    return GuardedXml::parseOrNull (tag);
+}
+
+/** A file as it was before it was read; the same file unchanged since gives the same stamp. */
+struct FileStamp
+{
+    explicit FileStamp (const juce::File& fileToStamp)
+      : file (fileToStamp)
+    {
+        struct stat info
+        {
+        };
+        if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+            return;
+        exists = true;
+        size = (juce::int64) info.st_size;
+        inode = (juce::int64) info.st_ino;
+#if JUCE_MAC
+        const auto& modified = info.st_mtimespec;
+#else
+        const auto& modified = info.st_mtim;
+#endif
+        modifiedSeconds = (juce::int64) modified.tv_sec;
+        modifiedNanoseconds = (juce::int64) modified.tv_nsec;
+    }
+
+    bool operator== (const FileStamp& other) const noexcept
+    {
+        return file == other.file && exists == other.exists && size == other.size && inode == other.inode
+               && modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
+    }
+
+    bool isUnchanged() const
+    {
+        return *this == FileStamp (file);
+    }
+
+    juce::File file;
+    bool exists = false;
+    juce::int64 size = 0, inode = 0, modifiedSeconds = 0, modifiedNanoseconds = 0;
+};
+
+/** The asset-manager document of the skin folder: the user's saved views when they are to be used and exist. */
+juce::File qmDocumentIn (const juce::File& folder, bool userViews)
+{
+    const auto user = folder.getChildFile ("user.sqory");
+    return userViews && user.existsAsFile() ? user : folder.getChildFile ("QM.sqory");
+}
+
+struct StoredSkinSettings
+{
+    juce::String skinFile;
+    bool userViews = false;
+};
+
+/** The two skin settings as the settings step gives them: the loaded values once they are loaded; before that the
+    values of the bound settings file, read directly so that nothing is opened, moved aside or scrubbed before its
+    time, with the settings' own defaults and limits; the defaults when there is no file. */
+StoredSkinSettings storedSkinSettings()
+{
+    static constexpr const char* skinKey = "defaultSkinFile";
+    static constexpr const char* viewsKey = "QMViewsPersistent";
+
+    if (gQOR_FX_DEFAULT_SKIN_FILE[0] != 0)
+        return { currentSkinSetting(), gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS != 0 };
+
+    std::unique_ptr<juce::XmlElement> stored;
+    if (auto* storage = SettingsStorage::getInstanceWithoutCreating(); storage != nullptr && storage->isBound())
+        if (GuardedXml::parse (storage->getSettingsFile(), stored, SettingsStorage::maxSettingsFileBytes).failed()
+            || ! stored->hasTagName ("PROPERTIES"))
+            stored.reset();
+
+    const auto storedValue = [&stored] (const char* key, const juce::String& fallback)
+    {
+        auto value = fallback;
+        if (stored != nullptr)
+            for (const auto* entry : stored->getChildWithTagNameIterator ("VALUE"))
+                if (entry->getStringAttribute ("name") == key)
+                    value = entry->getStringAttribute ("val"); // the last of a repeated key wins
+        return value;
+    };
+
+    StoredSkinSettings result;
+    std::size_t count = 0;
+    const auto* texts = getTextSettingKeys (count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (juce::StringRef (texts[i].key) == juce::StringRef (skinKey))
+        {
+            char buffer[sizeof (gQOR_FX_DEFAULT_SKIN_FILE)] {};
+            copyTextToSettingBuffer (buffer, sizeof (buffer), storedValue (skinKey, texts[i].defaultValue).toRawUTF8());
+            result.skinFile = juce::String::fromUTF8 (buffer, (int) strnlen (buffer, sizeof (buffer)));
+        }
+
+    const auto* ints = getIntSettingKeys (count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (juce::StringRef (ints[i].key) == juce::StringRef (viewsKey))
+            result.userViews = juce::jlimit (ints[i].minimum, ints[i].maximum,
+                                             storedValue (viewsKey, juce::String (ints[i].defaultValue)).getIntValue())
+                               != 0;
+    return result;
+}
+
 /** The user settings, when the settings storage has been bound to its file. */
 juce::PropertiesFile* boundUserSettings()
 {
@@ -71,8 +244,58 @@ SkinManager::SkinManager (const juce::File& folder)
     initialize();
 }
 
+/** Everything one skin load reads, before any of it replaces the current skin. */
+struct SkinManager::SkinRead
+{
+    juce::Result result = juce::Result::ok();
+    std::unique_ptr<juce::XmlElement> skin, qm;
+    juce::String archiveName, qmName;
+    double version = 0.0;
+    double engineVersion = 0.0;
+    SkinAssets assets;
+    juce::File qmDocument;         // the asset-manager document chosen, even when the read stopped before it
+    std::vector<FileStamp> stamps; // every file read, as it was before it was read
+};
+
+/** A skin being read on a worker thread: the worker fills the read, then signals. */
+struct SkinManager::PreparedSkin
+{
+    PreparedSkin (const juce::File& document, bool userViews)
+      : file (document)
+    {
+        worker = std::thread (
+            [this, userViews]
+            {
+                // Drawings are components: they are made on the message thread when the read is taken.
+                read->assets.setDrawablesDeferred (true);
+                read->result = readSkin (file, userViews, *read);
+#if JUCE_LINUX && defined(__GLIBC__)
+                // The documents and archives were read in this thread's own heap: the pages freed since go back to
+                // the system rather than stay resident for the life of the editor.
+                malloc_trim (0);
+#endif
+                done.signal();
+            });
+    }
+
+    // Reads of bounded files: the wait is bounded.
+    ~PreparedSkin()
+    {
+        worker.join();
+    }
+
+    const juce::File file;
+    std::unique_ptr<SkinRead> read = std::make_unique<SkinRead>();
+    juce::WaitableEvent done { true };
+    bool taken = false;
+    std::thread worker;
+
+    JUCE_DECLARE_NON_COPYABLE (PreparedSkin)
+};
+
 SkinManager::~SkinManager()
 {
+    prepared.reset();
     clearXML();
     clearSingletonInstance();
     clearCaches();
@@ -107,7 +330,7 @@ void SkinManager::initialize()
     // Linked folders are followed, but each only once: a link back up the tree must not keep the start waiting.
     for (const auto& file : FileTreeWalker::findRegularFiles (folder, "*.sqory"))
     {
-        const auto document = GuardedXml::parseOrNull (file);
+        const auto document = readRootTag (file, maxHeadBytes);
         if (document == nullptr || ! document->hasTagName ("SKIN"))
             continue; // not a skin; the asset-manager documents share the extension and end up here
 
@@ -116,15 +339,59 @@ void SkinManager::initialize()
     }
 }
 
+juce::String SkinManager::chooseSkinFile (const juce::String& setting) const
+{
+    return skinFiles.contains (setting) || skinFiles.isEmpty() ? setting : skinFiles[0];
+}
+
+void SkinManager::prepareSkin()
+{
+    prepared.reset();
+    if (skinFiles.isEmpty())
+        return;
+
+    const auto stored = storedSkinSettings();
+    const auto file = getSkinDocumentFile (chooseSkinFile (stored.skinFile));
+    if (file != juce::File())
+        prepared = std::make_unique<PreparedSkin> (file, stored.userViews);
+}
+
+bool SkinManager::isPreparedSkinReady() const
+{
+    return prepared != nullptr && prepared->done.wait (0);
+}
+
+bool SkinManager::takePreparedSkin (const juce::File& skinDocument, std::unique_ptr<SkinRead>& taken)
+{
+    if (prepared == nullptr)
+        return false;
+
+    // The early read has one chance, the first load after it; the wait is bounded, after it the caller reads itself.
+    const auto unchanged = [this, &skinDocument]
+    {
+        const auto& read = *prepared->read;
+        const auto userViews = gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS != 0;
+        if (read.qmDocument != qmDocumentIn (skinDocument.getParentDirectory(), userViews))
+            return false;
+        return std::all_of (read.stamps.begin(), read.stamps.end(),
+                            [] (const FileStamp& stamp) { return stamp.isUnchanged(); });
+    };
+    const bool usable =
+        ! prepared->taken && prepared->file == skinDocument && prepared->done.wait (preparedSkinWaitMs) && unchanged();
+    if (usable)
+        taken = std::move (prepared->read);
+    prepared->taken = true;
+    if (prepared->done.wait (0))
+        prepared.reset(); // the worker has finished: nothing it read is kept
+    return usable;
+}
+
 bool SkinManager::loadSkin()
 {
-    auto relativePath = currentSkinSetting();
-
-    if (! skinFiles.contains (relativePath) && ! skinFiles.isEmpty())
-    {
-        relativePath = skinFiles[0];
+    const auto setting = currentSkinSetting();
+    const auto relativePath = chooseSkinFile (setting);
+    if (relativePath != setting)
         storeSkinSetting (relativePath);
-    }
 
     if (skinFiles.isEmpty())
     {
@@ -310,65 +577,83 @@ juce::String SkinManager::getDocumentTitle()
     return file.existsAsFile() ? file.getFileNameWithoutExtension() : juce::String ("Unnamed");
 }
 
-juce::Result SkinManager::loadDocument (const juce::File& skinDocument)
+juce::Result SkinManager::readSkin (const juce::File& skinDocument, bool userViews, SkinRead& read)
 {
-    // Everything is read into these first; the current skin is replaced only when all of it loaded.
     const auto invalid = [] (const juce::String& fault) { return juce::Result::fail (notValidSkin + ": " + fault); };
     const auto unreadableArchive = [&invalid] (const juce::File& archive, const juce::Result& why)
     { return invalid ("the archive " + archive.getFileName() + " cannot be read (" + why.getErrorMessage() + ")"); };
 
-    auto newSkin = GuardedXml::parseOrNull (skinDocument);
-    if (newSkin == nullptr || ! newSkin->hasTagName ("SKIN"))
+    const auto folder = skinDocument.getParentDirectory();
+    read.qmDocument = qmDocumentIn (folder, userViews);
+
+    read.stamps.emplace_back (skinDocument);
+    read.skin = GuardedXml::parseOrNull (skinDocument);
+    if (read.skin == nullptr || ! read.skin->hasTagName ("SKIN"))
         return invalid ("the document " + skinDocument.getFileName() + " is not a skin document");
 
-    const auto archiveName = newSkin->getStringAttribute ("skin");
-    const auto version = newSkin->getDoubleAttribute ("version", 0.0);
-    const auto engineVersion = newSkin->getDoubleAttribute ("skinEngineVersion", 0.0);
+    read.archiveName = read.skin->getStringAttribute ("skin");
+    read.version = read.skin->getDoubleAttribute ("version", 0.0);
+    read.engineVersion = read.skin->getDoubleAttribute ("skinEngineVersion", 0.0);
 
-    if (! std::equal_to<double>() (engineVersion, requiredEngineVersion))
-        return juce::Result::fail ("Wrong Skin Engine Version; " + formatVersion (engineVersion)
+    if (! std::equal_to<double>() (read.engineVersion, requiredEngineVersion))
+        return juce::Result::fail ("Wrong Skin Engine Version; " + formatVersion (read.engineVersion)
                                    + " != " + formatVersion (requiredEngineVersion));
 
-    const auto folder = skinDocument.getParentDirectory();
-    const auto archive = childInside (folder, archiveName);
-    if (archiveName.isEmpty() || archive == juce::File())
+    const auto archive = childInside (folder, read.archiveName);
+    if (read.archiveName.isEmpty() || archive == juce::File())
         return invalid ("the document " + skinDocument.getFileName() + " names no archive in its folder (\""
-                        + archiveName + "\")");
+                        + read.archiveName + "\")");
 
-    SkinAssets newAssets;
-    newAssets.setCachesDecodedImages (true);
-    if (const auto added = newAssets.addArchive (archive, true); added.failed())
+    read.assets.setCachesDecodedImages (true);
+    read.stamps.emplace_back (archive);
+    if (const auto added = read.assets.addArchive (archive, true); added.failed())
         return unreadableArchive (archive, added);
 
-    const auto userViews = folder.getChildFile ("user.sqory");
-    const auto qmDocument = gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS != 0 && userViews.existsAsFile()
-                                ? userViews
-                                : folder.getChildFile ("QM.sqory");
-
-    auto newQM = GuardedXml::parseOrNull (qmDocument);
-    if (newQM == nullptr || ! newQM->hasTagName ("QMSKIN"))
+    const auto& qmDocument = read.qmDocument;
+    read.stamps.emplace_back (qmDocument);
+    read.qm = GuardedXml::parseOrNull (qmDocument);
+    if (read.qm == nullptr || ! read.qm->hasTagName ("QMSKIN"))
         return invalid ("the document " + qmDocument.getFileName() + " is missing or not an asset-manager document");
 
-    const auto qmName = newQM->getStringAttribute ("skin");
-    const auto qmArchive = childInside (folder, qmName);
+    read.qmName = read.qm->getStringAttribute ("skin");
+    const auto qmArchive = childInside (folder, read.qmName);
     if (qmArchive == juce::File())
-        return invalid ("the document " + qmDocument.getFileName() + " names no archive in its folder (\"" + qmName
+        return invalid ("the document " + qmDocument.getFileName() + " names no archive in its folder (\"" + read.qmName
                         + "\")");
-    if (const auto added = newAssets.addArchive (qmArchive, false); added.failed())
+    read.stamps.emplace_back (qmArchive);
+    if (const auto added = read.assets.addArchive (qmArchive, false); added.failed())
         return unreadableArchive (qmArchive, added);
+
+    return juce::Result::ok();
+}
+
+juce::Result SkinManager::loadDocument (const juce::File& skinDocument)
+{
+    // Everything is read first (or taken from prepareSkin's read of the same, unchanged files); the current skin is
+    // replaced only when all of it loaded.
+    std::unique_ptr<SkinRead> read;
+    lastLoadPrepared = takePreparedSkin (skinDocument, read);
+    if (! lastLoadPrepared)
+    {
+        read = std::make_unique<SkinRead>();
+        read->result = readSkin (skinDocument, gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS != 0, *read);
+    }
+    if (read->result.failed())
+        return read->result;
+    read->assets.makeDeferredDrawables();
 
     // The old asset-manager document lives until its readers have moved to the new one.
     const auto oldQM = std::move (qmXML);
     clearXML();
-    skinXML = std::move (newSkin);
-    qmXML = std::move (newQM);
-    skinArchiveName = archiveName;
-    qmArchiveName = qmName;
-    skinVersion = version;
-    skinEngineVersion = engineVersion;
+    skinXML = std::move (read->skin);
+    qmXML = std::move (read->qm);
+    skinArchiveName = read->archiveName;
+    qmArchiveName = read->qmName;
+    skinVersion = read->version;
+    skinEngineVersion = read->engineVersion;
     {
         const juce::ScopedWriteLock sl (assetLock);
-        newAssets.moveTo (assets);
+        read->assets.moveTo (assets);
     }
     qmDocumentListeners.call ([this, &oldQM] (QMDocumentListener& listener)
                               { listener.qmDocumentReplaced (oldQM.get(), qmXML.get()); });

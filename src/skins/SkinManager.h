@@ -23,8 +23,27 @@ public:
     explicit SkinManager (const juce::File& executableFolder = {});
     ~SkinManager() override;
 
-    /** Rebuilds skinNames and skinFiles from the skin folder. */
+    /** Rebuilds skinNames and skinFiles from the skin folder. Only the head of each document is read, up to the end
+        of its root's opening tag: a document whose head is not a well-formed opening tag is not listed. */
     void initialize();
+
+    /** Starts reading, on a worker thread, what loadSkin() is about to load: the skin document that the skin setting
+        names (read from the settings file without opening the settings storage, while the settings are not yet
+        loaded), its archive, the asset-manager document chosen by the same rule and its archive. The next load of
+        that very document takes what was read when none of those files changed since; otherwise it reads itself. */
+    void prepareSkin();
+
+    /** Whether prepareSkin's worker has finished reading (false when none was started). */
+    bool isPreparedSkinReady() const;
+
+    /** Whether the last load took what prepareSkin read. */
+    bool wasLastLoadPrepared() const noexcept { return lastLoadPrepared; }
+
+    /** How long a load waits for prepareSkin's worker before it reads the skin itself. */
+    static constexpr int preparedSkinWaitMs = 3000;
+
+    /** The most read of a document's head when the skins are listed. */
+    static constexpr size_t maxHeadBytes = 64 * 1024;
 
     /** Loads the skin the setting "defaultSkinFile" names, else the first installed skin (the setting is rewritten
         to it). False with getLastError() when none loads; with no skin installed nothing is shown to the user. */
@@ -133,6 +152,12 @@ public:
     bool changingSkin = false;
 
 private:
+    struct SkinRead;
+    struct PreparedSkin;
+
+    static juce::Result readSkin (const juce::File& skinDocument, bool userViews, SkinRead& read);
+    bool takePreparedSkin (const juce::File& skinDocument, std::unique_ptr<SkinRead>& taken);
+    juce::String chooseSkinFile (const juce::String& setting) const;
     bool loadAndReport (const juce::String& relativePath);
     void reportFailure (const juce::File& file, const juce::String& error);
 
@@ -141,6 +166,8 @@ private:
     juce::ReadWriteLock assetLock; // lookups (and their decoding) from any thread read; a switch writes
     juce::String lastError;
     juce::ListenerList<QMDocumentListener> qmDocumentListeners;
+    std::unique_ptr<PreparedSkin> prepared; // message thread
+    bool lastLoadPrepared = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SkinManager)
 };

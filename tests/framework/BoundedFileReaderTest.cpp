@@ -50,6 +50,28 @@ TEST_F (SpecialFiles, OnlyRegularFilesAreReadAndNeverPastTheLimit)
     }
 }
 
+TEST_F (SpecialFiles, AHeadIsReadOnlyFromRegularFilesAndNeverPastItsLimit)
+{
+    const std::tuple<const char*, size_t, bool, const char*> cases[] = {
+        { "plain.syx", 4, true, "0123" },
+        { "plain.syx", 10, true, "0123456789" },
+        { "link.syx", 100, true, "0123456789" },
+        { "plain.syx", 0, true, "" },
+        { "pipe.syx", 4, false, "" },
+        { "zero.syx", 4, false, "" },
+        { "sub", 4, false, "" },
+        { "missing.syx", 4, false, "" },
+    };
+    for (const auto& [name, limit, readable, expected] : cases)
+    {
+        juce::MemoryBlock block;
+        block.append ("old", 3);
+        const auto result = BoundedFileReader::readHead (folder.getChildFile (name), limit, block);
+        EXPECT_EQ (result.wasOk(), readable) << name << " " << limit;
+        EXPECT_EQ (block.toString(), juce::String (expected)) << name << " " << limit;
+    }
+}
+
 TEST_F (SpecialFiles, EntriesAreExaminedWithoutFollowingLinks)
 {
     using Kind = BoundedFileReader::EntryKind;

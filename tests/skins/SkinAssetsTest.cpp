@@ -188,3 +188,69 @@ TEST (SkinAssets, DecodedPicturesJoinTheImageCacheOnlyWhenAsked)
     EXPECT_EQ (juce::ImageCache::getFromHashCode (hash).getPixelData(), image.getPixelData())
         << "the setting moves with the pictures";
 }
+
+TEST (SkinAssets, ShippedArchivesGiveTheSamePicturesAsAReadOfEachEntryFromTheFile)
+{
+    // Each entry read by opening the file for it, as skins were once read, against the one read of the whole file.
+    const juce::File shipped = juce::File (QE_SOURCE_DIR).getChildFile ("resources/Skins");
+    for (const auto* name : { "QE.zip", "QM.zip" })
+    {
+        SCOPED_TRACE (name);
+        const auto archive = shipped.getChildFile (name);
+        SkinAssets assets;
+        ASSERT_TRUE (assets.addArchive (archive, true).wasOk());
+        EXPECT_TRUE (assets.getProblems().isEmpty()) << assets.getProblems().joinIntoString ("\n");
+
+        juce::ZipFile zip (archive);
+        ASSERT_GT (zip.getNumEntries(), 50);
+        int pictures = 0, typefaces = 0;
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+        {
+            const auto entryName = zip.getEntry (i)->filename;
+            std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (i));
+            ASSERT_NE (stream, nullptr) << entryName;
+            juce::MemoryBlock bytes;
+            stream->readIntoMemoryBlock (bytes);
+
+            if (SkinImageDecoder::looksLikeImage (bytes.getData(), bytes.getSize()))
+            {
+                ++pictures;
+                const auto expected = SkinImageDecoder::decode (bytes.getData(), bytes.getSize());
+                ASSERT_TRUE (expected.isValid()) << entryName;
+                EXPECT_TRUE (samePixels (assets.findImage (hashOf (entryName)), expected)) << entryName;
+            }
+            else if (entryName.endsWithIgnoreCase (".stf"))
+            {
+                ++typefaces;
+                EXPECT_NE (assets.findTypeface (entryName, {}), nullptr) << entryName;
+            }
+        }
+        EXPECT_EQ (assets.getNumImages(), pictures);
+        EXPECT_EQ (assets.getNumTypefaces(), typefaces);
+    }
+}
+
+TEST (SkinAssets, DeferredDrawingsEndAsADirectLoadLeavesThem)
+{
+    auto damagedPng = png();
+    damagedPng.setSize (20);
+    const std::vector<Entry> entries { { "broken.svg", text ("hello") },
+                                       { "damaged.png", damagedPng },
+                                       { "fine.svg", svg() },
+                                       { "worse.svg", text ("<svg") },
+                                       { "damaged.stf", text ("garbage") } };
+    SkinAssets direct;
+    loadInto (direct, entries);
+
+    SkinAssets deferred;
+    deferred.setDrawablesDeferred (true);
+    loadInto (deferred, entries);
+    EXPECT_EQ (deferred.findDrawable ("fine.svg"), nullptr) << "not made before it is asked for";
+    deferred.makeDeferredDrawables();
+
+    EXPECT_EQ (deferred.getProblems(), direct.getProblems());
+    EXPECT_EQ (deferred.getDrawableNames(), direct.getDrawableNames());
+    for (const auto& drawing : direct.getDrawableNames())
+        EXPECT_EQ (deferred.findDrawable (drawing) != nullptr, direct.findDrawable (drawing) != nullptr) << drawing;
+    EXPECT_NE (deferred.findDrawable ("fine.svg"), nullptr);
+}

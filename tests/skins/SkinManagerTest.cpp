@@ -1,6 +1,7 @@
 #include "skins/SkinManager.h"
 #include "SkinFixtures.h"
 #include "core/SettingsKeys.h"
+#include "core/SettingsStorage.h"
 #include "skins/SkinImageDecoder.h"
 #include "skins/iSkinableComponent.h"
 #include "support/ScopedFileSizeLimit.h"
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -637,7 +639,241 @@ TEST_F (SkinManagerTest, ScanEndsOnLinkLoopsAndNeverOpensSpecialFiles)
     ASSERT_EQ (::symlink ("/dev/zero", skins.getChildFile ("zero.sqory").getFullPathName().toRawUTF8()), 0);
     folder.write ("hostile.sqory", "<SKIN name=\"Hostile\"><?x?>b</SKIN>");
 
+    // The listing reads no further than the root's opening tag: the hostile body is only met (and refused) at load.
     SkinManager manager (folder.root);
-    EXPECT_EQ (manager.skinNames.joinIntoString (","), "Good");
-    EXPECT_EQ (manager.skinFiles.joinIntoString (","), "good/skin.sqory");
+    EXPECT_EQ (manager.skinNames.joinIntoString (","), "Hostile,Good");
+    EXPECT_EQ (manager.skinFiles.joinIntoString (","), "hostile.sqory,good/skin.sqory");
+    scope.dialogs.answer (0);
+    EXPECT_FALSE (manager.changeSkin ("hostile.sqory"));
+    EXPECT_TRUE (manager.getLastError().contains ("is not a skin document")) << manager.getLastError();
+}
+
+TEST_F (SkinManagerTest, ListingReadsTheRootTagAndSkipsFilesWhoseHeadIsNoOpeningTag)
+{
+    const juce::String farAway (juce::String::repeatedString (" ", (int) SkinManager::maxHeadBytes));
+    const std::pair<const char*, juce::String> files[] = {
+        { "a.sqory", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by hand -->\n"
+                     "<SKIN name=\"Alpha\" skin=\"a.zip\"><broken <<< body" },
+        { "c.sqory", "<SKIN name=\"Gamma\"" + farAway + "/>" }, // no end within the bound
+        { "d.sqory", "<SKIN name=\"Delta\" <x>" },
+        { "e.sqory", "<QMSKIN name=\"Epsilon\"/>" },
+        { "f.sqory", "<SKIN name=\"Zeta>" },
+        { "g.sqory", "<!DOCTYPE SKIN><SKIN name=\"Eta\"/>" },
+        { "h.sqory", "<!--" + farAway + "--><SKIN name=\"Theta\"/>" },
+        { "i.sqory", "" },
+    };
+    for (const auto& [name, content] : files)
+        folder.write (name, content);
+    const char withMark[] = "\xef\xbb\xbf<SKIN other='a>b' name=\"B&gt;eta\"/>\x01\x02 not XML";
+    folder.write ("b.sqory", juce::MemoryBlock (withMark, sizeof (withMark) - 1));
+
+    SkinManager manager (folder.root);
+    EXPECT_EQ (manager.skinNames.joinIntoString (","), "Alpha,B>eta");
+    EXPECT_EQ (manager.skinFiles.joinIntoString (","), "a.sqory,b.sqory");
+}
+
+namespace
+{
+bool waitUntilPrepared (const SkinManager& manager)
+{
+    for (int i = 0; i < 1000 && ! manager.isPreparedSkinReady(); ++i)
+        juce::Thread::sleep (10);
+    return manager.isPreparedSkinReady();
+}
+
+/** A drawing, a typeface, a picture and a damaged picture: everything a load keeps or notes. */
+std::vector<Entry> preparedEntries (juce::Colour colour)
+{
+    auto damaged = png();
+    damaged.setSize (20);
+    return { { "p.png", png (colour) },
+             { "p.svg", svg() },
+             { "p.stf", typeface() },
+             { "bad.png", damaged },
+             { "bad.svg", text ("no") } };
+}
+} // namespace
+
+TEST_F (SkinManagerTest, APreparedSkinIsTakenWhenItsFilesAreUnchanged)
+{
+    folder.addSkin ("A", "Alpha", preparedEntries (juce::Colours::green), { { "q.png", png() } });
+    folder.addSkin ("B", "Beta", preparedEntries (juce::Colours::blue), { { "q.png", png() } });
+    setSkinSetting ("B/skin.sqory");
+
+    SkinManager direct (folder.root);
+    ASSERT_TRUE (direct.loadSkin());
+    EXPECT_FALSE (direct.wasLastLoadPrepared());
+
+    SkinManager manager (folder.root);
+    manager.prepareSkin();
+    ASSERT_TRUE (waitUntilPrepared (manager));
+    ASSERT_TRUE (manager.loadSkin());
+    EXPECT_TRUE (manager.wasLastLoadPrepared());
+
+    EXPECT_EQ (manager.getSkinXML()->getStringAttribute ("name"), "Beta");
+    EXPECT_EQ (manager.getQMXML()->getStringAttribute ("name"), "qm");
+    EXPECT_EQ (manager.findImage (hashOf ("p.png")).getPixelAt (1, 1).getARGB(), juce::Colours::blue.getARGB());
+    EXPECT_NE (manager.getDrawableAssetByFileName ("p.svg"), nullptr);
+    EXPECT_NE (manager.findTypeface ("p.stf"), nullptr);
+    EXPECT_EQ (manager.getLoadProblems(), direct.getLoadProblems());
+    EXPECT_EQ (manager.getLoadProblems().size(), 2);
+
+    // The early read has one use: a later switch reads for itself.
+    ASSERT_TRUE (manager.changeSkin ("A/skin.sqory"));
+    EXPECT_FALSE (manager.wasLastLoadPrepared());
+    ASSERT_TRUE (manager.changeSkin ("B/skin.sqory"));
+    EXPECT_FALSE (manager.wasLastLoadPrepared());
+    EXPECT_FALSE (manager.isPreparedSkinReady()) << "what was read and not taken is dropped";
+}
+
+TEST_F (SkinManagerTest, ASkinFileChangedAfterThePrepareIsReadAgain)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (SkinFolder&)> change;
+        const char* expectedSkin;
+        const char* expectedViews;
+        juce::uint32 expectedPixel;
+    };
+    const auto red = juce::Colours::red.getARGB(), blue = juce::Colours::blue.getARGB();
+    const Case cases[] = {
+        { "skin document",
+          [] (SkinFolder& f)
+          {
+              f.write ("A/skin.sqory", "<SKIN name=\"Alpha2\" skin=\"Alpha.zip\" "
+                                       "skinEngineVersion=\"2\"/>");
+          },
+          "Alpha2", "qm", red },
+        { "skin archive",
+          [] (SkinFolder& f) {
+              f.write ("A/Alpha.zip", zip ({ { "p.png", png (juce::Colours::blue) } }));
+          },
+          "Alpha", "qm", blue },
+        { "same archive again",
+          [] (SkinFolder& f) {
+              f.write ("A/Alpha.zip", zip ({ { "p.png", png() } }));
+          },
+          "Alpha", "qm", red },
+        { "asset-manager document",
+          [] (SkinFolder& f) { f.write ("A/QM.sqory", "<QMSKIN name=\"qm2\" skin=\"qm.zip\"/>"); }, "Alpha", "qm2",
+          red },
+        { "asset-manager archive",
+          [] (SkinFolder& f) {
+              f.write ("A/qm.zip", zip ({ { "p.png", png (juce::Colours::blue) } }));
+          },
+          "Alpha", "qm", blue },
+        { "user views saved",
+          [] (SkinFolder& f) { f.write ("A/user.sqory", "<QMSKIN name=\"user\" skin=\"qm.zip\"/>"); }, "Alpha", "user",
+          red },
+        { "user views wanted", [] (SkinFolder&) { gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS = 1; }, "Alpha", "user",
+          red },
+        { "another skin named", [] (SkinFolder&) { setSkinSetting ("B/skin.sqory"); }, "Beta", "qm", red },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SkinFolder skins;
+        skins.addSkin ("A", "Alpha", { { "p.png", png (juce::Colours::red) } }, { { "q.png", png() } });
+        skins.addSkin ("B", "Beta", { { "p.png", png (juce::Colours::red) } }, { { "q.png", png() } });
+        if (juce::StringRef (c.what) == juce::StringRef ("user views wanted"))
+            skins.write ("A/user.sqory", "<QMSKIN name=\"user\" skin=\"qm.zip\"/>");
+        setSkinSetting ("A/skin.sqory");
+        gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS = juce::StringRef (c.what) == juce::StringRef ("user views saved");
+
+        SkinManager manager (skins.root);
+        manager.prepareSkin();
+        ASSERT_TRUE (waitUntilPrepared (manager));
+        c.change (skins);
+
+        ASSERT_TRUE (manager.loadSkin()) << manager.getLastError();
+        EXPECT_FALSE (manager.wasLastLoadPrepared());
+        EXPECT_EQ (manager.getSkinXML()->getStringAttribute ("name"), c.expectedSkin);
+        EXPECT_EQ (manager.getQMXML()->getStringAttribute ("name"), c.expectedViews);
+        EXPECT_EQ (manager.findImage (hashOf ("p.png")).getPixelAt (1, 1).getARGB(), c.expectedPixel);
+    }
+}
+
+TEST_F (SkinManagerTest, APreparedBadSkinReportsWhatADirectLoadReports)
+{
+    auto truncated = zip ({ { "x.png", png() }, { "y.png", png() } });
+    truncated.setSize (truncated.getSize() / 2);
+    const std::pair<const char*, juce::MemoryBlock> archives[] = {
+        { "Corrupt", text ("PK this is not a zip archive at all") },
+        { "Truncated", truncated },
+        { "Missing", {} }, // an empty write leaves no file
+    };
+    for (const auto& [name, bytes] : archives)
+    {
+        SCOPED_TRACE (name);
+        SkinFolder skins;
+        skins.write (juce::String (name) + "/skin.sqory", "<SKIN name=\"x\" skin=\"a.zip\" skinEngineVersion=\"2\"/>");
+        skins.write (juce::String (name) + "/a.zip", bytes);
+        setSkinSetting ((juce::String (name) + "/skin.sqory").toRawUTF8());
+
+        scope.dialogs.answer (0);
+        SkinManager direct (skins.root);
+        EXPECT_FALSE (direct.loadSkin());
+        const auto directMessage = scope.dialogs.getShown().back().message;
+
+        scope.dialogs.answer (0);
+        SkinManager manager (skins.root);
+        manager.prepareSkin();
+        EXPECT_FALSE (manager.loadSkin());
+        EXPECT_TRUE (manager.wasLastLoadPrepared());
+        EXPECT_TRUE (manager.getLastError().contains ("Not a valid Skin file: the archive a.zip cannot be read"))
+            << manager.getLastError();
+        EXPECT_EQ (manager.getLastError(), direct.getLastError());
+        EXPECT_EQ (scope.dialogs.getShown().back().message, directMessage);
+        EXPECT_EQ (manager.getSkinXML(), nullptr);
+    }
+}
+
+TEST_F (SkinManagerTest, BeforeTheSettingsAreLoadedThePrepareReadsTheSettingsFileWithoutOpeningIt)
+{
+    folder.addSkin ("A", "Alpha", { { "p.png", png() } }, { { "q.png", png() } });
+    folder.addSkin ("B", "Beta", { { "p.png", png() } }, { { "q.png", png() } });
+    folder.write ("B/user.sqory", "<QMSKIN name=\"user\" skin=\"qm.zip\"/>");
+
+    const juce::TemporaryFile config;
+    auto* storage = SettingsStorage::getInstance();
+
+    const std::tuple<const char*, juce::String, const char*, int> cases[] = {
+        { "stored",
+          "<PROPERTIES><VALUE name=\"defaultSkinFile\" val=\"A/skin.sqory\"/>"
+          "<VALUE name=\"defaultSkinFile\" val=\"B/skin.sqory\"/>"
+          "<VALUE name=\"QMViewsPersistent\" val=\"1\"/></PROPERTIES>",
+          "B/skin.sqory", 1 },
+        // A damaged file is left for the settings step to deal with; the defaults name no installed skin here.
+        { "damaged", "<PROPERTIES><VALUE name=", "A/skin.sqory", 0 },
+        { "absent", {}, "A/skin.sqory", 0 },
+    };
+    for (const auto& [what, content, loaded, userViews] : cases)
+    {
+        SCOPED_TRACE (what);
+        storage->bind (config.getFile(), "Qor-Edit");
+        const auto settingsFile = storage->getSettingsFile();
+        settingsFile.getParentDirectory().deleteRecursively();
+        if (content.isNotEmpty())
+        {
+            settingsFile.getParentDirectory().createDirectory();
+            settingsFile.replaceWithText (content);
+        }
+        gQOR_FX_DEFAULT_SKIN_FILE[0] = 0;
+
+        SkinManager manager (folder.root);
+        manager.prepareSkin();
+        EXPECT_FALSE (storage->areSettingsOpen());
+        EXPECT_EQ (settingsFile.existsAsFile(), content.isNotEmpty()) << "the file stays where it is";
+
+        // What the settings step loads from that file.
+        setSkinSetting (loaded);
+        gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS = userViews;
+        ASSERT_TRUE (manager.loadSkin (loaded));
+        EXPECT_TRUE (manager.wasLastLoadPrepared());
+        EXPECT_EQ (manager.getQMXML()->getStringAttribute ("name"), userViews != 0 ? "user" : "qm");
+    }
+    SettingsStorage::deleteInstance();
+    config.getFile().deleteRecursively();
 }
