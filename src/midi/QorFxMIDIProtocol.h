@@ -97,7 +97,7 @@ public:
         STATUSINFO status { -1, -1 };
         PARAMETERINFO param { -1, -1, -1, 0, {} };
         QFXVERSIONINFO version { -1, -1, -1, -1 };
-        int dumpType = -1;     // a completed dump: its type (0 preset, 1 edit buffer, 2 .. 4 bank)
+        int dumpType = -1;      // a completed dump: its type (0 preset, 1 edit buffer, 2 .. 4 bank)
         bool dumpError = false; // and whether it arrived damaged
     };
     /** Takes the oldest reply handed on and not taken yet (message thread). A change message may stand for several

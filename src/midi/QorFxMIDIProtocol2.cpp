@@ -309,7 +309,8 @@ bool QorFxMIDIProtocol2::handOnPendingReplies()
 void QorFxMIDIProtocol2::logDroppedReplies (int dropped)
 {
     if (dropped > 0)
-        logMIDIMessage ("SYSEX : (RECEIVE_DATA)", ReplyQueue<Reply>::describeDropped (dropped), true, getInputDeviceName());
+        logMIDIMessage ("SYSEX : (RECEIVE_DATA)", ReplyQueue<Reply>::describeDropped (dropped), true,
+                        getInputDeviceName());
 }
 
 bool QorFxMIDIProtocol2::takeReply (Reply& reply)

@@ -215,8 +215,8 @@ void QorFxMidiProtocolHost::handlePresetDump (bool damaged)
     // The receive path flags a damaged dump, but the flag is cleared by any message that follows it: the copy is
     // checked here as well, so that a damaged preset never reaches a database.
     const auto image = copyReceived (gPatchBuff, Protocol1Frame::patchImageBytes);
-    const bool whole = ! damaged && image[6] == 0
-                       && isWholeImage (image.data(), image.size(), Protocol1Frame::patchNibbles);
+    const bool whole =
+        ! damaged && image[6] == 0 && isWholeImage (image.data(), image.size(), Protocol1Frame::patchNibbles);
     const int slot = currentDownloadPreset;
 
     if (! whole)
