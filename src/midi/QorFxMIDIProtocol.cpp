@@ -719,6 +719,7 @@ void QorFxMIDIProtocol::stopAllTransfers()
     placingEffect = false;
     logMIDIMessage ("SYSEX : ", "\\\\ END (!SYSEX_CANCELED!)", false, getOutputDeviceName());
     messageType = allCancelled;
+    replies.clear();
     {
         const juce::ScopedLock sl (lock);
         callbackLockHolder = nullptr;
@@ -757,10 +758,16 @@ void QorFxMIDIProtocol::timerCallback (int timerID)
         }
 
         case exchangeEndTimer:
+        {
             stopTimer (exchangeEndTimer);
             adoptReportedUnitIdentity();
-            doneDownloadingSysex (notify);
+            // A channel message after a reply clears the notify flag: the replies waiting still get their notice.
+            int dropped = 0;
+            const bool handedOn = replies.handOnPending (&dropped);
+            logDroppedReplies (dropped);
+            doneDownloadingSysex (handedOn || notify);
             break;
+        }
 
         case versionTimer:
         {
@@ -816,6 +823,30 @@ void QorFxMIDIProtocol::timerCallback (int timerID)
 
 //======================================================================================================================
 // Receive path (MIDI input thread)
+
+void QorFxMIDIProtocol::queueReply (int type)
+{
+    Reply reply;
+    reply.type = type;
+    reply.dumpType = dumpType;
+    reply.dumpError = dumpError;
+    {
+        const juce::ScopedLock sl (lock);
+        reply.status = statusInfo;
+        if (type == paramSet)
+            reply.param = paramInfo;
+        else if (type == queryVersion)
+            reply.version = versionInfo;
+    }
+    logDroppedReplies (replies.add (std::move (reply), false));
+}
+
+void QorFxMIDIProtocol::logDroppedReplies (int dropped)
+{
+    if (dropped > 0)
+        logMIDIMessage ("SYSEX : (RECEIVE_DATA)", ReplyQueue<Reply>::describeDropped (dropped), true,
+                        getInputDeviceName());
+}
 
 void QorFxMIDIProtocol::handleIncomingMidiMessage (MidiDeviceManager::Input* source, const juce::MidiMessage& message)
 {
@@ -953,6 +984,7 @@ void QorFxMIDIProtocol::handleSysEx (const uint8_t* data, int size, const juce::
                 paramInfo.paramVal = getNibblePair (p + 10);
                 paramInfo.valueString = text;
             }
+            queueReply (paramSet);
             logMIDIMessage (type,
                             "Param=" + juce::String (getNibblePair (p + 8))
                                 + " Value=" + juce::String (getNibblePair (p + 10)) + " String=" + text,
@@ -989,6 +1021,8 @@ void QorFxMIDIProtocol::handleSysEx (const uint8_t* data, int size, const juce::
             }
             logMIDIMessage (type, "Status=" + okOrError (result), true, port);
             notify = function != modifierSet;
+            if (notify)
+                queueReply (function);
             startTimer (exchangeEndTimer, 50);
             break;
         }
@@ -1009,6 +1043,7 @@ void QorFxMIDIProtocol::handleSysEx (const uint8_t* data, int size, const juce::
                 reportUnitIdentity (sysexId, model);
             else if (model != gQOR_FX_MODEL_NUM && major > 0)
                 reportUnitIdentity (-1, model);
+            queueReply (queryVersion);
             notify = true;
             setTransientStatus ("Status : Get Version Info...", 10);
             startTimer (exchangeEndTimer, 50);
@@ -1029,6 +1064,7 @@ void QorFxMIDIProtocol::handleSysEx (const uint8_t* data, int size, const juce::
             tunerInfo = { at (6), at (7), at (8) };
         }
             logMIDIMessage (type, "Note=" + juce::String (at (6)), true, port);
+            queueReply (tuner);
             notify = true;
             startTimer (exchangeEndTimer, 1);
             break;
@@ -1079,6 +1115,7 @@ void QorFxMIDIProtocol::handleStatusReply (const uint8_t* data, int size, bool s
     }
     if (! sizeError)
         setTransientStatus (text + (result == 1 ? "Checksum OK" : "ERROR : BAD CHECKSUM"), countdown);
+    queueReply (status);
 
     doneUploadingSysex (true);
     startTimer (exchangeEndTimer, 1);
@@ -1205,6 +1242,7 @@ void QorFxMIDIProtocol::finishDump (bool complete, const juce::String& port)
     bytesReceived = 0;
     receiveBuffer = nullptr;
     messageType = patchReceive;
+    queueReply (patchReceive);
     notify = true;
     startTimer (exchangeEndTimer, 1);
 }

@@ -10,6 +10,7 @@
 #include "core/SettingsKeys.h"
 #include "midi/Protocol1Frame.h"
 #include "midi/QorFxMidiProtocolBase.h"
+#include "midi/ReplyQueue.h"
 
 #include <atomic>
 #include <functional>
@@ -89,6 +90,21 @@ public:
     void setParamSet (int, bool, bool) override {}
     void resetParameter() override;
 
+    /** One reply that ends an exchange with a change message, with the records a later reply would overwrite. */
+    struct Reply
+    {
+        int type = -1;
+        STATUSINFO status { -1, -1 };
+        PARAMETERINFO param { -1, -1, -1, 0, {} };
+        QFXVERSIONINFO version { -1, -1, -1, -1 };
+        int dumpType = -1;      // a completed dump: its type (0 preset, 1 edit buffer, 2 .. 4 bank)
+        bool dumpError = false; // and whether it arrived damaged
+    };
+    /** Takes the oldest reply handed on and not taken yet (message thread). A change message may stand for several
+        replies, or for none (the end of a send, a cancel, a version query that timed out): the getters hold only the
+        last reply. False when none waits. */
+    bool takeReply (Reply& reply) { return replies.take (reply); }
+
     /** Asks for bank 0 .. 2 as a whole; model is not used (the model byte is the setting). */
     void getBank (int bank, int model);
 
@@ -114,6 +130,12 @@ public:
 
 private:
     void run() override;
+
+    /** Queues a reply of type with the records it names, to be handed on when its exchange ends. MIDI input thread. */
+    void queueReply (int type);
+    void logDroppedReplies (int dropped);
+    // Replies the input thread received, on their way to the owner.
+    ReplyQueue<Reply> replies;
 
     void sendFrame (const uint8_t* bytes, int size);      // bytes 1 .. n-2 of a frame, wrapped in F0 .. F7
     void fillHeader (uint8_t* bytes, int function) const; // bytes 1 .. 5 of a short request

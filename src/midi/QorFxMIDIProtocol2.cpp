@@ -267,58 +267,55 @@ void QorFxMIDIProtocol2::endExchange (int type, int delayMs)
 
 void QorFxMIDIProtocol2::queueReply (bool handOnNow)
 {
-    // A burst of replies must not grow the queue without bound when nobody takes them.
-    constexpr size_t maxQueuedReplies = 256;
-    const juce::ScopedLock sl (lock);
-    auto& queue = handOnNow ? readyReplies : pendingReplies;
-    if (queue.size() >= maxQueuedReplies)
-        queue.pop_front();
     Reply reply;
-    reply.type = messageType;
-    reply.error = messageError;
-    reply.statusSerial = statusReplies;
-    reply.status = statusInfo;
-    switch (reply.type)
     {
-        case paramSet:
-            reply.param = paramInfo;
-            break;
-        case queryVersion:
-            reply.version = versionInfo;
-            break;
-        case globalBlockUsed:
-            reply.globalBlock = globalBlockInfo;
-            break;
-        case queryNameByNumber:
-            reply.presetName = patchNameInfo;
-            break;
-        case cabName:
-            reply.cab = cabInfo;
-            break;
-        default:
-            break;
+        const juce::ScopedLock sl (lock);
+        reply.type = messageType;
+        reply.error = messageError;
+        reply.statusSerial = statusReplies;
+        reply.status = statusInfo;
+        switch (reply.type)
+        {
+            case paramSet:
+                reply.param = paramInfo;
+                break;
+            case queryVersion:
+                reply.version = versionInfo;
+                break;
+            case globalBlockUsed:
+                reply.globalBlock = globalBlockInfo;
+                break;
+            case queryNameByNumber:
+                reply.presetName = patchNameInfo;
+                break;
+            case cabName:
+                reply.cab = cabInfo;
+                break;
+            default:
+                break;
+        }
     }
-    queue.push_back (std::move (reply));
+    logDroppedReplies (replies.add (std::move (reply), handOnNow));
 }
 
 bool QorFxMIDIProtocol2::handOnPendingReplies()
 {
-    const juce::ScopedLock sl (lock);
-    if (pendingReplies.empty())
-        return false;
-    readyReplies.insert (readyReplies.end(), pendingReplies.begin(), pendingReplies.end());
-    pendingReplies.clear();
-    return true;
+    int dropped = 0;
+    const bool any = replies.handOnPending (&dropped);
+    logDroppedReplies (dropped);
+    return any;
+}
+
+void QorFxMIDIProtocol2::logDroppedReplies (int dropped)
+{
+    if (dropped > 0)
+        logMIDIMessage ("SYSEX : (RECEIVE_DATA)", ReplyQueue<Reply>::describeDropped (dropped), true,
+                        getInputDeviceName());
 }
 
 bool QorFxMIDIProtocol2::takeReply (Reply& reply)
 {
-    const juce::ScopedLock sl (lock);
-    if (readyReplies.empty())
-        return false;
-    reply = readyReplies.front();
-    readyReplies.pop_front();
-    return true;
+    return replies.take (reply);
 }
 
 void QorFxMIDIProtocol2::sendMultiPartSysEx (const uint8_t* data, int length, int chunkSize)
@@ -1017,11 +1014,7 @@ void QorFxMIDIProtocol2::stopAllTransfers()
     pendingCommand = 0;
     messageType = 0;
     messageError = 0;
-    {
-        const juce::ScopedLock sl (lock);
-        pendingReplies.clear();
-        readyReplies.clear();
-    }
+    replies.clear();
     claimHolder = nullptr;
     inExchange = false;
     uploading = false;

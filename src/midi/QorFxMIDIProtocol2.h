@@ -9,9 +9,9 @@
 
 #include "midi/Protocol2Frame.h"
 #include "midi/QorFxMidiProtocolBase.h"
+#include "midi/ReplyQueue.h"
 
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <optional>
 
@@ -186,11 +186,11 @@ public:
 private:
     std::atomic<uint32_t> parameterReplies { 0 };
     std::atomic<uint32_t> statusReplies { 0 };
-    // Replies the input thread received wait in pending until their exchange ends, then in ready until the owner
-    // takes them (both guarded by lock).
-    std::deque<Reply> pendingReplies, readyReplies;
+    // Replies the input thread received, on their way to the owner.
+    ReplyQueue<Reply> replies;
     void queueReply (bool handOnNow);
     bool handOnPendingReplies();
+    void logDroppedReplies (int dropped);
     void run() override;
 
     // Requests.

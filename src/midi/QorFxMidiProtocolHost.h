@@ -12,6 +12,7 @@
 
 #include "framework/BackgroundFileWriter.h"
 #include "midi/MidiLogger.h"
+#include "midi/QorFxMIDIProtocol.h"
 #include "midi/iQorFxMidiProtocol.h"
 #include "midi/iQorFxMidiProtocolHost.h"
 
@@ -174,8 +175,11 @@ protected:
     void flagCabsFromDatabase (bool selected);
 
     // First-generation reply handling (used by changeListenerCallback).
+    void handleFirstGenerationReply (const QorFxMIDIProtocol::Reply& reply);
+    void handleFirstGenerationVersion (const iQorFxMidiProtocol::QFXVERSIONINFO& info);
     void handleFirstGenerationStatus (const iQorFxMidiProtocol::STATUSINFO& status);
-    void handleFirstGenerationDump (int dumpType);
+    /** A completed dump of dumpType; damaged when the receive path flagged it. */
+    void handleFirstGenerationDump (int dumpType, bool damaged);
     void handleFirstGenerationParameter (const iQorFxMidiProtocol::PARAMETERINFO& info);
 
     std::unique_ptr<iQorFxMidiProtocol> protocol;
@@ -242,9 +246,9 @@ public:
 
 protected:
     /** A preset dump (type 0) of the running download: stored when whole and undamaged, else asked for again. */
-    void handlePresetDump();
+    void handlePresetDump (bool damaged);
     /** A bank dump (type 2, 3 or 4) of the running bank download. */
-    void handleBankDump (int dumpType);
+    void handleBankDump (int dumpType, bool damaged);
     /** The unit's answer to a preset or bank image (code 1 accepted, anything else refused). */
     void handleImageStatus (int result);
     /** The unit's answer to a cabinet image. */

@@ -70,9 +70,28 @@ void QorFxMidiProtocolHost::changeListenerCallback (juce::ChangeBroadcaster* sou
 {
     if (protocol == nullptr || source != protocol.get())
         return;
-    if (auto* holder = protocol->getCallbackLockOwner(); holder != nullptr && holder != this)
-        return;
 
+    // One change message may stand for several replies: each is handled, in the order the unit sent them, with its
+    // own records. Replies to another holder's exchange are taken all the same, so that none is handled later.
+    const auto isForThisHost = [this]
+    {
+        auto* holder = protocol->getCallbackLockOwner();
+        return holder == nullptr || holder == this;
+    };
+    auto* protocol1 = dynamic_cast<QorFxMIDIProtocol*> (protocol.get());
+    QorFxMIDIProtocol::Reply reply;
+    bool tookReply = false;
+    while (protocol1 != nullptr && protocol1->takeReply (reply))
+    {
+        tookReply = true;
+        if (isForThisHost())
+            handleFirstGenerationReply (reply);
+    }
+
+    // A change message without a reply ends a send, a cancel or a version query that got no answer. Replies come only
+    // with their records: the message type alone is never taken for one.
+    if (tookReply || ! isForThisHost())
+        return;
     switch (protocol->getMessageType())
     {
         case Protocol1Frame::patchDump: // the image is out
@@ -90,41 +109,51 @@ void QorFxMidiProtocolHost::changeListenerCallback (juce::ChangeBroadcaster* sou
         {
             iQorFxMidiProtocol::QFXVERSIONINFO info { -1, -1, -1, -1 };
             protocol->getVersionInfo (info);
-            versionInfo = info;
-            if (info.modelNum != -1 && info.versionMajor > 0)
-            {
-                modelNum = info.modelNum;
-                sourceSysexID = info.sysexID;
-            }
+            handleFirstGenerationVersion (info);
             break;
         }
+
+        default:
+            break;
+    }
+}
+
+void QorFxMidiProtocolHost::handleFirstGenerationReply (const QorFxMIDIProtocol::Reply& reply)
+{
+    switch (reply.type)
+    {
+        case Protocol1Frame::queryVersion:
+            handleFirstGenerationVersion (reply.version);
+            break;
 
         case Protocol1Frame::paramSet:
-        {
-            iQorFxMidiProtocol::PARAMETERINFO info { -1, -1, -1, 0, {} };
-            protocol->getParamInfo (info);
             releaseLock();
-            handleFirstGenerationParameter (info);
+            handleFirstGenerationParameter (reply.param);
             break;
-        }
 
         case Protocol1Frame::status:
-        {
-            iQorFxMidiProtocol::STATUSINFO info { -1, -1 };
-            protocol->getStatusInfo (info);
             releaseLock();
-            handleFirstGenerationStatus (info);
+            handleFirstGenerationStatus (reply.status);
             break;
-        }
 
         case Protocol1Frame::patchReceive:
-            // A change message of another exchange that comes while a dump is still arriving is not its end.
+            // A dump that started after this one overwrites the buffer: its own reply follows and is handled then.
             if (! protocol->isDownloadingDump())
-                handleFirstGenerationDump (protocol->getDumpType());
+                handleFirstGenerationDump (reply.dumpType, reply.dumpError);
             break;
 
         default:
             break;
+    }
+}
+
+void QorFxMidiProtocolHost::handleFirstGenerationVersion (const iQorFxMidiProtocol::QFXVERSIONINFO& info)
+{
+    versionInfo = info;
+    if (info.modelNum != -1 && info.versionMajor > 0)
+    {
+        modelNum = info.modelNum;
+        sourceSysexID = info.sysexID;
     }
 }
 
@@ -144,12 +173,12 @@ void QorFxMidiProtocolHost::handleFirstGenerationStatus (const iQorFxMidiProtoco
         handleCabStatus (status.result);
 }
 
-void QorFxMidiProtocolHost::handleFirstGenerationDump (int dumpType)
+void QorFxMidiProtocolHost::handleFirstGenerationDump (int dumpType, bool damaged)
 {
     switch (dumpType)
     {
         case 0:
-            handlePresetDump();
+            handlePresetDump (damaged);
             break;
 
         case 1: // the edit buffer: no job asks for it, so the job cannot go on
@@ -163,7 +192,7 @@ void QorFxMidiProtocolHost::handleFirstGenerationDump (int dumpType)
         case 2:
         case 3:
         case 4:
-            handleBankDump (dumpType);
+            handleBankDump (dumpType, damaged);
             break;
 
         default:
@@ -177,7 +206,7 @@ void QorFxMidiProtocolHost::handleFirstGenerationDump (int dumpType)
 //======================================================================================================================
 // Dumps
 
-void QorFxMidiProtocolHost::handlePresetDump()
+void QorFxMidiProtocolHost::handlePresetDump (bool damaged)
 {
     if (! downloadingPreset)
         return;
@@ -186,8 +215,8 @@ void QorFxMidiProtocolHost::handlePresetDump()
     // The receive path flags a damaged dump, but the flag is cleared by any message that follows it: the copy is
     // checked here as well, so that a damaged preset never reaches a database.
     const auto image = copyReceived (gPatchBuff, Protocol1Frame::patchImageBytes);
-    const bool whole = protocol->getDumpError() == 0 && image[6] == 0
-                       && isWholeImage (image.data(), image.size(), Protocol1Frame::patchNibbles);
+    const bool whole =
+        ! damaged && image[6] == 0 && isWholeImage (image.data(), image.size(), Protocol1Frame::patchNibbles);
     const int slot = currentDownloadPreset;
 
     if (! whole)
@@ -224,15 +253,14 @@ void QorFxMidiProtocolHost::handlePresetDump()
     downloadNextPresetFromHardware (slot + 1);
 }
 
-void QorFxMidiProtocolHost::handleBankDump (int dumpType)
+void QorFxMidiProtocolHost::handleBankDump (int dumpType, bool damaged)
 {
     if (! downloadingBank)
         return;
     releaseLock();
 
     const auto image = copyReceived (gBankBuff, Protocol1Frame::bankImageBytes);
-    const bool whole =
-        protocol->getDumpError() == 0 && isWholeImage (image.data(), image.size(), Protocol1Frame::bankNibbles);
+    const bool whole = ! damaged && isWholeImage (image.data(), image.size(), Protocol1Frame::bankNibbles);
 
     // Only a whole bank is stored: a damaged one would overwrite every preset of the cache and its backup.
     if (whole)

@@ -416,6 +416,14 @@ void PresetEvents::timerCallback (int timerId)
             }
             break;
 
+        case PresetManager::bankProgressTimer:
+            if (auto* window = manager.getProgressWindow();
+                window == nullptr || ! window->isVisible() || manager.progressValue == nullptr)
+                manager.stopTimerWithId (timerId);
+            else
+                manager.shownBankProgress = ProgressValue::get (*manager.progressValue);
+            break;
+
         case PresetManager::retryRecallTimer:
             manager.stopTimerWithId (timerId);
             manager.recallPreset (manager.getCurrentPresetIndex(), manager.retryRecallType, -1);

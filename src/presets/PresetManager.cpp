@@ -72,8 +72,8 @@ PresetManager::~PresetManager()
     if (auto* clients = QorFxMidiProtocolClients::getInstanceWithoutCreating())
         clients->removeQorFxMidiProtocolClient (this);
     detachFromUnit();
-    for (int id : { progressTimer, retryRecallTimer, versionTimer, followTimer, openSavedTimer, sourceLoadTimer,
-                    smartStartupTimer })
+    for (int id : { progressTimer, bankProgressTimer, retryRecallTimer, versionTimer, followTimer, openSavedTimer,
+                    sourceLoadTimer, smartStartupTimer })
         stopTimer (id);
     if (progressWindow != nullptr)
         progressWindow->removeFromDesktop();

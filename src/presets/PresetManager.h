@@ -76,12 +76,13 @@ public:
     /** The manager's timers. */
     enum TimerIds
     {
-        progressTimer = 1,     // closes the bank-upload window once its bar is full
-        retryRecallTimer = 2,  // repeats a recall put off by a busy unit
-        versionTimer = 3,      // asks the unit for its version
-        followTimer = 909,     // follows a preset change made on the unit
-        openSavedTimer = 999,  // opens a preset saved into a folder once the folder has loaded
-        sourceLoadTimer = 1000, // recalls the current preset once a new folder source has loaded
+        progressTimer = 1,       // closes the bank-upload window once its bar is full
+        retryRecallTimer = 2,    // repeats a recall put off by a busy unit
+        versionTimer = 3,        // asks the unit for its version
+        bankProgressTimer = 4,   // copies the bank upload's progress into what the window's bar shows
+        followTimer = 909,       // follows a preset change made on the unit
+        openSavedTimer = 999,    // opens a preset saved into a folder once the folder has loaded
+        sourceLoadTimer = 1000,  // recalls the current preset once a new folder source has loaded
         smartStartupTimer = 1001 // waits for the unit before asking its program number
     };
 
@@ -404,8 +405,8 @@ private:
     std::map<int, double> timerDeadlines; // bounded timers: the clock time at which each gives up
     std::unique_ptr<juce::AlertWindow> progressWindow;
     std::unique_ptr<juce::TextButton> cancelButton;
-    double* progressValue = nullptr;
-
+    double* progressValue = nullptr; // written by the protocol's threads: read only through ProgressValue
+    double shownBankProgress = 0.0;  // the copy that the bank-upload window's bar reads (message thread)
 
     QorFxFilter* filter = nullptr;
     iQorFxMidiProtocol* protocol = nullptr;

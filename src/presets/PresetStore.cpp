@@ -6,6 +6,7 @@
 #include "framework/DialogService.h"
 #include "framework/SafeFileWriter.h"
 #include "midi/MidiManager.h"
+#include "midi/ProgressValue.h"
 #include "midi/QorFxMIDIProtocol2.h"
 #include "presets/CSVManager.h"
 #include "presets/PresetDocuments.h"
@@ -432,8 +433,8 @@ void PresetStore::sendBankToHardware (int bank)
 
     manager.progressValue =
         gQOR_FX_MODEL_NUM == 3 ? host->getBankProgressVariable() : protocol->getProgressVariable();
-    static double noProgress = 0.0;
-    auto& progress = manager.progressValue != nullptr ? *manager.progressValue : noProgress;
+    // The bar reads a copy that a timer takes on the message thread: the protocol's threads write the value itself.
+    manager.shownBankProgress = manager.progressValue != nullptr ? ProgressValue::get (*manager.progressValue) : 0.0;
 
     const juce::String letter = bank == 0 ? "A" : (bank == 1 ? "B" : "C");
     manager.cancelButton = std::make_unique<juce::TextButton> ("Abort");
@@ -443,12 +444,13 @@ void PresetStore::sendBankToHardware (int bank)
     manager.cancelButton->addListener (&manager);
     manager.cancelButton->setVisible (true);
     manager.cancelButton->setBounds (0, 10, 100, 24);
-    manager.progressWindow->addProgressBarComponent (progress);
+    manager.progressWindow->addProgressBarComponent (manager.shownBankProgress);
     manager.progressWindow->addCustomComponent (manager.cancelButton.get());
     manager.progressWindow->setVisible (true);
     manager.progressWindow->addToDesktop (manager.progressWindow->getLookAndFeel().getAlertBoxWindowFlags());
 
     manager.awaitingUnit = true;
+    manager.startTimerWithId (PresetManager::bankProgressTimer, 50);
     host->uploadQorFxBankToHardware (bank == 0 || bank == 1 ? bank : 2, db);
 }
 

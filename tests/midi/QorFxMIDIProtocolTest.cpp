@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 using namespace Protocol1Frame;
@@ -267,6 +268,68 @@ TEST_F (Protocol1Fixture, ParameterChangesAreThrottledWithoutLosingAnother)
 
     protocol->setParameter (11, 255, 1, true); // a bypass is never delayed
     ASSERT_TRUE (waitForRequests (4));
+}
+
+// Replies that arrive while the message thread is busy share one change message: each is still handed on, in order,
+// with the records it came with, even after a later reply of the same kind replaced the protocol's copy.
+TEST_F (Protocol1Fixture, RepliesOfOneTurnAreHandedOnInOrderWithTheirOwnRecords)
+{
+    const auto reply = [] (int model, std::vector<uint8_t> body)
+    {
+        std::vector<uint8_t> message { 0xF0, 0, 0, 0, (uint8_t) model };
+        putSysexId (message.data() + 1, 0x7D0000);
+        message.insert (message.end(), body.begin(), body.end());
+        message.push_back (0xF7);
+        return message;
+    };
+    const auto parameterReply = [&reply] (int effect, int parameter, int value, const char* text)
+    {
+        std::vector<uint8_t> body (7 + 12, 0);
+        body[0] = paramSet;
+        putNibblePair (body.data() + 1, effect);
+        putNibblePair (body.data() + 3, parameter);
+        putNibblePair (body.data() + 5, value);
+        std::memcpy (body.data() + 7, text, std::strlen (text));
+        return reply (1, body);
+    };
+    settle();
+    device.send (parameterReply (3, 4, 5, "First"));
+    device.send (reply (1, { queryVersion, 3, 7 }));
+    device.send (parameterReply (6, 7, 8, "Second"));
+    device.send ({ 0xC0, 9 }); // a program change on the unit's channel clears the notify flag
+    ASSERT_TRUE (backend.waitUntilDelivered());
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! changes.types.empty(); }));
+
+    std::vector<QorFxMIDIProtocol::Reply> taken;
+    for (QorFxMIDIProtocol::Reply r; protocol->takeReply (r);)
+        taken.push_back (r);
+    ASSERT_EQ (taken.size(), 3u);
+    EXPECT_EQ (taken[0].type, paramSet);
+    EXPECT_EQ (std::tie (taken[0].param.effectID, taken[0].param.paramID, taken[0].param.paramVal),
+               std::make_tuple (3, 4, 5));
+    EXPECT_EQ (taken[0].param.valueString, "First");
+    EXPECT_EQ (taken[1].type, queryVersion);
+    EXPECT_EQ (std::tie (taken[1].version.modelNum, taken[1].version.versionMajor, taken[1].version.versionMinor),
+               std::make_tuple (1, 3, 7));
+    EXPECT_EQ (taken[2].type, paramSet);
+    EXPECT_EQ (std::tie (taken[2].param.effectID, taken[2].param.paramID, taken[2].param.paramVal),
+               std::make_tuple (6, 7, 8));
+    EXPECT_EQ (taken[2].param.valueString, "Second");
+
+    // A cancel drops the replies of the exchange it ends: the next exchange hands on only its own.
+    device.send (parameterReply (1, 1, 1, "Cancelled"));
+    ASSERT_TRUE (backend.waitUntilDelivered());
+    protocol->stopAllTransfers();
+    MessageLoop::runFor (40);
+    changes.types.clear();
+    device.send (reply (1, { queryVersion, 2, 5 }));
+    ASSERT_TRUE (backend.waitUntilDelivered());
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! changes.types.empty(); }));
+    taken.clear();
+    for (QorFxMIDIProtocol::Reply r; protocol->takeReply (r);)
+        taken.push_back (r);
+    ASSERT_EQ (taken.size(), 1u);
+    EXPECT_EQ (taken[0].type, queryVersion);
 }
 
 TEST_F (Protocol1Fixture, ChannelMessageDuringAnOpenDumpIsNotSpliced)

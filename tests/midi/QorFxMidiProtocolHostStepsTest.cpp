@@ -471,6 +471,71 @@ TEST_F (HostSteps, VersionReplyTakesOverModelAndIdentifierOnlyWhenItNamesAUnit)
     }
 }
 
+// The unit's messages come in on the input thread while the message thread is busy, and are handled in one turn.
+TEST_F (HostSteps, RepliesOfOneTurnAreEachHandledAndAChannelMessageHidesNone)
+{
+    std::vector<uint8_t> versionReply { 0xF0, 0, 0, 0, 1, queryVersion, 3, 7, 0xF7 };
+    putSysexId (versionReply.data() + 1, 0x7D0000);
+    const std::vector<uint8_t> programChangeBytes { 0xC0, 9 }, controllerBytes { 0xB0, 7, 100 };
+    enum class Reply
+    {
+        version,
+        dump,
+        programChange,
+        controller
+    };
+    const std::tuple<const char*, std::vector<Reply>> cases[] = {
+        { "version, then the dump", { Reply::version, Reply::dump } },
+        { "the dump, then version", { Reply::dump, Reply::version } },
+        { "the dump, then a program change", { Reply::dump, Reply::programChange } },
+        { "version, a controller, then the dump", { Reply::version, Reply::controller, Reply::dump } },
+    };
+    int slot = 0;
+    for (const auto& [name, sequence] : cases)
+    {
+        SCOPED_TRACE (name);
+        ++slot;
+        const auto nibbles = randomNibbles ((unsigned) (300 + slot));
+        host->setModelNum (0);
+        host->setSourceSysexID (0x123456);
+
+        // The unit's own answer to the request is dropped: the test sends the answer itself.
+        unit.setNextReplyFault (VirtualUnit1::Fault::drop);
+        host->downloadPresetFromHardware (slot, nullptr);
+        ASSERT_TRUE (backend.waitUntilDelivered());
+        ASSERT_EQ (unit.getNumRequests(), slot);
+        for (const auto part : sequence)
+            switch (part)
+            {
+                case Reply::version:
+                    device.send (versionReply);
+                    break;
+                case Reply::dump:
+                    device.send (unit.patchImage (0, slot, nibbles));
+                    break;
+                case Reply::programChange:
+                    device.send (programChangeBytes);
+                    break;
+                case Reply::controller:
+                    device.send (controllerBytes);
+                    break;
+            }
+        ASSERT_TRUE (backend.waitUntilDelivered());
+
+        ASSERT_TRUE (waitUntilIdle (3000)); // well within the watchdog's interval
+        EXPECT_EQ (nibblesOf (slotBytes (0, slot)), nibbles);
+        EXPECT_TRUE (bank1 (0).getAssetInfo (slot, AssetTypes::ANY)->isSyncd);
+        const bool versionSent = std::find (sequence.begin(), sequence.end(), Reply::version) != sequence.end();
+        EXPECT_EQ (host->getModelNum(), versionSent ? 1 : 0);
+        EXPECT_EQ (host->getSourceSysexID(), versionSent ? 0x7D0000 : 0x123456);
+        if (versionSent)
+        {
+            EXPECT_EQ (host->getLastVersionInfo().versionMinor, 7);
+        }
+        EXPECT_TRUE (host->getLastTransferError().isEmpty()) << host->getLastTransferError();
+    }
+}
+
 TEST_F (HostSteps, UnitPortsGoingAwayUnbindTheProtocol)
 {
     auto* protocol = host->getMidi();

@@ -69,6 +69,17 @@ struct BankUpload : testing::Test
         return nullptr;
     }
 
+    juce::ProgressBar* progressBar() const
+    {
+        auto* window = presets->getProgressWindow();
+        if (window == nullptr)
+            return nullptr;
+        for (auto* child : window->getChildren())
+            if (auto* bar = dynamic_cast<juce::ProgressBar*> (child))
+                return bar;
+        return nullptr;
+    }
+
     QorFxMidiProtocol2Host* host() const
     {
         return dynamic_cast<QorFxMidiProtocol2Host*> (midi->getQorFxMIDIThreadHostForDevice (-1, -1));
@@ -85,7 +96,19 @@ TEST_F (BankUpload, TheBankReachesTheChosenUnitBankAndTheWindowHidesAtTheEnd)
     EXPECT_TRUE (window->isVisible() && window->isOnDesktop());
     ASSERT_NE (abortButton(), nullptr);
 
-    ASSERT_TRUE (MessageLoop::runUntil ([this] { return unit.getPresetImage (256 + 127) == images.back(); }, 60000));
+    // The bar reads a copy of the transfer's progress taken on the message thread: it moves while the bank goes out.
+    auto* bar = progressBar();
+    ASSERT_NE (bar, nullptr);
+    double shownMost = 0.0;
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [&]
+        {
+            if (auto* handler = bar->getAccessibilityHandler(); handler != nullptr && window->isVisible())
+                shownMost = std::max (shownMost, handler->getValueInterface()->getCurrentValue());
+            return unit.getPresetImage (256 + 127) == images.back();
+        },
+        60000));
+    EXPECT_GT (shownMost, 0.0);
     for (int slot = 0; slot < 128; ++slot)
         EXPECT_EQ (unit.getPresetImage (256 + slot), images[(size_t) slot]) << slot;
     EXPECT_TRUE (MessageLoop::runUntil ([window] { return ! window->isVisible(); }, 10000))
