@@ -267,11 +267,8 @@ AssetDB::Ptr AssetManager::getQorFxCabDB()
     auto cache = fixedReference (cabCache);
     if (cache != nullptr && cache->getNumItems() != expectedCabCount())
     {
-        // Bounded: a cache that is still being scanned after the limit is handed out as it is.
-        auto* scanner = cache->getScanner();
-        cache->loadDBFromCache (scanner, 0);
-        if (scanner != nullptr && scanner->waitForScan (maxCabWaitMs))
-            cache->loadDBFromCache (scanner, 0);
+        // Bounded: a cache that is still being scanned or filled after the limit is handed out as it is.
+        cache->loadCacheWithin (maxCabWaitMs);
     }
     return cache;
 }
