@@ -11,7 +11,7 @@ namespace
 {
 struct CacheBlankWriterTest : testing::Test
 {
-    juce::TimeSliceThread thread { "Nyo Database" };
+    juce::TimeSliceThread thread { "Blank Writer Test" };
     juce::TemporaryFile scratch { "blanks" };
     juce::File folder = scratch.getFile();
     juce::String savedDataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
