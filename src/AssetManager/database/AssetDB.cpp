@@ -113,7 +113,7 @@ juce::Result AssetDB::clearDirectory()
     if (helper == nullptr)
         return juce::Result::fail ("The workspace is not available");
 
-    blankWriter.cancel(); // no blank may land in the folder after it was emptied
+    stopFillingCache(); // no blank may land in the folder after it was emptied
     const juce::File folder (dbPath);
     return AssetFileOps::clearFolderInside (folder, juce::File (helper->getWorkSpacePath()));
 }

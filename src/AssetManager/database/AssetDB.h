@@ -116,6 +116,8 @@ public:
     void loadCacheWithin (int timeoutMs);
     /** True while blank files for empty slots are being written. */
     bool isFillingCache() const noexcept { return blankWriter.isBusy(); }
+    /** Stops writing blank files (after the one being written); nothing more lands in the folder. Message thread. */
+    void stopFillingCache() { blankWriter.cancel(); }
     void moveAsset (int from, int to, bool flag = false);
     bool areHiddenFilesShown() const;
     /** The folder scanner of a folder or cache database, or null. */

@@ -474,19 +474,20 @@ void AssetDB::loadDBFromCache (AssetFolderScanner* list, int bank)
     // on the databases' thread; once any slot got its file, the folder is scanned again and that scan lists the
     // bank. When none could be written, the slots found are the list.
     std::vector<CacheBlankWriter::Blank> blanks;
+    const auto kind = cabs ? (secondGeneration ? SysexTypes::CAB2 : SysexTypes::CAB)
+                           : (secondGeneration ? SysexTypes::PRESET2 : SysexTypes::PRESET);
     for (int slot = firstSlot; slot < firstSlot + slotCount; ++slot)
     {
         if (isTaken (slot))
             continue;
 
-        const auto kind = cabs ? (secondGeneration ? SysexTypes::CAB2 : SysexTypes::CAB)
-                               : (secondGeneration ? SysexTypes::PRESET2 : SysexTypes::PRESET);
-        auto blank = utilities->createEmptyAsset (kind, cabs && ! secondGeneration ? slot - 1 : slot, "(unknown)");
         const auto name = utilities->formatPresetNumber (slot, false, false, nullptr) + ".syx";
         const auto target = AssetFileOps::safeChild (juce::File (dbPath), name);
-        if (target == juce::File() || blank.empty())
+        if (target == juce::File())
             continue;
-        blanks.push_back ({ target, std::move (blank) });
+        const auto number = cabs && ! secondGeneration ? slot - 1 : slot;
+        blanks.push_back ({ target, [assetUtilities = utilities, kind, number]
+                            { return assetUtilities->createEmptyAsset (kind, number, "(unknown)"); } });
     }
 
     retiredItems.retire (slotsAwaitingBlanks);
@@ -499,10 +500,9 @@ void AssetDB::loadDBFromCache (AssetFolderScanner* list, int bank)
 
     slotsAwaitingBlanks.swapWith (fresh);
     const auto wanted = cabs ? AssetTypes::CAB : AssetTypes::PRESET;
-    auto* assetUtilities = utilities;
     blankWriter.start (
         std::move (blanks),
-        [assetUtilities, wanted] (const std::vector<uint8_t>& content)
+        [assetUtilities = utilities, wanted] (const std::vector<uint8_t>& content)
         { return assetUtilities->getAssetType (content) == wanted; },
         [this] (bool anyFilled)
         {

@@ -415,7 +415,10 @@ void AssetManager::reloadCacheDbs (bool deleteCaches)
             const juce::ScopedLock sl (registryLock);
             for (auto* cache : { &bankACache, &bankBCache, &bankCCache, &cabCache })
                 if (*cache != nullptr)
+                {
+                    (*cache)->stopFillingCache(); // no blank of the old caches lands after the folders are emptied
                     databases.removeObject (cache->get());
+                }
         }
         // Emptied directly, not through a database: a new one would start scanning the old images while they go,
         // and list the other generation's images as the new cache.

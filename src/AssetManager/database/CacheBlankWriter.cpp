@@ -69,15 +69,17 @@ int CacheBlankWriter::useTimeSlice()
             triggerAsyncUpdate();
             return -1;
         }
-        auto& blank = blanks[nextBlank++];
-        anyFilled = fill (blank) || anyFilled;
-        blank.bytes = {};
+        anyFilled = fill (blanks[nextBlank++]) || anyFilled;
     }
     return 0; // more to write; other clients of the thread get their turn in between
 }
 
 bool CacheBlankWriter::fill (const Blank& blank) const
 {
+    const auto content = blank.makeContent ? blank.makeContent() : std::vector<uint8_t>();
+    if (content.empty())
+        return false;
+
     if (blank.target.exists())
     {
         // A file came after the scan, or one that cannot serve its slot: a usable one is listed by the next scan;
@@ -89,7 +91,7 @@ bool CacheBlankWriter::fill (const Blank& blank) const
         if (PlatformFiles::moveToTrash (blank.target).failed())
             return false;
     }
-    return SafeFileWriter::write (blank.target, blank.bytes.data(), blank.bytes.size()).wasOk();
+    return SafeFileWriter::write (blank.target, content.data(), content.size()).wasOk();
 }
 
 void CacheBlankWriter::handleAsyncUpdate()

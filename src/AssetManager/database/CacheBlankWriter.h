@@ -14,11 +14,13 @@
 class CacheBlankWriter final : private juce::TimeSliceClient, private juce::AsyncUpdater
 {
 public:
-    /** One slot's blank: the file it goes to and its whole content. */
+    /** One slot's blank: the file it goes to and what makes its whole content, called on the writer's thread (making
+        a blank of the second generation costs more than writing it). A blank whose content comes out empty is left
+        out: nothing is written or moved for it. */
     struct Blank
     {
         juce::File target;
-        std::vector<uint8_t> bytes;
+        std::function<std::vector<uint8_t>()> makeContent;
     };
 
     /** Tells whether a file's content can serve the slot as it is. Called on the writer's thread. */

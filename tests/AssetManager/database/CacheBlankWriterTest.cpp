@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 
@@ -36,12 +37,18 @@ struct CacheBlankWriterTest : testing::Test
 
     juce::File cache() const { return folder.getChildFile ("cache"); }
 
-    /** A blank whose bytes tell its slot: "U" then the slot number, padded to size bytes. */
-    CacheBlankWriter::Blank blank (int slot, size_t size = 64) const
+    /** The content of a slot's blank: "U" then the slot number, padded to size bytes. */
+    static std::vector<uint8_t> bytesOf (int slot, size_t size = 64)
     {
         std::vector<uint8_t> bytes (size, (uint8_t) slot);
         bytes[0] = 'U';
-        return { cache().getChildFile (juce::String (slot).paddedLeft ('0', 3) + ".syx"), std::move (bytes) };
+        return bytes;
+    }
+
+    CacheBlankWriter::Blank blank (int slot, size_t size = 64) const
+    {
+        return { cache().getChildFile (juce::String (slot).paddedLeft ('0', 3) + ".syx"),
+                 [slot, size] { return bytesOf (slot, size); } };
     }
 
     static bool usable (const std::vector<uint8_t>& content) { return ! content.empty() && content[0] == 'U'; }
@@ -58,12 +65,21 @@ struct CacheBlankWriterTest : testing::Test
 
 TEST_F (CacheBlankWriterTest, WritesOnItsThreadAndKeepsOrTrashesWhatIsThere)
 {
-    // Slot 1 is free, slot 2 holds a usable file of its own, slot 3 one that cannot serve it.
+    // Slot 1 is free, slot 2 holds a usable file of its own, slot 3 one that cannot serve it; slot 4's blank cannot be
+    // made, so its unusable file stays where it is.
     const std::vector<uint8_t> own { 'U', 'm', 'i', 'n', 'e' };
     ASSERT_TRUE (cache().getChildFile ("002.syx").replaceWithData (own.data(), own.size()));
     ASSERT_TRUE (cache().getChildFile ("003.syx").replaceWithText ("junk"));
+    ASSERT_TRUE (cache().getChildFile ("004.syx").replaceWithText ("kept"));
 
-    std::vector<CacheBlankWriter::Blank> blanks { blank (1), blank (2), blank (3) };
+    std::atomic<int> madeOnTheMessageThread { 0 };
+    auto noBlank = blank (4);
+    noBlank.makeContent = [&madeOnTheMessageThread]
+    {
+        madeOnTheMessageThread += juce::MessageManager::existsAndIsCurrentThread() ? 1 : 0;
+        return std::vector<uint8_t>();
+    };
+    std::vector<CacheBlankWriter::Blank> blanks { blank (1), blank (2), blank (3), noBlank };
     std::vector<bool> results;
     CacheBlankWriter writer (thread);
     {
@@ -76,11 +92,13 @@ TEST_F (CacheBlankWriterTest, WritesOnItsThreadAndKeepsOrTrashesWhatIsThere)
     ASSERT_TRUE (MessageLoop::runUntil ([&writer] { return ! writer.isBusy(); }));
 
     EXPECT_EQ (results, std::vector<bool> { true });
-    EXPECT_EQ (contentOf (blanks[0].target), blanks[0].bytes);
+    EXPECT_EQ (contentOf (blanks[0].target), bytesOf (1));
     EXPECT_EQ (contentOf (blanks[1].target), own);
-    EXPECT_EQ (contentOf (blanks[2].target), blanks[2].bytes);
+    EXPECT_EQ (contentOf (blanks[2].target), bytesOf (3));
     EXPECT_EQ (trash.getChildFile ("003.syx").loadFileAsString(), "junk");
-    EXPECT_EQ (cache().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3);
+    EXPECT_EQ (blanks[3].target.loadFileAsString(), "kept");
+    EXPECT_EQ (cache().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 4);
+    EXPECT_EQ (madeOnTheMessageThread.load(), 0);
 }
 
 TEST_F (CacheBlankWriterTest, AJobThatFilledNothingSaysSo)
@@ -90,7 +108,7 @@ TEST_F (CacheBlankWriterTest, AJobThatFilledNothingSaysSo)
     ASSERT_TRUE (notAFolder.replaceWithText ("x"));
     std::vector<bool> results;
     CacheBlankWriter writer (thread);
-    writer.start ({ { notAFolder.getChildFile ("000.syx"), { 'U' } } }, usable,
+    writer.start ({ { notAFolder.getChildFile ("000.syx"), [] { return bytesOf (0); } } }, usable,
                   [&results] (bool anyFilled) { results.push_back (anyFilled); });
     ASSERT_TRUE (MessageLoop::runUntil ([&writer] { return ! writer.isBusy(); }));
     EXPECT_EQ (results, std::vector<bool> { false });
@@ -165,7 +183,7 @@ TEST_F (CacheBlankWriterTest, GoingMidJobLeavesOnlyWholeFilesAndNeverReports)
         const auto slot = file.getFileNameWithoutExtension().getIntValue();
         ASSERT_TRUE (slot >= 0 && slot < 128 && file.getFileName() == blanks[(size_t) slot].target.getFileName())
             << "left behind: " << file.getFileName();
-        EXPECT_EQ (contentOf (file), blanks[(size_t) slot].bytes) << file.getFileName();
+        EXPECT_EQ (contentOf (file), bytesOf (slot, 64 * 1024)) << file.getFileName();
     }
     EXPECT_EQ (trash.getChildFile ("004.syx").loadFileAsString(), "junk");
     MessageLoop::runFor (20);
