@@ -485,9 +485,11 @@ void AssetDB::loadDBFromCache (AssetFolderScanner* list, int bank)
         const auto target = AssetFileOps::safeChild (juce::File (dbPath), name);
         if (target == juce::File())
             continue;
-        const auto number = cabs && ! secondGeneration ? slot - 1 : slot;
-        blanks.push_back ({ target, [assetUtilities = utilities, kind, number]
-                            { return assetUtilities->createEmptyAsset (kind, number, "(unknown)"); } });
+        // Made here, while the model in use is the one the slots were decided for; only the writing waits.
+        auto content = utilities->createEmptyAsset (kind, cabs && ! secondGeneration ? slot - 1 : slot, "(unknown)");
+        if (content.empty())
+            continue;
+        blanks.push_back ({ target, [bytes = std::move (content)] { return bytes; } });
     }
 
     retiredItems.retire (slotsAwaitingBlanks);
