@@ -117,7 +117,12 @@ AssetDB* QorFxMidiProtocolHost::unitBankDatabase (int bank)
     if (bank < 0 || bank > 2)
         return nullptr;
     auto* assets = AssetManager::getInstance();
-    return assets != nullptr ? assets->getQorFxBankDB (bank).get() : nullptr;
+    auto db = assets != nullptr ? assets->getQorFxBankDB (bank) : nullptr;
+    // A transfer needs every slot of the bank: a cache still being filled (the blank files of a fresh workspace are
+    // written in the background) is completed first, within the same bound as the cabinet cache.
+    if (db != nullptr && db->getNumItems() != 128)
+        db->loadCacheWithin (AssetManager::maxCabWaitMs);
+    return db.get();
 }
 
 AssetDB* QorFxMidiProtocolHost::unitCabDatabase()

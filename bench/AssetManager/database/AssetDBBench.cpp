@@ -4,9 +4,11 @@
 // thread spent in one turn of its loop meanwhile, which shows whether the scan blocks it.
 
 #include "../../../tests/AssetManager/database/PresetFixtures.h"
+#include "../../../tests/AssetManager/database/TestWorkspace.h"
 #include "AssetManager/database/AssetDB.h"
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
+#include "core/EngineConstants.h"
 #include "core/ProfileManager.h"
 #include "framework/SafeFileWriter.h"
 
@@ -211,6 +213,51 @@ static void BM_RefreshFolderOf5000Presets (benchmark::State& state)
     state.counters["files"] = 5000;
 }
 BENCHMARK (BM_RefreshFolderOf5000Presets)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+// A bank of the unit's cache opened on a fresh workspace: the folder is empty, so each of the 128 slots gets a blank
+// file (each flushed to disk) before the bank lists. The argument is the unit's model (1: first generation, 3:
+// second). "longestStallMs" is the longest turn of the message loop meanwhile, "messageThreadMs" the time the message
+// thread spent in those turns altogether: the blank files are written on the database's thread, not in either.
+static void BM_FillFreshBankCache (benchmark::State& state)
+{
+    fixture();
+    const auto savedModel = gQOR_FX_MODEL_NUM;
+    gQOR_FX_MODEL_NUM = static_cast<int> (state.range (0));
+    double longestStallMs = 0;
+    double messageThreadMs = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        TestWorkspace workspace; // a fresh one each time: every blank is written anew
+        const auto path = QMXMLParserHelper::getInstance()->getWorkspaceFolderPath (WorkspaceFolders::QORFX_BANKA);
+        auto* messages = juce::MessageManager::getInstance();
+        state.ResumeTiming();
+
+        AssetDB::Ptr db = new AssetDB (path);
+        double busyMs = 0;
+        for (const auto end = juce::Time::getMillisecondCounterHiRes() + 60000;
+             db->getNumItems() != 128 && juce::Time::getMillisecondCounterHiRes() < end;)
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            messages->runDispatchLoopUntil (1);
+            const auto turnMs = juce::jmax (0.0, juce::Time::getMillisecondCounterHiRes() - start - 1.0);
+            longestStallMs = juce::jmax (longestStallMs, turnMs);
+            busyMs += turnMs;
+        }
+        if (db->getNumItems() != 128)
+            state.SkipWithError ("the bank did not fill");
+        messageThreadMs = juce::jmax (messageThreadMs, busyMs);
+
+        state.PauseTiming();
+        db = nullptr;
+        state.ResumeTiming();
+    }
+    gQOR_FX_MODEL_NUM = savedModel;
+    state.counters["longestStallMs"] = longestStallMs;
+    state.counters["messageThreadMs"] = messageThreadMs;
+}
+BENCHMARK (BM_FillFreshBankCache)->Arg (1)->Arg (3)->Unit (benchmark::kMillisecond)->Iterations (3);
 
 static void BM_OpenSecondGenerationBankFile (benchmark::State& state)
 {

@@ -100,6 +100,8 @@ void AssetDB::ClearDBs()
         directoryList->removeChangeListener (this);
         directoryList.reset();
     }
+    blankWriter.cancel();
+    retiredItems.retire (slotsAwaitingBlanks);
     listingXml.reset();
     drivesXml.reset();
 }
@@ -111,6 +113,7 @@ juce::Result AssetDB::clearDirectory()
     if (helper == nullptr)
         return juce::Result::fail ("The workspace is not available");
 
+    stopFillingCache(); // no blank may land in the folder after it was emptied
     const juce::File folder (dbPath);
     return AssetFileOps::clearFolderInside (folder, juce::File (helper->getWorkSpacePath()));
 }

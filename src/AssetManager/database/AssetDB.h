@@ -14,6 +14,7 @@
 #include "AssetManager/database/AssetDBThread.h"
 #include "AssetManager/database/AssetDisposer.h"
 #include "AssetManager/database/AssetFolderScanner.h"
+#include "AssetManager/database/CacheBlankWriter.h"
 #include "AssetManager/database/QMDBObject.h"
 #include "AssetManager/database/iDBHost.h"
 
@@ -107,7 +108,16 @@ public:
     void loadDBFromRootNodeXML (juce::XmlElement* node);
     /** Lets go of the source-tree node (its document is gone): no items, no node; listeners are told. */
     void forgetRootNode();
+    /** Lists a unit cache folder's scan as the cache's slots. Slots without a usable file get a blank one written on
+        the databases' thread; the folder is scanned again once they are there, and that scan fills the list. */
     void loadDBFromCache (AssetFolderScanner* list, int bank);
+    /** For a caller that needs the cache now: waits (at most timeoutMs in all) for the scan and the blank files and
+        loads the cache. Message thread. */
+    void loadCacheWithin (int timeoutMs);
+    /** True while blank files for empty slots are being written. */
+    bool isFillingCache() const noexcept { return blankWriter.isBusy(); }
+    /** Stops writing blank files (after the one being written); nothing more lands in the folder. Message thread. */
+    void stopFillingCache() { blankWriter.cancel(); }
     void moveAsset (int from, int to, bool flag = false);
     bool areHiddenFilesShown() const;
     /** The folder scanner of a folder or cache database, or null. */
@@ -273,6 +283,8 @@ private:
     std::vector<int> buildSelection (iDBHost* from, AssetDB*& source, PasteMethod method);
     juce::Result writeCabinetCacheItem (int index, QMDBObject& item, bool writeFiles);
     void trashUnlistedCacheFiles();
+    /** Takes a loaded cache's slots as the items (sorted, listened, first undo state). */
+    void finishCacheLoad (ItemArray& fresh);
     static void fillFileFields (QMDBObject::AssetInfo& info, const AssetFolderScanner::Entry& entry);
     /** A folder entry's record, made on the scan thread: kind, bytes, names and file fields. */
     static std::unique_ptr<QMDBObject> makeFolderItem (const AssetFolderScanner::Entry& entry);
@@ -290,6 +302,8 @@ private:
     AssetUtilities* utilities = nullptr;
     AssetDBThread::Ptr scanThread;              // shared by every database
     AssetDisposer retiredItems { *scanThread }; // replaced items are deleted on the scan thread
+    CacheBlankWriter blankWriter { *scanThread }; // writes a cache's blank files on the scan thread
+    ItemArray slotsAwaitingBlanks;                // a cache's listed slots while its blank files are written
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssetDB)
 };

@@ -9,8 +9,6 @@
 #include "core/SettingsKeys.h"
 #include "framework/BoundedFileReader.h"
 #include "framework/GuardedXml.h"
-#include "framework/PlatformFiles.h"
-#include "framework/SafeFileWriter.h"
 #include "framework/XmlAttributeReader.h"
 
 namespace
@@ -472,48 +470,75 @@ void AssetDB::loadDBFromCache (AssetFolderScanner* list, int bank)
         fresh.add (item.release());
     }
 
-    // Every slot without a file gets a blank one, so the folder always holds the whole bank.
-    bool created = false;
+    // Every slot without a file gets a blank one, so the folder always holds the whole bank. The files are written
+    // on the databases' thread; once any slot got its file, the folder is scanned again and that scan lists the
+    // bank. When none could be written, the slots found are the list.
+    std::vector<CacheBlankWriter::Blank> blanks;
+    const auto kind = cabs ? (secondGeneration ? SysexTypes::CAB2 : SysexTypes::CAB)
+                           : (secondGeneration ? SysexTypes::PRESET2 : SysexTypes::PRESET);
     for (int slot = firstSlot; slot < firstSlot + slotCount; ++slot)
     {
         if (isTaken (slot))
             continue;
 
-        const auto kind = cabs ? (secondGeneration ? SysexTypes::CAB2 : SysexTypes::CAB)
-                               : (secondGeneration ? SysexTypes::PRESET2 : SysexTypes::PRESET);
-        const auto blank =
-            utilities->createEmptyAsset (kind, cabs && ! secondGeneration ? slot - 1 : slot, "(unknown)");
         const auto name = utilities->formatPresetNumber (slot, false, false, nullptr) + ".syx";
         const auto target = AssetFileOps::safeChild (juce::File (dbPath), name);
-        if (target == juce::File() || blank.empty())
+        if (target == juce::File())
             continue;
-
-        if (target.exists())
-        {
-            // A file came after the scan, or one that cannot serve its slot: a usable one is listed by the next
-            // scan; anything else goes to the trash before the blank takes its place.
-            juce::MemoryBlock present;
-            if (BoundedFileReader::read (target, AssetFolderScanner::maxReadBytes, present).wasOk()
-                && utilities->getAssetType ({ static_cast<const uint8_t*> (present.getData()), present.getSize() })
-                       == (cabs ? AssetTypes::CAB : AssetTypes::PRESET))
-            {
-                created = true;
-                continue;
-            }
-            if (PlatformFiles::moveToTrash (target).failed())
-                continue;
-        }
-
-        if (SafeFileWriter::write (target, blank.data(), blank.size()).wasOk())
-            created = true;
+        // Made here, while the model in use is the one the slots were decided for; only the writing waits.
+        auto content = utilities->createEmptyAsset (kind, cabs && ! secondGeneration ? slot - 1 : slot, "(unknown)");
+        if (content.empty())
+            continue;
+        blanks.push_back ({ target, [bytes = std::move (content)] { return bytes; } });
     }
 
-    if (created)
+    retiredItems.retire (slotsAwaitingBlanks);
+    if (blanks.empty())
     {
-        directoryList->refresh();
+        blankWriter.cancel();
+        finishCacheLoad (fresh);
         return;
     }
 
+    slotsAwaitingBlanks.swapWith (fresh);
+    const auto wanted = cabs ? AssetTypes::CAB : AssetTypes::PRESET;
+    blankWriter.start (
+        std::move (blanks),
+        [assetUtilities = utilities, wanted] (const std::vector<uint8_t>& content)
+        { return assetUtilities->getAssetType (content) == wanted; },
+        [this] (bool anyFilled)
+        {
+            if (anyFilled && directoryList != nullptr)
+            {
+                retiredItems.retire (slotsAwaitingBlanks);
+                directoryList->refresh();
+                return;
+            }
+            ItemArray found;
+            found.swapWith (slotsAwaitingBlanks);
+            finishCacheLoad (found);
+        });
+}
+
+void AssetDB::loadCacheWithin (int timeoutMs)
+{
+    // The scan, then the blank files, then the scan that lists them: each step waits for what is left of the time.
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    const auto left = [end] { return juce::jmax (0, (int) (end - juce::Time::getMillisecondCounterHiRes())); };
+    for (int step = 0; step < 2; ++step)
+    {
+        if (directoryList == nullptr || ! directoryList->waitForScan (left()))
+            return;
+        loadDBFromCache (directoryList.get(), bankNumber);
+        if (! blankWriter.isBusy() || ! blankWriter.finishNow (left()))
+            return;
+    }
+}
+
+void AssetDB::finishCacheLoad (ItemArray& fresh)
+{
+    const auto secondGeneration = gQOR_FX_MODEL_NUM == 3;
+    const auto cabs = editMode == UNIT_CAB_CACHE;
     if (cabs)
     {
         std::sort (fresh.begin(), fresh.end(),

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 AssetFolderScanner::AssetFolderScanner (juce::TimeSliceThread& t)
@@ -201,7 +202,13 @@ bool AssetFolderScanner::readAndDecode (std::vector<Entry>& found, int scanGener
     try
     {
         for (unsigned h = 0; h < wanted; ++h)
-            helpers.emplace_back (work);
+            helpers.emplace_back (
+                [&work]
+                {
+                    // A name of their own: a new thread inherits its creator's, and there is one database thread.
+                    pthread_setname_np (pthread_self(), "Nyo Scan Helper");
+                    work();
+                });
     }
     catch (const std::system_error&)
     {

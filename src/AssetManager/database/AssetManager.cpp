@@ -267,11 +267,8 @@ AssetDB::Ptr AssetManager::getQorFxCabDB()
     auto cache = fixedReference (cabCache);
     if (cache != nullptr && cache->getNumItems() != expectedCabCount())
     {
-        // Bounded: a cache that is still being scanned after the limit is handed out as it is.
-        auto* scanner = cache->getScanner();
-        cache->loadDBFromCache (scanner, 0);
-        if (scanner != nullptr && scanner->waitForScan (maxCabWaitMs))
-            cache->loadDBFromCache (scanner, 0);
+        // Bounded: a cache that is still being scanned or filled after the limit is handed out as it is.
+        cache->loadCacheWithin (maxCabWaitMs);
     }
     return cache;
 }
@@ -418,7 +415,10 @@ void AssetManager::reloadCacheDbs (bool deleteCaches)
             const juce::ScopedLock sl (registryLock);
             for (auto* cache : { &bankACache, &bankBCache, &bankCCache, &cabCache })
                 if (*cache != nullptr)
+                {
+                    (*cache)->stopFillingCache(); // no blank of the old caches lands after the folders are emptied
                     databases.removeObject (cache->get());
+                }
         }
         // Emptied directly, not through a database: a new one would start scanning the old images while they go,
         // and list the other generation's images as the new cache.

@@ -44,7 +44,7 @@ public:
     AssetDB::Ptr getQorFxBankDB (int bank);
     AssetDB::Ptr getQorFxBankDBFromPresetNumber (int preset);
     QMDBObject* getQorFxPreset (int preset);
-    /** The cabinet cache, completed first; waits at most maxCabWaitMs for its folder scan. */
+    /** The cabinet cache, completed first; waits at most maxCabWaitMs for its folder scan and its blank files. */
     AssetDB::Ptr getQorFxCabDB();
     QMDBObject* getQorFxCab (int index);
     bool areCacheDBsLoaded() const;

@@ -1,4 +1,5 @@
 #include "AssetDBFixtures.h"
+#include "ThreadHold.h"
 #include "core/EngineConstants.h"
 #include "framework/XmlAttributeReader.h"
 #include "support/ScriptedDialogs.h"
@@ -21,8 +22,107 @@ struct AssetDBCache : Workspace
     struct HostStub : juce::ChangeBroadcaster
     {
     };
+
+    /** Empties the cache folders and makes new cache databases, then lets the database thread scan them while it holds
+        the message thread's part back: on return every scan has ended and no blank file has been asked for. */
+    void freshCachesScanned()
+    {
+        {
+            ThreadHold hold (*databaseThread);
+            AssetManager::getInstance()->reloadCacheDbs (true);
+        }
+        for (int bank = 0; bank < 3; ++bank)
+        {
+            auto db = AssetManager::getInstance()->getQorFxBankDB (bank);
+            ASSERT_TRUE (db->getScanner()->waitForScan (10000));
+        }
+    }
+
+    static std::vector<uint8_t> contentOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return { static_cast<const uint8_t*> (block.getData()),
+                 static_cast<const uint8_t*> (block.getData()) + block.getSize() };
+    }
+
+    /** The blank of a bank slot as a fresh cache holds it. */
+    static std::vector<uint8_t> blankOf (int slot)
+    {
+        return AssetUtilities::getInstance()->createEmptyAsset (SysexTypes::PRESET, slot, "(unknown)");
+    }
+
+    AssetDBThread::Ptr databaseThread;
 };
 } // namespace
+
+TEST_F (AssetDBCache, AFreshBankCacheGetsItsBlankFilesFromTheDatabaseThread)
+{
+    freshCachesScanned();
+    auto bankB = AssetManager::getInstance()->getQorFxBankDB (1);
+    const auto folder = workspace.place (WorkspaceFolders::QORFX_BANKB);
+    {
+        ThreadHold hold (*databaseThread);
+        bankB->loadDBFromCache (bankB->getScanner(), 1);
+        EXPECT_TRUE (bankB->isFillingCache());
+        MessageLoop::runFor (50);
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0) << "written on the message thread";
+        EXPECT_EQ (bankB->getNumItems(), 0);
+    }
+
+    ASSERT_TRUE (MessageLoop::runUntil ([&bankB] { return bankB->getNumItems() == 128; }, 20000));
+    EXPECT_FALSE (bankB->isFillingCache());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 128);
+    for (int slot = 128; slot < 256; ++slot)
+    {
+        const auto file = folder.getChildFile (juce::String (slot).paddedLeft ('0', 3) + ".syx");
+        EXPECT_EQ (contentOf (file), blankOf (slot)) << file.getFileName();
+        EXPECT_EQ (bankB->getAssetInfo (slot - 128, AssetTypes::ANY)->presetNumber, slot);
+    }
+}
+
+TEST_F (AssetDBCache, CachesLetGoWhileTheirBlanksAreWrittenLeaveOnlyWholeFiles)
+{
+    freshCachesScanned();
+    const auto folder = workspace.place (WorkspaceFolders::QORFX_BANKA);
+    {
+        auto bankA = AssetManager::getInstance()->getQorFxBankDB (0);
+        bankA->loadDBFromCache (bankA->getScanner(), 0);
+        ASSERT_TRUE (bankA->isFillingCache());
+        for (int i = 0; i < 10000 && folder.getNumberOfChildFiles (juce::File::findFiles) < 3; ++i)
+            juce::Thread::sleep (1);
+    }
+
+    // The registry lets go of the old caches; new ones scan the folders without writing yet.
+    ThreadHold hold (*databaseThread);
+    AssetManager::getInstance()->reloadDefaultDBs (true);
+    const auto files =
+        folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no);
+    EXPECT_LT (files.size(), 128);
+    for (const auto& file : files)
+    {
+        const auto slot = file.getFileNameWithoutExtension().getIntValue();
+        ASSERT_EQ (file.getFileName(), juce::String (slot).paddedLeft ('0', 3) + ".syx");
+        EXPECT_EQ (contentOf (file), blankOf (slot)) << file.getFileName();
+    }
+    hold.let();
+
+    // The new cache completes the bank from where the old one stopped.
+    auto bankA = AssetManager::getInstance()->getQorFxBankDB (0);
+    ASSERT_TRUE (MessageLoop::runUntil ([&bankA] { return bankA->getNumItems() == 128; }, 20000));
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 128);
+}
+
+TEST_F (AssetDBCache, TheCabinetCacheAskedForAtOnceIsComplete)
+{
+    freshCachesScanned();
+    auto cabs = AssetManager::getInstance()->getQorFxCabDB(); // waits for the scan and the blank files
+    ASSERT_EQ (cabs->getNumItems(), 10);
+    for (int slot = 1; slot <= 10; ++slot)
+        EXPECT_EQ (contentOf (workspace.place (25).getChildFile (juce::String (slot).paddedLeft ('0', 3) + ".syx")),
+                   AssetUtilities::getInstance()->createEmptyAsset (SysexTypes::CAB, slot - 1, "(unknown)"))
+            << slot;
+}
 
 TEST_F (AssetDBCache, StrayFilesOfTheCabinetCacheGoToTheTrash)
 {

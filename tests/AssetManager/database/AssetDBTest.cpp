@@ -756,7 +756,8 @@ int countThreadsNamed (const juce::String& name)
 TEST_F (AssetDBTest, FoldersScannedAtOnceEachFinishWithTheirOwnItemsOnOneSharedThread)
 {
     // Folders of different sizes opened together, and a large one let go while its scan may still run: every other
-    // database still finishes with exactly its own files.
+    // database still finishes with exactly its own files. The unit's caches fill first, so that their scans are done.
+    ASSERT_TRUE (MessageLoop::runUntil ([] { return AssetManager::getInstance()->areCacheDBsLoaded(); }, 20000));
     const int sizes[] = { 0, 1, 70, 130 };
     std::vector<juce::File> folders;
     for (const int size : { 0, 1, 70, 130, 200 })

@@ -1,0 +1,39 @@
+#pragma once
+
+// Holds a time-slice thread busy from a test: while the hold stands, no other client of the thread runs, so a test can
+// prove that work waits for the thread (and not for the message thread) and can choose the moment it goes on.
+
+#include <juce_core/juce_core.h>
+
+class ThreadHold final : private juce::TimeSliceClient
+{
+public:
+    /** Waits until the hold runs on the thread (every turn running before it has ended). */
+    explicit ThreadHold (juce::TimeSliceThread& t)
+      : thread (t)
+    {
+        thread.addTimeSliceClient (this);
+        thread.moveToFrontOfQueue (this);
+        running.wait (10000);
+    }
+
+    ~ThreadHold() override
+    {
+        let();
+        thread.removeTimeSliceClient (this);
+    }
+
+    /** Lets the thread go on. */
+    void let() { released.signal(); }
+
+private:
+    int useTimeSlice() override
+    {
+        running.signal();
+        released.wait (10000);
+        return -1;
+    }
+
+    juce::TimeSliceThread& thread;
+    juce::WaitableEvent running, released;
+};
