@@ -30,9 +30,11 @@ static_assert (actionIncrement == IntegerActions::stepUp && actionDecrement == I
                && actionSetInteger == IntegerActions::setInteger && actionSetValue == IntegerActions::setValue
                && actionSetRaw == IntegerActions::setRaw);
 
+// A lookup never makes the profile manager: one made here would hold no profile and answer as none does, and a
+// decode on a database thread could make it while the editor shuts down, after the managers are gone.
 ProfileManager* profile()
 {
-    return ProfileManager::getInstance();
+    return ProfileManager::getInstanceWithoutCreating();
 }
 
 // Whether a block's own setter keeps the stored word of the parameter itself, clamped to the parameter's range; the
