@@ -303,6 +303,14 @@ struct NameLayout
 };
 
 /** The unit models' blocks and the parameter profiles. */
+/** The profile manager when one exists. These lookups never make it: a new one would hold no profile and answer as
+    none does, and a decode on a database thread, or a manager's last write at shutdown, would make it after the
+    managers are gone. */
+ProfileManager* loadedProfiles()
+{
+    return ProfileManager::getInstanceWithoutCreating();
+}
+
 AssetUtilities::FixedBlockSource defaultFixedBlocks()
 {
     AssetUtilities::FixedBlockSource source;
@@ -318,7 +326,7 @@ AssetUtilities::FixedBlockSource defaultFixedBlocks()
     };
     source.parameterDefault = [] (int, const juce::String& blockName, int parameter)
     {
-        auto* manager = ProfileManager::getInstance();
+        auto* manager = loadedProfiles();
         return manager != nullptr ? static_cast<int> (manager->getParameterDefault (blockName, parameter, 0)) : 0;
     };
 
@@ -333,13 +341,13 @@ AssetUtilities::ProfileSource defaultProfiles()
     { return static_cast<int> (PROTOCOL2::getParamDefault (effectId, parameter)); };
     source.profileDefault = [] (int effectType, int parameter)
     {
-        auto* manager = ProfileManager::getInstance();
+        auto* manager = loadedProfiles();
         return manager != nullptr ? static_cast<int> (manager->getParameterDefault (effectType, parameter, 0)) : 0;
     };
     source.isLinearOrLog = [] (int effectType, int parameter)
     {
         // Folder scans decode on their own thread: this lookup must not touch the model configuration.
-        auto* manager = ProfileManager::getInstance();
+        auto* manager = loadedProfiles();
         const auto type = manager != nullptr ? manager->getParameterType (effectType, parameter) : juce::String();
         return type == "LIN" || type == "LOG";
     };
