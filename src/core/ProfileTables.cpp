@@ -403,10 +403,7 @@ public:
 
 private:
     static bool isSpace (char c) noexcept { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-    static bool isNameStart (char c) noexcept
-    {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-    }
+    static bool isNameStart (char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
     static bool isNameChar (char c) noexcept
     {
         return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == ':' || c == '.';
@@ -731,10 +728,10 @@ bool ProfileTables::holdsSameAs (const ProfileTables& other) const
     {
         const auto listOf = [] (const auto& lists, int index)
         { return index < 0 ? std::decay_t<decltype (lists[0])>() : lists[(size_t) index]; };
-        return a.paramType == b.paramType && a.unit == b.unit && a.effectType == b.effectType
-               && a.zeroVal == b.zeroVal && same (a.defaultValue, b.defaultValue) && same (a.minimum, b.minimum)
-               && same (a.maximum, b.maximum) && a.paramID == b.paramID && a.precision == b.precision
-               && a.numVals == b.numVals && a.typeID == b.typeID && a.hasParamID == b.hasParamID
+        return a.paramType == b.paramType && a.unit == b.unit && a.effectType == b.effectType && a.zeroVal == b.zeroVal
+               && same (a.defaultValue, b.defaultValue) && same (a.minimum, b.minimum) && same (a.maximum, b.maximum)
+               && a.paramID == b.paramID && a.precision == b.precision && a.numVals == b.numVals && a.typeID == b.typeID
+               && a.hasParamID == b.hasParamID
                && listOf (valueNameLists, a.valueNames) == listOf (other.valueNameLists, b.valueNames)
                && listOf (otherAttributeLists, a.otherAttributes)
                       == listOf (other.otherAttributeLists, b.otherAttributes);

@@ -247,8 +247,10 @@ TEST (ProfileTables, ReadsTheShippedProfilesFastAndAsTheParserDoes)
 {
     for (const auto* model : { "Tavo", "Brio", "Orla" })
     {
-        const auto file = juce::File (QE_SOURCE_DIR).getChildFile ("resources/Profiles").getChildFile (model).getChildFile (
-            "default.profile");
+        const auto file = juce::File (QE_SOURCE_DIR)
+                              .getChildFile ("resources/Profiles")
+                              .getChildFile (model)
+                              .getChildFile ("default.profile");
         ASSERT_TRUE (file.existsAsFile()) << model;
         juce::MemoryBlock bytes;
         ASSERT_TRUE (file.loadFileAsData (bytes));
@@ -281,8 +283,8 @@ TEST (ProfileTables, PlainDocumentsOfEveryAllowedFormReadFastAndAsTheParserDoes)
         { "byte order mark, no declaration",
           "\xef\xbb\xbf<PROFILE><Effect effectType=\"A\" typeID=\"1\"><Variant effectVariantID=\"2\">"
           "<Parameter paramID=\"0\" item0=\"x\"/></Variant></Effect></PROFILE>" },
-        { "white space everywhere it may stand",
-          "\r\n\t<?xml version='1.0'?>\n\t<PROFILE\n\tmodel = '3' >\r\n<Parameter\tparamID =\t\"4\"\r\n/>\n</PROFILE >\n" },
+        { "white space everywhere it may stand", "\r\n\t<?xml version='1.0'?>\n\t<PROFILE\n\tmodel = '3' "
+                                                 ">\r\n<Parameter\tparamID =\t\"4\"\r\n/>\n</PROFILE >\n" },
         { "comments before, inside and after the root",
           "<!-- a --><PROFILE><!-- <Effect> --><Effect typeID=\"3\"><!----><Variant/></Effect></PROFILE><!-- z -->\n" },
         { "entities and character references",
