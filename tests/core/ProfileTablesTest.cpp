@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 // Written by hand in the forms the format allows: attributes in any order, single quotes, comments, entities,
@@ -215,6 +217,76 @@ BothReadings readBothWays (const juce::File& file)
     return both;
 }
 
+bool sameNumber (double a, double b)
+{
+    return a == b || (std::isnan (a) && std::isnan (b));
+}
+
+/** Checks tables against the framework's own answers for the parsed document, independent of how they were built. */
+void expectAnswersOfDocument (const ProfileTables& tables, const juce::XmlElement& root, const juce::String& what)
+{
+    const auto expectParameter = [&] (const ProfileTables::Parameter& parameter, const juce::XmlElement& element)
+    {
+        EXPECT_EQ (parameter.paramType, element.getStringAttribute ("paramType")) << what;
+        EXPECT_EQ (parameter.unit, element.getStringAttribute ("unit")) << what;
+        EXPECT_EQ (parameter.paramID, element.getIntAttribute ("paramID")) << what;
+        EXPECT_EQ (parameter.hasParamID, element.hasAttribute ("paramID")) << what;
+        EXPECT_EQ (parameter.numVals, element.getIntAttribute ("numVals")) << what;
+        EXPECT_TRUE (sameNumber (parameter.defaultValue, element.getDoubleAttribute ("default"))) << what;
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+        {
+            const auto& name = element.getAttributeName (i);
+            const int index = name.substring (4).getIntValue();
+            if (name.startsWith ("item") && name == "item" + juce::String (index))
+            {
+                EXPECT_EQ (tables.getValueName (parameter, index),
+                           element.getStringAttribute (name))
+                    << what << " " << name;
+            }
+        }
+    };
+
+    EXPECT_EQ (tables.getNumRootChildren(), root.getNumChildElements()) << what;
+    size_t effect = 0, rootParameter = 0;
+    for (auto* element : root.getChildIterator())
+    {
+        if (element->hasTagName ("Effect"))
+        {
+            ASSERT_LT (effect, tables.getEffects().size()) << what;
+            const auto& tablesEffect = tables.getEffects()[effect++];
+            EXPECT_EQ (tablesEffect.effectType, element->getStringAttribute ("effectType")) << what;
+            EXPECT_EQ (tablesEffect.typeID, element->getIntAttribute ("typeID")) << what;
+            ASSERT_EQ ((int) tablesEffect.children.size(), element->getNumChildElements()) << what;
+            size_t c = 0;
+            for (auto* child : element->getChildIterator())
+            {
+                const auto& tablesChild = tablesEffect.children[c++];
+                EXPECT_EQ (tablesChild.isVariant, child->hasTagName ("Variant")) << what;
+                EXPECT_EQ (tablesChild.variantID, child->getIntAttribute ("effectVariantID")) << what;
+                EXPECT_EQ (tablesChild.numChildren, child->getNumChildElements()) << what;
+                size_t n = 0;
+                for (auto* parameter : child->getChildWithTagNameIterator ("Parameter"))
+                {
+                    ASSERT_LT (n, tablesChild.parameters.size()) << what;
+                    expectParameter (tablesChild.parameters[n++], *parameter);
+                }
+                EXPECT_EQ (n, tablesChild.parameters.size()) << what;
+            }
+        }
+        else if (element->hasTagName ("Parameter"))
+        {
+            ASSERT_LT (rootParameter, tables.getRootParameters().size()) << what;
+            const auto& parameter = tables.getRootParameters()[rootParameter++];
+            expectParameter (parameter, *element);
+            EXPECT_EQ (parameter.effectType, element->getStringAttribute ("effectType")) << what;
+            EXPECT_EQ (parameter.zeroVal, element->getStringAttribute ("zeroVal")) << what;
+            EXPECT_EQ (parameter.typeID, element->getIntAttribute ("typeID")) << what;
+        }
+    }
+    EXPECT_EQ (effect, tables.getEffects().size()) << what;
+    EXPECT_EQ (rootParameter, tables.getRootParameters().size()) << what;
+}
+
 void expectSameReading (const juce::File& file, const juce::String& what)
 {
     const auto both = readBothWays (file);
@@ -224,6 +296,9 @@ void expectSameReading (const juce::File& file, const juce::String& what)
     {
         EXPECT_TRUE (both.fastTables->holdsSameAs (*both.referenceTables)) << what;
         EXPECT_EQ (both.fastTables->getSource().hash, both.referenceTables->getSource().hash) << what;
+        std::unique_ptr<juce::XmlElement> parsed;
+        ASSERT_TRUE (GuardedXml::parse (file, parsed).wasOk()) << what;
+        expectAnswersOfDocument (*both.fastTables, *parsed, what);
     }
 }
 
