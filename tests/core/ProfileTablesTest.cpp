@@ -239,8 +239,7 @@ void expectAnswersOfDocument (const ProfileTables& tables, const juce::XmlElemen
             const int index = name.substring (4).getIntValue();
             if (name.startsWith ("item") && name == "item" + juce::String (index))
             {
-                EXPECT_EQ (tables.getValueName (parameter, index),
-                           element.getStringAttribute (name))
+                EXPECT_EQ (tables.getValueName (parameter, index), element.getStringAttribute (name))
                     << what << " " << name;
             }
         }
