@@ -376,7 +376,7 @@ public:
         end (data + size),
         sink (sinkToUse)
     {
-        decoded.resize (size + 1);
+        decoded.reset (new char[size + 1]); // left unset: every byte read is written first
     }
 
     bool read()
@@ -552,7 +552,7 @@ private:
     bool value (const char*& text) noexcept
     {
         const char quote = *p++;
-        char* out = decoded.data() + used;
+        char* out = decoded.get() + used;
         text = out;
         while (p < end && *p != quote)
         {
@@ -570,7 +570,7 @@ private:
             return false;
         ++p;
         *out++ = 0;
-        used = (size_t) (out - decoded.data());
+        used = (size_t) (out - decoded.get());
         return true;
     }
 
@@ -651,7 +651,7 @@ private:
     const char* p;
     const char* const end;
     Sink& sink;
-    std::vector<char> decoded;
+    std::unique_ptr<char[]> decoded;
     size_t used = 0;
     std::vector<Attribute> attributes;
 };
