@@ -3,10 +3,12 @@
 
 #include "FuzzSupport.h"
 #include "core/ProfileManager.h"
+#include "core/ProfileTables.h"
 #include "core/SettingsKeys.h"
 #include "unitmodel2/Protocol2Effects.h"
 #include "unitmodel2/Protocol2Params.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -46,6 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // The first byte picks the layout: odd reads the first-generation form.
     gQOR_FX_MODEL_NUM = size > 0 && (data[0] & 1) != 0 ? 1 : 3;
     const auto file = FuzzSupport::writeInput ("fuzz.profile", data, size);
+
+    // The fast reader of plain documents must agree with the framework's parser on every input.
+    std::unique_ptr<ProfileTables> fast, reference;
+    const auto fastResult = ProfileTables::read (file, fast, true);
+    const auto referenceResult = ProfileTables::read (file, reference, false);
+    if (fastResult.getErrorMessage() != referenceResult.getErrorMessage() || (fast == nullptr) != (reference == nullptr)
+        || (fast != nullptr && ! fast->holdsSameAs (*reference)))
+        std::abort();
+
     auto* profile = ProfileManager::getInstance();
     profile->loadProfileFile (file);
 

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <unordered_set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace
 {
@@ -33,31 +35,52 @@ uint64_t hashBytes (const void* data, size_t size) noexcept
     return hash;
 }
 
+/** One attribute as the tables' builder sees it: the value is UTF-8 and ends with a zero byte. */
+struct Attribute
+{
+    std::string_view name;
+    const char* value;
+};
+
+size_t lengthOf (const char* text) noexcept
+{
+    return std::strlen (text);
+}
+
+double doubleOf (const char* text) noexcept
+{
+    return juce::CharPointer_UTF8 (text).getDoubleValue();
+}
+
+int intOf (const char* text) noexcept
+{
+    return juce::CharPointer_UTF8 (text).getIntValue32();
+}
+
 /** The index of "item<n>" written as the framework writes n (decimal, no sign, no leading zero); -1 for any other
     name. */
-int valueNameIndex (const juce::String& name)
+int valueNameIndex (std::string_view name) noexcept
 {
-    auto p = name.getCharPointer();
-    for (const char* prefix = "item"; *prefix != 0; ++prefix, ++p)
-        if (*p != (juce::juce_wchar) *prefix)
-            return -1;
-    if (*p == 0 || (*p == '0' && p[1] != 0))
+    if (name.size() <= 4 || name.substr (0, 4) != "item")
         return -1;
-    int index = 0, digits = 0;
-    for (; *p != 0; ++p)
+    const auto digitsText = name.substr (4);
+    if (digitsText.size() > 9 || (digitsText[0] == '0' && digitsText.size() > 1))
+        return -1;
+    int index = 0;
+    for (const char c : digitsText)
     {
-        if (*p < '0' || *p > '9' || ++digits > 9)
+        if (c < '0' || c > '9')
             return -1;
-        index = index * 10 + (int) (*p - '0');
+        index = index * 10 + (c - '0');
     }
     return index;
 }
 
 /** Whether an int field answers the attribute's text exactly when it is read as a double. */
-bool isWholeNumber (const juce::String& text)
+bool isWholeNumber (const char* text) noexcept
 {
-    return (text.length() < 10 && text.containsOnly ("-0123456789"))
-           || text.getDoubleValue() == (double) text.getIntValue();
+    const auto length = lengthOf (text);
+    return (length < 10 && std::strspn (text, "-0123456789") == length) || doubleOf (text) == (double) intOf (text);
 }
 
 /** The attributes a Parameter record holds in fields, in the order of the bits that mark them seen. */
@@ -77,15 +100,40 @@ enum Field
     numFields
 };
 
-int fieldOf (const juce::String& name)
+int fieldOf (std::string_view name) noexcept
 {
-    static const char* const names[numFields] = { "paramType", "unit",    "effectType", "zeroVal", "default", "minimum",
-                                                  "maximum",   "paramID", "precision",  "numVals", "typeID" };
+    static constexpr std::string_view names[numFields] = { "paramType", "unit",    "effectType", "zeroVal",
+                                                           "default",   "minimum", "maximum",    "paramID",
+                                                           "precision", "numVals", "typeID" };
     for (int f = 0; f < numFields; ++f)
         if (name == names[f])
             return f;
     return -1;
 }
+
+std::string_view viewOf (const juce::String& text) noexcept
+{
+    const auto* bytes = text.toRawUTF8();
+    return { bytes, lengthOf (bytes) };
+}
+
+/** The first attribute called name; null when none. */
+const char* findAttribute (const std::vector<Attribute>& attributes, std::string_view name) noexcept
+{
+    for (const auto& attribute : attributes)
+        if (attribute.name == name)
+            return attribute.value;
+    return nullptr;
+}
+
+/** What the tables make of an element, by its tag name (matched as the framework matches tag names). */
+enum class Kind
+{
+    other,
+    effect,
+    parameter,
+    variant
+};
 } // namespace
 
 struct ProfileTables::Builder
@@ -96,31 +144,37 @@ struct ProfileTables::Builder
     }
 
     /** The one copy of text the tables hold. */
-    juce::String pooled (const juce::String& text)
+    juce::String pooled (std::string_view text)
     {
-        return text.isEmpty() ? juce::String() : *pool.insert (text).first;
+        if (text.empty())
+            return {};
+        if (const auto found = pool.find (text); found != pool.end())
+            return found->second;
+        const auto copy = juce::String::fromUTF8 (text.data(), (int) text.size());
+        pool.emplace (viewOf (copy), copy);
+        return copy;
     }
 
-    Parameter parameter (const juce::XmlElement& element, bool keepOtherAttributes)
+    Parameter parameter (const std::vector<Attribute>& attributes, bool keepOtherAttributes)
     {
         Parameter p;
         // One pass over the attributes; of attributes that share a name the first is the one the document answers.
         unsigned seen = 0;
-        std::vector<std::pair<int, juce::String>> names;
+        std::vector<std::pair<int, const char*>> names;
         std::vector<std::pair<juce::String, juce::String>> others;
-        const auto addOther = [&] (const juce::String& name, const juce::String& value)
+        const auto addOther = [&] (std::string_view name, const char* value)
         {
             for (const auto& other : others)
-                if (other.first == name)
+                if (viewOf (other.first) == name)
                     return;
-            others.emplace_back (pooled (name), pooled (value));
+            others.emplace_back (pooled (name), pooled ({ value, lengthOf (value) }));
         };
 
-        const int count = std::min (element.getNumAttributes(), maxAttributesRead);
-        for (int i = 0; i < count; ++i)
+        const auto count = std::min (attributes.size(), (size_t) maxAttributesRead);
+        for (size_t i = 0; i < count; ++i)
         {
-            const auto& name = element.getAttributeName (i);
-            const auto& value = element.getAttributeValue (i);
+            const auto name = attributes[i].name;
+            const auto* value = attributes[i].value;
             if (const int index = valueNameIndex (name); index >= 0)
             {
                 names.emplace_back (index, value);
@@ -136,41 +190,42 @@ struct ProfileTables::Builder
             if ((seen & (1u << field)) != 0)
                 continue;
             seen |= 1u << field;
+            const std::string_view text (value, lengthOf (value));
             switch (field)
             {
                 case paramTypeField:
-                    p.paramType = pooled (value);
+                    p.paramType = pooled (text);
                     break;
                 case unitField:
-                    p.unit = pooled (value);
+                    p.unit = pooled (text);
                     break;
                 case effectTypeField:
-                    p.effectType = pooled (value);
+                    p.effectType = pooled (text);
                     break;
                 case zeroValField:
-                    p.zeroVal = pooled (value);
+                    p.zeroVal = pooled (text);
                     break;
                 case defaultField:
-                    p.defaultValue = value.getDoubleValue();
+                    p.defaultValue = doubleOf (value);
                     break;
                 case minimumField:
-                    p.minimum = value.getDoubleValue();
+                    p.minimum = doubleOf (value);
                     break;
                 case maximumField:
-                    p.maximum = value.getDoubleValue();
+                    p.maximum = doubleOf (value);
                     break;
                 case paramIDField:
-                    p.paramID = value.getIntValue();
+                    p.paramID = intOf (value);
                     p.hasParamID = true;
                     break;
                 case precisionField:
-                    p.precision = value.getIntValue();
+                    p.precision = intOf (value);
                     break;
                 case numValsField:
-                    p.numVals = value.getIntValue();
+                    p.numVals = intOf (value);
                     break;
                 case typeIDField:
-                    p.typeID = value.getIntValue();
+                    p.typeID = intOf (value);
                     break;
                 default:
                     break;
@@ -190,9 +245,9 @@ struct ProfileTables::Builder
             if (n > 0 && names[n - 1].first == index)
                 continue; // a repeated name: the first one counts
             if (index == (int) inRow.size())
-                inRow.push_back (pooled (value));
+                inRow.push_back (pooled ({ value, lengthOf (value) }));
             else
-                addOther ("item" + juce::String (index), value);
+                addOther (("item" + std::to_string (index)), value);
         }
         if (! inRow.empty())
             p.valueNames = shareValueNames (std::move (inRow));
@@ -215,40 +270,57 @@ struct ProfileTables::Builder
         return index;
     }
 
-    Child child (const juce::XmlElement& element)
+    /** An element at depth (the root's children are at 1) with its attributes; elements deeper than 3 are no
+        concern of the tables. A text element comes with Kind::other and no attributes. */
+    void element (int depth, Kind kind, const std::vector<Attribute>& attributes)
     {
-        Child c;
-        c.isVariant = element.hasTagName ("Variant");
-        c.variantID = element.getIntAttribute ("effectVariantID");
-        c.numChildren = element.getNumChildElements();
-        for (auto* parameter : element.getChildWithTagNameIterator ("Parameter"))
-            c.parameters.push_back (this->parameter (*parameter, true));
-        c.parameters.shrink_to_fit();
-        c.idsAreIndexes = true;
-        for (size_t i = 0; i < c.parameters.size(); ++i)
-            c.idsAreIndexes = c.idsAreIndexes && c.parameters[i].paramID == (int) i;
-        return c;
-    }
-
-    void document (const juce::XmlElement& root)
-    {
-        tables.numRootChildren = root.getNumChildElements();
-        for (auto* element : root.getChildIterator())
+        if (depth == 1)
         {
-            if (element->hasTagName ("Effect"))
+            ++tables.numRootChildren;
+            inEffect = kind == Kind::effect;
+            if (inEffect)
             {
                 Effect effect;
-                effect.effectType = pooled (element->getStringAttribute ("effectType"));
-                effect.typeID = element->getIntAttribute ("typeID");
-                for (auto* c : element->getChildIterator())
-                    effect.children.push_back (child (*c));
-                effect.children.shrink_to_fit();
+                if (const auto* type = findAttribute (attributes, "effectType"))
+                    effect.effectType = pooled ({ type, lengthOf (type) });
+                if (const auto* typeID = findAttribute (attributes, "typeID"))
+                    effect.typeID = intOf (typeID);
                 tables.effects.push_back (std::move (effect));
             }
-            else if (element->hasTagName ("Parameter"))
+            else if (kind == Kind::parameter)
             {
-                tables.rootParameters.push_back (parameter (*element, false));
+                tables.rootParameters.push_back (parameter (attributes, false));
             }
+        }
+        else if (depth == 2 && inEffect)
+        {
+            Child c;
+            c.isVariant = kind == Kind::variant;
+            if (const auto* id = findAttribute (attributes, "effectVariantID"))
+                c.variantID = intOf (id);
+            tables.effects.back().children.push_back (std::move (c));
+        }
+        else if (depth == 3 && inEffect)
+        {
+            auto& c = tables.effects.back().children.back();
+            ++c.numChildren;
+            if (kind == Kind::parameter)
+                c.parameters.push_back (parameter (attributes, true));
+        }
+    }
+
+    void finish()
+    {
+        for (auto& effect : tables.effects)
+        {
+            for (auto& c : effect.children)
+            {
+                c.parameters.shrink_to_fit();
+                c.idsAreIndexes = true;
+                for (size_t i = 0; i < c.parameters.size(); ++i)
+                    c.idsAreIndexes = c.idsAreIndexes && c.parameters[i].paramID == (int) i;
+            }
+            effect.children.shrink_to_fit();
         }
         tables.effects.shrink_to_fit();
         tables.rootParameters.shrink_to_fit();
@@ -256,24 +328,360 @@ struct ProfileTables::Builder
         tables.otherAttributeLists.shrink_to_fit();
     }
 
-    ProfileTables& tables;
-    struct HashText
+    /** Walks a parsed document down to the depth the tables read. */
+    void walk (const juce::XmlElement& parent, int depth)
     {
-        size_t operator() (const juce::String& text) const noexcept { return (size_t) text.hashCode64(); }
-    };
-    std::unordered_set<juce::String, HashText> pool;
+        std::vector<Attribute> attributes;
+        for (auto* e : parent.getChildIterator())
+        {
+            attributes.clear();
+            // The framework walks its list from the start for every index: read no further than the tables do, and
+            // ask for the few names an Effect or its child is read by beyond that.
+            const int count = e->getNumAttributes();
+            for (int i = 0; i < std::min (count, maxAttributesRead); ++i)
+                attributes.push_back ({ viewOf (e->getAttributeName (i)), e->getAttributeValue (i).toRawUTF8() });
+            if (count > maxAttributesRead)
+                for (const auto* name : { "effectType", "typeID", "effectVariantID" })
+                    if (e->hasAttribute (name))
+                        attributes.push_back ({ name, e->getStringAttribute (name).toRawUTF8() });
+            const auto kind = e->hasTagName ("Effect")      ? Kind::effect
+                              : e->hasTagName ("Parameter") ? Kind::parameter
+                              : e->hasTagName ("Variant")   ? Kind::variant
+                                                            : Kind::other;
+            element (depth, kind, attributes);
+            if (depth < 3)
+                walk (*e, depth + 1);
+        }
+    }
+
+    ProfileTables& tables;
+    std::unordered_map<std::string_view, juce::String> pool;
     std::map<std::vector<juce::String>, int> sharedLists;
+    bool inEffect = false;
 };
 
 //==============================================================================
+namespace
+{
+/** Reads the plain form of XML the profiles are written in straight into the tables' builder: elements with
+    attributes, the XML declaration, comments, white space, the five predefined entities and numeric character
+    references, all in ASCII. Anything else (and any fault) makes it give up, and the caller reads the document the
+    general way, so the result and every error stay those of the framework's parser. */
+template <typename Sink>
+class PlainXmlReader
+{
+public:
+    PlainXmlReader (const char* data, size_t size, Sink& sinkToUse)
+      : p (data),
+        end (data + size),
+        sink (sinkToUse)
+    {
+        decoded.reset (new char[size + 1]); // left unset: every byte read is written first
+    }
+
+    bool read()
+    {
+        static constexpr char byteOrderMark[] = "\xef\xbb\xbf";
+        if (end - p >= 3 && std::memcmp (p, byteOrderMark, 3) == 0)
+            p += 3;
+        for (const char* q = p; q < end; ++q)
+            if (*q == 0 || (unsigned char) *q >= 0x80)
+                return false;
+
+        skipSpace();
+        if (startsWith ("<?xml") && end - p > 5 && isSpace (p[5]))
+        {
+            if (! skipPast ("?>"))
+                return false;
+        }
+        if (! skipSpaceAndComments() || p == end || *p != '<' || ! isNameStart (p[1]))
+            return false;
+        if (! element (0))
+            return false;
+        return skipSpaceAndComments() && p == end;
+    }
+
+private:
+    static bool isSpace (char c) noexcept { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    static bool isNameStart (char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+    static bool isNameChar (char c) noexcept
+    {
+        return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == ':' || c == '.';
+    }
+
+    bool startsWith (std::string_view prefix) const noexcept
+    {
+        return (size_t) (end - p) >= prefix.size() && std::memcmp (p, prefix.data(), prefix.size()) == 0;
+    }
+
+    void skipSpace() noexcept
+    {
+        while (p < end && isSpace (*p))
+            ++p;
+    }
+
+    bool skipPast (std::string_view terminator) noexcept
+    {
+        const std::string_view rest (p, (size_t) (end - p));
+        const auto found = rest.find (terminator);
+        if (found == std::string_view::npos)
+            return false;
+        p += found + terminator.size();
+        return true;
+    }
+
+    bool skipSpaceAndComments() noexcept
+    {
+        for (;;)
+        {
+            skipSpace();
+            if (! startsWith ("<!--"))
+                return true;
+            // "<!-->" and "<!--->" end where the framework's check sees them end, not where its parser does.
+            p += 4;
+            if (startsWith (">") || startsWith ("->"))
+                return false;
+            if (! skipPast ("-->"))
+                return false;
+        }
+    }
+
+    std::string_view name() noexcept
+    {
+        const auto* start = p;
+        if (p < end && isNameStart (*p))
+            while (p < end && isNameChar (*p))
+                ++p;
+        return { start, (size_t) (p - start) };
+    }
+
+    /** Tag names are matched as the framework matches them, ignoring case; a name that differs from a known one
+        only in case is left to the general reader. */
+    static bool kindOf (std::string_view tag, Kind& kind) noexcept
+    {
+        static constexpr std::pair<std::string_view, Kind> known[] = { { "Effect", Kind::effect },
+                                                                       { "Parameter", Kind::parameter },
+                                                                       { "Variant", Kind::variant } };
+        kind = Kind::other;
+        for (const auto& [knownName, knownKind] : known)
+        {
+            if (tag == knownName)
+            {
+                kind = knownKind;
+                return true;
+            }
+            if (tag.size() == knownName.size()
+                && std::equal (tag.begin(), tag.end(), knownName.begin(),
+                               [] (char a, char b) { return (a | 0x20) == (b | 0x20); }))
+                return false;
+        }
+        return true;
+    }
+
+    /** Appends the character with code to the decoded text as UTF-8. */
+    void appendCode (uint32_t code, char*& out) noexcept
+    {
+        if (code < 0x80)
+        {
+            *out++ = (char) code;
+        }
+        else if (code < 0x800)
+        {
+            *out++ = (char) (0xc0 | (code >> 6));
+            *out++ = (char) (0x80 | (code & 0x3f));
+        }
+        else if (code < 0x10000)
+        {
+            *out++ = (char) (0xe0 | (code >> 12));
+            *out++ = (char) (0x80 | ((code >> 6) & 0x3f));
+            *out++ = (char) (0x80 | (code & 0x3f));
+        }
+        else
+        {
+            *out++ = (char) (0xf0 | (code >> 18));
+            *out++ = (char) (0x80 | ((code >> 12) & 0x3f));
+            *out++ = (char) (0x80 | ((code >> 6) & 0x3f));
+            *out++ = (char) (0x80 | (code & 0x3f));
+        }
+    }
+
+    bool entity (char*& out) noexcept
+    {
+        static constexpr std::pair<std::string_view, char> named[] = {
+            { "&amp;", '&' }, { "&quot;", '"' }, { "&apos;", '\'' }, { "&lt;", '<' }, { "&gt;", '>' }
+        };
+        for (const auto& [text, character] : named)
+        {
+            if (startsWith (text))
+            {
+                p += text.size();
+                *out++ = character;
+                return true;
+            }
+        }
+        if (! startsWith ("&#"))
+            return false;
+        p += 2;
+        const bool hex = p < end && *p == 'x';
+        if (hex)
+            ++p;
+        uint32_t code = 0;
+        int digits = 0;
+        for (; p < end && *p != ';'; ++p)
+        {
+            const char c = *p;
+            int digit = -1;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            if (digit < 0 || ++digits > 7)
+                return false;
+            code = code * (hex ? 16u : 10u) + (uint32_t) digit;
+        }
+        if (p == end || digits == 0 || code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+        ++p;
+        appendCode (code, out);
+        return true;
+    }
+
+    /** Reads a quoted value into the decoded text, ending it with a zero byte. */
+    bool value (const char*& text) noexcept
+    {
+        const char quote = *p++;
+        char* out = decoded.get() + used;
+        text = out;
+        while (p < end && *p != quote)
+        {
+            if (*p == '<')
+                return false;
+            if (*p == '&')
+            {
+                if (! entity (out))
+                    return false;
+                continue;
+            }
+            *out++ = *p++;
+        }
+        if (p == end)
+            return false;
+        ++p;
+        *out++ = 0;
+        used = (size_t) (out - decoded.get());
+        return true;
+    }
+
+    bool element (int depth)
+    {
+        if (depth >= GuardedXml::maxDepth - 1)
+            return false;
+        ++p; // '<'
+        const auto tag = name();
+        if (tag.empty() || p == end || ! (isSpace (*p) || *p == '/' || *p == '>'))
+            return false;
+        Kind kind;
+        if (! kindOf (tag, kind))
+            return false;
+        if (depth == 0 && tag != "PROFILE")
+            return false;
+
+        attributes.clear();
+        used = 0;
+        bool empty = false;
+        for (;;)
+        {
+            skipSpace();
+            if (p == end)
+                return false;
+            if (*p == '>')
+            {
+                ++p;
+                break;
+            }
+            if (startsWith ("/>"))
+            {
+                p += 2;
+                empty = true;
+                break;
+            }
+            const auto attributeName = name();
+            if (attributeName.empty())
+                return false;
+            skipSpace();
+            if (p == end || *p != '=')
+                return false;
+            ++p;
+            skipSpace();
+            if (p == end || (*p != '"' && *p != '\''))
+                return false;
+            const char* text = nullptr;
+            if (! value (text))
+                return false;
+            attributes.push_back ({ attributeName, text });
+        }
+
+        if (depth > 0)
+            sink.element (depth, kind, attributes);
+        if (empty)
+            return true;
+
+        for (;;)
+        {
+            if (! skipSpaceAndComments() || p == end || *p != '<')
+                return false;
+            if (startsWith ("</"))
+            {
+                p += 2;
+                if (name() != tag)
+                    return false;
+                skipSpace();
+                if (p == end || *p != '>')
+                    return false;
+                ++p;
+                return true;
+            }
+            if (! isNameStart (p[1]) || ! element (depth + 1))
+                return false;
+        }
+    }
+
+    const char* p;
+    const char* const end;
+    Sink& sink;
+    std::unique_ptr<char[]> decoded;
+    size_t used = 0;
+    std::vector<Attribute> attributes;
+};
+} // namespace
+
 std::unique_ptr<ProfileTables> ProfileTables::fromDocument (const juce::XmlElement& root)
 {
     auto tables = std::make_unique<ProfileTables>();
-    Builder (*tables).document (root);
+    Builder builder (*tables);
+    builder.walk (root, 1);
+    builder.finish();
+    return tables;
+}
+
+std::unique_ptr<ProfileTables> ProfileTables::fromPlainText (const void* data, size_t size)
+{
+    auto tables = std::make_unique<ProfileTables>();
+    Builder builder (*tables);
+    if (! PlainXmlReader<Builder> (static_cast<const char*> (data), size, builder).read())
+        return nullptr;
+    builder.finish();
     return tables;
 }
 
 juce::Result ProfileTables::read (const juce::File& file, std::unique_ptr<ProfileTables>& tables)
+{
+    return read (file, tables, true);
+}
+
+juce::Result ProfileTables::read (const juce::File& file, std::unique_ptr<ProfileTables>& tables, bool allowPlainReader)
 {
     tables.reset();
     Source source;
@@ -285,6 +693,16 @@ juce::Result ProfileTables::read (const juce::File& file, std::unique_ptr<Profil
     if (auto result = BoundedFileReader::read (file, GuardedXml::maxFileBytes, bytes); result.failed())
         return juce::Result::fail ("Not a valid Profile file: " + result.getErrorMessage());
     source.hash = hashBytes (bytes.getData(), bytes.getSize());
+
+    if (allowPlainReader)
+    {
+        if (auto plain = fromPlainText (bytes.getData(), bytes.getSize()))
+        {
+            tables = std::move (plain);
+            tables->source = source;
+            return juce::Result::ok();
+        }
+    }
 
     std::unique_ptr<juce::XmlElement> parsed;
     {
@@ -300,6 +718,38 @@ juce::Result ProfileTables::read (const juce::File& file, std::unique_ptr<Profil
     tables = fromDocument (*parsed);
     tables->source = source;
     return juce::Result::ok();
+}
+
+bool ProfileTables::holdsSameAs (const ProfileTables& other) const
+{
+    // Numbers compare as their bits, so that a "nan" read twice is the same.
+    const auto same = [] (double a, double b) { return std::memcmp (&a, &b, sizeof (double)) == 0; };
+    const auto sameParameter = [this, &other, &same] (const Parameter& a, const Parameter& b)
+    {
+        const auto listOf = [] (const auto& lists, int index)
+        { return index < 0 ? std::decay_t<decltype (lists[0])>() : lists[(size_t) index]; };
+        return a.paramType == b.paramType && a.unit == b.unit && a.effectType == b.effectType && a.zeroVal == b.zeroVal
+               && same (a.defaultValue, b.defaultValue) && same (a.minimum, b.minimum) && same (a.maximum, b.maximum)
+               && a.paramID == b.paramID && a.precision == b.precision && a.numVals == b.numVals && a.typeID == b.typeID
+               && a.hasParamID == b.hasParamID
+               && listOf (valueNameLists, a.valueNames) == listOf (other.valueNameLists, b.valueNames)
+               && listOf (otherAttributeLists, a.otherAttributes)
+                      == listOf (other.otherAttributeLists, b.otherAttributes);
+    };
+    const auto sameParameters = [&sameParameter] (const std::vector<Parameter>& a, const std::vector<Parameter>& b)
+    { return std::equal (a.begin(), a.end(), b.begin(), b.end(), sameParameter); };
+    const auto sameChild = [&sameParameters] (const Child& a, const Child& b)
+    {
+        return a.variantID == b.variantID && a.numChildren == b.numChildren && a.isVariant == b.isVariant
+               && a.idsAreIndexes == b.idsAreIndexes && sameParameters (a.parameters, b.parameters);
+    };
+    const auto sameEffect = [&sameChild] (const Effect& a, const Effect& b)
+    {
+        return a.effectType == b.effectType && a.typeID == b.typeID
+               && std::equal (a.children.begin(), a.children.end(), b.children.begin(), b.children.end(), sameChild);
+    };
+    return numRootChildren == other.numRootChildren && sameParameters (rootParameters, other.rootParameters)
+           && std::equal (effects.begin(), effects.end(), other.effects.begin(), other.effects.end(), sameEffect);
 }
 
 bool ProfileTables::isUnchangedSource (const juce::File& file) const
@@ -372,7 +822,7 @@ double ProfileTables::getAttributeAsDouble (const Parameter& parameter, const ju
         return parameter.effectType.getDoubleValue();
     if (name == "zeroVal")
         return parameter.zeroVal.getDoubleValue();
-    if (const int index = valueNameIndex (name); index >= 0)
+    if (const int index = valueNameIndex (viewOf (name)); index >= 0)
         return getValueName (parameter, index).getDoubleValue();
     return 0.0;
 }

@@ -58,13 +58,24 @@ public:
     /** Reads a profile file: ok only for a "PROFILE" root, else the reason. Any thread. */
     static juce::Result read (const juce::File& file, std::unique_ptr<ProfileTables>& tables);
 
+    /** read, optionally without the fast reader of plain documents (every document then goes through the framework's
+        parser, as the reference the fast reader is checked against). */
+    static juce::Result read (const juce::File& file, std::unique_ptr<ProfileTables>& tables, bool allowPlainReader);
+
     /** Tables of a parsed document, whatever its root. */
     static std::unique_ptr<ProfileTables> fromDocument (const juce::XmlElement& root);
+
+    /** Tables of the bytes of a "PROFILE" document in the plain form the shipped profiles use (see read); null for
+        any document outside that form, valid or not. */
+    static std::unique_ptr<ProfileTables> fromPlainText (const void* data, size_t size);
 
     const std::vector<Effect>& getEffects() const noexcept { return effects; }
     const std::vector<Parameter>& getRootParameters() const noexcept { return rootParameters; }
     int getNumRootChildren() const noexcept { return numRootChildren; }
     const Source& getSource() const noexcept { return source; }
+
+    /** Whether other holds the same records, whatever file either was read from. */
+    bool holdsSameAs (const ProfileTables& other) const;
 
     /** Whether file is the one these tables were read from, unchanged since (same size and time). */
     bool isUnchangedSource (const juce::File& file) const;

@@ -1,8 +1,12 @@
 #include "core/ProfileTables.h"
 
+#include "core/fixtures/ModelFixtures.h"
+#include "framework/GuardedXml.h"
 #include "framework/SafeFileWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -194,4 +198,232 @@ TEST (ProfileTables, WritesTheBytesItWasReadFromOnlyWhileTheyAreUnchanged)
     ASSERT_TRUE (SafeFileWriter::writeText (source.file(), changed + " ").wasOk());
     EXPECT_FALSE (tables->isUnchangedSource (source.file()));
     EXPECT_FALSE (tables->isUnchangedSource (copy.getFile()));
+}
+
+namespace
+{
+struct BothReadings
+{
+    juce::Result fast = juce::Result::ok(), reference = juce::Result::ok();
+    std::unique_ptr<ProfileTables> fastTables, referenceTables;
+};
+
+/** Reads file with the fast reader allowed and through the framework's parser only. */
+BothReadings readBothWays (const juce::File& file)
+{
+    BothReadings both;
+    both.fast = ProfileTables::read (file, both.fastTables, true);
+    both.reference = ProfileTables::read (file, both.referenceTables, false);
+    return both;
+}
+
+bool sameNumber (double a, double b)
+{
+    return a == b || (std::isnan (a) && std::isnan (b));
+}
+
+/** Checks tables against the framework's own answers for the parsed document, independent of how they were built. */
+void expectAnswersOfDocument (const ProfileTables& tables, const juce::XmlElement& root, const juce::String& what)
+{
+    const auto expectParameter = [&] (const ProfileTables::Parameter& parameter, const juce::XmlElement& element)
+    {
+        EXPECT_EQ (parameter.paramType, element.getStringAttribute ("paramType")) << what;
+        EXPECT_EQ (parameter.unit, element.getStringAttribute ("unit")) << what;
+        EXPECT_EQ (parameter.paramID, element.getIntAttribute ("paramID")) << what;
+        EXPECT_EQ (parameter.hasParamID, element.hasAttribute ("paramID")) << what;
+        EXPECT_EQ (parameter.numVals, element.getIntAttribute ("numVals")) << what;
+        EXPECT_TRUE (sameNumber (parameter.defaultValue, element.getDoubleAttribute ("default"))) << what;
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+        {
+            const auto& name = element.getAttributeName (i);
+            const int index = name.substring (4).getIntValue();
+            if (name.startsWith ("item") && name == "item" + juce::String (index))
+            {
+                EXPECT_EQ (tables.getValueName (parameter, index), element.getStringAttribute (name))
+                    << what << " " << name;
+            }
+        }
+    };
+
+    EXPECT_EQ (tables.getNumRootChildren(), root.getNumChildElements()) << what;
+    size_t effect = 0, rootParameter = 0;
+    for (auto* element : root.getChildIterator())
+    {
+        if (element->hasTagName ("Effect"))
+        {
+            ASSERT_LT (effect, tables.getEffects().size()) << what;
+            const auto& tablesEffect = tables.getEffects()[effect++];
+            EXPECT_EQ (tablesEffect.effectType, element->getStringAttribute ("effectType")) << what;
+            EXPECT_EQ (tablesEffect.typeID, element->getIntAttribute ("typeID")) << what;
+            ASSERT_EQ ((int) tablesEffect.children.size(), element->getNumChildElements()) << what;
+            size_t c = 0;
+            for (auto* child : element->getChildIterator())
+            {
+                const auto& tablesChild = tablesEffect.children[c++];
+                EXPECT_EQ (tablesChild.isVariant, child->hasTagName ("Variant")) << what;
+                EXPECT_EQ (tablesChild.variantID, child->getIntAttribute ("effectVariantID")) << what;
+                EXPECT_EQ (tablesChild.numChildren, child->getNumChildElements()) << what;
+                size_t n = 0;
+                for (auto* parameter : child->getChildWithTagNameIterator ("Parameter"))
+                {
+                    ASSERT_LT (n, tablesChild.parameters.size()) << what;
+                    expectParameter (tablesChild.parameters[n++], *parameter);
+                }
+                EXPECT_EQ (n, tablesChild.parameters.size()) << what;
+            }
+        }
+        else if (element->hasTagName ("Parameter"))
+        {
+            ASSERT_LT (rootParameter, tables.getRootParameters().size()) << what;
+            const auto& parameter = tables.getRootParameters()[rootParameter++];
+            expectParameter (parameter, *element);
+            EXPECT_EQ (parameter.effectType, element->getStringAttribute ("effectType")) << what;
+            EXPECT_EQ (parameter.zeroVal, element->getStringAttribute ("zeroVal")) << what;
+            EXPECT_EQ (parameter.typeID, element->getIntAttribute ("typeID")) << what;
+        }
+    }
+    EXPECT_EQ (effect, tables.getEffects().size()) << what;
+    EXPECT_EQ (rootParameter, tables.getRootParameters().size()) << what;
+}
+
+void expectSameReading (const juce::File& file, const juce::String& what)
+{
+    const auto both = readBothWays (file);
+    EXPECT_EQ (both.fast.getErrorMessage(), both.reference.getErrorMessage()) << what;
+    ASSERT_EQ (both.fastTables != nullptr, both.referenceTables != nullptr) << what;
+    if (both.fastTables != nullptr)
+    {
+        EXPECT_TRUE (both.fastTables->holdsSameAs (*both.referenceTables)) << what;
+        EXPECT_EQ (both.fastTables->getSource().hash, both.referenceTables->getSource().hash) << what;
+        std::unique_ptr<juce::XmlElement> parsed;
+        ASSERT_TRUE (GuardedXml::parse (file, parsed).wasOk()) << what;
+        expectAnswersOfDocument (*both.fastTables, *parsed, what);
+    }
+}
+
+bool takesFastPath (std::string_view bytes)
+{
+    return ProfileTables::fromPlainText (bytes.data(), bytes.size()) != nullptr;
+}
+
+/** A file holding exactly bytes. */
+struct RawFile
+{
+    explicit RawFile (std::string_view bytes)
+    {
+        SafeFileWriter::write (temp.getFile(), juce::MemoryBlock (bytes.data(), bytes.size()));
+    }
+    juce::TemporaryFile temp { ".profile" };
+};
+} // namespace
+
+TEST (ProfileTables, ReadsTheShippedProfilesFastAndAsTheParserDoes)
+{
+    for (const auto* model : { "Tavo", "Brio", "Orla" })
+    {
+        const auto file = juce::File (QE_SOURCE_DIR)
+                              .getChildFile ("resources/Profiles")
+                              .getChildFile (model)
+                              .getChildFile ("default.profile");
+        ASSERT_TRUE (file.existsAsFile()) << model;
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        EXPECT_NE (ProfileTables::fromPlainText (bytes.getData(), bytes.getSize()), nullptr) << model;
+        expectSameReading (file, model);
+    }
+}
+
+TEST (ProfileTables, ReadsTheFixturesAndTheFuzzCorpusAsTheParserDoes)
+{
+    for (const auto& [name, xml] : { std::pair { "second generation", ModelFixtures::makeSecondGenProfile() },
+                                     std::pair { "first generation", ModelFixtures::makeFirstGenProfile() } })
+    {
+        ASSERT_TRUE (takesFastPath (xml->toString().toStdString())) << name;
+        ScratchFile scratch (xml->toString());
+        expectSameReading (scratch.file(), name);
+    }
+
+    const auto corpus = juce::File (QE_SOURCE_DIR).getChildFile ("fuzz/corpus/fuzz_profile_reader");
+    const auto entries = corpus.findChildFiles (juce::File::findFiles, false);
+    EXPECT_FALSE (entries.isEmpty());
+    for (const auto& entry : entries)
+        expectSameReading (entry, entry.getFileName());
+}
+
+TEST (ProfileTables, PlainDocumentsOfEveryAllowedFormReadFastAndAsTheParserDoes)
+{
+    const std::pair<const char*, std::string_view> cases[] = {
+        { "the hand-written document", handWritten },
+        { "byte order mark, no declaration",
+          "\xef\xbb\xbf<PROFILE><Effect effectType=\"A\" typeID=\"1\"><Variant effectVariantID=\"2\">"
+          "<Parameter paramID=\"0\" item0=\"x\"/></Variant></Effect></PROFILE>" },
+        { "white space everywhere it may stand", "\r\n\t<?xml version='1.0'?>\n\t<PROFILE\n\tmodel = '3' "
+                                                 ">\r\n<Parameter\tparamID =\t\"4\"\r\n/>\n</PROFILE >\n" },
+        { "comments before, inside and after the root",
+          "<!-- a --><PROFILE><!-- <Effect> --><Effect typeID=\"3\"><!----><Variant/></Effect></PROFILE><!-- z -->\n" },
+        { "entities and character references",
+          "<PROFILE><Parameter paramID=\"1\" effectType=\"&amp;&quot;&apos;&lt;&gt;\" zeroVal=\"&#65;&#x42;&#xe9;"
+          "&#x20AC;&#128512;\" item0='&#x3c;'/></PROFILE>" },
+        { "attributes without space between them and repeated names",
+          "<PROFILE><Effect typeID=\"1\"typeID=\"2\"><Variant effectVariantID='7' effectVariantID='8'>"
+          "<Parameter paramID=\"0\" paramID=\"1\" item1=\"b\" item0=\"a\" item0=\"c\" step=\"2.5\" "
+          "precision=\"1.5\"/><Other/></Variant><Text a=\"b\"><Deeper><Deepest/></Deeper></Text></Effect></PROFILE>" },
+        { "empty root", "<PROFILE/>" },
+        { "unusual but plain names", "<PROFILE><my:Effect _x.y-z=\"1\"/><Effect/></PROFILE>" },
+    };
+    for (const auto& [name, text] : cases)
+    {
+        EXPECT_TRUE (takesFastPath (text)) << name;
+        RawFile raw (text);
+        expectSameReading (raw.temp.getFile(), name);
+    }
+}
+
+TEST (ProfileTables, DocumentsOutsideThePlainFormAreReadAsTheParserReadsThem)
+{
+    using namespace std::string_view_literals;
+    const std::pair<const char*, std::string_view> cases[] = {
+        { "entity in capitals", "<PROFILE><Parameter effectType=\"&AMP;\"/></PROFILE>" },
+        { "hex reference with a capital X", "<PROFILE><Parameter effectType=\"&#X41;\"/></PROFILE>" },
+        { "reference to character zero", "<PROFILE><Parameter effectType=\"a&#0;b\"/></PROFILE>" },
+        { "reference beyond Unicode", "<PROFILE><Parameter effectType=\"&#x110000;\"/></PROFILE>" },
+        { "empty reference", "<PROFILE><Parameter effectType=\"&#;\"/></PROFILE>" },
+        { "unknown entity", "<PROFILE><Parameter effectType=\"&nbsp;\"/></PROFILE>" },
+        { "bare ampersand", "<PROFILE><Parameter effectType=\"a & b\"/></PROFILE>" },
+        { "'<' in a value", "<PROFILE><Parameter effectType=\"a<b\"/></PROFILE>" },
+        { "text content", "<PROFILE><Effect>text</Effect></PROFILE>" },
+        { "text in a variant", "<PROFILE><Effect><Variant>x<Parameter paramID=\"1\"/></Variant></Effect></PROFILE>" },
+        { "CDATA", "<PROFILE><Effect><![CDATA[x]]></Effect></PROFILE>" },
+        { "non-ASCII byte", "<PROFILE><Parameter unit=\"\xc2\xb0\"/></PROFILE>" },
+        { "other processing instruction", "<?style x?><PROFILE/>" },
+        { "document type", "<!DOCTYPE PROFILE><PROFILE/>" },
+        { "comment closed at once", "<PROFILE><!--> <Effect/> --></PROFILE>" },
+        { "tag name in other case", "<PROFILE><effect typeID=\"2\"><variant/></effect></PROFILE>" },
+        { "root in other case", "<profile/>" },
+        { "another root", "<CONFIG/>" },
+        { "form feed as space", "<PROFILE>\f<Effect/></PROFILE>" },
+        { "unquoted value", "<PROFILE><Effect typeID=2/></PROFILE>" },
+        { "mismatched closing tag", "<PROFILE><Effect></Variant></PROFILE>" },
+        { "cut short", "<PROFILE><Effect typeID=\"1\"" },
+        { "second root", "<PROFILE/><PROFILE/>" },
+        { "text after the root", "<PROFILE/>trailing>" },
+        { "empty", "" },
+        { "UTF-16", "\xff\xfe<\0P\0/\0>\0"sv },
+    };
+    for (const auto& [name, text] : cases)
+    {
+        EXPECT_FALSE (takesFastPath (text)) << name;
+        RawFile raw (text);
+        expectSameReading (raw.temp.getFile(), name);
+    }
+
+    juce::String deep ("<PROFILE>");
+    for (int level = 0; level < GuardedXml::maxDepth; ++level)
+        deep << "<Effect>";
+    for (int level = 0; level < GuardedXml::maxDepth; ++level)
+        deep << "</Effect>";
+    deep << "</PROFILE>";
+    EXPECT_FALSE (takesFastPath (deep.toStdString()));
+    ScratchFile scratch (deep);
+    expectSameReading (scratch.file(), "nested too deep");
 }
