@@ -51,22 +51,18 @@ measure()
     start=$(now_ms)
     HOME="$home" "$program" >/dev/null 2>&1 &
     pid=$!
-    for _ in $(seq 2000); do
-        while read -r at id; do
-            if xdotool getwindowname "$id" 2>/dev/null | grep -Eq "$title"; then
-                mapped=$((at - start))
-                break 2
-            fi
-        done < <(grep -v ready "$scratch/maps")
-        sleep 0.01
-    done
-    kill "$watch" 2>/dev/null || true
-    wait "$watch" 2>/dev/null || true
+    # Nothing runs beside the start: the windows' titles are asked for once it is idle (its windows are still there).
     sleep "$idle"
     local rss
     rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    while read -r at id; do
+        if xdotool getwindowname "$id" 2>/dev/null | grep -Eq "$title"; then
+            mapped=$((at - start))
+            break
+        fi
+    done < <(grep -v ready "$scratch/maps")
+    kill "$watch" "$pid" 2>/dev/null || true
+    wait "$watch" "$pid" 2>/dev/null || true
     echo "${mapped:-0} ${rss:-0}"
 }
 
