@@ -3,11 +3,81 @@
 #include "BoundedFileReader.h"
 #include "SafeFileWriter.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
+std::atomic<const PlatformFiles::FileSystemCalls*> installedCalls { nullptr };
+
+bool onSameDevice (const juce::File& a, const juce::File& b)
+{
+    if (const auto* calls = installedCalls.load(); calls != nullptr && calls->areOnSameDevice)
+        return calls->areOnSameDevice (a, b);
+    return PlatformFiles::areOnSameDevice (a, b);
+}
+
+/** Removes one file, link (not what it names) or empty folder; an entry that is already gone counts as removed. */
+bool removeEntry (const juce::File& entry)
+{
+    if (const auto* calls = installedCalls.load(); calls != nullptr && calls->removeEntry)
+        return calls->removeEntry (entry);
+    return ::remove (entry.getFullPathName().toRawUTF8()) == 0 || errno == ENOENT;
+}
+
+/** Removes a file or a folder tree, children before their folder, links as links. Stops at the first entry that
+    cannot be removed; removed counts the entries that went. */
+bool removeTree (const juce::File& entry, int& removed)
+{
+    if (BoundedFileReader::examine (entry) == BoundedFileReader::EntryKind::folder)
+    {
+        juce::Array<juce::File> children;
+        for (const auto& child : juce::RangedDirectoryIterator (entry, false, "*", juce::File::findFilesAndDirectories))
+            children.add (child.getFile());
+        for (const auto& child : children)
+            if (! removeTree (child, removed))
+                return false;
+    }
+
+    if (! removeEntry (entry))
+        return false;
+    ++removed;
+    return true;
+}
+
+/** The files (and links and other entries that are no folder) still in a tree, as paths below root, links not
+    followed; at most limit of them, count gets the number of all. */
+void listEntries (const juce::File& root, const juce::File& folder, int limit, juce::StringArray& names, int& count)
+{
+    const auto kind = BoundedFileReader::examine (folder);
+    if (kind == BoundedFileReader::EntryKind::missing)
+        return;
+    if (kind != BoundedFileReader::EntryKind::folder)
+    {
+        if (++count <= limit)
+            names.add (folder == root ? folder.getFileName() : folder.getRelativePathFrom (root));
+        return;
+    }
+    for (const auto& child : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        listEntries (root, child.getFile(), limit, names, count);
+}
+
+juce::String describeRemains (const juce::File& item)
+{
+    juce::StringArray names;
+    int count = 0;
+    listEntries (item, item, 5, names, count);
+    if (count == 0)
+        return "only the empty folder " + item.getFullPathName();
+
+    auto text = names.joinIntoString (", ");
+    if (count > names.size())
+        text << " and " << (count - names.size()) << " more";
+    return text + " in " + item.getParentDirectory().getFullPathName();
+}
 juce::String decodeMountField (const juce::String& field)
 {
     // The mounts table writes blanks, tabs, newlines and backslashes in paths as three octal digits.
@@ -174,8 +244,9 @@ juce::File getTrashFolder()
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash");
 }
 
-juce::Result moveToTrash (const juce::File& item, const juce::File& trashFolder)
+juce::Result moveToTrash (const juce::File& item, const juce::File& trashFolder, TrashOutcome& outcome)
 {
+    outcome = TrashOutcome::notMoved;
     if (! item.exists() && ! item.isSymbolicLink())
         return juce::Result::fail ("There is nothing to move to the trash at " + item.getFullPathName());
 
@@ -188,8 +259,9 @@ juce::Result moveToTrash (const juce::File& item, const juce::File& trashFolder)
         return juce::Result::fail ("Could not create the trash folder " + trashFolder.getFullPathName());
 
     // The name in "files" and its record in "info" must match; pick a name free in both.
+    const auto isTaken = [] (const juce::File& f) { return f.exists() || f.isSymbolicLink(); };
     auto name = item.getFileName();
-    for (int n = 2; files.getChildFile (name).exists() || info.getChildFile (name + ".trashinfo").exists(); ++n)
+    for (int n = 2; isTaken (files.getChildFile (name)) || isTaken (info.getChildFile (name + ".trashinfo")); ++n)
         name = item.getFileNameWithoutExtension() + "(" + juce::String (n) + ")" + item.getFileExtension();
 
     const auto record = info.getChildFile (name + ".trashinfo");
@@ -201,25 +273,69 @@ juce::Result moveToTrash (const juce::File& item, const juce::File& trashFolder)
         return written;
 
     const auto target = files.getChildFile (name);
-    if (areOnSameDevice (item, files) && item.moveFileTo (target))
-        return juce::Result::ok();
-
-    const auto copied = copyChecked (item, target);
-    if (copied.wasOk() && item.deleteRecursively())
-        return juce::Result::ok();
-
-    // Nothing may be half-trashed: drop the copy and the record, the original stays.
-    if (item.exists())
+    if (onSameDevice (item, files)
+        && ::rename (item.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
     {
+        outcome = TrashOutcome::trashed;
+        return juce::Result::ok();
+    }
+
+    const auto couldNotTrash = "Could not move " + item.getFullPathName() + " to the trash";
+    if (const auto copied = copyChecked (item, target); copied.failed())
+    {
+        // Only the copy is incomplete; the original was not touched.
         target.deleteRecursively();
         record.deleteFile();
+        return juce::Result::fail (couldNotTrash + ": " + copied.getErrorMessage() + ". It is still where it was.");
     }
-    return juce::Result::fail ("Could not move " + item.getFullPathName() + " to the trash"
-                               + (copied.failed() ? ": " + copied.getErrorMessage() : juce::String()));
+
+    int removed = 0;
+    if (removeTree (item, removed))
+    {
+        outcome = TrashOutcome::trashed;
+        return juce::Result::ok();
+    }
+
+    if (removed == 0)
+    {
+        // Nothing of the original went: it is whole where it was, and the copy in the trash is not needed.
+        target.deleteRecursively();
+        record.deleteFile();
+        return juce::Result::fail (couldNotTrash
+                                   + ": it could not be removed from its place. It is still where it was.");
+    }
+
+    // Part of the original is gone: the whole copy in the trash is now the one to keep, with its record.
+    outcome = TrashOutcome::partlyMoved;
+    return juce::Result::fail ("Only part of " + item.getFullPathName() + " could be removed from its place. All of it "
+                               + "is in the trash as " + target.getFullPathName()
+                               + "; still at its place: " + describeRemains (item) + ".");
+}
+
+juce::Result moveToTrash (const juce::File& item, const juce::File& trashFolder)
+{
+    TrashOutcome outcome;
+    return moveToTrash (item, trashFolder, outcome);
 }
 
 juce::Result moveToTrash (const juce::File& item)
 {
     return moveToTrash (item, getTrashFolder());
+}
+
+juce::Result moveToTrash (const juce::File& item, TrashOutcome& outcome)
+{
+    return moveToTrash (item, getTrashFolder(), outcome);
+}
+
+ScopedFileSystemCalls::ScopedFileSystemCalls (FileSystemCalls replacement)
+  : calls (std::move (replacement)),
+    previous (installedCalls.exchange (&calls))
+{
+}
+
+ScopedFileSystemCalls::~ScopedFileSystemCalls()
+{
+    installedCalls.store (previous);
 }
 } // namespace PlatformFiles

@@ -129,3 +129,83 @@ TEST_F (PlatformFilesTrash, CopiesAcrossDevicesKeepLinksAsLinksAndRefuseSpecialF
 
     otherDevice.deleteRecursively();
 }
+
+TEST_F (PlatformFilesTrash, AFailedRemovalAcrossDevicesLeavesOneWholeCopyOfEveryFileAndSaysWhere)
+{
+    using PlatformFiles::TrashOutcome;
+    struct Case
+    {
+        const char* what;
+        std::function<bool (const juce::File&)> cannotRemove;
+        TrashOutcome outcome;
+    };
+    const auto folder = scratch.getChildFile ("Stick Folder");
+    const Case cases[] = {
+        { "nothing can be removed", [] (const juce::File&) { return true; }, TrashOutcome::notMoved },
+        { "all but the folder itself", [folder] (const juce::File& f) { return f == folder; },
+          TrashOutcome::partlyMoved },
+        { "one file of several", [] (const juce::File& f) { return f.getFileName() == "b.syx"; },
+          TrashOutcome::partlyMoved },
+    };
+    const char* contents[] = { "a.syx", "b.syx", "sub/c.syx" };
+
+    int round = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (folder.deleteRecursively());
+        for (auto* name : contents)
+            ASSERT_TRUE (folder.getChildFile (name).create() && folder.getChildFile (name).replaceWithText (name));
+        const auto caseTrash = scratch.getChildFile ("Trash" + juce::String (round++));
+
+        // The trash lies on another device, and some entries cannot be removed (as on a write-protected stick).
+        const PlatformFiles::ScopedFileSystemCalls calls ({ [] (const juce::File&, const juce::File&) { return false; },
+                                                            [&c] (const juce::File& f)
+                                                            { return ! c.cannotRemove (f) && f.deleteFile(); } });
+        auto outcome = TrashOutcome::trashed;
+        const auto result = PlatformFiles::moveToTrash (folder, caseTrash, outcome);
+        ASSERT_TRUE (result.failed());
+        EXPECT_EQ (outcome, c.outcome);
+
+        // Every file is whole in one place at least: where it was, or in the trash's copy.
+        const auto copy = caseTrash.getChildFile ("files/Stick Folder");
+        for (auto* name : contents)
+            EXPECT_TRUE (folder.getChildFile (name).loadFileAsString() == name
+                         || copy.getChildFile (name).loadFileAsString() == name)
+                << name << " lost";
+
+        if (c.outcome == TrashOutcome::notMoved)
+        {
+            for (auto* name : contents)
+                EXPECT_EQ (folder.getChildFile (name).loadFileAsString(), name);
+            EXPECT_FALSE (copy.exists());
+            EXPECT_FALSE (caseTrash.getChildFile ("info/Stick Folder.trashinfo").exists());
+            EXPECT_TRUE (result.getErrorMessage().contains ("still where it was")) << result.getErrorMessage();
+        }
+        else
+        {
+            // The copy in the trash is whole and keeps its record, so the desktop can put it back.
+            for (auto* name : contents)
+                EXPECT_EQ (copy.getChildFile (name).loadFileAsString(), name);
+            EXPECT_TRUE (caseTrash.getChildFile ("info/Stick Folder.trashinfo").existsAsFile());
+            EXPECT_TRUE (result.getErrorMessage().contains (copy.getFullPathName())) << result.getErrorMessage();
+            EXPECT_TRUE (
+                result.getErrorMessage().contains (folder.getChildFile ("b.syx").exists() ? "b.syx" : "empty folder"))
+                << result.getErrorMessage();
+        }
+    }
+}
+
+TEST_F (PlatformFilesTrash, OnOneDeviceTheItemIsRenamedIntoTheTrash)
+{
+    // Nothing is removed entry by entry when a rename does it.
+    const PlatformFiles::ScopedFileSystemCalls calls ({ {}, [] (const juce::File&) { return false; } });
+    const auto folder = scratch.getChildFile ("folder");
+    ASSERT_TRUE (folder.getChildFile ("x.syx").create());
+
+    auto outcome = PlatformFiles::TrashOutcome::notMoved;
+    ASSERT_TRUE (PlatformFiles::moveToTrash (folder, trash, outcome).wasOk());
+    EXPECT_EQ (outcome, PlatformFiles::TrashOutcome::trashed);
+    EXPECT_FALSE (folder.exists());
+    EXPECT_TRUE (trash.getChildFile ("files/folder/x.syx").existsAsFile());
+}

@@ -5,10 +5,59 @@
 #include "framework/PlatformPaths.h"
 #include "framework/SafeFileWriter.h"
 
+#include <cstdlib>
+#include <memory>
+
 namespace
 {
+/** True when anything stands at file, a link that leads nowhere included. */
+bool isTaken (const juce::File& file)
+{
+    return BoundedFileReader::examine (file) != BoundedFileReader::EntryKind::missing;
+}
+
+/** The framework's free-name rule (name, name(2), name(3), ... counting on from a bracketed number the name already
+    ends in), except that a link counts as taken even when it leads nowhere: writing to its name would write where
+    it leads. */
+juce::File freeChild (const juce::File& folder, const juce::String& prefix, const juce::String& suffix)
+{
+    auto file = folder.getChildFile (prefix + suffix);
+    if (! isTaken (file))
+        return file;
+
+    int number = 1;
+    auto base = prefix;
+    if (base.trim().endsWithChar (')'))
+    {
+        const auto open = base.lastIndexOfChar ('(');
+        const auto close = base.lastIndexOfChar (')');
+        if (open > 0 && close > open && base.substring (open + 1, close).containsOnly ("0123456789"))
+        {
+            number = base.substring (open + 1, close).getIntValue();
+            base = base.substring (0, open);
+        }
+    }
+
+    do
+        file = folder.getChildFile (base + "(" + juce::String (++number) + ")" + suffix);
+    while (isTaken (file));
+    return file;
+}
+
+/** Where a path really leads, every link on the way resolved; an invalid File when it leads nowhere. */
+juce::File resolvedPath (const juce::File& file)
+{
+    const std::unique_ptr<char, decltype (&std::free)> real (::realpath (file.getFullPathName().toRawUTF8(), nullptr),
+                                                             &std::free);
+    return real != nullptr ? juce::File (juce::String (juce::CharPointer_UTF8 (real.get()))) : juce::File();
+}
+
 bool copyTree (const juce::File& source, const juce::File& target)
 {
+    // Whatever stands at the target, a link above all, is never written through.
+    if (isTaken (target))
+        return false;
+
     // Only regular files are read: a named pipe would block the copy, a device would feed it for ever.
     const auto kind = BoundedFileReader::examine (source);
     if (kind != BoundedFileReader::EntryKind::folder)
@@ -69,7 +118,7 @@ juce::File freeChildFile (const juce::File& folder, const juce::String& baseName
         || (safeExtension.isNotEmpty() && ! safeExtension.startsWithChar ('.')))
         safeExtension = {};
 
-    return folder.getNonexistentChildFile (legalBaseName (baseName), safeExtension, true);
+    return freeChild (folder, legalBaseName (baseName), safeExtension);
 }
 
 juce::Result writeNewFile (const juce::File& folder, const juce::String& baseName, const juce::String& extension,
@@ -91,11 +140,16 @@ juce::Result copyInto (const juce::File& item, const juce::File& folder, juce::F
         return juce::Result::fail ("There is no folder " + folder.getFullPathName());
     if (item.isSymbolicLink())
         return juce::Result::fail ("Links are not copied: " + item.getFullPathName());
-    if (item.isDirectory() && (folder == item || folder.isAChildOf (item)))
+
+    // Compared where they really are: a link on the way to the folder must not lead the copy into the item itself.
+    const auto realFolder = resolvedPath (folder);
+    const auto realItem = resolvedPath (item.getParentDirectory()).getChildFile (item.getFileName());
+    if (realFolder == juce::File())
+        return juce::Result::fail ("There is no folder " + folder.getFullPathName());
+    if (item.isDirectory() && (realFolder == realItem || realFolder.isAChildOf (realItem)))
         return juce::Result::fail ("A folder cannot be copied into itself: " + item.getFullPathName());
 
-    const auto target =
-        folder.getNonexistentChildFile (item.getFileNameWithoutExtension(), item.getFileExtension(), true);
+    const auto target = freeChild (folder, item.getFileNameWithoutExtension(), item.getFileExtension());
     if (! copyTree (item, target))
     {
         target.deleteRecursively();
@@ -111,9 +165,15 @@ juce::Result moveInto (const juce::File& item, const juce::File& folder, juce::F
     if (auto copiedOk = copyInto (item, folder, moved); copiedOk.failed())
         return copiedOk;
 
-    if (auto trashed = PlatformFiles::moveToTrash (item); trashed.failed())
+    auto outcome = PlatformFiles::TrashOutcome::notMoved;
+    if (auto trashed = PlatformFiles::moveToTrash (item, outcome); trashed.failed())
     {
-        moved.deleteRecursively(); // the original stays; no second copy is left behind
+        if (outcome == PlatformFiles::TrashOutcome::partlyMoved)
+            // Part of the original is gone: the copy made here is whole and stays, beside the one in the trash.
+            return juce::Result::fail (item.getFileName() + " was copied whole to " + moved.getFullPathName()
+                                       + ", but did not go to the trash whole. " + trashed.getErrorMessage());
+
+        moved.deleteRecursively(); // the original is whole where it was; no second copy is left behind
         moved = juce::File();
         return trashed;
     }

@@ -15,8 +15,9 @@ juce::File safeChild (const juce::File& folder, const juce::String& name);
 /** A name made legal for a file (the framework's rule) and safe to join: "Untitled" when nothing usable is left. */
 juce::String legalBaseName (const juce::String& name);
 
-/** The first child of folder named baseName + extension that does not exist yet (baseName(2), baseName(3), ... before
-    the extension), baseName made legal and safe first. extension is empty or begins with a dot. */
+/** The first child of folder named baseName + extension where nothing stands yet, not even a link that leads nowhere
+    (baseName(2), baseName(3), ... before the extension), baseName made legal and safe first. extension is empty or
+    begins with a dot. */
 juce::File freeChildFile (const juce::File& folder, const juce::String& baseName, const juce::String& extension);
 
 /** Writes data as a new file under a free name in folder (created when missing); target receives the file. */
@@ -24,11 +25,14 @@ juce::Result writeNewFile (const juce::File& folder, const juce::String& baseNam
                            const void* data, size_t numBytes, juce::File& target);
 
 /** Copies a file, or a folder with everything inside, into folder under a free name. Refuses to copy a folder into
-    itself or into one of its own sub-folders. A failed copy leaves nothing behind. */
+    itself or into one of its own sub-folders, also where a link leads there. A name taken by a link, even one that
+    leads nowhere, is not free: nothing is written through a link. A failed copy leaves nothing behind. */
 juce::Result copyInto (const juce::File& item, const juce::File& folder, juce::File& copied);
 
 /** Copies item into folder (copyInto), then moves item to the trash. The source is trashed only after its copy is
-    complete; a failed copy or trash leaves the source where it was. */
+    complete. A failed copy, or a trash that left the source whole, leaves the source where it was and no copy in
+    folder; a trash that removed only part of the source keeps the whole copy in folder (moved) beside the whole one
+    in the trash, and the failure says so. */
 juce::Result moveInto (const juce::File& item, const juce::File& folder, juce::File& moved);
 
 /** Deletes folder with everything inside and creates it again, only when folder lies inside root (never root itself,

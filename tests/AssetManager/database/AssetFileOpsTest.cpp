@@ -1,6 +1,10 @@
 #include "AssetManager/database/AssetFileOps.h"
 
+#include "framework/PlatformFiles.h"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace
 {
@@ -104,6 +108,83 @@ TEST_F (AssetFileOpsFixture, MoveTrashesTheSourceOnlyAfterACompleteCopy)
     ASSERT_TRUE (lead.replaceWithText ("again"));
     EXPECT_TRUE (AssetFileOps::moveInto (lead, scratch.getChildFile ("missing"), moved).failed());
     EXPECT_EQ (lead.loadFileAsString(), "again");
+}
+
+TEST_F (AssetFileOpsFixture, AMoveFromAnotherDeviceKeepsAWholeCopyWhateverStepFails)
+{
+    const auto folder = a.getChildFile ("Folder");
+    const auto refill = [&folder]
+    {
+        folder.deleteRecursively();
+        for (auto* name : { "x.syx", "sub/y.syx" })
+            ASSERT_TRUE (folder.getChildFile (name).create() && folder.getChildFile (name).replaceWithText (name));
+    };
+    const auto wholeIn = [] (const juce::File& copy)
+    {
+        return copy.getChildFile ("x.syx").loadFileAsString() == "x.syx"
+               && copy.getChildFile ("sub/y.syx").loadFileAsString() == "sub/y.syx";
+    };
+
+    // The trash lies on another device, and some entries cannot be removed.
+    std::function<bool (const juce::File&)> isStuck;
+    const PlatformFiles::ScopedFileSystemCalls calls ({ [] (const juce::File&, const juce::File&) { return false; },
+                                                        [&isStuck] (const juce::File& f)
+                                                        { return ! isStuck (f) && f.deleteFile(); } });
+
+    // Its files went, the folder did not: the copy here and the one in the trash are both whole and both stay.
+    refill();
+    isStuck = [&folder] (const juce::File& f) { return f == folder; };
+    juce::File moved;
+    const auto partly = AssetFileOps::moveInto (folder, b, moved);
+    ASSERT_TRUE (partly.failed());
+    EXPECT_EQ (moved, b.getChildFile ("Folder"));
+    EXPECT_TRUE (wholeIn (b.getChildFile ("Folder")));
+    EXPECT_TRUE (wholeIn (trashed ("Folder")));
+    EXPECT_TRUE (partly.getErrorMessage().contains (moved.getFullPathName())) << partly.getErrorMessage();
+    EXPECT_TRUE (partly.getErrorMessage().contains (trashed ("Folder").getFullPathName())) << partly.getErrorMessage();
+
+    // Nothing could be removed: the source is whole where it was, and neither copy is left.
+    b.getChildFile ("Folder").deleteRecursively();
+    scratch.getChildFile ("data").deleteRecursively();
+    refill();
+    isStuck = [] (const juce::File&) { return true; };
+    EXPECT_TRUE (AssetFileOps::moveInto (folder, b, moved).failed());
+    EXPECT_EQ (moved, juce::File());
+    EXPECT_TRUE (wholeIn (folder));
+    EXPECT_FALSE (b.getChildFile ("Folder").exists());
+    EXPECT_FALSE (trashed ("Folder").exists());
+}
+
+TEST_F (AssetFileOpsFixture, ALinkNeverLeadsACopyOutOfItsFolderNorIntoItself)
+{
+    // A link in the destination that leads nowhere yet takes the name: writing there would create the file it names.
+    const auto outside = scratch.getChildFile ("outside");
+    ASSERT_TRUE (outside.createDirectory());
+    ASSERT_EQ (::symlink (outside.getChildFile ("victim.syx").getFullPathName().toRawUTF8(),
+                          b.getChildFile ("Lead.syx").getFullPathName().toRawUTF8()),
+               0);
+    ASSERT_TRUE (a.getChildFile ("Lead.syx").replaceWithText ("lead"));
+
+    juce::File copied;
+    ASSERT_TRUE (AssetFileOps::copyInto (a.getChildFile ("Lead.syx"), b, copied).wasOk());
+    EXPECT_EQ (copied, b.getChildFile ("Lead(2).syx"));
+    EXPECT_EQ (copied.loadFileAsString(), "lead");
+    EXPECT_FALSE (outside.getChildFile ("victim.syx").exists());
+    EXPECT_TRUE (b.getChildFile ("Lead.syx").isSymbolicLink());
+
+    juce::File written;
+    ASSERT_TRUE (AssetFileOps::writeNewFile (b, "Lead", ".syx", "x", 1, written).wasOk());
+    EXPECT_EQ (written, b.getChildFile ("Lead(3).syx"));
+    EXPECT_FALSE (outside.getChildFile ("victim.syx").exists());
+
+    // A destination reached through a link that leads into the copied folder itself.
+    const auto folder = a.getChildFile ("Folder");
+    ASSERT_TRUE (folder.getChildFile ("sub/x.syx").create());
+    ASSERT_EQ (::symlink (folder.getChildFile ("sub").getFullPathName().toRawUTF8(),
+                          b.getChildFile ("into").getFullPathName().toRawUTF8()),
+               0);
+    EXPECT_TRUE (AssetFileOps::copyInto (folder, b.getChildFile ("into"), copied).failed());
+    EXPECT_EQ (folder.getChildFile ("sub").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
 
 TEST_F (AssetFileOpsFixture, ClearingIsConfinedToFoldersInsideTheRoot)
