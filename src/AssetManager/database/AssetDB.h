@@ -213,6 +213,8 @@ public:
     void deleteCab (int index, bool flag = false);
     int getNodeType (int index, int type);
     void importBank();
+    static constexpr const char* moveIncompleteTitle = "Not everything was moved";
+    static constexpr const char* swapRefusedTitle = "Cannot swap";
 
     /** Saves an asset's bytes to the workspace's Limbo folder under its name. */
     static juce::Result saveToLimbo (const QMDBObject& asset);
@@ -272,6 +274,13 @@ private:
     int expectedBankSysexType() const;
     int lastBankSlotIndex() const;
     juce::File folderOfDatabase() const;
+    /** Writes the items as the bank file at path (bank number bank) through the checked writer; no state changes. */
+    juce::Result writeBankImage (const juce::String& path, int bank);
+    /** The bank number the open bank file was read with (0 to 2). */
+    int bankNumberOfFile() const;
+    /** Moves the files of folder items whose content went elsewhere to the trash, or empties the bank slots they stood
+        in; into a bank file, only once the bank file is written. Failures are shown once, saying where each file is. */
+    void removeMovedAssets (AssetDB& source, const std::vector<int>& uids);
     /** The preset bytes as an export writes them: global-block links removed and number reset when asked. */
     std::vector<uint8_t> preparedPresetCopy (const uint8_t* data, int length, bool unlinkGlobals,
                                              bool stripNumber) const;

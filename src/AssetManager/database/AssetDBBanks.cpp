@@ -416,7 +416,11 @@ void AssetDB::loadDBFromBankFile (const uint8_t* data, int length)
 juce::Result AssetDB::saveDBToBankFile (const juce::String& path, int bank, void*)
 {
     updateBankStates (true, false);
+    return writeBankImage (path, bank);
+}
 
+juce::Result AssetDB::writeBankImage (const juce::String& path, int bank)
+{
     const juce::File target (juce::File::isAbsolutePath (path) ? path : juce::String());
     if (target == juce::File())
         return juce::Result::fail ("No bank file to write");
@@ -457,11 +461,16 @@ juce::Result AssetDB::saveDBToBankFile (const juce::String& path, int bank, void
     return SafeFileWriter::write (target, image.data(), image.size());
 }
 
-juce::Result AssetDB::saveDBToBankFile (bool reopen)
+int AssetDB::bankNumberOfFile() const
 {
     const auto bank = gQOR_FX_MODEL_NUM == 3 ? utilities->getAssetPresetNumberFromSysex (bankData2)
                                              : utilities->getAssetPresetNumberFromSysex (bankData1);
-    auto result = saveDBToBankFile (bankFilePath, juce::jlimit (0, 2, bank), nullptr);
+    return juce::jlimit (0, 2, bank);
+}
+
+juce::Result AssetDB::saveDBToBankFile (bool reopen)
+{
+    auto result = saveDBToBankFile (bankFilePath, bankNumberOfFile(), nullptr);
     if (result.wasOk() && reopen)
         setSource (bankFilePath);
     return result;

@@ -1,12 +1,14 @@
 // Moving, copying and swapping assets between databases, on banks (slots) and on folders (files), and importing a
 // bank file. Whatever leaves a bank without another place goes to Limbo; whatever leaves a folder goes to the trash,
-// and only once its copy is complete.
+// and only once its copy is complete (into a bank file: once the bank file is written). A step that fails leaves a
+// whole copy of every file and is shown, saying where the copies are.
 
 #include "AssetDB.h"
 
 #include "AssetManager/database/AssetFileOps.h"
 #include "AssetManager/database/AssetManager.h"
 #include "core/SettingsKeys.h"
+#include "framework/DialogService.h"
 #include "framework/PlatformFiles.h"
 
 namespace
@@ -18,7 +20,7 @@ bool isBankKind (int editMode)
 }
 
 /** Removes an asset whose content already went elsewhere: a bank slot is emptied, a folder item's file trashed. */
-void removeMovedAsset (AssetDB& db, int index)
+juce::Result removeMovedAsset (AssetDB& db, int index)
 {
     if (db.editMode == AssetDB::UNIT_CAB_CACHE)
         db.deleteCab (index);
@@ -26,7 +28,19 @@ void removeMovedAsset (AssetDB& db, int index)
         db.deletePreset (index);
     else if (db.editMode == AssetDB::DIRECTORY)
         if (auto* info = db.getAssetInfo (index, AssetTypes::ANY))
-            PlatformFiles::moveToTrash (juce::File (info->path));
+            return PlatformFiles::moveToTrash (juce::File (info->path));
+    return juce::Result::ok();
+}
+
+/** Shows, once for the whole operation, each file that could not be taken from its place and where its copies are. */
+void reportIncompleteMove (const juce::StringArray& problems)
+{
+    if (problems.isEmpty())
+        return;
+    DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, AssetDB::moveIncompleteTitle,
+                                      "Nothing was lost, but not every file could be moved to the trash after it "
+                                      "was copied:\n\n"
+                                          + problems.joinIntoString ("\n\n"));
 }
 
 void giveBytes (QMDBObject& target, const QMDBObject& source)
@@ -136,6 +150,7 @@ void AssetDB::moveBankAssets (iDBHost* from, iDBHost* to, int key, bool insert, 
 
     const auto same = source == this;
     const auto expected = expectedBankSysexType();
+    std::vector<int> movedOut; // the source items whose content arrived here, removed at the end
 
     if (insert && ! copy && ! swap && same)
     {
@@ -191,7 +206,7 @@ void AssetDB::moveBankAssets (iDBHost* from, iDBHost* to, int key, bool insert, 
             }
 
             if (! copy && ! same)
-                removeMovedAsset (*source, source->getAssetIndexFromUID (uid));
+                movedOut.push_back (uid);
         }
     }
     else if (! insert)
@@ -308,7 +323,7 @@ void AssetDB::moveBankAssets (iDBHost* from, iDBHost* to, int key, bool insert, 
                     if (! same)
                     {
                         if (handled[k])
-                            removeMovedAsset (*source, source->getAssetIndexFromUID (selection[k]));
+                            movedOut.push_back (selection[k]);
                         continue;
                     }
                     if (destinations[k] < 0)
@@ -323,7 +338,29 @@ void AssetDB::moveBankAssets (iDBHost* from, iDBHost* to, int key, bool insert, 
         }
     }
 
+    if (! movedOut.empty())
+        removeMovedAssets (*source, movedOut);
     finishMove (source);
+}
+
+void AssetDB::removeMovedAssets (AssetDB& source, const std::vector<int>& uids)
+{
+    // A folder's files go only once the bank file that now holds their presets is on the disk.
+    if (editMode == BANK_FILE && source.editMode == DIRECTORY)
+        if (const auto written = writeBankImage (bankFilePath, bankNumberOfFile()); written.failed())
+        {
+            DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, moveIncompleteTitle,
+                                              "The bank file could not be saved, so the moved files stay in their "
+                                              "folder as well as in the bank.\n\n"
+                                                  + written.getErrorMessage());
+            return;
+        }
+
+    juce::StringArray problems;
+    for (auto uid : uids)
+        if (const auto removed = removeMovedAsset (source, source.getAssetIndexFromUID (uid)); removed.failed())
+            problems.add (removed.getErrorMessage());
+    reportIncompleteMove (problems);
 }
 
 //==============================================================================
@@ -359,11 +396,38 @@ void AssetDB::moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool in
             partners.push_back (info != nullptr ? info->uid : -1);
         }
 
+    const auto fromBank = from != nullptr && source->editMode == BANK_FILE;
+    if (swap && ! insert && fromBank)
+        for (size_t k = 0; k < selection.size(); ++k)
+        {
+            // A slot that took a preset of the other generation could never be saved with its bank again, and the
+            // preset's file would be in the trash: such a swap is refused before anything changes.
+            auto* asset = source->getAssetByUID (selection[k]);
+            auto* partner = getAssetByUID (partners[k]);
+            if (asset == nullptr || partner == nullptr || partner->getAssetInfo()->assetType != AssetTypes::PRESET)
+                continue;
+            if (partner->getAssetInfo()->sysexType != source->expectedBankSysexType()
+                || partner->getSysexLength() != asset->getSysexLength())
+            {
+                DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, swapRefusedTitle,
+                                                  "\"" + partner->getAssetInfo()->fileName
+                                                      + "\" is not a preset of this bank's unit, so it cannot take a "
+                                                        "place in the bank. Nothing was swapped.");
+                return;
+            }
+        }
+
     auto destination = keyIsFolder && ! swap ? juce::File (keyInfo->path) : folderOfDatabase();
     if (destination.existsAsFile())
         destination = destination.getParentDirectory();
     const auto sourceFolder = source->folderOfDatabase();
-    const auto fromBank = from != nullptr && source->editMode == BANK_FILE;
+    juce::StringArray problems;
+    std::vector<int> intoBank; // partners whose presets went into the source bank
+    const auto remove = [&problems] (AssetDB& db, int uid, const juce::File& placedCopy)
+    {
+        if (const auto removed = removeMovedAsset (db, db.getAssetIndexFromUID (uid)); removed.failed())
+            problems.add ("Copied to " + placedCopy.getFullPathName() + ". " + removed.getErrorMessage());
+    };
 
     for (size_t k = 0; k < selection.size(); ++k)
     {
@@ -374,11 +438,11 @@ void AssetDB::moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool in
         const juce::File file (info.path);
 
         bool placed = false;
+        juce::File copied;
         if (fromBank)
         {
-            juce::File written;
             placed = AssetFileOps::writeNewFile (destination, info.assetName.trimEnd(), ".syx",
-                                                 asset->getSysexData().data(), asset->getSysexData().size(), written)
+                                                 asset->getSysexData().data(), asset->getSysexData().size(), copied)
                          .wasOk();
         }
         else if (file == destination)
@@ -387,13 +451,12 @@ void AssetDB::moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool in
         }
         else
         {
-            juce::File copied;
             placed = AssetFileOps::copyInto (file, destination, copied).wasOk();
         }
 
         // The source goes only when its copy is in place.
         if (! copy && ! swap && placed)
-            removeMovedAsset (*source, source->getAssetIndexFromUID (selection[k]));
+            remove (*source, selection[k], copied);
 
         if (swap && ! insert && k < partners.size() && partners[k] >= 0)
         {
@@ -405,23 +468,29 @@ void AssetDB::moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool in
             bool partnerPlaced = false;
             if (fromBank)
             {
+                // The partner's file goes once the bank file holding its preset is written (below).
                 if (partnerInfo.assetType == AssetTypes::PRESET && placed)
                 {
                     giveBytes (*asset, *partner);
-                    partnerPlaced = true;
+                    intoBank.push_back (partners[k]);
                 }
             }
             else
             {
-                juce::File copied;
-                partnerPlaced = AssetFileOps::copyInto (juce::File (partnerInfo.path), sourceFolder, copied).wasOk();
+                juce::File partnerCopy;
+                partnerPlaced =
+                    AssetFileOps::copyInto (juce::File (partnerInfo.path), sourceFolder, partnerCopy).wasOk();
                 if (partnerPlaced && placed)
-                    removeMovedAsset (*source, source->getAssetIndexFromUID (selection[k]));
+                    remove (*source, selection[k], copied);
+                copied = partnerCopy;
             }
             if (partnerPlaced)
-                removeMovedAsset (*this, getAssetIndexFromUID (partners[k]));
+                remove (*this, partners[k], copied);
         }
     }
 
+    reportIncompleteMove (problems);
+    if (! intoBank.empty())
+        source->removeMovedAssets (*this, intoBank);
     finishMove (source);
 }

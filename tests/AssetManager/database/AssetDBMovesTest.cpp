@@ -1,4 +1,7 @@
 #include "AssetDBFixtures.h"
+#include "framework/PlatformFiles.h"
+#include "support/ScopedFileSizeLimit.h"
+#include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +206,107 @@ TEST_F (AssetDBMoves, BankPresetsMovedToAFolderBecomeFiles)
     EXPECT_TRUE (folder.getChildFile ("F 2.syx").existsAsFile());
     EXPECT_EQ (namesOf (*bank, 1, 2), juce::StringArray ({ "(EMPTY)", "(EMPTY)" }));
     EXPECT_EQ (limbo().getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+
+TEST_F (AssetDBMoves, FilesMovedIntoABankFileGoToTheTrashOnlyOnceTheBankFileIsWritten)
+{
+    ScriptedDialogsScope scripted;
+    const auto folder = workspace.place (4).getChildFile ("Loose");
+    ASSERT_TRUE (folder.createDirectory());
+    for (const auto* name : { "L 1", "L 2" })
+    {
+        const auto bytes = preset1 (0, name);
+        ASSERT_TRUE (
+            SafeFileWriter::write (folder.getChildFile (juce::String (name) + ".syx"), bytes.data(), bytes.size())
+                .wasOk());
+    }
+    auto loose = openFolder (folder);
+    auto bank = openBank ("written.syx", bankNames ("W"));
+    const juce::File bankFile (bank->bankFilePath);
+
+    // The bank file cannot be written (as on a full disk): the files stay in their folder, and the failure is shown.
+    {
+        loose->selectAll (true);
+        ScopedFileSizeLimit full (100000);
+        ASSERT_TRUE (full.isActive());
+        scripted.dialogs.answer (0);
+        bank->moveAssets (loose.get(), bank.get(), uidAt (*bank, 5), false, AssetDB::SELECTION_ORDER);
+    }
+    ASSERT_EQ (scripted.dialogs.getShown().size(), 1u);
+    EXPECT_EQ (scripted.dialogs.getShown()[0].title, AssetDB::moveIncompleteTitle);
+    EXPECT_TRUE (folder.getChildFile ("L 1.syx").existsAsFile());
+    EXPECT_TRUE (folder.getChildFile ("L 2.syx").existsAsFile());
+    EXPECT_FALSE (trash.exists() && trash.getNumberOfChildFiles (juce::File::findFiles) > 0);
+
+    // Written: the bank file on the disk holds the moved presets before their files leave the folder.
+    waitForReload (*loose);
+    loose->selectAll (true);
+    bank->moveAssets (loose.get(), bank.get(), uidAt (*bank, 20), false, AssetDB::SELECTION_ORDER);
+    EXPECT_EQ (scripted.dialogs.getShown().size(), 1u);
+    EXPECT_FALSE (folder.getChildFile ("L 1.syx").exists());
+    EXPECT_TRUE (trash.getChildFile ("L 1.syx").existsAsFile());
+
+    AssetDB::Ptr reread = new AssetDB (bankFile.getFullPathName());
+    ASSERT_EQ (reread->getNumItems(), 128);
+    EXPECT_EQ (namesOf (*reread, 20, 2), juce::StringArray ({ "L 1", "L 2" }));
+    EXPECT_EQ (namesOf (*reread, 5, 2), juce::StringArray ({ "L 1", "L 2" })); // the first move, kept in the bank
+}
+
+TEST_F (AssetDBMoves, ASwapThatWouldPutAPresetOfTheOtherGenerationIntoABankIsRefused)
+{
+    ScriptedDialogsScope scripted;
+    auto bank = openBank ("generations.syx", bankNames ("G"));
+    const auto folder = workspace.place (4).getChildFile ("Mixed");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto second = AssetUtilities::getInstance()->createEmptyAsset (SysexTypes::PRESET2, 0, "Second");
+    const auto first = preset1 (0, "First");
+    ASSERT_TRUE (SafeFileWriter::write (folder.getChildFile ("a First.syx"), first.data(), first.size()).wasOk());
+    ASSERT_TRUE (SafeFileWriter::write (folder.getChildFile ("b Second.syx"), second.data(), second.size()).wasOk());
+    auto mixed = openFolder (folder);
+    ASSERT_EQ (mixed->getNumItems(), 2);
+    const auto before = bank->getAsset (3, AssetTypes::ANY)->getSysexData();
+
+    // Slots 3 and 4 would take "First" and "Second"; the second is another generation's, so nothing happens at all.
+    select (*bank, { 3, 4 });
+    scripted.dialogs.answer (0);
+    mixed->swapAssets (bank.get(), mixed.get(), uidAt (*mixed, 0), false, AssetDB::SELECTION_ORDER);
+
+    ASSERT_EQ (scripted.dialogs.getShown().size(), 1u);
+    EXPECT_EQ (scripted.dialogs.getShown()[0].title, AssetDB::swapRefusedTitle);
+    EXPECT_TRUE (scripted.dialogs.getShown()[0].message.contains ("b Second.syx"));
+    EXPECT_EQ (bank->getAsset (3, AssetTypes::ANY)->getSysexData(), before);
+    EXPECT_EQ (namesOf (*bank, 3, 2), juce::StringArray ({ "G 3", "G 4" }));
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2);
+    EXPECT_FALSE (trash.exists() && trash.getNumberOfChildFiles (juce::File::findFiles) > 0);
+}
+
+TEST_F (AssetDBMoves, AFolderMovedFromAnotherDeviceThatCannotBeRemovedWholeIsKeptAndShown)
+{
+    ScriptedDialogsScope scripted;
+    const auto folderA = workspace.place (4).getChildFile ("Stick");
+    const auto folderB = workspace.place (4).getChildFile ("Home");
+    ASSERT_TRUE (folderA.getChildFile ("Set/one.syx").create() && folderB.createDirectory());
+    ASSERT_TRUE (folderA.getChildFile ("Set/two.syx").replaceWithText ("two"));
+    auto a = openFolder (folderA);
+    auto b = openFolder (folderB);
+
+    // The trash is on another device, and the folder's own entry cannot be removed once its files went.
+    const auto set = folderA.getChildFile ("Set");
+    const PlatformFiles::ScopedFileSystemCalls calls ({ [] (const juce::File&, const juce::File&) { return false; },
+                                                        [set] (const juce::File& f)
+                                                        { return f != set && f.deleteFile(); } });
+    select (*a, { 0 });
+    scripted.dialogs.answer (0);
+    b->moveAssets (a.get(), b.get(), -1, false, AssetDB::SELECTION_ORDER);
+
+    EXPECT_EQ (folderB.getChildFile ("Set/two.syx").loadFileAsString(), "two");
+    EXPECT_EQ (trash.getChildFile ("Set/two.syx").loadFileAsString(), "two");
+    EXPECT_TRUE (trash.getChildFile ("Set/one.syx").existsAsFile());
+    ASSERT_EQ (scripted.dialogs.getShown().size(), 1u);
+    const auto& shown = scripted.dialogs.getShown()[0];
+    EXPECT_EQ (shown.title, AssetDB::moveIncompleteTitle);
+    EXPECT_TRUE (shown.message.contains (folderB.getChildFile ("Set").getFullPathName())) << shown.message;
+    EXPECT_TRUE (shown.message.contains (trash.getChildFile ("Set").getFullPathName())) << shown.message;
 }
 
 namespace
