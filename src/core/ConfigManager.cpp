@@ -181,9 +181,12 @@ juce::Result ConfigManager::loadDocument (const juce::File& file)
         && ! ModelNames::isCurrentConfigCompatible (lastModel, gQOR_FX_MODEL_NUM))
     {
         // The unit's caches hold the other generation's images. Without an asset manager there are no cache
-        // databases yet: it builds them for the model in use when it is made.
+        // databases yet: it builds them for the model in use when it is made. The old caches go to the trash whole,
+        // with any edit not yet sent to the unit.
         if (auto* assets = AssetManager::getInstanceWithoutCreating())
-            assets->reloadCacheDbs (true);
+            if (const auto setAside = assets->reloadCacheDbs (true); setAside.failed())
+                DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, oldCachesTitle,
+                                                  setAside.getErrorMessage());
         if (reselectSourceAfterReload)
             startTimer (500);
     }

@@ -65,6 +65,8 @@ public:
 
     /** How long a load waits for the worker before it reads the file itself. */
     static constexpr int preparedConfigWaitMs = 3000;
+    /** Title of the warning shown when the unit's old caches could not be set aside at a change of generation. */
+    static constexpr const char* oldCachesTitle = "The unit's old banks were kept";
     /** Writes the document (UTF-8, lines wrapped at 60) through a checked temporary file. */
     juce::Result saveDocument (const juce::File& file) const;
     juce::String getDocumentTitle() const;

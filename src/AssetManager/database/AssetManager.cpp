@@ -4,14 +4,49 @@
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
+#include "framework/PlatformFiles.h"
 #include "framework/XmlAttributeReader.h"
 
+#include <cstdio>
 #include <map>
 
 QE_IMPLEMENT_SINGLETON (AssetManager)
 
 namespace
 {
+/** Moves an old cache folder (inside root) out of the way whole, into the trash or else into limbo, and leaves an
+    empty folder in its place. Nothing is deleted that has no whole copy elsewhere. */
+juce::Result setCacheFolderAside (const juce::File& folder, const juce::File& root, const juce::File& limbo)
+{
+    if (root == juce::File() || ! folder.isAChildOf (root) || folder.isSymbolicLink())
+        return juce::Result::fail ("Refusing to clear " + folder.getFullPathName() + ": it is not a workspace folder");
+
+    if (folder.isDirectory() && folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) > 0)
+    {
+        auto outcome = PlatformFiles::TrashOutcome::notMoved;
+        const auto trashed = PlatformFiles::moveToTrash (folder, outcome);
+        if (outcome == PlatformFiles::TrashOutcome::notMoved)
+        {
+            const auto kept = AssetFileOps::freeChildFile (limbo, folder.getFileName(), {});
+            if (! limbo.createDirectory()
+                || ::rename (folder.getFullPathName().toRawUTF8(), kept.getFullPathName().toRawUTF8()) != 0)
+                return juce::Result::fail ("The old copy of the unit's banks in " + folder.getFullPathName()
+                                           + " could go neither to the trash nor to Limbo, so it was left where it "
+                                             "was. "
+                                           + trashed.getErrorMessage());
+        }
+        else if (outcome == PlatformFiles::TrashOutcome::partlyMoved)
+        {
+            // The whole folder is in the trash; what could not be removed here has its copy there.
+            if (auto cleared = AssetFileOps::clearFolderInside (folder, root); cleared.failed())
+                return juce::Result::fail (trashed.getErrorMessage() + " " + cleared.getErrorMessage());
+        }
+    }
+
+    return folder.createDirectory() ? juce::Result::ok()
+                                    : juce::Result::fail ("Could not create " + folder.getFullPathName());
+}
+
 juce::String placePath (int place)
 {
     auto* helper = QMXMLParserHelper::getInstance();
@@ -407,8 +442,9 @@ void AssetManager::reloadDefaultDBs (bool dropAll)
     cutDatabase = nullptr;
 }
 
-void AssetManager::reloadCacheDbs (bool deleteCaches)
+juce::Result AssetManager::reloadCacheDbs (bool deleteCaches)
 {
+    auto setAside = juce::Result::ok();
     if (deleteCaches)
     {
         {
@@ -426,7 +462,11 @@ void AssetManager::reloadCacheDbs (bool deleteCaches)
         for (auto place : { WorkspaceFolders::QORFX_BANKA, WorkspaceFolders::QORFX_BANKB, WorkspaceFolders::QORFX_BANKC,
                             WorkspaceFolders::QORFX_CABS })
             if (const auto path = placePath (place); helper != nullptr && juce::File::isAbsolutePath (path))
-                AssetFileOps::clearFolderInside (juce::File (path), juce::File (helper->getWorkSpacePath()));
+                if (const auto result =
+                        setCacheFolderAside (juce::File (path), juce::File (helper->getWorkSpacePath()),
+                                             juce::File (placePath (WorkspaceFolders::UTILITIES_LIMBO)));
+                    result.failed() && setAside.wasOk())
+                    setAside = result;
     }
 
     auto a = placeDatabase (WorkspaceFolders::QORFX_BANKA);
@@ -438,6 +478,7 @@ void AssetManager::reloadCacheDbs (bool deleteCaches)
     bankBCache = b;
     bankCCache = c;
     cabCache = cabs;
+    return setAside;
 }
 
 juce::Result AssetManager::deleteCache (const juce::String& folderPath)

@@ -55,7 +55,10 @@ public:
     iDBHost* getCutDB();
 
     void reloadDefaultDBs (bool dropAll);
-    void reloadCacheDbs (bool deleteCaches);
+    /** Makes the unit's bank and cabinet cache databases anew. With deleteCaches the old cache folders are first set
+        aside, each whole: into the trash, else into Limbo, so that edits not yet sent to the unit can be put back; a
+        folder that can go to neither stays where it was, and the failure says so. */
+    juce::Result reloadCacheDbs (bool deleteCaches);
     juce::Result deleteCache (const juce::String& folderPath);
     void cancelAllTransfers();
 

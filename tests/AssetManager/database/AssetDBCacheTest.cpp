@@ -1,6 +1,7 @@
 #include "AssetDBFixtures.h"
 #include "ThreadHold.h"
 #include "core/EngineConstants.h"
+#include "framework/PlatformFiles.h"
 #include "framework/XmlAttributeReader.h"
 #include "support/ScriptedDialogs.h"
 
@@ -111,6 +112,45 @@ TEST_F (AssetDBCache, CachesLetGoWhileTheirBlanksAreWrittenLeaveOnlyWholeFiles)
     auto bankA = AssetManager::getInstance()->getQorFxBankDB (0);
     ASSERT_TRUE (MessageLoop::runUntil ([&bankA] { return bankA->getNumItems() == 128; }, 20000));
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 128);
+}
+
+TEST_F (AssetDBCache, AChangeOfGenerationPutsTheOldCachesInTheTrashWhole)
+{
+    freshCachesScanned();
+    auto bankA = AssetManager::getInstance()->getQorFxBankDB (0);
+    ASSERT_TRUE (MessageLoop::runUntil ([&bankA] { return bankA->getNumItems() == 128; }, 20000));
+    bankA = nullptr;
+    trash.getParentDirectory().deleteRecursively(); // what the first caches left there
+
+    // A preset stored into the cache but not yet sent to the unit.
+    const auto folder = workspace.place (WorkspaceFolders::QORFX_BANKA);
+    const auto edited = AssetDBFixtures::preset1 (5, "Not Sent");
+    ASSERT_TRUE (SafeFileWriter::write (folder.getChildFile ("005.syx"), edited.data(), edited.size()).wasOk());
+
+    {
+        ThreadHold hold (*databaseThread);
+        ASSERT_TRUE (AssetManager::getInstance()->reloadCacheDbs (true).wasOk());
+        EXPECT_TRUE (folder.isDirectory());
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    }
+
+    const auto kept = trash.getChildFile (folder.getFileName());
+    EXPECT_EQ (contentOf (kept.getChildFile ("005.syx")), edited);
+    EXPECT_EQ (kept.getNumberOfChildFiles (juce::File::findFiles), 128);
+    EXPECT_TRUE (trash.getSiblingFile ("info").getChildFile (folder.getFileName() + ".trashinfo").existsAsFile());
+
+    // When the trash cannot take the folder whole (another device, nothing of it removable), it goes to Limbo.
+    bankA = AssetManager::getInstance()->getQorFxBankDB (0);
+    ASSERT_TRUE (MessageLoop::runUntil ([&bankA] { return bankA->getNumItems() == 128; }, 20000));
+    bankA = nullptr;
+    ASSERT_TRUE (SafeFileWriter::write (folder.getChildFile ("005.syx"), edited.data(), edited.size()).wasOk());
+    {
+        const PlatformFiles::ScopedFileSystemCalls calls (
+            { [] (const juce::File&, const juce::File&) { return false; }, [] (const juce::File&) { return false; } });
+        ThreadHold hold (*databaseThread);
+        ASSERT_TRUE (AssetManager::getInstance()->reloadCacheDbs (true).wasOk());
+    }
+    EXPECT_EQ (contentOf (limbo().getChildFile (folder.getFileName()).getChildFile ("005.syx")), edited);
 }
 
 TEST_F (AssetDBCache, TheCabinetCacheAskedForAtOnceIsComplete)
