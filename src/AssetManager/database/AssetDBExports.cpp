@@ -7,6 +7,7 @@
 #include "QMXMLParserHelper.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsManager.h"
+#include "framework/BoundedFileReader.h"
 #include "framework/DialogService.h"
 #include "framework/SafeFileWriter.h"
 #include "presets/CSVManager.h"
@@ -297,8 +298,10 @@ bool AssetDB::importAsset (int index, bool fromCsv)
     if (! chosen.wasChosen())
         return done (false);
 
+    // Whatever the user picked is read within the folder scan's limit, and only when it is a regular file: a named
+    // pipe would block the message thread, a device or a huge file would fill the memory.
     juce::MemoryBlock block;
-    if (! chosen.file.existsAsFile() || ! chosen.file.loadFileAsData (block))
+    if (BoundedFileReader::read (chosen.file, AssetFolderScanner::maxReadBytes, block).failed())
     {
         DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, "Error whilst loading",
                                           "Couldn't read from the specified file!", "OK");

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 std::vector<uint8_t> bytesOf (const juce::File& file)
@@ -174,6 +176,33 @@ TEST_F (AssetExport, ImportReplacesOnlyFromAReadableFileThatSuitsTheSlot)
         EXPECT_EQ (db->getAsset (0, AssetTypes::ANY)->getSysexData(), c.replaced ? goodBytes : before);
     }
     EXPECT_EQ (messagesTitled ("Error whilst loading"), 1);
+}
+
+TEST_F (AssetExport, ImportReadsOnlyARegularFileWithinTheLimit)
+{
+    auto db = folderOf ({ AssetDBFixtures::preset1 (0, "Before") });
+    const auto before = db->getAsset (0, AssetTypes::ANY)->getSysexData();
+
+    // A SysEx frame longer than any asset, and a named pipe that no one writes to (reading it would never end).
+    const auto huge = out.getChildFile ("Huge.syx");
+    std::vector<uint8_t> frame ((size_t) AssetFolderScanner::maxReadBytes + 2, 0);
+    frame.front() = 0xF0;
+    frame.back() = 0xF7;
+    ASSERT_TRUE (SafeFileWriter::write (huge, frame.data(), frame.size()).wasOk());
+    const auto pipe = out.getChildFile ("Pipe.syx");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    for (const auto& file : { huge, pipe })
+    {
+        SCOPED_TRACE (file.getFileName());
+        DialogService::FileResult chosen;
+        chosen.file = file;
+        scripted.dialogs.answerFile (chosen);
+        scripted.dialogs.answer (0);
+        EXPECT_FALSE (db->importAsset (0, false));
+        ASSERT_EQ (scripted.dialogs.getShown().back().title, "Error whilst loading");
+        EXPECT_EQ (db->getAsset (0, AssetTypes::ANY)->getSysexData(), before);
+    }
 }
 
 TEST_F (AssetExport, BankFileTakesTheChosenBankOrKeepsItsOwn)
