@@ -280,6 +280,25 @@ TEST_F (AssetDBMoves, ASwapThatWouldPutAPresetOfTheOtherGenerationIntoABankIsRef
     EXPECT_FALSE (trash.exists() && trash.getNumberOfChildFiles (juce::File::findFiles) > 0);
 }
 
+TEST_F (AssetDBMoves, ASwapOutOfABankFileWritesTheBankBeforeThePartnerFileGoes)
+{
+    auto bank = openBank ("swapped.syx", bankNames ("S"));
+    const auto folder = workspace.place (4).getChildFile ("Partners");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto partner = preset1 (0, "Partner");
+    ASSERT_TRUE (SafeFileWriter::write (folder.getChildFile ("Partner.syx"), partner.data(), partner.size()).wasOk());
+    auto partners = openFolder (folder);
+
+    select (*bank, { 3 });
+    partners->swapAssets (bank.get(), partners.get(), uidAt (*partners, 0), false, AssetDB::SELECTION_ORDER);
+
+    EXPECT_TRUE (folder.getChildFile ("S 3.syx").existsAsFile());
+    EXPECT_TRUE (trash.getChildFile ("Partner.syx").existsAsFile());
+    AssetDB::Ptr reread = new AssetDB (bank->bankFilePath);
+    ASSERT_EQ (reread->getNumItems(), 128);
+    EXPECT_EQ (namesOf (*reread, 3, 1), juce::StringArray ({ "Partner" }));
+}
+
 TEST_F (AssetDBMoves, AFolderMovedFromAnotherDeviceThatCannotBeRemovedWholeIsKeptAndShown)
 {
     ScriptedDialogsScope scripted;
