@@ -91,7 +91,8 @@ inline juce::File writeInput (const juce::String& name, const uint8_t* data, siz
     } // closed before the read-back
 
     juce::MemoryBlock back;
-    if (! file.loadFileAsData (back) || ! back.matches (data, size))
+    // An empty input may come with no data at all, which memcmp must not be given.
+    if (! file.loadFileAsData (back) || (size == 0 ? ! back.isEmpty() : ! back.matches (data, size)))
     {
         std::fprintf (stderr, "The input could not be written whole to %s\n", file.getFullPathName().toRawUTF8());
         std::abort();

@@ -394,7 +394,7 @@ public:
             if (! skipPast ("?>"))
                 return false;
         }
-        if (! skipSpaceAndComments() || p == end || *p != '<' || ! isNameStart (p[1]))
+        if (! skipSpaceAndComments() || ! atElement())
             return false;
         if (! element (0))
             return false;
@@ -408,6 +408,9 @@ private:
     {
         return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == ':' || c == '.';
     }
+
+    /** A '<' followed by the first character of a name, both within the bytes. */
+    bool atElement() const noexcept { return end - p >= 2 && *p == '<' && isNameStart (p[1]); }
 
     bool startsWith (std::string_view prefix) const noexcept
     {
@@ -437,7 +440,7 @@ private:
             skipSpace();
             if (! startsWith ("<!--"))
                 return true;
-            // "<!-->" and "<!--->" end where the framework's check sees them end, not where its parser does.
+            // "<!-->" and "<!--->" are left to the general reader.
             p += 4;
             if (startsWith (">") || startsWith ("->"))
                 return false;
@@ -643,7 +646,7 @@ private:
                 ++p;
                 return true;
             }
-            if (! isNameStart (p[1]) || ! element (depth + 1))
+            if (! atElement() || ! element (depth + 1))
                 return false;
         }
     }

@@ -6,7 +6,19 @@
 
 namespace
 {
-/** Walks the markup of a document by hand, keeping only the nesting depth. */
+/** The characters the framework's parser takes into a tag or attribute name. */
+bool isNameCharacter (juce::juce_wchar c)
+{
+    if (c < 160)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+               || c == ':' || c == '.';
+    return juce::CharacterFunctions::isLetterOrDigit (c);
+}
+
+/** Walks the markup of a document the way the framework's parser reads it, keeping the nesting depth. Wherever that
+    parser would report an error but read on (a stray character in a tag, an unknown entity), the walk stops: what the
+    parser reads after such a point is no longer what a plain reading of the text says, so no limit checked here would
+    hold for it. */
 class MarkupScanner
 {
 public:
@@ -19,26 +31,15 @@ public:
     {
         while (! text.isEmpty())
         {
-            if (*text != '<')
-            {
-                ++text;
-                continue;
-            }
-
             auto result = juce::Result::ok();
-            if (startsWith ("<?"))
-                result = processingInstruction();
-            else if (startsWith ("<!--"))
-                result = skipPast ("-->", "a comment");
-            else if (startsWith ("<![CDATA["))
-                result = depth > 0 ? skipPast ("]]>", "a CDATA section")
-                                   : juce::Result::fail ("A CDATA section lies outside the root element");
-            else if (startsWith ("<!"))
-                result = juce::Result::fail ("Document type declarations are not accepted");
-            else if (startsWith ("</"))
-                result = closingTag();
+            if (*text == '<')
+                result = markup();
+            else if (*text == '&' && depth > 0)
+                result = entity();
+            else if (depth == 0 && ! text.isWhitespace())
+                result = juce::Result::fail ("Text lies outside the root element");
             else
-                result = openingTag();
+                ++text;
 
             if (result.failed())
                 return result;
@@ -57,61 +58,90 @@ private:
         return text.compareUpTo (juce::CharPointer_ASCII (prefix), (int) std::strlen (prefix)) == 0;
     }
 
-    juce::Result skipPast (const char* terminator, const char* what)
+    /** Skips the opening, then past the first terminator after it (as the parser searches). */
+    juce::Result skipPast (const char* opening, const char* terminator, const char* what)
     {
-        const auto length = (int) std::strlen (terminator);
+        text += (int) std::strlen (opening);
         const auto found = text.indexOf (juce::CharPointer_ASCII (terminator));
         if (found < 0)
             return juce::Result::fail (juce::String ("The document ends inside ") + what);
-        text += found + length;
+        text += found + (int) std::strlen (terminator);
         return juce::Result::ok();
     }
 
-    juce::Result processingInstruction()
+    juce::Result markup()
     {
-        if (depth > 0 || seenRoot)
-            return juce::Result::fail ("A processing instruction follows the start of the root element");
-        return skipPast ("?>", "a processing instruction");
+        if (startsWith ("<?"))
+        {
+            if (depth > 0 || seenRoot)
+                return juce::Result::fail ("A processing instruction follows the start of the root element");
+            return skipPast ("<?", "?>", "a processing instruction");
+        }
+        if (startsWith ("<!--"))
+            return skipPast ("<!--", "-->", "a comment");
+        if (startsWith ("<![CDATA["))
+            return depth > 0 ? skipPast ("<![CDATA[", "]]>", "a CDATA section")
+                             : juce::Result::fail ("A CDATA section lies outside the root element");
+        if (startsWith ("<!"))
+            return juce::Result::fail ("Document type declarations and other '<!' markup are not accepted");
+        if (startsWith ("</"))
+            return closingTag();
+        return openingTag();
     }
 
-    /** Skips from '<' to the tag's closing '>', over quoted attribute values; true when it closed with "/>". The
-        tag's name (after any '/') goes to name. */
-    juce::Result skipTag (bool& selfClosing, juce::String& name)
+    void skipWhitespace()
     {
-        juce::juce_wchar previous = 0;
+        while (text.isWhitespace())
+            ++text;
+    }
+
+    /** A name as the parser reads it (the longest run of name characters), refused unless it is a valid XML name. */
+    juce::Result name (juce::String& destination, const char* what)
+    {
+        const auto start = text;
+        while (isNameCharacter (*text))
+            ++text;
+        destination = juce::String (start, text);
+        if (destination.isEmpty())
+            return juce::Result::fail (juce::String ("A ") + what + " has no name");
+        if (! juce::XmlElement::isValidXmlName (destination))
+            return juce::Result::fail ("\"" + destination + "\" is not a valid name for a " + what);
+        return juce::Result::ok();
+    }
+
+    /** An entity the parser expands without complaint: one of the five named ones, or a character number. */
+    juce::Result entity()
+    {
         ++text;
-        if (*text == '/')
-            ++text;
-        const auto nameStart = text;
-        while (! text.isEmpty() && ! text.isWhitespace() && *text != '>' && *text != '/' && *text != '<')
-            ++text;
-        name = juce::String (nameStart, text);
-        if (name.isEmpty())
-            return juce::Result::fail ("A tag has no name");
-        while (! text.isEmpty())
+        for (const auto* named : { "amp;", "quot;", "apos;", "lt;", "gt;" })
         {
-            const auto c = *text;
-            if (c == '"' || c == '\'')
+            const auto length = (int) std::strlen (named);
+            if (text.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (named), length) == 0)
             {
-                ++text;
-                const auto end = text.indexOf (c);
-                if (end < 0)
-                    break;
-                text += end + 1;
-                previous = c;
-                continue;
-            }
-            if (c == '<')
-                return juce::Result::fail ("A tag holds a '<'");
-            ++text;
-            if (c == '>')
-            {
-                selfClosing = previous == '/';
+                text += length;
                 return juce::Result::ok();
             }
-            previous = c;
         }
-        return juce::Result::fail ("The document ends inside a tag");
+
+        if (*text == '#')
+        {
+            ++text;
+            const auto hexadecimal = *text == 'x' || *text == 'X';
+            if (hexadecimal)
+                ++text;
+            int digits = 0;
+            while (hexadecimal ? juce::CharacterFunctions::getHexDigitValue (*text) >= 0 : text.isDigit())
+            {
+                ++text;
+                ++digits;
+            }
+            if (*text == ';' && digits > 0 && digits <= (hexadecimal ? 8 : 12))
+            {
+                ++text;
+                return juce::Result::ok();
+            }
+        }
+        return juce::Result::fail ("An entity is neither a named one of XML's own nor a character number");
     }
 
     juce::Result openingTag()
@@ -119,31 +149,90 @@ private:
         if (seenRoot && depth == 0)
             return juce::Result::fail ("The document holds more than one root element");
 
-        bool selfClosing = false;
-        juce::String name;
-        if (auto result = skipTag (selfClosing, name); result.failed())
+        ++text;
+        juce::String tagName;
+        if (auto result = name (tagName, "tag"); result.failed())
             return result;
 
-        if (depth == 0)
-            seenRoot = true;
-        if (selfClosing)
-            return juce::Result::ok();
-        if (++depth > GuardedXml::maxDepth)
-            return juce::Result::fail ("Elements nest deeper than " + juce::String (GuardedXml::maxDepth) + " levels");
-        openNames.add (name);
+        for (;;)
+        {
+            skipWhitespace();
+            if (startsWith ("/>"))
+            {
+                text += 2;
+                seenRoot = true;
+                return juce::Result::ok();
+            }
+            if (*text == '>')
+            {
+                ++text;
+                seenRoot = true;
+                if (++depth > GuardedXml::maxDepth)
+                    return juce::Result::fail ("Elements nest deeper than " + juce::String (GuardedXml::maxDepth)
+                                               + " levels");
+                openNames.add (tagName);
+                return juce::Result::ok();
+            }
+            if (text.isEmpty())
+                return juce::Result::fail ("The document ends inside a tag");
+            if (! isNameCharacter (*text))
+                return juce::Result::fail ("The tag <" + tagName + "> holds a stray '"
+                                           + juce::String::charToString (*text) + "'");
+            if (auto result = attribute (tagName); result.failed())
+                return result;
+        }
+    }
+
+    /** name = "value" or name = 'value', with white space around the '=' as the parser allows. */
+    juce::Result attribute (const juce::String& tagName)
+    {
+        juce::String attributeName;
+        if (auto result = name (attributeName, "attribute"); result.failed())
+            return result;
+        skipWhitespace();
+        if (*text != '=')
+            return juce::Result::fail ("The attribute " + attributeName + " of <" + tagName + "> has no '='");
+        ++text;
+        skipWhitespace();
+        const auto quote = *text;
+        if (quote != '"' && quote != '\'')
+            return juce::Result::fail ("The value of the attribute " + attributeName + " of <" + tagName
+                                       + "> is not quoted");
+        ++text;
+        while (*text != quote)
+        {
+            if (text.isEmpty())
+                return juce::Result::fail ("The document ends inside a tag");
+            if (*text == '&')
+            {
+                if (auto result = entity(); result.failed())
+                    return result;
+            }
+            else
+                ++text;
+        }
+        ++text;
         return juce::Result::ok();
     }
 
     juce::Result closingTag()
     {
-        bool selfClosing = false;
-        juce::String name;
-        if (auto result = skipTag (selfClosing, name); result.failed())
+        ++text; // the '/' follows
+        ++text;
+        juce::String tagName;
+        if (auto result = name (tagName, "closing tag"); result.failed())
             return result;
-        if (--depth < 0)
+        skipWhitespace();
+        if (*text != '>')
+            return text.isEmpty() ? juce::Result::fail ("The document ends inside a tag")
+                                  : juce::Result::fail ("The closing tag </" + tagName + "> holds a stray '"
+                                                        + juce::String::charToString (*text) + "'");
+        ++text;
+        if (depth == 0)
             return juce::Result::fail ("A closing tag has no opening tag");
-        if (openNames.getReference (depth) != name)
-            return juce::Result::fail ("The closing tag </" + name + "> does not match <" + openNames[depth] + ">");
+        --depth;
+        if (openNames.getReference (depth) != tagName)
+            return juce::Result::fail ("The closing tag </" + tagName + "> does not match <" + openNames[depth] + ">");
         openNames.remove (depth);
         return juce::Result::ok();
     }

@@ -21,6 +21,29 @@ QE_IMPLEMENT_SINGLETON (CSVManager)
 
 namespace
 {
+/** Whether text (after white space) starts with a number above zero, as "10.0", "+2" or "1e5" do. Read by hand: the
+    framework's number parser overflows on a long exponent. A mantissa above zero is above zero whatever power of ten
+    follows it. */
+bool startsWithNumberAboveZero (const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && juce::CharacterFunctions::isWhitespace (text[i]))
+        ++i;
+    if (i < text.size() && text[i] == '+')
+        ++i;
+    bool pointSeen = false, aboveZero = false;
+    for (; i < text.size(); ++i)
+    {
+        if (text[i] >= '0' && text[i] <= '9')
+            aboveZero = aboveZero || text[i] != '0';
+        else if (text[i] == '.' && ! pointSeen)
+            pointSeen = true;
+        else
+            break;
+    }
+    return aboveZero;
+}
+
 /** Builds one CSV line: every value followed by a comma, strings quoted with inner quotes doubled. */
 class CSVWriter
 {
@@ -628,7 +651,7 @@ juce::Result CSVManager::readCSV1 (const juce::String& text, std::vector<uint8_t
     {
         std::string version;
         bool quoted = false;
-        if (csv.getNextValue (version, quoted) && (quoted || juce::String (version).trim().getDoubleValue() <= 0.0))
+        if (csv.getNextValue (version, quoted) && (quoted || ! startsWithNumberAboveZero (version)))
             csv.fail ("This is not a CSV preset of the first-generation units.");
     }
     juce::String name;

@@ -2,11 +2,112 @@
 
 #include "SkinImageDecoder.h"
 #include "framework/BoundedFileReader.h"
+#include "framework/GuardedXml.h"
 
 #include <set>
 
 namespace
 {
+/** An element of a drawing with the element it lies in. */
+struct SvgNode
+{
+    const juce::XmlElement* element;
+    int parent; // index in the list; -1 for the root
+};
+
+void collectSvgNodes (const juce::XmlElement& element, int parent, std::vector<SvgNode>& nodes)
+{
+    const auto index = (int) nodes.size();
+    nodes.push_back ({ &element, parent });
+    for (const auto* child : element.getChildIterator())
+        collectSvgNodes (*child, index, nodes);
+}
+
+/** Whether the framework's SVG reader may follow a reference from this element to another one: a "use" or anything
+    that names a clip path, itself or through a style class. */
+bool refersToAnother (const juce::XmlElement& element)
+{
+    if (element.getTagNameWithoutNamespace().equalsIgnoreCase ("use") || element.hasAttribute ("class"))
+        return true;
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (element.getAttributeName (i).containsIgnoreCase ("clip-path")
+            || element.getAttributeValue (i).containsIgnoreCase ("clip-path"))
+            return true;
+    return false;
+}
+
+/** The reason the framework's SVG reader must not see a drawing, or empty. It follows "use" links and clip paths
+    without noticing a loop (and recurses until the stack is gone), and it decodes an "image" with the framework's own
+    image decoders, or reads it from any file it names. So no image is accepted, and no element that a reference may
+    lead to (any element whose id is named after a '#' anywhere) may refer on, nor lie in or hold one that does. */
+juce::String unsafeSvgReason (const juce::XmlElement& root)
+{
+    std::vector<SvgNode> nodes;
+    collectSvgNodes (root, -1, nodes);
+
+    std::set<juce::String> named;
+    for (const auto& node : nodes)
+    {
+        if (node.element->getTagNameWithoutNamespace().equalsIgnoreCase ("image"))
+            return "it holds an image";
+        for (int i = 0; i < node.element->getNumAttributes(); ++i)
+        {
+            const auto value = node.element->getAttributeValue (i);
+            for (auto hash = value.indexOfChar ('#'); hash >= 0; hash = value.indexOfChar (hash + 1, '#'))
+                named.insert (value.substring (hash + 1).upToFirstOccurrenceOf (")", false, false).trim());
+        }
+    }
+
+    // Whether each element refers on, or holds one that does (children follow their parent in the list).
+    std::vector<bool> holdsReference (nodes.size(), false);
+    for (auto i = nodes.size(); i-- > 0;)
+    {
+        if (refersToAnother (*nodes[i].element))
+            holdsReference[i] = true;
+        if (holdsReference[i] && nodes[i].parent >= 0)
+            holdsReference[(size_t) nodes[i].parent] = true;
+    }
+
+    for (size_t i = 0; i < nodes.size(); ++i)
+    {
+        const auto id = nodes[i].element->getStringAttribute ("id");
+        if (id.isEmpty() || named.count (id) == 0)
+            continue;
+        if (holdsReference[i])
+            return "a reference leads to \"" + id + "\", which refers on";
+        for (auto up = nodes[i].parent; up >= 0; up = nodes[(size_t) up].parent)
+            if (refersToAnother (*nodes[(size_t) up].element))
+                return "a reference leads into an element that refers on";
+    }
+    return {};
+}
+
+/** The drawing of an SVG entry, read through the guarded parser; null with the reason when it cannot be made. */
+std::unique_ptr<juce::Drawable> makeDrawable (const juce::MemoryBlock& bytes, juce::String& problem)
+{
+    std::unique_ptr<juce::XmlElement> root;
+    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    if (const auto parsed = GuardedXml::parse (text, root); parsed.failed())
+    {
+        problem = "the drawing does not parse (" + parsed.getErrorMessage() + ")";
+        return nullptr;
+    }
+    if (! root->hasTagName ("svg"))
+    {
+        problem = "the drawing does not parse (no svg element)";
+        return nullptr;
+    }
+    if (const auto reason = unsafeSvgReason (*root); reason.isNotEmpty())
+    {
+        problem = "the drawing is not accepted: " + reason;
+        return nullptr;
+    }
+    auto drawable = juce::Drawable::createFromSVG (*root);
+    if (drawable == nullptr)
+        problem = "the drawing does not parse";
+    return drawable;
+}
+
 /** Reads a zip entry into memory, refusing entries larger than the limit whatever their header claims. */
 bool readEntry (juce::ZipFile& zip, int index, juce::MemoryBlock& target)
 {
@@ -265,10 +366,10 @@ void SkinAssets::addEntry (const juce::String& name, juce::MemoryBlock& bytes, b
             return;
         }
 
-        juce::MemoryInputStream in (bytes, false);
-        auto drawable = juce::Drawable::createFromImageDataStream (in);
+        juce::String problem;
+        auto drawable = makeDrawable (bytes, problem);
         if (drawable == nullptr)
-            problems.add (name + ": the drawing does not parse");
+            problems.add (name + ": " + problem);
 
         drawableNames.add (name);
         drawables.add (drawable.release());
@@ -296,12 +397,12 @@ void SkinAssets::makeDeferredDrawables()
     int problemsAdded = 0;
     for (auto& deferred : deferredDrawables)
     {
-        juce::MemoryInputStream in (deferred.bytes, false);
-        auto drawable = juce::Drawable::createFromImageDataStream (in);
+        juce::String problem;
+        auto drawable = makeDrawable (deferred.bytes, problem);
         if (drawable == nullptr)
         {
             const juce::ScopedLock sl (problemLock);
-            problems.insert (deferred.problemIndex + problemsAdded++, deferred.name + ": the drawing does not parse");
+            problems.insert (deferred.problemIndex + problemsAdded++, deferred.name + ": " + problem);
         }
         drawables.set (deferred.index, drawable.release(), true);
     }

@@ -1,9 +1,11 @@
 #include "SkinImageDecoder.h"
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include <jpeglib.h>
@@ -75,6 +77,12 @@ bool finishPngInto (png_image& png, const juce::Image::BitmapData& pixels)
     return true;
 }
 
+bool isSaneSize (juce::int64 width, juce::int64 height)
+{
+    // Divided, not multiplied: two 32-bit sizes multiply past the range of a 64-bit number.
+    return width > 0 && height > 0 && width <= SkinImageDecoder::maxPixels / height;
+}
+
 juce::Image decodePng (const void* data, size_t numBytes)
 {
     png_image png {};
@@ -82,8 +90,7 @@ juce::Image decodePng (const void* data, size_t numBytes)
     if (png_image_begin_read_from_memory (&png, data, numBytes) == 0)
         return {};
 
-    if ((juce::int64) png.width * (juce::int64) png.height > SkinImageDecoder::maxPixels || png.width == 0
-        || png.height == 0)
+    if (! isSaneSize (png.width, png.height))
     {
         png_image_free (&png);
         return {};
@@ -101,11 +108,6 @@ juce::Image decodePng (const void* data, size_t numBytes)
     if (withAlpha)
         premultiplyRows (pixels);
     return image;
-}
-
-bool isSaneSize (juce::int64 width, juce::int64 height)
-{
-    return width > 0 && height > 0 && width * height <= SkinImageDecoder::maxPixels;
 }
 
 struct JpegError
@@ -206,6 +208,282 @@ bool readJpegHeader (const void* data, size_t numBytes, int& width, int& height,
     return read;
 }
 
+// GIF is decoded here too: the framework's decoder trusts the LZW code size (a size above 12 writes past its tables)
+// and allocates an image of whatever size the first image descriptor claims.
+
+/** What a GIF says before the pixel data of its first image: the colours, the size and the layout of that image. */
+struct GifImage
+{
+    std::array<juce::PixelARGB, 256> palette;
+    int transparent = -1; // palette index shown as transparent; -1 for none
+    int width = 0, height = 0;
+    bool interlaced = false;
+    int minimumCodeSize = 0;
+    size_t data = 0; // offset of the first data sub-block
+};
+
+constexpr int gifMaxCodes = 4096;
+
+/** Reads the blocks up to the first image's data the way the framework's decoder reads them (global colour table,
+    then extensions, of which only a graphic control block matters, then the image descriptor with its own colour
+    table); false for a GIF cut short, an image of no or too many pixels, or an LZW code size outside 1 .. 8. */
+bool readGifImage (const uint8_t* bytes, size_t numBytes, GifImage& image)
+{
+    if (numBytes < 13 || (std::memcmp (bytes, "GIF87a", 6) != 0 && std::memcmp (bytes, "GIF89a", 6) != 0)
+        || juce::ByteOrder::littleEndianShort (bytes + 6) == 0 || juce::ByteOrder::littleEndianShort (bytes + 8) == 0)
+        return false;
+
+    image.palette.fill (juce::PixelARGB (0xff, 0, 0, 0));
+    size_t pos = 13;
+    const auto readColourTable = [&] (uint8_t flags)
+    {
+        if ((flags & 0x80) == 0)
+            return true;
+        const size_t colours = (size_t) 2 << (flags & 7);
+        if (numBytes - pos < colours * 3)
+            return false;
+        for (size_t i = 0; i < colours; ++i, pos += 3)
+            image.palette[i] = juce::PixelARGB (0xff, bytes[pos], bytes[pos + 1], bytes[pos + 2]);
+        return true;
+    };
+    if (! readColourTable (bytes[10]))
+        return false;
+
+    for (;;)
+    {
+        if (pos >= numBytes)
+            return false;
+        const auto introducer = bytes[pos++];
+        if (introducer == ';') // the trailer: no image at all
+            return false;
+
+        if (introducer == '!')
+        {
+            if (pos >= numBytes)
+                return false;
+            const auto label = bytes[pos++];
+            for (bool first = true;; first = false)
+            {
+                if (pos >= numBytes)
+                    return false;
+                const size_t length = bytes[pos++];
+                if (length == 0)
+                    break;
+                if (numBytes - pos < length)
+                    return false;
+                if (label == 0xf9 && first && length >= 4 && (bytes[pos] & 1) != 0)
+                    image.transparent = bytes[pos + 3];
+                pos += length;
+            }
+            continue;
+        }
+
+        if (introducer != ',') // the framework's decoder passes over stray bytes between blocks
+            continue;
+
+        if (numBytes - pos < 9)
+            return false;
+        image.width = juce::ByteOrder::littleEndianShort (bytes + pos + 4);
+        image.height = juce::ByteOrder::littleEndianShort (bytes + pos + 6);
+        const auto flags = bytes[pos + 8];
+        pos += 9;
+        image.interlaced = (flags & 0x40) != 0;
+        if (! isSaneSize (image.width, image.height) || ! readColourTable (flags) || pos >= numBytes)
+            return false;
+        image.minimumCodeSize = bytes[pos++];
+        image.data = pos;
+        if (image.transparent >= 0)
+            image.palette[(size_t) image.transparent] = juce::PixelARGB (0, 0, 0, 0);
+        return image.minimumCodeSize >= 1 && image.minimumCodeSize <= 8;
+    }
+}
+
+/** The LZW codes of an image's data sub-blocks, least significant bit first. */
+class GifCodeReader
+{
+public:
+    GifCodeReader (const uint8_t* dataToRead, size_t size, size_t start)
+      : bytes (dataToRead),
+        numBytes (size),
+        pos (start)
+    {
+    }
+
+    /** The next code of the given width, or -1 when the data ends first. */
+    int next (int width)
+    {
+        while (numBits < width)
+        {
+            const auto byte = nextByte();
+            if (byte < 0)
+                return -1;
+            bits |= (uint32_t) byte << numBits;
+            numBits += 8;
+        }
+        const auto code = (int) (bits & ((1u << width) - 1));
+        bits >>= width;
+        numBits -= width;
+        return code;
+    }
+
+private:
+    int nextByte()
+    {
+        if (blockLeft == 0)
+        {
+            if (pos >= numBytes || bytes[pos] == 0)
+                return -1;
+            blockLeft = bytes[pos++];
+        }
+        if (pos >= numBytes)
+            return -1;
+        --blockLeft;
+        return bytes[pos++];
+    }
+
+    const uint8_t* const bytes;
+    const size_t numBytes;
+    size_t pos;
+    size_t blockLeft = 0;
+    uint32_t bits = 0;
+    int numBits = 0;
+};
+
+/** Where each decoded pixel goes: row by row, or in the four passes of an interlaced image. */
+class GifPixelWriter
+{
+public:
+    GifPixelWriter (const GifImage& imageToWrite, const juce::Image::BitmapData& pixelsToWrite)
+      : image (imageToWrite),
+        pixels (pixelsToWrite),
+        hasAlpha (image.transparent >= 0)
+    {
+    }
+
+    bool isFull() const noexcept { return y >= image.height; }
+
+    void write (uint8_t index)
+    {
+        auto* pixel = pixels.getPixelPointer (x, y);
+        if (hasAlpha)
+            reinterpret_cast<juce::PixelARGB*> (pixel)->set (image.palette[index]);
+        else
+            reinterpret_cast<juce::PixelRGB*> (pixel)->set (image.palette[index]);
+
+        if (++x < image.width)
+            return;
+        x = 0;
+        if (! image.interlaced)
+        {
+            ++y;
+            return;
+        }
+        static constexpr int starts[] = { 0, 4, 2, 1 }, steps[] = { 8, 8, 4, 2 };
+        for (y += steps[pass]; y >= image.height && pass < 3;)
+            y = starts[++pass];
+    }
+
+private:
+    const GifImage& image;
+    const juce::Image::BitmapData& pixels;
+    const bool hasAlpha;
+    int x = 0, y = 0, pass = 0;
+};
+
+/** Decodes the LZW data into the image's pixels; false when it holds a code the table does not have yet or ends
+    before every pixel is set. */
+bool decodeGifPixels (const uint8_t* bytes, size_t numBytes, const GifImage& image,
+                      const juce::Image::BitmapData& pixels)
+{
+    struct Table
+    {
+        std::array<uint16_t, gifMaxCodes> prefix;
+        std::array<uint8_t, gifMaxCodes> suffix, first;
+        std::array<uint8_t, gifMaxCodes> string; // one entry's pixels, last first
+    };
+    const auto table = std::make_unique<Table>();
+    GifCodeReader reader (bytes, numBytes, image.data);
+    GifPixelWriter writer (image, pixels);
+
+    const int clearCode = 1 << image.minimumCodeSize, endCode = clearCode + 1;
+    int codeSize = image.minimumCodeSize + 1, nextCode = clearCode + 2, previous = -1;
+    for (int code = 0; code < clearCode; ++code)
+    {
+        table->suffix[(size_t) code] = (uint8_t) code;
+        table->first[(size_t) code] = (uint8_t) code;
+    }
+
+    while (! writer.isFull())
+    {
+        const auto code = reader.next (codeSize);
+        if (code < 0 || code == endCode)
+            return false;
+        if (code == clearCode)
+        {
+            codeSize = image.minimumCodeSize + 1;
+            nextCode = clearCode + 2;
+            previous = -1;
+            continue;
+        }
+        if (previous < 0)
+        {
+            if (code > clearCode)
+                return false;
+            writer.write ((uint8_t) code);
+            previous = code;
+            continue;
+        }
+        if (code > nextCode || (code == nextCode && nextCode >= gifMaxCodes))
+            return false;
+
+        // The entry's pixels, gathered last first; a code one past the table is the previous entry and its first
+        // pixel again.
+        size_t length = 0;
+        if (code == nextCode)
+            table->string[length++] = table->first[(size_t) previous];
+        for (auto entry = code == nextCode ? previous : code;; entry = table->prefix[(size_t) entry])
+        {
+            table->string[length++] = table->suffix[(size_t) entry];
+            if (entry < clearCode)
+                break;
+        }
+        const auto firstPixel = table->string[length - 1];
+
+        if (nextCode < gifMaxCodes)
+        {
+            table->prefix[(size_t) nextCode] = (uint16_t) previous;
+            table->suffix[(size_t) nextCode] = firstPixel;
+            table->first[(size_t) nextCode] = table->first[(size_t) previous];
+            // At or past (not only at): with a code size of 1 the first new entry already lies past 2^2.
+            if (++nextCode >= 1 << codeSize && codeSize < 12)
+                ++codeSize;
+        }
+        previous = code;
+
+        while (length > 0 && ! writer.isFull())
+            writer.write (table->string[--length]);
+    }
+    return true;
+}
+
+juce::Image decodeGif (const void* data, size_t numBytes)
+{
+    const auto* bytes = static_cast<const uint8_t*> (data);
+    GifImage gif;
+    if (! readGifImage (bytes, numBytes, gif))
+        return {};
+
+    const auto withAlpha = gif.transparent >= 0;
+    juce::Image image (withAlpha ? juce::Image::ARGB : juce::Image::RGB, gif.width, gif.height, true);
+    image.getProperties()->set ("originalImageHadAlpha", withAlpha);
+    {
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+        if (! decodeGifPixels (bytes, numBytes, gif, pixels))
+            return {};
+    }
+    return image;
+}
+
 bool hasSanePngHeader (const uint8_t* bytes, size_t numBytes)
 {
     // Signature (8), then the IHDR chunk: length 13, type, width, height, bit depth, colour type, compression,
@@ -257,10 +535,8 @@ bool hasSaneHeader (const void* data, size_t numBytes)
                && (components == 1 || components == 3);
     }
 
-    // GIF: signature and version, then the logical screen's width and height.
-    if (numBytes < 10 || (std::memcmp (bytes, "GIF87a", 6) != 0 && std::memcmp (bytes, "GIF89a", 6) != 0))
-        return false;
-    return isSaneSize (juce::ByteOrder::littleEndianShort (bytes + 6), juce::ByteOrder::littleEndianShort (bytes + 8));
+    GifImage gif;
+    return readGifImage (bytes, numBytes, gif);
 }
 
 juce::Image decode (const void* data, size_t numBytes)
@@ -270,7 +546,6 @@ juce::Image decode (const void* data, size_t numBytes)
     if (isJpeg (data, numBytes))
         return decodeJpeg (data, numBytes);
 
-    juce::MemoryInputStream in (data, numBytes, false);
-    return juce::GIFImageFormat().decodeImage (in);
+    return decodeGif (data, numBytes);
 }
 } // namespace SkinImageDecoder

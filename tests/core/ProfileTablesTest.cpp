@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace
 {
@@ -306,6 +311,41 @@ bool takesFastPath (std::string_view bytes)
     return ProfileTables::fromPlainText (bytes.data(), bytes.size()) != nullptr;
 }
 
+/** Bytes at the very end of a readable page that is followed by one that cannot be read, so that reading a byte past
+    them faults at once. */
+class BytesBeforeGuardPage
+{
+public:
+    explicit BytesBeforeGuardPage (std::string_view bytes)
+      : pageSize ((size_t) sysconf (_SC_PAGESIZE))
+    {
+        memory = mmap (nullptr, 2 * pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED || mprotect (static_cast<char*> (memory) + pageSize, pageSize, PROT_NONE) != 0)
+        {
+            ADD_FAILURE() << "no guard page";
+            memory = nullptr;
+            return;
+        }
+        auto* start = static_cast<char*> (memory) + pageSize - bytes.size();
+        std::memcpy (start, bytes.data(), bytes.size());
+        data = start;
+    }
+
+    ~BytesBeforeGuardPage()
+    {
+        if (memory != nullptr)
+            munmap (memory, 2 * pageSize);
+    }
+
+    const char* data = nullptr;
+
+private:
+    const size_t pageSize;
+    void* memory = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (BytesBeforeGuardPage)
+};
+
 /** A file holding exactly bytes. */
 struct RawFile
 {
@@ -426,4 +466,14 @@ TEST (ProfileTables, DocumentsOutsideThePlainFormAreReadAsTheParserReadsThem)
     EXPECT_FALSE (takesFastPath (deep.toStdString()));
     ScratchFile scratch (deep);
     expectSameReading (scratch.file(), "nested too deep");
+}
+
+TEST (ProfileTables, TheFastReaderReadsNothingPastTheEndOfADocumentCutAfterAnOpeningBracket)
+{
+    for (const std::string_view text : { "<", " <", "<PROFILE><", "<PROFILE>\n<!-- x --><" })
+    {
+        const BytesBeforeGuardPage bytes (text);
+        ASSERT_NE (bytes.data, nullptr);
+        EXPECT_EQ (ProfileTables::fromPlainText (bytes.data, text.size()), nullptr) << text;
+    }
 }

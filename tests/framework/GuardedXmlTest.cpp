@@ -8,6 +8,20 @@ juce::String nested (int levels, const juce::String& inner = {})
 {
     return juce::String::repeatedString ("<a>", levels) + inner + juce::String::repeatedString ("</a>", levels);
 }
+
+template <size_t numCases>
+void checkRefused (const std::pair<juce::String, const char*> (&cases)[numCases])
+{
+    for (const auto& [text, reason] : cases)
+    {
+        std::unique_ptr<juce::XmlElement> root;
+        const auto result = GuardedXml::parse (text, root);
+        EXPECT_TRUE (result.failed()) << text.substring (0, 80);
+        EXPECT_EQ (root, nullptr);
+        EXPECT_TRUE (result.getErrorMessage().contains (reason)) << result.getErrorMessage();
+        EXPECT_FALSE (result.getErrorMessage().isEmpty());
+    }
+}
 } // namespace
 
 TEST (GuardedXml, RefusesWhatTheFrameworkParserCannotSurvive)
@@ -34,17 +48,58 @@ TEST (GuardedXml, RefusesWhatTheFrameworkParserCannotSurvive)
         { "no markup at all", "empty or ends" },
         { "<a>text</b>", "does not match" },
         { "< a/>", "no name" },
-        { "<a>&bogus;</a>", "" }, // the framework's own error
+        { "<a>&bogus;</a>", "entity" },
     };
-    for (const auto& [text, reason] : cases)
+    checkRefused (cases);
+}
+
+TEST (GuardedXml, ReadsQuotesEntitiesAndMarkupAsTheFrameworkParserDoes)
+{
+    // Each hides markup from a reading that differs from the parser's: the parser nests what the check skipped, so
+    // the depth limit or the rule on processing instructions never applied.
+    const auto openings = juce::String::repeatedString ("<a>", 8000);
+    const std::pair<juce::String, const char*> cases[] = {
+        // a quote where the parser expects an attribute name: it reports the stray character, reads on outside it
+        { "<L><A \"" + openings + "\"/></L>", "stray '\"'" },
+        { "<L><A \"<?<?>\"/></L>", "stray '\"'" }, // the parser's endless loop
+        { "<L><A b=\"1\" '" + openings + "'/></L>", "stray" },
+        // a closing tag ends at its first '>', quotes or not
+        { "<L><a></a \"" + openings + "\"></L>", "closing tag </a> holds a stray" },
+        // a processing instruction or comment ends at the first terminator after its opening
+        { "<?><x a=\"?>" + openings + "\"/>", "deeper" },
+        // an escape the parser does not know: it skips the character after a bad one, a quote included
+        { "<L><A a='&#x' b='" + openings + "'/></L>", "entity" },
+        { "<L><A a=\"&x\" b=\";" + openings + "\"/></L>", "entity" },
+        { "<L>&" + openings + ";</L>", "entity" },
+        // an attribute value without quotes ends the tag for the parser, which then reads the rest as content
+        { "<L><A b=c" + openings + "/></L>", "not quoted" },
+        { "<L><A b></A></L>", "has no '='" },
+        { "<L><1A/></L>", "not a valid name" },
+        { "<L a=\"1\"/>tail<!-- -->", "outside the root" },
+        { "lead<L/>", "outside the root" },
+    };
+    checkRefused (cases);
+}
+
+TEST (GuardedXml, AcceptsTheEscapesAndSpacingTheParserTakes)
+{
+    const std::pair<juce::String, const char*> cases[] = {
+        { "<a b=\"&amp;&lt;&GT;&quot;&apos;&#10;&#x3C;&#X3c;\" c = 'x'd=\"y\">x &lt; y&#13;&#x1F600;</a>", "x < y" },
+        { "<a\n\tb=\"1\"\n/>", "" },
+        { "<a><b></b ></a>", "" },
+        { "<a><!--><b>--></a>", "" }, // the comment ends at the "-->" after its opening
+    };
+    for (const auto& [text, content] : cases)
     {
         std::unique_ptr<juce::XmlElement> root;
         const auto result = GuardedXml::parse (text, root);
-        EXPECT_TRUE (result.failed()) << text.substring (0, 80);
-        EXPECT_EQ (root, nullptr);
-        EXPECT_TRUE (result.getErrorMessage().contains (reason)) << result.getErrorMessage();
-        EXPECT_FALSE (result.getErrorMessage().isEmpty());
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage() << "\n" << text;
+        EXPECT_TRUE (root->getAllSubText().startsWith (content)) << root->getAllSubText();
     }
+    std::unique_ptr<juce::XmlElement> root;
+    ASSERT_TRUE (GuardedXml::parse (cases[0].first, root).wasOk());
+    EXPECT_EQ (root->getStringAttribute ("b"), "&<>\"'\n<<");
+    EXPECT_EQ (root->getStringAttribute ("d"), "y");
 }
 
 TEST (GuardedXml, AcceptsWhatTheEditorWritesAndShips)

@@ -349,6 +349,29 @@ TEST_F (CSVPresetLayout1, ExportsTheGivenImageAndLeavesTheEditBuffer)
     EXPECT_EQ (again, text);
 }
 
+TEST_F (CSVPresetLayout1, TheVersionIsAnyNumberAboveZero)
+{
+    auto& csv = *CSVManager::getInstance();
+    juce::String good;
+    ASSERT_TRUE (csv.writeCSV1 (preset1 (5, "Good"), good).wasOk());
+    juce::StringArray values;
+    values.addTokens (good, ",", "\"");
+
+    // "1e2147483648" overflowed the exponent of the framework's number parser, which then read it as zero.
+    const std::pair<const char*, bool> versions[] = {
+        { "10.0", true },         { " 1", true }, { "+2.5", true }, { "0.001", true },
+        { "1e2147483648", true }, { "3x", true }, { "0", false },   { "0.0e5", false },
+        { "-1", false },          { "x", false }, { "", false },    { ".", false }
+    };
+    for (const auto& [version, accepted] : versions)
+    {
+        auto v = values;
+        v.set (1, version);
+        std::vector<uint8_t> back;
+        EXPECT_EQ (csv.readCSV1 (v.joinIntoString (","), back).wasOk(), accepted) << version;
+    }
+}
+
 TEST_F (CSVPresetLayout1, HostileLayout1FilesAreRefused)
 {
     auto& csv = *CSVManager::getInstance();

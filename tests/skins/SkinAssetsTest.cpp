@@ -254,3 +254,42 @@ TEST (SkinAssets, DeferredDrawingsEndAsADirectLoadLeavesThem)
         EXPECT_EQ (deferred.findDrawable (drawing) != nullptr, direct.findDrawable (drawing) != nullptr) << drawing;
     EXPECT_NE (deferred.findDrawable ("fine.svg"), nullptr);
 }
+
+TEST (SkinAssets, DrawingsTheFrameworksReaderCannotSurviveAreRefused)
+{
+    const juce::String open = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">";
+    const juce::String rect = "<rect width=\"1\" height=\"1\"";
+    const auto gifBase64 = juce::Base64::toBase64 ("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00"
+                                                   "\x00\x0e\x01\x00\x00;",
+                                                   28);
+    const std::pair<const char*, juce::String> refused[] = {
+        { "use.svg", open + "<use id=\"a\" xlink:href=\"#a\"/></svg>" },
+        { "uses.svg", open + "<g id=\"a\"><use xlink:href=\"#b\"/></g><g id=\"b\"><use xlink:href=\"#a\"/></g></svg>" },
+        { "clip.svg", open + "<clipPath id=\"c\">" + rect + " clip-path=\"url(#c)\"/></clipPath>" + rect
+                          + " style=\"clip-path: url(#c)\"/></svg>" },
+        { "inherited.svg", open + "<g clip-path=\"url(#c)\"><clipPath id=\"c\">" + rect + "/></clipPath></g></svg>" },
+        { "deep.svg", open + juce::String::repeatedString ("<g>", 20000) + juce::String::repeatedString ("</g>", 20000)
+                          + "</svg>" },
+        { "image.svg",
+          open + "<image width=\"1\" height=\"1\" xlink:href=\"data:image/png;base64," + gifBase64 + "\"/></svg>" },
+        { "file.svg", open + "<image width=\"1\" height=\"1\" xlink:href=\"/etc/passwd\"/></svg>" },
+    };
+    const auto accepted = open + "<defs>" + rect + " id=\"r\"/><clipPath id=\"c\">" + rect
+                          + "/></clipPath></defs><use xlink:href=\"#r\"/>" + rect
+                          + " fill=\"#00ff00\" clip-path=\"url(#c)\"/></svg>";
+
+    std::vector<Entry> entries;
+    for (const auto& [name, content] : refused)
+        entries.push_back ({ name, text (content) });
+    entries.push_back ({ "fine.svg", text (accepted) });
+    SkinAssets assets;
+    loadInto (assets, entries);
+
+    for (const auto& [name, content] : refused)
+        EXPECT_EQ (assets.findDrawable (name), nullptr) << name;
+    EXPECT_NE (assets.findDrawable ("fine.svg"), nullptr);
+    const auto problems = assets.getProblems();
+    ASSERT_EQ (problems.size(), (int) std::size (refused)) << problems.joinIntoString ("\n");
+    for (int i = 0; i < problems.size(); ++i)
+        EXPECT_TRUE (problems[i].startsWith (refused[i].first)) << problems[i];
+}

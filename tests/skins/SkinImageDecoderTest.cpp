@@ -39,12 +39,18 @@ juce::MemoryBlock jpeg()
     return bytes;
 }
 
-juce::MemoryBlock gifHeader (uint8_t width, uint8_t height, const char* version = "GIF89a")
+/** A GIF up to its first image's LZW code size: screen and image descriptor of the given sizes (the image's default
+    to the screen's), no colour tables. */
+juce::MemoryBlock gifHeader (uint8_t width, uint8_t height, const char* version = "GIF89a", uint8_t codeSize = 2,
+                             uint16_t imageWidth = 0, uint16_t imageHeight = 0)
 {
-    juce::MemoryBlock bytes (version, 6);
-    const uint8_t screen[] = { width, 0, height, 0, 0, 0, 0 };
-    bytes.append (screen, sizeof (screen));
-    return bytes;
+    imageWidth = imageWidth == 0 ? width : imageWidth;
+    imageHeight = imageHeight == 0 ? height : imageHeight;
+    std::vector<uint8_t> bytes (version, version + 6);
+    bytes.insert (bytes.end(), { width, 0, height, 0, 0, 0, 0 });
+    bytes.insert (bytes.end(), { ',', 0, 0, 0, 0, (uint8_t) imageWidth, (uint8_t) (imageWidth >> 8),
+                                 (uint8_t) imageHeight, (uint8_t) (imageHeight >> 8), 0, codeSize });
+    return juce::MemoryBlock (bytes.data(), bytes.size());
 }
 
 juce::MemoryBlock cut (juce::MemoryBlock bytes, size_t size)
@@ -75,6 +81,14 @@ TEST (SkinImageDecoder, HeaderCheckReadsSizeAndFormatWithoutDecoding)
         { "gif height 0", gifHeader (2, 0), false },
         { "gif unknown version", gifHeader (2, 1, "GIF90a"), false },
         { "gif cut", cut (gifHeader (2, 1), 8), false },
+        { "gif cut before its code size", cut (gifHeader (2, 1), 22), false },
+        { "gif image of 65535 x 65535 on a 1 x 1 screen", gifHeader (1, 1, "GIF89a", 2, 0xffff, 0xffff), false },
+        { "gif image of 1 x 16384 on a 1 x 1 screen", gifHeader (1, 1, "GIF89a", 2, 1, 16384), true },
+        { "gif code size 8", gifHeader (2, 1, "GIF89a", 8), true },
+        { "gif code size 9", gifHeader (2, 1, "GIF89a", 9), false },
+        { "gif code size 14", gifHeader (2, 1, "GIF89a", 14), false },
+        { "gif code size 0", gifHeader (2, 1, "GIF89a", 0), false },
+        { "png 2^32 - 1 square", pngHeader (0xffffffff, 0xffffffff), false },
     };
     for (const auto& [name, bytes, sane] : cases)
     {
@@ -437,4 +451,195 @@ TEST (SkinImageDecoder, EveryShippedPictureDecodesToThePixelsItAlwaysHad)
         }
     }
     EXPECT_GT (compared, 100);
+}
+
+namespace
+{
+/** A GIF assembled from its layout: a screen of the image's size with a global colour table, a comment block and an
+    optional graphic control block, then one image (optionally with a local colour table and interlaced) whose LZW
+    codes, each given with its width in bits, are packed least significant bit first into sub-blocks of 255 bytes. */
+struct GifLayout
+{
+    int width = 1, height = 1;
+    std::vector<uint8_t> globalColours = { 0, 0, 0, 255, 255, 255 }; // r, g, b of each entry: 2, 4, .. 256 of them
+    std::vector<uint8_t> localColours;
+    int transparent = -1;
+    bool interlaced = false;
+    int minimumCodeSize = 2;
+    std::vector<std::pair<int, int>> codes;
+
+    juce::MemoryBlock bytes() const
+    {
+        const auto tableFlags = [] (const std::vector<uint8_t>& colours)
+        {
+            int bits = 0;
+            while ((size_t) (6 << bits) < colours.size())
+                ++bits;
+            return colours.empty() ? 0 : 0x80 | bits;
+        };
+        const auto le = [] (std::vector<uint8_t>& out, int value) {
+            out.insert (out.end(), { (uint8_t) value, (uint8_t) (value >> 8) });
+        };
+
+        std::vector<uint8_t> out = { 'G', 'I', 'F', '8', '9', 'a' };
+        le (out, width);
+        le (out, height);
+        out.insert (out.end(), { (uint8_t) tableFlags (globalColours), 0, 0 });
+        out.insert (out.end(), globalColours.begin(), globalColours.end());
+        out.insert (out.end(), { '!', 0xfe, 3, 'h', 'i', '!', 0 }); // a comment
+        if (transparent >= 0)
+            out.insert (out.end(), { '!', 0xf9, 4, 1, 0, 0, (uint8_t) transparent, 0 });
+        out.insert (out.end(), { ',', 0, 0, 0, 0 });
+        le (out, width);
+        le (out, height);
+        out.push_back ((uint8_t) (tableFlags (localColours) | (interlaced ? 0x40 : 0)));
+        out.insert (out.end(), localColours.begin(), localColours.end());
+        out.push_back ((uint8_t) minimumCodeSize);
+
+        std::vector<uint8_t> packed;
+        uint32_t bits = 0;
+        int numBits = 0;
+        for (const auto& [code, codeWidth] : codes)
+        {
+            bits |= (uint32_t) code << numBits;
+            for (numBits += codeWidth; numBits >= 8; numBits -= 8, bits >>= 8)
+                packed.push_back ((uint8_t) bits);
+        }
+        if (numBits > 0)
+            packed.push_back ((uint8_t) bits);
+        for (size_t at = 0; at < packed.size(); at += 255)
+        {
+            const auto length = std::min<size_t> (255, packed.size() - at);
+            out.push_back ((uint8_t) length);
+            out.insert (out.end(), packed.begin() + (long) at, packed.begin() + (long) (at + length));
+        }
+        out.insert (out.end(), { 0, ';' });
+        return juce::MemoryBlock (out.data(), out.size());
+    }
+};
+
+/** The codes of pixels written as one literal code each, with the widths a decoder reads them at: its table grows by
+    one entry per code after the first, and each code is one bit wider once the table reaches (or, with a code size
+    of 1, passes) the next power of two (12 bits at most; a full table stops growing). */
+std::vector<std::pair<int, int>> literalCodes (const std::vector<uint8_t>& pixels, int minimumCodeSize)
+{
+    const int clear = 1 << minimumCodeSize;
+    int width = minimumCodeSize + 1, next = clear + 2;
+    std::vector<std::pair<int, int>> codes = { { clear, width } };
+    for (size_t i = 0; i < pixels.size(); ++i)
+    {
+        codes.emplace_back (pixels[i], width);
+        if (i > 0 && next < 4096 && ++next >= 1 << width && width < 12)
+            ++width;
+    }
+    codes.emplace_back (clear + 1, width);
+    return codes;
+}
+
+std::vector<uint8_t> colourRamp (int entries)
+{
+    std::vector<uint8_t> colours;
+    for (int i = 0; i < entries; ++i)
+        colours.insert (colours.end(), { (uint8_t) i, (uint8_t) (255 - i), (uint8_t) (i * 7) });
+    return colours;
+}
+
+juce::Image frameworkGif (const juce::MemoryBlock& bytes)
+{
+    juce::MemoryInputStream in (bytes, false);
+    return juce::GIFImageFormat().decodeImage (in);
+}
+} // namespace
+
+TEST (SkinImageDecoder, SoundGifsDecodeToWhatTheFrameworksDecoderMakesOfThem)
+{
+    const auto indices = [] (size_t count, int entries)
+    {
+        auto values = pattern<uint8_t> (count);
+        for (auto& value : values)
+            value = (uint8_t) (value % entries);
+        return values;
+    };
+
+    GifLayout repeats; // clear, 0, then two codes one past the table: "0 0" and "0 0 0"; the table reaches 8 entries
+    repeats.width = 6;
+    repeats.codes = { { 4, 3 }, { 0, 3 }, { 6, 3 }, { 7, 3 }, { 5, 4 } };
+
+    GifLayout chains; // 1 2 1 2 1 2 1: clear, 1, 2, then "1 2" (6), "1 2 1" (8, one past the table)
+    chains.width = 7;
+    chains.globalColours = colourRamp (4);
+    chains.codes = { { 4, 3 }, { 1, 3 }, { 2, 3 }, { 6, 3 }, { 8, 4 }, { 5, 4 } };
+
+    GifLayout wide; // 256 colours, every code width from 9 to 12 bits and a full table
+    wide.width = 64;
+    wide.height = 80;
+    wide.globalColours = colourRamp (256);
+    wide.minimumCodeSize = 8;
+    wide.codes = literalCodes (indices (64 * 80, 256), 8);
+
+    GifLayout local; // a local table over the global one, a transparent index, interlaced rows
+    local.width = 5;
+    local.height = 11;
+    local.globalColours = colourRamp (8);
+    local.localColours = colourRamp (4);
+    local.transparent = 2;
+    local.interlaced = true;
+    local.minimumCodeSize = 3;
+    local.codes = literalCodes (indices (5 * 11, 8), 3);
+
+    GifLayout twoColours; // the smallest code size
+    twoColours.width = 3;
+    twoColours.height = 2;
+    twoColours.minimumCodeSize = 1;
+    twoColours.codes = literalCodes ({ 0, 1, 1, 0, 1, 0 }, 1);
+
+    for (const auto* layout : { &repeats, &chains, &wide, &local, &twoColours })
+    {
+        const auto bytes = layout->bytes();
+        const auto decoded = SkinImageDecoder::decode (bytes.getData(), bytes.getSize());
+        ASSERT_TRUE (decoded.isValid()) << layout->width;
+        EXPECT_EQ (decoded.isARGB(), layout->transparent >= 0);
+        EXPECT_EQ (pixelDifference (decoded, frameworkGif (bytes)), "") << layout->width;
+    }
+
+    const auto chainsImage = SkinImageDecoder::decode (chains.bytes().getData(), chains.bytes().getSize());
+    for (int x = 0; x < 7; ++x)
+        EXPECT_EQ (chainsImage.getPixelAt (x, 0),
+                   juce::Colour ((uint8_t) (1 + x % 2), (uint8_t) (254 - x % 2), (uint8_t) (7 + 7 * (x % 2))))
+            << x;
+}
+
+TEST (SkinImageDecoder, GifsTheFrameworksDecoderCannotSurviveAreRefused)
+{
+    // 28 bytes: an LZW code size of 14 made the framework's decoder clear tables of 2^14 entries inside its 2^12.
+    const uint8_t codeSize14[] = { 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0,  0, 0, 0, ',',
+                                   0,   0,   0,   0,   1,   0,   1, 0, 0, 14, 1, 0, 0, ';' };
+    // 29 bytes: a 1 x 1 screen holding an image of 65535 x 65535, which the framework's decoder allocated.
+    const uint8_t hugeImage[] = { 'G', 'I', 'F', '8',  '9',  'a',  1,    0, 1, 0, 0,    0, 0, ',', 0,
+                                  0,   0,   0,   0xff, 0xff, 0xff, 0xff, 0, 2, 2, 0x44, 1, 0, ';' };
+    ASSERT_EQ (sizeof (codeSize14), 28u);
+    ASSERT_EQ (sizeof (hugeImage), 29u);
+    for (const auto& [bytes, size] : { std::pair<const uint8_t*, size_t> (codeSize14, sizeof (codeSize14)),
+                                       std::pair<const uint8_t*, size_t> (hugeImage, sizeof (hugeImage)) })
+    {
+        EXPECT_FALSE (SkinImageDecoder::hasSaneHeader (bytes, size)) << size;
+        EXPECT_TRUE (SkinImageDecoder::decode (bytes, size).isNull()) << size;
+    }
+
+    // Damaged data gives no picture: a code beyond the table, the end code or the end of the data before the last
+    // pixel, a first code that is no colour.
+    GifLayout damaged;
+    damaged.width = 8; // more pixels than the codes below and the bits that pad their last byte make
+    const std::vector<std::vector<std::pair<int, int>>> codeLists = {
+        { { 4, 3 }, { 0, 3 }, { 7, 3 }, { 5, 3 } },
+        { { 4, 3 }, { 0, 3 }, { 1, 3 }, { 5, 3 } },
+        { { 4, 3 }, { 0, 3 }, { 1, 3 } },
+        { { 4, 3 }, { 6, 3 }, { 0, 3 }, { 1, 3 }, { 1, 3 }, { 5, 3 } },
+    };
+    for (const auto& codes : codeLists)
+    {
+        damaged.codes = codes;
+        const auto bytes = damaged.bytes();
+        EXPECT_TRUE (SkinImageDecoder::decode (bytes.getData(), bytes.getSize()).isNull()) << codes.size();
+    }
 }

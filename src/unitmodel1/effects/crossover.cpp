@@ -62,6 +62,8 @@ void splitAt (CROSSOVER* xo) noexcept
 /** The list's texts of the numeric rows: the frequency in Hz, the levels in dB and the pans in percent. */
 void numericText (CROSSOVER* xo, int index) noexcept
 {
+    if (index < CROSSOVER_FREQ || index > CROSSOVER_HIPANR)
+        return; // any other index may come from the unit: no row of the list
     char* row = valueStr + valueStrWidth * index;
     if (index == CROSSOVER_FREQ)
         valprintf (row, valueStrWidth, "Hz", 1, xo->freq);

@@ -4,6 +4,8 @@
 #include "BuiltBlocksFixture.h"
 
 #include <cstring>
+#include <limits>
+#include <vector>
 
 using namespace PROTOCOL1;
 
@@ -66,4 +68,19 @@ TEST_F (Crossover, UpdateRestoresTheDefaultsAndResizeKeepsTheSettings)
     crossover_gui (&crossover2, pageStepUp);
     EXPECT_EQ (crossover2.range, 1);
     crossover_gui (&crossover2, pageUp);
+}
+
+TEST_F (Crossover, AnIndexOfNoParameterFromTheUnitTouchesNoText)
+{
+    // A message from the unit may name any index; only the list's rows have a text. (Forming a row's address for the
+    // others was undefined, which the sanitizer builds report.)
+    std::vector<char> before (valueStr, valueStr + sizeof (valueStr));
+    const PATCH patchBefore = patch;
+    for (const int index : { -1, (int) CROSSOVER_NUMPARAMS, 199, 203, 999, 16383, std::numeric_limits<int>::min() })
+    {
+        crossover_set (&crossover1, index, actionSetRaw, 0.0f);
+        crossover_set (&crossover1, index, actionSetReal, 1.0f);
+    }
+    EXPECT_EQ (std::vector<char> (valueStr, valueStr + sizeof (valueStr)), before);
+    EXPECT_EQ (std::memcmp (&patchBefore, &patch, sizeof (PATCH)), 0);
 }
