@@ -5,43 +5,10 @@
 #include "core/ProfileManager.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsManager.h"
-#include "core/SettingsStorage.h"
 #include "framework/Base64Block.h"
-#include "framework/GuardedXml.h"
 
-namespace
+EarlyStartReads::Unit EarlyStartReads::predictUnit (const juce::PropertySet& values)
 {
-/** The values of a settings document as the framework's property file reads them: each "VALUE" element's "val", or
-    its first child element as text. */
-juce::PropertySet readStoredValues (const juce::File& settingsFile)
-{
-    juce::PropertySet values;
-    if (! settingsFile.existsAsFile())
-        return values;
-
-    std::unique_ptr<juce::XmlElement> root;
-    if (GuardedXml::parse (settingsFile, root, SettingsStorage::maxSettingsFileBytes).failed()
-        || ! root->hasTagName ("PROPERTIES"))
-        return values; // the storage moves such a file aside: the start runs on defaults
-
-    for (auto* value : root->getChildWithTagNameIterator ("VALUE"))
-    {
-        const auto name = value->getStringAttribute ("name");
-        if (name.isEmpty())
-            continue;
-        const auto* child = value->getFirstChildElement();
-        values.setValue (name, child != nullptr
-                                   ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                   : value->getStringAttribute ("val"));
-    }
-    return values;
-}
-} // namespace
-
-EarlyStartReads::Unit EarlyStartReads::predictUnit (const juce::File& settingsFile)
-{
-    const auto values = readStoredValues (settingsFile);
-
     // The settings are loaded first (their model key; the firmware is not a setting and starts at its default)...
     Unit unit { 3, FilterStateRecord::defaultFirmwareMajor, FilterStateRecord::defaultFirmwareMinor };
     std::size_t count = 0;
@@ -58,9 +25,9 @@ EarlyStartReads::Unit EarlyStartReads::predictUnit (const juce::File& settingsFi
     return unit;
 }
 
-void EarlyStartReads::start (const juce::File& settingsFile)
+void EarlyStartReads::start (const juce::PropertySet& settings)
 {
-    const auto unit = predictUnit (settingsFile);
+    const auto unit = predictUnit (settings);
     if (auto* config = ConfigManager::getInstance())
         config->prepareConfigFile (ConfigManager::getConfigFileFor (unit.model));
     if (auto* profiles = ProfileManager::getInstance())

@@ -2,11 +2,11 @@
 
 // The start reads the model configuration and the parameter profile of the unit it will configure for on worker
 // threads, begun before anything else is built (the framework's desktop alone keeps the message thread waiting for a
-// while): the configuration step then finds both read. Which unit that is comes from the settings file alone, as the
+// while): the configuration step then finds both read. Which unit that is comes from the user settings alone, as the
 // start will decide it, without touching any process-wide setting; when the guess is wrong the loads simply read
 // their files themselves. Message thread.
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 class EarlyStartReads
 {
@@ -19,11 +19,11 @@ public:
         int firmwareMinor;
     };
 
-    /** The unit the configuration step of the start will load for with this settings file: the settings' model key,
+    /** The unit the configuration step of the start will load for with these user settings: the settings' model key,
         overridden by the unit settings of the stored central state ("filterState") when that restores; the default
-        model and firmware for a file that is missing or cannot be used. Reads the file only. Any thread. */
-    static Unit predictUnit (const juce::File& settingsFile);
+        model and firmware for settings without them. Reads the settings only. Any thread. */
+    static Unit predictUnit (const juce::PropertySet& settings);
 
     /** Starts reading the configuration and the profile of predictUnit's unit on workers. */
-    static void start (const juce::File& settingsFile);
+    static void start (const juce::PropertySet& settings);
 };

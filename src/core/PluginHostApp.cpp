@@ -31,20 +31,21 @@ void PluginHostApp::initialise (const juce::String&)
     auto* storage = SettingsStorage::getInstance();
     const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
     storage->bind (PlatformPaths::getUserConfigFolder(), SettingsStorage::getBundleNameForExecutable (executable));
-    // The skin is read on a worker while the framework's desktop starts up below.
-    if (auto* skins = SkinManager::getInstance())
-        skins->prepareSkin();
-
-    // Before the command manager: it makes the framework's desktop, which leaves this thread waiting on a child
-    // process for a while; the configuration and the profile are read meanwhile. A settings reset below never takes
-    // them: they are dropped at shutdown.
-    EarlyStartReads::start (storage->getSettingsFile());
-
-    commandManager = std::make_unique<juce::ApplicationCommandManager>();
-    commandManager->registerAllCommandsForTarget (this);
 
     openSettingsUnlessReset (
         RealtimeModifiers::isAltDown(), [] { quit(); },
+        [this] (juce::PropertiesFile* settings)
+        {
+            // The skin, the configuration and the profile are read on workers while the command manager makes the
+            // framework's desktop, which leaves this thread waiting on a child process for a while.
+            if (auto* skins = SkinManager::getInstance())
+                skins->prepareSkin();
+            if (settings != nullptr)
+                EarlyStartReads::start (*settings);
+
+            commandManager = std::make_unique<juce::ApplicationCommandManager>();
+            commandManager->registerAllCommandsForTarget (this);
+        },
         [this] (juce::PropertiesFile* settings)
         {
             mainWindow =
@@ -54,14 +55,18 @@ void PluginHostApp::initialise (const juce::String&)
 }
 
 bool PluginHostApp::openSettingsUnlessReset (bool altDown, const std::function<void()>& quitApplication,
+                                             const std::function<void (juce::PropertiesFile*)>& readAhead,
                                              const std::function<void (juce::PropertiesFile*)>& start)
 {
-    // Asked before the settings file is read, so that a file that cannot be used never stands in the way of a reset.
+    // Asked before anything of the settings file is read, so that no file, however large or damaged, stands in the
+    // way of a reset or holds the question up.
     if (altDown && runSettingsResetQuestion (quitApplication))
         return false;
 
+    // Read once, here: the reads ahead take what they need from the values the start will use.
     auto* storage = SettingsStorage::getInstance();
     auto* settings = storage->getUserSettings();
+    readAhead (settings);
     start (settings);
 
     if (const auto& problem = storage->getLoadProblem(); problem.isNotEmpty())

@@ -25,11 +25,13 @@ public:
         calls quitApplication. True when the reset was confirmed. */
     static bool runSettingsResetQuestion (const std::function<void()>& quitApplication);
 
-    /** Start-up after the settings storage is bound: when altDown, asks the reset question first (before the settings
-        file is read); unless the reset was confirmed, opens the user settings, calls start with them and afterwards
-        tells the user, through the dialog seam, when the settings file could not be used as it was. False when the
-        reset was confirmed (start is not called). */
+    /** Start-up after the settings storage is bound: when altDown, asks the reset question first (before anything
+        reads the settings file); unless the reset was confirmed, opens the user settings, calls readAhead (the reads
+        begun on workers) and then start with them, and afterwards tells the user, through the dialog seam, when the
+        settings file could not be used as it was. False when the reset was confirmed (neither readAhead nor start is
+        called). */
     static bool openSettingsUnlessReset (bool altDown, const std::function<void()>& quitApplication,
+                                         const std::function<void (juce::PropertiesFile*)>& readAhead,
                                          const std::function<void (juce::PropertiesFile*)>& start);
 
     static constexpr const char* settingsProblemTitle = "Qor-Edit Settings Could Not Be Read";

@@ -693,7 +693,7 @@ juce::Result ProfileTables::read (const juce::File& file, std::unique_ptr<Profil
     source.modified = file.getLastModificationTime();
 
     juce::MemoryBlock bytes;
-    if (auto result = BoundedFileReader::read (file, GuardedXml::maxFileBytes, bytes); result.failed())
+    if (auto result = BoundedFileReader::read (file, maxFileBytes, bytes); result.failed())
         return juce::Result::fail ("Not a valid Profile file: " + result.getErrorMessage());
     source.hash = hashBytes (bytes.getData(), bytes.getSize());
 
@@ -843,7 +843,7 @@ const ProfileTables::Parameter* ProfileTables::findParameter (const Child& child
 juce::Result ProfileTables::writeSourceTo (const juce::File& target) const
 {
     juce::MemoryBlock bytes;
-    if (auto result = BoundedFileReader::read (source.file, GuardedXml::maxFileBytes, bytes); result.failed())
+    if (auto result = BoundedFileReader::read (source.file, maxFileBytes, bytes); result.failed())
         return result;
     if ((juce::int64) bytes.getSize() != source.size || hashBytes (bytes.getData(), bytes.getSize()) != source.hash)
         return juce::Result::fail ("The profile " + source.file.getFullPathName() + " changed after it was loaded");

@@ -55,7 +55,11 @@ public:
         uint64_t hash = 0; // of the bytes read
     };
 
-    /** Reads a profile file: ok only for a "PROFILE" root, else the reason. Any thread. */
+    /** Profiles larger than this are refused before they are read: several times the largest the unit models' own
+        profiles reach (a second-generation unit's is about 1.7 MB), far below what would hold the start up. */
+    static constexpr size_t maxFileBytes = 8 * 1024 * 1024;
+
+    /** Reads a profile file of at most maxFileBytes: ok only for a "PROFILE" root, else the reason. Any thread. */
     static juce::Result read (const juce::File& file, std::unique_ptr<ProfileTables>& tables);
 
     /** read, optionally without the fast reader of plain documents (every document then goes through the framework's

@@ -3,6 +3,8 @@
 #include "framework/GuardedXml.h"
 #include "framework/SafeFileWriter.h"
 
+#include <unordered_map>
+
 namespace
 {
 /** A value is kept as an XML child, as the framework's writer keeps it, only when it is a plain element that the
@@ -17,17 +19,69 @@ std::unique_ptr<juce::XmlElement> parsePlainElement (const juce::String& value)
 } // namespace
 
 SettingsFile::SettingsFile (const Options& fileOptions)
-  : PropertiesFile (withoutFrameworkSaving (fileOptions)),
-    saveDelayMs (fileOptions.millisecondsBeforeSaving),
-    savingDisabled (fileOptions.doNotSave)
+  : SettingsFile (fileOptions.getDefaultFile(), fileOptions)
 {
 }
 
 SettingsFile::SettingsFile (const juce::File& fileToUse, const Options& fileOptions)
-  : PropertiesFile (fileToUse, withoutFrameworkSaving (fileOptions)),
+  : PropertiesFile (juce::File(), withoutFrameworkSaving (fileOptions)),
+    file (fileToUse),
     saveDelayMs (fileOptions.millisecondsBeforeSaving),
     savingDisabled (fileOptions.doNotSave)
 {
+    readFile();
+}
+
+SettingsFile::SettingsFile (const juce::File& fileToUse, const Options& fileOptions, const juce::XmlElement& document)
+  : PropertiesFile (juce::File(), withoutFrameworkSaving (fileOptions)),
+    file (fileToUse),
+    saveDelayMs (fileOptions.millisecondsBeforeSaving),
+    savingDisabled (fileOptions.doNotSave)
+{
+    const juce::ScopedLock sl (getLock());
+    readValues (document, getAllProperties());
+}
+
+void SettingsFile::readFile()
+{
+    if (! file.exists())
+        return;
+
+    std::unique_ptr<juce::XmlElement> document;
+    if (GuardedXml::parse (file, document, maxFileBytes).failed() || ! document->hasTagName ("PROPERTIES"))
+        return;
+
+    const juce::ScopedLock sl (getLock());
+    readValues (*document, getAllProperties());
+}
+
+void SettingsFile::readValues (const juce::XmlElement& document, juce::StringPairArray& values)
+{
+    // The text last read under each key, the key spelt as first seen (as the framework keeps it when it ignores case).
+    const bool ignoreCase = values.getIgnoresCase();
+    std::unordered_map<juce::String, juce::String> read, firstSpelling;
+    const auto put = [&] (const juce::String& key, juce::String text)
+    {
+        const auto& spelling = ignoreCase ? firstSpelling.emplace (key.toLowerCase(), key).first->second : key;
+        read[spelling] = std::move (text);
+    };
+
+    for (int i = 0; i < values.size(); ++i)
+        put (values.getAllKeys()[i], values.getAllValues()[i]);
+
+    for (const auto* entry : document.getChildWithTagNameIterator ("VALUE"))
+    {
+        const auto name = entry->getStringAttribute ("name");
+        if (name.isEmpty())
+            continue;
+        const auto* child = entry->getFirstChildElement();
+        put (name, child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                    : entry->getStringAttribute ("val"));
+    }
+
+    // Every key is new to an emptied array, so adding them all at once makes no search per key.
+    values.clear();
+    values.addUnorderedMap (read);
 }
 
 SettingsFile::~SettingsFile()
@@ -68,9 +122,11 @@ juce::String SettingsFile::createDocumentText()
     {
         const juce::ScopedLock sl (getLock());
         const auto& props = getAllProperties();
-        for (int i = 0; i < props.size(); ++i)
+        // Put in front, the last first: adding at the end walks every element added before.
+        for (int i = props.size(); --i >= 0;)
         {
-            auto* e = doc.createNewChildElement ("VALUE");
+            auto* e = new juce::XmlElement ("VALUE");
+            doc.prependChildElement (e);
             e->setAttribute ("name", props.getAllKeys()[i]);
 
             const auto& value = props.getAllValues()[i];

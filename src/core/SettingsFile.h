@@ -11,11 +11,27 @@
 class SettingsFile final : public juce::PropertiesFile
 {
 public:
-    /** Reads the file named by the options (the framework's reader) and saves changes after the options' delay. */
+    /** Reads the file named by the options and saves changes after the options' delay. The file is read through the
+        guarded XML entry, at most maxFileBytes; one that cannot be read gives no values. */
     explicit SettingsFile (const Options& fileOptions);
 
     /** The same for a file of the caller's choice. */
     SettingsFile (const juce::File& fileToUse, const Options& fileOptions);
+
+    /** The values of a document already read from fileToUse, which is written on save. */
+    SettingsFile (const juce::File& fileToUse, const Options& fileOptions, const juce::XmlElement& document);
+
+    /** The file that saves write (the framework's own member stays empty, so that its reader never runs: it costs a
+        search of every key read so far for each key it adds). */
+    const juce::File& getFile() const noexcept { return file; }
+
+    /** The values of a "PROPERTIES" document as the framework's property file reads them (each "VALUE" element's
+        "val", or its first child element as text; of a repeated key the last), added to values in time proportional
+        to their number. */
+    static void readValues (const juce::XmlElement& document, juce::StringPairArray& values);
+
+    /** Settings files larger than this are not read. */
+    static constexpr size_t maxFileBytes = 4 * 1024 * 1024;
 
     /** Saves what changed; a failure is only remembered (see getLastSaveResult). */
     ~SettingsFile() override;
@@ -66,6 +82,9 @@ private:
 
     static Options withoutFrameworkSaving (Options fileOptions);
 
+    void readFile();
+
+    const juce::File file;
     const int saveDelayMs;
     const bool savingDisabled;
     SaveTimer saveTimer { *this };

@@ -66,6 +66,11 @@ void SettingsManager::loadSettings()
     if (settings == nullptr)
         return;
 
+    // Entries past the fifth are never shown; left in the file they would be read and written back at every start.
+    // They go first: every key read below is looked for among all that are left.
+    SettingsStorage::removeProperties (*settings, [] (const juce::String& key, const juce::String&)
+                                       { return isSurplusRecentEntry (key); });
+
     std::size_t count = 0;
     const auto* ints = getIntSettingKeys (count);
     for (std::size_t i = 0; i < count; ++i)
@@ -98,10 +103,6 @@ void SettingsManager::loadSettings()
             list.add (value);
         }
     }
-
-    // Entries past the fifth are never shown; left in the file they would be read and written back at every start.
-    SettingsStorage::removeProperties (*settings, [] (const juce::String& key, const juce::String&)
-                                       { return isSurplusRecentEntry (key); });
 }
 
 int SettingsManager::readIntSetting (const juce::PropertySet& settings, const IntSettingKey& key)

@@ -2,6 +2,7 @@
 
 #include "framework/DialogService.h"
 #include "framework/GuardedXml.h"
+#include "framework/SafeFileWriter.h"
 
 #include <map>
 
@@ -74,17 +75,25 @@ SettingsFile* SettingsStorage::getUserSettings()
     if (! isBound())
         return nullptr;
 
+    std::unique_ptr<juce::XmlElement> document;
     if (! opened)
     {
         opened = true;
-        checkFileBeforeReading();
+        document = checkFileBeforeReading();
     }
 
     if (memoryOnly != nullptr)
         return memoryOnly.get();
 
     if (userSettings == nullptr)
-        userSettings = std::make_unique<SettingsFile> (options);
+    {
+        const auto file = getSettingsFile();
+        auto fileOptions = options;
+        // A file nobody may write is the user's to keep as it is: it is read, and never written nor complained about.
+        fileOptions.doNotSave = SafeFileWriter::isWriteProtected (file);
+        userSettings = document != nullptr ? std::make_unique<SettingsFile> (file, fileOptions, *document)
+                                           : std::make_unique<SettingsFile> (file, fileOptions);
+    }
 
     auto* settings = userSettings.get();
     if (settings != scrubbed)
@@ -100,19 +109,19 @@ SettingsFile* SettingsStorage::getUserSettings()
     return settings;
 }
 
-void SettingsStorage::checkFileBeforeReading()
+std::unique_ptr<juce::XmlElement> SettingsStorage::checkFileBeforeReading()
 {
     if (options.applicationName.isEmpty())
-        return;
+        return nullptr;
 
     const auto file = getSettingsFile();
     if (! file.exists() && ! file.isSymbolicLink())
-        return;
+        return nullptr;
 
     std::unique_ptr<juce::XmlElement> root;
     const auto result = GuardedXml::parse (file, root, maxSettingsFileBytes);
     if (result.wasOk() && root->hasTagName ("PROPERTIES"))
-        return;
+        return root;
 
     const auto reason = result.failed() ? result.getErrorMessage() : "The settings file holds no settings";
     auto aside = file.getSiblingFile (file.getFileName() + ".damaged");
@@ -123,7 +132,7 @@ void SettingsStorage::checkFileBeforeReading()
     {
         loadProblem = reason + "\nThe file was kept as " + aside.getFullPathName()
                       + " and the editor starts with default settings.";
-        return;
+        return nullptr;
     }
 
     // The framework would read the file again: keep the settings in memory for this run instead.
@@ -131,6 +140,7 @@ void SettingsStorage::checkFileBeforeReading()
     auto memoryOptions = options;
     memoryOptions.doNotSave = true;
     memoryOnly = std::make_unique<SettingsFile> (juce::File(), memoryOptions);
+    return nullptr;
 }
 
 juce::Result SettingsStorage::saveAndReport()

@@ -30,7 +30,8 @@ public:
     /** The user settings, opened on first use; null before bind(). The file is checked before the framework reads
         it: one that the guarded XML entry refuses (not a regular file, too large, hostile or damaged XML) is renamed
         beside itself with ".damaged" appended, so the editor starts on defaults and the file is kept; stored values
-        that the framework's parser must not see are dropped. getLoadProblem then says what happened. */
+        that the framework's parser must not see are dropped. getLoadProblem then says what happened. A file that no
+        one may write (see SafeFileWriter::isWriteProtected) is read and never saved. */
     SettingsFile* getUserSettings();
 
     /** Saves the user settings when they changed; a failure is reported through the dialog seam and returned. */
@@ -51,7 +52,7 @@ public:
     static int removeProperties (juce::PropertySet& set,
                                  const std::function<bool (const juce::String&, const juce::String&)>& shouldRemove);
 
-    static constexpr size_t maxSettingsFileBytes = 4 * 1024 * 1024;
+    static constexpr size_t maxSettingsFileBytes = SettingsFile::maxFileBytes;
 
     /** Binds the storage to the editor's settings file below configFolder (normally the user's configuration
         folder). */
@@ -79,7 +80,9 @@ public:
 private:
     SettingsStorage() = default;
 
-    void checkFileBeforeReading();
+    /** The settings document when the file can be used as it is; otherwise moves it aside (or keeps the settings in
+        memory) and notes why in loadProblem. Null too when there is no file. */
+    std::unique_ptr<juce::XmlElement> checkFileBeforeReading();
 
     std::unique_ptr<SettingsFile> userSettings;
     juce::PropertiesFile::Options options;

@@ -120,7 +120,9 @@ private:
     juce::String error;
 };
 
-bool isWriteProtected (const juce::File& file)
+} // namespace
+
+bool SafeFileWriter::isWriteProtected (const juce::File& file)
 {
     struct stat info
     {
@@ -129,6 +131,9 @@ bool isWriteProtected (const juce::File& file)
         return false;
     return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
+
+namespace
+{
 
 /** A link is written through, so the link stays a link. */
 juce::File resolvedTarget (const juce::File& target)
@@ -218,9 +223,22 @@ juce::Result SafeFileWriter::append (const juce::File& target, const void* data,
     if (! target.getParentDirectory().createDirectory())
         return failure ("the folder cannot be created");
 
-    const auto fd = ::open (target.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    // Opened without waiting, so that a named pipe with no reader (or a device) never holds the caller up; only a
+    // regular file is appended to.
+    const auto fd =
+        ::open (target.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
-        return failure (describeErrno (errno));
+        return failure (errno == ENXIO ? juce::String (notRegularFileText) : describeErrno (errno));
+
+    struct stat info
+    {
+    };
+    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+    {
+        ::close (fd);
+        return failure (notRegularFileText);
+    }
+    ::fcntl (fd, F_SETFL, ::fcntl (fd, F_GETFL) & ~O_NONBLOCK);
 
     juce::String error;
     const bool ok = writeAll (fd, static_cast<const char*> (data), numBytes, error);

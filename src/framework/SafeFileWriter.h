@@ -28,10 +28,18 @@ public:
         reached the disk. */
     static juce::Result writeWith (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writer);
 
-    /** Appends the bytes to the end of target, creating it (and its folder) when missing. Fails unless every byte was
-        appended; what a failed append wrote stays in the file. */
+    /** Appends the bytes to the end of target, creating it (and its folder) when missing. Only a regular file is
+        appended to, and opening it never waits (a named pipe without a reader fails at once). Fails unless every byte
+        was appended; what a failed append wrote stays in the file. */
     static juce::Result append (const juce::File& target, const void* data, size_t numBytes);
+
+    /** True when target exists and no one has the permission to write it (its permission bits, so that it holds for
+        the superuser too, whom the system would let write). Such a target is never written. */
+    static bool isWriteProtected (const juce::File& target);
 
     /** The reason given when the target may not be written. */
     static constexpr const char* writeProtectedText = "the file is write-protected";
+
+    /** The reason given when an append finds no regular file. */
+    static constexpr const char* notRegularFileText = "not a regular file";
 };

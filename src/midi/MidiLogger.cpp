@@ -1,6 +1,7 @@
 #include "MidiLogger.h"
 
 #include "core/SettingsKeys.h"
+#include "framework/BoundedFileReader.h"
 #include "framework/DialogService.h"
 #include "framework/PlatformPaths.h"
 #include "framework/SafeFileWriter.h"
@@ -141,6 +142,9 @@ juce::Result MidiLogger::trimFileSize (juce::int64 maxBytes)
 
     if (logFile.getSize() <= maxBytes)
         return juce::Result::ok();
+    // Never opened for reading unless it is a regular file: a named pipe would wait for a writer.
+    if (! BoundedFileReader::isRegularFile (logFile))
+        return juce::Result::fail ("Could not read " + logFile.getFullPathName() + ": not a regular file");
 
     juce::MemoryBlock tail;
     {

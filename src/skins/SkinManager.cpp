@@ -181,8 +181,9 @@ struct StoredSkinSettings
 };
 
 /** The two skin settings as the settings step gives them: the loaded values once they are loaded; before that the
-    values of the bound settings file, read directly so that nothing is opened, moved aside or scrubbed before its
-    time, with the settings' own defaults and limits; the defaults when there is no file. */
+    values of the user settings when the start has opened them, else of the bound settings file, read directly so
+    that nothing is opened, moved aside or scrubbed before its time; with the settings' own defaults and limits; the
+    defaults when there is no file. */
 StoredSkinSettings storedSkinSettings()
 {
     static constexpr const char* skinKey = "defaultSkinFile";
@@ -191,21 +192,20 @@ StoredSkinSettings storedSkinSettings()
     if (gQOR_FX_DEFAULT_SKIN_FILE[0] != 0)
         return { currentSkinSetting(), gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS != 0 };
 
-    std::unique_ptr<juce::XmlElement> stored;
+    juce::PropertySet stored;
+    const juce::PropertySet* values = &stored;
     if (auto* storage = SettingsStorage::getInstanceWithoutCreating(); storage != nullptr && storage->isBound())
-        if (GuardedXml::parse (storage->getSettingsFile(), stored, SettingsStorage::maxSettingsFileBytes).failed()
-            || ! stored->hasTagName ("PROPERTIES"))
-            stored.reset();
-
-    const auto storedValue = [&stored] (const char* key, const juce::String& fallback)
     {
-        auto value = fallback;
-        if (stored != nullptr)
-            for (const auto* entry : stored->getChildWithTagNameIterator ("VALUE"))
-                if (entry->getStringAttribute ("name") == key)
-                    value = entry->getStringAttribute ("val"); // the last of a repeated key wins
-        return value;
-    };
+        std::unique_ptr<juce::XmlElement> document;
+        if (storage->areSettingsOpen())
+            values = storage->getUserSettings();
+        else if (GuardedXml::parse (storage->getSettingsFile(), document, SettingsStorage::maxSettingsFileBytes).wasOk()
+                 && document->hasTagName ("PROPERTIES"))
+            SettingsFile::readValues (*document, stored.getAllProperties());
+    }
+
+    const auto storedValue = [values] (const char* key, const juce::String& fallback)
+    { return values->getValue (key, fallback); };
 
     StoredSkinSettings result;
     std::size_t count = 0;

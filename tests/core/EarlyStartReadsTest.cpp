@@ -4,6 +4,7 @@
 #include "core/EngineConstants.h"
 #include "core/FilterStateRecord.h"
 #include "core/ProfileManager.h"
+#include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsManager.h"
 #include "fixtures/ModelFixtures.h"
@@ -60,6 +61,16 @@ EarlyStartReads::Unit unitTheStartUses (const juce::File& settingsFile)
     return { gQOR_FX_MODEL_NUM, gQOR_FX_FIRMWARE_VERSION_MAJOR, gQOR_FX_FIRMWARE_VERSION_MINOR };
 }
 
+/** The user settings as the start opens them from this file. */
+std::unique_ptr<SettingsFile> openSettings (const juce::File& file)
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1;
+    options.doNotSave = true;
+    return std::make_unique<SettingsFile> (file, options);
+}
+
 struct EarlyStartReadsTest : testing::Test
 {
     void SetUp() override { folder = makeScratchFolder ("early-start"); }
@@ -112,7 +123,7 @@ TEST_F (EarlyStartReadsTest, PredictsTheUnitTheStartRestores)
         gQOR_FX_MODEL_NUM = 1;
         gQOR_FX_FIRMWARE_VERSION_MAJOR = 9;
         gQOR_FX_FIRMWARE_VERSION_MINOR = 9;
-        const auto predicted = EarlyStartReads::predictUnit (file);
+        const auto predicted = EarlyStartReads::predictUnit (*openSettings (file));
         EXPECT_EQ (gQOR_FX_MODEL_NUM, 1) << "the prediction changes no process-wide setting";
         EXPECT_EQ (gQOR_FX_FIRMWARE_VERSION_MAJOR, 9);
 
@@ -142,11 +153,11 @@ TEST_F (EarlyStartReadsTest, TheConfigurationStepTakesTheReadsOfARightGuessOnly)
     auto* config = ConfigManager::getInstance();
     auto* profiles = ProfileManager::getInstance();
 
-    const auto settings = writeSettings (
-        settingsText ({ { "filterState", stateValue ("modelNum=\"1\" firmwareMajor=\"8\" firmwareMinor=\"2\"") } }));
+    const auto settings = openSettings (writeSettings (
+        settingsText ({ { "filterState", stateValue ("modelNum=\"1\" firmwareMajor=\"8\" firmwareMinor=\"2\"") } })));
 
     // Right: the unit is the one the settings restore.
-    EarlyStartReads::start (settings);
+    EarlyStartReads::start (*settings);
     gQOR_FX_MODEL_NUM = 1;
     gQOR_FX_FIRMWARE_VERSION_MAJOR = 8;
     gQOR_FX_FIRMWARE_VERSION_MINOR = 2;
@@ -156,7 +167,7 @@ TEST_F (EarlyStartReadsTest, TheConfigurationStepTakesTheReadsOfARightGuessOnly)
     EXPECT_EQ (profiles->getDocumentTitle(), "Brio_8_2");
 
     // Wrong firmware: the configuration is still the guessed one, the profile is read by the load.
-    EarlyStartReads::start (settings);
+    EarlyStartReads::start (*settings);
     gQOR_FX_FIRMWARE_VERSION_MINOR = 3;
     ASSERT_TRUE (config->loadConfig (false));
     EXPECT_TRUE (config->wasLastLoadPrepared());
@@ -164,7 +175,7 @@ TEST_F (EarlyStartReadsTest, TheConfigurationStepTakesTheReadsOfARightGuessOnly)
     EXPECT_EQ (profiles->getDocumentTitle(), "default");
 
     // Wrong model: both are read by the load, and what loads is the model in use.
-    EarlyStartReads::start (settings);
+    EarlyStartReads::start (*settings);
     gQOR_FX_MODEL_NUM = 3;
     ASSERT_TRUE (config->loadConfig (false));
     EXPECT_FALSE (config->wasLastLoadPrepared());

@@ -73,9 +73,11 @@ TEST_F (ResetFixture, TheResetQuestionComesBeforeTheSettingsFileIsRead)
 
     scope.dialogs.answer (1); // OK
     scope.dialogs.answer (0); // the message's only button
-    int starts = 0;
+    int starts = 0, readsAhead = 0;
     EXPECT_FALSE (PluginHostApp::openSettingsUnlessReset (
-        true, [this] { ++quits; }, [&starts] (juce::PropertiesFile*) { ++starts; }));
+        true, [this] { ++quits; }, [&readsAhead] (juce::PropertiesFile*) { ++readsAhead; },
+        [&starts] (juce::PropertiesFile*) { ++starts; }));
+    EXPECT_EQ (readsAhead, 0) << "nothing reads the settings file before the answer, nor after a reset";
     EXPECT_EQ (starts, 0);
     EXPECT_EQ (quits, 1);
     EXPECT_FALSE (storage->areSettingsOpen());
@@ -99,13 +101,19 @@ TEST_F (ResetFixture, WithoutAResetTheSettingsOpenAfterTheQuestionAndAnUnusableF
         true, [this] { ++quits; },
         [&] (juce::PropertiesFile* settings)
         {
+            order.push_back ("read ahead after " + juce::String ((int) scope.dialogs.getShown().size()) + " dialog");
+            EXPECT_EQ (settings, storage->getUserSettings()) << "the values the start uses";
+        },
+        [&] (juce::PropertiesFile* settings)
+        {
             order.push_back ("start after " + juce::String ((int) scope.dialogs.getShown().size()) + " dialog");
             ASSERT_NE (settings, nullptr);
             EXPECT_EQ (settings->getIntValue ("windowX", -100), -100); // defaults
         }));
 
-    ASSERT_EQ (order.size(), 1u);
-    EXPECT_EQ (order[0], "start after 1 dialog");
+    ASSERT_EQ (order.size(), 2u);
+    EXPECT_EQ (order[0], "read ahead after 1 dialog");
+    EXPECT_EQ (order[1], "start after 1 dialog");
     ASSERT_EQ (scope.dialogs.getShown().size(), 2u);
     EXPECT_EQ (scope.dialogs.getShown()[1].title, PluginHostApp::settingsProblemTitle);
     EXPECT_TRUE (scope.dialogs.getShown()[1].message.contains ("processing instruction"));

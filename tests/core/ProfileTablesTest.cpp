@@ -477,3 +477,35 @@ TEST (ProfileTables, TheFastReaderReadsNothingPastTheEndOfADocumentCutAfterAnOpe
         EXPECT_EQ (ProfileTables::fromPlainText (bytes.data, text.size()), nullptr) << text;
     }
 }
+
+TEST (ProfileTables, AProfileBeyondTheLimitIsRefusedBeforeItIsRead)
+{
+    const auto shipped = juce::File (QE_SOURCE_DIR).getChildFile ("resources/Profiles/Tavo/default.profile");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (shipped.loadFileAsData (bytes));
+    ASSERT_LT (bytes.getSize(), ProfileTables::maxFileBytes);
+
+    // The shipped profile followed by blanks, which a profile may end with: at the limit it reads, one byte beyond
+    // it does not.
+    for (const auto size : { ProfileTables::maxFileBytes, ProfileTables::maxFileBytes + 1 })
+    {
+        auto padded = bytes;
+        padded.setSize (size, false);
+        std::memset (static_cast<char*> (padded.getData()) + bytes.getSize(), ' ', size - bytes.getSize());
+        juce::TemporaryFile temp (".profile");
+        ASSERT_TRUE (SafeFileWriter::write (temp.getFile(), padded).wasOk());
+
+        std::unique_ptr<ProfileTables> tables;
+        const auto result = ProfileTables::read (temp.getFile(), tables);
+        if (size <= ProfileTables::maxFileBytes)
+        {
+            EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+            EXPECT_NE (tables, nullptr);
+        }
+        else
+        {
+            EXPECT_TRUE (result.getErrorMessage().contains ("is larger than")) << result.getErrorMessage();
+            EXPECT_EQ (tables, nullptr);
+        }
+    }
+}

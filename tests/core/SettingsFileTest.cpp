@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <sys/stat.h>
 
 namespace
@@ -110,4 +112,45 @@ TEST_F (SettingsFileFixture, ChangesAreSavedAfterTheDelayAndAtTheEnd)
         settings.setValue ("windowY", 8);
     }
     EXPECT_TRUE (file.loadFileAsString().contains ("windowY"));
+}
+
+TEST_F (SettingsFileFixture, ReadsEveryValueAsTheFrameworksPropertyFileDoes)
+{
+    // Written by hand: repeated keys (the last wins), keys differing in case only, an element value, an empty name,
+    // other elements between the values, and a value with neither "val" nor a child.
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="windowX" val="1"/>
+  <VALUE name="audioSetup"><DEVICESETUP deviceType="ALSA" audioOutputDeviceName="hw:0"/></VALUE>
+  <VALUE name="" val="nameless"/>
+  <OTHER name="windowY" val="5"/>
+  <VALUE name="WindowX" val="upper"/>
+  <VALUE name="MRUPresetFiles0" val="/a &amp; b.syx"/>
+  <VALUE name="windowX" val="3"/>
+  <VALUE name="empty"/>
+  <VALUE name="MRUPresetFiles0" val="/c.syx"/>
+</PROPERTIES>
+)"));
+
+    const auto valuesOf = [] (juce::PropertySet& set)
+    {
+        std::map<juce::String, juce::String> values;
+        const auto& all = set.getAllProperties();
+        for (int i = 0; i < all.size(); ++i)
+            values[all.getAllKeys()[i]] = all.getAllValues()[i];
+        return values;
+    };
+    for (const bool ignoreCase : { false, true })
+    {
+        SCOPED_TRACE (ignoreCase ? "keys ignoring case" : "keys as written");
+        auto o = options();
+        o.ignoreCaseOfKeyNames = ignoreCase;
+        juce::PropertiesFile framework (file, o);
+        SettingsFile ours (file, o);
+        EXPECT_EQ (valuesOf (ours), valuesOf (framework));
+        EXPECT_EQ (ours.getValue ("windowX"), "3");
+        EXPECT_EQ (ours.getValue ("MRUPresetFiles0"), "/c.syx");
+        EXPECT_FALSE (ours.needsToBeSaved());
+    }
 }

@@ -1,5 +1,9 @@
 #include "core/SettingsStorage.h"
 
+#include "core/SettingsKeys.h"
+#include "core/SettingsManager.h"
+#include "framework/CredentialStore.h"
+
 #include "support/ScopedFileSizeLimit.h"
 #include "support/ScriptedDialogs.h"
 
@@ -129,6 +133,50 @@ TEST (SettingsStorage, StoredValuesThatTheParserMustNotSeeAreDropped)
     EXPECT_FALSE (file.loadFileAsString().contains ("audioSetup"));
 
     SettingsStorage::deleteInstance();
+    folder.getFile().deleteRecursively();
+}
+
+TEST (SettingsStorage, AWriteProtectedFileIsReadAndNeverWrittenNorReportedAtExit)
+{
+    juce::TemporaryFile folder;
+    auto* storage = SettingsStorage::getInstance();
+    storage->bind (folder.getFile(), "Qor-Edit");
+    const auto file = storage->getSettingsFile();
+    storage->getUserSettings()->setValue ("windowX", 12);
+    storage->getUserSettings()->setValue ("MIDIBufferSize", 512);
+    ASSERT_TRUE (storage->saveAndReport().wasOk());
+    SettingsStorage::deleteInstance();
+    const auto before = file.loadFileAsString();
+    const auto modified = file.getLastModificationTime();
+    // The permission bits say so: the superuser, whom the system lets write any file, is held to them as well.
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
+
+    ScriptedDialogsScope scope; // any message fails the test
+    {
+        // The start and the exit as the editor runs them.
+        storage = SettingsStorage::getInstance();
+        storage->bind (folder.getFile(), "Qor-Edit");
+        auto* settings = storage->getUserSettings();
+        EXPECT_EQ (settings->getIntValue ("windowX"), 12) << "the file is read";
+        SessionCredentialStore credentials;
+        auto manager = std::make_unique<SettingsManager> (*settings, credentials);
+        manager->loadSettings();
+        EXPECT_EQ (gQOR_FX_MIDI_BUFFER_SIZE, 512);
+        gQOR_FX_MIDI_BUFFER_SIZE = 1024;                // a preference changed
+        manager->addMRUPresetFile ("/presets/a.syx");   // a file opened
+        settings->setValue ("windowX", 99);             // the main window's bounds at close
+        EXPECT_TRUE (storage->saveAndReport().wasOk()); // the application's shutdown
+        manager.reset();                                // the settings store saves everything
+        EXPECT_TRUE (settings->getLastSaveResult().wasOk());
+        SettingsStorage::deleteInstance(); // the storage's last save
+    }
+    EXPECT_TRUE (scope.dialogs.getShown().empty()) << scope.dialogs.getShown()[0].title;
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_EQ (file.getLastModificationTime(), modified);
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
+        << "no temporary file was begun";
+
+    ::chmod (file.getFullPathName().toRawUTF8(), 0644);
     folder.getFile().deleteRecursively();
 }
 

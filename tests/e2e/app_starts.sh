@@ -5,12 +5,16 @@
 #     settings were written where they belong, naming the shipped skin, without the password;
 #  2. a corrupt settings file, then one the XML parser could never finish, with a link loop under Skins/: the editor
 #     still starts, on defaults, says so, keeps the damaged file aside and closes cleanly;
-#  3. Alt held at start: answers the reset question with OK, the editor quits and the settings file is gone.
+#  3. hostile files beside a good start: a settings file of 60,000 recent-file entries; a settings file that nobody
+#     may write (never written, no message at the exit); a named pipe in place of the MIDI log (the exit does not
+#     wait); a 30 MB profile (refused unread);
+#  4. Alt held at start: answers the reset question with OK, the editor quits and the settings file is gone.
 set -euo pipefail
 
 app="$1"
 work="$2"
 compare="${3:-}"
+titles="${4:-}" # qe_map_titles, to see the windows mapped while the editor ends
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 settings="$HOME/.config/Corvane Audio/Qor-Edit/Qor-Edit.settings"
 
@@ -21,6 +25,26 @@ start_app() {
 press_close_button() { # window id
     eval "$(xdotool getwindowgeometry --shell "$1")"
     xdotool mousemove --window "$1" $((WIDTH - 12)) 12 click 1
+}
+# Closes the window and waits for the exit; fails when any window (a message) was mapped meanwhile. A message shown
+# while the editor ends is gone within milliseconds, so the maps are watched rather than the windows looked for.
+close_and_exit_without_message() { # window id
+    if [ -z "$titles" ]; then
+        press_close_button "$1"
+        wait_for_exit
+        return
+    fi
+    "$titles" > "$work/titles" &
+    local watcher=$!
+    for _ in $(seq 1 100); do grep -q '^ready$' "$work/titles" && break; sleep 0.05; done
+    press_close_button "$1"
+    wait_for_exit
+    sleep 0.5
+    kill $watcher
+    wait $watcher 2> /dev/null || true
+    local shown
+    shown=$(grep -v '^ready$' "$work/titles" || true)
+    [ -z "$shown" ] || fail "Windows shown while the editor ended: $shown"
 }
 
 # 1. First start.
@@ -72,7 +96,90 @@ for content in '<?xml version="1.0"?>\n<PROPERTIES><VALUE name="windowX" val=' '
 done
 rm -f "$loop"
 
-# 3. Alt held at start: reset.
+# 3. Hostile files beside a good start.
+#  a. A settings file of 60,000 recent-file entries (3 MB): the editor starts, keeps five and writes the rest away.
+write_many_entries() {
+    {
+        printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n'
+        printf '  <VALUE name="DefaultProfile" val="3"/>\n'
+        seq 0 59999 | awk '{ printf "  <VALUE name=\"MRUPresetFiles%d\" val=\"/p/%d.syx\"/>\n", $1, $1 }'
+        printf '</PROPERTIES>\n'
+    } > "$settings"
+}
+write_many_entries
+start_app
+window=$(wait_for_window '^Qor-Edit$')
+press_close_button "$window"
+wait_for_exit
+grep -q '"MRUPresetFiles4"' "$settings" || fail "The first recent-file entries were not kept"
+grep -q '"MRUPresetFiles5"' "$settings" && fail "The recent-file entries past the fifth were kept"
+
+#  b. A settings file nobody may write (the bits say so, for the superuser too): read, never written, and the exit
+#     says nothing (a message would hold the exit up).
+# One key less than the exit writes, so that the exit has a change to save.
+sed -i '/"windowX"/d' "$settings"
+chmod 0444 "$settings"
+sum=$(md5sum < "$settings")
+start_app
+window=$(wait_for_window '^Qor-Edit$')
+close_and_exit_without_message "$window"
+[ "$(md5sum < "$settings")" = "$sum" ] || fail "The write-protected settings file was written"
+[ -z "$(find "$(dirname "$settings")" -name '.*')" ] || fail "A write of the write-protected settings was begun"
+chmod 0644 "$settings"
+
+#  c. A named pipe in place of the MIDI log, with the log on: nothing waits for a reader at the exit. The failed
+#     write is said once.
+log="$HOME/.local/state/Qor-Edit.log"
+rm -f "$log"
+mkdir -p "$(dirname "$log")"
+mkfifo "$log"
+sed -i 's/"MIDILogEnabled" val="0"/"MIDILogEnabled" val="1"/' "$settings"
+grep -q '"MIDILogEnabled" val="1"' "$settings" || fail "The MIDI log could not be switched on"
+start_app
+window=$(wait_for_window '^Qor-Edit$')
+press_close_button "$window"
+for _ in $(seq 1 100); do
+    kill -0 $pid 2> /dev/null || break
+    report=$(find_window '^MIDI Log$')
+    [ -n "$report" ] && { xdotool windowfocus --sync "$report" key Return 2> /dev/null || xdotool key Return; }
+    sleep 0.2
+done
+wait_for_exit
+[ -p "$log" ] || fail "The named pipe in place of the MIDI log was replaced"
+rm -f "$log"
+
+#  d. A 30 MB profile: refused before it is read (a message says so) and the editor starts. A copy of the editor
+#     with folders of its own, so that the editors of other tests never see the profile.
+copy="$work/editor"
+mkdir -p "$copy"
+ln "$app" "$copy/" 2> /dev/null || cp "$app" "$copy/"
+for folder in Configs Profiles Skins Banks Manual; do
+    [ -d "$(dirname "$app")/$folder" ] && cp -r "$(dirname "$app")/$folder" "$copy/"
+done
+profile="$copy/Profiles/Tavo/default.profile"
+truncate -s 30M "$profile.blanks"
+tr '\0' ' ' < "$profile.blanks" >> "$profile"
+rm -f "$profile.blanks"
+"$copy/$(basename "$app")" > "$work/app.log" 2>&1 &
+pid=$!
+wait_for_window '^Failed to open file' > /dev/null
+# Each load of the configuration loads the profile and says so; the editor starts after the messages.
+window=""
+for _ in $(seq 1 150); do
+    window=$(find_window '^Qor-Edit$')
+    [ -n "$window" ] && break
+    report=$(find_window '^Failed to open file')
+    [ -n "$report" ] && { xdotool windowfocus --sync "$report" key Return 2> /dev/null || xdotool key Return; }
+    kill -0 $pid 2> /dev/null || fail "The editor ended after refusing the large profile"
+    sleep 0.2
+done
+[ -n "$window" ] || fail "No editor window after the large profile was refused"
+press_close_button "$window"
+wait_for_exit
+rm -rf "$copy"
+
+# 4. Alt held at start: reset, asked before the settings file is read (a large one too).
+write_many_entries
 # The server releases a client's held keys when it disconnects, so one xdotool holds Alt while the editor starts.
 xdotool keydown alt sleep 4 keyup alt &
 holder=$!

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -150,4 +152,37 @@ TEST_F (SafeFileWriterFixture, AReplacedFileKeepsItsPermissionsAndLinksStayLinks
     };
     ASSERT_EQ (::stat (target.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 0777, 0600u);
+}
+
+TEST_F (SafeFileWriterFixture, AnAppendWritesOnlyToARegularFileAndNeverWaits)
+{
+    const auto pipe = folder.getChildFile ("pipe.log");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto device = folder.getChildFile ("device.log");
+    ASSERT_EQ (::symlink ("/dev/null", device.getFullPathName().toRawUTF8()), 0);
+
+    // A reader that takes nothing: the pipe would accept the bytes.
+    const auto reader = ::open (pipe.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE (reader, 0);
+    const std::pair<const char*, juce::File> cases[] = {
+        { "a named pipe with a reader", pipe },
+        { "a link to a device", device },
+    };
+    for (const auto& [name, target] : cases)
+    {
+        const auto result = SafeFileWriter::append (target, "line\n", 5);
+        ASSERT_TRUE (result.getErrorMessage().contains (SafeFileWriter::notRegularFileText)) << name;
+    }
+    char taken[8];
+    EXPECT_LE (::read (reader, taken, sizeof (taken)), 0) << "nothing reached the pipe";
+    ::close (reader);
+
+    // Without a reader, opening the pipe for writing would wait for one for ever.
+    EXPECT_TRUE (
+        SafeFileWriter::append (pipe, "line\n", 5).getErrorMessage().contains (SafeFileWriter::notRegularFileText));
+    struct stat info
+    {
+    };
+    EXPECT_TRUE (::lstat (pipe.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode))
+        << "the pipe is left as it was";
 }

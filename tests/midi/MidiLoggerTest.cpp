@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -213,4 +215,36 @@ TEST_F (MidiLoggerFixture, TheDefaultLoggerWritesInTheUserStateFolder)
         ::setenv ("XDG_STATE_HOME", saved.c_str(), 1);
     else
         ::unsetenv ("XDG_STATE_HOME");
+}
+
+TEST_F (MidiLoggerFixture, ANamedPipeInPlaceOfTheFileIsNeverWrittenAndTheEndDoesNotWait)
+{
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+    // A reader that takes nothing, so that a write would not block but fill the pipe.
+    const auto reader = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE (reader, 0);
+
+    ScriptedDialogsScope scope;
+    scope.dialogs.answer (0);
+    {
+        MidiLogger logger (file, "", MidiLogger::maxFileBytes);
+        logger.setFileLoggingEnabled (true);
+        logger.logMessage (juce::String::repeatedString ("x", 1000) + "\n");
+        EXPECT_TRUE (logger.getLog().endsWith ("x\n")) << "the window still gets every line";
+        logger.logMessage ("last line\n");
+    } // the exit writes what is pending
+    char taken[8];
+    EXPECT_LE (::read (reader, taken, sizeof (taken)), 0) << "nothing was written into the pipe";
+    ::close (reader);
+    ASSERT_EQ (scope.dialogs.getShown().size(), 1u);
+    EXPECT_EQ (scope.dialogs.getShown()[0].title, MidiLogger::appendFailedTitle);
+    EXPECT_TRUE (scope.dialogs.getShown()[0].message.contains ("not a regular file"));
+
+    // Without a reader, opening the pipe for writing would wait for one for ever.
+    scope.dialogs.answer (0);
+    MidiLogger logger (file, "", MidiLogger::maxFileBytes);
+    logger.setFileLoggingEnabled (true);
+    logger.logMessage ("line\n");
+    EXPECT_TRUE (logger.saveLog().failed());
 }
