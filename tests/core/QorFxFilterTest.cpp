@@ -21,6 +21,7 @@
 #include "unitmodel1/effects/flanger.h"
 #include "unitmodel1/effects/multitap.h"
 #include "unitmodel1/effects/phaser.h"
+#include "unitmodel1/effects/reverb.h"
 #include "unitmodel1/effects/rotary.h"
 #include "unitmodel1/effects/tremolo.h"
 #include "unitmodel2/Protocol2Controllers.h"
@@ -766,6 +767,26 @@ TEST_F (FilterFixture, FirstGenerationRateKnobsReadTheBlocksTempoSync)
         EXPECT_EQ (filter.getParameter (PROTOCOL1::tempoSyncQuery), 0.0f) << "a rate of its own is not synced";
         block->set (block, c.tempoParameter, PROTOCOL1::actionDefault, 0.0f);
     }
+    filter.setGraph (nullptr);
+}
+
+TEST_F (FilterFixture, AFirstGenerationReverbAnswersTheTypeItRuns)
+{
+    ModelNumber firstGeneration { 1 };
+    GridFilterGraph graph;
+    graph.populateFilterList (offeredEffects ({ 110 }));
+    graph.setSize (4, 12);
+    graph.createEmptyGrid();
+    filter.setGraph (&graph);
+    placeEffect (graph, 0, 0, 110);
+    graph.setCurrentlySelectedBlockID (static_cast<int> (graph.getFilterBlockByIndex (0)->blockId), false);
+
+    auto& reverb = PROTOCOL1::reverb1;
+    const auto saved = reverb.header.params[PROTOCOL1::REVERB_TYPE];
+    reverb.header.set (&reverb.header, PROTOCOL1::REVERB_TYPE, PROTOCOL1::actionSetReal, 4.0f);
+    reverb.header.params[PROTOCOL1::REVERB_TYPE] = 9; // a raw word not yet applied
+    EXPECT_EQ (filter.getParameter (PROTOCOL1::REVERB_TYPE), 4.0f);
+    reverb.header.set (&reverb.header, PROTOCOL1::REVERB_TYPE, PROTOCOL1::actionSetReal, (float) saved);
     filter.setGraph (nullptr);
 }
 

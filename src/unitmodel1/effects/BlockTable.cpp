@@ -80,6 +80,15 @@ void registerBuiltBlockTypes() noexcept
     multitap_register();
     pitch_register();
     modelHooks.upgradeBlocks = upgradeBuiltBlocks;
+    modelHooks.savedFirstWord = savedFirstWord;
+}
+
+int32_t savedFirstWord (const BLOCK* block) noexcept
+{
+    // A reverb stores the type it runs: its raw word may hold a value that was never applied or was out of range.
+    if (block->type == 7)
+        return reinterpret_cast<const REVERB*> (block)->type;
+    return block->params[0];
 }
 
 void upgradeBuiltBlocks (char step) noexcept
@@ -144,6 +153,8 @@ bool readBlockMeter (const BLOCK* block, int id, float* value) noexcept
         else
             *value = modulation->rate;
     }
+    else if (block->type == 7 && id == REVERB_TYPE) // the type it runs, which a patch save also stores
+        *value = static_cast<float> (reinterpret_cast<const REVERB*> (block)->type);
     else if (block->type == 2 && id == COMP_GAIN)
         *value = reinterpret_cast<const COMPRESSOR*> (block)->currentGain;
     else if (block->type == 31 && id >= MULTICOMP_GAIN1 && id <= MULTICOMP_GAIN3)
