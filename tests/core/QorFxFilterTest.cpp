@@ -93,6 +93,14 @@ juce::XmlElement offeredEffects (std::initializer_list<int> effectIds)
     return config;
 }
 
+/** An empty 4 x 12 grid offering the given effect ids. */
+void offerOnEmptyGrid (GridFilterGraph& graph, std::initializer_list<int> effectIds)
+{
+    graph.populateFilterList (offeredEffects (effectIds));
+    graph.setSize (4, 12);
+    graph.createEmptyGrid();
+}
+
 /** Places an offered effect into a cell, as dropping it there does. */
 void placeEffect (GridFilterGraph& graph, int row, int column, int effectId)
 {
@@ -541,9 +549,7 @@ TEST_F (FilterFixture, TheGridReachesTheFirstGenerationModelThroughTheFiltersLin
 {
     ModelNumber firstGeneration { 1 };
     GridFilterGraph graph;
-    graph.populateFilterList (offeredEffects ({ 106, 112 }));
-    graph.setSize (4, 12);
-    graph.createEmptyGrid();
+    offerOnEmptyGrid (graph, { 106, 112 });
 
     int slot = -1;
     {
@@ -682,9 +688,7 @@ TEST_F (FilterFixture, FirstGenerationMetersAreTheBlocksLiveReadings)
 {
     ModelNumber firstGeneration { 1 };
     GridFilterGraph graph;
-    graph.populateFilterList (offeredEffects ({ 100 }));
-    graph.setSize (4, 12);
-    graph.createEmptyGrid();
+    offerOnEmptyGrid (graph, { 100 });
     {
         const juce::ScopedLock sl (filter.getModelLock());
         PROTOCOL1::effects_grid[0] = PROTOCOL1::getEffect (PROTOCOL1::findEffect (100));
@@ -735,9 +739,7 @@ TEST_F (FilterFixture, FirstGenerationRateKnobsReadTheBlocksTempoSync)
 
     ModelNumber firstGeneration { 1 };
     GridFilterGraph graph;
-    graph.populateFilterList (offeredEffects ({ 114, 116, 118, 120, 122, 128 }));
-    graph.setSize (4, 12);
-    graph.createEmptyGrid();
+    offerOnEmptyGrid (graph, { 114, 116, 118, 120, 122, 128 });
     filter.setGraph (&graph);
     for (const auto& c : cases)
     {
@@ -774,9 +776,7 @@ TEST_F (FilterFixture, AFirstGenerationReverbAnswersTheTypeItRuns)
 {
     ModelNumber firstGeneration { 1 };
     GridFilterGraph graph;
-    graph.populateFilterList (offeredEffects ({ 110 }));
-    graph.setSize (4, 12);
-    graph.createEmptyGrid();
+    offerOnEmptyGrid (graph, { 110 });
     filter.setGraph (&graph);
     placeEffect (graph, 0, 0, 110);
     graph.setCurrentlySelectedBlockID (static_cast<int> (graph.getFilterBlockByIndex (0)->blockId), false);
