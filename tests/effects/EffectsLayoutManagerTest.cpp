@@ -485,7 +485,7 @@ TEST (EffectsLayoutManager, AFirstGenerationRateFollowingTheTempoShowsTheSyncedK
         LayoutFixture fixture (1);
         fixture.selectEffect (c.effect);
         auto& manager = fixture.make();
-        manager.loadLayoutForEffectID (c.effect, EffectsLayoutManager::kSource_None);
+        manager.loadLayoutForEffectID ((unsigned) c.effect, EffectsLayoutManager::kSource_None);
         auto* block = PROTOCOL1::findEffect (c.effect);
         ASSERT_NE (block, nullptr);
         block->set (block, c.tempo, PROTOCOL1::actionSetReal, (float) division);
