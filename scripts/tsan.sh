@@ -6,7 +6,8 @@
 #                              helpers, skin pictures decoded on helper threads, the cache writer, the paced MIDI
 #                              output and the loopback ports, the protocols and transfer hosts of both generations,
 #                              the connection manager, the clock thread stepping the unit models, the preset store,
-#                              sync and backup, and the configuration and profile read ahead at start.
+#                              effect drops and preset stores beside the running clock, sync and backup, and the
+#                              configuration and profile read ahead at start.
 #   scripts/tsan.sh all        runs the whole headless test program instead.
 #   scripts/tsan.sh FILTER     runs those of the threaded parts' tests that the gtest filter FILTER names.
 #

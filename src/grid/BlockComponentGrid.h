@@ -134,15 +134,8 @@ public:
     template <typename Function>
     static void withModelLock (Function&& f)
     {
-        if (auto* lock = UnitModelLock::get())
-        {
-            const juce::ScopedLock sl (*lock);
-            f();
-        }
-        else
-        {
-            f();
-        }
+        const UnitModelLock::Scope lock;
+        f();
     }
 
     enum TimerIds

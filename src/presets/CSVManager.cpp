@@ -214,23 +214,6 @@ juce::String nameFromField (const Char* field, int length)
     return name;
 }
 
-/** Holds the model lock, when there is one, for the scope. */
-struct ModelLockScope
-{
-    ModelLockScope()
-      : lock (UnitModelLock::get())
-    {
-        if (lock != nullptr)
-            lock->enter();
-    }
-    ~ModelLockScope()
-    {
-        if (lock != nullptr)
-            lock->exit();
-    }
-    juce::CriticalSection* lock;
-};
-
 /** Puts the first-generation edit buffer, its image and its edited flag back as they were when it was made. */
 class FirstGenerationSnapshot
 {
@@ -589,7 +572,7 @@ juce::Result CSVManager::exportPresetToCSV1 (Bytes image, const juce::File& file
 juce::Result CSVManager::writeCSV1 (Bytes image, juce::String& text) const
 {
     using namespace PROTOCOL1;
-    const ModelLockScope lock;
+    const UnitModelLock::Scope lock;
     const FirstGenerationSnapshot snapshot; // the image passes through the edit buffer, which is then put back
 
     const auto words = AssetUtilities::getInstance()->getAssetDataFromSysex (image);
@@ -670,7 +653,7 @@ juce::Result CSVManager::readCSV1 (const juce::String& text, std::vector<uint8_t
         for (int w = 0; w < modifierSettings; ++w)
             csv.number (record.modifiers[slot][w], intMin, intMax, "A modifier word");
 
-    const ModelLockScope lock;
+    const UnitModelLock::Scope lock;
     auto** pool = getEffectsPool();
     struct Values
     {

@@ -3,6 +3,7 @@
 #include "AssetManager/database/AssetDB.h"
 #include "AssetManager/database/AssetUtilities.h"
 #include "core/SettingsKeys.h"
+#include "core/UnitModelLock.h"
 #include "grid/GridFilterGraph.h"
 #include "presets/PresetManager.h"
 #include "unitmodel1/core/ParameterClipboard.h"
@@ -34,6 +35,7 @@ uint8_t* EffectPresets::getSysexDataFromCurrentlySelectedEffect (const juce::Str
 
     const int effectId = (int) block->filterId;
     const auto effectName = name.isNotEmpty() ? name : block->type;
+    const UnitModelLock::Scope modelLocked; // the clock thread steps the block being read
     ProtocolProxy::getInstance()->copyEffectParamsToBuffForModel (effectId, 1);
 
     auto* words = getPasteBufferOfModel();
@@ -85,14 +87,8 @@ void EffectPresets::setCurrentlySelectedBlockToEffect (AssetDB* db, int index)
     if (asset == nullptr)
         return;
 
-    // Only the asset's own words: an effect holds 715 (the tone-match block 1571), and a fixed-size copy would read
-    // past the one and cut the other. The rest of the buffer is cleared so nothing of an earlier paste remains.
     std::vector<int> words;
     asset->getAssetData (words);
-    auto* buffer = getPasteBufferOfModel();
-    const auto count = std::min (words.size(), (size_t) pasteBufferWords);
-    std::copy_n (words.begin(), count, buffer);
-    std::fill (buffer + count, buffer + pasteBufferWords, 0);
 
     const auto* info = asset->getAssetInfo();
     const int effectId = info->effectType;
@@ -122,8 +118,19 @@ void EffectPresets::setCurrentlySelectedBlockToEffect (AssetDB* db, int index)
         target = next > 0 ? next : effectId;
     }
 
-    ProtocolProxy::getInstance()->pasteEffectParamsToBuffForModel (
-        target, 1, info->product, AssetUtilities::getEffectVersionFromSysex (asset->getSysexData()));
+    {
+        // The paste writes the block that the clock thread steps: under the models' lock, as the grid's paste does.
+        // Only the asset's own words: an effect holds 715 (the tone-match block 1571), and a fixed-size copy would
+        // read past the one and cut the other. The rest of the buffer is cleared so nothing of an earlier paste
+        // remains.
+        const UnitModelLock::Scope modelLocked;
+        auto* buffer = getPasteBufferOfModel();
+        const auto count = std::min (words.size(), (size_t) pasteBufferWords);
+        std::copy_n (words.begin(), count, buffer);
+        std::fill (buffer + count, buffer + pasteBufferWords, 0);
+        ProtocolProxy::getInstance()->pasteEffectParamsToBuffForModel (
+            target, 1, info->product, AssetUtilities::getEffectVersionFromSysex (asset->getSysexData()));
+    }
 
     if (manager.getCurrentlyLoadedDatabase() != nullptr && ! manager.hasChanged())
         manager.setPresetIsBeingEdited (manager.getCurrentPresetIndex(), true, true);

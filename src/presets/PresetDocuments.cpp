@@ -2,6 +2,7 @@
 
 #include "AssetManager/database/AssetManager.h"
 #include "core/SettingsStorage.h"
+#include "core/UnitModelLock.h"
 #include "framework/DialogService.h"
 #include "framework/SafeFileWriter.h"
 #include "presets/PresetManager.h"
@@ -35,6 +36,8 @@ bool PresetDocuments::storePatch (int n, const juce::String& name, bool toSlot)
     else
         names.add (name);
 
+    // The store reads and writes the model that the clock thread steps: all of it under the models' lock.
+    const UnitModelLock::Scope modelLocked;
     auto* proxy = ProtocolProxy::getInstance();
     proxy->updateNameForModel (name);
     proxy->updateGridForModel();

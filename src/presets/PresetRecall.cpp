@@ -38,6 +38,14 @@ int PresetRecall::recallPreset (int n, int type, int bank)
 {
     if (n == -1)
         n = manager.getCurrentPresetIndex();
+    // A number no location has (a foot controller's bank select 3 .. 127 makes up to 16,384) would become the current
+    // preset and the one the next start recalls: it is refused before anything changes.
+    if (! PresetManager::isPresetNumber (n))
+    {
+        juce::Logger::writeToLog ("Preset recall refused: there is no preset " + juce::String (n) + " (1 to "
+                                  + juce::String (PresetManager::numSlots) + ")");
+        return 0;
+    }
     manager.lastRecalledNumber = n;
 
     leavePreset (type);

@@ -131,6 +131,8 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "first-generation modifier relay", [] { return PROTOCOL1::sendModifierMessage != nullptr; } },
         { "first-generation block upgrades of older patch layouts",
           [] { return PROTOCOL1::modelHooks.upgradeBlocks == &PROTOCOL1::upgradeBuiltBlocks; } },
+        { "first-generation patch save of the type a reverb runs",
+          [] { return PROTOCOL1::modelHooks.savedFirstWord == &PROTOCOL1::savedFirstWord; } },
         { "first-generation unit-side parser reset after a patch",
           [] { return PROTOCOL1::modelHooks.clearUnitParser != nullptr; } },
         { "first-generation pitch detector set up", [] { return PROTOCOL1::pdIsReady(); } },

@@ -12,9 +12,18 @@
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel1/core/PatchStore.h"
 #include "unitmodel1/core/RoutingGrid.h"
+#include "unitmodel1/core/ValueConversions.h"
+#include "unitmodel1/effects/BlockTable.h"
 #include "unitmodel1/effects/cabinet.h"
+#include "unitmodel1/effects/chorus.h"
 #include "unitmodel1/effects/compressor.h"
 #include "unitmodel1/effects/delay.h"
+#include "unitmodel1/effects/flanger.h"
+#include "unitmodel1/effects/multitap.h"
+#include "unitmodel1/effects/phaser.h"
+#include "unitmodel1/effects/reverb.h"
+#include "unitmodel1/effects/rotary.h"
+#include "unitmodel1/effects/tremolo.h"
 #include "unitmodel2/Protocol2Controllers.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/Protocol2Records.h"
@@ -82,6 +91,14 @@ juce::XmlElement offeredEffects (std::initializer_list<int> effectIds)
         instance->setAttribute ("bypass", "false");
     }
     return config;
+}
+
+/** An empty 4 x 12 grid offering the given effect ids. */
+void offerOnEmptyGrid (GridFilterGraph& graph, std::initializer_list<int> effectIds)
+{
+    graph.populateFilterList (offeredEffects (effectIds));
+    graph.setSize (4, 12);
+    graph.createEmptyGrid();
 }
 
 /** Places an offered effect into a cell, as dropping it there does. */
@@ -532,9 +549,7 @@ TEST_F (FilterFixture, TheGridReachesTheFirstGenerationModelThroughTheFiltersLin
 {
     ModelNumber firstGeneration { 1 };
     GridFilterGraph graph;
-    graph.populateFilterList (offeredEffects ({ 106, 112 }));
-    graph.setSize (4, 12);
-    graph.createEmptyGrid();
+    offerOnEmptyGrid (graph, { 106, 112 });
 
     int slot = -1;
     {
@@ -673,9 +688,7 @@ TEST_F (FilterFixture, FirstGenerationMetersAreTheBlocksLiveReadings)
 {
     ModelNumber firstGeneration { 1 };
     GridFilterGraph graph;
-    graph.populateFilterList (offeredEffects ({ 100 }));
-    graph.setSize (4, 12);
-    graph.createEmptyGrid();
+    offerOnEmptyGrid (graph, { 100 });
     {
         const juce::ScopedLock sl (filter.getModelLock());
         PROTOCOL1::effects_grid[0] = PROTOCOL1::getEffect (PROTOCOL1::findEffect (100));
@@ -702,6 +715,78 @@ TEST_F (FilterFixture, FirstGenerationMetersAreTheBlocksLiveReadings)
         PROTOCOL1::patch.grid[0][1] = 0;
         PROTOCOL1::refreshRoutes();
     }
+    filter.setGraph (nullptr);
+}
+
+TEST_F (FilterFixture, FirstGenerationRateKnobsReadTheBlocksTempoSync)
+{
+    // The chorus, flanger, phaser and pan/tremolo answer whether a tempo division sets their rate, and the rate in
+    // use; every other type (the rotary and the multi-tap delay have divisions of their own) answers 0.
+    struct Case
+    {
+        int effect, tempoParameter;
+        const float* rate; // the rate the block runs; none for the types without the query
+    };
+    const Case cases[] = {
+        { 116, PROTOCOL1::CHORUS_TEMPO, &PROTOCOL1::chorus1.lfo1.rate },
+        { 118, PROTOCOL1::FLANGER_TEMPO, &PROTOCOL1::flanger1.lfo1.rate },
+        { 122, PROTOCOL1::PHASER_TEMPO, &PROTOCOL1::phaser1.lfo.rate },
+        { 128, PROTOCOL1::TREMOLO_TEMPO, &PROTOCOL1::tremolo1.lfo.rate },
+        { 120, PROTOCOL1::ROTARY_TEMPO, nullptr },
+        { 114, PROTOCOL1::MULTITAP_LFOTEMPO1, nullptr },
+    };
+    constexpr int division = 6;
+
+    ModelNumber firstGeneration { 1 };
+    GridFilterGraph graph;
+    offerOnEmptyGrid (graph, { 114, 116, 118, 120, 122, 128 });
+    filter.setGraph (&graph);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.effect);
+        placeEffect (graph, 0, 0, c.effect);
+        graph.setCurrentlySelectedBlockID (static_cast<int> (graph.getFilterBlockByIndex (0)->blockId), false);
+        ASSERT_EQ (filter.getSelectedEffectId(), c.effect);
+        auto* block = PROTOCOL1::findEffect (c.effect);
+        ASSERT_NE (block, nullptr);
+
+        block->set (block, c.tempoParameter, PROTOCOL1::actionSetReal, (float) division);
+        if (c.rate == nullptr)
+        {
+            EXPECT_EQ (filter.getParameter (PROTOCOL1::tempoSyncQuery), 0.0f);
+            EXPECT_EQ (filter.getParameter (PROTOCOL1::syncedRateQuery), 0.0f);
+        }
+        else
+        {
+            EXPECT_EQ (filter.getParameter (PROTOCOL1::tempoSyncQuery), 1.0f);
+            EXPECT_FLOAT_EQ (filter.getParameter (PROTOCOL1::syncedRateQuery), *c.rate);
+            const auto expected = PROTOCOL1::calcRate (division);
+            EXPECT_NEAR (filter.getParameter (PROTOCOL1::syncedRateQuery), expected, 0.02 * expected)
+                << "the division's rate at the tempo, within a step of the rate's raw word";
+        }
+
+        block->set (block, c.tempoParameter, PROTOCOL1::actionSetReal, 0.0f);
+        EXPECT_EQ (filter.getParameter (PROTOCOL1::tempoSyncQuery), 0.0f) << "a rate of its own is not synced";
+        block->set (block, c.tempoParameter, PROTOCOL1::actionDefault, 0.0f);
+    }
+    filter.setGraph (nullptr);
+}
+
+TEST_F (FilterFixture, AFirstGenerationReverbAnswersTheTypeItRuns)
+{
+    ModelNumber firstGeneration { 1 };
+    GridFilterGraph graph;
+    offerOnEmptyGrid (graph, { 110 });
+    filter.setGraph (&graph);
+    placeEffect (graph, 0, 0, 110);
+    graph.setCurrentlySelectedBlockID (static_cast<int> (graph.getFilterBlockByIndex (0)->blockId), false);
+
+    auto& reverb = PROTOCOL1::reverb1;
+    const auto saved = reverb.header.params[PROTOCOL1::REVERB_TYPE];
+    reverb.header.set (&reverb.header, PROTOCOL1::REVERB_TYPE, PROTOCOL1::actionSetReal, 4.0f);
+    reverb.header.params[PROTOCOL1::REVERB_TYPE] = 9; // a raw word not yet applied
+    EXPECT_EQ (filter.getParameter (PROTOCOL1::REVERB_TYPE), 4.0f);
+    reverb.header.set (&reverb.header, PROTOCOL1::REVERB_TYPE, PROTOCOL1::actionSetReal, (float) saved);
     filter.setGraph (nullptr);
 }
 

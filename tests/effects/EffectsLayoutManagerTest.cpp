@@ -10,7 +10,13 @@
 #include "support/MessageLoop.h"
 #include "unitmodel1/core/BlockFramework.h"
 #include "unitmodel1/core/Modifiers.h"
+#include "unitmodel1/core/ValueConversions.h"
+#include "unitmodel1/effects/chorus.h"
 #include "unitmodel1/effects/filter.h"
+#include "unitmodel1/effects/flanger.h"
+#include "unitmodel1/effects/phaser.h"
+#include "unitmodel1/effects/rotary.h"
+#include "unitmodel1/effects/tremolo.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/Protocol2Records.h"
 #include "widgets/QorFxGraph.h"
@@ -437,8 +443,8 @@ TEST (EffectsLayoutManager, ControllersSettingsAbove99GoToTheSystemSettings)
 
 TEST (EffectsLayoutManager, AFirstGenerationKnobWithASecondParameterSendsItsLowPartLater)
 {
-    // The first-generation model answers no tempo-sync state (-255 reads 0), so the knob is not synced: it sends its
-    // value, and 100 ms later the second parameter's value.
+    // A rotary's rate has no tempo sync to show (-255 reads 0 for it), so the knob is not synced: it sends its value,
+    // and 100 ms later the second parameter's value.
     LayoutFixture fixture (1);
     auto& manager = fixture.make();
     manager.loadLayoutForEffectID (120, EffectsLayoutManager::kSource_None);
@@ -453,6 +459,67 @@ TEST (EffectsLayoutManager, AFirstGenerationKnobWithASecondParameterSendsItsLowP
     EXPECT_EQ (fixture.unit.sets().front(), "set 120 3 " + std::to_string (knob->getNormalValue()));
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return fixture.unit.sets().size() == 2; }, 2000));
     EXPECT_EQ (fixture.unit.sets().back(), "set 120 7 " + std::to_string (knob->getSecondNormalValue()));
+}
+
+TEST (EffectsLayoutManager, AFirstGenerationRateFollowingTheTempoShowsTheSyncedKnob)
+{
+    // The chorus, flanger, phaser and pan/tremolo tell the editor when a tempo division sets their rate: the rate
+    // knob shows its zero text, stands at the rate the block runs and sends 0 for itself and its second parameter.
+    // A rotary's division is not shown that way: its knob sends its value.
+    struct Case
+    {
+        int effect, rate, tempo;
+        bool shown;
+    };
+    const Case cases[] = {
+        { 116, PROTOCOL1::CHORUS_RATE, PROTOCOL1::CHORUS_TEMPO, true },
+        { 118, PROTOCOL1::FLANGER_RATE, PROTOCOL1::FLANGER_TEMPO, true },
+        { 122, PROTOCOL1::PHASER_RATE, PROTOCOL1::PHASER_TEMPO, true },
+        { 128, PROTOCOL1::TREMOLO_RATE, PROTOCOL1::TREMOLO_TEMPO, true },
+        { 120, PROTOCOL1::ROTARY_RATE, PROTOCOL1::ROTARY_TEMPO, false },
+    };
+    constexpr int division = 6;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.effect);
+        LayoutFixture fixture (1);
+        fixture.selectEffect (c.effect);
+        auto& manager = fixture.make();
+        manager.loadLayoutForEffectID ((unsigned) c.effect, EffectsLayoutManager::kSource_None);
+        auto* block = PROTOCOL1::findEffect (c.effect);
+        ASSERT_NE (block, nullptr);
+        block->set (block, c.tempo, PROTOCOL1::actionSetReal, (float) division);
+
+        auto knob = looseKnob (manager, c.rate);
+        knob->setRange (0.0, 254.0, 1.0, 0.0, 254.0, 1.0);
+        knob->setZeroValue ("SYNC");
+        knob->setSecondParameterID (c.rate + 100);
+        fixture.unit.requests.clear();
+        knob->setValue (30.0, true);
+        knob->dispatchPendingMessages();
+
+        ASSERT_EQ (fixture.unit.sets().size(), 1u);
+        if (c.shown)
+        {
+            const auto rate = PROTOCOL1::calcRate (division);
+            EXPECT_NEAR (knob->getValue(), 254.0 * std::log10 (rate * 10.204081632653061) / std::log10 (102.04082),
+                         1.0);
+            EXPECT_EQ (knob->getReadout().getText(), "SYNC");
+            EXPECT_EQ (fixture.unit.sets().front(),
+                       "set " + std::to_string (c.effect) + " " + std::to_string (c.rate) + " 0");
+            ASSERT_TRUE (MessageLoop::runUntil ([&] { return fixture.unit.sets().size() == 2; }, 2000));
+            EXPECT_EQ (fixture.unit.sets().back(),
+                       "set " + std::to_string (c.effect) + " " + std::to_string (c.rate + 100) + " 0");
+        }
+        else
+        {
+            EXPECT_EQ (knob->getValue(), 30.0);
+            EXPECT_EQ (fixture.unit.sets().front(), "set " + std::to_string (c.effect) + " " + std::to_string (c.rate)
+                                                        + " " + std::to_string (knob->getNormalValue()));
+        }
+        block->set (block, c.tempo, PROTOCOL1::actionDefault, 0.0f);
+        block->set (block, c.rate, PROTOCOL1::actionDefault, 0.0f);
+    }
 }
 
 TEST (EffectsLayoutManager, TheRefreshSendsChangedValuesOnlyWhileIdle)

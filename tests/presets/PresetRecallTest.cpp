@@ -86,6 +86,42 @@ TEST_F (PresetRecallFixture, WithAutoRecallTheUnitSourceAsksTheUnitForTheStoredP
     EXPECT_EQ (unit.recalls, std::vector<int> { 200 });
 }
 
+TEST_F (PresetRecallFixture, ANumberNoLocationHasIsRefusedAndChangesNothing)
+{
+    // A foot controller's bank select 3 .. 127 makes numbers up to 16,384; 0 and negatives other than -1 come from
+    // damaged state. None becomes the current preset, is left for, stored or asked of the unit.
+    openBankSource ("refused.syx", "N");
+    manager->recallPreset (10, PresetManager::currentSource, -1);
+    manager->dispatchPendingMessages();
+    manager->setPresetWasLoaded (false);
+    manager->unitIdentified = true;
+    gQOR_FX_AUTO_SAVE_TO_DB_ON_PRESET_CHANGE = 1;
+    manager->setPresetName ("Edited");
+    ASSERT_TRUE (manager->hasChanged());
+    const auto requested = manager->getRequestedRecall();
+    const auto before = manager->getAssetFromSourceMode (10)->getSysexData();
+
+    const int kinds[] = { PresetManager::currentSource, PresetManager::unit, PresetManager::unit2 };
+    for (const int n : { 385, 16384, 0, -2 })
+        for (const int kind : kinds)
+        {
+            SCOPED_TRACE (juce::String (n) + " kind " + juce::String (kind));
+            EXPECT_EQ (manager->recallPreset (n, kind, -1), 0);
+            EXPECT_EQ (manager->getCurrentPresetIndex(), 10);
+            EXPECT_EQ (manager->targetPresetNumber, 10);
+            EXPECT_EQ (manager->getRequestedRecall(), requested);
+            EXPECT_TRUE (manager->hasChanged()) << "the edit is neither saved nor dropped";
+            EXPECT_EQ (manager->getPresetName(), "Edited");
+            EXPECT_FALSE (manager->wasLoaded());
+        }
+    EXPECT_EQ (manager->getAssetFromSourceMode (10)->getSysexData(), before);
+    EXPECT_TRUE (unit.recalls.empty());
+    EXPECT_TRUE (unit.stores.empty());
+
+    manager->recallPreset (384, PresetManager::unit2, -1);
+    EXPECT_EQ (unit.recalls, std::vector<int> { 384 }) << "the last location is still recalled";
+}
+
 TEST_F (PresetRecallFixture, AFailedImportLoadsNothingAndKeepsTheNumber)
 {
     openBankSource ("import.syx", "I");

@@ -4,6 +4,7 @@
 #include "unitmodel1/core/ValueConversions.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace PROTOCOL1
 {
@@ -63,6 +64,17 @@ void setNamedText (int row, const char* const* names, int count, int index) noex
         return;
     index = index < 0 ? 0 : (index >= count ? count - 1 : index);
     setValueText (row, names[index]);
+}
+void setTypeText (int row, const char* const* names, int count, int type) noexcept
+{
+    if (const char* name = nameOf (names, count, type))
+    {
+        setValueText (row, name);
+        return;
+    }
+    char text[16];
+    std::snprintf (text, sizeof (text), "TYPE %d", type);
+    setValueText (row, text);
 }
 void summedResponse (const BIQUAD* sections, int count, float* out, int points) noexcept
 {

@@ -56,6 +56,9 @@ void designFirstOrder (IIRFILTER* filter, float cutoff, int kind) noexcept;
 
 /** Copies names[index] into value-text row; an index outside 0 .. count - 1 is clamped first. */
 void setNamedText (int row, const char* const* names, int count, int index) noexcept;
+/** The name of a block's type into value-text row: names[type] for a named type, "TYPE n" for a number that the
+    codec admits but that has no name (and neither page nor behaviour of its own). */
+void setTypeText (int row, const char* const* names, int count, int type) noexcept;
 /** The summed magnitude response in dB of count sections (their left channels) at points frequencies from 20 Hz to
     20 kHz, logarithmically spaced (f_j = 20 * 10^(3 j / (points - 1))). */
 void summedResponse (const BIQUAD* sections, int count, float* out, int points) noexcept;

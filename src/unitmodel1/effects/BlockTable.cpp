@@ -40,6 +40,8 @@
 #include "unitmodel1/effects/volume.h"
 #include "unitmodel1/effects/wah.h"
 
+#include <optional>
+
 namespace PROTOCOL1
 {
 void registerBuiltBlockTypes() noexcept
@@ -78,6 +80,15 @@ void registerBuiltBlockTypes() noexcept
     multitap_register();
     pitch_register();
     modelHooks.upgradeBlocks = upgradeBuiltBlocks;
+    modelHooks.savedFirstWord = savedFirstWord;
+}
+
+int32_t savedFirstWord (const BLOCK* block) noexcept
+{
+    // A reverb stores the type it runs: its raw word may hold a value that was never applied or was out of range.
+    if (block->type == 7)
+        return reinterpret_cast<const REVERB*> (block)->type;
+    return block->params[0];
 }
 
 void upgradeBuiltBlocks (char step) noexcept
@@ -87,11 +98,64 @@ void upgradeBuiltBlocks (char step) noexcept
     reverb_upgrade (step);
 }
 
+namespace
+{
+/** The tempo division that can take over a modulation rate, and the rate in Hz the block runs. */
+struct ModulationRate
+{
+    int32_t division;
+    float rate;
+};
+
+/** The chorus's and flanger's LFO 1, the phaser's and the pan/tremolo's only LFO; none for any other type. */
+std::optional<ModulationRate> modulationRateOf (const BLOCK* block) noexcept
+{
+    switch (block->type)
+    {
+        case 10:
+        {
+            const auto& lfo = reinterpret_cast<const CHORUS*> (block)->lfo1;
+            return ModulationRate { lfo.tempo, lfo.rate };
+        }
+        case 11:
+        {
+            const auto& lfo = reinterpret_cast<const FLANGER*> (block)->lfo1;
+            return ModulationRate { lfo.tempo, lfo.rate };
+        }
+        case 13:
+        {
+            const auto* phaser = reinterpret_cast<const PHASER*> (block);
+            return ModulationRate { phaser->tempoDivision, phaser->lfo.rate };
+        }
+        case 16:
+        {
+            const auto& lfo = reinterpret_cast<const TREMOLO*> (block)->lfo;
+            return ModulationRate { lfo.tempo, lfo.rate };
+        }
+        default:
+            return std::nullopt;
+    }
+}
+} // namespace
+
 bool readBlockMeter (const BLOCK* block, int id, float* value) noexcept
 {
     if (block == nullptr || value == nullptr)
         return false;
-    if (block->type == 2 && id == COMP_GAIN)
+    if (id == tempoSyncQuery || id == syncedRateQuery)
+    {
+        // Any other type (the multi-tap delay included) has no rate that a division takes over: it reads 0.
+        const auto modulation = modulationRateOf (block);
+        if (! modulation)
+            *value = 0.0f;
+        else if (id == tempoSyncQuery)
+            *value = modulation->division != 0 ? 1.0f : 0.0f;
+        else
+            *value = modulation->rate;
+    }
+    else if (block->type == 7 && id == REVERB_TYPE) // the type it runs, which a patch save also stores
+        *value = static_cast<float> (reinterpret_cast<const REVERB*> (block)->type);
+    else if (block->type == 2 && id == COMP_GAIN)
         *value = reinterpret_cast<const COMPRESSOR*> (block)->currentGain;
     else if (block->type == 31 && id >= MULTICOMP_GAIN1 && id <= MULTICOMP_GAIN3)
         *value = reinterpret_cast<const MULTICOMP*> (block)->meters[id - MULTICOMP_GAIN1];

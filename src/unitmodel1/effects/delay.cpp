@@ -223,8 +223,8 @@ void delay_set (void* block, int index, int action, float value) noexcept
     switch (index)
     {
         case DELAY_TYPE:
-            // types 6 .. 23 pass the codec but have no name: the stored value stays, the text shows the last name
-            setNamedText (index, typeStr, namedTypes, d->type);
+            // types 6 .. 23 pass the codec and are stored, but have no name: the text names the number
+            setTypeText (index, typeStr, namedTypes, d->type);
             d->twoTimes = d->type == stereoType || d->type == dualType ? 1 : 0;
             d->typeChanged = 0;
             break;

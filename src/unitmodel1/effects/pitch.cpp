@@ -220,7 +220,7 @@ void tempoResync (PITCH* p) noexcept
 void typeChange (PITCH* p, int action, float value) noexcept
 {
     setParamInt (p->header.params + PITCH_TYPE, &p->type, action, truncToInt (value), 0, maxType);
-    setNamedText (PITCH_TYPE, typeStr, typeCount, p->type); // 10 .. 39 have no name: the lookup is clamped
+    setTypeText (PITCH_TYPE, typeStr, typeCount, p->type); // 10 .. 39 have no name: the text names the number
     if (p->type != pitchClassicWhammy && p->type != pitchAdvancedWhammy)
     {
         pitch_set (p, PITCH_LEVEL1, actionReapply, 0.0f);

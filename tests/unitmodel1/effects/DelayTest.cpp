@@ -199,12 +199,15 @@ TEST_F (Delay, AutoDelayEngagesTheBlockAndItsStoredBypassWord)
     EXPECT_EQ (delay1.header.bypassed, 0) << "a re-apply from the word keeps it engaged";
 }
 
-TEST_F (Delay, TypesWithoutANameKeepTheirValueAndShowNamedTextAndPages)
+TEST_F (Delay, TypesWithoutANameKeepTheirValueAndShowTheirNumberAndTheModPage)
 {
-    delay_set (&delay1, DELAY_TYPE, actionSetRaw, 23);
+    for (const int type : { 6, 23 })
+    {
+        delay_set (&delay1, DELAY_TYPE, actionSetRaw, (float) type);
+        EXPECT_EQ (text (DELAY_TYPE), "TYPE " + std::to_string (type)) << "neither the looper nor another type";
+    }
     EXPECT_EQ (delay1.header.params[DELAY_TYPE], 23);
     EXPECT_EQ (delay1.type, 23);
-    EXPECT_EQ (text (DELAY_TYPE), "LOOPER") << "the lookup is clamped to the last name";
     EXPECT_EQ (delay_valueName (DELAY_TYPE, 23), nullptr);
     EXPECT_STREQ (delay_valueName (DELAY_TYPE, 2), "PING-PONG");
 

@@ -37,9 +37,11 @@ TEST_F (Pitch, ValueToRawToTextAtTheDefiningPoints)
 {
     checkCases (&p.header, {
                                { PITCH_TYPE, actionSetRaw, 5, 5, "CRYSTALS" },
-                               { PITCH_TYPE, actionSetRaw, 25, 25, "AUTO PITCH" },
-                               { PITCH_TYPE, actionSetReal, 45, 39, "AUTO PITCH" },
-                               { PITCH_TYPE, actionStepUp, 0, 39, "AUTO PITCH" },
+                               { PITCH_TYPE, actionSetRaw, 9, 9, "AUTO PITCH" },
+                               { PITCH_TYPE, actionSetRaw, 10, 10, "TYPE 10" },
+                               { PITCH_TYPE, actionSetRaw, 25, 25, "TYPE 25" },
+                               { PITCH_TYPE, actionSetReal, 45, 39, "TYPE 39" },
+                               { PITCH_TYPE, actionStepUp, 0, 39, "TYPE 39" },
                                { PITCH_TYPE, actionSetRaw, 1, 1, "FIXED HARM" },
                                { PITCH_PITCHMODE, actionSetRaw, 4, 4, "UP|DN 1 OCT" },
                                { PITCH_KEY, actionSetRaw, 3, 3, "C " },

@@ -2,6 +2,7 @@
 #include "core/EngineConstants.h"
 
 #include "BuiltBlocksFixture.h"
+#include "unitmodel1/core/PatchStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -225,4 +226,24 @@ TEST_F (Reverb, PagesStepTheSelectedControlAndOpenTheModifierPage)
     EXPECT_EQ (reverb1.type, 1);
     EXPECT_NEAR (reverb1.time, 2.2f, 0.05f) << "the reset loads the medium room's row";
     reverbPage = 0;
+}
+
+TEST_F (Reverb, APlacedReverbSavesTheTypeItRunsNotItsRawWord)
+{
+    effects_grid[0] = getEffect (&reverb1.header);
+    reverb_set (&reverb1, REVERB_TYPE, actionSetReal, 4.0f);
+    const auto savedFirstWordOfReverb = []
+    {
+        EXPECT_TRUE (savePatch (-1));
+        for (int w = patchImageEntriesFirstWord; w + 2 < 1024 && patchBuff[w] != 0; w += 2 + patchBuff[w + 1])
+            if (patchBuff[w] == 110)
+                return patchBuff[w + 2];
+        ADD_FAILURE() << "no entry for the placed reverb";
+        return -1;
+    };
+
+    EXPECT_EQ (savedFirstWordOfReverb(), 4);
+    reverb1.header.params[REVERB_TYPE] = 9; // written, not applied: the unit would hear type 4
+    EXPECT_EQ (savedFirstWordOfReverb(), 4);
+    EXPECT_EQ (reverb1.header.params[REVERB_TYPE], 9) << "saving changes nothing in the block";
 }
