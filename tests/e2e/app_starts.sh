@@ -8,7 +8,8 @@
 #  3. hostile files beside a good start: a settings file of 60,000 recent-file entries; a settings file that nobody
 #     may write (never written, no message at the exit); a named pipe in place of the MIDI log (the exit does not
 #     wait); a 30 MB profile (refused unread);
-#  4. Alt held at start: answers the reset question with OK, the editor quits and the settings file is gone.
+#  4. Alt held at start, with the large settings file in place: the reset question comes before the file is read;
+#     answered with OK, the editor quits and the settings file is gone.
 set -euo pipefail
 
 app="$1"
