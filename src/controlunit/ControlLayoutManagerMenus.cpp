@@ -124,7 +124,7 @@ void ControlLayoutManager::showSaveAsMenu()
     switch (call.kind)
     {
         case ControlStripMenus::Call::store:
-            presets->storePreset (call.number, call.type, call.third);
+            presets->storePresetAskedByUser (call.number, call.type, call.third);
             break;
         case ControlStripMenus::Call::toggle:
             ControlStripMenus::flip (*call.setting);

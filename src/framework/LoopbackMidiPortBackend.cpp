@@ -3,6 +3,8 @@
 #include "framework/Clock.h"
 #include "framework/MidiStreamAssembler.h"
 
+#include <cmath>
+
 class LoopbackMidiPortBackend::LoopbackInput final : public MidiPortBackend::Input
 {
 public:
@@ -72,10 +74,11 @@ public:
 
     void run() override
     {
+        int waitMs = 100;
         while (! threadShouldExit())
         {
-            owner.queueFilled.wait (100);
-            owner.deliverPending();
+            owner.queueFilled.wait (waitMs);
+            waitMs = juce::jlimit (1, 100, owner.deliverPending());
         }
     }
 
@@ -196,30 +199,41 @@ void LoopbackMidiPortBackend::inputClosed (LoopbackInput* input)
     }
 }
 
+void LoopbackMidiPortBackend::setDeliveryDelayMs (int delayMs)
+{
+    deliveryDelayMs = juce::jmax (0, delayMs);
+    queueFilled.signal();
+}
+
 void LoopbackMidiPortBackend::queueForInput (const juce::String& name, const void* data, int numBytes)
 {
     {
         const juce::ScopedLock sl (queueLock);
         const auto* bytes = static_cast<const uint8_t*> (data);
-        queue.emplace_back (name, std::vector<uint8_t> (bytes, bytes + numBytes));
+        const auto delay = deliveryDelayMs.load();
+        queue.push_back ({ name, std::vector<uint8_t> (bytes, bytes + numBytes),
+                           delay > 0 ? Clock::get().getMillisecondsHiRes() + delay : 0.0 });
         queueEmptied.reset();
     }
     queueFilled.signal();
 }
 
-void LoopbackMidiPortBackend::deliverPending()
+int LoopbackMidiPortBackend::deliverPending()
 {
     for (;;)
     {
-        std::pair<juce::String, std::vector<uint8_t>> job;
+        Queued job;
         {
             const juce::ScopedLock sl (queueLock);
             if (queue.empty())
             {
                 if (deliveriesInFlight == 0)
                     queueEmptied.signal();
-                return;
+                return 100;
             }
+            // Held back runs wait in order: the next one is due no earlier than those queued before it.
+            if (const auto waitMs = queue.front().dueMs - Clock::get().getMillisecondsHiRes(); waitMs > 0.0)
+                return (int) std::ceil (waitMs);
             job = std::move (queue.front());
             queue.pop_front();
             ++deliveriesInFlight;
@@ -227,8 +241,8 @@ void LoopbackMidiPortBackend::deliverPending()
 
         {
             const juce::ScopedLock sl (deliveryLock);
-            if (auto found = openInputs.find (job.first); found != openInputs.end())
-                found->second->deliver (job.second);
+            if (auto found = openInputs.find (job.name); found != openInputs.end())
+                found->second->deliver (job.bytes);
         }
 
         const juce::ScopedLock sl (queueLock);

@@ -9,6 +9,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -64,6 +65,10 @@ public:
     /** Unplugs or plugs a device: an unplugged device is not listed and its ports do not open. */
     void setDevicePresent (const juce::String& name, bool present);
 
+    /** Holds back what the far ends send: each run of bytes reaches the editor's input delayMs after it was queued,
+        as from a unit that answers slowly (0, the default, delivers at once). Any thread. */
+    void setDeliveryDelayMs (int delayMs);
+
     /** Waits until every byte queued by the far ends has been delivered (or timeoutMs passed). */
     bool waitUntilDelivered (int timeoutMs = 5000);
 
@@ -78,7 +83,7 @@ private:
     class DeliveryThread;
 
     void queueForInput (const juce::String& name, const void* data, int numBytes);
-    void deliverPending();
+    int deliverPending(); // delivers every run that is due; returns the ms until the next one is
     void inputClosed (LoopbackInput* input);
 
     juce::CriticalSection devicesLock;
@@ -88,7 +93,14 @@ private:
     std::map<juce::String, LoopbackInput*> openInputs;
 
     juce::CriticalSection queueLock;
-    std::deque<std::pair<juce::String, std::vector<uint8_t>>> queue;
+    struct Queued
+    {
+        juce::String name;
+        std::vector<uint8_t> bytes;
+        double dueMs = 0.0;
+    };
+    std::deque<Queued> queue;
+    std::atomic<int> deliveryDelayMs { 0 };
     int deliveriesInFlight = 0;
     juce::WaitableEvent queueFilled, queueEmptied { true };
     std::unique_ptr<DeliveryThread> thread;

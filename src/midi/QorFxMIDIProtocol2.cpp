@@ -496,12 +496,49 @@ void QorFxMIDIProtocol2::sendImageRun (const uint8_t* image, int imageSize, int 
     sendMultiPartSysEx (image + startBytes, imageSize - startBytes, chunkSize);
 }
 
+void QorFxMIDIProtocol2::trackedSetSent (const juce::MidiMessage& message)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        trackedSentMessage = message;
+    }
+    ++trackedSetsOut;
+}
+
+void QorFxMIDIProtocol2::trackedReplyReceived (int value)
+{
+    // Only the answer to the last value sent tells whether the unit took it: the answers to earlier values of a drag
+    // show those values, and a value still held back goes out anyway. A value the unit did not take goes out once
+    // more, once.
+    const auto outstanding = --trackedSetsOut;
+    if (outstanding < 0)
+        trackedSetsOut = 0;
+    if (outstanding > 0 || value == trackedValue || trackedResent || hasHeldParameter())
+        return;
+    {
+        const juce::ScopedLock sl (lock);
+        if (! trackedSentMessage.has_value())
+            return;
+        queuedMessage = trackedSentMessage;
+    }
+    trackedResent = true;
+    if (! isTimerRunning (parameterRateTimer))
+        startTimer (parameterRateTimer, guiUpdateMs());
+}
+
+bool QorFxMIDIProtocol2::hasHeldParameter()
+{
+    const juce::ScopedLock sl (lock);
+    return queuedMessage.has_value();
+}
+
 void QorFxMIDIProtocol2::sendQueuedMessage()
 {
+    // The queue holds only what has not gone out: a message sent now must not leave again when the rate timer fires.
     std::optional<juce::MidiMessage> message;
     {
         const juce::ScopedLock sl (lock);
-        message = queuedMessage;
+        message.swap (queuedMessage);
     }
     if (message.has_value())
         sendSysExMessage (*message);
@@ -523,14 +560,17 @@ void QorFxMIDIProtocol2::setParameter (int effect, int param, int value, bool se
     put14 (payload + 2, param);
     put21 (payload + 4, value);
     payload[7] = set ? 1 : 0;
+    const auto message = createSysExMessageForCommand (paramSet, payload, 8);
     {
         const juce::ScopedLock sl (lock);
-        replaceHeldMessage (queuedMessage, createSysExMessageForCommand (paramSet, payload, 8));
+        replaceHeldMessage (queuedMessage, message);
     }
 
     bool sendNow = true;
-    if (set && ! isProfiling() && (effect == 106 || effect == 107) && param != 255 && param != 28)
+    const bool tracked = set && ! isProfiling() && (effect == 106 || effect == 107) && param != 255 && param != 28;
+    if (tracked)
     {
+        trackedResent = false;
         if (param != trackedParam)
         {
             stopTimer (parameterRateTimer);
@@ -553,6 +593,7 @@ void QorFxMIDIProtocol2::setParameter (int effect, int param, int value, bool se
         trackedEffect = -1;
         trackedParam = -1;
         trackedValue = -1;
+        trackedSetsOut = 0;
     }
 
     if (set)
@@ -564,6 +605,8 @@ void QorFxMIDIProtocol2::setParameter (int effect, int param, int value, bool se
 
     if (! sendNow)
         return;
+    if (tracked)
+        trackedSetSent (message);
 
     const auto description = "Effect=" + juce::String (effect) + " Param=" + juce::String (param)
                              + " Value=" + juce::String (value) + " Set=" + juce::String (set ? 1 : 0);
@@ -1082,7 +1125,11 @@ void QorFxMIDIProtocol2::timerCallback (int timerID)
                 message.swap (queuedMessage);
             }
             if (message.has_value())
+            {
+                if (trackedParam >= 0)
+                    trackedSetSent (*message);
                 sendSysExMessage (*message);
+            }
             break;
         }
 
@@ -1395,9 +1442,8 @@ void QorFxMIDIProtocol2::handleReply (int function, const uint8_t* data, int siz
                                 + " knobVal = " + juce::String (info.knobVal),
                             true, port);
             endExchange (paramSet, 5);
-            if (! isProfiling() && info.effectID == trackedEffect && info.paramID == trackedParam
-                && info.paramVal != trackedValue)
-                startTimer (parameterRateTimer, guiUpdateMs());
+            if (! isProfiling() && info.effectID == trackedEffect && info.paramID == trackedParam)
+                trackedReplyReceived (info.paramVal);
             return;
         }
 

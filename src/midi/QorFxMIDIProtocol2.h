@@ -199,6 +199,7 @@ private:
     bool refuseBadArgument (int function, std::initializer_list<int> oneByteArguments);
     void sendImageRun (const uint8_t* image, int imageSize, int startBytes, int chunkSize);
     void sendQueuedMessage();
+    bool hasHeldParameter();
     /** Stops the sending thread when its last transfer has gone out whole and nothing was sent for replyTimeoutMs;
         a transfer that started meanwhile keeps it running. True when it was stopped. Message thread. */
     bool stopIdleSendingThread();
@@ -249,6 +250,13 @@ private:
     // The repeat guard and the rate limit of setParameter (message thread; the receive path reads the tracked ids).
     int lastSetEffect = -1, lastSetParam = -1, lastSetValue = -1;
     std::atomic<int> trackedEffect { -1 }, trackedParam { -1 }, trackedValue { -1 };
+    // Sets of the tracked parameter that the unit has not answered yet, and the last of them that went out: when the
+    // answer to it shows another value, the unit did not take it and it goes out once more.
+    std::atomic<int> trackedSetsOut { 0 };
+    std::atomic<bool> trackedResent { false };
+    std::optional<juce::MidiMessage> trackedSentMessage; // under lock
+    void trackedSetSent (const juce::MidiMessage& message);
+    void trackedReplyReceived (int value);
     std::atomic<bool> markProgramChange { false }, markProgramQuery { false };
     std::function<int()> firstGridCellEffect;
 

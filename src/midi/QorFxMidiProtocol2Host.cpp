@@ -149,6 +149,8 @@ void QorFxMidiProtocol2Host::downloadBankFromHardware (int bank, AssetDB* databa
         currentBank = juce::jlimit (0, 2, database->bankNumber);
     ProgressValue::set (progress, 0.0);
     downloadingBank = true;
+    stagedBank.assign (database == nullptr ? (size_t) (128 * presetImageBytes) : 0, 0);
+    stagedSlots.assign (128, false);
     lastStepSeen = {}; // the watchdog's first tick counts as a step
     setAllItemFlags (1);
     startWatchdog();
@@ -863,6 +865,12 @@ void QorFxMidiProtocol2Host::handlePresetDump (int error)
         if (auto* item = jobDatabase->getAsset (i, AssetTypes::ANY))
             item->setSysexData (dumpImage.data(), presetImageBytes, true, false);
     }
+    else if (downloadingBank && stagedBank.size() == (size_t) (128 * presetImageBytes))
+    {
+        std::memcpy (stagedBank.data() + (size_t) i * (size_t) presetImageBytes, dumpImage.data(),
+                     (size_t) presetImageBytes);
+        stagedSlots[(size_t) i] = true;
+    }
     else if (auto* unitBank = unitBankDatabase (currentBank))
     {
         if (auto* item = unitBank->getAsset (i, AssetTypes::ANY))
@@ -876,17 +884,35 @@ void QorFxMidiProtocol2Host::handlePresetDump (int error)
     // A bank fills its slots without refreshing the database each time: it is refreshed once, at its last slot.
     const auto bankEnds = downloadingBank && i == 127;
     if (bankEnds && jobDatabase == nullptr)
-        if (auto* unitBank = unitBankDatabase (currentBank))
-        {
-            finishCacheWrites(); // the refresh shows what every slot's write left
-            unitBank->refresh (true);
-        }
+        commitStagedBank();
     if (bankEnds && currentDownloadBank >= 0)
     {
         downloadNextBankFromHardware (currentDownloadBank + 1);
         return;
     }
     downloadNextPresetFromHardware (i + 1);
+}
+
+void QorFxMidiProtocol2Host::commitStagedBank()
+{
+    auto* unitBank = unitBankDatabase (currentBank);
+    if (unitBank == nullptr || stagedBank.size() != (size_t) (128 * presetImageBytes))
+        return;
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        if (! stagedSlots[(size_t) slot])
+            continue;
+        if (auto* item = unitBank->getAsset (slot, AssetTypes::ANY))
+        {
+            item->setSysexData (stagedBank.data() + (size_t) slot * (size_t) presetImageBytes, presetImageBytes, true,
+                                false);
+            unitBank->setAssetIsSyncd (slot, true, false);
+            presetLoadedOrSaved (slot, false, true, -1);
+        }
+    }
+    stagedSlots.assign (128, false);
+    finishCacheWrites(); // the refresh shows what every slot's write left
+    unitBank->refresh (true);
 }
 
 void QorFxMidiProtocol2Host::handleCabDump (int error)

@@ -115,6 +115,11 @@ private:
     std::vector<int> presetWordsBuffer = std::vector<int> (presetWords);
     std::vector<uint8_t> auditionCabBuffer = std::vector<uint8_t> (cabImageBytes);
     std::vector<uint8_t> dumpImage = std::vector<uint8_t> (cabImageBytes); // copy of a received dump
+    // A bank read into the unit's own bank database is kept here until its last preset has arrived: a bank that does
+    // not arrive whole changes nothing of the database or its cache files. Sized when such a job starts.
+    std::vector<uint8_t> stagedBank;
+    std::vector<bool> stagedSlots;
+    void commitStagedBank();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorFxMidiProtocol2Host)
 };

@@ -15,6 +15,8 @@
 #include "presets/QorFxSyncAndBackupThread.h"
 #include "unitmodel2/ProtocolProxy.h"
 
+#include <utility>
+
 namespace
 {
 /** The protocol's message types handled here. */
@@ -152,6 +154,32 @@ bool PresetEvents::startStoreOnDump()
     return true;
 }
 
+bool PresetEvents::transferRuns()
+{
+    if (gQOR_FX_SYNC_AND_BACKUP_RUNNING != 0)
+        return true;
+    auto* host = manager.getTransferHost();
+    return host != nullptr && (host->isDownloadingBank() || host->getDownloadTotal() != 0);
+}
+
+bool PresetEvents::dumpAnswersRecall()
+{
+    if (gQOR_FX_MODEL_NUM != 3)
+        return true;
+    std::vector<uint8_t> dump;
+    {
+        const juce::ScopedLock sl (getDumpBufferLock());
+        dump.assign (std::begin (gPatchBuff2), std::end (gPatchBuff2));
+    }
+    auto* utilities = AssetUtilities::getInstance();
+    if (utilities->getAssetPresetIsFromEditBuffer (dump) == 1)
+        return true; // the edit buffer answers a recall of whatever the unit plays
+    // A stored preset's dump names its preset: the one asked for, counted across the banks or within its bank.
+    const int asked = manager.getCurrentPresetIndex() - 1;
+    const int number = utilities->getAssetPresetNumberFromSysex (dump);
+    return number == asked || number == asked % PresetManager::presetsPerBank;
+}
+
 void PresetEvents::protocolMessage()
 {
     auto* protocol = manager.getProtocol();
@@ -160,6 +188,13 @@ void PresetEvents::protocolMessage()
 
     const int type = protocol->getMessageType();
     const int error = protocol->getMessageError();
+    if ((type == patchDump || type == patchReceived || type == patchEnd) && transferRuns())
+    {
+        // The dumps of a bank transfer, a sync or a backup are the transfer's: none of them is a recall. The
+        // transfer cancelled whatever the manager was waiting for.
+        manager.awaitingUnit = false;
+        return;
+    }
     switch (type)
     {
         case patchDump:
@@ -231,6 +266,8 @@ void PresetEvents::presetReceived (int type, int error)
         }
         else if (error <= 0)
         {
+            if (! dumpAnswersRecall())
+                return; // another preset's dump: the one asked for is still to come
             manager.dumpRetryPending = false;
             {
                 const juce::ScopedLock sl (getDumpBufferLock());
@@ -352,7 +389,8 @@ void PresetEvents::programNumberReceived()
     if (gQOR_FX_FOLLOW_QORFXTAVO_PRESET_CHANGES != 0)
     {
         if (! manager.smartStartupPending && manager.getSourceMode() == PresetManager::unitSource
-            && gQOR_FX_FIRMWARE_VERSION_MAJOR > 5 && hostIdle && ! protocol->programChangeFromEditor.load())
+            && gQOR_FX_FIRMWARE_VERSION_MAJOR > 5 && hostIdle && ! protocol->programChangeFromEditor.load()
+            && gQOR_FX_SYNC_AND_BACKUP_RUNNING == 0)
         {
             manager.presetChangeFromUnit = true;
             manager.startBoundedTimer (PresetManager::followTimer, 550, PresetManager::followBoundMs);
@@ -427,6 +465,20 @@ void PresetEvents::timerCallback (int timerId)
         case PresetManager::retryRecallTimer:
             manager.stopTimerWithId (timerId);
             manager.recallPreset (manager.getCurrentPresetIndex(), manager.retryRecallType, -1);
+            break;
+
+        case PresetManager::storeRetryTimer:
+            if (manager.hasTimerWaitedTooLong (timerId))
+            {
+                manager.stopTimerWithId (timerId); // the next edit or recall sends the preset again
+                manager.pendingUnitStore = 0;
+            }
+            else if (! manager.isUnitBusy (true))
+            {
+                manager.stopTimerWithId (timerId);
+                if (const auto type = std::exchange (manager.pendingUnitStore, 0); type != 0)
+                    manager.storePreset (-1, type, -1); // the preset shown now, which the user hears
+            }
             break;
 
         case PresetManager::versionTimer:

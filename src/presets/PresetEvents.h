@@ -29,6 +29,10 @@ private:
     void databaseChanged();
     bool startStoreOnDump();
     void protocolMessage();
+    /** A bank transfer, a sync or a backup is running: the unit's dumps are its own. */
+    bool transferRuns();
+    /** The dump just received is the preset that the manager's recall asked for (or the unit's edit buffer). */
+    bool dumpAnswersRecall();
     void presetReceived (int type, int error);
     void versionReceived();
     void statusReceived (int type);

@@ -378,6 +378,11 @@ void PresetManager::setCurrentlySelectedBlockToEffect (AssetDB* db, int index)
 
 // Stores and recalls -------------------------------------------------------------------------------------------------
 bool PresetManager::storePreset (int n, int type, int remote) { return store->storePreset (n, type, remote); }
+bool PresetManager::storePresetAskedByUser (int n, int type, int remote)
+{
+    const juce::ScopedValueSetter<bool> asked (storeAskedByUser, true);
+    return store->storePreset (n, type, remote);
+}
 void PresetManager::sendBankToHardware (int bank) { store->sendBankToHardware (bank); }
 int PresetManager::recallPreset (int n, int type, int bank) { return recall->recallPreset (n, type, bank); }
 int PresetManager::loadPresetBufferIntoSoftwareEditBuffer (int n, int source)

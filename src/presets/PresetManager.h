@@ -78,6 +78,7 @@ public:
     {
         progressTimer = 1,       // closes the bank-upload window once its bar is full
         retryRecallTimer = 2,    // repeats a recall put off by a busy unit
+        storeRetryTimer = 5,     // sends the edit buffer that a busy unit put off
         versionTimer = 3,        // asks the unit for its version
         bankProgressTimer = 4,   // copies the bank upload's progress into what the window's bar shows
         followTimer = 909,       // follows a preset change made on the unit
@@ -110,6 +111,8 @@ public:
     static constexpr double databaseWaitBoundMs = 30000.0; // a folder scan of a large library
     static constexpr double followBoundMs = 10000.0;       // the unit sends a preset within a second or two
     static constexpr double unitWaitBoundMs = 20000.0;     // the unit reads its cabinet names and global blocks
+    static constexpr double storeWaitBoundMs = 30000.0;    // a transfer ends: a bank sync takes longer, then the
+                                                           // edit buffer is sent with the next change
 
     PresetManager();
     ~PresetManager() override;
@@ -163,6 +166,10 @@ public:
         source save its own edit buffer. False, with the user told why, when nothing was stored (busy unit, no
         database, a cancelled dialog, a failed write). */
     bool storePreset (int presetNumber, int type, int remote);
+    /** The same for a store the user chose (a menu item, a key): a busy unit is reported to the user once. A store
+        the editor makes on its own into the unit's edit buffer (an audition, the grid's send) waits for the transfer
+        instead and says nothing. */
+    bool storePresetAskedByUser (int presetNumber, int type, int remote);
     /** Recalls presetNumber (1-based, -1 the current one) of the kind given; bank 0 or more is added as bank x 128 to
         the number asked of the unit. 1 when a request went to the unit, 0 when put off. */
     int recallPreset (int presetNumber, int type, int bank);
@@ -348,6 +355,8 @@ public:
     int selectedPresetNumber = 1;
     bool newLocationConfirmed = false;
     bool newLocationCancelled = false;
+    bool storeAskedByUser = false; // the store under way was chosen by the user
+    int pendingUnitStore = 0;      // the kind of a store into the unit's edit buffer put off by a busy unit, or 0
     iQorFxMidiProtocol::QFXVERSIONINFO versionInfo { -1, -1, -1, -1 };
     int lastRecallType = currentSource;
     int retryRecallType = unit2;

@@ -375,7 +375,20 @@ bool PresetStore::storeToUnit (int type)
     if (manager.isUnitBusy (true))
     {
         manager.newLocationCancelled = false;
-        reportNotStored (busyText);
+        if (manager.storeAskedByUser)
+        {
+            reportNotStored (busyText);
+            return false;
+        }
+        // The editor's own send of the edited preset (an audition, the grid's store) is no store the user asked for:
+        // no box interrupts them. The edit buffer is sent once the transfer has ended; a location is left alone.
+        if (type != PresetManager::unit2)
+        {
+            manager.pendingUnitStore = type;
+            if (! manager.isTimerOn (PresetManager::storeRetryTimer))
+                manager.startBoundedTimer (PresetManager::storeRetryTimer, storeRetryMs,
+                                           PresetManager::storeWaitBoundMs);
+        }
         return false;
     }
 

@@ -29,6 +29,7 @@ public:
     static constexpr const char* busyText = "The unit is busy with a transfer: the preset was not stored.";
     static constexpr const char* notStoredTitle = "Preset not stored";
     static constexpr const char* exportTitle = "Select File To Export Preset...";
+    static constexpr int storeRetryMs = 100; // how often a put-off send of the edit buffer looks at the unit again
 
 private:
     bool storeToSource (int n, int remote);

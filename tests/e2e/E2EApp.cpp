@@ -1,28 +1,41 @@
 // qe_e2e_app: the editor's own application for the end-to-end scripts, never shipped. Its MIDI ports are the
-// in-process loopback layer with a second-generation virtual unit at the far end, so a script can drive the window
-// with xdotool and read on standard output what reached the unit.
+// in-process loopback layer with a virtual unit at the far end, so a script can drive the window with xdotool and
+// read on standard output what reached the unit.
 //
-// The unit's edit buffer and its first stored preset hold a preset whose grid has the first amplifier (effect 106)
-// in its third cell; once the unit is connected and idle the unit becomes the preset source and the editor loads it.
+// The unit holds 384 named presets: the first is "AMP CELL", the second "SECOND PRESET", preset n (1-based) from the
+// third on "UNIT PRESET <n>". On the second generation each holds a grid with the first amplifier (effect 106) in its
+// third cell, and the edit buffer holds the first; once the unit is connected and idle the unit becomes the preset
+// source and the editor loads its first preset, as a user would, unless another source is open (the user's choice, or
+// the one their last session reopened), and never once the user has chosen another; then "start-up recalls over".
 //
-// Options:
+// Options (each also as "--name value"):
+//   --model=<0|1|3>       the unit's generation: 3 (the default) the second, 0 or 1 a first-generation unit
 //   --watch-effect=<id>   prints "unit parameter <effect> <parameter> <value>" whenever the unit's value changes
+//   --poll                parameter polling on: a pass of requests after an effect is selected and after edits
+// Faults to stage (the unit's behaviour from the start; the same words, one a line, appended to the file of
+// --commands=<file> while the app runs, take effect from that moment on):
+//   --stop-after=<n>      the unit answers the next n requests, then nothing more
+//   --busy                the unit refuses every request with an error status (first generation: every upload)
+//   --reply-delay=<ms>    every reply reaches the editor ms after its request
+//   --drop-replies=<n>    the next n replies are lost (-1: every reply)
 // Always printed: "unit connected", "effect editor at <x> <y> <w> <h>" (screen bounds of the effect editor panel,
 // once shown), "cell <effect> at <x> <y> <w> <h>" (screen bounds of the grid cell holding the unit's preset's
 // effect, whenever they change), "unit preset recalled" for each recall of the unit's preset, "grid shows effect
 // <id>" whenever the grid's shown effect changes, "widget <name> <kind> <x> <y> <w> <h>" for every parameter widget
-// of a page, in screen coordinates, whenever the page was built anew, "unit received <hex>" for every request the unit saw,
-// "strip <widget> at <x> <y> <w> <h>" for the control strip's preset display, preset-up button, tempo field and help
-// button
-// whenever their screen bounds change, and "strip preset <n>" and "strip tempo <bpm>" whenever the strip's preset
-// number or tempo changes. The unit's second stored preset is named "SECOND PRESET" and holds the same grid.
+// of a page, in screen coordinates, whenever the page was built anew, "unit received <hex>" for every request the
+// unit saw, "strip <widget> at <x> <y> <w> <h>" for the control strip's preset display, its preset menu button, the
+// preset-up button, tempo field and help button whenever their screen bounds change, "strip preset <n>" and "strip
+// tempo <bpm>" whenever the strip's preset number or tempo changes, "editor preset <n> <name>" whenever the edited
+// preset's number or name changes, and "fault <option>" for every fault taken from the command file.
 
 #include "AssetManager/database/AssetUtilities.h"
 #include "controlunit/ControlComponent.h"
 #include "controlunit/ControlLayoutManager.h"
 #include "controlunit/PresetDisplayComponent.h"
 #include "core/QorFxComponent.h"
+#include "core/NyoAudioFilterStreamingDeviceManager.h"
 #include "core/QorFxFilter.h"
+#include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStorage.h"
 #include "core/StandaloneFilterWindow.h"
@@ -36,12 +49,14 @@
 #include "presets/PresetManager.h"
 #include "skins/SkinableComponentList.h"
 #include "support/VirtualUnit.h"
+#include "support/VirtualUnit1.h"
 #include "unitmodel2/Protocol2Records.h"
 #include "widgets/QorFxReadout.h"
 #include "widgets/iQorFxWidget.h"
 #include "windows/Nyo_LookAndFeel.h"
 
 #include <iostream>
+#include <limits>
 #include <map>
 
 namespace
@@ -57,12 +72,42 @@ juce::String boundsText (juce::Rectangle<int> b)
            + juce::String (b.getHeight());
 }
 
-int optionValue (const juce::StringArray& options, const juce::String& name, int fallback)
+/** The options as name and value: "--name=value" and "--name value" alike; a bare "--name" has the value "1". */
+std::vector<std::pair<juce::String, juce::String>> parseOptions (const juce::StringArray& tokens)
 {
-    for (const auto& option : options)
-        if (option.startsWith (name + "="))
-            return option.fromFirstOccurrenceOf ("=", false, false).getIntValue();
+    std::vector<std::pair<juce::String, juce::String>> options;
+    for (int i = 0; i < tokens.size(); ++i)
+    {
+        const auto& token = tokens[i];
+        if (! token.startsWith ("--"))
+            continue;
+        if (token.contains ("="))
+            options.emplace_back (token.upToFirstOccurrenceOf ("=", false, false),
+                                  token.fromFirstOccurrenceOf ("=", false, false));
+        else if (i + 1 < tokens.size() && ! tokens[i + 1].startsWith ("--"))
+            options.emplace_back (token, tokens[++i]);
+        else
+            options.emplace_back (token, "1");
+    }
+    return options;
+}
+
+int optionValue (const std::vector<std::pair<juce::String, juce::String>>& options, const juce::String& name,
+                 int fallback)
+{
+    for (const auto& [key, value] : options)
+        if (key == name)
+            return value.getIntValue();
     return fallback;
+}
+
+juce::String unitPresetName (int preset)
+{
+    if (preset == 0)
+        return "AMP CELL";
+    if (preset == 1)
+        return "SECOND PRESET";
+    return "UNIT PRESET " + juce::String (preset + 1);
 }
 } // namespace
 
@@ -75,17 +120,52 @@ public:
 
     void initialise (const juce::String& commandLine) override
     {
-        const auto options = juce::StringArray::fromTokens (commandLine, true);
+        const auto options = parseOptions (juce::StringArray::fromTokens (commandLine, true));
         watchEffect = optionValue (options, "--watch-effect", -1);
+        model = optionValue (options, "--model", 3);
+        if (model != 0 && model != 1)
+            model = 3;
+        for (const auto& [key, value] : options)
+            if (key == "--commands")
+                commandFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
 
         auto* storage = SettingsStorage::getInstance();
         const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
         storage->bind (PlatformPaths::getUserConfigFolder(), SettingsStorage::getBundleNameForExecutable (executable));
+        // What a user would choose in the preferences before working with this unit.
+        if (auto* settings = storage->getUserSettings())
+        {
+            settings->setValue ("DefaultProfile", model);
+            if (optionValue (options, "--poll", 0) != 0)
+            {
+                settings->setValue ("ParamPolling", 1);
+                settings->setValue ("ParamPollingUSB", juce::var (0));
+                settings->setValue ("ParamPollingSelectEffect", 1);
+                settings->setValue ("ParamPollingParamChange", 1);
+            }
+        }
 
-        unit = std::make_unique<VirtualUnit> (ports.addDevice ("QOR-FX TAVO MIDI 1"));
-        unit->setVersion (3, 4, 3);
-        placeAmplifier (*unit, 0, "AMP CELL");
-        placeAmplifier (*unit, 1, "SECOND PRESET");
+        auto& device = ports.addDevice (model == 3 ? "QOR-FX TAVO MIDI 1" : "QOR-FX MIDI 1");
+        gQOR_FX_MODEL_NUM = model;
+        if (model == 3)
+        {
+            unit = std::make_unique<VirtualUnit> (device);
+            unit->setVersion (3, 4, 3);
+            for (int preset = 0; preset < numPresets; ++preset)
+                placeAmplifier (*unit, preset, unitPresetName (preset));
+        }
+        else
+        {
+            unit1 = std::make_unique<VirtualUnit1> (device, 0x7D0000, model);
+            for (int preset = 0; preset < numPresets; ++preset)
+            {
+                const auto image = AssetUtilities::getInstance()->createEmptyAsset (SysexTypes::PRESET, preset,
+                                                                                    unitPresetName (preset));
+                unit1->setPatch (preset, std::vector<uint8_t> (image.begin() + 9, image.begin() + 9 + 2048));
+            }
+        }
+        for (const auto& [key, value] : options)
+            stageFault (key, value);
 
         StandaloneFilterWindow::setQuitAction ([] { quit(); });
         window = std::make_unique<StandaloneFilterWindow> (getApplicationName(), juce::Colours::black,
@@ -93,10 +173,22 @@ public:
         window->setVisible (true);
 
         // A fresh settings file leaves the automatic USB connection off: the unit is found as a user would connect it.
-        gQOR_FX_MODEL_NUM = 3;
         gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES = 1;
-        if (auto* midi = MidiManager::getInstance())
-            midi->checkForQorFxTavoUSB();
+        if (model == 3)
+        {
+            gQOR_FX_MODEL_NUM = 3;
+            if (auto* midi = MidiManager::getInstance())
+                midi->checkForQorFxTavoUSB();
+        }
+        else if (auto* devices = window->getDeviceManager())
+        {
+            // A first-generation unit has no automatic connection: its ports are chosen as in the preferences.
+            devices->getMidiDevices().setMidiInputEnabled (device.getName(), true, gQOR_FX_QOR_FX_DEVICE_UID);
+            devices->getMidiDevices().setMidiOutputEnabled (device.getName(), true, gQOR_FX_QOR_FX_DEVICE_UID);
+            if (auto* midi = MidiManager::getInstance())
+                if (auto* protocol = midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID))
+                    protocol->getVersion (-1, model);
+        }
         startTimer (100);
     }
 
@@ -105,6 +197,7 @@ public:
         stopTimer();
         window.reset();
         unit.reset();
+        unit1.reset();
         if (auto* storage = SettingsStorage::getInstanceWithoutCreating())
             storage->saveAndReport();
         Nyo_LookAndFeel::deleteDefault();
@@ -114,8 +207,78 @@ public:
     void systemRequestedQuit() override { quit(); }
 
 private:
+    static constexpr int numPresets = 384;
+
+    std::vector<std::vector<uint8_t>> unitRequests() const
+    {
+        return unit != nullptr ? unit->getRequests() : unit1->getRequests();
+    }
+
+    int unitParameter (int effect, int parameter) const
+    {
+        return unit != nullptr ? unit->getParameter (effect, parameter) : unit1->getParameter (effect, parameter);
+    }
+
+    /** Applies one fault option to the unit, from now on. Unknown options are left alone. */
+    void stageFault (const juce::String& option, const juce::String& value)
+    {
+        const auto n = value.getIntValue();
+        if (option == "--stop-after")
+        {
+            if (unit != nullptr)
+                unit->setStepLimit (unit->getNumRequests() + juce::jmax (0, n));
+            else
+                unit1->setStepLimit (unit1->getNumRequests() + juce::jmax (0, n));
+        }
+        else if (option == "--busy")
+        {
+            if (unit != nullptr)
+                unit->setNextReplyFault (VirtualUnit::Fault::refuse, 0, std::numeric_limits<int>::max());
+            else
+                unit1->setNextReplyFault (VirtualUnit1::Fault::refuse, std::numeric_limits<int>::max());
+        }
+        else if (option == "--reply-delay")
+        {
+            ports.setDeliveryDelayMs (n);
+        }
+        else if (option == "--drop-replies")
+        {
+            const auto count = n < 0 ? std::numeric_limits<int>::max() : n;
+            if (unit != nullptr)
+                unit->setNextReplyFault (VirtualUnit::Fault::drop, 0, count);
+            else
+                unit1->setNextReplyFault (VirtualUnit1::Fault::drop, count);
+        }
+        else
+        {
+            return;
+        }
+        if (started)
+            say ("fault " + option + (value.isNotEmpty() ? " " + value : juce::String()));
+    }
+
+    /** The lines appended to the command file since the last look, taken as fault options. */
+    void readCommands()
+    {
+        if (commandFile == juce::File() || ! commandFile.existsAsFile())
+            return;
+        const auto text = commandFile.loadFileAsString();
+        if (text.length() <= commandsRead)
+            return;
+        const auto fresh = text.substring (commandsRead);
+        const auto lastBreak = fresh.lastIndexOfChar ('\n');
+        if (lastBreak < 0)
+            return; // a line still being written
+        commandsRead += lastBreak + 1;
+        for (const auto& line : juce::StringArray::fromLines (fresh.substring (0, lastBreak)))
+            for (const auto& [key, value] : parseOptions (juce::StringArray::fromTokens (line, true)))
+                stageFault (key, value);
+    }
+
     void timerCallback() override
     {
+        started = true;
+        readCommands();
         auto* midi = MidiManager::getInstanceWithoutCreating();
         if (! connected && midi != nullptr && midi->isConnected())
         {
@@ -140,7 +303,10 @@ private:
         if (auto* panel = editor != nullptr ? dynamic_cast<ControlComponent*> (editor->getControlUnit()) : nullptr)
             reportStrip (*panel);
 
-        const auto requests = unit->getRequests();
+        reportEditedPreset();
+        reportModal();
+
+        const auto requests = unitRequests();
         quietTicks = requests.size() == requestsShown ? quietTicks + 1 : 0;
         loadUnitPreset();
         for (auto i = requestsShown; i < requests.size(); ++i)
@@ -150,7 +316,7 @@ private:
         if (watchEffect >= 0)
             for (int parameter = 0; parameter < 256; ++parameter)
             {
-                const int value = unit->getParameter (watchEffect, parameter);
+                const int value = unitParameter (watchEffect, parameter);
                 auto [seen, isNew] = watched.try_emplace (parameter, value);
                 if (! isNew && seen->second != value)
                     say ("unit parameter " + juce::String (watchEffect) + " " + juce::String (parameter) + " "
@@ -161,9 +327,9 @@ private:
 
     static constexpr int placedEffect = 106, placedCell = 2;
 
-    /** A preset whose grid holds the amplifier in a known cell, as the unit's edit buffer and first preset: version,
-        name, the grid's cell words, then the amplifier's record with every value zero (its page then shows what the
-        unit's own values show) and the end mark. */
+    /** A preset whose grid holds the amplifier in a known cell, as the unit's preset (and, for the first, its edit
+        buffer): version, name, the grid's cell words, then the amplifier's record with every value zero (its page
+        then shows what the unit's own values show) and the end mark. */
     static void placeAmplifier (VirtualUnit& target, int preset, const juce::String& name)
     {
         std::vector<int> words (AssetUtilities::presetWords2, 0);
@@ -182,7 +348,8 @@ private:
 
     /** Once the unit is connected and has been asked nothing for a second (the editor's reading of the unit is over),
         recalls the unit's first preset with the unit as the preset source, as the user would; again after five
-        seconds while the grid holds no amplifier (a recall crossing the editor's own requests can be lost). */
+        seconds while the grid holds no amplifier (a recall crossing the editor's own requests can be lost). Never
+        again once the preset has arrived, or once the user has chosen another source. */
     void loadUnitPreset()
     {
         auto* presets = window->getFilter() != nullptr ? window->getFilter()->getPresetManager() : nullptr;
@@ -190,13 +357,69 @@ private:
                                                                                   : nullptr);
         const bool placed =
             grid != nullptr && grid->graph != nullptr && grid->graph->getFilterBlockIDByFilterID (placedEffect) >= 0;
-        if (! connected || placed || presets == nullptr || quietTicks < 10 || recalls >= 5)
+        if (startupRecallsOver)
+            return;
+        // A source other than the unit was chosen by the user, or reopened from their last session: it stays.
+        const auto mode = presets != nullptr ? presets->getSourceMode() : PresetManager::noSource;
+        const bool otherSource = mode == PresetManager::bankFileSource || mode == PresetManager::presetFolderSource
+                                 || (recalls > 0 && mode != PresetManager::unitSource);
+        if (placed || otherSource || recalls >= 5)
+        {
+            startupRecallsOver = true;
+            say ("start-up recalls over");
+            return;
+        }
+        if (! connected || presets == nullptr || quietTicks < 10)
             return;
         ++recalls;
         quietTicks = -40;
         presets->setSourceMode (PresetManager::unitSource, false);
         presets->recallPreset (1, PresetManager::unit, -1);
         say ("unit preset recalled");
+        if (model != 3)
+        {
+            startupRecallsOver = true; // a first-generation preset holds no amplifier to wait for
+            say ("start-up recalls over");
+        }
+    }
+
+    /** The window in front of the others while a modal loop runs (a dialog, an alert, a progress window), with an
+        alert's message, whenever it changes; "modal none" once it has gone. */
+    void reportModal()
+    {
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        if (modal == reportedModal.getComponent() && (modal != nullptr) == modalShown)
+            return;
+        reportedModal = modal;
+        modalShown = modal != nullptr;
+        if (modal == nullptr)
+        {
+            say ("modal none");
+            return;
+        }
+        auto* top = modal->getTopLevelComponent();
+        juce::String line = "modal " + (top != nullptr ? top->getName() : modal->getName());
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (modal))
+            line << " : "
+                 << alert->getDescription()
+                        .fromFirstOccurrenceOf (alert->getName() + ". ", false, false)
+                        .upToFirstOccurrenceOf ("\n", false, false);
+        say (line);
+    }
+
+    /** The edited preset's number and name, whenever either changes. */
+    void reportEditedPreset()
+    {
+        auto* presets = window->getFilter() != nullptr ? window->getFilter()->getPresetManager() : nullptr;
+        if (presets == nullptr)
+            return;
+        const auto number = presets->getCurrentPresetIndex();
+        const auto name = presets->getPresetName().trimEnd();
+        if (number == reportedEditedNumber && name == reportedEditedName)
+            return;
+        reportedEditedNumber = number;
+        reportedEditedName = name;
+        say ("editor preset " + juce::String (number) + " " + name);
     }
 
     /** The grid's shown effect and the screen bounds of the cell holding the placed effect, whenever they change. */
@@ -225,7 +448,9 @@ private:
         auto* strip = panel.getLayoutManager();
         if (strip == nullptr)
             return;
+        auto* menuButton = strip->presetDisplay != nullptr ? strip->presetDisplay->getPresetMenuButton() : nullptr;
         const std::pair<const char*, juce::Component*> widgets[] = { { "presetDisplay", strip->presetDisplay.get() },
+                                                                     { "presetMenuButton", menuButton },
                                                                      { "presetUpButton", strip->presetUpButton.get() },
                                                                      { "tempoField", strip->tempoField.get() },
                                                                      { "helpButton", strip->helpButton.get() } };
@@ -265,6 +490,15 @@ private:
 
     LoopbackMidiPortBackend ports;
     std::unique_ptr<VirtualUnit> unit;
+    std::unique_ptr<VirtualUnit1> unit1;
+    int model = 3;
+    juce::File commandFile;
+    int commandsRead = 0;
+    bool started = false, startupRecallsOver = false;
+    int reportedEditedNumber = -1;
+    juce::String reportedEditedName;
+    juce::Component::SafePointer<juce::Component> reportedModal;
+    bool modalShown = false;
     std::unique_ptr<StandaloneFilterWindow> window;
     int watchEffect = -1;
     juce::Rectangle<int> reportedCell;

@@ -20,14 +20,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 "$app" --watch-effect=141 > "$work/app.log" 2>&1 &
 pid=$!
 
-last_line() { # pattern; the last matching line of the log
-    grep -e "$1" "$work/app.log" | tail -n 1
-}
-
-next_line() { # the number of the line the app writes next
-    echo $(($(wc -l < "$work/app.log") + 1))
-}
-
 editor=$(wait_for_window '^Qor-Edit$')
 wait_for_line '^unit connected' > /dev/null
 wait_for_line '^cell 106 at ' > /dev/null # the unit's first preset is loaded

@@ -51,3 +51,26 @@ wait_for_line() { # pattern [first line]; prints the first matching line of $wor
     done
     fail "No \"$1\" after 30 s"
 }
+
+last_line() { # pattern; the last matching line of $work/app.log
+    grep -e "$1" "$work/app.log" | tail -n 1
+}
+
+next_line() { # the number of the line the app writes next
+    echo $(($(wc -l < "$work/app.log") + 1))
+}
+
+write_smart_startup_bank() { # bank file; settings whose smart start-up keys reopen it, at its fifth preset, as the
+                             # source of the last session
+    local dir="$HOME/.config/Corvane Audio/Qor-Edit"
+    mkdir -p "$dir"
+    cat > "$dir/Qor-Edit.settings" << XML
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="QESmartStartup" val="1"/>
+  <VALUE name="QESmartStartupMode" val="1"/>
+  <VALUE name="QESmartStartupIndex" val="5"/>
+  <VALUE name="QESmartStartupPath" val="$1"/>
+</PROPERTIES>
+XML
+}

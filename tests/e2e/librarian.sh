@@ -17,16 +17,7 @@ snapshots="$HOME/Documents/Corvane Audio/Workspace/Utilities/Snapshots"
 bank="$work/bank.syx"
 
 "$make_bank" "$bank" || fail "The bank file could not be made"
-mkdir -p "$settings_dir"
-cat > "$settings" << XML
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="QESmartStartup" val="1"/>
-  <VALUE name="QESmartStartupMode" val="1"/>
-  <VALUE name="QESmartStartupIndex" val="5"/>
-  <VALUE name="QESmartStartupPath" val="$bank"/>
-</PROPERTIES>
-XML
+write_smart_startup_bank "$bank"
 
 bank_is_valid() {
     python3 - "$bank" << 'PY'

@@ -1,4 +1,5 @@
 #include "framework/MidiDeviceManager.h"
+#include "framework/Clock.h"
 #include "framework/JuceMidiPortBackend.h"
 #include "framework/LoopbackMidiPortBackend.h"
 
@@ -243,4 +244,42 @@ TEST_F (MidiDeviceManagerFixture, LookupsSendsAndDeliveriesStaySafeWhilePortsOpe
     backend.waitUntilDelivered();
     EXPECT_FALSE (manager.isMidiOutputEnabled ("Port A"));
     EXPECT_EQ (manager.getMidiInput ("Port A"), nullptr);
+}
+
+TEST_F (MidiDeviceManagerFixture, TheLoopbackHoldsWhatTheFarEndSendsForItsDeliveryDelay)
+{
+    struct Scope
+    {
+        ManualClock clock;
+        Scope() { Clock::install (&clock); }
+        ~Scope() { Clock::install (nullptr); }
+    } scope;
+    auto& clock = scope.clock;
+    manager.setMidiInputEnabled ("Port A", true, 1);
+    RecordingCallback callback;
+    manager.addMidiInputCallback ("Port A", &callback);
+
+    backend.setDeliveryDelayMs (500); // a unit that answers slowly
+    const uint8_t first[] = { 0xB0, 7, 1 }, second[] = { 0xB0, 7, 2 };
+    portA.send (first, 3);
+    clock.advanceMs (200);
+    portA.send (second, 3);
+    MessageLoop::runFor (150);
+    EXPECT_EQ (callback.count(), 0u) << "nothing arrives before its delay has passed";
+
+    clock.advanceMs (300);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return callback.count() == 1u; }, 5000));
+    MessageLoop::runFor (150);
+    EXPECT_EQ (callback.count(), 1u) << "the second run is due 200 ms later";
+    clock.advanceMs (200);
+    ASSERT_TRUE (backend.waitUntilDelivered());
+    ASSERT_EQ (callback.count(), 2u);
+    EXPECT_EQ (callback.received[0].second, std::vector<uint8_t> (first, first + 3));
+    EXPECT_EQ (callback.received[1].second, std::vector<uint8_t> (second, second + 3));
+
+    backend.setDeliveryDelayMs (0);
+    portA.send (first, 3);
+    ASSERT_TRUE (backend.waitUntilDelivered());
+    EXPECT_EQ (callback.count(), 3u);
+    manager.removeMidiInputCallback ("Port A", &callback);
 }

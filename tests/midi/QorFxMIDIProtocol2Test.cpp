@@ -289,6 +289,45 @@ TEST_F (ProtocolFixture, AmplifierChangesAreRateLimitedAndTheLastOneWins)
     EXPECT_EQ (unit.getNumRequests(), 2);
 }
 
+TEST_F (ProtocolFixture, EveryAmplifierValueLeavesOnce)
+{
+    // Values within one burst come faster than the rate limit (a drag); bursts are apart (wheel notches). The unit
+    // answers every set with its value, as a unit does.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<int>> bursts;
+        std::vector<int> sent;
+    };
+    const Case cases[] = {
+        { "one notch", { { 10 } }, { 10 } },
+        { "notches one at a time", { { 10 }, { 11 }, { 12 } }, { 10, 11, 12 } },
+        { "a drag of two values", { { 20, 21 } }, { 20, 21 } },
+        { "a drag of four values", { { 30, 31, 32, 33 } }, { 30, 31, 33 } },
+    };
+    int parameter = 3;
+    for (const auto& c : cases)
+    {
+        ++parameter; // each case starts with a parameter the rate limit has not seen
+        settle();
+        for (const auto& burst : c.bursts)
+        {
+            for (const auto value : burst)
+                protocol->setParameter (106, parameter, value, true);
+            backend.waitUntilDelivered();
+            MessageLoop::runFor (3 * gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
+        }
+        backend.waitUntilDelivered();
+        MessageLoop::runFor (3 * gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
+
+        std::vector<int> sent;
+        for (const auto& request : unit.getRequests())
+            if (request.size() == 16 && request[5] == paramSet && request[13] == 1)
+                sent.push_back (get21 (request.data() + 10));
+        EXPECT_EQ (sent, c.sent) << c.name;
+    }
+}
+
 TEST_F (ProtocolFixture, AnActiveLooperIsStoppedBeforeTheNextMessage)
 {
     unit.setStepLimit (0);

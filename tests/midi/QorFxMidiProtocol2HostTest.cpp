@@ -255,7 +255,7 @@ TEST_F (Host2Fixture, APresetThatFailsFiveTimesEndsTheJobAndTwoFailuresDoNot)
     }
 }
 
-TEST_F (Host2Fixture, ADeadUnitIsEndedByTheWatchdogAndLeavesTheSlotsNotReceived)
+TEST_F (Host2Fixture, ADeadUnitIsEndedByTheWatchdogAndLeavesTheBankAsItWas)
 {
     fillUnitBankA();
     std::vector<std::vector<uint8_t>> before;
@@ -276,14 +276,11 @@ TEST_F (Host2Fixture, ADeadUnitIsEndedByTheWatchdogAndLeavesTheSlotsNotReceived)
     EXPECT_EQ (requestsOf (queryVersion).size(), 1u); // and the unit is asked whether it is still there
     EXPECT_EQ (host->getLastTransferError(), "Preset 11 was not received: the unit stopped answering");
 
+    // A bank that did not arrive whole writes nothing: not even the presets that came before the unit fell silent.
     for (int slot = 0; slot < 128; ++slot)
     {
         SCOPED_TRACE (slot);
-        const auto now = fileBytes (cacheFile (0, slot));
-        if (slot < 10)
-            EXPECT_EQ (now, presetImage ((unsigned) slot + 1, slot));
-        else
-            EXPECT_EQ (now, before[(size_t) slot]);
+        EXPECT_EQ (fileBytes (cacheFile (0, slot)), before[(size_t) slot]);
     }
 }
 

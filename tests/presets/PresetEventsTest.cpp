@@ -5,6 +5,7 @@
 #include "midi/Protocol2Buffers.h"
 #include "midi/QorFxMIDIProtocol2.h"
 #include "midi/QorFxMidiProtocolHost.h"
+#include "presets/QorFxSyncAndBackupThread.h"
 #include "support/VirtualUnit.h"
 #include "unitmodel2/Protocol2Effects.h"
 
@@ -58,6 +59,38 @@ TEST_F (PresetEventsFixture, AReceivedPresetIsLoadedWhenTheEditorWaitsForIt)
     EXPECT_FALSE (manager->awaitingUnit);
     EXPECT_EQ (std::vector<uint8_t> (manager->getEditBuff2(), manager->getEditBuff2() + 6487),
                presetImage2 (4, "From Unit"));
+}
+
+TEST_F (PresetEventsFixture, OnlyTheDumpOfThePresetAskedForIsLoaded)
+{
+    manager->setCurrentPresetIndex (5);
+    const auto before = manager->getPresetNames()[4];
+
+    // A sync reads bank A from its first preset on while the editor still waits for preset 5: no dump of it is the
+    // recall, and the wait is over.
+    putReceivedDump (presetImage2 (0, "Slot Zero"));
+    manager->awaitingUnit = true;
+    gQOR_FX_SYNC_AND_BACKUP_RUNNING = 1;
+    unit.announce (121);
+    gQOR_FX_SYNC_AND_BACKUP_RUNNING = 0;
+    EXPECT_EQ (manager->getPresetNames()[4], before) << "a sync's dump is not the recall";
+    EXPECT_FALSE (manager->awaitingUnit);
+
+    // Without a sync, another preset's dump is not taken for preset 5 either; preset 5's own dump is.
+    manager->awaitingUnit = true;
+    unit.announce (121);
+    EXPECT_EQ (manager->getPresetNames()[4], before) << "slot 0's dump is not preset 5";
+    EXPECT_TRUE (manager->awaitingUnit) << "preset 5 is still to come";
+    putReceivedDump (presetImage2 (4, "Preset Five"));
+    unit.announce (121);
+    EXPECT_EQ (manager->getPresetNames()[4].trimEnd(), "Preset Five");
+    EXPECT_FALSE (manager->awaitingUnit);
+
+    // The unit's edit buffer answers a recall of whatever it plays.
+    putReceivedDump (AssetUtilities::getInstance()->createEmptyAsset (SysexTypes::PRESET2, -1, "Edit Buffer"));
+    manager->awaitingUnit = true;
+    unit.announce (121);
+    EXPECT_EQ (manager->getPresetNames()[4].trimEnd(), "Edit Buffer");
 }
 
 TEST_F (PresetEventsFixture, AFailedDumpIsAskedForOnceMore)

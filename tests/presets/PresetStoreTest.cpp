@@ -83,9 +83,9 @@ TEST_F (PresetStoreTable, EachKindStoresWhereItSaysOrSaysWhyNot)
         { "into the unit's edit buffer", Source::bankFile, 1, idle, true, "17e2060", true, 0, 0 },
         { "into the unit's location", Source::bankFile, 2, idle, true, "17s2060", true, 0, 0 },
         { "into an uploading unit's edit buffer", Source::bankFile, 1,
-          [] (PresetStoreTable& t) { t.unit.uploading = true; }, false, "", true, 1, 0 },
+          [] (PresetStoreTable& t) { t.unit.uploading = true; }, false, "", true, 0, 0 },
         { "into a locked unit's location", Source::bankFile, 2, [] (PresetStoreTable& t) { t.unit.locked = true; },
-          false, "", true, 1, 0 },
+          false, "", true, 0, 0 },
         { "with global blocks unlinked, first generation", Source::bankFile, 8, idle, true, "17e2060", true, 0, 0 },
         { "into a bank file's database only", Source::bankFile, 6, idle, true, "", false, 0, 0 },
         { "into a folder's database only", Source::folder, 6, idle, false, "", false, 0, 0 },
@@ -210,10 +210,58 @@ TEST_F (PresetStoreTable, ACancelledNewLocationStoresNothingAndTheNextBusyStoreF
     EXPECT_TRUE (unit.stores.empty());
 
     unit.uploading = true;
-    dialogs.answer (1);
     EXPECT_FALSE (manager->storePreset (-1, PresetManager::unit, -1));
     EXPECT_FALSE (manager->newLocationCancelled);
     EXPECT_TRUE (manager->hasChanged());
+}
+
+TEST_F (PresetStoreTable, ABusyUnitGetsTheEditBufferAfterItsTransferAndTheUserIsToldOnlyOfTheirOwnStores)
+{
+    openBankSource ("busy.syx", "U");
+    manager->setCurrentPresetIndex (17);
+    manager->setPresetName ("Auditioned");
+
+    // The editor's own send (an audition, the grid's store) while a transfer runs: no box, and it waits.
+    unit.uploading = true;
+    EXPECT_FALSE (manager->storePreset (-1, PresetManager::unit, -1));
+    EXPECT_FALSE (manager->storePreset (-1, PresetManager::unit, -1));
+    EXPECT_TRUE (dialogs.getShown().empty());
+    MessageLoop::runFor (3 * PresetStore::storeRetryMs);
+    EXPECT_TRUE (unit.stores.empty()) << "nothing goes out while the transfer runs";
+    unit.uploading = false;
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! unit.stores.empty(); }, 5000));
+    MessageLoop::runFor (3 * PresetStore::storeRetryMs);
+    EXPECT_EQ (describeStores (unit), "17e2060") << "the edit buffer, once";
+    EXPECT_TRUE (dialogs.getShown().empty());
+
+    // A store of a location that nobody asked for is not kept for later.
+    unit.stores.clear();
+    unit.locked = true;
+    EXPECT_FALSE (manager->storePreset (-1, PresetManager::unit2, -1));
+    unit.locked = false;
+    MessageLoop::runFor (3 * PresetStore::storeRetryMs);
+    EXPECT_TRUE (unit.stores.empty());
+    EXPECT_TRUE (dialogs.getShown().empty());
+
+    // A wait that outlasts its bound sends nothing later.
+    unit.uploading = true;
+    EXPECT_FALSE (manager->storePreset (-1, PresetManager::unit, -1));
+    clock.advanceMs ((int) PresetManager::storeWaitBoundMs + 1);
+    ASSERT_TRUE (
+        MessageLoop::runUntil ([this] { return ! manager->isTimerOn (PresetManager::storeRetryTimer); }, 5000));
+    unit.uploading = false;
+    MessageLoop::runFor (3 * PresetStore::storeRetryMs);
+    EXPECT_TRUE (unit.stores.empty());
+
+    // The user's own store into a busy unit is reported, once, and not kept for later.
+    unit.uploading = true;
+    dialogs.answer (1);
+    EXPECT_FALSE (manager->storePresetAskedByUser (-1, PresetManager::unit2, -1));
+    ASSERT_EQ (dialogs.getShown().size(), 1u);
+    EXPECT_EQ (dialogs.getShown().back().message, juce::String (PresetStore::busyText));
+    unit.uploading = false;
+    MessageLoop::runFor (3 * PresetStore::storeRetryMs);
+    EXPECT_TRUE (unit.stores.empty());
 }
 
 TEST_F (PresetStoreTable, ANewLocationInTheBankFileAndTheUnit)

@@ -4,6 +4,7 @@
 #include "AssetManager/database/PresetFixtures.h"
 #include "framework/Clock.h"
 #include "midi/SecondGenerationHost.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,43 @@ TEST_F (SyncAndBackup, DeadUnitFailsTheRunAndNothingOfTheBankIsSaved)
     EXPECT_TRUE (backups().isEmpty());
     ASSERT_FALSE (bypassModesSent().empty());
     EXPECT_EQ (bypassModesSent().back(), 0);
+}
+
+TEST_F (SyncAndBackup, ABankThatStopsHalfwayLeavesItsDatabaseAndCacheAsTheyWere)
+{
+    auto bankA = AssetManager::getInstance()->getQorFxBankDB (0);
+    ASSERT_NE (bankA, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return bankA->getNumItems() == 128; }, 10000));
+    const auto snapshot = [&]
+    {
+        std::vector<std::pair<std::vector<uint8_t>, juce::MemoryBlock>> slots;
+        for (int slot = 0; slot < 128; ++slot)
+        {
+            juce::MemoryBlock file;
+            bankA->nameCacheFileByBankIndex (slot).loadFileAsData (file);
+            auto* item = bankA->getAsset (slot, AssetTypes::ANY);
+            slots.emplace_back (item != nullptr ? item->getSysexData() : std::vector<uint8_t> {}, file);
+        }
+        return slots;
+    };
+    const auto before = snapshot();
+
+    unit.setStepLimit (unit.getNumRequests() + 12); // a few presets arrive, then the unit answers no more
+    gQOR_FX_MIDI_RESPONSE_TIMEOUT = SecondGenerationHost::silentUnitReplyTimeoutMs;
+    letTheRunEnd();
+    QorFxSyncAndBackupThread sync (host.get());
+    EXPECT_FALSE (sync.runThread (&result, QorFxSyncAndBackupThread::syncBankA | QorFxSyncAndBackupThread::saveBanks,
+                                  nullptr, 8, false, 0));
+    EXPECT_EQ (sync.getFailedBanks(), juce::Array<int> { 0 });
+    MessageLoop::runFor (50);
+
+    const auto after = snapshot();
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        EXPECT_EQ (after[(size_t) slot].first, before[(size_t) slot].first) << "database item " << slot;
+        EXPECT_EQ (after[(size_t) slot].second, before[(size_t) slot].second) << "cache file " << slot;
+    }
+    EXPECT_TRUE (backups().isEmpty());
 }
 
 TEST_F (SyncAndBackup, AbortEndsTheRunWaitsForTheThreadAndPutsBypassBack)
