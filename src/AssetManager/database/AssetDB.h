@@ -36,6 +36,10 @@ class AssetDB final : public juce::ChangeListener,
                       public iDBHost
 {
 public:
+    /** The preset bytes as an export writes them: global-block links removed and number reset when asked. */
+    static std::vector<uint8_t> preparedPresetCopy (const uint8_t* data, int length, bool unlinkGlobals,
+                                                    bool stripNumber);
+
     using Ptr = juce::ReferenceCountedObjectPtr<AssetDB>;
 
     /** The kind of source; stored and compared as plain integers elsewhere, so the values are fixed. */
@@ -272,9 +276,6 @@ private:
     int expectedBankSysexType() const;
     int lastBankSlotIndex() const;
     juce::File folderOfDatabase() const;
-    /** The preset bytes as an export writes them: global-block links removed and number reset when asked. */
-    std::vector<uint8_t> preparedPresetCopy (const uint8_t* data, int length, bool unlinkGlobals,
-                                             bool stripNumber) const;
     void transfer (iDBHost* from, iDBHost* to, int key, bool insert, bool copy, bool swap, PasteMethod method);
     void finishMove (AssetDB* source);
     void dropHistory();
