@@ -11,6 +11,7 @@
 #include "unitmodel1/core/BlockFramework.h"
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel1/effects/filter.h"
+#include "unitmodel1/effects/paraEQ.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/Protocol2Records.h"
 #include "widgets/QorFxGraph.h"
@@ -978,4 +979,22 @@ TEST (EffectsLayoutManager, TheLooperPageKeepsTheUnitsLooperStateFromFirmware6On
         ASSERT_NE (record, nullptr);
         EXPECT_EQ (record->getMIDICCID(), &gQOR_FX_TAVO_LOOPERREC_CC_NUM);
     }
+}
+
+TEST (EffectsLayoutManager, AFirstGenerationParametricEqShowsItsCurve)
+{
+    LayoutFixture fixture (1);
+    fixture.useSkin (LayoutFixture::defaultSkin().replace ("<EffectLayout name=\"Dummy\"",
+                                                           "<EffectLayout name=\"ParametricEQ\" widgetStyle=\"fx\" "
+                                                           "pageLayout=\"plain\" pageLayoutMonitor=\"monitored\"/>\n"
+                                                           "  <EffectLayout name=\"Dummy\""));
+    PROTOCOL1::PEQGraph.width = -1; // drawing a record writes the display's size into it
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (104, EffectsLayoutManager::kSource_None);
+    ASSERT_EQ (manager.getMonitorName(), "PEQGraph");
+    auto* graph = manager.getMonitorGraph();
+    ASSERT_NE (graph, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil ([graph] { return graph->getDisplay().hasRecord(); }, 2000));
+    EXPECT_EQ (PROTOCOL1::PEQGraph.width, graph->getDisplay().getWidth());
+    PROTOCOL1::PEQGraph.width = 170;
 }
