@@ -8,9 +8,9 @@
 
 const juce::Rectangle<int> AboutDialog::thanksArea { 124, 264, 200, 140 };
 
-const juce::StringArray AboutDialog::developmentCredits { "Editor and librarian", "Unit protocol and models",
-                                                          "User interface and skins", "Testing and quality",
-                                                          "Manual and support" };
+// Short enough for their column, left of the thanks list.
+const juce::StringArray AboutDialog::developmentCredits { "Editor", "Librarian", "Unit models",
+                                                          "Skins",  "Testing",   "Manual" };
 
 const juce::StringArray AboutDialog::thanksNames { "Our alpha testers",    "Our beta testers",
                                                    "Every user who wrote", "The forum moderators",
@@ -90,7 +90,7 @@ std::vector<AboutDialog::Line> AboutDialog::getPaintedLines() const
         { "DEVELOPMENT : ", { 10, 240, 300, 24 } },
     };
     for (int i = 0; i < developmentCredits.size(); ++i)
-        lines.push_back ({ developmentCredits[i], { 10, 260 + 15 * i, 300, 24 } });
+        lines.push_back ({ developmentCredits[i], { 10, 260 + 15 * i, thanksArea.getX() - 14, 24 } });
     lines.push_back ({ "ALPHA/BETA TEAM : ", { thanksArea.getX() + 4, 240, thanksArea.getWidth(), 24 } });
     return lines;
 }

@@ -163,6 +163,10 @@ void ControlLayoutManager::updateSourceButton()
     if (const auto text = ControlStripMenus::sourceButtonText (presets->getSourceMode());
         sourceButton != nullptr && text.isNotEmpty())
         sourceButton->setButtonText (text);
+    // A source opened without the menu (the last one, reopened at start-up) shows as the menu's choice would.
+    if (const bool folder = presets->getSourceMode() == PresetManager::presetFolderSource;
+        presetDisplay != nullptr && presetDisplay->isUsingPresetFolder() != folder)
+        presetDisplay->setUsingPresetFolder (folder);
     if (sourceField != nullptr)
         sourceField->setValue (presets->getSourceDescription());
 }

@@ -84,7 +84,12 @@ void PresetDisplayComponent::initSkin()
             if (entry->getStringAttribute ("name") == "presetDisplay")
                 readEntry (*entry);
 
+    // The zone, and the number editor over it, cover the widest number the display paints with its separator
+    // ("C128 : "), so that the editor hides the old number whole.
     numberZoneWidth = (int) (2.0f * fontSize);
+    if (textFont != nullptr)
+        numberZoneWidth = juce::jmax (
+            numberZoneWidth, (int) std::ceil (textFont->withHeight (fontSize).getStringWidthFloat ("C128 : ")));
     const int menuWidth = presetMenuButton != nullptr ? presetMenuButton->getWidth() : 0;
     const int height = presetMenuButton != nullptr ? presetMenuButton->getHeight() : 0;
     const int width = backgroundImage.getWidth() - menuWidth;

@@ -51,6 +51,7 @@ public:
     const juce::StringArray& getAmpLines() const noexcept { return ampLines; }
     /** With a preset folder as source the number is neither shown nor editable. */
     void setUsingPresetFolder (bool usingFolder);
+    bool isUsingPresetFolder() const noexcept { return usingPresetFolder; }
 
     /** Opens or closes the name editor. Closing applies a changed name unless Escape cancelled the edit. */
     void showPresetNameEdit (bool show);

@@ -2,6 +2,7 @@
 
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/AssetUtilities.h"
+#include "AssetManager/database/QMXMLParserHelper.h"
 #include "ConfigManager.h"
 #include "ProfileManager.h"
 #include "QorFxFilter.h"
@@ -150,6 +151,10 @@ void EditorSeams::installProcessWide()
             auto withWorkspace = request;
             if (withWorkspace.workspaceFolder.isEmpty())
                 withWorkspace.workspaceFolder = juce::String::fromUTF8 (gQOR_FX_DEFAULT_WORKSPACE_FOLDER);
+            // Without the setting, the workspace the asset manager uses (its root place).
+            if (auto* helper = QMXMLParserHelper::getInstanceWithoutCreating();
+                withWorkspace.workspaceFolder.isEmpty() && helper != nullptr)
+                withWorkspace.workspaceFolder = helper->getWorkspaceFolderPath (WorkspaceFolders::WORKSPACE_ROOT);
             return nyo::FileChooser::runDialog (withWorkspace);
         });
 

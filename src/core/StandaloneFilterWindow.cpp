@@ -20,6 +20,67 @@ namespace
 constexpr int neverStoredPosition = -100;
 }
 
+EditorWindowConstrainer::EditorWindowConstrainer()
+{
+    // As the framework's window constrainer: the whole title bar on screen, some of the rest.
+    setMinimumOnscreenAmounts (0x10000, 16, 24, 16);
+}
+
+void EditorWindowConstrainer::setContent (int w, int h, juce::BorderSize<int> newFrame)
+{
+    designWidth = w;
+    designHeight = h;
+    frame = newFrame;
+}
+
+juce::Point<int> EditorWindowConstrainer::fittedSize (juce::Point<int> proposed, bool heightLeads) const
+{
+    if (designWidth <= 0 || designHeight <= 0)
+        return proposed;
+    const auto frameWidth = frame.getLeftAndRight(), frameHeight = frame.getTopAndBottom();
+    if (heightLeads)
+    {
+        const auto inside = juce::jmax (1, proposed.y - frameHeight);
+        return { juce::roundToInt (inside * (double) designWidth / designHeight) + frameWidth, inside + frameHeight };
+    }
+    const auto inside = juce::jmax (1, proposed.x - frameWidth);
+    return { inside + frameWidth, juce::roundToInt (inside * (double) designHeight / designWidth) + frameHeight };
+}
+
+void EditorWindowConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                                           const juce::Rectangle<int>& limits, bool top, bool left, bool bottom,
+                                           bool right)
+{
+    if (designWidth <= 0 || designHeight <= 0)
+    {
+        juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, top, left, bottom, right);
+        return;
+    }
+
+    // The framework's limits and on-screen rules without its aspect ratio, whose re-centring this replaces.
+    const auto ratio = getFixedAspectRatio();
+    setFixedAspectRatio (0.0);
+    juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, top, left, bottom, right);
+    setFixedAspectRatio (ratio);
+
+    // The width leads unless only the top or bottom border moves; dragged by a corner (or sized otherwise), the
+    // window takes the smaller of the two fits, so that it stays within what was asked.
+    const auto proposed = bounds.getBottomRight() - bounds.getPosition();
+    const bool sideways = left || right, upright = top || bottom;
+    auto size = fittedSize (proposed, upright && ! sideways);
+    if (sideways == upright)
+        if (const auto byHeight = fittedSize (proposed, true); byHeight.x < size.x)
+            size = byHeight;
+
+    bounds.setSize (size.x, size.y);
+    if (left)
+        bounds.setX (previous.getRight() - size.x);
+    if (top)
+        bounds.setY (previous.getBottom() - size.y);
+    if (! limits.isEmpty() && bounds.getY() < limits.getY())
+        bounds.setY (limits.getY());
+}
+
 StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce::Colour backgroundColour,
                                                 juce::PropertySet* settingsToUse, MidiPortBackend* midiPorts)
   : MDIPanelWindow (backgroundColour),
@@ -32,6 +93,8 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
     setResizable (true, false);
     setTitleBarTextCentred (false);
     setUsingNativeTitleBar (false);
+    setConstrainer (&constrainer);
+    ownTitleBarHeight = getTitleBarHeight();
 
     // The central state first: it sets the unit model and SysEx id the rest of the start-up uses. The settings file
     // is loaded afterwards, so the editor applies the restored unit settings again to make the record win.
@@ -113,6 +176,7 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
     setBounds (fitStoredBounds (x, y, width, height, designWidth, designHeight, userArea));
 
     getConstrainer()->setFixedAspectRatio (static_cast<double> (getWidth()) / static_cast<double> (getHeight()));
+    constrainer.setContent (designWidth, designHeight, getContentComponentBorder());
 
     addToDesktop (getDesktopWindowStyleFlags());
 
@@ -250,14 +314,22 @@ juce::Rectangle<int> StandaloneFilterWindow::fitStoredBounds (int x, int y, int 
 
 void StandaloneFilterWindow::resetSize (bool zoom)
 {
+    // Back from the panel, the window takes the zoom it had on the desktop, not the one the panel gave it.
+    if (isOnDesktop() && getTitleBarHeight() != ownTitleBarHeight)
+        setTitleBarHeight (ownTitleBarHeight);
     auto* editor = getEditor();
     if (editor != nullptr && magnifier != nullptr)
     {
-        const auto scale = zoom ? magnifier->getMagnifierComponent()->getScaleFactor() : 1.0;
+        auto scale = zoom ? magnifier->getMagnifierComponent()->getScaleFactor() : 1.0;
+        if (zoom && isOnDesktop() && desktopZoom > 0.0)
+            scale = desktopZoom;
         const auto width = editor->getWidth(), height = editor->getHeight();
         magnifier->setDefaultSize (width, height);
         setContentComponentSize ((int) (width * scale), (int) (height * scale));
+        constrainer.setContent (width, height, getContentComponentBorder());
     }
+    if (isOnDesktop())
+        desktopZoom = 0.0;
     getConstrainer()->setFixedAspectRatio (static_cast<double> (getWidth()) / static_cast<double> (getHeight()));
 
     if (! isOnDesktop() && ownerPanel != nullptr)
@@ -333,10 +405,51 @@ void StandaloneFilterWindow::closeButtonPressed()
         juce::JUCEApplicationBase::quit();
 }
 
+void StandaloneFilterWindow::resized()
+{
+    MDIPanelWindow::resized();
+    // The border's drags pass the constrainer; a size the window manager sets does not, and is fitted afterwards.
+    if (isOnDesktop() && isVisible() && ! isMinimised() && ! isFullScreen() && fittedBounds() != getBounds())
+        triggerAsyncUpdate();
+}
+
+juce::Rectangle<int> StandaloneFilterWindow::fittedBounds() const
+{
+    // A size that fits either way, give or take the rounding of a pixel, is kept as it is.
+    const auto size = getBounds().getBottomRight() - getPosition();
+    const auto byWidth = constrainer.fittedSize (size, false), byHeight = constrainer.fittedSize (size, true);
+    if (std::abs (byWidth.y - size.y) <= 1 || std::abs (byHeight.x - size.x) <= 1)
+        return getBounds();
+    const auto fitted = byHeight.x < byWidth.x ? byHeight : byWidth;
+    return getBounds().withSize (fitted.x, fitted.y);
+}
+
+void StandaloneFilterWindow::handleAsyncUpdate()
+{
+    if (isOnDesktop() && isVisible() && ! isMinimised() && ! isFullScreen())
+        if (const auto fitted = fittedBounds(); fitted != getBounds())
+            setBounds (fitted);
+}
+
+void StandaloneFilterWindow::parentHierarchyChanged()
+{
+    MDIPanelWindow::parentHierarchyChanged();
+    if (isOnDesktop() || getParentComponent() == nullptr || magnifier == nullptr)
+        return;
+    // Docked into a panel's window, whose title bar names it: its own goes until it is back on the desktop.
+    if (desktopZoom <= 0.0)
+        desktopZoom = magnifier->getMagnifierComponent()->getScaleFactor();
+    if (getTitleBarHeight() != 0)
+        setTitleBarHeight (0);
+}
+
 void StandaloneFilterWindow::updateAspectRatio()
 {
     if (magnifier == nullptr)
         return;
+    if (isOnDesktop())
+        constrainer.setContent (magnifier->getDefaultWidth(), magnifier->getDefaultHeight(),
+                                getContentComponentBorder());
     const auto width = (int) magnifier->getContentWidth();
     const auto height = (int) magnifier->getContentHeight();
     if (width <= 0)

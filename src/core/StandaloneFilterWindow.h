@@ -21,7 +21,30 @@ class QorFxFilter;
 
 class WindowedMagnifierComponentPeer;
 
-class StandaloneFilterWindow : public MDIPanelWindow
+/** The main window's constrainer. Once it knows the editor's design size and the window's frame (border and title
+    bar), it sizes the window so that the editor, scaled, fills the space inside the frame exactly: the width leads,
+    the height when only the top or bottom border is dragged. A border dragged alone moves only itself (the
+    framework's constrainer centres the window on the old one instead), and the title bar never goes above the top
+    of the screen. Without a design size it is the framework's constrainer. */
+class EditorWindowConstrainer : public juce::ComponentBoundsConstrainer
+{
+public:
+    EditorWindowConstrainer();
+    void setContent (int designWidth, int designHeight, juce::BorderSize<int> frame);
+
+    /** The window size that fits the scaled editor exactly: from the width, or from the height when heightLeads. */
+    juce::Point<int> fittedSize (juce::Point<int> proposed, bool heightLeads) const;
+
+    void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
+                      const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                      bool isStretchingBottom, bool isStretchingRight) override;
+
+private:
+    int designWidth = 0, designHeight = 0;
+    juce::BorderSize<int> frame;
+};
+
+class StandaloneFilterWindow : public MDIPanelWindow, private juce::AsyncUpdater
 {
 public:
     /** Builds the window hidden; the application shows it. settings is the user settings store (not owned); midiPorts
@@ -80,7 +103,18 @@ public:
 
     void timerCallback (int timerId) override;
 
+    /** A size given by the window manager rather than through the border is fitted to the editor again (after the
+        event), keeping the top-left corner. */
+    void resized() override;
+    /** Docked, the window shows no title bar of its own (its panel window has one) and remembers the zoom it had on
+        the desktop, which it takes again when it comes back. */
+    void parentHierarchyChanged() override;
+
+    EditorWindowConstrainer& getEditorConstrainer() noexcept { return constrainer; }
+
 private:
+    void handleAsyncUpdate() override;
+    juce::Rectangle<int> fittedBounds() const;
     void updateAspectRatio();
     void deleteFilter();
     std::unique_ptr<juce::XmlElement> createDeviceStateXml() const;
@@ -91,6 +125,9 @@ private:
     std::unique_ptr<QorFxFilter> filter;
     std::unique_ptr<NyoAudioFilterStreamingDeviceManager> deviceManager;
     std::unique_ptr<juce::XmlElement> savedAudioSetup; // the audio attributes of the saved set-up
+    EditorWindowConstrainer constrainer;
+    int ownTitleBarHeight = 0; // the title bar's height on the desktop
+    double desktopZoom = 0.0;  // while docked: the zoom the window had on the desktop, else 0
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterWindow)
 };

@@ -111,8 +111,9 @@ EffectsComponent::Request EffectsComponent::parseMessage (const juce::String& me
 juce::Rectangle<int> EffectsComponent::headerMenuLabelBox (int fieldBackgroundOffsetY, float labelFontSize,
                                                            juce::Rectangle<int> labelTextRect) noexcept
 {
+    // Tall enough for the caption's font, descenders included: the skin's text box is made for smaller labels.
     return { 2, fieldBackgroundOffsetY - (int) labelFontSize - 26, labelTextRect.getWidth(),
-             labelTextRect.getHeight() };
+             juce::jmax (labelTextRect.getHeight(), (int) std::ceil (headerCaptionHeight) + 4) };
 }
 
 //======================================================================================================================
@@ -315,7 +316,8 @@ bool EffectsComponent::buildMenus (const juce::XmlElement& element)
     auto makeMenu = [&] (const char* menuName, const char* caption)
     {
         return new QorFxDisplayMenu (
-            menuName, caption, widget.text ("labelFont"), widget.colour ("labelFontColor"), 15.0f, 9, labelBox,
+            menuName, caption, widget.text ("labelFont"), widget.colour ("labelFontColor"), headerCaptionHeight, 9,
+            labelBox,
             widget.text ("fieldBackgroundLarge"), 0, widget.integer ("fieldBackgroundOffsetY"),
             widget.text ("fieldFont"), widget.colour ("fieldFontColor"), widget.real ("fieldFontSize"),
             widget.rectangle ("fieldTextRectLarge"), widget.integer ("fieldTextJustify"), widget.text ("upButton"),

@@ -62,6 +62,8 @@ public:
         the text does not end in a digit or the value does not fit an int. Any thread. */
     static int trailingInteger (const juce::String& text);
 
+    /** The height of the captions over the header menus ("Effect Type", "Config"). */
+    static constexpr float headerCaptionHeight = 15.0f;
     /** The label box of the type and subtype menus that a "menu" widget gives. */
     static juce::Rectangle<int> headerMenuLabelBox (int fieldBackgroundOffsetY, float labelFontSize,
                                                     juce::Rectangle<int> labelTextRect) noexcept;

@@ -21,6 +21,7 @@
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel1/core/ParameterNames.h"
 #include "unitmodel1/effects/filter.h"
+#include "unitmodel1/effects/paraEQ.h"
 #include "unitmodel2/Protocol2Controllers.h"
 #include "unitmodel2/Protocol2FilterBlocks.h"
 #include "unitmodel2/Protocol2Graphs.h"
@@ -876,9 +877,12 @@ void EffectsLayoutManager::buildGraph (const juce::XmlElement& pageLayout, const
         return;
     }
 
-    // The first generation draws its envelope curves and each filter instance's own response curve.
+    // The first generation draws its envelope curves, its parametric EQ's curve and each filter instance's own
+    // response curve.
     if (monitor == "FilterGraph")
         monitorGraphData = PROTOCOL1::filterGraphOf (currentEffectId);
+    if (monitor == "PEQGraph")
+        monitorGraphData = &PROTOCOL1::PEQGraph;
     if (monitor == "ControllersGraph1" || monitor == "ControllersGraph2")
     {
         {

@@ -76,7 +76,14 @@ FileBrowserComponent::FileBrowserComponent (int browserFlags, const juce::File& 
     filenameBox.setMultiLine (false);
     filenameBox.setSelectAllWhenFocused (true);
     filenameBox.setText (filename, false);
-    filenameBox.onTextChange = [this] { sendListenerChangeMessage(); };
+    filenameBox.onTextChange = [this]
+    {
+        // A name typed over a highlighted entry is the user's choice: the highlight goes, so that leaving the box
+        // (to click Open) no longer puts the highlighted entry's name back.
+        if (fileListComponent->getNumSelectedFiles() > 0 && filenameBox.getText() != selectedNames())
+            fileListComponent->deselectAllFiles();
+        sendListenerChangeMessage();
+    };
     filenameBox.onReturnKey = [this] { changeFilename(); };
     filenameBox.onFocusLost = [this]
     {
@@ -118,8 +125,11 @@ juce::BigInteger FileBrowserComponent::getRoots (juce::StringArray& rootNames, j
     rootPaths.add (PlatformPaths::getUserDocumentsFolder().getFullPathName());
     rootNames.add ("Desktop");
     rootPaths.add (juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getFullPathName());
-    rootNames.add ("WorkSpace (" + workspaceFolder + ")");
-    rootPaths.add (workspaceFolder);
+    if (workspaceFolder.isNotEmpty()) // a dialog without a workspace offers no empty place for it
+    {
+        rootNames.add ("WorkSpace (" + workspaceFolder + ")");
+        rootPaths.add (workspaceFolder);
+    }
 
     juce::BigInteger separators;
     separators.setBit (rootNames.size());
@@ -371,9 +381,17 @@ void FileBrowserComponent::sendListenerChangeMessage()
     listeners.callChecked (checker, [] (juce::FileBrowserListener& l) { l.selectionChanged(); });
 }
 
+juce::String FileBrowserComponent::selectedNames() const
+{
+    juce::StringArray names;
+    for (int i = 0; i < fileListComponent->getNumSelectedFiles(); ++i)
+        if (const auto f = fileListComponent->getSelectedFile (i); isFileOrDirSuitable (f))
+            names.add (f.getRelativePathFrom (currentRoot));
+    return names.joinIntoString (", ");
+}
+
 void FileBrowserComponent::selectionChanged()
 {
-    juce::StringArray newFilenames;
     bool resetChosenFiles = true;
     for (int i = 0; i < fileListComponent->getNumSelectedFiles(); ++i)
     {
@@ -386,11 +404,10 @@ void FileBrowserComponent::selectionChanged()
                 resetChosenFiles = false;
             }
             chosenFiles.add (f);
-            newFilenames.add (f.getRelativePathFrom (currentRoot));
         }
     }
-    if (newFilenames.size() > 0)
-        filenameBox.setText (newFilenames.joinIntoString (", "), false);
+    if (const auto names = selectedNames(); names.isNotEmpty())
+        filenameBox.setText (names, false);
     sendListenerChangeMessage();
 }
 

@@ -92,6 +92,8 @@ private:
     bool isFileSuitable (const juce::File&) const override;
     bool isDirectorySuitable (const juce::File&) const override { return true; }
     bool isFileOrDirSuitable (const juce::File&) const;
+    /** The highlighted entries' names, as the name box shows them. */
+    juce::String selectedNames() const;
     void timerCallback() override;
     void resetRecentPaths();
     void updateSelectedPath();

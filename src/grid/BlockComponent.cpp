@@ -35,10 +35,18 @@ int lastEffect()
     return proxy != nullptr ? proxy->getLastEffectFromModel() : 168;
 }
 
-bool isHiddenType (const juce::String& type)
+/** The input, output and controllers blocks have places of their own and are never offered for a cell. */
+bool isHiddenType (const GridFilterGraph& graph, const juce::String& type)
 {
-    return type.equalsIgnoreCase ("noisegate") || type.equalsIgnoreCase ("output")
-           || type.equalsIgnoreCase ("controllers");
+    if (type.equalsIgnoreCase ("noisegate") || type.equalsIgnoreCase ("output")
+        || type.equalsIgnoreCase ("controllers"))
+        return true;
+    // The configurations may name their types otherwise (the input is an "InputGate"): the fixed blocks' own
+    // entries tell.
+    for (const auto fixedBlock : { 139, 140, 141 })
+        if (const auto* entry = graph.getFilterListFilterByUID (fixedBlock); entry != nullptr && entry->type == type)
+            return true;
+    return false;
 }
 
 /** The effect types of the offered list in order of first appearance, with the positions of their entries. */
@@ -507,7 +515,7 @@ juce::PopupMenu BlockComponent::createMenu (AssetDB* library)
     const auto types = effectTypes (*graph);
     for (const auto& [type, entries] : types)
     {
-        if (isHiddenType (type) || library == nullptr)
+        if (isHiddenType (*graph, type) || library == nullptr)
             continue;
         const auto firstId = (int) graph->getFilterListFilterByIndex (entries[0])->filterId;
         juce::PopupMenu ofType;
@@ -531,7 +539,7 @@ juce::PopupMenu BlockComponent::createMenu (AssetDB* library)
 
     for (const auto& [type, entries] : types)
     {
-        if (isHiddenType (type))
+        if (isHiddenType (*graph, type))
             continue;
         juce::PopupMenu ofType;
         auto& target = entries.size() > 1 ? ofType : menu;

@@ -224,6 +224,14 @@ void PresetSources::setSourceFromPath (const juce::String& path, int mode, int i
     setSourceMode (mode, false);
 
     // The preset asked for, not always the first: a switch made at start-up brings back the preset edited last.
+    if (mode == PresetManager::presetFolderSource)
+    {
+        // A folder is read on its database's thread: recalled now, its preset would be found missing, so the recall
+        // waits for the folder as it does when one is chosen.
+        manager.setCurrentPresetIndex (juce::jmax (1, index + 1));
+        manager.startBoundedTimer (PresetManager::sourceLoadTimer, 5, PresetManager::databaseWaitBoundMs);
+        return;
+    }
     manager.recallPreset (juce::jmax (1, index + 1), PresetManager::currentSource, -1);
 }
 

@@ -1,5 +1,6 @@
 #include "PresetStore.h"
 
+#include "AssetManager/database/AssetFileOps.h"
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/AssetUtilities.h"
 #include "core/SettingsKeys.h"
@@ -340,21 +341,32 @@ bool PresetStore::storeToPresetFile (int n)
     if (! manager.storePatch (n, manager.getPresetName(), false))
         return false;
 
+    // The dialog proposes the preset's name, free in the folder of the last export, and offers the export's two
+    // options, as an export from the asset manager does.
+    const juce::File last (manager.presetFilePath.isNotEmpty() ? manager.presetFilePath
+                                                               : juce::String::fromUTF8 (gQOR_FX_DEFAULT_PRESET_FILE));
+    const auto folder = last.isDirectory() ? last : last.getParentDirectory();
+    auto name = manager.getPresetName().trim();
+    if (name.isEmpty())
+        name = "Preset";
+
     DialogService::FileRequest request;
     request.title = exportTitle;
-    request.initialLocation = juce::File (manager.presetFilePath.isNotEmpty()
-                                              ? manager.presetFilePath
-                                              : juce::String::fromUTF8 (gQOR_FX_DEFAULT_PRESET_FILE));
+    request.initialLocation = AssetFileOps::freeChildFile (folder, name, ".syx");
     request.patterns = "*.syx";
     request.browserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                            | juce::FileBrowserComponent::warnAboutOverwriting;
     request.workspaceFolder = juce::String::fromUTF8 (gQOR_FX_DEFAULT_WORKSPACE_FOLDER);
+    request.showStripPresetNumbers = true;
+    request.showUnlinkGlobalBlocks = true;
     const auto chosen = DialogService::get().chooseFile (request);
     if (! chosen.wasChosen())
         return false; // cancelled: the preset-file setting keeps what it had
 
     const auto file = chosen.file.withFileExtension (".syx");
-    const auto written = SafeFileWriter::write (file, image(), (size_t) imageSize());
+    const auto bytes =
+        AssetDB::preparedPresetCopy (image(), imageSize(), chosen.unlinkGlobalBlocks, chosen.stripPresetNumbers);
+    const auto written = SafeFileWriter::write (file, bytes.data(), bytes.size());
     if (written.failed())
     {
         PresetDocuments::reportWriteFailure (file.getFullPathName() + "\n" + written.getErrorMessage());

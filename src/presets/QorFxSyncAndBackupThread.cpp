@@ -114,7 +114,11 @@ bool QorFxSyncAndBackupThread::runThread (int* resultToSet, int selectionFlags, 
     if (selection == -1 && ask)
     {
         SyncBanksDialog dialog (gQOR_FX_MODEL_NUM == 3);
-        if (preset != 0)
+        // A preselection of every choice (-1) means every bank and the save: the system backup starts off as the
+        // dialog has it, and is only ever on when the user ticks it or a caller names it.
+        if (preset == -1)
+            dialog.setSelectionFlags (syncBankA | syncBankB | syncBankC | saveBanks);
+        else if (preset != 0)
             dialog.setSelectionFlags (preset);
         const auto chosen = DialogService::get().showModalComponent ("Sync Banks From Hardware...", dialog, parent,
                                                                      juce::Colours::lightgrey, true, false);

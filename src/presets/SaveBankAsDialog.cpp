@@ -7,6 +7,7 @@ SaveBankAsDialog::SaveBankAsDialog (const juce::String& prompt)
 
     messageLabel.setFont (juce::Font (13.0f));
     addAndMakeVisible (messageLabel);
+    promptLabel.setJustificationType (juce::Justification::topLeft);
     addAndMakeVisible (promptLabel);
 
     bankBox.setEditableText (true);
@@ -36,8 +37,9 @@ SaveBankAsDialog::~SaveBankAsDialog()
 void SaveBankAsDialog::resized()
 {
     const auto w = getWidth(), h = getHeight();
-    promptLabel.setBounds (10, 10, 355, 80);
-    bankBox.setBounds (10, 60, 300, 24);
+    // The prompt reads from the top, above the box: centred in a taller field its last line ran under the box.
+    promptLabel.setBounds (10, 8, w - 20, 64);
+    bankBox.setBounds (10, 76, 300, 24);
     saveButton.setBounds (w - 200, h - 40, 80, 24);
     cancelButton.setBounds (w - 100, h - 40, 80, 24);
     messageLabel.setBounds (10, h - 80, w - 20, 80);

@@ -21,6 +21,7 @@ public:
     int finish (bool save);
 
     juce::ComboBox& getBankBox() noexcept { return bankBox; }
+    const juce::Label& getPromptLabel() const noexcept { return promptLabel; }
     juce::Button& getSaveButton() noexcept { return saveButton; }
     juce::Button& getCancelButton() noexcept { return cancelButton; }
 

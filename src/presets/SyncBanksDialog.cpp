@@ -18,7 +18,10 @@ SyncBanksDialog::SyncBanksDialog (bool showSystemBackup)
     addChildComponent (systemToggle);
     systemToggle.setVisible (showSystemBackup);
 
-    warning.setBounds (10, 180, 300, 80);
+    // The warning's two sentences take five lines: room for all of them between the toggles and the buttons.
+    warning.setFont (juce::Font (13.0f));
+    warning.setJustificationType (juce::Justification::topLeft);
+    warning.setBounds (10, 182, 340, 112);
     addAndMakeVisible (warning);
 
     syncButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));

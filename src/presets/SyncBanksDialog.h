@@ -27,6 +27,7 @@ public:
     juce::Button& getToggle (int bit) noexcept { return *toggles[(size_t) bit]; }
     juce::Button& getSyncButton() noexcept { return syncButton; }
     juce::Button& getCancelButton() noexcept { return cancelButton; }
+    const juce::Label& getWarning() const noexcept { return warning; }
 
     static constexpr const char* warningText =
         "WARNING! Performing a sync using FW 5.04+ will cycle through presets while syncing.\n"

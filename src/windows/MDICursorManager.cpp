@@ -130,6 +130,13 @@ void MDICursorManager::show (juce::Component* component, const juce::MouseCursor
         return;
     if (component != nullptr)
         component->setMouseCursor (*cursor);
+    // While a button is down the framework shows, after every move, the pointer of the component that holds the
+    // mouse: the drag's source, not the target under it. The source takes the drop's pointer as well, and the
+    // normal one back however the drag ends.
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+        if (auto* holder = source.getComponentUnderMouse();
+            holder != nullptr && holder != component && (source.isDragging() || cursor == normalCursor.get()))
+            holder->setMouseCursor (*cursor);
     showInAllWindows (*cursor);
 }
 

@@ -737,10 +737,14 @@ void Nyo_LookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window, 
     g.setFont (mainExtras.messageFont);
     g.setColour (styleColour (mainExtras.messageContrast, mainExtras.baseColour, mainExtras.messageColourActive,
                               mainExtras.messageColourInactive, isActive));
-    const auto message = drawTitleTextOnLeft ? " - " + status : status;
+    // Fitted text loses leading blanks: the blank before the dash is kept as room before the text.
+    const auto message = drawTitleTextOnLeft ? "- " + status : status;
+    const auto blank = drawTitleTextOnLeft ? juce::roundToInt (mainExtras.messageFont.getStringWidthFloat (" ")) : 0;
+    // Under a centred title the status starts at the left edge, after the status icon drawn there.
+    const auto statusIconW = ! hasIcon && titleBarIcon.isValid() ? titleBarIcon.getWidth() : 0;
     const auto messageX = drawTitleTextOnLeft
-                              ? mainExtras.messageOffsetX + mainStyle.textOffsetX + iconW + textW + textX
-                              : iconW + mainStyle.textOffsetX;
+                              ? mainExtras.messageOffsetX + mainStyle.textOffsetX + iconW + textW + textX + blank
+                              : iconW + statusIconW + mainStyle.textOffsetX;
     g.drawFittedText (message, messageX, mainExtras.messageOffsetY, iconW + 400, h,
                       juce::Justification (mainStyle.justification), 1, 0.7f);
 }

@@ -51,7 +51,11 @@ void WindowedMagnifierComponentPeer::resized()
 {
     if (designWidth <= 0)
         return;
-    const auto scale = getWidth() / (double) designWidth;
+    // The width sets the scale while the window keeps the editor's proportions; in a box of other proportions the
+    // editor is fitted whole, never cut at the bottom.
+    auto scale = getWidth() / (double) designWidth;
+    if (designHeight > 0 && getHeight() > 0)
+        scale = juce::jmin (scale, getHeight() / (double) designHeight);
     magnifier->setScaleFactor (scale);
     if (scale < 1.0)
         magnifier->setSize (designWidth, designHeight); // the invisible peer takes design coordinates over all of it

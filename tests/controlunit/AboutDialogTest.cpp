@@ -130,3 +130,19 @@ TEST (AboutDialog, ThanksListScrollsUpAndStartsAgainBelowItsArea)
     // The box scrolls by itself while it is open.
     EXPECT_TRUE (MessageLoop::runUntil ([&dialog] { return dialog.getThanksScrollPosition() < 140; }));
 }
+
+TEST (AboutDialog, TheCreditsColumnEndsBeforeTheThanksList)
+{
+    AboutDialog dialog (aboutWithFirmware ("(Offline)"));
+    const juce::Font font; // the box paints its lines in the default font
+    int credits = 0;
+    for (const auto& line : dialog.getPaintedLines())
+    {
+        if (! AboutDialog::developmentCredits.contains (line.text))
+            continue;
+        ++credits;
+        EXPECT_LE (line.area.getRight(), AboutDialog::thanksArea.getX()) << line.text;
+        EXPECT_LE (font.getStringWidthFloat (line.text), (float) line.area.getWidth()) << line.text;
+    }
+    EXPECT_EQ (credits, AboutDialog::developmentCredits.size());
+}

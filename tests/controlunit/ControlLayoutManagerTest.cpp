@@ -4,6 +4,7 @@
 #include "core/EngineConstants.h"
 #include "core/QorFxMessage.h"
 #include "core/SettingsKeys.h"
+#include "framework/SafeFileWriter.h"
 #include "midi/Protocol2Frame.h"
 #include "midi/QorFxMIDIProtocol2.h"
 #include "support/MessageLoop.h"
@@ -151,6 +152,40 @@ TEST_F (ControlLayoutManagerTest, StepsShowTheNameAndTellThePanel)
     s.buttonClicked (s.presetDownButton.get());
     EXPECT_EQ (s.presetNumber, 128);
     EXPECT_EQ (s.presetName.trimEnd(), "P 127");
+}
+
+TEST_F (ControlLayoutManagerTest, AFolderReopenedAtStartIsShownAndLoadedWhole)
+{
+    const auto folder = workspace.place (4).getChildFile ("Kept");
+    folder.createDirectory();
+    for (const auto* name : { "One", "Two" })
+    {
+        const auto image = AssetDBFixtures::preset1 (0, name);
+        ASSERT_TRUE (
+            SafeFileWriter::write (folder.getChildFile (juce::String (name) + ".syx"), image.data(), image.size())
+                .wasOk());
+    }
+    // What the last shutdown left: the folder, as its database names it, and the preset edited then.
+    gQOR_FX_SMART_STARTUP = 1;
+    gQOR_FX_SMART_STARTUP_MODE = PresetManager::presetFolderSource;
+    gQOR_FX_SMART_STARTUP_INDEX = 2;
+    std::fill (std::begin (gQOR_FX_SMART_STARTUP_PATH), std::end (gQOR_FX_SMART_STARTUP_PATH), '\0');
+    (folder.getFullPathName() + "/").copyToUTF8 (gQOR_FX_SMART_STARTUP_PATH, 1023);
+
+    makePanel();
+    manager->initialize();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->getRequestedRecall() != -1; }, 10000));
+    EXPECT_EQ (manager->getRequestedRecall(), 2);
+    EXPECT_EQ (manager->getPresetName().trimEnd(), "Two");
+
+    auto& s = strip();
+    s.presetNumber = manager->getCurrentPresetIndex();
+    s.updateDisplay();
+    EXPECT_EQ (s.sourceButton->getButtonText(), "Preset Folder");
+    EXPECT_EQ (s.sourceField->getText(), folder.getChildFile ("Two.syx").getFullPathName());
+    EXPECT_TRUE (s.presetDisplay->isUsingPresetFolder()) << "a folder's presets show no number";
+    EXPECT_EQ (s.presetName.trimEnd(), "Two");
+    gQOR_FX_SMART_STARTUP = 0;
 }
 
 TEST_F (ControlLayoutManagerTest, OneWheelNotchOverTheDisplayStepsOnceAndOnlyWhereTheSettingAsks)

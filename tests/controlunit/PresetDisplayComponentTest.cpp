@@ -27,8 +27,12 @@ TEST_F (PresetDisplayComponentTest, TheSkinEntryPlacesTheMenuButtonZonesAndSize)
     EXPECT_EQ (display->getBounds().getWidth(), 400);
     EXPECT_EQ (display->getBounds().getHeight(), 60);
     EXPECT_EQ (display->getPresetMenuButton()->getBounds(), juce::Rectangle<int> (10, 10, 20, 20));
-    EXPECT_EQ (display->getNumberZone()->getBounds(), juce::Rectangle<int> (30, 10, 32, 20)); // twice the font size
-    EXPECT_EQ (display->getNameZone()->getX(), 62);
+    // The number zone, where the number editor opens, covers the widest painted number with its separator.
+    const auto font = display->getLinesToPaint()[0].font;
+    const auto zoneWidth = juce::jmax (32, (int) std::ceil (font.getStringWidthFloat ("C128 : ")));
+    EXPECT_GT (zoneWidth, 32) << "wider than twice the font size";
+    EXPECT_EQ (display->getNumberZone()->getBounds(), juce::Rectangle<int> (30, 10, zoneWidth, 20));
+    EXPECT_EQ (display->getNameZone()->getX(), 30 + zoneWidth);
     EXPECT_EQ (display->getPresetMenuButton()->getTooltip(), "Presets");
     EXPECT_FALSE (display->isNameEditorShowing());
     EXPECT_FALSE (display->isNumberEditorShowing());

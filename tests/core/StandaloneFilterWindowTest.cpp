@@ -16,6 +16,8 @@
 #include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
 #include "support/VirtualUnit.h"
+#include "windows/Nyo_MagnifierComponent.h"
+#include "windows/WindowedMagnifierComponentPeer.h"
 #include "unitmodel1/core/BlockFramework.h"
 #include "unitmodel1/core/Controllers.h"
 #include "unitmodel2/Protocol2Controllers.h"
@@ -346,4 +348,119 @@ TEST (StandaloneFilterWindowBounds, StoredBoundsAreKeptInsideTheUserArea)
     const auto scaled = StandaloneFilterWindow::fitStoredBounds (never, never, 0, 0, 3200, 1940, area);
     EXPECT_TRUE (area.contains (scaled)) << scaled.toString();
     EXPECT_EQ (scaled.getHeight(), 970);
+}
+
+TEST (EditorWindowBounds, ABorderDraggedAloneMovesOnlyItselfAndTheEditorFillsTheFrame)
+{
+    EditorWindowConstrainer constrainer;
+    constrainer.setFixedAspectRatio (1.5);           // what the window's timer keeps: not what sizes the window
+    const juce::BorderSize<int> frame (30, 4, 4, 4); // title bar and border
+    constrainer.setContent (1000, 600, frame);
+    const juce::Rectangle<int> screen (0, 0, 1600, 1000), before (100, 40, 1008, 634);
+    const auto fits = [&] (juce::Rectangle<int> b)
+    { return juce::roundToInt ((b.getWidth() - 8) * 0.6) == b.getHeight() - 34; };
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<int> asked;
+        bool top, left, bottom, right;
+        juce::Point<int> expectedPosition;
+    };
+    const Case cases[] = {
+        { "right border wider: grows down, the top stays",
+          { 100, 40, 1308, 634 },
+          false,
+          false,
+          false,
+          true,
+          { 100, 40 } },
+        { "right border narrower", { 100, 40, 508, 634 }, false, false, false, true, { 100, 40 } },
+        { "left border wider: the right side stays", { 0, 40, 1108, 634 }, false, true, false, false, { 0, 40 } },
+        { "bottom border: the left side stays", { 100, 40, 1008, 334 }, false, false, true, false, { 100, 40 } },
+        { "top border: the bottom stays", { 100, 240, 1008, 434 }, true, false, false, false, { 100, 0 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto bounds = c.asked;
+        constrainer.checkBounds (bounds, before, screen, c.top, c.left, c.bottom, c.right);
+        EXPECT_TRUE (fits (bounds)) << bounds.toString();
+        EXPECT_GE (bounds.getY(), 0) << "the title bar stays on screen";
+        if (c.right || c.left)
+        {
+            EXPECT_EQ (bounds.getY(), before.getY());
+        }
+        if (c.left)
+        {
+            EXPECT_EQ (bounds.getRight(), before.getRight());
+        }
+        if (c.top)
+        {
+            EXPECT_EQ (bounds.getBottom(), before.getBottom());
+        }
+        if (! c.left && ! c.top)
+        {
+            EXPECT_EQ (bounds.getPosition(), c.expectedPosition);
+        }
+    }
+
+    // Widened near the top of the screen: the window grows downwards and its title bar stays where it was.
+    auto wide = juce::Rectangle<int> (100, 0, 1308, 634);
+    constrainer.checkBounds (wide, before.withY (0), screen, false, false, false, true);
+    EXPECT_EQ (wide.getY(), 0);
+    EXPECT_EQ (wide.getHeight(), 34 + 780);
+}
+
+TEST_F (WindowFixture, ASizeFromTheWindowManagerIsFittedToTheEditorAndTheEditorIsNeverCut)
+{
+    StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings);
+    window.setVisible (true);
+    const auto frame = window.getContentComponentBorder();
+    const auto designWidth = QorFxComponent::designWidth, designHeight = QorFxComponent::designHeight;
+
+    // Half size, as a border drag would have made it: the editor's bottom rows show.
+    auto half = window.getBounds().withWidth (designWidth / 2 + frame.getLeftAndRight());
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    window.getConstrainer()->checkBounds (half, window.getBounds(), screen, false, false, false, true);
+    window.setBounds (half);
+    auto* magnifier = window.getMagnifier();
+    EXPECT_LE (magnifier->getContentHeight(), magnifier->getHeight() + 0.5) << "nothing cut at the bottom";
+    EXPECT_NEAR (magnifier->getContentWidth(), magnifier->getWidth(), 1.0);
+
+    // The window manager sets a size of other proportions: the window takes the editor's again, top-left kept.
+    const auto topLeft = window.getPosition();
+    window.setSize (designWidth + frame.getLeftAndRight(), designHeight / 2 + frame.getTopAndBottom());
+    EXPECT_LE (magnifier->getContentHeight(), magnifier->getHeight() + 0.5) << "fitted whole meanwhile";
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return window.getWidth() < designWidth / 2 + 40; }, 2000))
+        << window.getBounds().toString();
+    EXPECT_EQ (window.getPosition(), topLeft);
+    EXPECT_NEAR (magnifier->getContentWidth(), magnifier->getWidth(), 1.0);
+    EXPECT_NEAR (magnifier->getContentHeight(), magnifier->getHeight(), 1.0);
+    window.setVisible (false);
+}
+
+TEST_F (WindowFixture, DockedTheWindowHasNoTitleBarOfItsOwnAndComesBackAtItsOwnZoom)
+{
+    StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings);
+    const auto ownTitleBar = window.getTitleBarHeight();
+    ASSERT_GT (ownTitleBar, 0);
+    auto* magnifier = window.getMagnifier()->getMagnifierComponent();
+    window.resetSize (false);
+    const auto ownSize = window.getBounds().getBottomRight() - window.getPosition();
+    ASSERT_DOUBLE_EQ (magnifier->getScaleFactor(), 1.0);
+
+    // Docked: a child of the panel's window, sized by the panel.
+    juce::Component panelWindow;
+    panelWindow.setSize (1600, 1000);
+    panelWindow.addAndMakeVisible (window);
+    window.setBounds (0, 0, 1500, 900);
+    EXPECT_EQ (window.getTitleBarHeight(), 0) << "the panel's window has the title bar";
+    EXPECT_GT (magnifier->getScaleFactor(), 1.0);
+
+    // Back on the desktop, as the panel returns it.
+    window.addToDesktop (window.getDesktopWindowStyleFlags(), nullptr);
+    window.resetSize (true);
+    EXPECT_EQ (window.getTitleBarHeight(), ownTitleBar);
+    EXPECT_DOUBLE_EQ (magnifier->getScaleFactor(), 1.0) << "its own zoom, not the panel's";
+    EXPECT_EQ (window.getBounds().getBottomRight() - window.getPosition(), ownSize);
 }

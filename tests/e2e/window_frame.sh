@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Starts the built editor under the current X display with a scratch home folder and drives its window frame:
-#  1. resizes the editor window by its right border: the height follows the fixed aspect ratio;
+#  1. resizes the editor window by its right border: the height follows the fixed aspect ratio, the top stays;
 #  2. Ctrl+M opens the asset manager window "Qor-Manage";
 #  3. drags the editor window by its title bar onto the asset manager's panel: it docks (its own X window goes);
-#  4. closes "Qor-Manage": the editor window comes back on the desktop;
+#  4. closes "Qor-Manage": the editor window comes back on the desktop at its own size, not the panel's;
 #  5. the editor's title bar is drawn in the skin's main title-bar style: a pixel halfway along it lies between the
 #     two colours of that style's gradient (active or inactive) in the asset manager's skin beside the editor.
 set -euo pipefail
@@ -58,6 +58,7 @@ geometry "$editor"
 expected_height=$((h0 * WIDTH / w0))
 diff=$((HEIGHT - expected_height))
 [ ${diff#-} -le 12 ] || fail "The height did not follow the aspect: ${w0}x${h0} -> ${WIDTH}x${HEIGHT}, expected about $expected_height"
+[ "$Y" -eq "$y0" ] || fail "The right border's drag moved the window's top: $y0 -> $Y"
 x1=$X y1=$Y w1=$WIDTH h1=$HEIGHT
 
 # 5. The title bar, sampled halfway along it, away from the title text and the buttons.
@@ -119,6 +120,8 @@ editor=$(wait_for_window '^Qor-Edit$')
 sleep 0.5
 geometry "$editor"
 echo "Editor back at ${X},${Y} ${WIDTH}x${HEIGHT}"
+dw=$((WIDTH - w1)) dh=$((HEIGHT - h1))
+[ ${dw#-} -le 2 ] && [ ${dh#-} -le 2 ] || fail "The editor came back at ${WIDTH}x${HEIGHT}, not at its own ${w1}x${h1}"
 
 # The editor's own close button ends the application.
 xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1

@@ -73,13 +73,17 @@ TEST (EffectsComponent, ReadsTheGridAndStripMessages)
 TEST (EffectsComponent, HeaderMenuLabelBoxSitsAboveTheField)
 {
     const std::tuple<int, float, juce::Rectangle<int>, juce::Rectangle<int>> cases[] = {
-        { 40, 11.5f, { 0, 0, 80, 14 }, { 2, 3, 80, 14 } },
-        { 40, 11.9f, { 5, 6, 80, 14 }, { 2, 3, 80, 14 } }, // only the width and height of the text box count
-        { 16, 12.0f, { 0, 0, 100, 14 }, { 2, -22, 100, 14 } },
+        // The box is at least as tall as the caption's font with its descenders ("Effect Type" was cut).
+        { 40, 11.5f, { 0, 0, 80, 14 }, { 2, 3, 80, 19 } },
+        { 40, 11.9f, { 5, 6, 80, 14 }, { 2, 3, 80, 19 } }, // only the width and height of the text box count
+        { 16, 12.0f, { 0, 0, 100, 24 }, { 2, -22, 100, 24 } },
     };
     for (const auto& [offsetY, fontSize, textRect, expected] : cases)
-        EXPECT_EQ (EffectsComponent::headerMenuLabelBox (offsetY, fontSize, textRect), expected)
-            << offsetY << " " << fontSize;
+    {
+        const auto box = EffectsComponent::headerMenuLabelBox (offsetY, fontSize, textRect);
+        EXPECT_EQ (box, expected) << offsetY << " " << fontSize;
+        EXPECT_GE ((float) box.getHeight(), juce::Font (EffectsComponent::headerCaptionHeight).getHeight() + 2.0f);
+    }
 }
 
 namespace

@@ -14,6 +14,7 @@
 #include "unitmodel1/effects/chorus.h"
 #include "unitmodel1/effects/filter.h"
 #include "unitmodel1/effects/flanger.h"
+#include "unitmodel1/effects/paraEQ.h"
 #include "unitmodel1/effects/phaser.h"
 #include "unitmodel1/effects/rotary.h"
 #include "unitmodel1/effects/tremolo.h"
@@ -1045,4 +1046,22 @@ TEST (EffectsLayoutManager, TheLooperPageKeepsTheUnitsLooperStateFromFirmware6On
         ASSERT_NE (record, nullptr);
         EXPECT_EQ (record->getMIDICCID(), &gQOR_FX_TAVO_LOOPERREC_CC_NUM);
     }
+}
+
+TEST (EffectsLayoutManager, AFirstGenerationParametricEqShowsItsCurve)
+{
+    LayoutFixture fixture (1);
+    fixture.useSkin (LayoutFixture::defaultSkin().replace ("<EffectLayout name=\"Dummy\"",
+                                                           "<EffectLayout name=\"ParametricEQ\" widgetStyle=\"fx\" "
+                                                           "pageLayout=\"plain\" pageLayoutMonitor=\"monitored\"/>\n"
+                                                           "  <EffectLayout name=\"Dummy\""));
+    PROTOCOL1::PEQGraph.width = -1; // drawing a record writes the display's size into it
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (104, EffectsLayoutManager::kSource_None);
+    ASSERT_EQ (manager.getMonitorName(), "PEQGraph");
+    auto* graph = manager.getMonitorGraph();
+    ASSERT_NE (graph, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil ([graph] { return graph->getDisplay().hasRecord(); }, 2000));
+    EXPECT_EQ (PROTOCOL1::PEQGraph.width, graph->getDisplay().getWidth());
+    PROTOCOL1::PEQGraph.width = 170;
 }

@@ -256,3 +256,51 @@ TEST_F (FileChooserBrowser, ButtonsSitInOneRowAtTheTop)
     EXPECT_EQ (browser->getNewFolderButton()->getBounds(), juce::Rectangle<int> (584, 4, 24, 22));
     EXPECT_STREQ (nyo::FileBrowserComponent::threadName, "Nyo  FileBrowser");
 }
+
+TEST_F (FileChooserBrowser, ANameTypedOverAHighlightedEntryIsTheOneOpened)
+{
+    const auto highlighted = folder.file ("first.syx");
+    const auto typed = folder.file ("zero.syx");
+    auto browser = makeBrowser (openFiles, folder.root);
+    ASSERT_TRUE (ChooserTestFolder::waitForList (*browser));
+    struct Changes final : juce::FileBrowserListener
+    {
+        void selectionChanged() override { ++count; }
+        void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
+        void fileDoubleClicked (const juce::File&) override {}
+        void browserRootChanged (const juce::File&) override {}
+        int count = 0;
+    } changes;
+    browser->addListener (&changes);
+
+    browser->getDisplayComponent()->setSelectedFile (highlighted);
+    auto& nameBox = browser->getNameBox();
+    ASSERT_EQ (nameBox.getText(), "first.syx");
+
+    // Typed over the highlighted name, as the keyboard does, then the box loses the focus to the Open button.
+    const auto before = changes.count;
+    nameBox.setHighlightedRegion ({ 0, nameBox.getTotalNumChars() });
+    nameBox.insertTextAtCaret ("zero.syx");
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return changes.count > before; }));
+    nameBox.onFocusLost();
+
+    EXPECT_EQ (nameBox.getText(), "zero.syx");
+    EXPECT_EQ (browser->getCurrentFile(), typed);
+    EXPECT_EQ (browser->getResultFile (".syx"), typed);
+
+    // Highlighting an entry afterwards still names it.
+    browser->getDisplayComponent()->setSelectedFile (highlighted);
+    nameBox.onFocusLost();
+    EXPECT_EQ (browser->getCurrentFile(), highlighted);
+    browser->removeListener (&changes);
+}
+
+TEST_F (FileChooserBrowser, WithoutAWorkspaceThePlacesListHasNoEmptyWorkspaceEntry)
+{
+    nyo::FileBrowserComponent browser (openFiles, folder.root, &syxFilter, nullptr, {}, nullptr);
+    const auto texts = itemTexts (browser.getPathBox());
+    for (const auto& text : texts)
+        EXPECT_FALSE (text.startsWith ("WorkSpace")) << text;
+    EXPECT_TRUE (texts.contains ("Desktop"));
+    EXPECT_EQ (texts[texts.size() - 1], folder.root.getFullPathName());
+}

@@ -246,6 +246,10 @@ TEST_F (BlockComponentTest, EffectEntriesAreGroupedByTypeAndHiddenKindsLeftOut)
     const auto all = items (menu);
     for (const auto* hidden : { "Effect 104", "Effect 105", "Effect 106" })
         EXPECT_EQ (all.count (hidden), 0u) << hidden;
+    // The input, output and controllers blocks' own entries, whatever their types are called ("InputGate").
+    for (const auto* fixedBlock : { "Effect 139", "Effect 140", "Effect 141" })
+        EXPECT_EQ (all.count (fixedBlock), 0u) << fixedBlock;
+    EXPECT_EQ (all.count ("Effect 138"), 1u);
     EXPECT_FALSE (all.at ("Delay 101")) << "in use";
     EXPECT_TRUE (all.at ("Delay 102"));
 

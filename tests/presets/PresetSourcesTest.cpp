@@ -176,8 +176,9 @@ TEST_F (PresetStartupFixture, TheLastSourceReopensWithThePresetEditedAtShutdown)
     };
     const Case cases[] = {
         { PresetManager::bankFileSource, file.getFullPathName(), 42, PresetManager::bankFileSource, false, 42 },
+        // a folder is recalled once its database has read it (below)
         { PresetManager::presetFolderSource, folder.getFullPathName() + "/", 1, PresetManager::presetFolderSource,
-          false, 1 },
+          false, -1 },
         { PresetManager::unitSource, workspace.place (22).getFullPathName(), 5, PresetManager::noSource, true, -1 },
     };
     for (const auto& c : cases)
@@ -199,6 +200,13 @@ TEST_F (PresetStartupFixture, TheLastSourceReopensWithThePresetEditedAtShutdown)
         if (c.mode == PresetManager::bankFileSource)
         {
             EXPECT_EQ (manager->getPresetName(), "Z 41");
+        }
+        if (c.mode == PresetManager::presetFolderSource)
+        {
+            ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->getRequestedRecall() != -1; }, 10000));
+            EXPECT_EQ (manager->getRequestedRecall(), 1) << "the only preset, the index clamped to the folder";
+            EXPECT_EQ (manager->getPresetName().trimEnd(), "Only");
+            EXPECT_EQ (manager->getSourceDescription(), folder.getChildFile ("Only.syx").getFullPathName());
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "PresetTestSupport.h"
 
+#include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/BankImages.h"
 #include "presets/PresetStore.h"
 #include "support/ScopedFileSizeLimit.h"
@@ -192,6 +193,27 @@ TEST_F (PresetStoreTable, APresetFileExportWritesTheImageAndACancelKeepsTheSetti
                "Exported");
     EXPECT_EQ (juce::String::fromUTF8 (gQOR_FX_DEFAULT_PRESET_FILE), target.getFullPathName());
     EXPECT_TRUE (manager->hasChanged()) << "an export leaves the change state alone";
+    const auto& tools = *AssetUtilities::getInstance();
+    const auto asWritten = [&]
+    {
+        juce::MemoryBlock bytes;
+        target.loadFileAsData (bytes);
+        return std::vector<uint8_t> ((const uint8_t*) bytes.getData(),
+                                     (const uint8_t*) bytes.getData() + bytes.getSize());
+    };
+    EXPECT_EQ (tools.getAssetPresetNumberFromSysex (asWritten()), 4) << "the number kept with the toggle off";
+
+    // The dialog offers the export's two options and proposes the preset's name, free beside the last export.
+    ASSERT_EQ (dialogs.getFileRequests().size(), 1u);
+    const auto& asked = dialogs.getFileRequests()[0];
+    EXPECT_TRUE (asked.showStripPresetNumbers);
+    EXPECT_TRUE (asked.showUnlinkGlobalBlocks);
+    chosen.stripPresetNumbers = true;
+    dialogs.answerFile (chosen);
+    EXPECT_TRUE (manager->storePreset (-1, PresetManager::presetFile, -1));
+    ASSERT_EQ (dialogs.getFileRequests().size(), 2u);
+    EXPECT_EQ (dialogs.getFileRequests()[1].initialLocation, workspace.place (4).getChildFile ("Exported.syx"));
+    EXPECT_EQ (tools.getAssetPresetNumberFromSysex (asWritten()), 0) << "the number stripped as asked";
 
     dialogs.answerFile ({}); // cancelled
     EXPECT_FALSE (manager->storePreset (-1, PresetManager::presetFile, -1));

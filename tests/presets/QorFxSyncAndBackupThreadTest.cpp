@@ -5,6 +5,7 @@
 #include "framework/Clock.h"
 #include "midi/SecondGenerationHost.h"
 #include "support/MessageLoop.h"
+#include "support/LabelText.h"
 
 #include <gtest/gtest.h>
 
@@ -123,10 +124,32 @@ TEST_F (SyncAndBackup, ChoiceDialogOffersTheSystemBackupOnlyForTheSecondGenerati
         SyncBanksDialog dialog (model == 3);
         EXPECT_EQ (dialog.getBounds(), juce::Rectangle<int> (0, 0, 360, 340));
         EXPECT_EQ (dialog.getSelection(), 1 | 2 | 4 | 8) << "every bank and the save on, the system backup off";
+        EXPECT_TRUE (labelTextFits (dialog.getWarning())) << "the warning is read whole";
+        EXPECT_GE (dialog.getWarning().getY(), dialog.getToggle (4).getBottom());
+        EXPECT_LE (dialog.getWarning().getBottom(), dialog.getSyncButton().getY());
         dialog.setSelectionFlags (2 | 16);
         EXPECT_EQ (dialog.getToggle (4).isVisible(), model == 3);
         EXPECT_EQ (dialog.finish (true), model == 3 ? 2 | 16 : 2);
     }
+}
+
+TEST_F (SyncAndBackup, EveryChoicePresetLeavesTheSystemBackupOff)
+{
+    // The strip's menu presets every choice (-1); the system backup is a choice of its own and stays off.
+    const auto saved = gQOR_FX_MODEL_NUM;
+    gQOR_FX_MODEL_NUM = 3;
+    int offered = -1;
+    dialogs.dialogs.answerModal (
+        [&] (juce::Component& c)
+        {
+            auto& dialog = dynamic_cast<SyncBanksDialog&> (c);
+            offered = dialog.getSelection();
+            return dialog.finish (false);
+        });
+    QorFxSyncAndBackupThread sync (host.get());
+    EXPECT_FALSE (sync.runThread (&result, -1, nullptr, 8, true, -1));
+    EXPECT_EQ (offered, 1 | 2 | 4 | 8);
+    gQOR_FX_MODEL_NUM = saved;
 }
 
 TEST_F (SyncAndBackup, BankArrivesIsBackedUpAndTheUnitLeavesBypassLast)

@@ -1,5 +1,6 @@
 #include "presets/SaveBankAsDialog.h"
 
+#include "support/LabelText.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -42,5 +43,19 @@ TEST (PresetDialogBank, ButtonsEndTheEnclosingDialogWindow)
         (save ? dialog->getSaveButton() : dialog->getCancelButton()).triggerClick();
         EXPECT_TRUE (MessageLoop::runUntil ([&result] { return result >= 0; }, 2000));
         EXPECT_EQ (result, save ? 2 : 0);
+    }
+}
+
+TEST (PresetDialogBank, ThePromptIsReadWholeAboveTheBox)
+{
+    for (const auto* prompt :
+         { SaveBankAsDialog::bankFilePrompt,
+           "Warning!!!  This will overwrite the selected bank in the hardware with the currently edited bank!\nSelect "
+           "target bank." })
+    {
+        SaveBankAsDialog dialog (prompt);
+        const auto& label = dialog.getPromptLabel();
+        EXPECT_TRUE (labelTextFits (label)) << prompt;
+        EXPECT_LE (label.getBottom(), dialog.getBankBox().getY()) << prompt;
     }
 }

@@ -1,5 +1,6 @@
 #include "windows/MDICursorManager.h"
 #include "WindowSkinFixture.h"
+#include "support/PeerMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,36 @@ TEST_F (DragCursor, ASkinChangeRemakesThePointersAndShowsTheNormalOne)
     manager.setCursorCustom (&target);
     manager.initSkin();
     EXPECT_NE (manager.getCursor (cursorTypes::SWAP), nullptr);
+}
+
+TEST_F (DragCursor, TheComponentHoldingTheMouseInADragShowsTheDropsPointerToo)
+{
+    // The framework shows the pointer of the component that holds the pressed mouse after every move of a drag: the
+    // drag's source. Without the drop's pointer on it, the skin's pictures would be gone at once.
+    juce::Component window;
+    window.setBounds (100, 100, 300, 200);
+    juce::Component source;
+    source.setBounds (10, 10, 50, 50);
+    window.addAndMakeVisible (source);
+    window.addAndMakeVisible (target);
+    target.setBounds (100, 10, 50, 50);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    {
+        PeerMouse mouse (window);
+        mouse.down (source, { 20, 20 });
+        mouse.drag (target, { 10, 10 });
+        for (const auto type : { cursorTypes::MOVE, cursorTypes::SWAP, cursorTypes::COPY })
+        {
+            manager.setCursorCustom (&target, type);
+            EXPECT_TRUE (shows (source, manager.getCursor (type))) << (int) type;
+            EXPECT_TRUE (shows (target, manager.getCursor (type))) << (int) type;
+        }
+        manager.setCursorNormal (&target);
+        EXPECT_TRUE (shows (source, manager.getCursor (cursorTypes::NORM)));
+        mouse.up (target, { 10, 10 });
+    }
+    window.removeFromDesktop();
 }
 
 TEST (DragCursorSkin, PointersComeFromTheSkinAndMissingOnesAreTheFrameworks)

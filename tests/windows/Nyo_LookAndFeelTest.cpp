@@ -577,10 +577,18 @@ TEST_F (LookAndFeelSkin, TheStatusLineFollowsALeftTitleAndStartsNearTheLeftEdgeU
     EXPECT_NEAR (firstColumn (centred, red), (400 - titleWidth) / 2 + 3, 3) << "title centred";
     EXPECT_LE (firstColumn (centred, blue), 3 + 3) << "status at the left edge";
 
+    // With the skin's status icon at the left edge, the status starts after it.
+    lf.titleBarIcon = juce::Image (juce::Image::ARGB, 20, 20, true);
+    const auto centredWithIcon = paintTitleBar (lf, "Qor-Edit", 400, 24, false);
+    EXPECT_GE (firstColumn (centredWithIcon, blue), 20 + 3) << "the status does not run under the icon";
+    lf.titleBarIcon = {};
+
     const auto left = paintTitleBar (lf, "Qor-Edit", 400, 24, true);
     EXPECT_LE (firstColumn (left, red), 3 + 3);
-    // " - " and the status start after the title: 4 + 3 + the title's width.
-    EXPECT_GE (firstColumn (left, blue), 4 + 3 + titleWidth);
+    // " - " and the status start after the title: 4 + 3 + the title's width, and the blank before the dash shows.
+    const auto blank = juce::roundToInt (lf.mainExtras.messageFont.getStringWidthFloat (" "));
+    ASSERT_GE (blank, 2);
+    EXPECT_GE (firstColumn (left, blue), 4 + 3 + titleWidth + blank);
     EXPECT_LE (firstColumn (left, blue), 4 + 3 + titleWidth + 12);
 }
 

@@ -72,6 +72,25 @@ TEST_F (MagnifierWindow, ScaleFollowsTheWidth)
     }
 }
 
+TEST_F (MagnifierWindow, InABoxOfOtherProportionsTheContentIsFittedWhole)
+{
+    struct Case
+    {
+        int width, height;
+        double scale;
+    };
+    // Lower than the proportions: the height sets the scale, so the bottom is never cut.
+    const Case cases[] = { { 800, 300, 1.0 }, { 400, 150, 0.5 }, { 400, 297, 297.0 / 300.0 }, { 200, 600, 0.5 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+        view.setSize (c.width, c.height);
+        EXPECT_DOUBLE_EQ (view.getMagnifierComponent()->getScaleFactor(), c.scale);
+        EXPECT_LE (view.getContentHeight(), c.height);
+        EXPECT_LE (view.getContentWidth(), c.width);
+    }
+}
+
 TEST_F (MagnifierWindow, ContainersNameTheWindowAndTheMagnifier)
 {
     EXPECT_EQ (view.getTopLevelWindowComponent(), &window);

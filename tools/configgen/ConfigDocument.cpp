@@ -75,10 +75,77 @@ std::vector<const char*> metersOfType (int typeID)
     }
 }
 
-/** The text on a control: the parameter name without its type prefix. */
+/** Words a player knows for the parameter names that say too little or too much for the control under them (at
+    most eight characters: longer ones are cut on a knob). Where one page holds two of a kind (the first generation's
+    two envelopes), the number tells them apart. */
+const std::map<juce::String, const char*>& playerWords()
+{
+    static const std::map<juce::String, const char*> words {
+        { "ADSR1ATTACK", "ATTACK 1" },   { "ADSR1DECAY", "DECAY 1" },
+        { "ADSR1LEVEL", "LEVEL 1" },     { "ADSR1MODE", "MODE 1" },
+        { "ADSR1RELEASE", "REL 1" }, { "ADSR1RETRIG", "RETRIG 1" },
+        { "ADSR1SUSTAIN", "SUS 1" }, { "ADSR1THRESH", "THRESH 1" },
+        { "ADSR2ATTACK", "ATTACK 2" },   { "ADSR2DECAY", "DECAY 2" },
+        { "ADSR2LEVEL", "LEVEL 2" },     { "ADSR2MODE", "MODE 2" },
+        { "ADSR2RELEASE", "REL 2" }, { "ADSR2RETRIG", "RETRIG 2" },
+        { "ADSR2SUSTAIN", "SUS 2" }, { "ADSR2THRESH", "THRESH 2" },
+        { "AUTODELAY", "AUTO DLY" },   { "BOOSTSW", "BOOST" },
+        { "BRIGHTCAP", "BRT CAP" },     { "BRIGHTSW", "BRIGHT" },
+        { "BYPASSMODE", "BYPASS" },    { "CLIPTYPE2", "CLIP 2" },
+        { "CUSTOMNOTES", "NOTES" },    { "CUSTOMSCALE1", "SCALE 1" },
+        { "CUSTOMSCALE2", "SCALE 2" }, { "DELAYTIME", "TIME" },
+        { "DIFFUSION", "DIFFUSE" },    { "DIRECTION", "DIRECT" },
+        { "EARLYLEVEL", "EARLY" },     { "ENVATTACK", "ATTACK" },
+        { "ENVRELEASE", "RELEASE" },   { "ENVTHRESH", "THRESH" },
+        { "FEEDBACK1", "FDBK 1" },     { "FEEDBACK2", "FDBK 2" },
+        { "FEEDBACK3", "FDBK 3" },     { "FEEDBACK4", "FDBK 4" },
+        { "FILTORDER", "ORDER" },      { "FREQRANGE", "RANGE" },
+        { "FREQSTART", "START" },      { "GLOBALAMP", "GLOBAL" },
+        { "GLOBALMIX", "GLOB MIX" },   { "INDIFFTIME", "IN DIFF" },
+        { "INPUTMODE", "INPUT" },      { "INPUTSELECT", "INPUT" },
+        { "LFO1DEPTH", "DEPTH 1" },    { "LFO1PHASE", "PHASE 1" },
+        { "LFO1TARGET", "TARGET 1" },  { "LFO1TEMPO", "TEMPO 1" },
+        { "LFO2DEPTH", "DEPTH 2" },    { "LFO2PHASE", "PHASE 2" },
+        { "LFO2TARGET", "TARGET 2" },  { "LFO2TEMPO", "TEMPO 2" },
+        { "LFOFILTER", "LFO FILT" },   { "LFOTEMPO1", "LFO T 1" },
+        { "LFOTEMPO2", "LFO T 2" },    { "LFOTEMPO3", "LFO T 3" },
+        { "LFOTEMPO4", "LFO T 4" },    { "MASTERDEPTH", "M DEPTH" },
+        { "MASTERFDBK", "M FDBK" },    { "MASTERFREQ", "M FREQ" },
+        { "MASTERLVL", "M LEVEL" },    { "MASTERPAN", "M PAN" },
+        { "MASTERRATE", "M RATE" },    { "MASTERTIME", "M TIME" },
+        { "MODEDEPTH", "DEPTH" },      { "MODETONE", "COLOUR" },
+        { "MSTRDEPTH", "M DEPTH" },    { "MSTRDTN", "M DETUNE" },
+        { "MSTRFDBK", "M FDBK" },      { "MSTRFREQ", "M FREQ" },
+        { "MSTRLVL", "M LEVEL" },      { "MSTRPAN", "M PAN" },
+        { "MSTRPITCH", "M PITCH" },    { "MSTRQ", "M Q" },
+        { "MSTRRATE", "M RATE" },      { "MSTRTIME", "M TIME" },
+        { "NUMBANDS", "BANDS" },       { "NUMREPEATS", "REPEATS" },
+        { "NUMSPRINGS", "SPRINGS" },   { "NUMSTEPS", "STEPS" },
+        { "NUMTAPS", "TAPS" },         { "PAN RIGHT", "PAN R" },
+        { "PAN LEFT", "PAN L" },       { "PITCHMODE", "PITCH" },
+        { "REFCHANNEL", "REF CH" },    { "REFERENCE", "REF" },
+        { "REFSOURCE", "REF SRC" },    { "RESISTANCE", "SAG" },
+        { "REVERBDELAY", "REV DLY" },  { "REVERBLEVEL", "REV LVL" },
+        { "SEQSTAGES", "STAGES" },     { "SIDECHAIN", "SIDECH" },
+        { "SMOOTHING", "SMOOTH" },     { "SPKRGAIN2", "SPKR 2" },
+        { "SPLICETIME", "SPL TIME" },  { "STABILIZER", "STABLE" },
+        { "TEMPOTOUSE", "SYNC" },      { "THRESHLEVEL", "THR LVL" },
+        { "THRESHOLD", "THRESH" },     { "TIMEALPHA", "T ALPHA" },
+        { "TIMECONST", "T CONST" },    { "TIMESHAPE", "T SHAPE" },
+        { "TONESPACE", "SPACE" },      { "TRACKMODE", "TRK MODE" },
+        { "USERCHANNEL", "USER CH" },
+    };
+    return words;
+}
+
+/** The text on a control: the parameter name without its type prefix, in a player's words where it has them. */
 juce::String labelOf (const juce::String& parameterName)
 {
-    return parameterName.containsChar ('_') ? parameterName.fromFirstOccurrenceOf ("_", false, false) : parameterName;
+    const auto name =
+        parameterName.containsChar ('_') ? parameterName.fromFirstOccurrenceOf ("_", false, false) : parameterName;
+    const auto& words = playerWords();
+    const auto known = words.find (name);
+    return known != words.end() ? juce::String (known->second) : name;
 }
 
 int longestName (const ParamDescription& p)
@@ -148,7 +215,7 @@ std::vector<Control> controlsOf (const ParamDescription& p, Generation generatio
     const auto type = controlTypeOf (p, generation);
     if (type.isEmpty())
         return controls;
-    auto c = makeControl (type, *p.label != 0 ? juce::String (p.label) : labelOf (p.name), p.name);
+    auto c = makeControl (type, labelOf (*p.label != 0 ? juce::String (p.label) : juce::String (p.name)), p.name);
     if (p.control == ControlKind::knob16Bit)
     {
         c.xml->setAttribute ("controlType", "KNOB16BIT");
@@ -268,6 +335,14 @@ std::unique_ptr<juce::XmlElement> buildVariant (const EffectDescription& e, Gene
     if (monitors.empty())
         if (const auto* monitor = monitorOfType (e.typeID))
             monitors[pageNames.front()] = monitor;
+    // The first generation's model draws the filter, parametric EQ and envelope curves only: an amp, reverb or
+    // delay page would show an empty graph where its controls could be.
+    if (generation == Generation::first)
+        for (auto it = monitors.begin(); it != monitors.end();)
+            it = juce::StringArray ({ "FilterGraph", "PEQGraph", "ControllersGraph1", "ControllersGraph2" })
+                         .contains (it->second)
+                     ? std::next (it)
+                     : monitors.erase (it);
 
     bool hasMixer = false;
     for (const auto& p : e.parameters)

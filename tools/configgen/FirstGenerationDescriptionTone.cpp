@@ -547,7 +547,7 @@ EffectDescription controllers()
     addRange (lfos, 0, 11);
     addRange (envelopes, 12, 27);
     addRange (sequencer, 32, 50);
-    setPages (t, { { "LFO", lfos }, { "ADSR", envelopes }, { "SEQUENCER", sequencer }, { "GENERAL", {} } });
+    setPages (t, { { "LFO", lfos }, { "ADSR", envelopes }, { "SEQ", sequencer }, { "GENERAL", {} } });
     return t;
 }
 } // namespace

@@ -140,9 +140,7 @@ ParamDescription balance (int id, const char* name)
 //==============================================================================
 EffectDescription controllers (const char* typeName)
 {
-    EffectDescription e { .name = typeName,
-                          .typeID = 37,
-                          .pages = { "LFO", "ADSR 1", "ADSR 2", "Sequencer", "Global" } };
+    EffectDescription e { .name = typeName, .typeID = 37, .pages = { "LFO", "ADSR 1", "ADSR 2", "Seq", "Global" } };
     const auto& init = PROTOCOL2::controllersInitvals;
     const std::vector<const char*> lfoShapes { "SINE",   "TRIANGLE", "SQUARE", "SAW UP",   "SAW DOWN",
                                                "RANDOM", "LOG",      "EXP",    "TRAPEZOID" };
@@ -180,15 +178,15 @@ EffectDescription controllers (const char* typeName)
     p.push_back (withPage (lin (31, "CONTROLLERS_ENVGAIN", 1.0, 4.0, 2, "", init[31]), "Global"));
     p.push_back (withPage (count (32, "CONTROLLERS_TEMPO", 30, 250, (int) init[32]), "Global"));
     p.push_back (withPage (list (33, "CONTROLLERS_TEMPOTOUSE", { "PRESET", "GLOBAL" }, (int) init[33]), "Global"));
-    p.push_back (withPage (logarithmic (34, "CONTROLLERS_SEQFREQ", 1.0, 30.0, 2, "Hz", init[34]), "Sequencer"));
-    p.push_back (withPage (list (35, "CONTROLLERS_SEQTEMPO", tempoDivisions(), (int) init[35]), "Sequencer"));
-    p.push_back (withPage (count (36, "CONTROLLERS_SEQSTAGES", 2, 16, (int) init[36]), "Sequencer"));
+    p.push_back (withPage (logarithmic (34, "CONTROLLERS_SEQFREQ", 1.0, 30.0, 2, "Hz", init[34]), "Seq"));
+    p.push_back (withPage (list (35, "CONTROLLERS_SEQTEMPO", tempoDivisions(), (int) init[35]), "Seq"));
+    p.push_back (withPage (count (36, "CONTROLLERS_SEQSTAGES", 2, 16, (int) init[36]), "Seq"));
     for (int stage = 0; stage < 16; ++stage)
         p.push_back (withPage (lin (37 + stage, keep ("CONTROLLERS_SEQ" + juce::String (stage + 1)), 0.0, 100.0, 1, "%",
                                     init[37 + stage] * 100.0),
-                               "Sequencer"));
+                               "Seq"));
     p.push_back (withPage (list (53, "CONTROLLERS_AUTODELAY", onOff(), 0), "Global"));
-    p.push_back (withPage (list (54, "CONTROLLERS_SEQRUN", onOff(), 0), "Sequencer"));
+    p.push_back (withPage (list (54, "CONTROLLERS_SEQRUN", onOff(), 0), "Seq"));
     for (int manual = 0; manual < 4; ++manual)
         p.push_back (
             withPage (lin (55 + manual, keep ("CONTROLLERS_MANUAL" + juce::String::charToString ('A' + manual)), 0.0,
@@ -381,7 +379,11 @@ ParamDescription secondGenerationForm (const ParamDescription& p, int id)
 {
     auto moved = p;
     moved.id = id;
-    moved.toggleBits.clear(); // bit switches find their flag word through the first generation's name table only
+    // Bit switches find their flag word through the first generation's name table only: the word itself is no
+    // control a player could use either (a knob over packed bits).
+    if (! moved.toggleBits.empty())
+        moved.control = ControlKind::none;
+    moved.toggleBits.clear();
     if (moved.kind == ParamKind::intList && moved.valueNames.empty() && numListValues (moved) > maxWalkedNumbers)
     {
         moved.kind = ParamKind::lin;

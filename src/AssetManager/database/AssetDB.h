@@ -36,6 +36,10 @@ class AssetDB final : public juce::ChangeListener,
                       public iDBHost
 {
 public:
+    /** The preset bytes as an export writes them: global-block links removed and number reset when asked. */
+    static std::vector<uint8_t> preparedPresetCopy (const uint8_t* data, int length, bool unlinkGlobals,
+                                                    bool stripNumber);
+
     using Ptr = juce::ReferenceCountedObjectPtr<AssetDB>;
 
     /** The kind of source; stored and compared as plain integers elsewhere, so the values are fixed. */
@@ -281,9 +285,6 @@ private:
     /** Moves the files of folder items whose content went elsewhere to the trash, or empties the bank slots they stood
         in; into a bank file, only once the bank file is written. Failures are shown once, saying where each file is. */
     void removeMovedAssets (AssetDB& source, const std::vector<int>& uids);
-    /** The preset bytes as an export writes them: global-block links removed and number reset when asked. */
-    std::vector<uint8_t> preparedPresetCopy (const uint8_t* data, int length, bool unlinkGlobals,
-                                             bool stripNumber) const;
     void transfer (iDBHost* from, iDBHost* to, int key, bool insert, bool copy, bool swap, PasteMethod method);
     void finishMove (AssetDB* source);
     void dropHistory();

@@ -132,8 +132,7 @@ constexpr int openFlags = juce::FileBrowserComponent::openMode | juce::FileBrows
 constexpr int folderFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories;
 } // namespace
 
-std::vector<uint8_t> AssetDB::preparedPresetCopy (const uint8_t* data, int length, bool unlinkGlobals,
-                                                  bool stripNumber) const
+std::vector<uint8_t> AssetDB::preparedPresetCopy (const uint8_t* data, int length, bool unlinkGlobals, bool stripNumber)
 {
     std::vector<uint8_t> copy (data, data + juce::jmax (0, length));
     auto& tools = *AssetUtilities::getInstance();

@@ -75,10 +75,14 @@ TEST (ConfigGenDocument, AControlShowsItsLabelOrElseItsNameWithoutThePrefix)
 {
     auto e = fixture();
     e.parameters[2].label = "PAN LEFT"; // a stored name that no longer says what the word holds
+    e.parameters[13].name = "FIX_MODEDEPTH"; // names a player would not read as they are
+    e.parameters[14].name = "FIX_ADSR1RELEASE";
     const auto controls = buildEditorControls (e, Generation::second);
     const auto byName = parameterControls (*controls->getChildByName ("EffectVariants")->getChildElement (1));
-    EXPECT_EQ (byName.at ("FIX_MODE")->getStringAttribute ("name"), "PAN LEFT");
+    EXPECT_EQ (byName.at ("FIX_MODE")->getStringAttribute ("name"), "PAN L");
     EXPECT_EQ (byName.at ("FIX_DRIVE")->getStringAttribute ("name"), "DRIVE");
+    EXPECT_EQ (byName.at ("FIX_MODEDEPTH")->getStringAttribute ("name"), "DEPTH");
+    EXPECT_EQ (byName.at ("FIX_ADSR1RELEASE")->getStringAttribute ("name"), "REL 1");
 }
 
 TEST (ConfigGenDocument, EachParameterGetsTheControlItsValuesCallFor)

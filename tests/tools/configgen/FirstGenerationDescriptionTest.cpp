@@ -401,9 +401,9 @@ TEST (ConfigGenFirstGeneration, VariantsFollowTheTypesOwnPages)
 TEST (ConfigGenFirstGeneration, PagesFollowTheFrontPanelAndHoldEveryControl)
 {
     const std::tuple<int, int, const char*> cases[] = {
-        { 5, 31, "PG1" },    { 5, 28, "PG1" }, { 5, 19, "PG2" },        { 5, 29, "ADV" },      { 8, 23, "PG1" },
-        { 8, 1, "PG2" },     { 8, 24, "MOD" }, { 32, 7, "CH2" },        { 32, 45, "ADV" },     { 17, 80, "PAGE1" },
-        { 17, 81, "PAGE2" }, { 31, 9, "C2" },  { 37, 33, "SEQUENCER" }, { 37, 30, "GENERAL" },
+        { 5, 31, "PG1" },    { 5, 28, "PG1" }, { 5, 19, "PG2" },  { 5, 29, "ADV" },      { 8, 23, "PG1" },
+        { 8, 1, "PG2" },     { 8, 24, "MOD" }, { 32, 7, "CH2" },  { 32, 45, "ADV" },     { 17, 80, "PAGE1" },
+        { 17, 81, "PAGE2" }, { 31, 9, "C2" },  { 37, 33, "SEQ" }, { 37, 30, "GENERAL" },
     };
     for (const auto& [typeID, id, page] : cases)
         EXPECT_STREQ (parameter (*typeWithId (typeID), id)->page, page) << typeID << " " << id;

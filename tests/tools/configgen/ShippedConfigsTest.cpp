@@ -332,3 +332,40 @@ TEST (ShippedConfigs, TheConfigurationsAreWhatTheTablesGive)
             << target.name;
     }
 }
+
+TEST (ShippedConfigs, TextsFitTheirWidgetsAndEveryGraphDrawsACurve)
+{
+    // What a knob, switch or menu shows under it is cut past eight characters, a tab past nine; a packed word of
+    // switches is no control; a first-generation page shows no graph its model cannot draw.
+    constexpr int longestLabel = 8, longestTab = 9;
+    const juce::StringArray firstGenerationCurves { "FilterGraph", "PEQGraph", "ControllersGraph1",
+                                                    "ControllersGraph2" };
+    for (const auto& model : models)
+    {
+        SCOPED_TRACE (model.name);
+        ShippedModel shipped (model);
+        ASSERT_TRUE (shipped.loaded);
+        const auto* layouts = shipped.config().getChildByName ("EffectLayouts");
+        ASSERT_NE (layouts, nullptr);
+        for (const auto* editor : layouts->getChildIterator())
+            for (const auto* variant : editor->getChildByName ("EffectVariants")->getChildIterator())
+                for (const auto* page : variant->getChildIterator())
+                {
+                    const auto where = editor->getStringAttribute ("name") + " / " + page->getStringAttribute ("name");
+                    EXPECT_LE (page->getStringAttribute ("name").length(), longestTab) << where;
+                    if (model.number != 3 && page->hasAttribute ("monitor"))
+                    {
+                        EXPECT_TRUE (firstGenerationCurves.contains (page->getStringAttribute ("monitor"))) << where;
+                    }
+                    for (const auto* section : page->getChildIterator())
+                        for (const auto* row : section->getChildIterator())
+                            for (const auto* control : row->getChildIterator())
+                            {
+                                const auto text = control->getStringAttribute ("name");
+                                EXPECT_LE (text.length(), longestLabel) << where << ": " << text;
+                                EXPECT_FALSE (control->getStringAttribute ("parameterName").endsWith ("_FLAGS"))
+                                    << where;
+                            }
+                }
+    }
+}
