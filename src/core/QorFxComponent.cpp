@@ -193,9 +193,9 @@ void QorFxComponent::loadConfiguration()
     if (configManager == nullptr)
         return;
     configManager->setModelLock (&filter->getModelLock());
-    // A missing or damaged configuration must not stop the start behind a modal alert before the window exists: the
-    // editor starts without one and says why on the log and the console.
-    if (! configManager->loadConfigQuietly (false))
+    // A missing or damaged configuration is said in the document layer's alert and the editor starts without one; the
+    // main window holds the alert back until it is on the screen, so it never stops the start on an empty screen.
+    if (! configManager->loadConfig (false))
         startUpConfigurationProblem = configManager->getLastProblem();
 }
 

@@ -86,6 +86,8 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
   : MDIPanelWindow (backgroundColour),
     settings (settingsToUse)
 {
+    startUpMessages = std::make_unique<DialogService::MessageHold>();
+
     // A desktop window's name is its title; the class name stays available as the component id.
     setComponentID ("StandaloneFilterWindow");
     setName (title);
@@ -469,5 +471,19 @@ void StandaloneFilterWindow::timerCallback (int timerId)
     MDIPanelWindow::timerCallback (timerId);
 
     if (timerId == statusTimerId)
+    {
         updateAspectRatio();
+        showStartUpMessages();
+    }
+}
+
+void StandaloneFilterWindow::showStartUpMessages()
+{
+    if (startUpMessages == nullptr || ! isShowing())
+        return;
+
+    // On the screen at last: the start's messages go over the editor, after this tick (each runs a modal loop).
+    std::shared_ptr<DialogService::MessageHold> hold (std::move (startUpMessages));
+    juce::MessageManager::callAsync ([hold, self = juce::Component::SafePointer<juce::Component> (this)]
+                                     { hold->show (self.getComponent()); });
 }

@@ -4,6 +4,7 @@
 // shows the editor, keeps its aspect ratio, saves and restores its bounds, the device set-up and the central state
 // in the settings, and quits the application when it is closed. Message thread.
 
+#include "framework/DialogService.h"
 #include "framework/MidiPortBackend.h"
 #include "windows/MDIPanel.h"
 #include "windows/MDIPanelWindow.h"
@@ -111,6 +112,8 @@ public:
     void parentHierarchyChanged() override;
 
     EditorWindowConstrainer& getEditorConstrainer() noexcept { return constrainer; }
+    /** Once this window is showing, shows the messages its start held back, over it (asynchronously). */
+    void showStartUpMessages();
 
 private:
     void handleAsyncUpdate() override;
@@ -120,6 +123,9 @@ private:
     std::unique_ptr<juce::XmlElement> createDeviceStateXml() const;
 
     juce::PropertySet* settings = nullptr;
+    // The start's messages (a missing profile, a damaged configuration or skin), kept until this window is on the
+    // screen and then shown over it.
+    std::unique_ptr<DialogService::MessageHold> startUpMessages;
     WindowedMagnifierComponentPeer* magnifier = nullptr; // the content: owned by the window, it owns the editor
     std::unique_ptr<MidiPortBackend> ownMidiPorts;
     std::unique_ptr<QorFxFilter> filter;

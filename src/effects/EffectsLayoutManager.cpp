@@ -325,6 +325,16 @@ void EffectsLayoutManager::clearPage()
     deleteAllChildren();
 }
 
+void EffectsLayoutManager::showNoPage()
+{
+    // No effect (an empty cell, the grid's background) or one without a layout: the previous block's widgets go, so
+    // that nothing on the panel edits a block that is no longer shown.
+    stopTimer (refreshTimer);
+    stopTimer (graphTimer);
+    clearPage();
+    repaint();
+}
+
 void EffectsLayoutManager::resetPollingToIdle()
 {
     stopTimer (pollRequestTimer);
@@ -454,7 +464,10 @@ void EffectsLayoutManager::loadLayoutForEffectID (unsigned effectId, PollingSour
     const auto* config = configManager != nullptr ? configManager->getConfigXml() : nullptr;
     const auto* layouts = config != nullptr ? config->getChildByName ("EffectLayouts") : nullptr;
     if (layouts == nullptr || profileManager == nullptr || ! profileManager->hasProfile())
+    {
+        showNoPage();
         return;
+    }
 
     const auto* entry = findNamedChild (layouts, "EditorControls", typeName);
     juce::String typeParameterName, subtypeParameterName;
@@ -476,7 +489,10 @@ void EffectsLayoutManager::loadLayoutForEffectID (unsigned effectId, PollingSour
     variantIndex = 0;
     resolveElements();
     if (entry == nullptr || effectLayoutElement == nullptr || widgetStyleElement == nullptr)
+    {
+        showNoPage();
         return;
+    }
 
     variantName = variantElement != nullptr ? variantElement->getStringAttribute ("name") : juce::String();
 
@@ -1393,6 +1409,8 @@ void EffectsLayoutManager::widgetEdit (iQorFxWidget& widget, bool fromHeaderMenu
         if (filter != nullptr)
         {
             oldValue = filter->getParameter (p);
+            if (second && fromHeaderMenu)
+                typeChangeBefore = storedWords (currentEffectId);
             const auto value = widget.is16Bit() ? (float) widget.getValue() : (float) widget.getNormalValue();
             filter->setParameter (p, value); // stores into the model of the current generation, marks the edit
         }
@@ -1449,6 +1467,33 @@ void EffectsLayoutManager::widgetEdit (iQorFxWidget& widget, bool fromHeaderMenu
 
     if (self != nullptr)
         sendEdit (widget, currentEffectId, p, widget.getNormalValue(), oldValue, synced, fromHeaderMenu);
+    if (self != nullptr && ! typeChangeBefore.empty())
+        sendTypeChangeResets (p);
+}
+
+std::vector<int> EffectsLayoutManager::storedWords (int effectId) const
+{
+    std::vector<int> words;
+    const juce::ScopedLock sl (filter != nullptr ? filter->getModelLock() : graphLock);
+    if (auto* block = PROTOCOL2::findEffect (effectId); block != nullptr && block->numParams > 0)
+        for (int i = 0; i < block->numParams; ++i)
+            words.push_back ((int) PROTOCOL2::getParamVal (effectId, i));
+    return words;
+}
+
+void EffectsLayoutManager::sendTypeChangeResets (int typeParameterId)
+{
+    // A new type resets the block's other parameters in the model, and the page shows them. The unit is sent each
+    // value the reset changed, after the type itself, so that it holds what the page shows whatever its own reset
+    // gives.
+    const auto before = std::move (typeChangeBefore);
+    typeChangeBefore.clear();
+    const auto after = storedWords (currentEffectId);
+    if (! pollIdle || ! protocolIsFree() || protocol->isUploading())
+        return;
+    for (size_t i = 0; i < after.size() && i < before.size(); ++i)
+        if ((int) i != typeParameterId && after[i] != before[i])
+            protocol->setParameter (currentEffectId, (int) i, after[i], true);
 }
 
 void EffectsLayoutManager::sendEdit (iQorFxWidget& widget, int effectId, int p, int normalValue, float oldValue,

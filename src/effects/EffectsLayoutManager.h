@@ -195,6 +195,10 @@ private:
     void resolveElements();
     void resetLastPageNames();
     void clearPage();
+    void showNoPage();
+    /** The stored words of a second-generation block's parameters (empty for no block). */
+    std::vector<int> storedWords (int effectId) const;
+    void sendTypeChangeResets (int typeParameterId);
     void resetPollingToIdle();
     void listenToOwnerMenus();
     void stopListeningToOwnerMenus();
@@ -241,6 +245,7 @@ private:
     int currentEffectId = -1;
     int currentEffectType = -1;
     int lastChangedParameterId = -1;
+    std::vector<int> typeChangeBefore; // a block's stored words just before a header menu changed its type
     int pollParameterId = -1;
     int pollReceived = -1;
     int pollRemaining = -1;

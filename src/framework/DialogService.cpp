@@ -5,6 +5,7 @@
 namespace
 {
 std::atomic<DialogService*> installedService { nullptr };
+std::atomic<DialogService::MessageHold*> activeHold { nullptr };
 
 juce::String orDefault (const juce::String& text, const char* fallback)
 {
@@ -14,11 +15,131 @@ juce::String orDefault (const juce::String& text, const char* fallback)
 
 DialogService& DialogService::get()
 {
+    if (auto* hold = activeHold.load())
+        return *hold;
+    return target();
+}
+
+DialogService& DialogService::target()
+{
     if (auto* service = installedService.load())
         return *service;
 
     static NativeDialogService native;
     return native;
+}
+
+DialogService::MessageHold::MessageHold()
+{
+    MessageHold* none = nullptr;
+    active = activeHold.compare_exchange_strong (none, this);
+}
+
+DialogService::MessageHold::~MessageHold()
+{
+    if (! active)
+        return;
+    MessageHold* self = this;
+    activeHold.compare_exchange_strong (self, nullptr);
+    // Never shown: there was no window to show them over. The log keeps them.
+    for (const auto& message : held)
+        juce::Logger::writeToLog ("Not shown: " + message.title + ": " + message.message);
+}
+
+bool DialogService::MessageHold::isHolding() const noexcept
+{
+    return active;
+}
+
+juce::StringArray DialogService::MessageHold::getHeldMessages() const
+{
+    juce::StringArray texts;
+    for (const auto& message : held)
+        texts.add (message.title + ": " + message.message);
+    return texts;
+}
+
+void DialogService::MessageHold::show (juce::Component* over)
+{
+    if (! active)
+        return;
+    active = false;
+    MessageHold* self = this;
+    activeHold.compare_exchange_strong (self, nullptr);
+
+    const auto messages = std::move (held);
+    held.clear();
+    for (const auto& message : messages)
+        target().showMessage (message.icon, message.title, message.message, message.buttonText,
+                              over != nullptr ? over : message.associated.getComponent());
+}
+
+void DialogService::MessageHold::showMessage (Icon icon, const juce::String& title, const juce::String& message,
+                                              const juce::String& buttonText, juce::Component* associated)
+{
+    if (! active)
+    {
+        target().showMessage (icon, title, message, buttonText, associated);
+        return;
+    }
+    held.push_back ({ icon, title, message, buttonText, associated });
+}
+
+bool DialogService::MessageHold::showOkCancel (Icon icon, const juce::String& title, const juce::String& message,
+                                               const juce::String& okText, const juce::String& cancelText,
+                                               juce::Component* associated)
+{
+    return target().showOkCancel (icon, title, message, okText, cancelText, associated);
+}
+
+int DialogService::MessageHold::showYesNoCancel (Icon icon, const juce::String& title, const juce::String& message,
+                                                 const juce::String& yesText, const juce::String& noText,
+                                                 const juce::String& cancelText, juce::Component* associated)
+{
+    return target().showYesNoCancel (icon, title, message, yesText, noText, cancelText, associated);
+}
+
+bool DialogService::MessageHold::showWithToggle (Icon icon, const juce::String& title, const juce::String& message,
+                                                 const juce::String& toggleText, bool& toggled,
+                                                 const juce::String& okText, const juce::String& cancelText)
+{
+    return target().showWithToggle (icon, title, message, toggleText, toggled, okText, cancelText);
+}
+
+juce::Array<juce::File> DialogService::MessageHold::chooseFiles (const juce::String& title,
+                                                                 const juce::File& initialLocation,
+                                                                 const juce::String& patterns, int browserFlags)
+{
+    return target().chooseFiles (title, initialLocation, patterns, browserFlags);
+}
+
+int DialogService::MessageHold::showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
+{
+    return target().showPopupMenu (menu, options);
+}
+
+int DialogService::MessageHold::showModalComponent (const juce::String& title, juce::Component& content,
+                                                    juce::Component* centreAround, juce::Colour background,
+                                                    bool escapeKeyCloses, bool resizable)
+{
+    return target().showModalComponent (title, content, centreAround, background, escapeKeyCloses, resizable);
+}
+
+bool DialogService::MessageHold::showTextEntry (Icon icon, const juce::String& title, const juce::String& message,
+                                                const juce::String& fieldName, juce::String& text,
+                                                const juce::String& okText, const juce::String& cancelText)
+{
+    return target().showTextEntry (icon, title, message, fieldName, text, okText, cancelText);
+}
+
+bool DialogService::MessageHold::runProgressWindow (const ProgressPanel::Request& request)
+{
+    return target().runProgressWindow (request);
+}
+
+DialogService::FileResult DialogService::MessageHold::chooseFile (const FileRequest& request)
+{
+    return target().chooseFile (request);
 }
 
 void DialogService::install (DialogService* service) noexcept
@@ -29,6 +150,8 @@ void DialogService::install (DialogService* service) noexcept
 void NativeDialogService::showMessage (Icon icon, const juce::String& title, const juce::String& message,
                                        const juce::String& buttonText, juce::Component* associatedComponent)
 {
+    // The console keeps what the user was told, for support and for the end-to-end scripts.
+    juce::Logger::outputDebugString ("Alert: " + title + "\n" + message);
     juce::AlertWindow::showMessageBox (icon, title, message, buttonText, associatedComponent);
 }
 

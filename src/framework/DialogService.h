@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 class DialogService
 {
@@ -100,9 +101,22 @@ public:
     /** Shows one file dialog. This default asks chooseFiles and leaves both toggles off. */
     virtual FileResult chooseFile (const FileRequest& request);
 
-    /** The service in use: the installed one, else the framework's dialogs. */
+    /** The service in use: the installed one, else the framework's dialogs; while a MessageHold lives, one that keeps
+        one-button messages back and passes everything else on to that service. */
     static DialogService& get();
 
+    /** Keeps one-button messages back while there is no window to show them over (the editor's start): they are
+        shown, in order and over a component, when show() is called. Questions, choosers, menus and modal windows
+        are never held: their callers need the answer at once. One hold at a time; a second one made while another
+        lives holds nothing. Messages still held when the hold goes are written to the log, not shown. Message
+        thread. */
+    class MessageHold;
+
+private:
+    /** The installed service, else the framework's dialogs: what get() gives when nothing is held. */
+    static DialogService& target();
+
+public:
     /** Installs a service (tests); null puts the framework's dialogs back. Not owned. */
     static void install (DialogService* service) noexcept;
 
@@ -134,4 +148,49 @@ public:
     using FileDialog = std::function<FileResult (const FileRequest&)>;
     static void setFileDialog (FileDialog dialog);
     static bool hasFileDialog();
+};
+
+class DialogService::MessageHold final : public DialogService
+{
+public:
+    MessageHold();
+    ~MessageHold() override;
+
+    /** Whether this hold is the one in effect (not yet shown, and not made while another lived). */
+    bool isHolding() const noexcept;
+
+    /** The messages held so far, as "title: message". */
+    juce::StringArray getHeldMessages() const;
+
+    /** Ends the hold and shows what it kept with the service in use, each over the component given (or the one it
+        was shown with when that is null). */
+    void show (juce::Component* over);
+
+    void showMessage (Icon, const juce::String&, const juce::String&, const juce::String&, juce::Component*) override;
+    bool showOkCancel (Icon, const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+                       juce::Component*) override;
+    int showYesNoCancel (Icon, const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+                         const juce::String&, juce::Component*) override;
+    bool showWithToggle (Icon, const juce::String&, const juce::String&, const juce::String&, bool&,
+                         const juce::String&, const juce::String&) override;
+    juce::Array<juce::File> chooseFiles (const juce::String&, const juce::File&, const juce::String&, int) override;
+    int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override;
+    int showModalComponent (const juce::String&, juce::Component&, juce::Component*, juce::Colour, bool, bool) override;
+    bool showTextEntry (Icon, const juce::String&, const juce::String&, const juce::String&, juce::String&,
+                        const juce::String&, const juce::String&) override;
+    bool runProgressWindow (const ProgressPanel::Request&) override;
+    FileResult chooseFile (const FileRequest&) override;
+
+private:
+    struct Held
+    {
+        Icon icon;
+        juce::String title, message, buttonText;
+        juce::Component::SafePointer<juce::Component> associated;
+    };
+
+    std::vector<Held> held;
+    bool active = false;
+
+    JUCE_DECLARE_NON_COPYABLE (MessageHold)
 };

@@ -758,6 +758,18 @@ void BlockComponentGrid::setCurrentlySelectedBlockFromToolOfType (int toolType, 
 {
     if (graph == nullptr)
         return;
+
+    // Undo and redo belong to the whole grid: they work whatever is selected, an empty cell or nothing at all.
+    if (toolType == 6 || toolType == 7)
+    {
+        if (toolType == 6)
+            graph->restorePreviousState();
+        else
+            graph->restoreNextState();
+        updateAllItemPositions (false);
+        return;
+    }
+
     auto* cell = getCurrentlySelectedBlock();
     const auto selected = graph->getCurrentlySelectedBlockID();
     if (cell != nullptr)
@@ -816,12 +828,6 @@ void BlockComponentGrid::setCurrentlySelectedBlockFromToolOfType (int toolType, 
                 graph->setBypassBlock (id, false, true);
                 graph->saveCurrentState();
             }
-            break;
-        case 6:
-            graph->restorePreviousState();
-            break;
-        case 7:
-            graph->restoreNextState();
             break;
         case 8:
             if (panel != nullptr)

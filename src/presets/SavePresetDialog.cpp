@@ -57,11 +57,9 @@ SavePresetDialog::SavePresetDialog (PresetManager& manager, int mode)
     {
         numberBox.setEditableText (true);
         numberBox.onShowPopup = [this] { showLocationMenu(); };
+        // The items read as the location menu does, so a location picked there shows the name it holds.
         for (int k = 1; k <= unitLocations; ++k)
-        {
-            const auto& names = presetManager.getPresetNames();
-            numberBox.addItem (formatNumber (k - 1) + " (" + names[k - 1] + ")", k);
-        }
+            numberBox.addItem (formatNumber (k - 1) + " (" + (k == current ? initialName : locationName (k)) + ")", k);
         numberBox.setText (formatNumber (current - 1) + " (" + initialName + ")", juce::dontSendNotification);
         numberBox.addListener (this);
         addAndMakeVisible (numberBox);
@@ -272,17 +270,9 @@ void SavePresetDialog::comboBoxChanged (juce::ComboBox* box)
         return;
     }
 
-    auto number = presetManager.getCurrentPresetIndex();
-    if (database != nullptr && database->editMode == AssetDB::UNIT_BANK_CACHE)
-    {
-        const auto digits = numberBox.getText().substring (0, 3);
-        const auto trailing = digits.getLastCharacter();
-        if (trailing < '0' || trailing > '9')
-            number = 0; // no number typed
-        else
-            number = digits.getTrailingIntValue() + (gQOR_FX_DISPLAY_OFFSET == 0 ? 1 : 0);
-    }
-
+    // Typed text: the location whose number reads as the number the text starts with. Anything else is refused, and
+    // the text stays as typed for the user to mend.
+    const auto number = locationForTypedText (numberBox.getText());
     if (! isValidTarget (number))
     {
         presetManager.targetPresetNumber = 0;
@@ -291,6 +281,44 @@ void SavePresetDialog::comboBoxChanged (juce::ComboBox* box)
     }
     numberBox.setSelectedId (number, juce::dontSendNotification);
     presetManager.targetPresetNumber = number;
+}
+
+int SavePresetDialog::locationForTypedText (const juce::String& text) const
+{
+    const auto trimmed = text.trimStart();
+    const auto digits = trimmed.initialSectionContainingOnly ("0123456789");
+    if (digits.isEmpty() || digits.length() > 6)
+        return 0;
+
+    const auto typed = digits.getIntValue();
+    for (int k = 1; k <= getNumberOfLocations(); ++k)
+        if (formatNumber (k - 1).getIntValue() == typed)
+            return k;
+    return 0;
+}
+
+const QMDBObject::AssetInfo* SavePresetDialog::locationInfo (int id) const
+{
+    if (sourceMode == PresetManager::unitSource)
+    {
+        auto* assets = AssetManager::getInstanceWithoutCreating();
+        auto* asset = assets != nullptr && id >= 1 && id <= unitLocations ? assets->getQorFxPreset (id - 1) : nullptr;
+        return asset != nullptr ? asset->getAssetInfo() : nullptr;
+    }
+    if (database == nullptr || id < 1)
+        return nullptr;
+    if (sourceMode == PresetManager::bankFileSource)
+        return id <= bankLocations ? database->getAssetInfo (id - 1, AssetTypes::ANY) : nullptr;
+    if (sourceMode == PresetManager::presetFolderSource)
+        return database->getAssetInfo (id - 1, AssetTypes::PRESET);
+    return nullptr;
+}
+
+juce::String SavePresetDialog::locationName (int id) const
+{
+    if (const auto* info = locationInfo (id))
+        return info->assetName.trimEnd();
+    return sourceMode == PresetManager::unitSource ? "(unsyncd)" : "(EMPTY)";
 }
 
 void SavePresetDialog::textEditorTextChanged (juce::TextEditor& editor)
@@ -357,20 +385,18 @@ juce::PopupMenu SavePresetDialog::buildLocationMenu()
 
     if (sourceMode == PresetManager::bankFileSource && database != nullptr)
     {
-        for (int i = 0; i < bankLocations; ++i)
-            addAsset (menu, i + 1, database->getAssetInfo (i, AssetTypes::ANY));
+        for (int id = 1; id <= bankLocations; ++id)
+            addAsset (menu, id, locationInfo (id));
     }
     else if (sourceMode == PresetManager::unitSource)
     {
-        auto* assets = AssetManager::getInstanceWithoutCreating();
         for (int bank = 0; bank < 3; ++bank)
         {
             nyo::PopupMenu sub;
             for (int slot = 0; slot < bankLocations; ++slot)
             {
-                const auto preset = bank * bankLocations + slot;
-                auto* asset = assets != nullptr ? assets->getQorFxPreset (preset) : nullptr;
-                addAsset (sub, preset + 1, asset != nullptr ? asset->getAssetInfo() : nullptr);
+                const auto id = bank * bankLocations + slot + 1;
+                addAsset (sub, id, locationInfo (id));
             }
             menu.addSubMenu ("BANK " + juce::String::charToString ((juce::juce_wchar) ('A' + bank)), sub);
         }
@@ -378,12 +404,12 @@ juce::PopupMenu SavePresetDialog::buildLocationMenu()
     }
     else if (sourceMode == PresetManager::presetFolderSource && database != nullptr)
     {
-        for (int n = 0;; ++n)
+        for (int id = 1;; ++id)
         {
-            auto* info = database->getAssetInfo (n, AssetTypes::PRESET);
+            const auto* info = locationInfo (id);
             if (info == nullptr)
                 break;
-            addAsset (menu, n + 1, info);
+            addAsset (menu, id, info);
         }
     }
     return menu;

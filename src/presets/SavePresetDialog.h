@@ -7,6 +7,8 @@
 // 0 CANCEL) tells it whether to store. A typed number outside the source's slots is refused: SAVE then says so and
 // stays open. Shown through DialogService's modal component dialog. Message thread.
 
+#include "AssetManager/database/QMDBObject.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -86,6 +88,12 @@ private:
     void textEditorFocusLost (juce::TextEditor&) override {}
 
     void linkNames (juce::TextEditor& edited);
+    /** The location (1-based) whose formatted number the typed text starts with; 0 when none. */
+    int locationForTypedText (const juce::String& text) const;
+    /** The asset at a location of the current source, as the location menu shows it; null for an empty one. */
+    const QMDBObject::AssetInfo* locationInfo (int id) const;
+    /** The name a location holds, as the location menu shows it. */
+    juce::String locationName (int id) const;
     juce::File saveFolder() const;
     juce::String formatNumber (int zeroBasedNumber) const;
     bool isValidTarget (int number) const { return number >= 1 && number <= getNumberOfLocations(); }

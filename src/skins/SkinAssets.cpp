@@ -1,6 +1,7 @@
 #include "SkinAssets.h"
 
 #include "SkinImageDecoder.h"
+#include "ZipSalvage.h"
 #include "framework/BoundedFileReader.h"
 #include "framework/GuardedXml.h"
 
@@ -298,10 +299,22 @@ juce::Result SkinAssets::addArchive (const juce::File& archive, bool withDrawabl
 
     juce::MemoryInputStream in (whole, false);
     juce::ZipFile zip (&in, false);
-    if (zip.getNumEntries() <= 0)
+    if (zip.getNumEntries() > 0)
+    {
+        addEntries (zip, withDrawables);
+        return juce::Result::ok();
+    }
+
+    // No directory: an archive cut short keeps the entries before the cut, each behind its own header.
+    auto salvaged = ZipSalvage::readEntries (whole.getData(), whole.getSize(), maxEntryBytes);
+    if (salvaged.empty())
         return juce::Result::fail ("The archive " + archive.getFullPathName() + " has no entries");
 
-    addEntries (zip, withDrawables);
+    damagedArchives.add (archive.getFullPathName());
+    problems.add (archive.getFileName() + ": damaged, " + juce::String ((int) salvaged.size())
+                  + " entries read one by one");
+    for (auto& entry : salvaged)
+        addEntry (entry.name, entry.bytes, withDrawables);
     return juce::Result::ok();
 }
 
@@ -477,6 +490,7 @@ void SkinAssets::clear()
     numDecoded = 0;
     drawableNames.clear();
     typefaceNames.clear();
+    damagedArchives.clear();
     const juce::ScopedLock sl (problemLock);
     problems.clear();
 }
@@ -492,6 +506,7 @@ void SkinAssets::moveTo (SkinAssets& target)
     target.cachesDecodedImages = cachesDecodedImages;
     target.typefaceNames.swapWith (typefaceNames);
     target.typefaces.swapWith (typefaces);
+    target.damagedArchives.swapWith (damagedArchives);
     const juce::ScopedLock sl (problemLock), targetLock (target.problemLock);
     target.problems.swapWith (problems);
 }

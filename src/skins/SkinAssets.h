@@ -21,8 +21,9 @@ public:
 
     /** Classifies every entry of a zip archive: pictures (by content) are kept under the hash of the full entry name
         for decoding on first use, ".svg" drawings (when withDrawables is true) and ".stf" typefaces are read now;
-        everything else is ignored. The file is read from disk once, whole. Fails when the archive has no entries
-        (missing, unreadable, not a zip or empty) or is larger than maxArchiveBytes; a bad entry (a picture whose header is broken or gives an absurd size among them) is skipped and
+        everything else is ignored. The file is read from disk once, whole. An archive without its directory (cut
+        short) gives the entries that can be read one by one, and is noted in getDamagedArchives(). Fails when the
+        archive has no entries (missing, unreadable, not a zip or empty) or is larger than maxArchiveBytes; a bad entry (a picture whose header is broken or gives an absurd size among them) is skipped and
         noted in getProblems(). */
     juce::Result addArchive (const juce::File& archive, bool withDrawables);
 
@@ -69,6 +70,10 @@ public:
     /** What was skipped and why, one line per entry: at load, then pictures that failed when first used. Any thread. */
     juce::StringArray getProblems() const;
 
+    /** The full paths of the archives added whose directory was gone: their entries were read one by one from the
+        front, up to the first one that did not hold together. */
+    const juce::StringArray& getDamagedArchives() const noexcept { return damagedArchives; }
+
     /** The largest archive file read; a larger one fails to load. */
     static constexpr juce::int64 maxArchiveBytes = 512 * 1024 * 1024;
 
@@ -113,6 +118,7 @@ private:
     std::vector<DeferredDrawable> deferredDrawables;
     juce::StringArray typefaceNames;
     juce::ReferenceCountedArray<juce::CustomTypeface> typefaces; // parallel to typefaceNames; a bad one is null
+    juce::StringArray damagedArchives;
     mutable juce::StringArray problems;
     mutable juce::CriticalSection problemLock;
 

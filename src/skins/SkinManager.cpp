@@ -255,6 +255,8 @@ struct SkinManager::SkinRead
     SkinAssets assets;
     juce::File qmDocument;         // the asset-manager document chosen, even when the read stopped before it
     std::vector<FileStamp> stamps; // every file read, as it was before it was read
+    juce::File failedFile;         // the file a failed read stopped at, when it was not the skin document
+    juce::StringArray skippedArchives; // archives left out of a read that went on without them, with why
 };
 
 /** A skin being read on a worker thread: the worker fills the read, then signals. */
@@ -401,7 +403,22 @@ bool SkinManager::loadSkin()
         return false;
     }
 
-    return loadSkin (relativePath);
+    if (loadSkin (relativePath))
+        return true;
+
+    // The chosen skin cannot be drawn at all (its failure was shown): the editor starts with another installed skin,
+    // the shipped one first, rather than blank. The setting keeps the user's choice for the next start.
+    const auto error = lastError;
+    auto others = skinFiles;
+    others.removeString (relativePath);
+    others.sort (true);
+    if (const auto shipped = others.indexOf (shippedSkinFile, true); shipped > 0)
+        others.move (shipped, 0);
+    for (const auto& other : others)
+        if (loadSkin (other))
+            return true;
+    lastError = error;
+    return false;
 }
 
 bool SkinManager::loadSkin (const juce::String& relativePath)
@@ -421,16 +438,38 @@ bool SkinManager::loadAndReport (const juce::String& relativePath)
         return false;
     }
 
+    lastFailedFile = juce::File();
     const auto result = loadFrom (file, false, false);
     if (result.failed())
     {
         lastError = result.getErrorMessage();
-        reportFailure (file, lastError);
+        // A damaged archive is named itself, not the document that names it.
+        reportFailure (lastFailedFile != juce::File() ? lastFailedFile : file, lastError);
         return false;
     }
 
     lastError.clear();
+    reportDamagedArchives();
     return true;
+}
+
+juce::StringArray SkinManager::getDamagedArchives() const
+{
+    auto damaged = assets.getDamagedArchives();
+    for (const auto& skipped : skippedArchives)
+        damaged.add (skipped.upToFirstOccurrenceOf ("\n", false, false));
+    return damaged;
+}
+
+void SkinManager::reportDamagedArchives()
+{
+    for (const auto& archive : assets.getDamagedArchives())
+        reportFailure (juce::File (archive),
+                       "The archive is damaged: the pictures that could be read from it are used.");
+    for (const auto& skipped : skippedArchives)
+        reportFailure (juce::File (skipped.upToFirstOccurrenceOf ("\n", false, false)),
+                       skipped.fromFirstOccurrenceOf ("\n\n", false, false)
+                           + "\n\nThe asset manager is drawn without the pictures of this archive.");
 }
 
 void SkinManager::reportFailure (const juce::File& file, const juce::String& error)
@@ -607,7 +646,10 @@ juce::Result SkinManager::readSkin (const juce::File& skinDocument, bool userVie
     read.assets.setCachesDecodedImages (true);
     read.stamps.emplace_back (archive);
     if (const auto added = read.assets.addArchive (archive, true); added.failed())
+    {
+        read.failedFile = archive;
         return unreadableArchive (archive, added);
+    }
 
     const auto& qmDocument = read.qmDocument;
     read.stamps.emplace_back (qmDocument);
@@ -621,8 +663,10 @@ juce::Result SkinManager::readSkin (const juce::File& skinDocument, bool userVie
         return invalid ("the document " + qmDocument.getFileName() + " names no archive in its folder (\"" + read.qmName
                         + "\")");
     read.stamps.emplace_back (qmArchive);
+    // The asset manager's pictures are not the editor's: without them its icons show the missing picture, and the
+    // editor keeps its skin.
     if (const auto added = read.assets.addArchive (qmArchive, false); added.failed())
-        return unreadableArchive (qmArchive, added);
+        read.skippedArchives.add (qmArchive.getFullPathName() + "\n\n" + added.getErrorMessage());
 
     return juce::Result::ok();
 }
@@ -638,9 +682,11 @@ juce::Result SkinManager::loadDocument (const juce::File& skinDocument)
         read = std::make_unique<SkinRead>();
         read->result = readSkin (skinDocument, gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS != 0, *read);
     }
+    lastFailedFile = read->failedFile;
     if (read->result.failed())
         return read->result;
     read->assets.makeDeferredDrawables();
+    skippedArchives = read->skippedArchives;
 
     // The old asset-manager document lives until its readers have moved to the new one.
     const auto oldQM = std::move (qmXML);

@@ -46,7 +46,9 @@ public:
     static constexpr size_t maxHeadBytes = 64 * 1024;
 
     /** Loads the skin the setting "defaultSkinFile" names, else the first installed skin (the setting is rewritten
-        to it). False with getLastError() when none loads; with no skin installed nothing is shown to the user. */
+        to it). When that skin cannot be loaded at all, its failure is shown and the other installed skins are tried,
+        the shipped one first (the setting stays). False with getLastError() when none loads; with no skin installed
+        nothing is shown to the user. */
     bool loadSkin();
 
     /** Loads one skin document, given relative to the skin folder. On failure the current skin stays, the reason is
@@ -122,6 +124,10 @@ public:
     /** Why the last load, switch or save failed; empty after a success. */
     const juce::String& getLastError() const noexcept { return lastError; }
 
+    /** The archives of the skin in use that are damaged: read in part (entry by entry), or, for the asset manager's,
+        left out. Each is named in an alert when the skin loads. */
+    juce::StringArray getDamagedArchives() const;
+
     /** What the last successful load skipped (unreadable entries, broken drawings or typefaces, pictures with a
         broken header), then the pictures of that skin that failed to decode when first used. */
     juce::StringArray getLoadProblems() const { return assets.getProblems(); }
@@ -140,6 +146,7 @@ public:
     static constexpr const char* recentFilesKey = "recentSkinFiles";
     static constexpr int maxRecentFiles = 10;
     static constexpr const char* failureTitle = "Failed to open file...";
+    static constexpr const char* shippedSkinFile = "QE.sqory";
     static constexpr double requiredEngineVersion = 2.0;
 
     std::unique_ptr<juce::XmlElement> skinXML, qmXML;
@@ -160,11 +167,14 @@ private:
     juce::String chooseSkinFile (const juce::String& setting) const;
     bool loadAndReport (const juce::String& relativePath);
     void reportFailure (const juce::File& file, const juce::String& error);
+    void reportDamagedArchives();
 
     juce::File executableFolder;
     SkinAssets assets;
     juce::ReadWriteLock assetLock; // lookups (and their decoding) from any thread read; a switch writes
     juce::String lastError;
+    juce::File lastFailedFile;         // the archive the last failed load stopped at, if it was one
+    juce::StringArray skippedArchives; // archives the skin in use was loaded without: path, two newlines, why
     juce::ListenerList<QMDocumentListener> qmDocumentListeners;
     std::unique_ptr<PreparedSkin> prepared; // message thread
     bool lastLoadPrepared = false;

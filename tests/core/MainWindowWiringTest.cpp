@@ -214,8 +214,19 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "splash screen shown at start-up", [&window] { return window.getEditor()->getSplash() != nullptr; } },
         { "central state that parameter widgets open their modifier dialogs for",
           [&window, filter] { return window.getEditor()->getFilter() == filter; } },
-        { "modal component dialog and text entry of the dialog seam",
-          [] { return dynamic_cast<NativeDialogService*> (&DialogService::get()) != nullptr; } },
+        { "start-up messages held back until the window shows",
+          []
+          {
+              auto* hold = dynamic_cast<DialogService::MessageHold*> (&DialogService::get());
+              return hold != nullptr && hold->isHolding();
+          } },
+        { "modal component dialog and text entry of the dialog seam, once the window shows",
+          [&window]
+          {
+              window.setVisible (true);
+              return MessageLoop::runUntil (
+                  [] { return dynamic_cast<NativeDialogService*> (&DialogService::get()) != nullptr; }, 10000);
+          } },
         { "main window dockable as the main document",
           [&window]
           {
@@ -297,11 +308,11 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         EXPECT_TRUE (installed()) << name;
 }
 
-TEST_F (MainWindowWiring, AStartWithoutAConfigurationSaysWhyAndGoesOn)
+TEST_F (MainWindowWiring, AStartWithoutAConfigurationSaysWhyOverTheWindowAndGoesOn)
 {
     ModelFixtures::Folder emptyInstallation;
     gQOR_FX_MODEL_NUM = 3;
-    ScriptedDialogsScope dialogs; // nothing is scripted: a modal question here fails the test
+    ScriptedDialogsScope dialogs;
 
     LoopbackMidiPortBackend ports;
     StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
@@ -309,8 +320,44 @@ TEST_F (MainWindowWiring, AStartWithoutAConfigurationSaysWhyAndGoesOn)
     EXPECT_TRUE (problem.contains (emptyInstallation.getRoot().getChildFile ("Configs").getFullPathName())) << problem;
     EXPECT_TRUE (problem.contains ("Tavo")) << problem;
     EXPECT_TRUE (problem.contains ("The file doesn't exist")) << problem;
-    EXPECT_TRUE (dialogs.dialogs.getShown().empty());
     EXPECT_TRUE (AssetManager::getInstanceWithoutCreating() != nullptr) << "the start went on";
+
+    // Nothing is shown while the window is not on the screen; once it is, the alert comes over it.
+    MessageLoop::runFor (300);
+    EXPECT_TRUE (dialogs.dialogs.getShown().empty()) << "an alert before the main window shows on an empty screen";
+    dialogs.dialogs.answer (0);
+    window.setVisible (true);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! dialogs.dialogs.getShown().empty(); }, 10000));
+    const auto& shown = dialogs.dialogs.getShown().front();
+    EXPECT_EQ (shown.title, "Failed to open file...");
+    EXPECT_TRUE (shown.message.contains ("The file doesn't exist")) << shown.message;
+    EXPECT_EQ (shown.over, &window);
+}
+
+TEST_F (MainWindowWiring, AConfigurationThatCannotBeReadIsAnAlertOverTheWindow)
+{
+    ModelFixtures::Folder models;
+    models.writeConfig ("Tavo", "<?xml version=\"1.0\"?>\n<PROFILE name=\"not a configuration\"/>\n");
+    models.writeProfile ("Tavo", "default.profile", ModelFixtures::makeSecondGenProfile()->toString());
+    gQOR_FX_MODEL_NUM = 3;
+    ScriptedDialogsScope dialogs;
+
+    LoopbackMidiPortBackend ports;
+    StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+    EXPECT_TRUE (window.getEditor()->getStartUpConfigurationProblem().contains ("Not a valid Config file"));
+    EXPECT_TRUE (dialogs.dialogs.getShown().empty());
+
+    dialogs.dialogs.answer (0);
+    window.setVisible (true);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! dialogs.dialogs.getShown().empty(); }, 10000))
+        << "the start said nothing about the configuration";
+    const auto& shown = dialogs.dialogs.getShown().front();
+    EXPECT_EQ (shown.kind, "message");
+    EXPECT_EQ (shown.title, "Failed to open file...");
+    EXPECT_TRUE (shown.message.contains (ConfigManager::getConfigFileFor (3).getFullPathName())) << shown.message;
+    EXPECT_TRUE (shown.message.contains ("Not a valid Config file")) << shown.message;
+    EXPECT_EQ (shown.over, &window);
+    EXPECT_EQ (dialogs.dialogs.getShown().size(), 1u);
 }
 
 TEST_F (MainWindowWiring, AReplyOfTheOtherGenerationLoadsItsConfigurationOnceAndRebuildsTheUnitCaches)

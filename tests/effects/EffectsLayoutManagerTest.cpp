@@ -301,6 +301,31 @@ TEST (EffectsLayoutManager, ATabClickIsRememberedForTheEffect)
     EXPECT_EQ (fixture.widgetsOf (8).size(), 1u) << "the second variant's own Extra page";
 }
 
+TEST (EffectsLayoutManager, NoEffectOrAnEffectWithoutALayoutLeavesNoPageLive)
+{
+    LayoutFixture fixture (3);
+    fixture.useLayouts (pageCases (false));
+    auto& manager = fixture.make();
+
+    // Effect 0 is what the grid sends for an empty cell or its background; a delay has no layout in this fixture.
+    for (const auto shown : { 0, 110 })
+    {
+        SCOPED_TRACE (shown);
+        manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_None);
+        ASSERT_EQ (fixture.widgetsOf (0).size(), 1u);
+        ASSERT_FALSE (fixture.tabs().empty());
+        fixture.unit.requests.clear();
+
+        manager.loadLayoutForEffectID ((unsigned) shown, EffectsLayoutManager::kSource_None);
+        EXPECT_TRUE (manager.getPageWidgets().isEmpty()) << "the compressor's widgets are still on the panel";
+        EXPECT_TRUE (fixture.tabs().empty()) << "the compressor's tabs are still on the panel";
+        EXPECT_EQ (manager.getNumChildComponents(), 0);
+        EXPECT_EQ (manager.getMonitorName(), "");
+        MessageLoop::runFor (50);
+        EXPECT_TRUE (fixture.unit.sets().empty());
+    }
+}
+
 TEST (EffectsLayoutManager, ReplacedDocumentsAreReadAfreshByTheNextPageBuild)
 {
     LayoutFixture fixture (3);
@@ -349,6 +374,49 @@ TEST (EffectsLayoutManager, TheTypeMenuEditsTheLoadedEffectWhetherItListsVariant
         EXPECT_EQ (sent.rfind ("set 100 ", 0), 0u) << sent;
     const auto sets = fixture.unit.sets();
     EXPECT_NE (std::find (sets.begin(), sets.end(), "set 100 12 1"), sets.end());
+}
+
+TEST (EffectsLayoutManager, AnAmpTypeChangeSendsTheToneStackThePageShows)
+{
+    constexpr int amp = 106, typeParameter = 0, bass = 2, mid = 3, treble = 4;
+    LayoutFixture fixture (3, true);
+    fixture.useLayouts (R"(<EffectLayouts>
+  <EditorControls name="Amp" typeParameter="DISTORT_TYPE" syncVariantsToType="false">
+    <EffectVariants><EffectVariant name="Amp"><Page name="PG1" layout="pageLayout"><Parameters><Row>
+      <EditorControl type="knob" parameterName="DISTORT_BASS"/>
+      <EditorControl type="knob" parameterName="DISTORT_MID"/>
+      <EditorControl type="knob" parameterName="DISTORT_TREBLE"/>
+    </Row></Parameters></Page></EffectVariant></EffectVariants>
+  </EditorControls>
+</EffectLayouts>)");
+    fixture.useSkin (LayoutFixture::defaultSkin().replace (
+        "<EffectLayout name=\"Dummy\"", "<EffectLayout name=\"Amp\" widgetStyle=\"fx\" pageLayout=\"plain\"/>\n"
+                                        "  <EffectLayout name=\"Dummy\""));
+    fixture.selectEffect (amp);
+    for (const auto p : { bass, mid, treble })
+    {
+        PROTOCOL2::setParamVal (amp, p, 0.0); // the tone stack turned fully down, in the model and on the unit
+        fixture.virtualUnit.setParameter (amp, p, 0);
+    }
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (amp, EffectsLayoutManager::kSource_None);
+    ASSERT_EQ (fixture.widgetsOf (bass).size(), 1u);
+
+    // The user picks another amp: the model resets the tone stack to the new type's defaults and the page shows them.
+    auto& typeMenu = *fixture.owner.typeMenu;
+    ASSERT_EQ (typeMenu.getParameterID(), typeParameter);
+    typeMenu.setValue (typeMenu.getValue() == 3.0 ? 4.0 : 3.0, true);
+    typeMenu.dispatchPendingMessages();
+    for (const auto p : { bass, mid, treble })
+    {
+        SCOPED_TRACE (p);
+        const auto shown = (int) fixture.widgetsOf (p).front()->getNormalValue();
+        EXPECT_EQ (shown, (int) PROTOCOL2::getParamVal (amp, p)) << "the page shows what the model holds";
+        EXPECT_NE (shown, 0) << "the type change reset the tone stack";
+        EXPECT_TRUE (MessageLoop::runUntil ([&] { return fixture.virtualUnit.getParameter (amp, p) == shown; }, 5000))
+            << "the unit holds " << fixture.virtualUnit.getParameter (amp, p) << ", the page shows " << shown;
+    }
+    EXPECT_EQ (fixture.virtualUnit.getParameter (amp, typeParameter), (int) typeMenu.getValue());
 }
 
 TEST (EffectsLayoutManager, UpdateGUIDoesNothingBeforeAPage)

@@ -293,16 +293,14 @@ TEST_F (BlockComponentGridTest, ArrowKeysWalkTheGridAndStopAtItsEdges)
     }
 }
 
-TEST_F (BlockComponentGridTest, ToolKeysActOnTheSelectedCellOnly)
+TEST_F (BlockComponentGridTest, CellToolKeysActOnTheSelectedCellOnly)
 {
     place (0, 0, 107);
     graph.saveCurrentState();
     buildView();
     const auto undos = graph.getNumUndos();
 
-    // Nothing selected: undo, redo and delete do nothing.
-    EXPECT_TRUE (press ('Z', juce::ModifierKeys::commandModifier));
-    EXPECT_TRUE (press ('Y', juce::ModifierKeys::commandModifier));
+    // Nothing selected: delete does nothing.
     EXPECT_TRUE (press (juce::KeyPress::deleteKey));
     EXPECT_EQ (model (0, 0)->filterId, 107u);
     EXPECT_EQ (graph.getNumUndos(), undos);
@@ -322,6 +320,28 @@ TEST_F (BlockComponentGridTest, ToolKeysActOnTheSelectedCellOnly)
     EXPECT_TRUE (press ('Z', juce::ModifierKeys::commandModifier));
     EXPECT_EQ (model (0, 0)->filterId, 107u);
     EXPECT_TRUE (model (0, 0)->bypass);
+}
+
+TEST_F (BlockComponentGridTest, UndoAndRedoKeysWorkWithNothingSelected)
+{
+    place (0, 0, 107);
+    graph.saveCurrentState();
+    buildView();
+    select (0, 0);
+    EXPECT_TRUE (press ('U', juce::ModifierKeys::commandModifier));
+    ASSERT_EQ (model (0, 0)->blockType, FilterBlock::shuntBlock);
+
+    // A click on the grid's background (or an edit on the effect page) leaves no cell selected: the keys still undo
+    // and redo the grid.
+    view->mouseDown (at (*view, { 2, 2 }));
+    view->mouseUp (at (*view, { 2, 2 }));
+    deliver();
+    ASSERT_EQ (view->getCurrentlySelectedBlock(), nullptr);
+    EXPECT_TRUE (press ('Z', juce::ModifierKeys::commandModifier));
+    EXPECT_EQ (model (0, 0)->filterId, 107u);
+    EXPECT_NE (model (0, 0)->blockType, FilterBlock::shuntBlock);
+    EXPECT_TRUE (press ('Y', juce::ModifierKeys::commandModifier));
+    EXPECT_EQ (model (0, 0)->blockType, FilterBlock::shuntBlock);
 }
 
 TEST_F (BlockComponentGridTest, TheControllersToolTogglesTheControllersPage)

@@ -177,6 +177,43 @@ TEST_F (PresetDialog, BankFileSourceStartsWithTheBankFileToggleOn)
     EXPECT_EQ (backgrounds[1], nullptr);
 }
 
+TEST_F (PresetDialog, ABankFileTakesTypedNumbersAndShowsTheNamesItHolds)
+{
+    auto bank = writeBankFile ("Bank.syx", AssetDBFixtures::bankNames ("P"));
+    manager.setSourceMode (PresetManager::bankFileSource);
+    manager.loadPresetsFromDB (bank.getFullPathName());
+    manager.setCurrentPresetIndex (3);
+    for (auto& name : manager.getPresetNames())
+        name = "(empty)"; // what the editor's list holds until it has read the source
+    gQOR_FX_DISPLAY_OFFSET = 0;
+
+    SavePresetDialog dialog (manager, PresetManager::bankFileSource);
+    dialog.addToDesktop (0);
+    dialog.setVisible (true);
+    ASSERT_FALSE (dialog.isFolderForm());
+    auto& box = dialog.getNumberBox();
+
+    // A typed number is taken: "007" is the eighth location when numbers count from 0.
+    typeIntoBox (box, "007");
+    EXPECT_EQ (manager.targetPresetNumber, 8);
+    EXPECT_EQ (box.getSelectedId(), 8);
+    EXPECT_EQ (box.getText(), "007 (P 7)") << "the box shows the name the location holds";
+
+    // A number beyond the bank's 128 locations is refused; the typed text stays for the user to mend.
+    typeIntoBox (box, "200");
+    EXPECT_EQ (box.getText(), "200");
+    EXPECT_EQ (dialog.getMessageLabel().getText(), SavePresetDialog::outOfRangeText);
+    EXPECT_EQ (dialog.finish (true), -1);
+
+    // A location picked from the list reads with its own name as well.
+    scripted.dialogs.answer (10);
+    dialog.showLocationMenu();
+    EXPECT_EQ (manager.targetPresetNumber, 10);
+    EXPECT_EQ (box.getText(), "009 (P 9)");
+    EXPECT_TRUE (dialog.getMessageLabel().getText().isEmpty());
+    EXPECT_EQ (dialog.finish (true), 1);
+}
+
 TEST_F (PresetDialog, NamesAreLimitedToThirtyOneAllowedCharacters)
 {
     manager.setSourceMode (PresetManager::unitSource);

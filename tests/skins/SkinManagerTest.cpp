@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -191,7 +192,7 @@ TEST_F (SkinManagerTest, BadSkinsFailWithTheirReasonAndKeepTheCurrentSkin)
     folder.write ("BadQM/QM.sqory", "<SKIN skin=\"qm.zip\"/>");
     folder.write ("Truncated/skin.sqory", "<SKIN name=\"t\" skin=\"a.zip\" skinEngineVersion=\"2\"/>");
     auto truncated = zip ({ { "x.png", png() }, { "y.png", png() } });
-    truncated.setSize (truncated.getSize() / 2);
+    truncated.setSize (20); // inside the first entry's header: nothing of it can be read
     folder.write ("Truncated/a.zip", truncated);
 
     const std::pair<const char*, const char*> cases[] = {
@@ -328,6 +329,82 @@ TEST_F (SkinManagerTest, LoadSkinFallsBackToTheFirstInstalledSkin)
     ASSERT_TRUE (manager.loadSkin());
     EXPECT_EQ (skinSetting(), "Only/skin.sqory");
     EXPECT_EQ (manager.getSkinXML()->getStringAttribute ("name"), "Only");
+}
+
+TEST_F (SkinManagerTest, ACutArchiveGivesWhatCanBeReadAndIsNamedInTheAlert)
+{
+    // The shipped skin's archive cut short: its directory is gone, the pictures before the cut are whole.
+    folder.addSkin (".", "QE", { { "first.png", png (juce::Colours::green) }, { "second.png", png() } },
+                    { { "qm.png", png() } }, "QE.sqory");
+    const auto archive = folder.skins().getChildFile ("QE.zip");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (archive.loadFileAsData (bytes));
+    // Cut a little way into the second entry's data.
+    const juce::String localMark ("PK\x03\x04");
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto second =
+        std::search (data + 4, data + bytes.getSize(), localMark.toRawUTF8(), localMark.toRawUTF8() + 4);
+    ASSERT_NE (second, data + bytes.getSize());
+    bytes.setSize ((size_t) (second - data) + 50);
+    folder.write ("QE.zip", bytes);
+
+    SkinManager manager (folder.root);
+    setSkinSetting ("QE.sqory");
+    scope.dialogs.answer (0);
+    ASSERT_TRUE (manager.loadSkin()) << manager.getLastError();
+    ASSERT_NE (manager.getSkinXML(), nullptr) << "the editor has a skin to draw";
+    EXPECT_EQ (manager.findImage (hashOf ("first.png")).getPixelAt (0, 0), juce::Colours::green);
+    EXPECT_TRUE (manager.findImage (hashOf ("second.png")).isNull());
+    EXPECT_EQ (manager.getDamagedArchives(), juce::StringArray (archive.getFullPathName()));
+
+    ASSERT_EQ (scope.dialogs.getShown().size(), 1u);
+    const auto& shown = scope.dialogs.getShown().front();
+    EXPECT_EQ (shown.title, "Failed to open file...");
+    EXPECT_TRUE (shown.message.contains (archive.getFullPathName())) << shown.message;
+    EXPECT_FALSE (shown.message.contains ("QE.sqory")) << shown.message;
+}
+
+TEST_F (SkinManagerTest, ABrokenAssetManagerArchiveIsNamedAndTheEditorKeepsItsSkin)
+{
+    folder.addSkin (".", "QE", { { "editor.png", png (juce::Colours::blue) } }, { { "qm.png", png() } }, "QE.sqory");
+    const auto qmArchive = folder.skins().getChildFile ("qm.zip");
+    folder.write ("qm.zip", text ("this is no archive"));
+
+    SkinManager manager (folder.root);
+    setSkinSetting ("QE.sqory");
+    scope.dialogs.answer (0);
+    ASSERT_TRUE (manager.loadSkin()) << manager.getLastError();
+    EXPECT_EQ (manager.findImage (hashOf ("editor.png")).getPixelAt (0, 0), juce::Colours::blue);
+    EXPECT_NE (manager.getQMXML(), nullptr);
+    EXPECT_TRUE (manager.findImage (hashOf ("qm.png")).isNull());
+    EXPECT_EQ (manager.getDamagedArchives(), juce::StringArray (qmArchive.getFullPathName()));
+
+    ASSERT_EQ (scope.dialogs.getShown().size(), 1u);
+    const auto& shown = scope.dialogs.getShown().front();
+    EXPECT_TRUE (shown.message.contains (qmArchive.getFullPathName())) << shown.message;
+    EXPECT_FALSE (shown.message.contains ("QE.sqory")) << shown.message;
+}
+
+TEST_F (SkinManagerTest, AChosenSkinThatCannotLoadAtAllFallsBackToTheShippedSkin)
+{
+    folder.addSkin (".", "QE", { { "shipped.png", png (juce::Colours::green) } }, { { "qm.png", png() } }, "QE.sqory");
+    folder.addSkin ("Mine", "Mine", { { "mine.png", png() } }, { { "qm.png", png() } });
+    folder.addSkin ("Other", "Other", { { "other.png", png() } }, { { "qm.png", png() } });
+    const auto archive = folder.skins().getChildFile ("Mine/Mine.zip");
+    folder.write ("Mine/Mine.zip", text ("no archive at all"));
+
+    SkinManager manager (folder.root);
+    setSkinSetting ("Mine/skin.sqory");
+    scope.dialogs.answer (0);
+    ASSERT_TRUE (manager.loadSkin());
+    ASSERT_NE (manager.getSkinXML(), nullptr);
+    EXPECT_EQ (manager.getSkinXML()->getStringAttribute ("name"), "QE");
+    EXPECT_EQ (manager.findImage (hashOf ("shipped.png")).getPixelAt (0, 0), juce::Colours::green);
+    EXPECT_EQ (skinSetting(), "Mine/skin.sqory") << "the user's choice is kept for the next start";
+
+    ASSERT_EQ (scope.dialogs.getShown().size(), 1u);
+    EXPECT_TRUE (scope.dialogs.getShown().front().message.contains (archive.getFullPathName()))
+        << scope.dialogs.getShown().front().message;
 }
 
 TEST_F (SkinManagerTest, AnEmptySkinFolderStartsWithoutASkinAndWithoutADialog)
@@ -798,7 +875,7 @@ TEST_F (SkinManagerTest, ASkinFileChangedAfterThePrepareIsReadAgain)
 TEST_F (SkinManagerTest, APreparedBadSkinReportsWhatADirectLoadReports)
 {
     auto truncated = zip ({ { "x.png", png() }, { "y.png", png() } });
-    truncated.setSize (truncated.getSize() / 2);
+    truncated.setSize (20); // inside the first entry's header: nothing of it can be read
     const std::pair<const char*, juce::MemoryBlock> archives[] = {
         { "Corrupt", text ("PK this is not a zip archive at all") },
         { "Truncated", truncated },

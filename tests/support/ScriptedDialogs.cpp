@@ -6,7 +6,7 @@
 
 int ScriptedDialogs::nextAnswer (const char* kind, const juce::String& title, const juce::String& message)
 {
-    shown.push_back ({ kind, title, message });
+    shown.push_back ({ kind, title, message, nullptr });
     if (answers.empty())
     {
         ADD_FAILURE() << "Unscripted " << kind << " dialog: \"" << title << "\": " << message;
@@ -18,9 +18,10 @@ int ScriptedDialogs::nextAnswer (const char* kind, const juce::String& title, co
 }
 
 void ScriptedDialogs::showMessage (Icon, const juce::String& title, const juce::String& message, const juce::String&,
-                                   juce::Component*)
+                                   juce::Component* over)
 {
     nextAnswer ("message", title, message);
+    shown.back().over = over;
 }
 
 bool ScriptedDialogs::showOkCancel (Icon, const juce::String& title, const juce::String& message, const juce::String&,
@@ -49,7 +50,7 @@ bool ScriptedDialogs::showWithToggle (Icon, const juce::String& title, const juc
 juce::Array<juce::File> ScriptedDialogs::chooseFiles (const juce::String& title, const juce::File&,
                                                       const juce::String& patterns, int)
 {
-    shown.push_back ({ "chooser", title, patterns });
+    shown.push_back ({ "chooser", title, patterns, nullptr });
     if (fileAnswers.empty())
     {
         ADD_FAILURE() << "Unscripted file chooser: \"" << title << "\"";
@@ -75,7 +76,7 @@ int ScriptedDialogs::showPopupMenu (const juce::PopupMenu& menu, const juce::Pop
 int ScriptedDialogs::showModalComponent (const juce::String& title, juce::Component& content, juce::Component*,
                                          juce::Colour, bool, bool)
 {
-    shown.push_back ({ "modal", title, content.getName() });
+    shown.push_back ({ "modal", title, content.getName(), nullptr });
     if (modalAnswers.empty())
     {
         ADD_FAILURE() << "Unscripted modal dialog: \"" << title << "\"";
@@ -89,7 +90,7 @@ int ScriptedDialogs::showModalComponent (const juce::String& title, juce::Compon
 bool ScriptedDialogs::showTextEntry (Icon, const juce::String& title, const juce::String& message, const juce::String&,
                                      juce::String& text, const juce::String&, const juce::String&)
 {
-    shown.push_back ({ "text", title, message });
+    shown.push_back ({ "text", title, message, nullptr });
     lastTextShown = text;
     textInitials.add (text);
     if (textAnswers.empty())
@@ -109,7 +110,7 @@ DialogService::FileResult ScriptedDialogs::chooseFile (const FileRequest& reques
     fileRequests.push_back (request);
     if (fileResults.empty())
         return DialogService::chooseFile (request);
-    shown.push_back ({ "chooser", request.title, request.patterns });
+    shown.push_back ({ "chooser", request.title, request.patterns, nullptr });
     auto result = fileResults.front();
     fileResults.pop_front();
     return result;
@@ -117,7 +118,7 @@ DialogService::FileResult ScriptedDialogs::chooseFile (const FileRequest& reques
 
 bool ScriptedDialogs::runProgressWindow (const ProgressPanel::Request& request)
 {
-    shown.push_back ({ "progress", request.title, request.initialStatus });
+    shown.push_back ({ "progress", request.title, request.initialStatus, nullptr });
     if (progressAnswers.empty())
     {
         ADD_FAILURE() << "Unscripted progress window: \"" << request.title << "\"";

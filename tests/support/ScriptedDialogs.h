@@ -15,6 +15,7 @@ public:
     struct Shown
     {
         juce::String kind, title, message;
+        juce::Component* over = nullptr; // the component a message was shown over
     };
 
     /** Queues the answer of the next dialog: for an OK/Cancel question 1 is OK; for yes/no/cancel 1, 2 or 0; for a

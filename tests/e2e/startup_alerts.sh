@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Starts a copy of the built editor (its Configs, Profiles and Skins beside it, damaged one at a time) under the
+# current X display with a scratch home folder; each start must say what is wrong in a "Failed to open file..." alert
+# shown over the editor's window once that window is on the screen, and the editor must still draw its skin:
+#  1. no profile for the unit model: the alert comes over the main window, drawn in the skin's look (compared with a
+#     reference picture, the message's text left out);
+#  2. a configuration whose root element is wrong: the alert names the configuration file;
+#  3. the skin's archive cut in half: the alert names the archive and the editor still draws the skin's pictures;
+#  4. the asset manager's archive broken: the alert names that archive and the editor still draws its skin.
+# A missing reference picture is written from the capture (look at it, then commit it) and fails the run.
+set -euo pipefail
+
+app="$1"
+work="$2"
+compare="$3"
+reference="$(dirname "${BASH_SOURCE[0]}")/reference/startup_alert.png"
+E2E_VISIBLE_ONLY=1
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+install="$work/install"
+
+fresh_install() {
+    rm -rf "$install" "$HOME"
+    mkdir -p "$install" "$HOME"
+    cp "$app" "$install/"
+    for folder in Configs Profiles Skins; do
+        cp -r "$(dirname "$app")/$folder" "$install/"
+    done
+}
+
+geometry() { # window id: sets X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+}
+
+# Starts the copy, waits for its alert and checks that the main window was on the screen first and that the alert
+# lies over it; prints the alert's window id. The alert's text goes to the editor's output.
+start_until_alert() {
+    "$install/$(basename "$app")" > "$work/app.log" 2>&1 &
+    pid=$!
+    local alert main
+    alert=$(wait_for_window '^Failed to open file\.\.\.$')
+    main=$(find_window '^Qor-Edit$')
+    [ -n "$main" ] || fail "The alert showed before the editor's window"
+    geometry "$main"
+    local mx=$X my=$Y mw=$WIDTH mh=$HEIGHT
+    geometry "$alert"
+    [ "$X" -ge "$mx" ] && [ "$Y" -ge "$my" ] && [ $((X + WIDTH)) -le $((mx + mw)) ] \
+        && [ $((Y + HEIGHT)) -le $((my + mh)) ] || fail "The alert at $X,$Y is not over the editor at $mx,$my"
+    echo "$alert"
+}
+
+dismiss_and_close() { # alert id
+    xdotool windowfocus --sync "$1" key Return 2> /dev/null || xdotool key Return
+    local main
+    main=$(wait_for_window '^Qor-Edit$')
+    sleep 1
+    xdotool search --onlyvisible --name '^Failed to open file' > /dev/null 2>&1 && fail "Another alert: $(alert_texts)"
+    xwd -silent -id "$main" -out "$work/editor.xwd"
+    geometry "$main"
+    xdotool mousemove --window "$main" $((WIDTH - 12)) 12 click 1
+    wait_for_exit
+}
+
+alert_texts() {
+    grep -A4 '^Alert: ' "$work/app.log" || true
+}
+
+# The editor draws its skin: the pictures that could be read give hundreds of colours, where an editor without a
+# skin shows a few flat ones.
+draws_skin() {
+    python3 - "$work/editor.xwd" << 'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+fields = struct.unpack(">25I", data[:100])
+header, bpl, width, height, colours = fields[0], fields[12], fields[4], fields[5], fields[19]
+start = header + colours * 12
+seen = set()
+for y in range(height):
+    row = start + y * bpl
+    for x in range(width):
+        seen.add(data[row + x * 4:row + x * 4 + 3])
+sys.exit(0 if len(seen) >= 200 else 1)
+PY
+}
+
+# 1. No profile: the alert over the editor, in the skin's look.
+fresh_install
+rm -f "$install"/Profiles/Tavo/*.profile
+alert=$(start_until_alert)
+sleep 1 # let it paint
+xwd -silent -id "$alert" -out "$work/alert.xwd"
+geometry "$alert"
+# The message (the profile's path, which differs from run to run) is left out; frame, icon, title and button stay.
+"$compare" "$work/alert.xwd" "$reference" "0,0" "60,30,$((WIDTH - 70)),$((HEIGHT - 80))" 24 \
+    || fail "The alert does not look as expected"
+alert_texts | grep -q 'Profiles' || fail "The alert does not name the profile: $(alert_texts)"
+dismiss_and_close "$alert"
+
+# 2. A configuration with the wrong root element.
+fresh_install
+printf '<?xml version="1.0"?>\n<PROFILE name="not a configuration"/>\n' > "$install/Configs/Tavo/default.qorml"
+alert=$(start_until_alert)
+alert_texts | grep -q 'Configs/Tavo/default.qorml' || fail "The alert does not name the configuration: $(alert_texts)"
+dismiss_and_close "$alert"
+
+# 3. The skin's archive cut in half.
+fresh_install
+archive="$install/Skins/QE.zip"
+truncate -s $(($(stat -c %s "$archive") / 2)) "$archive"
+alert=$(start_until_alert)
+alert_texts | grep -q 'Skins/QE.zip' || fail "The alert does not name the skin's archive: $(alert_texts)"
+dismiss_and_close "$alert"
+draws_skin || fail "The editor does not draw its skin after the cut archive"
+
+# 4. The asset manager's archive broken.
+fresh_install
+printf 'this is no archive' > "$install/Skins/QM.zip"
+alert=$(start_until_alert)
+alert_texts | grep -q 'Skins/QM.zip' || fail "The alert does not name the asset manager's archive: $(alert_texts)"
+alert_texts | grep -q 'QE.sqory' && fail "The alert names the skin document: $(alert_texts)"
+dismiss_and_close "$alert"
+draws_skin || fail "The editor does not draw its skin after the broken asset manager archive"
+
+echo "Each damaged start said so over the editor's window and the editor drew its skin"
