@@ -279,11 +279,12 @@ TEST_F (GridComponentTest, CollapsingShowsTheSelectedBlocksName)
 
     // An empty cell keeps what was shown.
     panel->setCollapsed (false);
+    // Looked at before the message loop runs: a busy machine may run the timer within the settling below.
+    EXPECT_TRUE (panel->isTimerRunning (GridComponent::layoutTimer)) << "expanding lays the grid out again";
     graph->setCurrentlySelectedBlockID ((int) cellId (3, 3), false);
     settle();
     panel->setCollapsed (true);
     EXPECT_EQ (panel->getShownEffectName(), "Output");
-    EXPECT_TRUE (panel->isTimerRunning (GridComponent::layoutTimer)) << "expanding lays the grid out again";
 }
 
 TEST_F (GridComponentTest, EditsWhileCollapsedStillMarkThePresetChanged)
