@@ -95,6 +95,9 @@ void PluginHostApp::shutdown()
         return;
 
     mainWindow.reset();
+    // An animation still running (a drag image on its way back) keeps a stand-in window of its own: it goes now,
+    // while the display is open. JUCE's shutdown closes the display before it deletes the animator.
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
 
     // After a reset the file was never read and is about to go: nothing to save.
     if (auto* storage = SettingsStorage::getInstanceWithoutCreating(); storage != nullptr && ! bResetSettings)

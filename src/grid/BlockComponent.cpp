@@ -401,12 +401,12 @@ void BlockComponent::timerCallback (int timerId)
     else if (timerId == selectionMessageTimer)
     {
         stopTimer (selectionMessageTimer);
-        const auto* block = graph != nullptr ? graph->getFilterBlockByID (blockId) : nullptr;
         if (gridPanel == nullptr)
             gridPanel = iGridPanel::findFor (*this);
-        if (gridPanel != nullptr && block != nullptr)
-            gridPanel->sendPanelActionMessage (juce::String (QorFxMessage::kMessage_GridFilterSelected) + "_LIBUID="
-                                               + juce::String (libraryUid) + "_" + juce::String (block->filterId));
+        if (gridPanel != nullptr && announced.effectId > 0)
+            gridPanel->sendPanelActionMessage (juce::String (QorFxMessage::kMessage_GridFilterSelected)
+                                               + "_LIBUID=" + juce::String (announced.libraryUid) + "_"
+                                               + juce::String (announced.effectId));
     }
 }
 
@@ -631,7 +631,7 @@ juce::Result BlockComponent::performMenuItem (int itemId, AssetDB* library)
             BlockComponentGrid::withModelLock (
                 [target] { ProtocolProxy::getInstance()->pasteEffectParamsToBuffForModel (target, 0, -1, 0); });
             graph->setBypassBlock (blockId, bypassed, false);
-            startTimer (selectionMessageTimer, pasteMessageDelayMs);
+            announceLater ({ -1, target }, pasteMessageDelayMs);
             break;
         }
         case saveBlockItem:
@@ -692,8 +692,16 @@ void BlockComponent::recallBlock (AssetDB& library, int index, juce::Result& res
     if (result.failed())
         return;
     const auto* info = library.getAssetInfo (index, AssetTypes::EFFECT);
-    libraryUid = info != nullptr ? info->uid : -1; // the entry the block now follows, announced by timer 0
-    startTimer (selectionMessageTimer, recallMessageDelayMs);
+    libraryUid = info != nullptr ? info->uid : -1; // the entry the block now follows
+    const auto* cell = graph->getFilterBlockByID (blockId);
+    announceLater ({ libraryUid, cell != nullptr ? (int) cell->filterId : 0 }, recallMessageDelayMs);
+}
+
+void BlockComponent::announceLater (Announcement what, int delayMs)
+{
+    // What is announced is taken now: by the time the timer fires the cell may hold something else already.
+    announced = what;
+    startTimer (selectionMessageTimer, delayMs);
 }
 
 juce::Result BlockComponent::placeEffectAsset (AssetDB& library, int index)

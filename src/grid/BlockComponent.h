@@ -170,6 +170,13 @@ private:
     void drawIcon (juce::Graphics& g, const Look& look, juce::Rectangle<int> body) const;
     void takeModifier (int newModifier);
     bool isEffect (int effectId) const;
+    /** The library entry and effect that timer 0 announces, as they were when it was started. */
+    struct Announcement
+    {
+        int libraryUid = -1;
+        int effectId = 0;
+    };
+    void announceLater (Announcement what, int delayMs);
     void recallBlock (AssetDB& library, int index, juce::Result& result);
     juce::Result placeEffectAsset (AssetDB& database, int index);
     juce::Result saveBlock (AssetDB* library);
@@ -200,6 +207,7 @@ private:
     juce::uint32 bgFill = 0, bgFillOver = 0, bgFillDown = 0, bgFillBypassed = 0;
     double cableThickness = 2.5;
     int libraryUid = -1;
+    Announcement announced;
     bool skinLoaded = false;
     juce::Array<int> selectedIndexes;
     bool dragOver = false;

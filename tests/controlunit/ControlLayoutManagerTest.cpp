@@ -547,7 +547,7 @@ TEST_F (ControlLayoutManagerUnitTest, TheTunerButtonSendsItsControllerOnAndOff)
                 values.push_back (request[2]);
         return values;
     };
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return controllers().size() >= 2; }, 5000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return controllers().size() >= 2; }));
     EXPECT_EQ (controllers(), (std::vector<int> { 127, 1 }));
 
     // A recall switches a showing tuner off the same way; a tuner that is off stays off without a message.
@@ -562,7 +562,7 @@ TEST_F (ControlLayoutManagerUnitTest, ATypedTempoReachesTheUnit)
     auto& s = strip();
     ASSERT_EQ (s.protocol, unitProtocol());
     typeTempo (s, "120");
-    EXPECT_TRUE (MessageLoop::runUntil ([&] { return virtualUnit.getParameter (141, 32) == 120; }, 5000))
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return virtualUnit.getParameter (141, 32) == 120; }))
         << virtualUnit.getParameter (141, 32);
 }
 
@@ -573,7 +573,7 @@ TEST_F (ControlLayoutManagerUnitTest, TheUnitsTempoReplyOf90SetsA666msBeatUnmark
     manager->markUnchanged();
     virtualUnit.setParameter (141, 32, 90);
     unitProtocol()->getParameter (141, 32, 0);
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return s.bpm == 90; }, 5000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return s.bpm == 90; }));
     EXPECT_EQ (s.msPerBeat, 666);
     EXPECT_FALSE (manager->hasChanged());
 }
@@ -588,7 +588,7 @@ TEST_F (ControlLayoutManagerUnitTest, TheUnitsCpuLoadOf45Reads45)
     auto& s = strip();
 
     virtualUnit.sendRaw (virtualUnit.frame (Protocol2Frame::cpuLoad, { 45 }));
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return second->getCPUInfo() == 45; }, 5000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return second->getCPUInfo() == 45; }));
     s.timerCallback (ControlLayoutManager::indicatorTimer);
     EXPECT_NEAR (s.getCpuUsage(), 0.15, 1e-9);
     EXPECT_EQ (s.cpuField->getText(), "45");

@@ -26,8 +26,7 @@ TEST_F (GUILogWindowFixture, TakesLinesOnlyWhileShownAndReopensEmpty)
     EXPECT_TRUE (window.isVisible());
     EXPECT_TRUE (window.isFollowing());
     logger->logMessage ("Copy assets");
-    ASSERT_TRUE (
-        MessageLoop::runUntil ([&window] { return window.getTextView().getText().contains ("Copy assets"); }, 3000))
+    ASSERT_TRUE (MessageLoop::runUntil ([&window] { return window.getTextView().getText().contains ("Copy assets"); }))
         << "the window copies the log every second";
     EXPECT_FALSE (window.getTextView().getText().contains ("before the window"));
 

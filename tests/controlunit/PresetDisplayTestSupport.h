@@ -124,7 +124,7 @@ struct PanelFixture : AssetDBFixtures::Workspace
         for (int bank = 0; bank < 3; ++bank)
         {
             auto db = assets->getQorFxBankDB (bank);
-            ASSERT_TRUE (MessageLoop::runUntil ([&] { return db->getNumItems() == 128; }, 10000));
+            ASSERT_TRUE (MessageLoop::runUntil ([&] { return db->getNumItems() == 128; }));
         }
         presets->setSourceMode (PresetManager::unitSource, false);
     }

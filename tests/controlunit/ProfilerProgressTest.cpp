@@ -73,7 +73,7 @@ TEST_F (ProfilerProgressFixture, WindowIsLiveWhileTheRunWaitsOnItsTimers)
             EXPECT_TRUE (MessageLoop::runUntil ([this] { return unit.getProgramNumber() == 383; }));
             EXPECT_EQ (sysexRequests(), 0);
             EXPECT_TRUE (profiler->isRunning());
-            EXPECT_TRUE (MessageLoop::runUntil ([this] { return sysexRequests() > 0; }, 5000))
+            EXPECT_TRUE (MessageLoop::runUntil ([this] { return sysexRequests() > 0; }))
                 << "the pause ends on a timer while the window runs";
 
             panel.getCancelButton().triggerClick();

@@ -402,7 +402,7 @@ TEST_F (MainWindowWiring, AReplyOfTheOtherGenerationLoadsItsConfigurationOnceAnd
             return midi->isConnected() && info.modelNum == 1 && midi->getCurrentHost() != nullptr
                    && midi->getCurrentHost()->getProtocolVersion() == 1;
         },
-        10000));
+        60000));
     // Two more polls: the first-generation protocol answering again must load nothing more.
     MessageLoop::runFor (2 * MidiManager::pollIntervalMs);
     configs->removeChangeListener (&loads);
@@ -415,7 +415,8 @@ TEST_F (MainWindowWiring, AReplyOfTheOtherGenerationLoadsItsConfigurationOnceAnd
 
     EXPECT_FALSE (stale.exists()) << "the unit's caches were emptied for the first generation";
     const auto rebuilt = assets->getQorFxBankDB (0);
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return assets->areCacheDBsLoaded(); }, 5000));
+    // The caches are rebuilt on workers: a bound for a busy machine, not a timing.
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return assets->areCacheDBsLoaded(); }, 60000));
     ASSERT_GT (rebuilt->getNumItems(), 0);
     for (int i = 0; i < rebuilt->getNumItems(); ++i)
         EXPECT_EQ (rebuilt->getAssetInfo (i, AssetTypes::ANY)->sysexType, SysexTypes::PRESET) << "slot " << i;

@@ -492,8 +492,8 @@ TEST_F (SecondGenProfiler, AFailedWriteIsReportedAndKeepsTheOldFile)
 TEST_F (SecondGenProfiler, AUnitThatStopsAnsweringEndsTheRunWithAClearError)
 {
     auto timing = quickTiming();
-    timing.replyRepeatMs = 1000;
-    timing.stallMs = 3000;
+    timing.replyRepeatMs = 5000; // long enough that a busy machine's late answer is never taken for a missing one
+    timing.stallMs = 15000;
     profiler->setTiming (timing);
     unit.setStepLimit (12); // answers the base preset, a few placements and reads, then nothing
 
@@ -615,8 +615,8 @@ TEST_F (FirstGenProfiler, AProfileOfModelZeroGoesToItsOwnFolder)
 TEST_F (FirstGenProfiler, ATextOutsideTheUnitsCharacterSetIsAskedForAgainAtOnce)
 {
     auto timing = quickTiming();
-    timing.replyRepeatMs = 60000; // only an immediate repeat can finish the run in time
-    timing.stallMs = 60000;
+    timing.replyRepeatMs = 600000; // far beyond the wait below: only an immediate repeat can finish the run in time
+    timing.stallMs = 600000;
     profiler->setTiming (timing);
     auto garbled = std::make_shared<int> (2);
     unit.describeParameter (100, 1, 254,
@@ -628,7 +628,7 @@ TEST_F (FirstGenProfiler, ATextOutsideTheUnitsCharacterSetIsAskedForAgainAtOnce)
     dialogs.dialogs.answer (1);
     dialogs.dialogs.answer (1);
     ASSERT_TRUE (profiler->start());
-    ASSERT_TRUE (runUntilEnded (8000));
+    ASSERT_TRUE (runUntilEnded());
     EXPECT_EQ (profiler->getState(), ParameterProfilerBase::State::finished) << profiler->getResult().getErrorMessage();
     ASSERT_GE (profiler->getRecords().size(), 2u);
     EXPECT_DOUBLE_EQ (profiler->getRecords()[1].maximum, 10.0);
@@ -637,8 +637,8 @@ TEST_F (FirstGenProfiler, ATextOutsideTheUnitsCharacterSetIsAskedForAgainAtOnce)
 TEST_F (FirstGenProfiler, AUnitThatStopsAnsweringEndsTheRunWithAClearError)
 {
     auto timing = quickTiming();
-    timing.replyRepeatMs = 1000;
-    timing.stallMs = 3000;
+    timing.replyRepeatMs = 5000; // long enough that a busy machine's late answer is never taken for a missing one
+    timing.stallMs = 15000;
     profiler->setTiming (timing);
     unit.setStepLimit (4);
 

@@ -274,7 +274,7 @@ TEST_F (FilterFixture, StateRecordRoundTripsTheLevelsAndThePreset)
     EXPECT_EQ (filter.inputGainMultiplier, 1.5);
     EXPECT_EQ (filter.getCurrentPreset(), 37);
     EXPECT_EQ (presets.getRequestedRecall(), 37) << "a preset manager already there recalls the preset at once";
-    EXPECT_TRUE (MessageLoop::runUntil ([&] { return counter.count > 0; }, 2000)) << "listeners re-read the state";
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return counter.count > 0; })) << "listeners re-read the state";
 
     // At start-up the state comes before the preset manager: the preset is recalled when the manager is handed over.
     filter.setPreset (nullptr);
@@ -309,7 +309,7 @@ TEST_F (FilterFixture, ABusyUnitGetsTheEditedGridWhenItIsFreeHoweverLongItTakes)
     presets.presetChanged (true, -1, -1);
 
     graph.changed(); // an edit while the unit uploads
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return filter.getGridRetries() > 0; }, 2000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return filter.getGridRetries() > 0; }));
     EXPECT_TRUE (unit.grids.empty());
 
     // However long the upload takes, the send is retried. The running retry timer may already have fired again
@@ -326,7 +326,7 @@ TEST_F (FilterFixture, ABusyUnitGetsTheEditedGridWhenItIsFreeHoweverLongItTakes)
     ASSERT_FALSE (graph.hasChanged());
 
     unit.uploading = false;
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.grids.empty(); }, 2000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.grids.empty(); }));
     EXPECT_EQ (unit.grids.size(), 1u);
     EXPECT_EQ (filter.getGridRetries(), 0);
     EXPECT_FALSE (filter.isGridTimerRunning (QorFxFilter::gridRetryTimer));
@@ -368,7 +368,7 @@ TEST_F (FilterFixture, APresetLoadCancelsTheGridWorkQueuedForThePreviousPreset)
     {
         SCOPED_TRACE (name);
         queue();
-        ASSERT_TRUE (MessageLoop::runUntil ([&, t = timer] { return filter.isGridTimerRunning (t); }, 2000));
+        ASSERT_TRUE (MessageLoop::runUntil ([&, t = timer] { return filter.isGridTimerRunning (t); }));
         unit.grids.clear();
 
         graph.restoreFromPreset();
@@ -383,7 +383,7 @@ TEST_F (FilterFixture, APresetLoadCancelsTheGridWorkQueuedForThePreviousPreset)
         MessageLoop::runFor (50);
         EXPECT_TRUE (unit.grids.empty());
         graph.changed();
-        ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.grids.empty(); }, 2000));
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.grids.empty(); }));
         placeEffect (graph, 0, 0, 104);
         MessageLoop::runUntil ([&] { return unit.grids.size() > 1; }, 2000);
     }
@@ -423,7 +423,7 @@ TEST_F (FilterFixture, TheGridIsMirroredIntoTheModelOfEitherGenerationAndSent)
         ASSERT_GE (shunt, 200);
 
         graph.changed();
-        ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.grids.empty(); }, 2000));
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.grids.empty(); }));
         ASSERT_EQ (unit.grids.size(), 1u);
 
         // The record: column-major cells, column 0 without a mask, masks from the drawn cables.
@@ -491,8 +491,7 @@ TEST_F (FilterFixture, TheGridIsMirroredIntoTheModelOfEitherGenerationAndSent)
         graph.toggleBypassBlock (cellId (0, 0));
         graph.toggleBypassBlock (cellId (0, 0));
         graph.toggleBypassBlock (cellId (0, 0));
-        ASSERT_TRUE (
-            MessageLoop::runUntil ([&] { return filter.isGridTimerRunning (QorFxFilter::bypassSendTimer); }, 2000));
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return filter.isGridTimerRunning (QorFxFilter::bypassSendTimer); }));
         EXPECT_TRUE (filter.getGridModelLink().getModelGrid()[0].bypassed);
         EXPECT_EQ (unit.grids.size(), 1u);
         filter.timerCallback (QorFxFilter::bypassSendTimer);
@@ -502,7 +501,7 @@ TEST_F (FilterFixture, TheGridIsMirroredIntoTheModelOfEitherGenerationAndSent)
         // Cells taken out of the grid are taken out of the model, and the output loses its input.
         graph.setEmptyBlock (cellId (2, 11), false);
         graph.changed();
-        ASSERT_TRUE (MessageLoop::runUntil ([&] { return unit.grids.size() == 3; }, 2000));
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return unit.grids.size() == 3; }));
         EXPECT_EQ (unit.grids[2][46].blockID, 0);
         EXPECT_EQ (outputInputs(), (std::array<int, 4> {}));
 

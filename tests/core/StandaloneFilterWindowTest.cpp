@@ -148,8 +148,7 @@ TEST_F (WindowFixture, StatusTimerFitsTheAspectRatioToTheContent)
     const auto* content = window.getContentComponent();
     const auto expected =
         static_cast<double> (content->getWidth()) / (content->getHeight() + window.getTitleBarHeight());
-    EXPECT_TRUE (
-        MessageLoop::runUntil ([&] { return window.getConstrainer()->getFixedAspectRatio() == expected; }, 2000));
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return window.getConstrainer()->getFixedAspectRatio() == expected; }));
 }
 
 TEST_F (WindowFixture, ShowsTheFiltersEditorAndPaintsIt)
@@ -180,7 +179,7 @@ TEST_F (WindowFixture, TheInternalClockDrivesTheFilterAndTheSavedAudioChoiceSurv
         ASSERT_NE (window.getDeviceManager(), nullptr);
         EXPECT_EQ (window.getFilter()->getDeviceManager(), window.getDeviceManager());
         const auto start = window.getFilter()->getBlockCount();
-        EXPECT_TRUE (MessageLoop::runUntil ([&] { return window.getFilter()->getBlockCount() >= start + 3; }, 3000));
+        EXPECT_TRUE (MessageLoop::runUntil ([&] { return window.getFilter()->getBlockCount() >= start + 3; }));
         EXPECT_EQ (window.getDeviceManager()->getCurrentAudioDevice(), nullptr);
     }
     EXPECT_FALSE (TimerThread::getInstance()->isPlaying());
@@ -209,20 +208,22 @@ TEST_F (WindowFixture, FindsTheVirtualUnitOnLoopbackPortsAndLetsItGoOnClose)
         ASSERT_NE (protocol, nullptr);
         MessageLoop::runFor (50); // the protocol follows the auto-connected ports on the message thread
         protocol->getVersion (-1, -1);
-        ASSERT_TRUE (MessageLoop::runUntil ([&] {
-            iQorFxMidiProtocol::QFXVERSIONINFO info { -1, -1, -1, -1 };
-            protocol->getVersionInfo (info);
-            return info.modelNum == 3;
-        }, 10000));
+        ASSERT_TRUE (MessageLoop::runUntil (
+            [&]
+            {
+                iQorFxMidiProtocol::QFXVERSIONINFO info { -1, -1, -1, -1 };
+                protocol->getVersionInfo (info);
+                return info.modelNum == 3;
+            }));
         midi->pollingEnabled = true;
-        ASSERT_TRUE (MessageLoop::runUntil ([&] { return midi->isConnected(); }, 5000));
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return midi->isConnected(); }));
         iQorFxMidiProtocol::QFXVERSIONINFO info {};
         midi->getVersionInfo (info);
         EXPECT_EQ (info.modelNum, 3);
         EXPECT_EQ (info.versionMajor, 3);
         EXPECT_EQ (info.versionMinor, 4);
         EXPECT_FALSE (StandaloneFilterWindow::isTransferRunning());
-        ASSERT_TRUE (MessageLoop::runUntil ([&] { return window.getFilter()->getMidi() != nullptr; }, 2000));
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return window.getFilter()->getMidi() != nullptr; }));
     }
     EXPECT_EQ (MidiManager::getInstance()->getQorFxMidiProtocolForDevice (1), nullptr);
     gQOR_FX_MODEL_NUM = savedModel;
@@ -268,7 +269,7 @@ TEST_F (WindowFixture, TheFootControllerRecallsPresetsAndMovesTheExternalControl
         auto& devices = window.getDeviceManager()->getMidiDevices();
         devices.setMidiInputEnabled ("Foot Controller", true, gQOR_FX_PEDAL_DEVICE_UID);
         ASSERT_TRUE (MessageLoop::runUntil (
-            [&] { return merge->getMergeThread (1)->getBoundInputName() == "Foot Controller"; }, 2000));
+            [&] { return merge->getMergeThread (1)->getBoundInputName() == "Foot Controller"; }));
 
         // External controllers 2 and 5 listen to controller 20, the others to nothing sent here.
         {
@@ -286,7 +287,7 @@ TEST_F (WindowFixture, TheFootControllerRecallsPresetsAndMovesTheExternalControl
         send (juce::MidiMessage::controllerEvent (1, 0, 1));
         send (juce::MidiMessage::programChange (1, 2));
         send (juce::MidiMessage::programChange (1, 9));
-        ASSERT_TRUE (MessageLoop::runUntil ([&] { return presets->getRequestedRecall() == 128 + 9 + 1; }, 3000));
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return presets->getRequestedRecall() == 128 + 9 + 1; }));
 
         {
             const juce::ScopedLock sl (modelLock);

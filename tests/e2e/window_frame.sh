@@ -17,15 +17,32 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 pid=$!
 
 wait_for_no_window() { # title pattern
-    for _ in $(seq 1 150); do
+    for _ in $(seq 1 450); do
         [ -z "$(find_window "$1")" ] && return 0
         sleep 0.2
     done
-    fail "The window named $1 is still on the desktop after 30 s"
+    fail "The window named $1 is still on the desktop after 90 s"
 }
 
 geometry() { # window id: sets X Y WIDTH HEIGHT
     eval "$(xdotool getwindowgeometry --shell "$1")"
+}
+
+settled_geometry() { # window id: like geometry, once the window has stopped moving (a busy editor takes the queued
+                     # moves of a drag long after the mouse was released)
+    local last="" now="" same=0
+    for _ in $(seq 1 300); do
+        now=$(xdotool getwindowgeometry --shell "$1")
+        if [ "$now" = "$last" ]; then
+            same=$((same + 1))
+            [ $same -ge 3 ] && break
+        else
+            same=0
+        fi
+        last=$now
+        sleep 0.3
+    done
+    eval "$now"
 }
 
 drag() { # from x y, to x y: pressed, moved in small steps, released; slow enough for a busy machine, where the
@@ -47,13 +64,12 @@ drag() { # from x y, to x y: pressed, moved in small steps, released; slow enoug
 }
 
 editor=$(wait_for_window '^Qor-Edit$')
-sleep 1
-geometry "$editor"
+settled_geometry "$editor"
 x0=$X y0=$Y w0=$WIDTH h0=$HEIGHT
 
 # 1. Narrower by 300 pixels from the right border: the height shrinks in proportion.
 drag $((x0 + w0 - 2)) $((y0 + h0 / 2)) $((x0 + w0 - 302)) $((y0 + h0 / 2))
-geometry "$editor"
+settled_geometry "$editor"
 [ "$WIDTH" -lt $((w0 - 200)) ] || fail "The border drag did not resize the window ($w0 -> $WIDTH)"
 expected_height=$((h0 * WIDTH / w0))
 diff=$((HEIGHT - expected_height))
@@ -96,13 +112,12 @@ xdotool mousemove $((x1 + w1 / 2)) $((y1 + h1 / 2)) click 1
 sleep 0.3
 xdotool key ctrl+m
 manager=$(wait_for_window '^Qor-Manage$')
-sleep 1
-geometry "$manager"
+settled_geometry "$manager"
 [ "$WIDTH" -ge 1000 ] || fail "Qor-Manage is ${WIDTH}x${HEIGHT}"
 
 # Qor-Manage opens over the editor: move it down by its title bar so the editor's title bar shows.
 drag $((X + 200)) $((Y + 8)) $((X + 200)) $((Y + 8 + 420))
-geometry "$manager"
+settled_geometry "$manager"
 mx=$X my=$Y mw=$WIDTH
 geometry "$editor"
 [ $((Y + 20)) -lt "$my" ] || fail "The editor's title bar is still covered (editor y $Y, Qor-Manage y $my)"

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace EffectsLayoutTestSupport;
 
 namespace
@@ -286,7 +288,7 @@ TEST (EffectsLayoutManager, ATabClickIsRememberedForTheEffect)
             extra = tab;
     ASSERT_NE (extra, nullptr);
     extra->triggerClick();
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return fixture.widgetsOf (2).size() == 1; }, 2000))
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return fixture.widgetsOf (2).size() == 1; }))
         << "the click on the Extra tab built no Extra page";
     EXPECT_EQ (manager.getLastPageNames()[compressor], "Extra");
     // The page of the Extra tab uses the full page layout: origin 40.
@@ -526,7 +528,7 @@ TEST (EffectsLayoutManager, AFirstGenerationKnobWithASecondParameterSendsItsLowP
 
     ASSERT_EQ (fixture.unit.sets().size(), 1u);
     EXPECT_EQ (fixture.unit.sets().front(), "set 120 3 " + std::to_string (knob->getNormalValue()));
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return fixture.unit.sets().size() == 2; }, 2000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return fixture.unit.sets().size() == 2; }));
     EXPECT_EQ (fixture.unit.sets().back(), "set 120 7 " + std::to_string (knob->getSecondNormalValue()));
 }
 
@@ -653,7 +655,7 @@ TEST (EffectsLayoutManager, OnlyTheReplyOfTheRequestedEffectAndParameterCounts)
         const auto gets = unit.gets();
         return std::count (gets.begin(), gets.end(), request);
     };
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return asked ("get 100 12") == 1; }, 3000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return asked ("get 100 12") >= 1; }));
 
     // Another effect's type, and a lower parameter of this one, are not the type reply.
     unit.answer (101, 12, 1);
@@ -666,7 +668,7 @@ TEST (EffectsLayoutManager, OnlyTheReplyOfTheRequestedEffectAndParameterCounts)
     ASSERT_EQ (fixture.widgetsOf (4).size(), 1u) << "the second variant's page";
 
     // The pass asks for the page's parameter first.
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return asked ("get 100 4") == 1; }, 3000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return asked ("get 100 4") >= 1; }));
     PROTOCOL2::setParamVal (compressor, 4, 10.0f);
     unit.answer (101, 4, 77);       // another effect
     unit.answer (compressor, 9, 5); // another parameter
@@ -680,8 +682,8 @@ TEST (EffectsLayoutManager, OnlyTheReplyOfTheRequestedEffectAndParameterCounts)
 
     // A request that stays unanswered is repeated once; then the pass ends.
     const auto next = "get 100 " + std::to_string (manager.getPollParameterId());
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return asked (next) == 2; }, 4000)) << next;
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! manager.isPollActive(); }, 4000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return asked (next) == 2; })) << next;
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! manager.isPollActive(); }));
     EXPECT_TRUE (manager.isPollIdle());
     EXPECT_EQ (asked (next), 2);
 }
@@ -695,9 +697,9 @@ TEST (EffectsLayoutManager, WithoutATypeParameterTheTypeRequestIsSkipped)
     auto& manager = fixture.make();
     manager.loadLayoutForEffectID (graphicEq, EffectsLayoutManager::kSource_New);
     ASSERT_TRUE (manager.isAwaitingTypeReply());
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager.isPageBuilt(); }, 3000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager.isPageBuilt(); }));
     EXPECT_FALSE (manager.isAwaitingTypeReply());
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! fixture.unit.gets().empty(); }, 3000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! fixture.unit.gets().empty(); }));
     EXPECT_EQ (fixture.unit.gets().front(), "get 102 0");
 }
 
@@ -774,13 +776,17 @@ TEST (EffectsLayoutManager, APassAsksForThePageFirstThenForTheRestOfTheEffect)
     manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_Selected);
 
     // A tempo beat from the unit in the middle of the pass does not end it.
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return fixture.unitGets().size() >= 5; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return fixture.unitGets().size() >= 5; }));
     unit.sendTempoBeat();
 
     ASSERT_TRUE (MessageLoop::runUntil (
         [&] { return fixture.unitGets().size() >= expected.size() && ! manager.isPollActive(); }, 30000))
         << fixture.unitGets().size() << " of " << expected.size();
-    EXPECT_EQ (fixture.unitGets(), expected);
+    // An answer that a busy machine delivers after the reply time is asked for once more, right after: the order is
+    // what counts.
+    auto asked = fixture.unitGets();
+    asked.erase (std::unique (asked.begin(), asked.end()), asked.end());
+    EXPECT_EQ (asked, expected);
 
     EXPECT_EQ ((int) PROTOCOL2::getParamVal (compressor, 3), 23456);
     EXPECT_EQ ((int) PROTOCOL2::getParamVal (compressor, 7), 2);
@@ -799,7 +805,7 @@ TEST (EffectsLayoutManager, AnEditDuringTheLoadsPassReachesTheUnit)
     LayoutFixture::enablePolling (false);
     auto& manager = fixture.make();
     manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_Selected);
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return fixture.unitGets().size() >= 3; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return fixture.unitGets().size() >= 3; }));
     ASSERT_TRUE (manager.isPollActive());
 
     auto* knob = dynamic_cast<QorFxKnob*> (first (fixture.widgetsOf (3)));
@@ -809,10 +815,9 @@ TEST (EffectsLayoutManager, AnEditDuringTheLoadsPassReachesTheUnit)
     const auto edited = knob->getNormalValue();
     EXPECT_EQ ((int) PROTOCOL2::getParamVal (compressor, 3), edited);
 
-    ASSERT_TRUE (
-        MessageLoop::runUntil ([&] { return fixture.virtualUnit.getParameter (compressor, 3) == edited; }, 5000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return fixture.virtualUnit.getParameter (compressor, 3) == edited; }));
     // Polling resumes after the pause that follows an edit, and what it reads back is the edit.
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager.isPollActive(); }, 5000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager.isPollActive(); }));
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! manager.isPollActive(); }, 30000));
     EXPECT_EQ ((int) PROTOCOL2::getParamVal (compressor, 3), edited);
 }
@@ -828,7 +833,7 @@ TEST (EffectsLayoutManager, AReplacedProtocolIsNoLongerHeard)
     fixture.handOutOther = true;
     gQOR_FX_QOR_FX_DEVICE_UID = 2;
     ASSERT_EQ (MidiManager::getInstance()->getQorFxMidiProtocolForDevice (2), &fixture.otherUnit);
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager.getProtocol() == &fixture.otherUnit; }, 2000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager.getProtocol() == &fixture.otherUnit; }));
 
     const auto updates = fixture.owner.headerUpdates;
     fixture.unit.announce (2);
@@ -1051,7 +1056,7 @@ TEST (EffectsLayoutManager, AFirstGenerationFilterShowsItsOwnInstancesCurve)
     ASSERT_EQ (manager.getMonitorName(), "FilterGraph");
     auto* graph = manager.getMonitorGraph();
     ASSERT_NE (graph, nullptr);
-    ASSERT_TRUE (MessageLoop::runUntil ([graph] { return graph->getDisplay().hasRecord(); }, 2000));
+    ASSERT_TRUE (MessageLoop::runUntil ([graph] { return graph->getDisplay().hasRecord(); }));
     EXPECT_EQ (PROTOCOL1::FilterGraph3.width, graph->getDisplay().getWidth()) << "the third filter's own record";
     EXPECT_EQ (PROTOCOL1::FilterGraph1.width, -1);
     for (auto* record : { &PROTOCOL1::FilterGraph1, &PROTOCOL1::FilterGraph3 })

@@ -112,13 +112,39 @@ struct Window : juce::Component, nyo::DragAndDropContainer
     int externalQuestions = 0;
 };
 
+/** Keeps the centres a component is moved to until it is deleted. */
+struct StandInWatch : juce::ComponentListener
+{
+    explicit StandInWatch (juce::Component& c)
+      : component (&c)
+    {
+        c.addComponentListener (this);
+    }
+    ~StandInWatch() override
+    {
+        if (component != nullptr)
+            component->removeComponentListener (this);
+    }
+    void componentMovedOrResized (juce::Component& c, bool, bool) override
+    {
+        centres.push_back (c.getBounds().getCentre());
+    }
+    juce::Component* get() const { return component.getComponent(); }
+
+    juce::Component::SafePointer<juce::Component> component;
+    std::vector<juce::Point<int>> centres;
+};
+
 struct DragAndDropContainerTest : testing::Test
 {
     DragAndDropContainerTest() { MessageLoop::runFor (20); }
     ~DragAndDropContainerTest() override
     {
+        // The drag ends, and so does the image's animation back or out: its stand-in must not outlive the test.
         mouse.reset();
-        MessageLoop::runUntil ([this] { return ! window.isDragAndDropActive(); }, 2000);
+        MessageLoop::runUntil (
+            [this]
+            { return ! window.isDragAndDropActive() && ! juce::Desktop::getInstance().getAnimator().isAnimating(); });
     }
 
     /** Presses on the source at (20, 15) and moves by one pixel, which starts the drag. */
@@ -177,7 +203,7 @@ TEST_F (DragAndDropContainerTest, AGivenOffsetIsLimitedToTheImage)
         const auto mouseInWindow = juce::Point<int> (10 + 21, 10 + 15);
         EXPECT_EQ (image()->getPosition() - mouseInWindow, expected);
         mouse->up (window.source, { 21, 15 });
-        ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! window.isDragAndDropActive(); }, 2000));
+        ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! window.isDragAndDropActive(); }));
     }
 }
 
@@ -198,7 +224,7 @@ TEST_F (DragAndDropContainerTest, ConstraintsLockOneAxisToTheSource)
         ASSERT_NE (image(), nullptr);
         EXPECT_EQ (image()->getPosition(), expected) << lockX << " " << xOffset << " " << lockY << " " << yOffset;
         mouse->up (window.source, { 20 + 60, 15 + 40 });
-        ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! window.isDragAndDropActive(); }, 2000));
+        ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! window.isDragAndDropActive(); }));
     }
     window.setConstraints (false, 0, false, 0);
 }
@@ -217,7 +243,7 @@ TEST_F (DragAndDropContainerTest, VisibleAndPaintedOnlyOnceTheImageWasPaintedAft
     EXPECT_FALSE (window.isVisibleAndPainted());
     mouse->drag (window.source, { 25, 20 });
     EXPECT_FALSE (window.isVisibleAndPainted()) << "not painted yet";
-    EXPECT_TRUE (MessageLoop::runUntil ([this] { return window.isVisibleAndPainted(); }, 2000));
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return window.isVisibleAndPainted(); }));
 }
 
 TEST_F (DragAndDropContainerTest, TargetsHearExitBeforeEnterAndUninterestedOnesNothing)
@@ -244,7 +270,7 @@ TEST_F (DragAndDropContainerTest, ADropOnAChildReachesTheInterestedParentInItsCo
     EXPECT_EQ (window.b.droppedSource, &window.source);
     EXPECT_EQ (window.b.dropScreenPosition, window.childOfB.localPointToGlobal (juce::Point<int> (5, 6)));
     EXPECT_TRUE (window.isDragAndDropActive()) << "the image fades until the timer finds no button down";
-    EXPECT_TRUE (MessageLoop::runUntil ([this] { return ! window.isDragAndDropActive(); }, 2000));
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return ! window.isDragAndDropActive(); }));
 }
 
 TEST_F (DragAndDropContainerTest, MovesCarryTheModifierKeys)
@@ -268,18 +294,29 @@ TEST_F (DragAndDropContainerTest, AReleaseOutsideEveryTargetSendsTheImageBackAnd
         const auto imageBounds = image()->getBounds();
         mouse->up (releaseOver, releasePoint);
 
-        // The animation runs on a stand-in that takes the image's place in the window.
+        // The animation runs on a stand-in that takes the image's place in the window. Where it goes is set at the
+        // release; every step it takes on the way is watched (a busy machine may skip straight to the end).
         ASSERT_EQ (window.getNumChildComponents(), childrenBefore) << "image removed, stand-in added";
-        auto* standIn = window.getChildComponent (window.getNumChildComponents() - 1);
-        EXPECT_EQ (standIn->getBounds(), imageBounds);
-        MessageLoop::runFor (80);
-        const auto towardsSource = window.source.getBounds().getCentre() - imageBounds.getCentre();
-        const auto moved = standIn->getBounds().getCentre() - imageBounds.getCentre();
+        StandInWatch standIn (*window.getChildComponent (window.getNumChildComponents() - 1));
+        EXPECT_EQ (standIn.get()->getBounds(), imageBounds);
+        auto& animator = juce::Desktop::getInstance().getAnimator();
+        const auto destination = animator.getComponentDestination (image());
+        const auto sourceCentre = window.source.getBounds().getCentre();
         if (onTarget)
-            EXPECT_EQ (moved, juce::Point<int>());
+            EXPECT_EQ (destination, imageBounds) << "fades in place";
         else
-            EXPECT_GT (moved.x * towardsSource.x + moved.y * towardsSource.y, 0) << "moves towards the source";
-        ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! window.isDragAndDropActive(); }, 2000));
+            EXPECT_LE (destination.getCentre().getDistanceFrom (sourceCentre), 1) << "goes back to the source";
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return standIn.get() == nullptr && ! animator.isAnimating(); }));
+        const auto towardsSource = sourceCentre - imageBounds.getCentre();
+        for (const auto centre : standIn.centres)
+        {
+            const auto moved = centre - imageBounds.getCentre();
+            if (onTarget)
+                EXPECT_EQ (moved, juce::Point<int>());
+            else
+                EXPECT_GT (moved.x * towardsSource.x + moved.y * towardsSource.y, 0) << "moves towards the source";
+        }
+        ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! window.isDragAndDropActive(); }));
     }
 }
 
@@ -295,12 +332,12 @@ TEST_F (DragAndDropContainerTest, TheImageGoesOnceNoButtonIsDownOrTheSourceIsGon
         window.addAndMakeVisible (*doomed);
         doomed->setBounds (10, 200, 30, 30);
         mouse->up (window.source, { 21, 15 });
-        MessageLoop::runUntil ([this] { return ! window.isDragAndDropActive(); }, 2000);
+        MessageLoop::runUntil ([this] { return ! window.isDragAndDropActive(); });
         mouse->down (*doomed, { 5, 5 });
         mouse->drag (*doomed, { 6, 5 });
         ASSERT_TRUE (window.isDragAndDropActive());
     }
-    EXPECT_TRUE (MessageLoop::runUntil ([this] { return ! window.isDragAndDropActive(); }, 1000))
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return ! window.isDragAndDropActive(); }))
         << "the source was deleted while the button is still down";
     window.addAndMakeVisible (window.b);
 }

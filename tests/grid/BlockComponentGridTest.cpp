@@ -397,7 +397,7 @@ TEST_F (BlockComponentGridTest, TheClipboardCopiesCutsAndPastesEffects)
     press ('V', juce::ModifierKeys::commandModifier);
     EXPECT_EQ (model (0, 5)->filterId, 102u) << "an empty cell gets the next free delay";
     EXPECT_EQ (unitModel.stores, 0);
-    EXPECT_TRUE (MessageLoop::runUntil ([this] { return unitModel.stores > 0; }, 2000)) << "stored after 500 ms";
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return unitModel.stores > 0; })) << "stored after 500 ms";
 
     // Cut empties the cell and frees its instance for a later paste.
     select (0, 0);

@@ -283,7 +283,7 @@ TEST_F (BlockComponentTest, CopyAndPasteThroughTheMenu)
 
     cell (0, 1)->performMenuItem (BlockComponent::pasteItem, nullptr);
     EXPECT_EQ (model (0, 1)->filterId, 101u) << "a free delay";
-    EXPECT_TRUE (MessageLoop::runUntil ([this] { return panel.messages.size() > 0; }, 2000));
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return panel.messages.size() > 0; }));
     EXPECT_EQ (panel.messages[0], "Message_GridFilterSelected_LIBUID=-1_101");
 }
 
@@ -382,9 +382,24 @@ TEST_F (BlockComponentTest, RecallPlacesALibraryEffectAndRefusesHostileOnes)
             EXPECT_EQ (cell (1, 0)->getLibraryUid(), db->getAssetInfo (index, AssetTypes::EFFECT)->uid);
         }
     }
-    EXPECT_TRUE (MessageLoop::runUntil ([this] { return panel.messages.size() > 0; }, 2000));
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return panel.messages.size() > 0; }));
     EXPECT_TRUE (panel.messages[0].startsWith ("Message_GridFilterSelected_LIBUID="));
     EXPECT_TRUE (panel.messages[0].endsWith ("_108"));
+}
+
+TEST_F (BlockComponentTest, ARecallAnnouncesWhatItPlacedThoughTheCellChangesBeforeTheAnnouncement)
+{
+    buildView();
+    const auto index = addToLibrary ("Good.syx", effectFile (108, "Good"));
+    ASSERT_GE (index, 0);
+    auto* db = loadedLibrary();
+    const auto uid = db->getAssetInfo (index, AssetTypes::EFFECT)->uid;
+    panel.messages.clear();
+    ASSERT_TRUE (cell (1, 0)->performMenuItem (BlockComponent::recallBlockBase + index, db).wasOk());
+    ASSERT_EQ ((int) model (1, 0)->filterId, 108);
+    graph.setEmptyBlock (id (1, 0), true); // before the announcement is due
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return panel.messages.size() > 0; }));
+    EXPECT_EQ (panel.messages.joinIntoString ("|"), "Message_GridFilterSelected_LIBUID=" + juce::String (uid) + "_108");
 }
 
 TEST_F (BlockComponentTest, LibraryEffectsOfTheOtherGenerationAreDisabled)
@@ -572,6 +587,6 @@ TEST_F (BlockComponentTest, ADoubleClickBypassReachesTheUnit)
     buildView();
     auto* c = cell (0, 0);
     c->mouseDoubleClick (at (*c, bodyCentre (0, 0), false, juce::ModifierKeys::leftButtonModifier, {}, 80, 2));
-    EXPECT_TRUE (MessageLoop::runUntil ([&link] { return link.unit.getParameter (107, 255) == 1; }, 3000));
+    EXPECT_TRUE (MessageLoop::runUntil ([&link] { return link.unit.getParameter (107, 255) == 1; }));
     graph.setProtocolSource ([this] { return &protocol; });
 }

@@ -279,11 +279,12 @@ TEST_F (GridComponentTest, CollapsingShowsTheSelectedBlocksName)
 
     // An empty cell keeps what was shown.
     panel->setCollapsed (false);
+    // Looked at before the message loop runs: a busy machine may run the timer within the settling below.
+    EXPECT_TRUE (panel->isTimerRunning (GridComponent::layoutTimer)) << "expanding lays the grid out again";
     graph->setCurrentlySelectedBlockID ((int) cellId (3, 3), false);
     settle();
     panel->setCollapsed (true);
     EXPECT_EQ (panel->getShownEffectName(), "Output");
-    EXPECT_TRUE (panel->isTimerRunning (GridComponent::layoutTimer)) << "expanding lays the grid out again";
 }
 
 TEST_F (GridComponentTest, EditsWhileCollapsedStillMarkThePresetChanged)
@@ -388,10 +389,16 @@ TEST_F (GridComponentTest, APopupClickOnTheInputOpensItsMenuAndPasteStoresThePre
     EXPECT_EQ (graph->getNumUndos(), 0) << "a copy is no grid edit";
 
     scope.dialogs.answer (IOBlockMenu::pasteId);
-    const auto sent = messagesOf ([&] { release (juce::ModifierKeys::rightButtonModifier); });
+    int storesAtOnce = -1; // looked at before the message loop runs: a busy machine may run the store's timer soon
+    const auto sent = messagesOf (
+        [&]
+        {
+            release (juce::ModifierKeys::rightButtonModifier);
+            storesAtOnce = model.stores;
+        });
     EXPECT_EQ (sent, juce::StringArray (selected ("_", 139)));
-    EXPECT_EQ (model.stores, 0);
-    EXPECT_TRUE (MessageLoop::runUntil ([this] { return model.stores == 1; }, 2000));
+    EXPECT_EQ (storesAtOnce, 0);
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return model.stores == 1; }));
 
     // A plain release opens no menu.
     release (juce::ModifierKeys::leftButtonModifier);
@@ -465,7 +472,7 @@ TEST (GridComponentOnTheUnit, APasteIntoACellSendsTheEditedPresetToTheUnitHalfAS
         panel->blockGrid->pasteToSelectedBlock();
         EXPECT_EQ (graph->getFilterBlockByID (second)->filterId, 113u) << "the free DELAY 2 takes the settings";
         EXPECT_EQ (presetDataSent(), 0) << "stored at once";
-        EXPECT_TRUE (MessageLoop::runUntil ([&] { return presetDataSent() >= 32; }, 5000))
+        EXPECT_TRUE (MessageLoop::runUntil ([&] { return presetDataSent() >= 32; }))
             << "the edited preset did not reach the unit";
     }
     midi->pollingEnabled = true;

@@ -86,8 +86,7 @@ struct ManagerFixture : public ::testing::Test
                 iQorFxMidiProtocol::QFXVERSIONINFO info { -1, -1, -1, -1 };
                 protocol->getVersionInfo (info);
                 return info.modelNum == 3;
-            },
-            10000));
+            }));
         manager->pollingEnabled = true;
     }
     MidiManager* manager = MidiManager::getInstance();
@@ -98,7 +97,7 @@ TEST_F (ManagerFixture, FindsTheUnitAndReportsItsModelAndVersion)
 {
     unit.setVersion (2, 7, 3);
     connectWithoutPolling();
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->isConnected(); }, 5000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->isConnected(); }));
     iQorFxMidiProtocol::QFXVERSIONINFO info {};
     manager->getVersionInfo (info);
     EXPECT_EQ (info.modelNum, 3);
@@ -119,7 +118,7 @@ TEST_F (ManagerFixture, WithoutAReplyEveryPollAsksForTheVersionOfTheNextModel)
     MessageLoop::runFor (50);
     protocol->getVersion (-1, -1); // forgets any version until a reply comes
     manager->poll();               // takes the empty version as the one seen last
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! silentDevice.getPackets().empty(); }, 2000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! silentDevice.getPackets().empty(); }));
     MessageLoop::runFor (50);
     silentDevice.clearPackets();
 
@@ -131,7 +130,7 @@ TEST_F (ManagerFixture, WithoutAReplyEveryPollAsksForTheVersionOfTheNextModel)
     EXPECT_FALSE (manager->isConnected());
     EXPECT_TRUE (juce::String (gStatusText).startsWith ("Status : Not Connected"));
 
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return silentDevice.getPackets().size() >= 5; }, 2000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return silentDevice.getPackets().size() >= 5; }));
     std::vector<int> models;
     for (const auto& packet : silentDevice.getPackets())
         if (packet.bytes.size() > 4)
@@ -155,7 +154,7 @@ TEST_F (ManagerFixture, AGenerationChangeSwapsTheHostAndClientsNeverHoldADeleted
     auto* host = manager->getQorFxMIDIThreadHostForDevice (-1, -1);
     ASSERT_NE (host, nullptr);
     EXPECT_EQ (host->getProtocolVersion(), 1);
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return client.calls >= 1; }, 2000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return client.calls >= 1; }));
     EXPECT_EQ (client.protocol, host->getMidi());
     EXPECT_EQ (presets.getProtocol(), host->getMidi());
     EXPECT_EQ (presets.getTransferHost(), host);
@@ -163,7 +162,7 @@ TEST_F (ManagerFixture, AGenerationChangeSwapsTheHostAndClientsNeverHoldADeleted
     gQOR_FX_MODEL_NUM = 3;
     auto* back = manager->getQorFxMIDIThreadHostForDevice (-1, -1);
     ASSERT_EQ (back->getProtocolVersion(), 2);
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return client.calls >= 2; }, 2000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return client.calls >= 2; }));
     EXPECT_EQ (client.protocol, back->getMidi());
     EXPECT_EQ (presets.getProtocol(), back->getMidi());
     EXPECT_EQ (presets.getTransferHost(), back);
@@ -219,7 +218,7 @@ TEST_F (ManagerFixture, UsbAutoConnectBindsOnlyTheUnitsPortsAndIgnoresOtherNewDe
     EXPECT_TRUE (devices.isMidiOutputForDevice (unitPort, 1));
     EXPECT_TRUE (devices.isMidiInputForDevice ("Foot Pedal", 2));
     connectWithoutPolling();
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->isConnected(); }, 5000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->isConnected(); }));
 
     // Another device arrives: the unit is still there and stays connected.
     manager->watchPorts(); // takes the current counts
@@ -245,7 +244,7 @@ TEST_F (ManagerFixture, TheUnitsCabinetCacheHearsTheNamesOfAReplacingHost)
     auto* assets = AssetManager::getInstance();
     assets->reloadDefaultDBs (true);
     auto cabs = assets->getQorFxCabDB();
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return cabs->getNumItems() == gQOR_FX_TAVO_NUM_CABS_USER; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return cabs->getNumItems() == gQOR_FX_TAVO_NUM_CABS_USER; }));
     MessageLoop::runFor (500); // the cache's own scans settle
 
     // Away to the first generation and back: the host that the cache registered with at its load is gone.
@@ -288,7 +287,7 @@ TEST_F (ManagerFixture, TheInitialStateIsPolledUnlessCabinetNamesAndGlobalBlocks
     EXPECT_FALSE (manager->initialStatePolled());
 
     unit.releaseHeldReplies();
-    EXPECT_TRUE (MessageLoop::runUntil ([this] { return manager->initialStatePolled(); }, 20000));
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return manager->initialStatePolled(); }));
     host->stopAllMidiTransfers();
     gQOR_FX_TAVO_NUM_CABS_FACTORY = savedFactory;
     gQOR_FX_TAVO_NUM_CABS_TOTAL = savedTotal;

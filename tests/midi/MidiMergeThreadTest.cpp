@@ -76,10 +76,10 @@ TEST_F (MergeFixture, QuickProgramChangesRecallOnlyTheLast)
 {
     for (int program : { 5, 6, 7 })
         fromPedal (juce::MidiMessage::programChange (1, program));
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! recalled.empty(); }, 2000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! recalled.empty(); }));
     MessageLoop::runFor (50);
     EXPECT_EQ (recalled, std::vector<int> { 8 });
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return bytesAt (unit).size() >= 6; }, 2000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return bytesAt (unit).size() >= 6; }));
     EXPECT_EQ (bytesAt (unit), (std::vector<uint8_t> { 0xC0, 5, 0xC0, 6, 0xC0, 7 }));
 }
 
@@ -87,7 +87,7 @@ TEST_F (MergeFixture, BankSelectAndProgramChangeRecallTogether)
 {
     fromPedal (juce::MidiMessage::controllerEvent (1, 0, 1));
     fromPedal (juce::MidiMessage::programChange (1, 3));
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! recalled.empty(); }, 2000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! recalled.empty(); }));
     EXPECT_EQ (recalled, std::vector<int> { 132 });
 }
 
@@ -110,7 +110,7 @@ TEST_F (MergeFixture, ImagesNeverCrossButOtherSysExDoes)
         pedal.send (sysex (function));
     pedal.send (sysex (8));
     backend.waitUntilDelivered();
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! bytesAt (unit).empty(); }, 2000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! bytesAt (unit).empty(); }));
     MessageLoop::runFor (50);
     EXPECT_EQ (bytesAt (unit), sysex (8));
 }
@@ -119,7 +119,7 @@ TEST_F (MergeFixture, MergeOffStillFollowsAndDeviceChangeEnablesAgain)
 {
     gQOR_FX_MERGE_MIDI_OUT_ENABLED = 0;
     fromPedal (juce::MidiMessage::programChange (1, 0));
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! recalled.empty(); }, 2000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! recalled.empty(); }));
     EXPECT_TRUE (bytesAt (unit).empty());
 
     toUnit->setEnabled (false);
@@ -132,6 +132,6 @@ TEST_F (MergeFixture, UnitMessagesReachThePedal)
 {
     unit.send (std::vector<uint8_t> { 0xB0, 7, 100 });
     backend.waitUntilDelivered();
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return bytesAt (pedal).size() >= 3; }, 2000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return bytesAt (pedal).size() >= 3; }));
     EXPECT_EQ (bytesAt (pedal), (std::vector<uint8_t> { 0xB0, 7, 100 }));
 }

@@ -104,12 +104,12 @@ struct ProtocolFixture : testing::Test
         Clock::install (nullptr);
     }
 
-    bool waitForType (int type, int timeoutMs = 5000)
+    bool waitForType (int type, int timeoutMs = MessageLoop::generousLimitMs)
     {
         return MessageLoop::runUntil ([&] { return recorder.sawType (type); }, timeoutMs);
     }
 
-    bool waitForRequests (int count, int timeoutMs = 5000)
+    bool waitForRequests (int count, int timeoutMs = MessageLoop::generousLimitMs)
     {
         return MessageLoop::runUntil ([&] { return unit.getNumRequests() >= count; }, timeoutMs);
     }
@@ -717,7 +717,7 @@ TEST_F (DumpFixture, ABankArrivesPresetByPreset)
         unit.setPresetImage (256 + slot, presetImage (presetWords ((unsigned) slot), 256 + slot));
 
     protocol->getBank (2);
-    ASSERT_TRUE (waitForType (patchEnd, 20000));
+    ASSERT_TRUE (waitForType (patchEnd));
     EXPECT_EQ (protocol->getMessageError(), ok);
 
     const juce::ScopedLock sl (getDumpBufferLock());
@@ -813,7 +813,7 @@ TEST_F (ProtocolFixture, TheStatusLineShowsTheLastEventThenTheUnit)
     ASSERT_TRUE (
         MessageLoop::runUntil ([&] { return protocol->getStatusMessage() == "Status : Get Version Info..."; }));
     ASSERT_TRUE (MessageLoop::runUntil (
-        [&] { return protocol->getStatusMessage() == "Status : Qor-Fx : Tavo : 1.07 : ID = 7d 00 00"; }, 3000))
+        [&] { return protocol->getStatusMessage() == "Status : Qor-Fx : Tavo : 1.07 : ID = 7d 00 00"; }))
         << protocol->getStatusMessage();
 }
 
@@ -897,7 +897,7 @@ TEST_F (DumpFixture, TheUnitStoresItsEditBufferSelectsProgramsAndRecordsBypassMo
 TEST_F (DumpFixture, TheSystemBankAlwaysAnswers)
 {
     protocol->getBank (3);
-    ASSERT_TRUE (waitForType (258, 20000)); // the end of the system bank
+    ASSERT_TRUE (waitForType (258)); // the end of the system bank
     EXPECT_EQ (protocol->getMessageError(), ok);
     const juce::ScopedLock sl (getDumpBufferLock());
     EXPECT_EQ (AssetUtilities::getInstance()->getAssetNameFromSysex (

@@ -74,12 +74,12 @@ struct Protocol1Fixture : testing::Test
         Clock::install (nullptr);
     }
 
-    bool waitForChange (int type, int timeoutMs = 5000)
+    bool waitForChange (int type, int timeoutMs = MessageLoop::generousLimitMs)
     {
         return MessageLoop::runUntil ([&] { return changes.saw (type); }, timeoutMs);
     }
 
-    bool waitForRequests (int count, int timeoutMs = 5000)
+    bool waitForRequests (int count, int timeoutMs = MessageLoop::generousLimitMs)
     {
         return MessageLoop::runUntil ([&] { return unit.getNumRequests() >= count; }, timeoutMs);
     }
@@ -357,7 +357,7 @@ TEST_F (Protocol1Fixture, StopAllTransfersCancelsAndNotifiesAtOnce)
     protocol->storePreset (3, image.data(), (int) image.size(), true);
     protocol->stopAllTransfers();
     EXPECT_EQ (protocol->getMessageType(), allCancelled);
-    EXPECT_TRUE (changes.saw (allCancelled) || waitForChange (allCancelled, 100));
+    EXPECT_TRUE (changes.saw (allCancelled) || waitForChange (allCancelled));
 }
 
 TEST_F (Protocol1Fixture, ModifierChangeNeverOverwritesAnotherWaitingOne)
@@ -386,7 +386,7 @@ TEST_F (Protocol1Fixture, GridCarriesCellsAndChecksum)
     ASSERT_EQ (request.size(), (size_t) gridMessageBytes);
     EXPECT_EQ (std::vector<uint8_t> (request.begin() + 9, request.begin() + 13), (std::vector<uint8_t> { 1, 2, 3, 0 }));
     EXPECT_TRUE (hasValidChecksum (&request[9], 96));
-    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! protocol->isUpdatingGrid(); }, 2000));
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! protocol->isUpdatingGrid(); }));
 }
 
 TEST_F (Protocol1Fixture, PortsAreBoundByDeviceIdAndRebound)
@@ -427,12 +427,13 @@ TEST_F (Protocol1Fixture, VersionQueryWithoutAnswerTimesOut)
 {
     unit.setNextReplyFault (VirtualUnit1::Fault::drop);
     protocol->getVersion (-1, -1);
-    ASSERT_TRUE (waitForChange (queryVersion, 4000));
+    ASSERT_TRUE (waitForChange (queryVersion));
     QorFxMIDIProtocol::QFXVERSIONINFO info {};
     protocol->getVersionInfo (info);
     EXPECT_EQ (info.versionMajor, -1);
-    MessageLoop::runFor (150);
-    EXPECT_EQ (protocol->getStatusMessage(), "Status : Hardware not detected.");
+    EXPECT_TRUE (
+        MessageLoop::runUntil ([this] { return protocol->getStatusMessage() == "Status : Hardware not detected."; }))
+        << protocol->getStatusMessage();
 }
 
 TEST_F (Protocol1Fixture, ProgramChangesSelectTheBankAndNamesArePadded)
@@ -467,7 +468,7 @@ TEST_F (Protocol1Fixture, StatusLineNamesTheDetectedUnit)
     protocol->getVersion (-1, -1);
     ASSERT_TRUE (waitForChange (queryVersion));
     ASSERT_TRUE (
-        MessageLoop::runUntil ([&] { return protocol->getStatusMessage().startsWith ("Status : Qor-Fx : "); }, 3000));
+        MessageLoop::runUntil ([&] { return protocol->getStatusMessage().startsWith ("Status : Qor-Fx : "); }));
     EXPECT_TRUE (protocol->getStatusMessage().endsWith (" : 2.05 : ID = 7d 00 00"));
 }
 

@@ -74,7 +74,7 @@ struct Host2Fixture : SecondGenerationHost::Fixture
     {
         auto db = AssetManager::getInstance()->getQorFxBankDB (bank);
         EXPECT_NE (db, nullptr);
-        EXPECT_TRUE (MessageLoop::runUntil ([&db] { return db->getNumItems() == 128; }, 10000));
+        EXPECT_TRUE (MessageLoop::runUntil ([&db] { return db->getNumItems() == 128; }));
         return *db;
     }
 
@@ -265,7 +265,7 @@ TEST_F (Host2Fixture, ADeadUnitIsEndedByTheWatchdogAndLeavesTheBankAsItWas)
     gQOR_FX_MIDI_RESPONSE_TIMEOUT = 60000; // the protocol waits: only the watchdog can end the job
     unit.setStepLimit (10);
     host->downloadBankFromHardware (0, nullptr);
-    ASSERT_TRUE (MessageLoop::runUntil ([this] { return unit.getNumRequests() > 10; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return unit.getNumRequests() > 10; }));
     MessageLoop::runFor (50);
     ASSERT_TRUE (host->isDownloadingBank());
 
@@ -400,7 +400,7 @@ TEST_F (Host2Fixture, AnUploadedPresetIsMarkedSyncedOnlyWhenTheUnitAcceptsIt)
     // Refused twice: the one retry is spent and nothing counts as sent.
     unit.setNextReplyFault (VirtualUnit::Fault::refuse, 0, 2);
     host->uploadSelectedPresetsToHardware (0, nullptr);
-    ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->getDownloadTotal() == 0; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->getDownloadTotal() == 0; }));
     EXPECT_EQ (requestsOf (patchStart).size(), 2u);
     EXPECT_FALSE (cache.getAssetInfo (6, AssetTypes::ANY)->isSyncd);
     EXPECT_TRUE (unit.getPresetImage (6).empty());
@@ -411,7 +411,7 @@ TEST_F (Host2Fixture, AnUploadedPresetIsMarkedSyncedOnlyWhenTheUnitAcceptsIt)
     cache.setSelected (6, true);
     unit.setNextReplyFault (VirtualUnit::Fault::refuse);
     host->uploadSelectedPresetsToHardware (0, nullptr);
-    ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->getDownloadTotal() == 0; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->getDownloadTotal() == 0; }));
     EXPECT_EQ (requestsOf (patchStart).size(), 2u);
     EXPECT_TRUE (cache.getAssetInfo (6, AssetTypes::ANY)->isSyncd);
     EXPECT_EQ (unit.getPresetImage (6), image);
@@ -423,7 +423,7 @@ TEST_F (Host2Fixture, PresetNamesAreReadByBankOrOneByOne)
         unit.setPresetImage (i, presetImage ((unsigned) i, i));
 
     host->getPresetNamesFromHardware (-3);
-    ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->presetNamesUpdated; }, 20000));
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->presetNamesUpdated; }));
     const auto asked = requestsOf (queryNameByNumber);
     ASSERT_EQ (asked.size(), 128u);
     for (int i = 0; i < 128; ++i)
@@ -498,7 +498,7 @@ TEST_F (Host2Fixture, AChannelMessageRightAfterAReplyDoesNotHideTheReply)
     }
     ASSERT_GE (tempo.lastBeatTime, 0.0);
 
-    EXPECT_TRUE (MessageLoop::runUntil ([this] { return host->getCachedPresetName (9) == "Pedal"; }, 2000));
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return host->getCachedPresetName (9) == "Pedal"; }));
 }
 
 TEST_F (Host2Fixture, UserCabinetNamesAreReadWithoutMarkingTheNameJobDone)
@@ -508,7 +508,7 @@ TEST_F (Host2Fixture, UserCabinetNamesAreReadWithoutMarkingTheNameJobDone)
     unit.setCabName (75, "Big Box");
 
     host->updateUserCabNamesFromHardware();
-    ASSERT_TRUE (MessageLoop::runUntil ([this] { return listener.changes == 1; }, 20000));
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return listener.changes == 1; }));
     const auto asked = requestsOf (cabName);
     ASSERT_EQ (asked.size(), 50u);
     EXPECT_EQ (asked.front()[6], 70);
@@ -518,7 +518,7 @@ TEST_F (Host2Fixture, UserCabinetNamesAreReadWithoutMarkingTheNameJobDone)
 
     unit.setNextReplyFault (VirtualUnit::Fault::drop); // a lost answer skips that name instead of stalling
     host->getCabNamesFromHardware (-1);
-    ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->cabNamesUpdated; }, 20000));
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->cabNamesUpdated; }));
     EXPECT_FALSE (host->isUpdatingCabNamesFromHardware());
 }
 
@@ -579,8 +579,8 @@ TEST_F (Host2Fixture, CabinetsDownloadIntoTheCabinetCacheAndAFailedOneIsRetriedO
 
     unit.setNextReplyFault (VirtualUnit::Fault::corruptData, 20);
     host->downloadCabBankFromHardware (nullptr);
-    ASSERT_TRUE (MessageLoop::runUntil (
-        [this] { return requestsOf (cabName).size() > 0 && host->getDownloadTotal() == 0; }, 20000));
+    ASSERT_TRUE (
+        MessageLoop::runUntil ([this] { return requestsOf (cabName).size() > 0 && host->getDownloadTotal() == 0; }));
 
     const auto asked = requestsOf (cabDump);
     ASSERT_EQ (asked.size(), 5u);
@@ -641,7 +641,7 @@ TEST_F (Host2Fixture, ACabinetAuditionAsksBeforeReplacingTheFirstUserCabinet)
     // Agreed: both blocks switch to the first user cabinet, which takes the image.
     dialogs.dialogs.answer (1);
     host->auditionCab (cab.data(), 12, false, -1);
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return unit.getCabImage (0) == cabImage (5, 0); }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return unit.getCabImage (0) == cabImage (5, 0); }));
     EXPECT_EQ (unit.getParameter (108, 0), 70);
     EXPECT_EQ (unit.getParameter (109, 0), 70);
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return requestsOf (cabName).size() == 1; }));
@@ -655,7 +655,7 @@ TEST_F (Host2Fixture, ACabinetAuditionOnAUserCabinetSendsAtOnceWithoutAsking)
     const auto cab = cabImage (6, 0);
 
     host->auditionCab (cab.data(), 12, false, -1);
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.getCabImage (127).empty(); }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.getCabImage (127).empty(); }));
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return requestsOf (cabName).size() == 1; }));
     EXPECT_EQ (requestsOf (cabName)[0][6], 72);
     EXPECT_TRUE (dialogs.dialogs.getShown().empty());
@@ -675,7 +675,8 @@ TEST_F (Host2Fixture, ABankUploadSendsEveryPresetAndMarksTheBankSynced)
     }
 
     host->uploadQorFxBankToHardware (2, nullptr);
-    ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->getDownloadTotal() == 0; }, 60000));
+    // A whole bank takes half a minute on a quiet machine and several times that beside a build: a safety net only.
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->getDownloadTotal() == 0; }, 200000));
 
     EXPECT_EQ (requestsOf (patchStart).size(), 128u);
     for (int slot = 0; slot < 128; ++slot)
@@ -733,7 +734,7 @@ TEST_F (Host2Fixture, ChangedCabinetsAreUploadedUnderTheirOwnNumbers)
     gQOR_FX_TAVO_NUM_CABS_USER = 4;
     AssetManager::getInstance()->reloadDefaultDBs (true);
     auto cabs = AssetManager::getInstance()->getQorFxCabDB();
-    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }));
     const auto image = cabImage (3, 2);
     cabs->getAsset (2, AssetTypes::ANY)->setSysexData (image.data(), (int) image.size(), true, false);
     for (int c = 0; c < 4; ++c)
@@ -758,14 +759,14 @@ TEST_F (Host2Fixture, ACabinetWhoseStatusIsReportedBeforeTheEndOfItsSendStillEnd
 {
     const auto auditioned = cabImage (7, 0);
     host->auditionCab (auditioned.data(), 72, true, -1);
-    ASSERT_TRUE (MessageLoop::runUntil ([this] { return requestsOf (cabName).size() == 1; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return requestsOf (cabName).size() == 1; }));
     MessageLoop::runFor (100);
     unit.clearRequests();
 
     gQOR_FX_TAVO_NUM_CABS_USER = 4;
     AssetManager::getInstance()->reloadDefaultDBs (true);
     auto cabs = AssetManager::getInstance()->getQorFxCabDB();
-    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }));
     const auto image = cabImage (5, 1);
     cabs->getAsset (1, AssetTypes::ANY)->setSysexData (image.data(), (int) image.size(), true, false);
     for (int c = 0; c < 4; ++c)
@@ -776,8 +777,8 @@ TEST_F (Host2Fixture, ACabinetWhoseStatusIsReportedBeforeTheEndOfItsSendStillEnd
         return;
     EXPECT_TRUE (cabs->getAssetInfo (1, AssetTypes::ANY)->isSyncd);
 
-    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! requestsOf (cabName).empty(); }, 10000));
-    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! host->isUpdatingCabNamesFromHardware(); }, 20000));
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! requestsOf (cabName).empty(); }));
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! host->isUpdatingCabNamesFromHardware(); }));
     MessageLoop::runFor (50);
     EXPECT_EQ (requestsOf (cabStart).size(), 1u);
     EXPECT_EQ (unit.getCabImage (1), image);
@@ -818,7 +819,7 @@ TEST_F (Host2Fixture, AnUploadToADeadUnitIsEndedByTheWatchdogAndNotMarkedSynced)
 
     unit.setStepLimit (0);
     host->uploadSelectedPresetsToHardware (0, nullptr);
-    ASSERT_TRUE (MessageLoop::runUntil ([this] { return unit.getNumRequests() >= 34; }, 10000)); // the whole image
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return unit.getNumRequests() >= 34; })); // the whole image
     MessageLoop::runFor (50);
     ASSERT_EQ (host->getCurrentPresetUploadIndex(), 7);
 

@@ -75,8 +75,7 @@ struct HostSteps : AssetDBFixtures::Workspace
                     if (bank1 (bank).getNumItems() != 128)
                         return false;
                 return true;
-            },
-            10000));
+            }));
     }
 
     void TearDown() override
@@ -370,7 +369,7 @@ TEST_F (HostSteps, BankThatCannotBeWrittenWholeIsNeverSent)
 TEST_F (HostSteps, FirstUserCabinetGoesAsNumberOneAndOnlyARefusalIsRetried)
 {
     auto cabs = AssetManager::getInstance()->getQorFxCabDB();
-    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 10; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 10; }));
 
     const std::tuple<const char*, int, int, bool> cases[] = {
         // name, status code of the first answer, cabinets sent, stored at last
@@ -415,7 +414,7 @@ TEST_F (HostSteps, PresetAuditionPlaysInTheEditBufferWithoutTakingTheProtocol)
 TEST_F (HostSteps, CabinetAuditionSetsTheCabinetBlocksOnlyWhenNeither)
 {
     auto cabs = AssetManager::getInstance()->getQorFxCabDB();
-    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 10; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 10; }));
     const auto image = cabs->getAsset (4, AssetTypes::ANY)->getSysexData();
     ASSERT_EQ (image.size(), (size_t) cabImageBytes);
 
@@ -463,8 +462,7 @@ TEST_F (HostSteps, VersionReplyTakesOverModelAndIdentifierOnlyWhenItNamesAUnit)
         if (dropped)
             unit.setNextReplyFault (VirtualUnit1::Fault::drop);
         host->getMidi()->getVersion (-1, -1);
-        ASSERT_TRUE (
-            MessageLoop::runUntil ([&] { return host->getLastVersionInfo().modelNum == (dropped ? -1 : 1); }, 4000));
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return host->getLastVersionInfo().modelNum == (dropped ? -1 : 1); }));
         MessageLoop::runFor (20);
         EXPECT_EQ (host->getModelNum(), model);
         EXPECT_EQ (host->getSourceSysexID(), identifier);
@@ -556,7 +554,7 @@ TEST_F (HostSteps, UnitPortsGoingAwayUnbindTheProtocol)
     devices.setMidiOutputEnabled (portName, true, 1);
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return protocol->getInputDeviceName() == portName; }));
     protocol->getVersion (-1, -1);
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return host->getLastVersionInfo().versionMajor == 2; }, 4000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return host->getLastVersionInfo().versionMajor == 2; }));
 }
 
 TEST_F (HostSteps, EditorModeFollowsThePresetManager)
@@ -603,7 +601,7 @@ TEST_F (HostSteps, BankFileGoesOutWithTheConfiguredHeaderAndAFreshChecksum)
     image[(size_t) bankImageBytes - 3] ^= 0x01; // a stale checksum
 
     host->uploadBankFileToHardware (2, image.data());
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return unit.getNumUploads() == 1; }, 20000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return unit.getNumUploads() == 1; }));
     const auto sent = unit.getRequests().back();
     EXPECT_EQ (std::vector<uint8_t> (sent.begin(), sent.begin() + 9),
                (std::vector<uint8_t> { 0xF0, 0x7D, 0, 0, 1, patchReceive, 4, 0, 0 }));
@@ -643,7 +641,7 @@ TEST_F (HostSteps, AnUploadToASilentUnitIsEndedByTheWatchdogAndNotMarkedSynced)
     unit.setStepLimit (0);
 
     host->uploadSelectedPresetsToHardware (0, nullptr);
-    ASSERT_TRUE (MessageLoop::runUntil ([this] { return unit.getNumRequests() >= 1; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return unit.getNumRequests() >= 1; }));
     backend.waitUntilDelivered();
     MessageLoop::runFor (50);
     ASSERT_EQ (host->getCurrentPresetUploadIndex(), 3);

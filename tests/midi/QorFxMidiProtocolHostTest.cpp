@@ -120,7 +120,7 @@ TEST_F (HostFixture, AJobWithNothingFlaggedEndsAtOnceAndFreesTheLock)
     TestWorkspace workspace;
     AssetManager::getInstance()->reloadDefaultDBs (true);
     auto bank = AssetManager::getInstance()->getQorFxBankDB (0);
-    ASSERT_TRUE (MessageLoop::runUntil ([&bank] { return bank->getNumItems() == 128; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&bank] { return bank->getNumItems() == 128; }));
     bank->selectAll (false);
 
     auto* protocol = host->getMidi();
@@ -151,7 +151,7 @@ TEST_F (HostFixture, TheFirstUserCabinetIsSentAsCabinetOne)
     TestWorkspace workspace;
     AssetManager::getInstance()->reloadDefaultDBs (true);
     auto cabs = AssetManager::getInstance()->getQorFxCabDB();
-    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 10; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 10; }));
     cabs->selectAll (false);
     cabs->setSelected (0, true);
 
@@ -163,8 +163,7 @@ TEST_F (HostFixture, TheFirstUserCabinetIsSentAsCabinetOne)
                 if (request.size() > 6 && request[5] == Protocol1Frame::cabReceive)
                     return true;
             return false;
-        },
-        10000));
+        }));
     for (const auto& request : unit.getRequests())
     {
         if (request.size() > 6 && request[5] == Protocol1Frame::cabReceive)
@@ -181,7 +180,7 @@ TEST_F (HostFixture, PresetJobsTakeTheirSlotsFromTheDatabaseFlags)
     TestWorkspace workspace;
     AssetManager::getInstance()->reloadDefaultDBs (true);
     auto bank = AssetManager::getInstance()->getQorFxBankDB (1);
-    ASSERT_TRUE (MessageLoop::runUntil ([&bank] { return bank->getNumItems() == 128; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&bank] { return bank->getNumItems() == 128; }));
     for (int slot = 0; slot < 128; ++slot)
     {
         auto* info = bank->getAssetInfo (slot, AssetTypes::ANY);

@@ -52,7 +52,7 @@ TEST (TransferHostWindow, FindsTheUnitDownloadsBankAByteExactAndQuitsCleanlyDuri
     auto* assets = AssetManager::getInstance();
     assets->reloadDefaultDBs (true);
     auto cache = assets->getQorFxBankDB (0);
-    ASSERT_TRUE (MessageLoop::runUntil ([&cache] { return cache->getNumItems() == 128; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&cache] { return cache->getNumItems() == 128; }));
 
     ScriptedDialogsScope dialogs;
     bool quitAsked = false;
@@ -68,7 +68,7 @@ TEST (TransferHostWindow, FindsTheUnitDownloadsBankAByteExactAndQuitsCleanlyDuri
         MessageLoop::runFor (50);
         protocol->getVersion (-1, -1);
         midi->pollingEnabled = true;
-        ASSERT_TRUE (MessageLoop::runUntil ([&] { return midi->isConnected(); }, 10000));
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return midi->isConnected(); }));
         iQorFxMidiProtocol::QFXVERSIONINFO info {};
         midi->getVersionInfo (info);
         EXPECT_EQ (info.modelNum, 3);

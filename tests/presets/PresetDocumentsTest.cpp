@@ -64,7 +64,7 @@ TEST_F (PresetDocumentFixture, TheDatabaseGetsTheEditBufferButTheBankFileStaysOn
     manager->storeBufferToDatabase();
     auto* temp = manager->getCurrentlyLoadedDatabase();
     ASSERT_NE (temp, nullptr);
-    ASSERT_TRUE (MessageLoop::runUntil ([temp] { return temp->getNumItems() == 1; }, 5000));
+    ASSERT_TRUE (MessageLoop::runUntil ([temp] { return temp->getNumItems() == 1; }));
     manager->storeBufferToDatabase();
     const juce::File tempFile (temp->getAssetInfo (0, AssetTypes::ANY)->path);
     juce::MemoryBlock written;

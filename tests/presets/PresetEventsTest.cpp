@@ -199,11 +199,11 @@ TEST_F (PresetEventsFixture, TimersGiveUpWhenWhatTheyWaitForNeverComes)
     MessageLoop::runFor (30);
     EXPECT_TRUE (manager->isTimerOn (PresetManager::sourceLoadTimer)) << "still waiting";
     clock.advanceMs (PresetManager::databaseWaitBoundMs + 1);
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! manager->isTimerOn (PresetManager::sourceLoadTimer); }, 2000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! manager->isTimerOn (PresetManager::sourceLoadTimer); }));
 
     manager->startBoundedTimer (PresetManager::openSavedTimer, 5, PresetManager::databaseWaitBoundMs);
     clock.advanceMs (PresetManager::databaseWaitBoundMs + 1);
-    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! manager->isTimerOn (PresetManager::openSavedTimer); }, 2000));
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! manager->isTimerOn (PresetManager::openSavedTimer); }));
 }
 
 //======================================================================================================================
@@ -259,9 +259,12 @@ TEST_F (UnitOnLoopback, APresetChangeMadeOnTheUnitIsFollowed)
     putReceivedDump (presetImage2 (0, "Before"));
 
     virtualUnit.changePresetOnUnit (5);
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->getCurrentPresetIndex() == 6 && ! manager->awaitingUnit
-                                                     && ! manager->isTimerOn (PresetManager::followTimer); },
-                                        10000));
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [&]
+        {
+            return manager->getCurrentPresetIndex() == 6 && ! manager->awaitingUnit
+                   && ! manager->isTimerOn (PresetManager::followTimer);
+        }));
     EXPECT_EQ (manager->getPresetNames()[5].trimEnd(), "Unit 5");
     EXPECT_EQ (manager->unitPresetNumber, 6);
     EXPECT_FALSE (manager->presetChangeFromUnit);
@@ -274,7 +277,7 @@ TEST_F (UnitOnLoopback, ProgramNumbersOutsideTheUnitsPresetsAreIgnored)
     gQOR_FX_FOLLOW_QORFXTAVO_PRESET_CHANGES = 1;
     const int before = manager->unitPresetNumber;
     virtualUnit.changePresetOnUnit (500);
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return protocol->programNumber.load() == 500; }, 5000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return protocol->programNumber.load() == 500; }));
     MessageLoop::runFor (50);
     EXPECT_EQ (manager->unitPresetNumber, before);
     EXPECT_FALSE (manager->presetChangeFromUnit);
@@ -289,11 +292,11 @@ TEST_F (UnitOnLoopback, AFollowThatNeverGetsItsPresetEndsAfterItsBound)
     putReceivedDump (presetImage2 (0, "Before"));
     virtualUnit.setNextReplyFault (VirtualUnit::Fault::drop, 0, 1000); // the unit sends no preset
     virtualUnit.changePresetOnUnit (3);
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->presetChangeFromUnit; }, 5000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->presetChangeFromUnit; }));
     MessageLoop::runFor (700);
     EXPECT_TRUE (manager->isTimerOn (PresetManager::followTimer));
     clock.advanceMs (PresetManager::followBoundMs + 1);
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! manager->isTimerOn (PresetManager::followTimer); }, 3000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! manager->isTimerOn (PresetManager::followTimer); }));
     EXPECT_FALSE (manager->presetChangeFromUnit);
 }
 
@@ -303,7 +306,7 @@ TEST_F (UnitOnLoopback, StoringBackIntoTheUnitWithTheSaveButtonLetsItSaveItsOwnE
     virtualUnit.setPresetImage (-1, presetImage2 (-1, "Edit Buffer"));
     manager->setCurrentPresetIndex (12);
     EXPECT_TRUE (manager->storePreset (-1, PresetManager::currentSource, 0));
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return virtualUnit.getPresetImage (11).size() == 6487u; }, 5000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return virtualUnit.getPresetImage (11).size() == 6487u; }));
     EXPECT_EQ (AssetDBFixtures::nameOf (virtualUnit.getPresetImage (11)), "Edit Buffer")
         << "no image was sent: the unit stored what it holds";
 }

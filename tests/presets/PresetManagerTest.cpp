@@ -389,8 +389,7 @@ TEST_F (EditMarks, TheUnitSourceMarksTheBankCacheThatHoldsThePresetAndClearsTheO
 {
     auto* assets = AssetManager::getInstance();
     auto bankA = assets->getQorFxBankDB (0), bankB = assets->getQorFxBankDB (1);
-    ASSERT_TRUE (
-        MessageLoop::runUntil ([&] { return bankA->getNumItems() == 128 && bankB->getNumItems() == 128; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return bankA->getNumItems() == 128 && bankB->getNumItems() == 128; }));
     PresetManager manager;
     manager.setSourceMode (PresetManager::unitSource);
 
@@ -426,7 +425,7 @@ TEST_F (EditMarks, AFolderCountsOnlyItsPresets)
     manager.loadPresetsFromDB ({});
     auto* db = manager.getCurrentlyLoadedDatabase();
     ASSERT_NE (db, nullptr);
-    ASSERT_TRUE (MessageLoop::runUntil ([db] { return db->isLoaded && db->getNumItems() == 4; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([db] { return db->isLoaded && db->getNumItems() == 4; }));
 
     manager.setCurrentPresetIndex (2);
     manager.presetChanged (true, -1, -1);

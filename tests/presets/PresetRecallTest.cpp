@@ -66,7 +66,7 @@ TEST_F (PresetRecallFixture, RecallsFromTheUnitAskItOrWaitForIt)
     EXPECT_EQ (manager->recallPreset (7, PresetManager::unit, -1), 0);
     EXPECT_TRUE (unit.recalls.empty());
     unit.uploading = false;
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.recalls.empty(); }, 3000)) << "repeated 500 ms later";
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.recalls.empty(); })) << "repeated 500 ms later";
     EXPECT_EQ (unit.recalls, std::vector<int> { -7 }) << "with the same kind: the edit buffer";
     EXPECT_TRUE (manager->hasChanged()) << "the unit's edit buffer may differ from the stored preset";
     EXPECT_TRUE (manager->awaitingUnit);

@@ -60,7 +60,7 @@ TEST_F (PresetSourceFixture, AChosenFolderOpensAndRecallsOnceItHasLoaded)
     EXPECT_TRUE (manager->setSourceMode (PresetManager::presetFolderSource, true));
     EXPECT_EQ (manager->presetFolderPath, folder.getFullPathName() + "/");
     // Clamped against what the scan had found when the folder was chosen (at least 1), recalled once it has loaded.
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->getRequestedRecall() != -1; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->getRequestedRecall() != -1; }));
     EXPECT_FALSE (manager->isTimerOn (PresetManager::sourceLoadTimer));
     const int n = manager->getCurrentPresetIndex();
     ASSERT_TRUE (n >= 1 && n <= 3) << n;
@@ -112,7 +112,7 @@ TEST_F (PresetSourceFixture, TheSameSourceRecallsAtOnceAnotherAsksFirst)
 TEST_F (PresetSourceFixture, AUnitBankChosenInTheAssetManagerRecallsItsPreset)
 {
     auto bankC = AssetManager::getInstance()->getQorFxBankDB (2);
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return bankC->getNumItems() == 128; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return bankC->getNumItems() == 128; }));
     manager->setSourceUsingDatabase (bankC.get(), 5);
     EXPECT_EQ (manager->getSourceMode(), PresetManager::unitSource);
     EXPECT_EQ (manager->getRequestedRecall(), 262);
@@ -135,7 +135,7 @@ TEST_F (PresetSourceFixture, TheNoSourceDatabaseHoldsOneFreeformPreset)
     auto* db = manager->getCurrentlyLoadedDatabase();
     ASSERT_NE (db, nullptr);
     EXPECT_EQ (manager->getPresetName(), "freeform");
-    ASSERT_TRUE (MessageLoop::runUntil ([db] { return db->getNumItems() == 1; }, 5000));
+    ASSERT_TRUE (MessageLoop::runUntil ([db] { return db->getNumItems() == 1; }));
     EXPECT_EQ (db->getAssetInfo (0, AssetTypes::ANY)->assetName.trimEnd(), "freeform");
 }
 

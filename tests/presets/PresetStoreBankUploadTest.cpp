@@ -34,7 +34,7 @@ struct BankUpload : testing::Test
         presets->setSourceMode (PresetManager::unitSource, false);
         auto* bank = presets->getCurrentlyLoadedDatabase();
         ASSERT_NE (bank, nullptr);
-        ASSERT_TRUE (MessageLoop::runUntil ([bank] { return bank->getNumItems() == 128; }, 10000));
+        ASSERT_TRUE (MessageLoop::runUntil ([bank] { return bank->getNumItems() == 128; }));
         std::mt19937 random (11);
         for (int slot = 0; slot < 128; ++slot)
         {
@@ -107,11 +107,11 @@ TEST_F (BankUpload, TheBankReachesTheChosenUnitBankAndTheWindowHidesAtTheEnd)
                 shownMost = std::max (shownMost, handler->getValueInterface()->getCurrentValue());
             return unit.getPresetImage (256 + 127) == images.back();
         },
-        60000));
+        200000)); // a whole bank takes half a minute on a quiet machine and several times that beside a build
     EXPECT_GT (shownMost, 0.0);
     for (int slot = 0; slot < 128; ++slot)
         EXPECT_EQ (unit.getPresetImage (256 + slot), images[(size_t) slot]) << slot;
-    EXPECT_TRUE (MessageLoop::runUntil ([window] { return ! window->isVisible(); }, 10000))
+    EXPECT_TRUE (MessageLoop::runUntil ([window] { return ! window->isVisible(); }))
         << "the window hides once the whole bank is sent";
     EXPECT_EQ (presets->getProgressWindow(), window) << "hidden, not deleted";
 }
@@ -123,11 +123,11 @@ TEST_F (BankUpload, AbortHidesTheWindowAndEndsTheTransferAndTheNextUploadGetsAFr
     EXPECT_EQ (windowMessage(), "Sending Bank to Hardware Bank B...");
     auto* running = host();
     ASSERT_NE (running, nullptr);
-    ASSERT_TRUE (MessageLoop::runUntil ([running] { return running->getDownloadTotal() > 0; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([running] { return running->getDownloadTotal() > 0; }));
 
     ASSERT_NE (abortButton(), nullptr);
     abortButton()->triggerClick();
-    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! presets->getProgressWindow()->isVisible(); }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! presets->getProgressWindow()->isVisible(); }));
     EXPECT_FALSE (presets->getProgressWindow()->isOnDesktop());
     EXPECT_EQ (running->getDownloadTotal(), 0) << "Abort stops the host's transfers";
     unit.releaseHeldReplies();

@@ -132,7 +132,7 @@ struct PresetFixture : AssetDBFixtures::Workspace
         manager->setSourceMode (PresetManager::presetFolderSource, false);
         auto* db = manager->getCurrentlyLoadedDatabase();
         EXPECT_NE (db, nullptr);
-        EXPECT_TRUE (MessageLoop::runUntil ([db] { return db != nullptr && db->isLoaded; }, 10000));
+        EXPECT_TRUE (MessageLoop::runUntil ([db] { return db != nullptr && db->isLoaded; }));
         return folder;
     }
 
@@ -143,7 +143,7 @@ struct PresetFixture : AssetDBFixtures::Workspace
         for (int bank = 0; bank < 3; ++bank)
         {
             auto db = assets->getQorFxBankDB (bank);
-            ASSERT_TRUE (MessageLoop::runUntil ([&] { return db->getNumItems() == 128; }, 10000));
+            ASSERT_TRUE (MessageLoop::runUntil ([&] { return db->getNumItems() == 128; }));
         }
         manager->setSourceMode (PresetManager::unitSource, false);
     }

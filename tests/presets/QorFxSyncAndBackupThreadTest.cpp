@@ -232,7 +232,7 @@ TEST_F (SyncAndBackup, AbortEndsTheRunWaitsForTheThreadAndPutsBypassBack)
         [] (QorFxSyncAndBackupThread::ProgressWindow& window)
         {
             EXPECT_TRUE (MessageLoop::runUntil (
-                [&window] { return window.getStatusLabel().getText().startsWith ("Downloading Bank A"); }, 20000));
+                [&window] { return window.getStatusLabel().getText().startsWith ("Downloading Bank A"); }));
             window.getAbortButton().triggerClick();
         });
     QorFxSyncAndBackupThread sync (host.get());

@@ -41,7 +41,7 @@ TEST (PresetDialogBank, ButtonsEndTheEnclosingDialogWindow)
         int result = -1;
         window.enterModalState (false, juce::ModalCallbackFunction::create ([&result] (int r) { result = r; }));
         (save ? dialog->getSaveButton() : dialog->getCancelButton()).triggerClick();
-        EXPECT_TRUE (MessageLoop::runUntil ([&result] { return result >= 0; }, 2000));
+        EXPECT_TRUE (MessageLoop::runUntil ([&result] { return result >= 0; }));
         EXPECT_EQ (result, save ? 2 : 0);
     }
 }

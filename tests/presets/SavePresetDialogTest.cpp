@@ -50,7 +50,7 @@ void typeIntoBox (juce::ComboBox& box, const juce::String& text)
     typeKeys (*editor, text);
     if (editor != nullptr)
         editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_TRUE (MessageLoop::runUntil ([label] { return label->getCurrentTextEditor() == nullptr; }, 5000));
+    EXPECT_TRUE (MessageLoop::runUntil ([label] { return label->getCurrentTextEditor() == nullptr; }));
     MessageLoop::runFor (50);
 }
 

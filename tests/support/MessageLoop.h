@@ -7,8 +7,13 @@
 
 namespace MessageLoop
 {
+/** The default bound of runUntil: a safety net for a loaded machine (a test program sharing the cores with a build
+    and a whole suite run side by side), never a timing a test relies on. A test that waits for something to happen
+    returns as soon as it did, so a generous bound costs nothing while the test passes. */
+constexpr int generousLimitMs = 30000;
+
 /** Dispatches messages until condition() holds or timeoutMs pass. True when the condition held. */
-bool runUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
+bool runUntil (const std::function<bool()>& condition, int timeoutMs = generousLimitMs);
 
 /** Dispatches messages for about this long. */
 void runFor (int milliseconds);

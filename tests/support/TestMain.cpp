@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
 #include <optional>
@@ -66,6 +67,9 @@ int main (int argc, char** argv)
     XSetErrorHandler (ignoreXError);
     juce::ScopedJuceInitialiser_GUI juce;
     const auto result = RUN_ALL_TESTS();
+    // An animation still running (a drag image on its way back) keeps a stand-in window of its own: it goes now,
+    // while the display is open. JUCE's shutdown closes the display before it deletes the animator.
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
     // As the application does at shutdown: the skin-change registry is no DeletedAtShutdown object, so whichever test
     // created it (a skinned component, a skin change, the editor), it is deleted here, before JUCE shuts down.
     Nyo_LookAndFeel::deleteDefault();

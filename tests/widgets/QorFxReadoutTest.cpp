@@ -102,7 +102,7 @@ TEST (QorFxReadout, DisablingTheKnobClosesTheEditorWithoutCommitting)
     openEditor (readout);
     readout.getEditor().setText ("7");
     knob->setDisabled (true);
-    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! readout.isBeingEdited(); }, 2000));
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! readout.isBeingEdited(); }));
     EXPECT_EQ (knob->getNormalValue(), 100);
 
     knob->setDisabled (false);

@@ -52,7 +52,7 @@ struct UnitLink
     {
         const auto before = unit.getNumRequests();
         protocol->setParameter (110, parameter, widget.getNormalValue(), true);
-        EXPECT_TRUE (MessageLoop::runUntil ([&] { return unit.getNumRequests() > before; }, 2000)) << "nothing sent";
+        EXPECT_TRUE (MessageLoop::runUntil ([&] { return unit.getNumRequests() > before; })) << "nothing sent";
         backend.waitUntilDelivered();
         return unit.getParameter (110, parameter);
     }

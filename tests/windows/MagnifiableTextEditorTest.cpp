@@ -25,8 +25,8 @@ struct TestWindow : juce::TopLevelWindow
 void waitForTwoTicks (const MagnifiableTextEditor& editor)
 {
     const auto start = editor.isCaretShown();
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return editor.isCaretShown() != start; }, 3000));
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return editor.isCaretShown() == start; }, 3000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return editor.isCaretShown() != start; }));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return editor.isCaretShown() == start; }));
 }
 } // namespace
 
@@ -117,7 +117,7 @@ TEST (MagnifierTextEditor, DrawsItsOwnBlinkingCaretAtTheEditorsCaret)
     };
     for (const bool shown : { true, false })
     {
-        ASSERT_TRUE (MessageLoop::runUntil ([&] { return editor.isCaretShown() == shown; }, 3000));
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return editor.isCaretShown() == shown; }));
         EXPECT_EQ (pixelAtCaret().getARGB(), shown ? juce::Colours::black.getARGB() : juce::Colours::white.getARGB())
             << shown;
     }

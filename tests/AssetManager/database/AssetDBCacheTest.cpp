@@ -16,7 +16,7 @@ struct AssetDBCache : Workspace
     AssetDB::Ptr loadedCabCache()
     {
         auto cabs = AssetManager::getInstance()->getQorFxCabDB();
-        EXPECT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 10; }, 10000));
+        EXPECT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 10; }));
         return cabs;
     }
 
@@ -71,7 +71,7 @@ TEST_F (AssetDBCache, AFreshBankCacheGetsItsBlankFilesFromTheDatabaseThread)
         EXPECT_EQ (bankB->getNumItems(), 0);
     }
 
-    ASSERT_TRUE (MessageLoop::runUntil ([&bankB] { return bankB->getNumItems() == 128; }, 20000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&bankB] { return bankB->getNumItems() == 128; }));
     EXPECT_FALSE (bankB->isFillingCache());
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 128);
     for (int slot = 128; slot < 256; ++slot)
@@ -110,7 +110,7 @@ TEST_F (AssetDBCache, CachesLetGoWhileTheirBlanksAreWrittenLeaveOnlyWholeFiles)
 
     // The new cache completes the bank from where the old one stopped.
     auto bankA = AssetManager::getInstance()->getQorFxBankDB (0);
-    ASSERT_TRUE (MessageLoop::runUntil ([&bankA] { return bankA->getNumItems() == 128; }, 20000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&bankA] { return bankA->getNumItems() == 128; }));
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 128);
 }
 
@@ -173,7 +173,7 @@ TEST_F (AssetDBCache, StrayFilesOfTheCabinetCacheGoToTheTrash)
 
     ASSERT_TRUE (folder.getChildFile ("notes.txt").replaceWithText ("mine"));
     cabs->getScanner()->refresh();
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return trash.getChildFile ("notes.txt").existsAsFile(); }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return trash.getChildFile ("notes.txt").existsAsFile(); }));
     EXPECT_FALSE (folder.getChildFile ("notes.txt").exists());
     EXPECT_EQ (trash.getChildFile ("notes.txt").loadFileAsString(), "mine");
 }
@@ -283,7 +283,7 @@ TEST_F (AssetDBCache, SecondGenerationCabinetsKeepOneFileEachUnderTheirNames)
     AssetManager::getInstance()->reloadCacheDbs (true);
 
     auto cabs = AssetManager::getInstance()->getQorFxCabDB();
-    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }));
     const auto folder = workspace.place (25);
     EXPECT_TRUE (folder.getChildFile ("000.syx").existsAsFile());
     EXPECT_TRUE (folder.getChildFile ("003.syx").existsAsFile());

@@ -63,6 +63,9 @@ struct Workspace : testing::Test
         gQOR_FX_GRID_LEVELS_OF_UNDO = 10;
         setenv ("XDG_DATA_HOME", workspace.root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
         AssetManager::getInstance()->reloadDefaultDBs (true);
+        // The manager fills the unit's cache folders with blank slots on its thread: a test writes its own files
+        // there only once that is done, or a blank may land on them.
+        ASSERT_TRUE (MessageLoop::runUntil ([] { return AssetManager::getInstance()->areCacheDBsLoaded(); }));
     }
 
     void TearDown() override

@@ -335,8 +335,9 @@ struct AssetDBProperty : AssetDBMoves, testing::WithParamInterface<int>
 };
 } // namespace
 
-// Ten shards of 200 sequences each (QE_PROPERTY_SEQUENCES changes the count), so they run side by side.
-INSTANTIATE_TEST_SUITE_P (Shards, AssetDBProperty, testing::Range (1, 11));
+// Forty shards of 50 sequences each (QE_PROPERTY_SEQUENCES changes the count), so that they run side by side and
+// each stays well within the test's time limit on a busy machine.
+INSTANTIATE_TEST_SUITE_P (Shards, AssetDBProperty, testing::Range (1, 41));
 
 TEST_P (AssetDBProperty, RandomMovesCopiesSwapsDeletesAndUndosNeverLoseAPreset)
 {
@@ -348,7 +349,7 @@ TEST_P (AssetDBProperty, RandomMovesCopiesSwapsDeletesAndUndosNeverLoseAPreset)
     const auto initial = keptPresets (banks);
 
     std::mt19937 random (20261216u + (unsigned) GetParam());
-    const auto sequences = juce::SystemStats::getEnvironmentVariable ("QE_PROPERTY_SEQUENCES", "200").getIntValue();
+    const auto sequences = juce::SystemStats::getEnvironmentVariable ("QE_PROPERTY_SEQUENCES", "50").getIntValue();
     for (int sequence = 0; sequence < sequences; ++sequence)
     {
         // Each sequence starts from the two bank files, with Limbo and the trash empty.

@@ -477,7 +477,7 @@ TEST_F (AssetDBTest, FolderWatchRescansWhenTheFileCountChanges)
     EXPECT_EQ (db->getNumItems(), 0);
 
     ASSERT_TRUE (folder.getChildFile ("new.txt").replaceWithText ("x"));
-    EXPECT_TRUE (MessageLoop::runUntil ([&db] { return db->getNumItems() == 1; }, 5000));
+    EXPECT_TRUE (MessageLoop::runUntil ([&db] { return db->getNumItems() == 1; }));
 
     db->moveAsset (0, 0);
     db->moveAsset (3, 0);
@@ -757,7 +757,7 @@ TEST_F (AssetDBTest, FoldersScannedAtOnceEachFinishWithTheirOwnItemsOnOneSharedT
 {
     // Folders of different sizes opened together, and a large one let go while its scan may still run: every other
     // database still finishes with exactly its own files. The unit's caches fill first, so that their scans are done.
-    ASSERT_TRUE (MessageLoop::runUntil ([] { return AssetManager::getInstance()->areCacheDBsLoaded(); }, 20000));
+    ASSERT_TRUE (MessageLoop::runUntil ([] { return AssetManager::getInstance()->areCacheDBsLoaded(); }));
     const int sizes[] = { 0, 1, 70, 130 };
     std::vector<juce::File> folders;
     for (const int size : { 0, 1, 70, 130, 200 })
@@ -779,13 +779,14 @@ TEST_F (AssetDBTest, FoldersScannedAtOnceEachFinishWithTheirOwnItemsOnOneSharedT
         databases.push_back (new AssetDB (folders[i].getFullPathName() + "/"));
     {
         AssetDB::Ptr dropped = new AssetDB (folders.back().getFullPathName() + "/");
-        EXPECT_EQ (countThreadsNamed ("Nyo Database"), 1);
+        // A thread let go of before these databases were made may still be ending: the system lists it until it has.
+        EXPECT_TRUE (MessageLoop::runUntil ([] { return countThreadsNamed ("Nyo Database") == 1; }))
+            << countThreadsNamed ("Nyo Database");
     } // gone at once, its scan given up
 
     ASSERT_TRUE (MessageLoop::runUntil (
         [&databases]
-        { return std::all_of (databases.begin(), databases.end(), [] (const auto& db) { return db->isLoaded; }); },
-        20000));
+        { return std::all_of (databases.begin(), databases.end(), [] (const auto& db) { return db->isLoaded; }); }));
     for (size_t i = 0; i < std::size (sizes); ++i)
     {
         SCOPED_TRACE (folders[i].getFileName());
@@ -796,5 +797,6 @@ TEST_F (AssetDBTest, FoldersScannedAtOnceEachFinishWithTheirOwnItemsOnOneSharedT
                        folders[i].getFileName() + " " + juce::String (item))
                 << item;
     }
-    EXPECT_EQ (countThreadsNamed ("Nyo Database"), 1);
+    EXPECT_TRUE (MessageLoop::runUntil ([] { return countThreadsNamed ("Nyo Database") == 1; }))
+        << countThreadsNamed ("Nyo Database");
 }

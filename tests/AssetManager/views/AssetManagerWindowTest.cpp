@@ -141,6 +141,6 @@ TEST_F (DockingAssetManagerWindow, TheEditorButtonBringsAHiddenEditorWindowBack)
     main.setVisible (false);
 
     assets->buttonClicked (&assets->getEditorButton());
-    EXPECT_TRUE (MessageLoop::runUntil ([&] { return main.isVisible(); }, 3000));
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return main.isVisible(); }));
     EXPECT_TRUE (main.isOnDesktop());
 }

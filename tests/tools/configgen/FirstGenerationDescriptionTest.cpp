@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -320,12 +322,16 @@ TEST (ConfigGenFirstGeneration, BypassModesAndMembersGiveTheModifierAddress)
 
 namespace
 {
-/** The model as the unit sets it up: the built block types with their defaults, an empty grid. */
+/** The model as the unit sets it up: the built block types with their defaults, an empty grid. The blocks take some
+    defaults from the system settings (the distortion's tone type from the global block's), which start at 0 at
+    power-up; an editor made in an earlier test of the program sets them, so they are put back afterwards. */
 class ConfigGenFirstGenerationModel : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        std::copy (std::begin (PROTOCOL1::config), std::end (PROTOCOL1::config), savedSettings.begin());
+        std::fill (std::begin (PROTOCOL1::config), std::end (PROTOCOL1::config), 0);
         PROTOCOL1::resetBlockRegistry();
         PROTOCOL1::modelHooks = {};
         PROTOCOL1::patch = {};
@@ -339,7 +345,10 @@ protected:
         PROTOCOL1::deleteEffects();
         PROTOCOL1::resetBlockRegistry();
         PROTOCOL1::patch = {};
+        std::copy (savedSettings.begin(), savedSettings.end(), std::begin (PROTOCOL1::config));
     }
+
+    std::array<int32_t, std::size (PROTOCOL1::config)> savedSettings {};
 };
 } // namespace
 
