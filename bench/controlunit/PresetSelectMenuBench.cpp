@@ -8,6 +8,7 @@
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "controlunit/PresetSelectMenu.h"
 #include "core/SettingsKeys.h"
+#include "support/ExitCleanup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,13 +22,7 @@ AssetDB::Ptr bankDatabase()
     // The singletons the menu reaches are made first and go at exit, before the leak checks of their classes run.
     AssetUtilities::getInstance();
     QMXMLParserHelper::getInstance();
-    static const bool cleanupRegistered = std::atexit (
-                                              []
-                                              {
-                                                  juce::DeletedAtShutdown::deleteAll();
-                                                  juce::MessageManager::deleteInstance();
-                                              })
-                                          == 0;
+    static const bool cleanupRegistered = (ExitCleanup::deleteManagersAtExit(), true);
     juce::ignoreUnused (cleanupRegistered);
     gQOR_FX_MODEL_NUM = 1;
     auto* utilities = AssetUtilities::getInstance();

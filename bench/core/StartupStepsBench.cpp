@@ -13,6 +13,7 @@
 #include "midi/MidiManager.h"
 #include "presets/PresetManager.h"
 #include "support/AllocationCounter.h"
+#include "support/ExitCleanup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,13 +29,7 @@ struct MessageThread
     {
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
         // The singletons made here stay for the rest of the program; a clean-up registered now runs at exit.
-        static const bool cleanupRegistered = std::atexit (
-                                                  []
-                                                  {
-                                                      juce::DeletedAtShutdown::deleteAll();
-                                                      juce::MessageManager::deleteInstance();
-                                                  })
-                                              == 0;
+        static const bool cleanupRegistered = (ExitCleanup::deleteManagersAtExit(), true);
         juce::ignoreUnused (cleanupRegistered);
     }
 };

@@ -12,6 +12,7 @@
 #include "skins/SkinManager.h"
 #include "skins/SkinableComponentList.h"
 
+#include "support/ExitCleanup.h"
 #include "support/RepaintBench.h"
 
 #include <benchmark/benchmark.h>
@@ -86,11 +87,11 @@ struct AmpPage
 
 static void repaintEditorWithAmpPage (benchmark::State& state)
 {
-    // Made once and deleted at exit, after everything it made and before the leak checks of their classes run.
+    // Made once and deleted at exit, before the managers it was built on and the leak checks of their classes.
     static AmpPage* const made = []
     {
         auto* page = new AmpPage();
-        std::atexit ([] { delete made; });
+        ExitCleanup::beforeTheManagersAtExit ([] { delete made; });
         return page;
     }();
     auto& page = *made;

@@ -2,6 +2,7 @@
 #include "core/SettingsKeys.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "midi/QorFxMIDIProtocol2.h"
+#include "support/ExitCleanup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,15 +11,10 @@ namespace
 /** The editor's side of a loopback unit: ports bound to the unit's device id and a protocol on them. */
 struct LoopbackRig
 {
-    /** Timers need a message manager; it goes again with everything else once the rig is gone. */
+    /** Timers need a message manager; it goes with the other managers when the program ends. */
     struct MessageManagerScope
     {
         MessageManagerScope() { juce::MessageManager::getInstance(); }
-        ~MessageManagerScope()
-        {
-            juce::DeletedAtShutdown::deleteAll();
-            juce::MessageManager::deleteInstance();
-        }
     } messageManagerScope;
     LoopbackMidiPortBackend backend;
     LoopbackMidiPortBackend::Device& device = backend.addDevice ("Unit");
@@ -35,6 +31,9 @@ struct LoopbackRig
         device.setPacketHandler ([this] (const uint8_t*, int) { ++packets; });
         protocol = std::make_unique<QorFxMIDIProtocol2> (manager, nullptr);
         protocol->setOwner (nullptr);
+        AssetUtilities::getInstance(); // the preset images are made with it
+        static const bool cleanupRegistered = (ExitCleanup::deleteManagersAtExit(), true);
+        juce::ignoreUnused (cleanupRegistered);
     }
 
     ~LoopbackRig()

@@ -10,6 +10,7 @@
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/MidiDeviceManager.h"
 #include "midi/QorFxMidiProtocol2Host.h"
+#include "support/ExitCleanup.h"
 #include "support/MessageLoop.h"
 #include "support/VirtualUnit.h"
 
@@ -110,13 +111,7 @@ struct TransferRig
         bank = assets->getQorFxBankDB (0);
         MessageLoop::runUntil ([this] { return bank != nullptr && bank->getNumItems() == 128; }, 10000);
         // Everything process-wide is made by now: a clean-up registered now runs at exit before the leak checks.
-        static const bool cleanupRegistered = std::atexit (
-                                                  []
-                                                  {
-                                                      juce::DeletedAtShutdown::deleteAll();
-                                                      juce::MessageManager::deleteInstance();
-                                                  })
-                                              == 0;
+        static const bool cleanupRegistered = (ExitCleanup::deleteManagersAtExit(), true);
         juce::ignoreUnused (cleanupRegistered);
         for (int slot = 0; slot < 128; ++slot)
         {

@@ -10,6 +10,7 @@
 #include "core/SettingsKeys.h"
 #include "framework/SafeFileWriter.h"
 #include "presets/PresetManager.h"
+#include "support/ExitCleanup.h"
 #include "unitmodel2/Protocol2Effects.h"
 
 #include <benchmark/benchmark.h>
@@ -83,8 +84,7 @@ void BM_RecallBankFilePreset (benchmark::State& state)
                                               []
                                               {
                                                   benchWorkspace().deleteRecursively();
-                                                  juce::DeletedAtShutdown::deleteAll();
-                                                  juce::MessageManager::deleteInstance();
+                                                  ExitCleanup::deleteEverything();
                                               })
                                           == 0;
     juce::ignoreUnused (cleanupRegistered);

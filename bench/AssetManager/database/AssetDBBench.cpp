@@ -11,6 +11,7 @@
 #include "core/EngineConstants.h"
 #include "core/ProfileManager.h"
 #include "framework/SafeFileWriter.h"
+#include "support/ExitCleanup.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -54,8 +55,7 @@ struct Fixture
                                                       juce::File::getSpecialLocation (juce::File::tempDirectory)
                                                           .getChildFile ("qe-bench-assets")
                                                           .deleteRecursively();
-                                                      juce::DeletedAtShutdown::deleteAll();
-                                                      juce::MessageManager::deleteInstance();
+                                                      ExitCleanup::deleteEverything();
                                                   })
                                               == 0;
         juce::ignoreUnused (cleanupRegistered);

@@ -1,5 +1,6 @@
 #include "../../../tests/AssetManager/database/PresetFixtures.h"
 #include "AssetManager/database/QMDBObject.h"
+#include "support/ExitCleanup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,7 @@ AssetUtilities& utilities()
 {
     auto* instance = AssetUtilities::getInstance();
     // No app shuts JUCE down here: delete the singleton before the leak detectors check at exit.
-    static const bool deletedAtExit = std::atexit ([] { AssetUtilities::deleteInstance(); }) == 0;
+    static const bool deletedAtExit = (ExitCleanup::deleteManagersAtExit(), true);
     juce::ignoreUnused (deletedAtExit);
     return *instance;
 }
