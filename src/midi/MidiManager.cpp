@@ -95,6 +95,10 @@ void MidiManager::releaseHosts()
         stopTimer (id);
     if (filter != nullptr)
         filter->setMidi (nullptr);
+    // Clients keep the protocol's address (and timers that use it): they let go before the hosts are deleted.
+    if (currentHost != nullptr || ! retiredHosts.empty())
+        if (auto* clients = QorFxMidiProtocolClients::getInstanceWithoutCreating())
+            clients->midiReleased();
     currentHost.reset();
     retiredHosts.clear();
 }

@@ -23,6 +23,16 @@ void QorFxMidiProtocolClients::removeQorFxMidiProtocolClient (iQorFxMidiProtocol
 
 void QorFxMidiProtocolClients::midiChanged()
 {
+    callEach ([] (iQorFxMidiProtocolClient& client) { client.changeMidiCallback(); });
+}
+
+void QorFxMidiProtocolClients::midiReleased()
+{
+    callEach ([] (iQorFxMidiProtocolClient& client) { client.midiReleased(); });
+}
+
+void QorFxMidiProtocolClients::callEach (const std::function<void (iQorFxMidiProtocolClient&)>& call)
+{
     JUCE_ASSERT_MESSAGE_THREAD
 
     // Walk down by address; every client that is still registered and not yet called gets its call exactly once,
@@ -34,6 +44,6 @@ void QorFxMidiProtocolClients::midiChanged()
         if (called.contains (client))
             continue;
         called.add (client);
-        client->changeMidiCallback();
+        call (*client);
     }
 }

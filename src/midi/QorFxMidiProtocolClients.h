@@ -1,11 +1,13 @@
 #pragma once
 
 // The registry of protocol clients: every long-lived object that holds the unit's protocol object. midiChanged()
-// tells each of them that the protocol was replaced. Message thread.
+// tells each of them that the protocol was replaced, midiReleased() that it goes without a successor. Message thread.
 
 #include "core/ManagerSingleton.h"
 
 #include <juce_events/juce_events.h>
+
+#include <functional>
 
 class iQorFxMidiProtocolClient;
 
@@ -27,10 +29,15 @@ public:
         others, during its call: no remaining client is skipped or called twice. */
     void midiChanged();
 
+    /** Calls midiReleased on every client, in the same way. */
+    void midiReleased();
+
     int getNumClients() const noexcept { return clients.size(); }
     bool contains (iQorFxMidiProtocolClient* client) const noexcept { return clients.contains (client); }
 
 private:
+    void callEach (const std::function<void (iQorFxMidiProtocolClient&)>& call);
+
     juce::SortedSet<iQorFxMidiProtocolClient*> clients;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorFxMidiProtocolClients)

@@ -13,4 +13,9 @@ public:
     /** The protocol object in use was replaced: drop the old pointer, fetch and listen to the new one. Message
         thread. */
     virtual void changeMidiCallback() = 0;
+
+    /** The connection manager is about to delete every protocol object it holds (its ports went with the window
+        that owned them) and makes no new one: drop the pointer and stop whatever would use it later. The old
+        objects are still alive during the call. Message thread. */
+    virtual void midiReleased() {}
 };

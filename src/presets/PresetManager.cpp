@@ -248,6 +248,13 @@ void PresetManager::changeMidiCallback()
     events->protocolReplaced();
 }
 
+void PresetManager::midiReleased()
+{
+    stopTimer (versionTimer);
+    detachFromUnit();
+    protocol = nullptr;
+}
+
 void PresetManager::attachToUnit()
 {
     auto* midi = MidiManager::getInstanceWithoutCreating();

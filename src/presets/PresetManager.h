@@ -315,6 +315,9 @@ public:
     /** The protocol in use was replaced: fetch the new one and its transfer host from the connection manager and
         listen to both. */
     void changeMidiCallback() override;
+    /** The connection manager deletes its protocols: forget the protocol and host, stop the timer that asks the
+        unit for its version. */
+    void midiReleased() override;
 
     /** Change messages of the current database, of the unit's protocol and of the transfer host. */
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;

@@ -8,6 +8,7 @@
 #include "framework/LoopbackMidiPortBackend.h"
 #include "midi/MidiManager.h"
 #include "midi/Protocol2Frame.h"
+#include "presets/PresetManager.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/VirtualUnit.h"
@@ -107,6 +108,12 @@ TEST (TransferHostWindow, FindsTheUnitDownloadsBankAByteExactAndQuitsCleanlyDuri
         EXPECT_FALSE (StandaloneFilterWindow::isTransferRunning());
     }
     EXPECT_EQ (midi->getQorFxMidiProtocolForDevice (1), nullptr); // the window let the unit go
+    // Nothing keeps the deleted protocol: the version question planned after the cabinet names is not asked.
+    if (auto* presets = PresetManager::getInstanceWithoutCreating())
+    {
+        EXPECT_EQ (presets->getProtocol(), nullptr);
+        EXPECT_EQ (presets->getTransferHost(), nullptr);
+    }
     unit.releaseHeldReplies();
     MessageLoop::runFor (50);
 
