@@ -99,6 +99,9 @@ void fbreturn_init (BLOCK* b) noexcept
     b->page = fbreturn_gui;
     allocateBlockBuffers (b);
     reapply (b, actionSetReal);
+    // The record is static and outlives a patch: its engaged state follows the bypass word it starts with, not the
+    // state the return was left in by the patch before.
+    b->bypassed = b->params != nullptr && b->params[FEEDBACK_BYPASS] != 0 ? 1 : 0;
 }
 
 void fbreturn_resize (BLOCK* b) noexcept

@@ -37,6 +37,7 @@ struct PatchHolder
 
 TEST (PatchInfo2, AnswersAboutSingleRecords)
 {
+    const PresetFixtures::FullRoomBlocks room;
     const auto shortList = wordsWithRecords (520, { { 106 + 32768, 164 }, { 139, 5 } });
     EXPECT_EQ (utilities().getEffectInfoFromPatchBuff2 (shortList, -1, PatchInfoIDs::LIST_END), 1024);
     EXPECT_EQ (utilities().getEffectInfoFromPatchBuff2 (shortList, 106, PatchInfoIDs::CHANNEL), 1);
@@ -63,6 +64,7 @@ TEST (PatchInfo2, AnswersAboutSingleRecords)
 
 TEST (PatchInfo2, NeverWalksPastTheTransportedWords)
 {
+    const PresetFixtures::FullRoomBlocks room;
     auto words = wordsWithRecords (520, {});
     words[130] = 1;
     words[131] = 0x7FFFFFFF; // a modifier count far past the words
@@ -81,6 +83,7 @@ TEST (PatchInfo2, NeverWalksPastTheTransportedWords)
 
 TEST (PatchInfo2, UnpacksHeaderModifiersAndBothSets)
 {
+    const PresetFixtures::FullRoomBlocks room;
     auto words = wordsWithRecords (258, {});
     for (int c = 0; c < 32; ++c)
         words[(size_t) (2 + c)] = c < 4 ? "Lead"[c] : 0;
@@ -129,6 +132,7 @@ TEST (PatchInfo2, UnpacksHeaderModifiersAndBothSets)
 
 TEST (PatchInfo2, CompletesRecordsOfOlderLayoutsWithDefaults)
 {
+    const PresetFixtures::FullRoomBlocks room;
     AssetUtilities::ProfileSource source;
     source.parameterDefault2 = [] (int, int parameter) { return -parameter; };
     utilities().setProfileSource (source);
@@ -149,6 +153,7 @@ TEST (PatchInfo2, CompletesRecordsOfOlderLayoutsWithDefaults)
 
 TEST (PatchInfo2, DefaultsOfOlderEightBitRecordsAreReadUnderTheModelLockOffTheMessageThread)
 {
+    const PresetFixtures::FullRoomBlocks room;
     juce::CriticalSection modelLock;
     auto isFreeForOthers = [&modelLock]
     {
@@ -191,6 +196,7 @@ TEST (PatchInfo2, DefaultsOfOlderEightBitRecordsAreReadUnderTheModelLockOffTheMe
 
 TEST (PatchInfo2, UnlinksGlobalBlocks)
 {
+    const PresetFixtures::FullRoomBlocks room;
     auto words = wordsWithRecords (520, { { 106 + 4096 * 3 + 32768, 164 }, { 108 + 256 * 2, 56 }, { 99, 0 } });
     words[34] = 106 + 256;
     auto holder = std::make_unique<PatchHolder>();

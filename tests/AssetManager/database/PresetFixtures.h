@@ -8,10 +8,40 @@
 #include "unitmodel2/Protocol2Records.h"
 
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace PresetFixtures
 {
+/** Every second-generation block at its full room: its parameter count is its layout's words per set, as in a model
+    that no loaded profile has narrowed. The records are static, so a test that loaded a profile and built the model
+    leaves narrower counts behind, and the preset decoders read the sets at those counts; the counts found are put
+    back when this goes. */
+struct FullRoomBlocks
+{
+    FullRoomBlocks()
+    {
+        for (int id = PROTOCOL2::firstEffectId; id <= PROTOCOL2::lastEffectId; ++id)
+            if (auto* block = PROTOCOL2::findEffect (id))
+            {
+                saved.emplace_back (block, block->numParams);
+                block->numParams = PROTOCOL2::getBlockLayout (id)->wordsPerSet;
+            }
+    }
+
+    ~FullRoomBlocks()
+    {
+        for (const auto& [block, count] : saved)
+            block->numParams = count;
+    }
+
+    FullRoomBlocks (const FullRoomBlocks&) = delete;
+    FullRoomBlocks& operator= (const FullRoomBlocks&) = delete;
+
+private:
+    std::vector<std::pair<PROTOCOL2::BLOCK*, int>> saved;
+};
+
 /** Second-generation preset words as the model saves them: version, name, grid, modifier records, effect records
     (two-set blocks with both sets), the end mark and zeros up to word 2047; the tone-match curve when asked. Values
     are drawn from a small alphabet, as real presets are, so the compressing format fits; noisy values are not. */

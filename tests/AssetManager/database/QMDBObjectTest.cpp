@@ -46,6 +46,7 @@ struct TempFolder
 
 TEST (QMDBObject, DescribesASecondGenerationPreset)
 {
+    const PresetFixtures::FullRoomBlocks room;
     auto record = std::make_unique<QMDBObject>();
     const auto image = presetWithAmpAndCab();
     ASSERT_TRUE (record->setSysexData (image.data(), (int) image.size(), true, false).wasOk());
@@ -71,6 +72,7 @@ TEST (QMDBObject, DescribesASecondGenerationPreset)
 
 TEST (QMDBObject, WritesChangedBytesOnceAndKeepsAFailedWriteModified)
 {
+    const PresetFixtures::FullRoomBlocks room;
     TempFolder temp;
     const auto file = temp.folder.getChildFile ("preset.syx");
     auto record = std::make_unique<QMDBObject>();
@@ -107,6 +109,7 @@ TEST (QMDBObject, WritesChangedBytesOnceAndKeepsAFailedWriteModified)
 
 TEST (QMDBObject, CopiesShareBytesAndRederiveTheLists)
 {
+    const PresetFixtures::FullRoomBlocks room;
     auto source = std::make_unique<QMDBObject>();
     const auto image = presetWithAmpAndCab();
     source->setSysexData (image.data(), (int) image.size(), true, false);
@@ -129,6 +132,7 @@ TEST (QMDBObject, CopiesShareBytesAndRederiveTheLists)
 
 TEST (QMDBObject, AWriteGivesTheRecordItsOwnBytesAndLeavesItsCopiesAlone)
 {
+    const PresetFixtures::FullRoomBlocks room;
     const auto image = presetWithAmpAndCab();
     auto renamed = image;
     ASSERT_TRUE (utilities().setAssetNameInSysex ("Other", renamed));
@@ -189,6 +193,7 @@ TEST (QMDBObject, AWriteGivesTheRecordItsOwnBytesAndLeavesItsCopiesAlone)
 
 TEST (QMDBObject, DecodesBanksCabinetsAndEffects)
 {
+    const PresetFixtures::FullRoomBlocks room;
     auto record = std::make_unique<QMDBObject>();
     const auto bank = utilities().createEmptyAsset (SysexTypes::BANK2, 1, {});
     record->setSysexData (bank.data(), (int) bank.size(), true, false);
@@ -223,6 +228,7 @@ TEST (QMDBObject, DecodesBanksCabinetsAndEffects)
 
 TEST (QMDBObject, DecodesABankWhosePresetsCameCompressedFromTheUnit)
 {
+    const PresetFixtures::FullRoomBlocks room;
     // Slots 0, 1 and 2 hold presets compressed only up to their list ends, framed by hand; the others are blanks.
     std::vector<std::vector<int>> unitWords;
     auto bank = utilities().createEmptyAsset (SysexTypes::BANK2, 0, {});
@@ -274,6 +280,7 @@ TEST (QMDBObject, DecodesABankWhosePresetsCameCompressedFromTheUnit)
 
 TEST (QMDBObject, DescribesAFirstGenerationPreset)
 {
+    const PresetFixtures::FullRoomBlocks room;
     std::vector<int> words (1024, 0);
     words[0] = 0x35;
     words[34] = 106;

@@ -39,6 +39,17 @@ TEST_F (Feedback, ReturnBypassGoesThroughItsEngageNumberOnly)
     EXPECT_EQ (feedreturn.params[FEEDBACK_LEVEL], 200) << "a member never writes a raw word";
 }
 
+TEST_F (Feedback, ABuildStartsTheReturnEngagedAsItsBypassWordSaysNotAsThePatchBeforeLeftIt)
+{
+    fbreturn_set (&feedreturn, paramEngage, actionSetReal, 1);
+    ASSERT_EQ (feedreturn.bypassed, 1);
+    deleteEffects();
+    patch = {};
+    initEffects();
+    EXPECT_EQ (feedreturn.params[FEEDBACK_BYPASS], 0);
+    EXPECT_EQ (feedreturn.bypassed, 0);
+}
+
 TEST_F (Feedback, SendTakesNoParameterAtAll)
 {
     const BLOCK before = feedsend;
