@@ -331,8 +331,9 @@ TEST_F (EffectsPanel, BuildsTheFourHeaderRolesFromTheStyle)
 
     EXPECT_EQ (type->getName(), "EFFECTS_TYPE_DISPLAY");
     EXPECT_EQ (subtype->getName(), "EFFECTS_SUBTYPE_DISPLAY");
-    EXPECT_EQ (type->getLayout().label, juce::Rectangle<int> (2, 3, 80, 14));
-    EXPECT_EQ (subtype->getLayout().label, juce::Rectangle<int> (2, 3, 80, 14));
+    // The skin's 14-pixel text box grows to the caption's height, descenders included.
+    EXPECT_EQ (type->getLayout().label, juce::Rectangle<int> (2, 3, 80, 19));
+    EXPECT_EQ (subtype->getLayout().label, juce::Rectangle<int> (2, 3, 80, 19));
     EXPECT_EQ (type->getPosition(), juce::Point<int> (4, 70));
 
     EXPECT_EQ (library->getName(), "EFFECT_BLOCK_LIBRARY");
@@ -363,7 +364,7 @@ TEST_F (EffectsPanel, ReadsNoWidgetAfterTheFourthRoleAndSkipsOthers)
     auto& effects = makePanel();
     select (106);
     ASSERT_NE (effects.getTypeMenu(), nullptr);
-    EXPECT_EQ (effects.getTypeMenu()->getLayout().label, juce::Rectangle<int> (2, 3, 80, 14));
+    EXPECT_EQ (effects.getTypeMenu()->getLayout().label, juce::Rectangle<int> (2, 3, 80, 19));
     EXPECT_NE (effects.getLibraryMenu(), nullptr);
     EXPECT_NE (effects.getGlobalButton(), nullptr);
     EXPECT_NE (effects.getXYButton(), nullptr);
