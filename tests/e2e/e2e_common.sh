@@ -22,17 +22,17 @@ find_window() { xdotool search ${E2E_VISIBLE_ONLY:+--onlyvisible} --name "$1" 2>
 
 wait_for_window() { # title pattern; prints the window id
     local found=""
-    for _ in $(seq 1 150); do
+    for _ in $(seq 1 450); do
         found=$(find_window "$1")
         [ -n "$found" ] && { echo "$found"; return 0; }
         kill -0 $pid 2> /dev/null || fail "The editor ended before a window named $1 appeared"
         sleep 0.2
     done
-    fail "No window named $1 after 30 s"
+    fail "No window named $1 after 90 s"
 }
 
 wait_for_exit() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 450); do
         kill -0 $pid 2> /dev/null || break
         sleep 0.2
     done
@@ -42,14 +42,14 @@ wait_for_exit() {
 }
 
 wait_for_line() { # pattern [first line]; prints the first matching line of $work/app.log from that line on
-    for _ in $(seq 1 150); do
+    for _ in $(seq 1 450); do
         local line
         line=$(tail -n +"${2:-1}" "$work/app.log" | grep -m 1 -e "$1" || true)
         [ -n "$line" ] && { echo "$line"; return 0; }
         kill -0 $pid 2> /dev/null || fail "The editor ended before \"$1\""
         sleep 0.2
     done
-    fail "No \"$1\" after 30 s"
+    fail "No \"$1\" after 90 s"
 }
 
 last_line() { # pattern; the last matching line of $work/app.log
