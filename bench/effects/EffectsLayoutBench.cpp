@@ -48,14 +48,12 @@ struct AmpPage
     the page must be gone before they are: deleting them would otherwise free the page's member. */
 AmpPage& ampPage()
 {
-    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
     static AmpPage* const page = []
     {
         auto* made = new AmpPage();
         ExitCleanup::beforeTheManagersAtExit ([] { delete page; });
         return made;
     }();
-    juce::ignoreUnused (juce);
     return *page;
 }
 
