@@ -10,12 +10,6 @@
 
 namespace
 {
-void initialiseJuce()
-{
-    static auto* juce = new juce::ScopedJuceInitialiser_GUI(); // for the whole run, as the editor has it
-    juce::ignoreUnused (juce);
-}
-
 /** Log lines of 80 characters (the break included), numbered from first, up to about bytes. */
 juce::String linesOf80 (int bytes, int first = 0)
 {
@@ -33,7 +27,6 @@ void fill (LogTextView& view)
 
 void appendInPieces (benchmark::State& state, bool startFull)
 {
-    initialiseJuce();
     const auto piece = linesOf80 ((int) state.range (0));
     const int pieces = LogTextView::maxChars / piece.length() + 1;
     for (auto _ : state)
@@ -66,7 +59,6 @@ void LogTextView_MegabyteIntoFullView (benchmark::State& state)
 /** 13,107 lines of 80 characters appended one by one. */
 void appendLineByLine (benchmark::State& state, bool startFull)
 {
-    initialiseJuce();
     juce::StringArray lines;
     lines.addLines (linesOf80 (LogTextView::maxChars));
     lines.removeEmptyStrings();
@@ -106,7 +98,6 @@ void LogTextView_MegabyteLineByLineIntoFullView (benchmark::State& state)
 
 void LogTextView_MegabyteAtOnce (benchmark::State& state)
 {
-    initialiseJuce();
     const auto text = linesOf80 (LogTextView::maxChars - 80);
     for (auto _ : state)
     {
@@ -125,7 +116,6 @@ void LogTextView_MegabyteAtOnce (benchmark::State& state)
 /** Drawing a window-sized full view scrolled to its end, as each repaint after an append does. */
 void LogTextView_PaintFullView (benchmark::State& state)
 {
-    initialiseJuce();
     LogTextView view;
     view.setSize (1024, 640);
     fill (view);
@@ -142,7 +132,6 @@ void LogTextView_PaintFullView (benchmark::State& state)
 /** The heap a full view holds, against the megabyte of text it shows. */
 void LogTextView_HeapOfFullView (benchmark::State& state)
 {
-    initialiseJuce();
     for (auto _ : state)
     {
         const auto before = AllocationCounter::heapBytesInUse();

@@ -9,6 +9,8 @@
 #include "skins/SkinManager.h"
 #include "unitmodel2/Protocol2Effects.h"
 
+#include "support/ExitCleanup.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -42,12 +44,16 @@ struct AmpPage
     bool loaded = false;
 };
 
-/** Made once: the managers it reaches are deleted at JUCE's shutdown, which a benchmark run never reaches. */
+/** Made once and deleted at exit before the managers. Its skin manager is one of the objects deleted at shutdown, so
+    the page must be gone before they are: deleting them would otherwise free the page's member. */
 AmpPage& ampPage()
 {
-    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
-    static auto* page = new AmpPage();
-    juce::ignoreUnused (juce);
+    static AmpPage* const page = []
+    {
+        auto* made = new AmpPage();
+        ExitCleanup::beforeTheManagersAtExit ([] { delete page; });
+        return made;
+    }();
     return *page;
 }
 

@@ -3,7 +3,7 @@
 // The end of the process-wide managers in the benchmark program. A benchmark never deletes them itself: a manager
 // that was deleted is never made again, so every benchmark after it would find none. They go when the program ends,
 // after what benchmarks keep for the whole run and built on them (a page of the effect editor): whichever clean-up
-// handler runs first deletes those, then the managers.
+// handler runs first deletes those, then the managers. The program's main does the same once the benchmarks ran.
 
 #include <juce_events/juce_events.h>
 

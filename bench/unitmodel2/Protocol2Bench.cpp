@@ -12,11 +12,8 @@ namespace
 {
 ModelFixtures::SecondGenModel& model()
 {
-    // Both live until the process ends: the managers they create are deleted at JUCE's shutdown, which a benchmark run
-    // never reaches.
-    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    // Lives until the process ends, under the initialiser the program holds for the whole run.
     static auto* loaded = new ModelFixtures::SecondGenModel();
-    juce::ignoreUnused (juce);
     return *loaded;
 }
 
