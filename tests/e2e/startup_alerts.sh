@@ -89,9 +89,9 @@ alert=$(start_until_alert)
 sleep 1 # let it paint
 xwd -silent -id "$alert" -out "$work/alert.xwd"
 geometry "$alert"
-# The message (the profile's path, which differs from run to run) and the button row it pushes about are left out;
-# frame, icon and title stay.
-"$compare" "$work/alert.xwd" "$reference" "0,0" "60,30,$((WIDTH - 60)),$((HEIGHT - 30))" 24 \
+# What stands right of the icon (the title, the profile's path, which differs from run to run, and the button row it
+# pushes about) is left out: the frame's edge and the skin's warning icon, whole in the box's corner, stay.
+"$compare" "$work/alert.xwd" "$reference" "0,0" "60,0,$((WIDTH - 60)),$HEIGHT" 24 \
     || fail "The alert does not look as expected"
 alert_texts | grep -q 'Profiles' || fail "The alert does not name the profile: $(alert_texts)"
 dismiss_and_close "$alert"
