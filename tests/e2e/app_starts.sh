@@ -164,18 +164,27 @@ rm -f "$profile.blanks"
 "$copy/$(basename "$app")" > "$work/app.log" 2>&1 &
 pid=$!
 wait_for_window '^Failed to open file' > /dev/null
-# Each load of the configuration loads the profile and says so; the editor starts after the messages.
-window=""
-for _ in $(seq 1 150); do
-    window=$(find_window '^Qor-Edit$')
-    [ -n "$window" ] && break
+# Each load of the configuration loads the profile and says so, over the editor's window once it shows: every such
+# message is answered, and the window is closed once none is left (a message that comes later is answered too).
+dismiss_reports() { # prints 1 when a message was answered
+    local report
     report=$(find_window '^Failed to open file')
-    [ -n "$report" ] && { xdotool windowfocus --sync "$report" key Return 2> /dev/null || xdotool key Return; }
-    kill -0 $pid 2> /dev/null || fail "The editor ended after refusing the large profile"
+    [ -n "$report" ] || return 0
+    xdotool windowfocus --sync "$report" key Return 2> /dev/null || xdotool key Return
+    echo 1
+}
+closed=""
+for _ in $(seq 1 450); do
+    kill -0 $pid 2> /dev/null || break
+    if [ -z "$(dismiss_reports)" ]; then
+        window=$(find_window '^Qor-Edit$')
+        [ -n "$window" ] && [ -z "$closed" ] && { press_close_button "$window"; closed=1; }
+    else
+        closed="" # the message held the close up: close once more when it is gone
+    fi
     sleep 0.2
 done
-[ -n "$window" ] || fail "No editor window after the large profile was refused"
-press_close_button "$window"
+[ -n "$closed" ] || fail "No editor window to close after the large profile was refused"
 wait_for_exit
 rm -rf "$copy"
 
