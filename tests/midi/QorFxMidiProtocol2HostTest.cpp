@@ -92,7 +92,7 @@ struct Host2Fixture : SecondGenerationHost::Fixture
         gQOR_FX_TAVO_NUM_CABS_USER = 4;
         AssetManager::getInstance()->reloadDefaultDBs (true);
         auto cabs = AssetManager::getInstance()->getQorFxCabDB();
-        if (! MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }, 10000))
+        if (! MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }))
             return nullptr;
         for (int c = 0; c < 4; ++c)
             unit.setCabImage (c, cabImage ((unsigned) c, c));

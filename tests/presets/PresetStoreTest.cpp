@@ -251,7 +251,7 @@ TEST_F (PresetStoreTable, ABusyUnitGetsTheEditBufferAfterItsTransferAndTheUserIs
     MessageLoop::runFor (3 * PresetStore::storeRetryMs);
     EXPECT_TRUE (unit.stores.empty()) << "nothing goes out while the transfer runs";
     unit.uploading = false;
-    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! unit.stores.empty(); }, 5000));
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! unit.stores.empty(); }));
     MessageLoop::runFor (3 * PresetStore::storeRetryMs);
     EXPECT_EQ (describeStores (unit), "17e2060") << "the edit buffer, once";
     EXPECT_TRUE (dialogs.getShown().empty());
@@ -270,7 +270,7 @@ TEST_F (PresetStoreTable, ABusyUnitGetsTheEditBufferAfterItsTransferAndTheUserIs
     EXPECT_FALSE (manager->storePreset (-1, PresetManager::unit, -1));
     clock.advanceMs ((int) PresetManager::storeWaitBoundMs + 1);
     ASSERT_TRUE (
-        MessageLoop::runUntil ([this] { return ! manager->isTimerOn (PresetManager::storeRetryTimer); }, 5000));
+        MessageLoop::runUntil ([this] { return ! manager->isTimerOn (PresetManager::storeRetryTimer); }));
     unit.uploading = false;
     MessageLoop::runFor (3 * PresetStore::storeRetryMs);
     EXPECT_TRUE (unit.stores.empty());

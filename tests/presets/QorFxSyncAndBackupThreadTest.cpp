@@ -192,7 +192,7 @@ TEST_F (SyncAndBackup, ABankThatStopsHalfwayLeavesItsDatabaseAndCacheAsTheyWere)
 {
     auto bankA = AssetManager::getInstance()->getQorFxBankDB (0);
     ASSERT_NE (bankA, nullptr);
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return bankA->getNumItems() == 128; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return bankA->getNumItems() == 128; }));
     const auto snapshot = [&]
     {
         std::vector<std::pair<std::vector<uint8_t>, juce::MemoryBlock>> slots;
