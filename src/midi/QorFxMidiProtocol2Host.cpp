@@ -883,8 +883,14 @@ void QorFxMidiProtocol2Host::handlePresetDump (int error)
 
     // A bank fills its slots without refreshing the database each time: it is refreshed once, at its last slot.
     const auto bankEnds = downloadingBank && i == 127;
-    if (bankEnds && jobDatabase == nullptr)
-        commitStagedBank();
+    if (bankEnds && jobDatabase == nullptr && ! commitStagedBank())
+    {
+        // The bank arrived but has nowhere to go: the job fails rather than report a bank it did not keep.
+        ProgressValue::set (progress, 0.0);
+        endJobWithError ("Bank " + juce::String::charToString ((juce::juce_wchar) ('A' + currentBank))
+                         + " arrived, but the editor's copy of the unit's bank was not ready: nothing of it was kept");
+        return;
+    }
     if (bankEnds && currentDownloadBank >= 0)
     {
         downloadNextBankFromHardware (currentDownloadBank + 1);
@@ -893,11 +899,14 @@ void QorFxMidiProtocol2Host::handlePresetDump (int error)
     downloadNextPresetFromHardware (i + 1);
 }
 
-void QorFxMidiProtocol2Host::commitStagedBank()
+bool QorFxMidiProtocol2Host::commitStagedBank()
 {
     auto* unitBank = unitBankDatabase (currentBank);
-    if (unitBank == nullptr || stagedBank.size() != (size_t) (128 * presetImageBytes))
-        return;
+    if (unitBank == nullptr || unitBank->getNumItems() != 128 || stagedBank.size() != (size_t) (128 * presetImageBytes))
+    {
+        stagedSlots.assign (128, false);
+        return false;
+    }
     for (int slot = 0; slot < 128; ++slot)
     {
         if (! stagedSlots[(size_t) slot])
@@ -913,6 +922,7 @@ void QorFxMidiProtocol2Host::commitStagedBank()
     stagedSlots.assign (128, false);
     finishCacheWrites(); // the refresh shows what every slot's write left
     unitBank->refresh (true);
+    return true;
 }
 
 void QorFxMidiProtocol2Host::handleCabDump (int error)

@@ -119,7 +119,9 @@ private:
     // not arrive whole changes nothing of the database or its cache files. Sized when such a job starts.
     std::vector<uint8_t> stagedBank;
     std::vector<bool> stagedSlots;
-    void commitStagedBank();
+    /** Puts the staged bank into the unit's bank database; false, keeping nothing, when that database does not hold
+        its 128 slots (its cache still loading). */
+    bool commitStagedBank();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorFxMidiProtocol2Host)
 };

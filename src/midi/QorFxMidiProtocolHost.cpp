@@ -161,10 +161,18 @@ bool QorFxMidiProtocolHost::isWatchedTransfer() const noexcept
            || currentPresetName >= 0 || currentCabName >= 0 || currentGlobalBlockEffect >= 0;
 }
 
-std::array<int, 5> QorFxMidiProtocolHost::stepUnderWay() const noexcept
+std::array<int, 8> QorFxMidiProtocolHost::stepUnderWay() const noexcept
 {
-    return { currentUploadPreset, currentUploadCab, currentPresetName, currentCabName,
-             currentGlobalBlockEffect * numGlobalSlots + currentGlobalBlockSlot };
+    // A bank read moves from preset to preset and its own progress grows: both count as steps, so that a bank that
+    // takes longer than one interval (a slow port, a busy computer) is not given up while it still arrives.
+    return { currentUploadPreset,
+             currentUploadCab,
+             currentPresetName,
+             currentCabName,
+             currentGlobalBlockEffect * numGlobalSlots + currentGlobalBlockSlot,
+             currentDownloadPreset,
+             currentDownloadCab,
+             juce::roundToInt (ProgressValue::get (progress) * 1000000.0) };
 }
 
 void QorFxMidiProtocolHost::startWatchdog()

@@ -155,7 +155,7 @@ protected:
     /** Whether the watchdog watches the running job: a download, an upload or a read of names or global blocks. */
     bool isWatchedTransfer() const noexcept;
     /** The indexes of the running job that move from one step to the next, as the watchdog compares them. */
-    std::array<int, 5> stepUnderWay() const noexcept;
+    std::array<int, 8> stepUnderWay() const noexcept;
     /** (Re)starts the watchdog with getTimeoutDelay(). */
     void startWatchdog();
 
@@ -208,7 +208,7 @@ protected:
     double progress = 0.0;              // 0 .. 1, (slot + 1) / 128 of the preset step under way
     double* protocolProgress = nullptr; // the protocol's progress value
     double lastProgress = -1.0;         // what the watchdog saw at its last tick; -1 when idle
-    std::array<int, 5> lastStepSeen { -1, -1, -1, -1, -1 }; // stepUnderWay() at the watchdog's last tick
+    std::array<int, 8> lastStepSeen { -1, -1, -1, -1, -1, -1, -1, -1 }; // stepUnderWay() at the watchdog's last tick
 
     // Send buffers of the first generation, inside the object so that a step allocates nothing.
     std::vector<uint8_t> presetBuffer = std::vector<uint8_t> (presetBufferBytes);

@@ -253,6 +253,28 @@ void QorFxSyncAndBackupThread::setShownProgress (double value)
     onMessageThread ([this, value] { shownProgress = value; });
 }
 
+bool QorFxSyncAndBackupThread::waitForBankCache (int bank)
+{
+    // Real time, not the run's clock: the cache is written by the disk, which no test clock speeds up.
+    const auto end = juce::Time::getMillisecondCounterHiRes() + cacheWaitMs;
+    for (;;)
+    {
+        auto ready = false;
+        if (! onMessageThread (
+                [bank, &ready]
+                {
+                    auto* assets = AssetManager::getInstanceWithoutCreating();
+                    auto db = assets != nullptr ? assets->getQorFxBankDB (bank) : nullptr;
+                    ready = db != nullptr && db->getNumItems() == 128;
+                }))
+            return false;
+        if (ready)
+            return true;
+        if (juce::Time::getMillisecondCounterHiRes() > end || stopEvent.wait (20) || stopping())
+            return false;
+    }
+}
+
 bool QorFxSyncAndBackupThread::waitForBank (const juce::String& name, bool hostJob)
 {
     // A bank job of the host ends when the host says so (its watchdog ends a stalled one). The system bank is asked
@@ -334,9 +356,13 @@ void QorFxSyncAndBackupThread::run()
         {
             const auto name = "Bank " + bankLetter (bank);
             setStatus ("Downloading " + name + "...");
-            if (! onMessageThread ([this, bank] { host->downloadBankFromHardware (bank, nullptr); }))
-                return;
-            arrived[(size_t) bank] = waitForBank (name, true);
+            // A bank is read only into a complete copy of the unit's bank: what arrives has somewhere to go.
+            if (waitForBankCache (bank))
+            {
+                if (! onMessageThread ([this, bank] { host->downloadBankFromHardware (bank, nullptr); }))
+                    return;
+                arrived[(size_t) bank] = waitForBank (name, true);
+            }
             if (stopping())
                 return;
             if (! arrived[(size_t) bank])

@@ -93,6 +93,10 @@ private:
         that the host ended, or a request whose progress stood still for the host's watchdog interval) or the run is
         to stop. */
     bool waitForBank (const juce::String& name, bool hostJob);
+    /** Waits until the editor's copy of the unit's bank holds its 128 slots (a fresh workspace writes them in the
+        background), at most cacheWaitMs; false when it does not or the run stops. */
+    bool waitForBankCache (int bank);
+    static constexpr int cacheWaitMs = 60000;
     void setStatus (const juce::String& text);
     void setShownProgress (double value);
     bool stopping() const { return threadShouldExit(); }

@@ -665,6 +665,8 @@ void AssetDB::cacheWriteFailedByBankIndex (int index, const juce::Result& result
 
 juce::Result AssetDB::saveBankToCache()
 {
+    if (items.size() != BankImages::slotsPerBank)
+        return juce::Result::fail ("A bank needs 128 presets; this one holds " + juce::String (items.size()));
     auto written = juce::Result::ok();
     for (int i = 0; i < juce::jmin (items.size(), 128); ++i)
         if (const auto result = savePresetToCacheByBankIndex (i, i, false); result.failed() && written.wasOk())

@@ -336,6 +336,15 @@ TEST_F (AssetDBTest, ACacheSlotThatCannotBeWrittenKeepsDiskAndDatabaseInAgreemen
     }
 }
 
+TEST_F (AssetDBTest, ABankOfFewerThan128PresetsIsNotReportedAsSavedToTheCache)
+{
+    // An empty copy of a unit's bank (its cache still loading) writes nothing and must not say it wrote a bank.
+    AssetDB empty;
+    const auto result = empty.saveBankToCache();
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().contains ("holds 0")) << result.getErrorMessage();
+}
+
 TEST_F (AssetDBTest, FullHistoryDropsItsOldestStateAndKeepsRecording)
 {
     AssetDB folderDb;
