@@ -349,7 +349,7 @@ private:
     /** Once the unit is connected and has been asked nothing for a second (the editor's reading of the unit is over),
         recalls the unit's first preset with the unit as the preset source, as the user would; again after five
         seconds while the grid holds no amplifier (a recall crossing the editor's own requests can be lost). Never
-        again once the preset has arrived, or once the user has chosen another source. */
+        again once the preset has arrived, or once the user has chosen another source or preset. */
     void loadUnitPreset()
     {
         auto* presets = window->getFilter() != nullptr ? window->getFilter()->getPresetManager() : nullptr;
@@ -363,7 +363,9 @@ private:
         const auto mode = presets != nullptr ? presets->getSourceMode() : PresetManager::noSource;
         const bool otherSource = mode == PresetManager::bankFileSource || mode == PresetManager::presetFolderSource
                                  || (recalls > 0 && mode != PresetManager::unitSource);
-        if (placed || otherSource || recalls >= 5)
+        // The user stepped to another preset: the harness never takes them back to the first.
+        const bool otherPreset = recalls > 0 && presets->getCurrentPresetIndex() > 1;
+        if (placed || otherSource || otherPreset || recalls >= 5)
         {
             startupRecallsOver = true;
             say ("start-up recalls over");

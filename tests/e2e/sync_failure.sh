@@ -25,6 +25,7 @@ editor=$(wait_for_window '^Qor-Edit$')
 wait_for_line '^unit connected' > /dev/null
 wait_for_line '^cell 106 at ' > /dev/null
 wait_for_line '^editor preset 1 AMP CELL$' > /dev/null
+wait_for_line '^start-up recalls over$' > /dev/null
 
 # 1. Step to the fifth preset, one recall at a time.
 read -r _ _ _ ux uy uw uh <<< "$(last_line '^strip presetUpButton at ')"
