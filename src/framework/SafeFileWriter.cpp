@@ -140,10 +140,23 @@ juce::File resolvedTarget (const juce::File& target)
 {
     return target.isSymbolicLink() ? target.getLinkedTarget() : target;
 }
-} // namespace
 
-juce::Result SafeFileWriter::writeWith (const juce::File& requested,
-                                        const std::function<bool (juce::OutputStream&)>& writer)
+/** Puts the finished temporary file in place only where no file is: atomically, so a file that appears meanwhile is
+    never replaced. False with errno EEXIST when one is there. */
+bool placeWithoutReplacing (const juce::File& temp, const juce::File& target)
+{
+    const auto from = temp.getFullPathName().toRawUTF8();
+    const auto to = target.getFullPathName().toRawUTF8();
+    if (::renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the exclusive rename: a hard link fails on an existing name just the same.
+    return ::link (from, to) == 0;
+}
+
+juce::Result writeFile (const juce::File& requested, const std::function<bool (juce::OutputStream&)>& writer,
+                        bool replace)
 {
     const auto failure = [&requested] (const juce::String& why)
     { return juce::Result::fail ("Could not write " + requested.getFullPathName() + ": " + why); };
@@ -155,8 +168,8 @@ juce::Result SafeFileWriter::writeWith (const juce::File& requested,
     if (target.isDirectory())
         return failure ("not a file");
 
-    if (target.existsAsFile() && isWriteProtected (target))
-        return failure (writeProtectedText);
+    if (target.existsAsFile() && SafeFileWriter::isWriteProtected (target))
+        return failure (SafeFileWriter::writeProtectedText);
 
     if (! target.getParentDirectory().createDirectory())
         return failure ("the folder cannot be created");
@@ -187,8 +200,15 @@ juce::Result SafeFileWriter::writeWith (const juce::File& requested,
             return failure ("the file is shorter than the data written");
     } // closed before the rename
 
-    if (! temp.overwriteTargetFileWithTemporary())
-        return failure ("the file could not be replaced");
+    if (replace)
+    {
+        if (! temp.overwriteTargetFileWithTemporary())
+            return failure ("the file could not be replaced");
+    }
+    else if (! placeWithoutReplacing (temp.getFile(), target))
+    {
+        return failure (errno == EEXIST ? juce::String (SafeFileWriter::alreadyExistsText) : describeErrno (errno));
+    }
 
     // The rename itself is made durable too; a failure here leaves a complete file, so it is not reported.
     if (const auto folder = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
@@ -198,6 +218,20 @@ juce::Result SafeFileWriter::writeWith (const juce::File& requested,
         ::close (folder);
     }
     return juce::Result::ok();
+}
+
+} // namespace
+
+juce::Result SafeFileWriter::writeWith (const juce::File& target,
+                                        const std::function<bool (juce::OutputStream&)>& writer)
+{
+    return writeFile (target, writer, true);
+}
+
+juce::Result SafeFileWriter::writeNew (const juce::File& target, const void* data, size_t numBytes)
+{
+    return writeFile (target, [data, numBytes] (juce::OutputStream& out) { return numBytes == 0 || out.write (data, numBytes); },
+                      false);
 }
 
 juce::Result SafeFileWriter::write (const juce::File& target, const void* data, size_t numBytes)
@@ -218,8 +252,8 @@ juce::Result SafeFileWriter::append (const juce::File& target, const void* data,
 
     if (target == juce::File() || target.isDirectory())
         return failure ("not a file");
-    if (target.existsAsFile() && isWriteProtected (target))
-        return failure (writeProtectedText);
+    if (target.existsAsFile() && SafeFileWriter::isWriteProtected (target))
+        return failure (SafeFileWriter::writeProtectedText);
     if (! target.getParentDirectory().createDirectory())
         return failure ("the folder cannot be created");
 

@@ -21,6 +21,10 @@ public:
         return write (target, data.getData(), data.getSize());
     }
 
+    /** Writes the bytes as a new file at target, only where no file is: a file that is there, or that appears while
+        the bytes are written, is left as it is and the write fails with alreadyExistsText. */
+    static juce::Result writeNew (const juce::File& target, const void* data, size_t numBytes);
+
     /** Writes text as UTF-8 without a byte-order mark. */
     static juce::Result writeText (const juce::File& target, const juce::String& text);
 
@@ -39,6 +43,9 @@ public:
 
     /** The reason given when the target may not be written. */
     static constexpr const char* writeProtectedText = "the file is write-protected";
+
+    /** The reason given when writeNew finds a file in the way. */
+    static constexpr const char* alreadyExistsText = "a file of that name is already there";
 
     /** The reason given when an append finds no regular file. */
     static constexpr const char* notRegularFileText = "not a regular file";

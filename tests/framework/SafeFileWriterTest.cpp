@@ -186,3 +186,24 @@ TEST_F (SafeFileWriterFixture, AnAppendWritesOnlyToARegularFileAndNeverWaits)
     EXPECT_TRUE (::lstat (pipe.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode))
         << "the pipe is left as it was";
 }
+
+TEST_F (SafeFileWriterFixture, AWriteOfANewFileNeverReplacesOneThatIsThere)
+{
+    // A blank written into a cache slot must not replace a preset saved to that slot after the slot was looked at.
+    const auto target = folder.getChildFile ("005.syx");
+    const char blank[] = "blank";
+    ASSERT_TRUE (SafeFileWriter::writeNew (target, blank, 5).wasOk());
+    EXPECT_EQ (target.loadFileAsString(), "blank");
+
+    ASSERT_TRUE (SafeFileWriter::writeText (target, "saved preset").wasOk());
+    const auto again = SafeFileWriter::writeNew (target, blank, 5);
+    EXPECT_TRUE (again.failed());
+    EXPECT_TRUE (again.getErrorMessage().endsWith (SafeFileWriter::alreadyExistsText)) << again.getErrorMessage();
+    EXPECT_EQ (target.loadFileAsString(), "saved preset");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary file is left";
+
+    const auto link = folder.getChildFile ("006.syx");
+    ASSERT_TRUE (target.createSymbolicLink (link, true));
+    EXPECT_TRUE (SafeFileWriter::writeNew (link, blank, 5).failed()) << "a link is a file in the way too";
+    EXPECT_EQ (target.loadFileAsString(), "saved preset");
+}

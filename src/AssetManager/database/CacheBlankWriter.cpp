@@ -91,7 +91,10 @@ bool CacheBlankWriter::fill (const Blank& blank) const
         if (PlatformFiles::moveToTrash (blank.target).failed())
             return false;
     }
-    return SafeFileWriter::write (blank.target, content.data(), content.size()).wasOk();
+    // Only where no file is: a preset saved to the slot after the check above is never replaced by a blank, and
+    // the next scan lists it.
+    const auto written = SafeFileWriter::writeNew (blank.target, content.data(), content.size());
+    return written.wasOk() || written.getErrorMessage().endsWith (SafeFileWriter::alreadyExistsText);
 }
 
 void CacheBlankWriter::handleAsyncUpdate()
