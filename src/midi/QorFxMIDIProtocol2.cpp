@@ -498,22 +498,41 @@ void QorFxMIDIProtocol2::sendImageRun (const uint8_t* image, int imageSize, int 
 
 void QorFxMIDIProtocol2::trackedSetSent (const juce::MidiMessage& message)
 {
-    {
-        const juce::ScopedLock sl (lock);
-        trackedSentMessage = message;
-    }
-    ++trackedSetsOut;
+    const juce::ScopedLock sl (lock);
+    trackedSentMessage = message;
+}
+
+void QorFxMIDIProtocol2::amplifierRequestSent (const juce::MidiMessage& message)
+{
+    // F0, the maker and model bytes, the function, then the effect and the parameter as 14-bit numbers.
+    const auto* data = message.getSysExData();
+    if (! message.isSysEx() || message.getSysExDataSize() < 9 || data[4] != paramSet)
+        return;
+    const int effect = data[5] | (data[6] << 7);
+    if (effect != 106 && effect != 107)
+        return;
+    const juce::ScopedLock sl (lock);
+    ++amplifierRequestsOut[data[7] | (data[8] << 7)];
+}
+
+int QorFxMIDIProtocol2::amplifierReplyReceived (int param)
+{
+    const juce::ScopedLock sl (lock);
+    const auto found = amplifierRequestsOut.find (param);
+    if (found == amplifierRequestsOut.end())
+        return 0;
+    if (--found->second > 0)
+        return found->second;
+    amplifierRequestsOut.erase (found);
+    return 0;
 }
 
 void QorFxMIDIProtocol2::trackedReplyReceived (int value)
 {
-    // Only the answer to the last value sent tells whether the unit took it: the answers to earlier values of a drag
-    // show those values, and a value still held back goes out anyway. A value the unit did not take goes out once
-    // more, once.
-    const auto outstanding = --trackedSetsOut;
-    if (outstanding < 0)
-        trackedSetsOut = 0;
-    if (outstanding > 0 || value == trackedValue || trackedResent || hasHeldParameter())
+    // Only the answer to the last request of the parameter tells whether the unit took the value: the answers to
+    // earlier values of a drag, or to a query sent before the value, show older values, and a value still held back
+    // goes out anyway. A value the unit did not take goes out once more, once.
+    if (value == trackedValue || trackedResent || hasHeldParameter())
         return;
     {
         const juce::ScopedLock sl (lock);
@@ -541,7 +560,10 @@ void QorFxMIDIProtocol2::sendQueuedMessage()
         message.swap (queuedMessage);
     }
     if (message.has_value())
+    {
+        amplifierRequestSent (*message);
         sendSysExMessage (*message);
+    }
 }
 
 //======================================================================================================================
@@ -593,7 +615,6 @@ void QorFxMIDIProtocol2::setParameter (int effect, int param, int value, bool se
         trackedEffect = -1;
         trackedParam = -1;
         trackedValue = -1;
-        trackedSetsOut = 0;
     }
 
     if (set)
@@ -1128,6 +1149,7 @@ void QorFxMIDIProtocol2::timerCallback (int timerID)
             {
                 if (trackedParam >= 0)
                     trackedSetSent (*message);
+                amplifierRequestSent (*message);
                 sendSysExMessage (*message);
             }
             break;
@@ -1150,6 +1172,11 @@ void QorFxMIDIProtocol2::timerCallback (int timerID)
             stopTimer (requestTimeoutTimer);
             if (awaitingReply.exchange (false))
             {
+                {
+                    // Answers that did not come never will: the count starts again.
+                    const juce::ScopedLock sl (lock);
+                    amplifierRequestsOut.clear();
+                }
                 const int command = pendingCommand;
                 {
                     const juce::ScopedLock sl (lock);
@@ -1442,7 +1469,9 @@ void QorFxMIDIProtocol2::handleReply (int function, const uint8_t* data, int siz
                                 + " knobVal = " + juce::String (info.knobVal),
                             true, port);
             endExchange (paramSet, 5);
-            if (! isProfiling() && info.effectID == trackedEffect && info.paramID == trackedParam)
+            const auto stillOut =
+                info.effectID == 106 || info.effectID == 107 ? amplifierReplyReceived (info.paramID) : 0;
+            if (! isProfiling() && info.effectID == trackedEffect && info.paramID == trackedParam && stillOut == 0)
                 trackedReplyReceived (info.paramVal);
             return;
         }

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <optional>
 
 class QorFxMIDIProtocol2 final : public QorFxMidiProtocolBase, public juce::MultiTimer, private juce::Thread
@@ -250,13 +251,19 @@ private:
     // The repeat guard and the rate limit of setParameter (message thread; the receive path reads the tracked ids).
     int lastSetEffect = -1, lastSetParam = -1, lastSetValue = -1;
     std::atomic<int> trackedEffect { -1 }, trackedParam { -1 }, trackedValue { -1 };
-    // Sets of the tracked parameter that the unit has not answered yet, and the last of them that went out: when the
-    // answer to it shows another value, the unit did not take it and it goes out once more.
-    std::atomic<int> trackedSetsOut { 0 };
+    // The last set of the tracked parameter that went out: when the unit's answer to the last request of that
+    // parameter shows another value, the unit did not take it and it goes out once more.
     std::atomic<bool> trackedResent { false };
     std::optional<juce::MidiMessage> trackedSentMessage; // under lock
     void trackedSetSent (const juce::MidiMessage& message);
     void trackedReplyReceived (int value);
+    // Requests (sets and queries) of the amplifier blocks' parameters, by parameter id, that the unit has not answered
+    // yet. Counted apart from the tracking, which a query forgets: an answer to an earlier request that is still on its
+    // way is then never taken for the answer to the last set. Under lock.
+    std::map<int, int> amplifierRequestsOut;
+    void amplifierRequestSent (const juce::MidiMessage& message);
+    /** Counts the answer off; the number of requests of that parameter still unanswered. */
+    int amplifierReplyReceived (int param);
     std::atomic<bool> markProgramChange { false }, markProgramQuery { false };
     std::function<int()> firstGridCellEffect;
 

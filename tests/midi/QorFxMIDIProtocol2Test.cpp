@@ -871,6 +871,35 @@ TEST_F (ProtocolFixture, AnAmplifierValueTheUnitDidNotTakeIsSentAgain)
     EXPECT_EQ (unit.getNumRequests(), 2);
 }
 
+TEST_F (ProtocolFixture, AnswersToRequestsSentBeforeTheLastValueNeverSendItAgain)
+{
+    // A polling pass asks for parameters while the user turns a knob: a query between two values forgets the
+    // tracking, and the answers to the first value and to the query, still on their way, show older values.
+    const std::vector<std::vector<uint8_t>> queries = { { 106, 3 }, { 106, 5 }, { 107, 3 } };
+    for (const auto& query : queries)
+    {
+        SCOPED_TRACE (query[0] * 1000 + query[1]);
+        unit.clearRequests();
+        unit.setStepLimit (0);
+        protocol->resetParameter();
+        protocol->setParameter (106, 3, 50, true);
+        protocol->getParameter (query[0], query[1], 0);
+        protocol->setParameter (106, 3, 60, true);
+        ASSERT_TRUE (waitForRequests (3));
+
+        const auto answer = [this] (uint8_t effect, uint8_t param, uint8_t value)
+        {
+            unit.sendRaw (unit.frame (paramSet, { effect, 0, param, 0, value, 0, 0, value, 0 }));
+            backend.waitUntilDelivered();
+        };
+        answer (106, 3, 50);            // the first value
+        answer (query[0], query[1], 50); // the query
+        answer (106, 3, 60);            // the last value: taken
+        MessageLoop::runFor (3 * gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
+        EXPECT_EQ (unit.getNumRequests(), 3) << "nothing was sent again";
+    }
+}
+
 //======================================================================================================================
 // What the virtual unit does beyond answering
 
