@@ -57,9 +57,11 @@ void LoopbackTest::handleIncomingMidiMessage (MidiDeviceManager::Input* source, 
 {
     if (! testing || source == nullptr || source->getName() != inputName || ! message.isSysEx())
         return;
-    // The last SysEx message of the test decides.
-    passed = message.getSysExDataSize() == (int) expected.size()
-             && std::memcmp (message.getSysExData(), expected.data(), expected.size()) == 0;
+    // The test message coming back passes. The editor's own requests go round the cable too while the test runs
+    // (the connection poll, reads after a connection): a SysEx of theirs arriving later must not fail a good cable.
+    if (message.getSysExDataSize() == (int) expected.size()
+        && std::memcmp (message.getSysExData(), expected.data(), expected.size()) == 0)
+        passed = true;
 }
 
 void LoopbackTest::stopListening()

@@ -1,7 +1,8 @@
 #pragma once
 
 // The MIDI loopback test: sends one short SysEx message on the output port bound to the unit and listens for the same
-// bytes on the unit's input port for half a second; a cable from the computer's MIDI output to its input passes it.
+// bytes on the unit's input port for half a second; a cable from the computer's MIDI output to its input passes it,
+// whatever else the editor sends round the cable meanwhile.
 // The result arrives as a change message; the owner reads it with takeResult().
 //
 // Threads: start, the time-out and the result on the message thread; incoming messages on the MIDI input thread,

@@ -133,10 +133,11 @@ void PedalTabComponent::resized()
     channelLabel.setBounds (16, 144, 102, 24);
     channelList.setBounds (136, 144, 96, 24);
     mergeGroup.setBounds (368, 8, 352, 104);
+    // The lists start right of the switches' captions, which they would otherwise cover.
     echoOutputToggle.setBounds (386, 32, 128, 24);
-    mergeOutputList.setBounds (496, 32, 208, 24);
+    mergeOutputList.setBounds (mergeListX, 32, 704 - mergeListX, 24);
     echoInputToggle.setBounds (386, 72, 128, 24);
-    mergeInputList.setBounds (496, 72, 208, 24);
+    mergeInputList.setBounds (mergeListX, 72, 704 - mergeListX, 24);
     eventsGroup.setBounds (368, 120, 352, 104);
     programChangeToggle.setBounds (386, 144, 328, 24);
     controlChangeToggle.setBounds (386, 184, 328, 24);

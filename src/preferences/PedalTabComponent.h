@@ -25,6 +25,8 @@ public:
     void resized() override;
     void paint (juce::Graphics&) override {}
 
+    static constexpr int mergeListX = 516;
+
     juce::GroupComponent ioGroup { "new group", "MIDI Controller I/O" };
     juce::Label inputLabel { "new label", "MIDI Input:" };
     juce::Label outputLabel { "new label", "MIDI Output:\n" };

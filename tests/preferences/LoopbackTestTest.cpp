@@ -90,38 +90,43 @@ TEST_F (LoopbackTestRuns, TheCableDeliversTheMessageUnbroken)
     EXPECT_TRUE (test->takeResult());
 }
 
-TEST_F (LoopbackTestRuns, OtherBytesOrAnotherInputDoNotPass)
+TEST_F (LoopbackTestRuns, OnlyTheMessageComingBackUnchangedOnTheUnitsInputPasses)
 {
+    const std::vector<uint8_t> editorsRequest { 0xF0, 0x7D, 0x00, 0x00, 0x03, 0x08, 0x0A, 0x00, 0x00, 0x0C, 0xF7 };
     struct Case
     {
         const char* name;
-        std::vector<uint8_t> extra; // sent by the far end after the echo
-        bool onOtherInput;          // the echo reaches another input only
+        std::vector<uint8_t> reply; // what comes back in place of the message (empty: the message itself)
+        std::vector<uint8_t> extra; // sent back after it
+        bool onOtherInput;          // the cable reaches another input only
         bool passes;
     };
     const Case cases[] = {
-        { "a later SysEx of other content decides", { 0xF0, 0x7D, 0x00, 0x00, 0x01, 0x02, 0xF7 }, false, false },
-        { "a later note does not count", { 0x90, 0x40, 0x40 }, false, true },
-        { "the same bytes on another input", {}, true, false },
+        { "a later request of the editor's does not fail the cable", {}, editorsRequest, false, true },
+        { "a later note does not count", {}, { 0x90, 0x40, 0x40 }, false, true },
+        { "a byte changed on the way", { 0xF0, 0x7D, 0x00, 0x00, 0x7F, 0x01, 0xF7 }, {}, false, false },
+        { "the message cut short", { 0xF0, 0x7D, 0x00, 0x00, 0x7F, 0xF7 }, {}, false, false },
+        { "the same bytes on another input", {}, {}, true, false },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ports.echo.clearPackets();
         auto test = makeTest (c.onOtherInput ? "Silent" : "Cable", "Cable");
         if (c.onOtherInput)
             ports.devices.setMidiInputEnabled ("Cable", true, 0); // open, not the unit's
-        if (! c.extra.empty())
-            ports.echo.setPacketHandler (
-                [this, extra = c.extra] (const uint8_t* data, int size)
-                {
+        ports.echo.setPacketHandler (
+            [this, c] (const uint8_t* data, int size)
+            {
+                if (c.reply.empty())
                     ports.echo.send (data, size);
-                    ports.echo.send (extra);
-                });
+                else
+                    ports.echo.send (c.reply);
+                if (! c.extra.empty())
+                    ports.echo.send (c.extra);
+            });
         ASSERT_TRUE (test->start());
         ASSERT_TRUE (runToResult (*test));
         EXPECT_EQ (test->takeResult(), c.passes);
-        ports.echo.setPacketHandler ([this] (const uint8_t* data, int size) { ports.echo.send (data, size); });
         for (const auto* name : { "Cable", "Silent" })
         {
             ports.devices.setMidiInputEnabled (name, false, 0);

@@ -104,3 +104,14 @@ TEST_F (PedalTab, TheSwitchesWriteTheirSettings)
         EXPECT_EQ (*setting, before == 0 ? 1 : 0) << toggle->getButtonText();
     }
 }
+
+TEST_F (PedalTab, TheMergeListsLeaveTheSwitchCaptionsUncovered)
+{
+    PedalTabComponent tab (ports.deviceManager);
+    tab.resized();
+    for (auto [toggle, list] : { std::pair { &tab.echoOutputToggle, &tab.mergeOutputList },
+                                 std::pair { &tab.echoInputToggle, &tab.mergeInputList } })
+    {
+        EXPECT_LE (toggle->getRight(), list->getX()) << toggle->getButtonText();
+    }
+}
