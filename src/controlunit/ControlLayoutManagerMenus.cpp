@@ -17,6 +17,7 @@
 #include "core/ParameterProfiler2.h"
 #include "core/QorFxComponent.h"
 #include "core/SettingsKeys.h"
+#include "core/StandaloneFilterWindow.h"
 #include "core/UnitModelLock.h"
 #include "framework/DialogService.h"
 #include "framework/LinkLauncher.h"
@@ -186,6 +187,8 @@ void ControlLayoutManager::showSettingsMenu()
         state.skinNames = skins->skinNames;
     state.commandKeyDown = commandKeyDown();
     state.midiLogEnabled = gQOR_FX_MIDI_LOG_ENABLED != 0;
+    auto* mainWindow = editor != nullptr ? editor->getMainWindow() : nullptr;
+    state.inMainWindow = mainWindow != nullptr;
 
     const auto chosen = showMenu (ControlStripMenus::buildSettingsMenu (state), settingsButton.get());
     if (chosen >= ControlStripMenus::settingsFirstSkin && chosen < ControlStripMenus::settingsFirstSkin + 10000)
@@ -221,6 +224,10 @@ void ControlLayoutManager::showSettingsMenu()
 
     switch (chosen)
     {
+        case ControlStripMenus::settingsMidi:
+            if (mainWindow != nullptr)
+                mainWindow->showAudioSettingsDialog();
+            break;
         case ControlStripMenus::settingsResetWindowSize:
             if (editor != nullptr)
                 editor->resetWindowSize (false);

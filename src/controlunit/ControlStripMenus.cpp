@@ -211,6 +211,8 @@ Call recallCallFor (int itemId, const LibrarianState& state)
 juce::PopupMenu buildSettingsMenu (const SettingsState& state)
 {
     juce::PopupMenu menu;
+    if (state.inMainWindow)
+        menu.addItem (settingsMidi, "MIDI Settings...");
     menu.addItem (settingsResetWindowSize, "Reset Window Size...");
     menu.addSeparator();
 

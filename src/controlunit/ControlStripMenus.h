@@ -47,6 +47,7 @@ enum RecallItems
 
 enum SettingsItems
 {
+    settingsMidi = 1,
     settingsSyncAndBackup = 10,
     settingsModel0 = 12,
     settingsModel1 = 13,
@@ -140,6 +141,7 @@ struct SettingsState
     juce::StringArray skinNames;
     bool commandKeyDown = false;
     bool midiLogEnabled = false;
+    bool inMainWindow = false; // the editor sits in its main window, which owns the MIDI ports
 };
 
 juce::PopupMenu buildSettingsMenu (const SettingsState& state);

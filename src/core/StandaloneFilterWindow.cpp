@@ -12,6 +12,7 @@
 #include "framework/JuceMidiPortBackend.h"
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
+#include "preferences/AudioMIDISettingsDialog.h"
 #include "windows/Nyo_MagnifierComponent.h"
 #include "windows/WindowedMagnifierComponentPeer.h"
 
@@ -312,6 +313,15 @@ juce::Rectangle<int> StandaloneFilterWindow::fitStoredBounds (int x, int y, int 
     const auto left = juce::jlimit<juce::int64> (userArea.getX(), userArea.getRight() - w, x);
     const auto top = juce::jlimit<juce::int64> (userArea.getY(), userArea.getBottom() - h, y);
     return { (int) left, (int) top, (int) w, (int) h };
+}
+
+void StandaloneFilterWindow::showAudioSettingsDialog()
+{
+    if (deviceManager == nullptr)
+        return;
+    AudioMIDISettingsDialog settingsDialog (*deviceManager, 1, 2, 2, 2);
+    DialogService::get().showModalComponent (juce::translate ("MIDI Settings"), settingsDialog, this,
+                                             juce::Colours::lightgrey, true, false);
 }
 
 void StandaloneFilterWindow::resetSize (bool zoom)

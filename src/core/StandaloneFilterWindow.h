@@ -57,6 +57,10 @@ public:
         and the central state; the merge objects go before the ports they are bound to. */
     ~StandaloneFilterWindow() override;
 
+    /** Shows the MIDI settings ("MIDI Settings") modally over this window, on this window's ports, and deletes them
+        when the window closes. */
+    void showAudioSettingsDialog();
+
     /** Resizes the window to the editor's design size (scaled by the current zoom when zoom is true), fixes the
         aspect ratio to the new size, and undocks the window when it is docked. */
     void resetSize (bool zoom) override;

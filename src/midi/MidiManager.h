@@ -84,6 +84,15 @@ public:
     /** One port-watch tick (timer 4). */
     void watchPorts();
 
+    /** Stops the port watch (timer 4), as the MIDI settings do while the user chooses ports. Message thread. */
+    void stopPortWatch() { stopTimer (portWatchTimer); }
+
+    /** Starts the port watch (timer 4) again with that period; each tick still does nothing unless the second
+        generation's automatic USB connection is on. Message thread. */
+    void restartPortWatch (int periodMs) { startTimer (portWatchTimer, juce::jmax (1, periodMs)); }
+
+    bool isPortWatchRunning() const { return isTimerRunning (portWatchTimer); }
+
     void changeListenerCallback (juce::ChangeBroadcaster*) override {}
 
     enum TimerIds

@@ -248,6 +248,20 @@ TEST (ControlStripMenus, SettingsMenuGreysDeveloperItemsAndEndsAtSkinsWithoutEdi
     EXPECT_EQ (idsOf (buildSettingsMenu (state)), (std::vector<int> { 1001, 0, 17 }));
 }
 
+TEST (ControlStripMenus, MidiSettingsComeFirstOnlyInTheMainWindow)
+{
+    SettingsState state;
+    state.inMainWindow = true;
+    const auto items = itemsOf (buildSettingsMenu (state));
+    ASSERT_FALSE (items.empty());
+    EXPECT_EQ (items.front().id, settingsMidi);
+    EXPECT_EQ (items.front().text, "MIDI Settings...");
+    EXPECT_TRUE (items.front().enabled);
+
+    state.inMainWindow = false;
+    EXPECT_EQ (find (itemsOf (buildSettingsMenu (state)), settingsMidi), nullptr);
+}
+
 TEST (ControlStripMenus, OnlyAChangeAcrossTheGenerationsAsks)
 {
     const std::tuple<int, int, bool> cases[] = { { 1, 3, true },  { 0, 3, true },  { 3, 0, true },  { 3, 1, true },

@@ -10,6 +10,7 @@
 #include "AssetManager/views/AssetManagerWindow.h"
 #include "controlunit/ControlComponent.h"
 #include "controlunit/ControlLayoutManager.h"
+#include "controlunit/ControlStripMenus.h"
 #include "core/ConfigManager.h"
 #include "core/EngineConstants.h"
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
@@ -33,17 +34,19 @@
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
 #include "midi/QorFxMIDIProtocol2.h"
+#include "preferences/AudioMIDISettingsDialog.h"
+#include "preferences/MIDITabComponent.h"
 #include "presets/PresetManager.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SettingsOncePerProcess.h"
 #include "support/VirtualUnit1.h"
 #include "unitmodel1/core/Modifiers.h"
+#include "unitmodel1/core/Tempo.h"
 #include "unitmodel1/effects/BlockTable.h"
 #include "unitmodel1/effects/pitch.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/ProtocolProxy.h"
-#include "unitmodel1/core/Tempo.h"
 #include "widgets/iQorFxWidget.h"
 #include "windows/MDICursorManager.h"
 #include "windows/Nyo_LookAndFeel.h"
@@ -300,12 +303,52 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               auto* protocol = midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID);
               return panel != nullptr && protocol != nullptr && panel->getLayoutManager()->protocol == protocol;
           } },
+        { "main window of the editor, which the strip's \"MIDI Settings...\" shows the MIDI settings over",
+          [&window] { return window.getEditor()->getMainWindow() == &window; } },
         { "look-and-feel that draws coloured popup items",
           [&window] { return dynamic_cast<Nyo_LookAndFeel*> (&window.getEditor()->getLookAndFeel()) != nullptr; } },
     };
 
     for (const auto& [name, installed] : seams)
         EXPECT_TRUE (installed()) << name;
+}
+
+TEST_F (MainWindowWiring, TheStripsMidiSettingsShowTheWindowsPortsInAModalDialog)
+{
+    ModelFixtures::Folder models;
+    models.writeConfig ("Tavo", ModelFixtures::makeSecondGenConfig()->toString());
+    models.writeProfile ("Tavo", "default.profile", ModelFixtures::makeSecondGenProfile()->toString());
+    gQOR_FX_MODEL_NUM = 3;
+    ScriptedDialogsScope dialogs;
+
+    LoopbackMidiPortBackend ports;
+    ports.addDevice ("Interface");
+    StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+    auto* panel = dynamic_cast<ControlComponent*> (window.getEditor()->getControlUnit());
+    ASSERT_NE (panel, nullptr);
+
+    juce::StringArray shownInputs;
+    dialogs.dialogs.answer (ControlStripMenus::settingsMidi);
+    dialogs.dialogs.answerModal (
+        [&] (juce::Component& content)
+        {
+            auto* dialog = dynamic_cast<AudioMIDISettingsDialog*> (&content);
+            if (dialog == nullptr)
+                return 0;
+            if (auto* tab = dynamic_cast<MIDITabComponent*> (dialog->getTab ("MIDI")))
+                for (int i = 0; i < tab->inputList.getNumItems(); ++i)
+                    shownInputs.add (tab->inputList.getItemText (i));
+            return 0;
+        });
+    panel->getLayoutManager()->showSettingsMenu();
+
+    ASSERT_FALSE (dialogs.dialogs.lastMenu.empty());
+    EXPECT_EQ (dialogs.dialogs.lastMenu.front().text, "MIDI Settings...");
+    ASSERT_EQ (dialogs.dialogs.getShown().size(), 2u);
+    EXPECT_EQ (dialogs.dialogs.getShown()[1].kind, "modal");
+    EXPECT_EQ (dialogs.dialogs.getShown()[1].title, "MIDI Settings");
+    EXPECT_EQ (dialogs.dialogs.getShown()[1].message, "AudioMIDISettingsDialog");
+    EXPECT_TRUE (shownInputs.contains ("Interface")) << shownInputs.joinIntoString (", ");
 }
 
 TEST_F (MainWindowWiring, AStartWithoutAConfigurationSaysWhyOverTheWindowAndGoesOn)

@@ -12,6 +12,8 @@
 //   --model=<0|1|3>       the unit's generation: 3 (the default) the second, 0 or 1 a first-generation unit
 //   --watch-effect=<id>   prints "unit parameter <effect> <parameter> <value>" whenever the unit's value changes
 //   --poll                parameter polling on: a pass of requests after an effect is selected and after edits
+//   --echo-unit           no unit: the unit's ports are a MIDI cable from the output back to the input, which echoes
+//                         every byte sent (as for the MIDI loopback test); nothing is recalled at start-up
 // Faults to stage (the unit's behaviour from the start; the same words, one a line, appended to the file of
 // --commands=<file> while the app runs, take effect from that moment on):
 //   --stop-after=<n>      the unit answers the next n requests, then nothing more
@@ -24,16 +26,19 @@
 // <id>" whenever the grid's shown effect changes, "widget <name> <kind> <x> <y> <w> <h>" for every parameter widget
 // of a page, in screen coordinates, whenever the page was built anew, "unit received <hex>" for every request the
 // unit saw, "strip <widget> at <x> <y> <w> <h>" for the control strip's preset display, its preset menu button, the
-// preset-up button, tempo field and help button whenever their screen bounds change, "strip preset <n>" and "strip
+// preset-up button, tempo field, help and settings buttons whenever their screen bounds change, "strip preset <n>" and "strip
 // tempo <bpm>" whenever the strip's preset number or tempo changes, "editor preset <n> <name>" whenever the edited
-// preset's number or name changes, and "fault <option>" for every fault taken from the command file.
+// preset's number or name changes, and "fault <option>" for every fault taken from the command file. While the MIDI
+// settings are shown: "settings tab <name> at <x> <y> <w> <h>" for each tab, "settings button <name> at ..." for each
+// button of the tab shown, whenever these change, and "settings result <text>" whenever the loopback test's result
+// line changes.
 
 #include "AssetManager/database/AssetUtilities.h"
 #include "controlunit/ControlComponent.h"
 #include "controlunit/ControlLayoutManager.h"
 #include "controlunit/PresetDisplayComponent.h"
-#include "core/QorFxComponent.h"
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
+#include "core/QorFxComponent.h"
 #include "core/QorFxFilter.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
@@ -46,6 +51,8 @@
 #include "grid/GridComponent.h"
 #include "grid/GridFilterGraph.h"
 #include "midi/MidiManager.h"
+#include "preferences/AudioMIDISettingsDialog.h"
+#include "preferences/MIDIDiagnosticTab.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinableComponentList.h"
 #include "support/VirtualUnit.h"
@@ -147,7 +154,12 @@ public:
 
         auto& device = ports.addDevice (model == 3 ? "QOR-FX TAVO MIDI 1" : "QOR-FX MIDI 1");
         gQOR_FX_MODEL_NUM = model;
-        if (model == 3)
+        echoDevice = optionValue (options, "--echo-unit", 0) != 0 ? &device : nullptr;
+        if (echoDevice != nullptr)
+        {
+            echoDevice->setPacketHandler ([this] (const uint8_t* data, int size) { echoDevice->send (data, size); });
+        }
+        else if (model == 3)
         {
             unit = std::make_unique<VirtualUnit> (device);
             unit->setVersion (3, 4, 3);
@@ -211,24 +223,42 @@ private:
 
     std::vector<std::vector<uint8_t>> unitRequests() const
     {
+        if (echoDevice != nullptr)
+        {
+            std::vector<std::vector<uint8_t>> packets;
+            for (const auto& packet : echoDevice->getPackets())
+                packets.push_back (packet.bytes);
+            return packets;
+        }
         return unit != nullptr ? unit->getRequests() : unit1->getRequests();
     }
 
     int unitParameter (int effect, int parameter) const
     {
+        if (echoDevice != nullptr)
+            return 0;
         return unit != nullptr ? unit->getParameter (effect, parameter) : unit1->getParameter (effect, parameter);
+    }
+
+    int numUnitRequests() const
+    {
+        if (echoDevice != nullptr)
+            return (int) echoDevice->getPackets().size();
+        return unit != nullptr ? unit->getNumRequests() : unit1->getNumRequests();
     }
 
     /** Applies one fault option to the unit, from now on. Unknown options are left alone. */
     void stageFault (const juce::String& option, const juce::String& value)
     {
         const auto n = value.getIntValue();
+        if (echoDevice != nullptr && option != "--reply-delay")
+            return; // a cable knows no faults of a unit
         if (option == "--stop-after")
         {
             if (unit != nullptr)
-                unit->setStepLimit (unit->getNumRequests() + juce::jmax (0, n));
+                unit->setStepLimit (numUnitRequests() + juce::jmax (0, n));
             else
-                unit1->setStepLimit (unit1->getNumRequests() + juce::jmax (0, n));
+                unit1->setStepLimit (numUnitRequests() + juce::jmax (0, n));
         }
         else if (option == "--busy")
         {
@@ -305,6 +335,7 @@ private:
 
         reportEditedPreset();
         reportModal();
+        reportSettings();
 
         const auto requests = unitRequests();
         quietTicks = requests.size() == requestsShown ? quietTicks + 1 : 0;
@@ -359,6 +390,12 @@ private:
             grid != nullptr && grid->graph != nullptr && grid->graph->getFilterBlockIDByFilterID (placedEffect) >= 0;
         if (startupRecallsOver)
             return;
+        if (echoDevice != nullptr)
+        {
+            startupRecallsOver = true; // no unit to recall from
+            say ("start-up recalls over");
+            return;
+        }
         // A source other than the unit was chosen by the user, or reopened from their last session: it stays.
         const auto mode = presets != nullptr ? presets->getSourceMode() : PresetManager::noSource;
         const bool otherSource = mode == PresetManager::bankFileSource || mode == PresetManager::presetFolderSource
@@ -409,6 +446,45 @@ private:
         say (line);
     }
 
+    /** While the MIDI settings are shown: their tabs, the buttons of the tab shown, the loopback test's result. */
+    void reportSettings()
+    {
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        auto* modalWindow = dynamic_cast<juce::ResizableWindow*> (modal);
+        auto* settings = modalWindow != nullptr
+                             ? dynamic_cast<AudioMIDISettingsDialog*> (modalWindow->getContentComponent())
+                             : nullptr;
+        if (settings == nullptr || ! settings->isShowing())
+        {
+            reportedSettings.clear();
+            return;
+        }
+        auto& tabs = settings->getTabs();
+        const auto report = [this] (const juce::String& what, juce::Component& c)
+        {
+            const auto b = c.isShowing() ? c.getScreenBounds() : juce::Rectangle<int>();
+            auto& reported = reportedSettings[what];
+            if (b != reported && ! b.isEmpty())
+                say ("settings " + what + " at " + boundsText (b));
+            reported = b;
+        };
+        for (int i = 0; i < tabs.getNumTabs(); ++i)
+            if (auto* button = tabs.getTabbedButtonBar().getTabButton (i))
+                report ("tab " + tabs.getTabNames()[i], *button);
+        if (auto* shown = tabs.getCurrentContentComponent())
+            for (auto* child : shown->getChildren())
+                if (auto* button = dynamic_cast<juce::Button*> (child))
+                    report ("button " + button->getName().replaceCharacter (' ', '_'), *button);
+        if (auto* diagnostic = dynamic_cast<MIDIDiagnosticTab*> (settings->getTab ("DIAGNOSTIC")))
+        {
+            const auto text = diagnostic->resultLabel.getText();
+            if (text != reportedResult)
+                say ("settings result " + text);
+            reportedResult = text;
+            report ("label result", diagnostic->resultLabel);
+        }
+    }
+
     /** The edited preset's number and name, whenever either changes. */
     void reportEditedPreset()
     {
@@ -451,11 +527,11 @@ private:
         if (strip == nullptr)
             return;
         auto* menuButton = strip->presetDisplay != nullptr ? strip->presetDisplay->getPresetMenuButton() : nullptr;
-        const std::pair<const char*, juce::Component*> widgets[] = { { "presetDisplay", strip->presetDisplay.get() },
-                                                                     { "presetMenuButton", menuButton },
-                                                                     { "presetUpButton", strip->presetUpButton.get() },
-                                                                     { "tempoField", strip->tempoField.get() },
-                                                                     { "helpButton", strip->helpButton.get() } };
+        const std::pair<const char*, juce::Component*> widgets[] = {
+            { "presetDisplay", strip->presetDisplay.get() },   { "presetMenuButton", menuButton },
+            { "presetUpButton", strip->presetUpButton.get() }, { "tempoField", strip->tempoField.get() },
+            { "helpButton", strip->helpButton.get() },         { "settingsButton", strip->settingsButton.get() }
+        };
         for (const auto& [name, widget] : widgets)
         {
             const auto b =
@@ -491,6 +567,9 @@ private:
     }
 
     LoopbackMidiPortBackend ports;
+    LoopbackMidiPortBackend::Device* echoDevice = nullptr; // the cable standing for the unit, with --echo-unit
+    std::map<juce::String, juce::Rectangle<int>> reportedSettings;
+    juce::String reportedResult;
     std::unique_ptr<VirtualUnit> unit;
     std::unique_ptr<VirtualUnit1> unit1;
     int model = 3;

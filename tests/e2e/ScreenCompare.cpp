@@ -3,7 +3,8 @@
 // Usage: qe_screen_compare <capture.xwd> <archive.zip> <entry> <x,y,w,h left out> <tolerance per channel>
 //    or: qe_screen_compare <capture.xwd> <reference.png> <x,y of the reference in the capture> <x,y,w,h left out>
 //        <tolerance per channel>: the part of the capture that the reference picture covers; a missing reference is
-//        written from the capture (to be looked at and committed) and counts as a mismatch.
+//        written from the capture (to be looked at and committed) and counts as a mismatch. "x,y,w,h" in place of
+//        "x,y" limits the part written to that size.
 // Exit code 0 when every other pixel matches within the tolerance, 1 when not, 2 on bad input.
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -90,7 +91,11 @@ int main (int argc, char* argv[])
         const auto origin = juce::Rectangle<int>::fromString (juce::String (argv[3]) + ",1,1").getPosition();
         if (! reference.existsAsFile())
         {
-            const auto part = shown.getClippedImage (shown.getBounds().withPosition (origin));
+            // "x,y,w,h" writes that much of the capture; "x,y" everything right of and below the point.
+            const auto given = juce::StringArray::fromTokens (argv[3], ",", {});
+            const auto area = given.size() == 4 ? juce::Rectangle<int>::fromString (argv[3])
+                                                : shown.getBounds().withPosition (origin);
+            const auto part = shown.getClippedImage (area);
             if (juce::FileOutputStream out (reference); out.openedOk())
                 juce::PNGImageFormat().writeImageToStream (part, out);
             std::cerr << "no reference: the capture's part was written to " << reference.getFullPathName() << "\n";

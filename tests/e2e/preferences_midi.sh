@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Starts the editor's end-to-end build (qe_e2e_app) with a MIDI cable in place of the unit: what the editor sends on
+# the unit's output comes back on the unit's input. Then, as a user checks a cable:
+#  1. the control strip's settings menu, "MIDI Settings...", opens the "MIDI Settings" window;
+#  2. its tab "DIAGNOSTIC", button "Test": the cable carries the test message (F0 7D 00 00 7F 00 F7), and the result
+#     line reads "Loopback test passed.", compared with the reference picture;
+#  3. Escape closes the window, and the editor's close button ends the application cleanly.
+# A missing reference picture is written from the capture (look at it, then commit it) and fails the run.
+set -euo pipefail
+
+app="$1"
+work="$2"
+compare="$3"
+reference="$(dirname "${BASH_SOURCE[0]}")/reference/preferences_loopback_passed.png"
+E2E_VISIBLE_ONLY=1
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+"$app" --echo-unit > "$work/app.log" 2>&1 &
+pid=$!
+
+editor=$(wait_for_window '^Qor-Edit$')
+wait_for_line '^start-up recalls over$' > /dev/null
+read -r _ _ _ sx sy sw sh <<< "$(wait_for_line '^strip settingsButton at ')"
+sleep 2 # the editor's start-up messages are over
+
+# 1. The settings menu's first item is "MIDI Settings...".
+after=$(next_line)
+xdotool mousemove $((sx + sw / 2)) $((sy + sh / 2)) click 1
+sleep 1
+xdotool key Down Return
+dialog=$(wait_for_window '^MIDI Settings$')
+read -r _ _ _ _ tx ty tw th <<< "$(wait_for_line '^settings tab DIAGNOSTIC at ' $after)"
+
+# 2. The diagnostic tab, then its Test button.
+xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) click 1
+read -r _ _ _ _ bx by bw bh <<< "$(wait_for_line '^settings button TestLoopback at ' $after)"
+sleep 0.5
+sent=$(next_line)
+xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click 1
+wait_for_line '^unit received f0 7d 00 00 7f 00 f7$' $sent > /dev/null
+wait_for_line '^settings result Loopback test passed\.$' $sent > /dev/null
+read -r _ _ _ _ lx ly lw lh <<< "$(last_line '^settings label result at ')"
+sleep 0.5 # the result is painted
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+xwd -silent -id "$dialog" -out "$work/settings.xwd"
+"$compare" "$work/settings.xwd" "$reference" "$((lx - X)),$((ly - Y)),$lw,$lh" "0,0,0,0" 24 \
+    || fail "The result line does not read \"Loopback test passed.\" as expected (capture: $work/settings.xwd)"
+
+# 3. Escape closes the settings, the close button the editor.
+xdotool key Escape
+for _ in $(seq 1 50); do
+    [ -z "$(find_window '^MIDI Settings$')" ] && break
+    sleep 0.2
+done
+[ -z "$(find_window '^MIDI Settings$')" ] || fail "The MIDI settings did not close on Escape"
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
+wait_for_exit
+echo "The loopback test passed over the cable standing for the unit's ports"
