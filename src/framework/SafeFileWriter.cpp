@@ -1,6 +1,7 @@
 #include "SafeFileWriter.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -191,6 +192,65 @@ juce::Result SafeFileWriter::writeWith (const juce::File& requested,
         return failure ("the file could not be replaced");
 
     // The rename itself is made durable too; a failure here leaves a complete file, so it is not reported.
+    if (const auto folder = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+        folder >= 0)
+    {
+        ::fsync (folder);
+        ::close (folder);
+    }
+    return juce::Result::ok();
+}
+
+juce::Result SafeFileWriter::createWith (const juce::File& target,
+                                         const std::function<bool (juce::OutputStream&)>& writer)
+{
+    const auto failure = [&target] (const juce::String& why)
+    { return juce::Result::fail ("Could not write " + target.getFullPathName() + ": " + why); };
+
+    if (target == juce::File())
+        return failure ("not a file");
+
+    // lstat: a link, even one that leads nowhere, takes the name as much as a file does.
+    struct stat info
+    {
+    };
+    const auto path = target.getFullPathName();
+    if (::lstat (path.toRawUTF8(), &info) == 0)
+        return failure (alreadyExistsText);
+    if (! target.getParentDirectory().isDirectory())
+        return failure ("the folder does not exist");
+
+    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+    {
+        CheckedFileStream out (temp.getFile());
+        if (! out.isOk())
+            return failure (out.getError());
+
+        const bool writerOk = writer (out);
+        if (! out.isOk())
+            return failure (out.getError());
+        if (! writerOk)
+            return failure ("the data could not be written");
+        if (! out.finish())
+            return failure (out.getError());
+        if (temp.getFile().getSize() != out.getBytesWritten())
+            return failure ("the file is shorter than the data written");
+    } // closed before the move
+
+    // Moved into place only while the name is free: whatever took it meanwhile stays.
+    const auto tempPath = temp.getFile().getFullPathName();
+    if (::renameat2 (AT_FDCWD, tempPath.toRawUTF8(), AT_FDCWD, path.toRawUTF8(), RENAME_NOREPLACE) != 0)
+    {
+        const auto error = errno;
+        if (error == EEXIST)
+            return failure (alreadyExistsText);
+        if (error != EINVAL && error != ENOSYS)
+            return failure (describeErrno (error));
+        // A file system without that kind of rename: a hard link is made only under a free name as well.
+        if (::link (tempPath.toRawUTF8(), path.toRawUTF8()) != 0)
+            return failure (errno == EEXIST ? juce::String (alreadyExistsText) : describeErrno (errno));
+    }
+
     if (const auto folder = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
         folder >= 0)
     {

@@ -28,6 +28,11 @@ public:
         reached the disk. */
     static juce::Result writeWith (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writer);
 
+    /** Writes a new file only: like writeWith, but the finished file is moved into place only while nothing (no file,
+        folder or link) has the target's name, and a link at the target is never written through. Fails with
+        alreadyExistsText when the name is taken, then or meanwhile; the folder must exist. */
+    static juce::Result createWith (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writer);
+
     /** Appends the bytes to the end of target, creating it (and its folder) when missing. Only a regular file is
         appended to, and opening it never waits (a named pipe without a reader fails at once). Fails unless every byte
         was appended; what a failed append wrote stays in the file. */
@@ -39,6 +44,9 @@ public:
 
     /** The reason given when the target may not be written. */
     static constexpr const char* writeProtectedText = "the file is write-protected";
+
+    /** The reason given when a new file's name is taken. */
+    static constexpr const char* alreadyExistsText = "a file of that name exists";
 
     /** The reason given when an append finds no regular file. */
     static constexpr const char* notRegularFileText = "not a regular file";

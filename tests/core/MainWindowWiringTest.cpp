@@ -33,6 +33,7 @@
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
 #include "midi/QorFxMIDIProtocol2.h"
+#include "preferences/WorkspaceTabComponent.h"
 #include "presets/PresetManager.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
@@ -306,6 +307,46 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
 
     for (const auto& [name, installed] : seams)
         EXPECT_TRUE (installed()) << name;
+}
+
+TEST_F (MainWindowWiring, AFirstStartAsksForTheWorkspaceAndSavingMakesIt)
+{
+    ModelFixtures::Folder models;
+    models.writeConfig ("Tavo", ModelFixtures::makeSecondGenConfig()->toString());
+    models.writeProfile ("Tavo", "default.profile", ModelFixtures::makeSecondGenProfile()->toString());
+    gQOR_FX_MODEL_NUM = 3;
+
+    auto* stored = SettingsStorage::getInstance()->getUserSettings();
+    ASSERT_NE (stored, nullptr);
+    const auto keptWorkspace = stored->getValue ("defaultWorkspaceFolder");
+    stored->removeValue ("defaultWorkspaceFolder");
+    const auto chosen = workspace.root.getChildFile ("Chosen At First Start");
+
+    ScriptedDialogsScope dialogs;
+    dialogs.dialogs.answerModal (
+        [&] (juce::Component& content)
+        {
+            auto& chooser = dynamic_cast<WorkspaceTabComponent&> (content);
+            EXPECT_EQ (chooser.currentPathField.getText(), "(NOT SET)");
+            EXPECT_TRUE (chooser.warningLabel.isVisible()) << "the first-run form";
+            chooser.newPathField.setText (chosen.getFullPathName());
+            chooser.saveButton.triggerClick();
+            MessageLoop::runUntil ([&chooser] { return chooser.getCloseResult() >= 0; }, 5000);
+            return chooser.getCloseResult();
+        });
+
+    LoopbackMidiPortBackend ports;
+    {
+        StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+        ASSERT_NE (window.getEditor(), nullptr);
+    }
+    stored->setValue ("defaultWorkspaceFolder", keptWorkspace);
+
+    ASSERT_FALSE (dialogs.dialogs.getShown().empty());
+    EXPECT_EQ (dialogs.dialogs.getShown().front().title, "Workspace Settings...");
+    EXPECT_EQ (juce::String::fromUTF8 (gQOR_FX_DEFAULT_WORKSPACE_FOLDER), chosen.getFullPathName());
+    EXPECT_TRUE (chosen.getChildFile ("QorFx/BankA").isDirectory());
+    EXPECT_TRUE (chosen.getChildFile ("CnP").isDirectory());
 }
 
 TEST_F (MainWindowWiring, AStartWithoutAConfigurationSaysWhyOverTheWindowAndGoesOn)
