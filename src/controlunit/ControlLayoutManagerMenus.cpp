@@ -21,6 +21,7 @@
 #include "framework/DialogService.h"
 #include "framework/LinkLauncher.h"
 #include "midi/MidiManager.h"
+#include "preferences/PreferenceWindows.h"
 #include "presets/PresetManager.h"
 #include "presets/QorFxSyncAndBackupThread.h"
 #include "presets/SaveBankAsDialog.h"
@@ -221,6 +222,18 @@ void ControlLayoutManager::showSettingsMenu()
 
     switch (chosen)
     {
+        case ControlStripMenus::settingsApplicationSettings:
+            PreferenceWindows::showApplicationSettings (this, editor);
+            break;
+        case ControlStripMenus::settingsEditorSettings:
+            PreferenceWindows::showEditorSettings (editor);
+            break;
+        case ControlStripMenus::settingsGuiSettings:
+            PreferenceWindows::showGUISettings (editor);
+            break;
+        case ControlStripMenus::settingsWorkspaceSettings:
+            PreferenceWindows::showWorkspaceSettings (editor);
+            break;
         case ControlStripMenus::settingsResetWindowSize:
             if (editor != nullptr)
                 editor->resetWindowSize (false);

@@ -211,6 +211,11 @@ Call recallCallFor (int itemId, const LibrarianState& state)
 juce::PopupMenu buildSettingsMenu (const SettingsState& state)
 {
     juce::PopupMenu menu;
+    menu.addItem (settingsApplicationSettings, "Application Settings...");
+    menu.addItem (settingsEditorSettings, "Editor Settings...");
+    menu.addItem (settingsGuiSettings, "GUI Settings...");
+    menu.addItem (settingsWorkspaceSettings, "Workspace Settings...");
+    menu.addSeparator();
     menu.addItem (settingsResetWindowSize, "Reset Window Size...");
     menu.addSeparator();
 
