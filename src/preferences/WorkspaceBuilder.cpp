@@ -164,15 +164,16 @@ void WorkspaceBuilder::makeWorkspace (const juce::File& root, Report& report) co
     }
 }
 
-void WorkspaceBuilder::copyTree (const juce::File& source, const juce::File& target, Report& report) const
+void WorkspaceBuilder::copyTree (const juce::File& source, const juce::File& target, Report& report,
+                                 bool skipHidden) const
 {
     if (! source.isDirectory())
         return;
-    copyFolder (source, target, target, report, 0);
+    copyFolder (source, target, target, report, skipHidden, 0);
 }
 
 void WorkspaceBuilder::copyFolder (const juce::File& source, const juce::File& target, const juce::File& stopAt,
-                                   Report& report, int depth) const
+                                   Report& report, bool skipHidden, int depth) const
 {
     if (depth > maximumDepth)
     {
@@ -183,6 +184,8 @@ void WorkspaceBuilder::copyFolder (const juce::File& source, const juce::File& t
     for (const auto& child :
          source.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
     {
+        if (skipHidden && child.getFileName().startsWithChar ('.'))
+            continue;
         const auto destination = target.getChildFile (child.getFileName());
         switch (kindOf (child))
         {
@@ -204,7 +207,7 @@ void WorkspaceBuilder::copyFolder (const juce::File& source, const juce::File& t
                 }
                 if (! existed)
                     ++report.foldersMade;
-                copyFolder (child, destination, stopAt, report, depth + 1);
+                copyFolder (child, destination, stopAt, report, skipHidden, depth + 1);
                 break;
             }
             case Kind::file:

@@ -39,8 +39,9 @@ public:
     /** Makes root and the workspace places 1 .. 27 below it; existing folders stay as they are. */
     void makeWorkspace (const juce::File& root, Report& report) const;
 
-    /** Copies everything inside source into target, folder by folder; target must exist. */
-    void copyTree (const juce::File& source, const juce::File& target, Report& report) const;
+    /** Copies everything inside source into target, folder by folder; target must exist. Hidden files and folders
+        are copied unless skipHidden is set. */
+    void copyTree (const juce::File& source, const juce::File& target, Report& report, bool skipHidden = false) const;
 
     /** True when either folder lies inside the other or both are the same, also once links on the way to them are
         resolved: a copy from one into the other would reach its own destination. */
@@ -50,7 +51,7 @@ public:
 
 private:
     void copyFolder (const juce::File& source, const juce::File& target, const juce::File& stopAt, Report& report,
-                     int depth) const;
+                     bool skipHidden, int depth) const;
 
     Operations operations;
 

@@ -321,8 +321,16 @@ bool WorkspaceTabComponent::createNewWorkspace (WorkspaceBuilder::Report& report
     const auto root = rootFor (newPath);
     builder.makeWorkspace (root, report);
     if (firstRun && environment.shippedBanks.isDirectory() && ! report.failed())
+    {
+        // The factory banks go where the user has none of the same name; the user's own are left alone without a
+        // word, as they are when a workspace is chosen again after the settings were lost.
+        WorkspaceBuilder::Report banks;
         builder.copyTree (environment.shippedBanks,
-                          QMXMLParserHelper::getWorkspaceFolder (root, WorkspaceFolders::QOREDIT_BANKS), report);
+                          QMXMLParserHelper::getWorkspaceFolder (root, WorkspaceFolders::QOREDIT_BANKS), banks, true);
+        report.notMade.addArray (banks.notMade);
+        report.filesCopied += banks.filesCopied;
+        report.foldersMade += banks.foldersMade;
+    }
     return ! report.failed();
 }
 

@@ -39,6 +39,7 @@ struct WorkspaceTab : testing::Test
         banks = scratch.getChildFile ("install/Banks");
         writeFile (banks.getChildFile ("Factory Bank A.syx"), "bank A");
         writeFile (banks.getChildFile ("Artists/Bank B.syx"), "bank B");
+        writeFile (banks.getChildFile (".gitkeep"), "");
         environment.shippedBanks = banks;
     }
 
@@ -102,6 +103,7 @@ TEST_F (WorkspaceTab, FirstRunOnAFreshInstallationMakesTheWorkspaceAndCopiesTheS
     WorkspaceTabComponent tab (true, environment);
     tab.orlaButton.triggerClick();
     const auto root = scratch.getChildFile ("My Workspace");
+    writeFile (root.getChildFile ("QorEdit/Banks/Artists/Bank B.syx"), "my own bank B"); // chosen once before
     tab.newPathField.setText (root.getFullPathName());
     tab.saveButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
@@ -112,8 +114,9 @@ TEST_F (WorkspaceTab, FirstRunOnAFreshInstallationMakesTheWorkspaceAndCopiesTheS
     EXPECT_EQ (countPlaces (root), 27);
     const auto workspaceBanks = root.getChildFile ("QorEdit/Banks");
     EXPECT_EQ (workspaceBanks.getChildFile ("Factory Bank A.syx").loadFileAsString(), "bank A");
-    EXPECT_EQ (workspaceBanks.getChildFile ("Artists/Bank B.syx").loadFileAsString(), "bank B");
-    EXPECT_TRUE (dialogs.getShown().empty());
+    EXPECT_EQ (workspaceBanks.getChildFile ("Artists/Bank B.syx").loadFileAsString(), "my own bank B");
+    EXPECT_FALSE (workspaceBanks.getChildFile (".gitkeep").exists());
+    EXPECT_TRUE (dialogs.getShown().empty()) << "the user's own banks are kept without a word";
 }
 
 TEST_F (WorkspaceTab, TheTabFormShowsTheWorkspaceInUseAndSavingItOnlyRepairsIt)
