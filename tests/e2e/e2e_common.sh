@@ -84,11 +84,15 @@ write_smart_startup_bank() { # bank file; settings whose smart start-up keys reo
 answer_workspace_chooser() { # the first start's workspace window, answered with Return ("Save Changes")
     local chooser
     chooser=$(wait_for_window '^Workspace Settings\.\.\.$')
-    sleep 0.5 # let it paint and take the keyboard
-    xdotool windowfocus --sync "$chooser" key Return 2> /dev/null || xdotool key Return
-    for _ in $(seq 1 100); do
+    # A key sent before the window has the keyboard is lost (a loaded machine): Return again while it stays.
+    for attempt in $(seq 1 6); do
+        sleep $((attempt == 1 ? 1 : 3))
         [ -z "$(E2E_VISIBLE_ONLY=1 find_window '^Workspace Settings\.\.\.$')" ] && return 0
-        sleep 0.2
+        xdotool windowfocus --sync "$chooser" key Return 2> /dev/null || xdotool key Return
+        for _ in $(seq 1 25); do
+            [ -z "$(E2E_VISIBLE_ONLY=1 find_window '^Workspace Settings\.\.\.$')" ] && return 0
+            sleep 0.2
+        done
     done
     fail "The workspace window did not close on Return"
 }
