@@ -22,6 +22,7 @@
 #include "framework/DialogService.h"
 #include "framework/LinkLauncher.h"
 #include "midi/MidiManager.h"
+#include "preferences/PreferenceWindows.h"
 #include "presets/PresetManager.h"
 #include "presets/QorFxSyncAndBackupThread.h"
 #include "presets/SaveBankAsDialog.h"
@@ -227,6 +228,18 @@ void ControlLayoutManager::showSettingsMenu()
         case ControlStripMenus::settingsMidi:
             if (mainWindow != nullptr)
                 mainWindow->showAudioSettingsDialog();
+            break;
+        case ControlStripMenus::settingsApplicationSettings:
+            PreferenceWindows::showApplicationSettings (this, editor);
+            break;
+        case ControlStripMenus::settingsEditorSettings:
+            PreferenceWindows::showEditorSettings (editor);
+            break;
+        case ControlStripMenus::settingsGuiSettings:
+            PreferenceWindows::showGUISettings (editor);
+            break;
+        case ControlStripMenus::settingsWorkspaceSettings:
+            PreferenceWindows::showWorkspaceSettings (editor);
             break;
         case ControlStripMenus::settingsResetWindowSize:
             if (editor != nullptr)

@@ -213,6 +213,11 @@ juce::PopupMenu buildSettingsMenu (const SettingsState& state)
     juce::PopupMenu menu;
     if (state.inMainWindow)
         menu.addItem (settingsMidi, "MIDI Settings...");
+    menu.addItem (settingsApplicationSettings, "Application Settings...");
+    menu.addItem (settingsEditorSettings, "Editor Settings...");
+    menu.addItem (settingsGuiSettings, "GUI Settings...");
+    menu.addItem (settingsWorkspaceSettings, "Workspace Settings...");
+    menu.addSeparator();
     menu.addItem (settingsResetWindowSize, "Reset Window Size...");
     menu.addSeparator();
 

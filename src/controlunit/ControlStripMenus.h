@@ -48,6 +48,10 @@ enum RecallItems
 enum SettingsItems
 {
     settingsMidi = 1,
+    settingsEditorSettings = 2,
+    settingsGuiSettings = 3,
+    settingsWorkspaceSettings = 4,
+    settingsApplicationSettings = 5,
     settingsSyncAndBackup = 10,
     settingsModel0 = 12,
     settingsModel1 = 13,

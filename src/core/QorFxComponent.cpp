@@ -18,11 +18,13 @@
 #include "controlunit/ControlComponent.h"
 #include "controlunit/ControlLayoutManager.h"
 #include "effects/EffectsComponent.h"
+#include "framework/DialogService.h"
 #include "framework/PlatformPaths.h"
 #include "grid/GridComponent.h"
 #include "grid/GridFilterGraph.h"
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
+#include "preferences/WorkspaceTabComponent.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinableComponentList.h"
 #include "windows/MDICursorManager.h"
@@ -107,7 +109,17 @@ void QorFxComponent::loadSettings()
 void QorFxComponent::prepareWorkspace()
 {
     step ("workspace");
-    // An empty workspace setting stands for the default workspace, which is repaired like any other.
+    // The first start (no workspace chosen yet) asks for one before anything else is loaded; the chooser makes the
+    // folders it saves. A window closed without a choice leaves the setting empty, so the next start asks again,
+    // and meanwhile the default workspace is repaired, so that the librarian has its folders.
+    if (gQOR_FX_DEFAULT_WORKSPACE_FOLDER[0] == 0)
+    {
+        WorkspaceTabComponent chooser (true);
+        DialogService::get().showModalComponent (WorkspaceTabComponent::windowTitle, chooser, nullptr,
+                                                 juce::Colours::lightgrey, true, false);
+        if (chooser.getCloseResult() == 1)
+            return;
+    }
     if (auto* workspace = QMXMLParserHelper::getInstance())
         workspace->repairWorkspaceFolders();
 }
@@ -129,7 +141,8 @@ void QorFxComponent::loadSkin()
                                         auto* skins = SkinManager::getInstanceWithoutCreating();
                                         return skins != nullptr ? skins->getQMXML() : nullptr;
                                     },
-                                    [] (juce::int64 hash) { return SkinManager::getImageFromHashcodeAndTest (hash); } });
+                                    [] (juce::int64 hash)
+                                    { return SkinManager::getImageFromHashcodeAndTest (hash); } });
 }
 
 void QorFxComponent::createLookAndFeel()

@@ -77,7 +77,8 @@ void DialogService::MessageHold::show (juce::Component* over)
 void DialogService::MessageHold::showMessage (Icon icon, const juce::String& title, const juce::String& message,
                                               const juce::String& buttonText, juce::Component* associated)
 {
-    if (! active)
+    // A message over a window on the screen (the first start's workspace window) has somewhere to show.
+    if (! active || (associated != nullptr && associated->isShowing()))
     {
         target().showMessage (icon, title, message, buttonText, associated);
         return;

@@ -1,6 +1,7 @@
 #include "SafeFileWriter.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -140,23 +141,10 @@ juce::File resolvedTarget (const juce::File& target)
 {
     return target.isSymbolicLink() ? target.getLinkedTarget() : target;
 }
+} // namespace
 
-/** Puts the finished temporary file in place only where no file is: atomically, so a file that appears meanwhile is
-    never replaced. False with errno EEXIST when one is there. */
-bool placeWithoutReplacing (const juce::File& temp, const juce::File& target)
-{
-    const auto from = temp.getFullPathName().toRawUTF8();
-    const auto to = target.getFullPathName().toRawUTF8();
-    if (::renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the exclusive rename: a hard link fails on an existing name just the same.
-    return ::link (from, to) == 0;
-}
-
-juce::Result writeFile (const juce::File& requested, const std::function<bool (juce::OutputStream&)>& writer,
-                        bool replace)
+juce::Result SafeFileWriter::writeWith (const juce::File& requested,
+                                        const std::function<bool (juce::OutputStream&)>& writer)
 {
     const auto failure = [&requested] (const juce::String& why)
     { return juce::Result::fail ("Could not write " + requested.getFullPathName() + ": " + why); };
@@ -168,8 +156,8 @@ juce::Result writeFile (const juce::File& requested, const std::function<bool (j
     if (target.isDirectory())
         return failure ("not a file");
 
-    if (target.existsAsFile() && SafeFileWriter::isWriteProtected (target))
-        return failure (SafeFileWriter::writeProtectedText);
+    if (target.existsAsFile() && isWriteProtected (target))
+        return failure (writeProtectedText);
 
     if (! target.getParentDirectory().createDirectory())
         return failure ("the folder cannot be created");
@@ -200,15 +188,8 @@ juce::Result writeFile (const juce::File& requested, const std::function<bool (j
             return failure ("the file is shorter than the data written");
     } // closed before the rename
 
-    if (replace)
-    {
-        if (! temp.overwriteTargetFileWithTemporary())
-            return failure ("the file could not be replaced");
-    }
-    else if (! placeWithoutReplacing (temp.getFile(), target))
-    {
-        return failure (errno == EEXIST ? juce::String (SafeFileWriter::alreadyExistsText) : describeErrno (errno));
-    }
+    if (! temp.overwriteTargetFileWithTemporary())
+        return failure ("the file could not be replaced");
 
     // The rename itself is made durable too; a failure here leaves a complete file, so it is not reported.
     if (const auto folder = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
@@ -220,18 +201,63 @@ juce::Result writeFile (const juce::File& requested, const std::function<bool (j
     return juce::Result::ok();
 }
 
-} // namespace
-
-juce::Result SafeFileWriter::writeWith (const juce::File& target,
-                                        const std::function<bool (juce::OutputStream&)>& writer)
+juce::Result SafeFileWriter::createWith (const juce::File& target,
+                                         const std::function<bool (juce::OutputStream&)>& writer)
 {
-    return writeFile (target, writer, true);
-}
+    const auto failure = [&target] (const juce::String& why)
+    { return juce::Result::fail ("Could not write " + target.getFullPathName() + ": " + why); };
 
-juce::Result SafeFileWriter::writeNew (const juce::File& target, const void* data, size_t numBytes)
-{
-    return writeFile (target, [data, numBytes] (juce::OutputStream& out) { return numBytes == 0 || out.write (data, numBytes); },
-                      false);
+    if (target == juce::File())
+        return failure ("not a file");
+
+    // lstat: a link, even one that leads nowhere, takes the name as much as a file does.
+    struct stat info
+    {
+    };
+    const auto path = target.getFullPathName();
+    if (::lstat (path.toRawUTF8(), &info) == 0)
+        return failure (alreadyExistsText);
+    if (! target.getParentDirectory().isDirectory())
+        return failure ("the folder does not exist");
+
+    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+    {
+        CheckedFileStream out (temp.getFile());
+        if (! out.isOk())
+            return failure (out.getError());
+
+        const bool writerOk = writer (out);
+        if (! out.isOk())
+            return failure (out.getError());
+        if (! writerOk)
+            return failure ("the data could not be written");
+        if (! out.finish())
+            return failure (out.getError());
+        if (temp.getFile().getSize() != out.getBytesWritten())
+            return failure ("the file is shorter than the data written");
+    } // closed before the move
+
+    // Moved into place only while the name is free: whatever took it meanwhile stays.
+    const auto tempPath = temp.getFile().getFullPathName();
+    if (::renameat2 (AT_FDCWD, tempPath.toRawUTF8(), AT_FDCWD, path.toRawUTF8(), RENAME_NOREPLACE) != 0)
+    {
+        const auto error = errno;
+        if (error == EEXIST)
+            return failure (alreadyExistsText);
+        if (error != EINVAL && error != ENOSYS)
+            return failure (describeErrno (error));
+        // A file system without that kind of rename: a hard link is made only under a free name as well.
+        if (::link (tempPath.toRawUTF8(), path.toRawUTF8()) != 0)
+            return failure (errno == EEXIST ? juce::String (alreadyExistsText) : describeErrno (errno));
+    }
+
+    if (const auto folder = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+        folder >= 0)
+    {
+        ::fsync (folder);
+        ::close (folder);
+    }
+    return juce::Result::ok();
 }
 
 juce::Result SafeFileWriter::write (const juce::File& target, const void* data, size_t numBytes)
@@ -252,8 +278,8 @@ juce::Result SafeFileWriter::append (const juce::File& target, const void* data,
 
     if (target == juce::File() || target.isDirectory())
         return failure ("not a file");
-    if (target.existsAsFile() && SafeFileWriter::isWriteProtected (target))
-        return failure (SafeFileWriter::writeProtectedText);
+    if (target.existsAsFile() && isWriteProtected (target))
+        return failure (writeProtectedText);
     if (! target.getParentDirectory().createDirectory())
         return failure ("the folder cannot be created");
 

@@ -21,16 +21,17 @@ public:
         return write (target, data.getData(), data.getSize());
     }
 
-    /** Writes the bytes as a new file at target, only where no file is: a file that is there, or that appears while
-        the bytes are written, is left as it is and the write fails with alreadyExistsText. */
-    static juce::Result writeNew (const juce::File& target, const void* data, size_t numBytes);
-
     /** Writes text as UTF-8 without a byte-order mark. */
     static juce::Result writeText (const juce::File& target, const juce::String& text);
 
     /** Lets writer fill the stream; the target is replaced only when writer returns true and every byte it wrote
         reached the disk. */
     static juce::Result writeWith (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writer);
+
+    /** Writes a new file only: like writeWith, but the finished file is moved into place only while nothing (no file,
+        folder or link) has the target's name, and a link at the target is never written through. Fails with
+        alreadyExistsText when the name is taken, then or meanwhile; the folder must exist. */
+    static juce::Result createWith (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writer);
 
     /** Appends the bytes to the end of target, creating it (and its folder) when missing. Only a regular file is
         appended to, and opening it never waits (a named pipe without a reader fails at once). Fails unless every byte
@@ -44,8 +45,8 @@ public:
     /** The reason given when the target may not be written. */
     static constexpr const char* writeProtectedText = "the file is write-protected";
 
-    /** The reason given when writeNew finds a file in the way. */
-    static constexpr const char* alreadyExistsText = "a file of that name is already there";
+    /** The reason given when a new file's name is taken. */
+    static constexpr const char* alreadyExistsText = "a file of that name exists";
 
     /** The reason given when an append finds no regular file. */
     static constexpr const char* notRegularFileText = "not a regular file";

@@ -36,6 +36,8 @@
 #include "midi/QorFxMIDIProtocol2.h"
 #include "preferences/AudioMIDISettingsDialog.h"
 #include "preferences/MIDITabComponent.h"
+#include "preferences/ApplicationSettings.h"
+#include "preferences/WorkspaceTabComponent.h"
 #include "presets/PresetManager.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
@@ -349,6 +351,93 @@ TEST_F (MainWindowWiring, TheStripsMidiSettingsShowTheWindowsPortsInAModalDialog
     EXPECT_EQ (dialogs.dialogs.getShown()[1].title, "MIDI Settings");
     EXPECT_EQ (dialogs.dialogs.getShown()[1].message, "AudioMIDISettingsDialog");
     EXPECT_TRUE (shownInputs.contains ("Interface")) << shownInputs.joinIntoString (", ");
+}
+
+TEST_F (MainWindowWiring, AFirstStartAsksForTheWorkspaceAndSavingMakesIt)
+{
+    ModelFixtures::Folder models;
+    models.writeConfig ("Tavo", ModelFixtures::makeSecondGenConfig()->toString());
+    models.writeProfile ("Tavo", "default.profile", ModelFixtures::makeSecondGenProfile()->toString());
+    gQOR_FX_MODEL_NUM = 3;
+
+    auto* stored = SettingsStorage::getInstance()->getUserSettings();
+    ASSERT_NE (stored, nullptr);
+    const auto keptWorkspace = stored->getValue ("defaultWorkspaceFolder");
+    stored->removeValue ("defaultWorkspaceFolder");
+    const auto chosen = workspace.root.getChildFile ("Chosen At First Start");
+
+    ScriptedDialogsScope dialogs;
+    dialogs.dialogs.answerModal (
+        [&] (juce::Component& content)
+        {
+            auto& chooser = dynamic_cast<WorkspaceTabComponent&> (content);
+            EXPECT_EQ (chooser.currentPathField.getText(), "(NOT SET)");
+            EXPECT_TRUE (chooser.warningLabel.isVisible()) << "the first-run form";
+            chooser.newPathField.setText (chosen.getFullPathName());
+            chooser.saveButton.triggerClick();
+            MessageLoop::runUntil ([&chooser] { return chooser.getCloseResult() >= 0; }, 5000);
+            return chooser.getCloseResult();
+        });
+
+    LoopbackMidiPortBackend ports;
+    {
+        StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+        ASSERT_NE (window.getEditor(), nullptr);
+    }
+    stored->setValue ("defaultWorkspaceFolder", keptWorkspace);
+
+    ASSERT_FALSE (dialogs.dialogs.getShown().empty());
+    EXPECT_EQ (dialogs.dialogs.getShown().front().title, "Workspace Settings...");
+    EXPECT_EQ (juce::String::fromUTF8 (gQOR_FX_DEFAULT_WORKSPACE_FOLDER), chosen.getFullPathName());
+    EXPECT_TRUE (chosen.getChildFile ("QorFx/BankA").isDirectory());
+    EXPECT_TRUE (chosen.getChildFile ("CnP").isDirectory());
+}
+
+TEST_F (MainWindowWiring, TheControlStripsSettingsMenuOpensEveryPreferenceWindow)
+{
+    ModelFixtures::Folder models;
+    models.writeConfig ("Tavo", ModelFixtures::makeSecondGenConfig()->toString());
+    models.writeProfile ("Tavo", "default.profile", ModelFixtures::makeSecondGenProfile()->toString());
+    gQOR_FX_MODEL_NUM = 3;
+
+    LoopbackMidiPortBackend ports;
+    StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+    auto* panel = dynamic_cast<ControlComponent*> (window.getEditor()->getControlUnit());
+    ASSERT_NE (panel, nullptr);
+    auto* strip = panel->getLayoutManager();
+    ASSERT_NE (strip, nullptr);
+
+    ScriptedDialogsScope dialogs;
+    const std::tuple<int, const char*, const char*> items[] = {
+        { 5, "Application Settings...", "ApplicationSettings" },
+        { 2, "Editor Settings...", "EditorSettingsDialog" },
+        { 3, "GUI Settings...", "AppSettingsDialog" },
+        { 4, "Workspace Settings...", "WorkspaceTabComponent" },
+    };
+    for (const auto& [item, title, content] : items)
+    {
+        SCOPED_TRACE (title);
+        dialogs.dialogs.answer (item);
+        juce::Component* openedBy = nullptr;
+        dialogs.dialogs.answerModal (
+            [&openedBy] (juce::Component& shown)
+            {
+                if (auto* application = dynamic_cast<ApplicationSettings*> (&shown))
+                    openedBy = application->getOpener();
+                return 0;
+            });
+        const auto before = dialogs.dialogs.getShown().size();
+        strip->showSettingsMenu();
+        ASSERT_EQ (dialogs.dialogs.getShown().size(), before + 2);
+        const auto& shown = dialogs.dialogs.getShown().back();
+        EXPECT_EQ (shown.kind, "modal");
+        EXPECT_EQ (shown.title, title);
+        EXPECT_EQ (shown.message, content);
+        if (item == 5)
+        {
+            EXPECT_EQ (openedBy, strip);
+        }
+    }
 }
 
 TEST_F (MainWindowWiring, AStartWithoutAConfigurationSaysWhyOverTheWindowAndGoesOn)

@@ -26,7 +26,9 @@
 // <id>" whenever the grid's shown effect changes, "widget <name> <kind> <x> <y> <w> <h>" for every parameter widget
 // of a page, in screen coordinates, whenever the page was built anew, "unit received <hex>" for every request the
 // unit saw, "strip <widget> at <x> <y> <w> <h>" for the control strip's preset display, its preset menu button, the
-// preset-up button, tempo field, help and settings buttons whenever their screen bounds change, "strip preset <n>" and "strip
+// preset-up button, tempo field, help and settings buttons whenever their screen bounds change, "preferences tab
+// <name> at <x> <y> <w> <h>" and "preferences button <text> at ..." for the application settings window's tabs and
+// the buttons of its tab shown, "strip preset <n>" and "strip
 // tempo <bpm>" whenever the strip's preset number or tempo changes, "editor preset <n> <name>" whenever the edited
 // preset's number or name changes, and "fault <option>" for every fault taken from the command file. While the MIDI
 // settings are shown: "settings tab <name> at <x> <y> <w> <h>" for each tab, "settings button <name> at ..." for each
@@ -53,6 +55,7 @@
 #include "midi/MidiManager.h"
 #include "preferences/AudioMIDISettingsDialog.h"
 #include "preferences/MIDIDiagnosticTab.h"
+#include "preferences/ApplicationSettings.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinableComponentList.h"
 #include "support/VirtualUnit.h"
@@ -316,6 +319,7 @@ private:
             say ("unit connected");
         }
 
+        reportPreferences();
         auto* editor = window != nullptr ? window->getEditor() : nullptr;
         auto* effects = editor != nullptr ? editor->getEffectEditor() : nullptr;
         if (effects != nullptr && effects->isShowing() && ! boundsShown)
@@ -520,6 +524,37 @@ private:
             say ("cell " + juce::String (placedEffect) + " at " + boundsText (b));
     }
 
+    /** While the application settings window shows: its tab buttons and the buttons of the tab shown, whenever
+        their screen bounds change. */
+    void reportPreferences()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        {
+            auto* dialog = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (i));
+            auto* settings =
+                dialog != nullptr ? dynamic_cast<ApplicationSettings*> (dialog->getContentComponent()) : nullptr;
+            if (settings == nullptr || ! settings->isShowing())
+                continue;
+            std::vector<std::pair<juce::String, juce::Component*>> shown;
+            auto& bar = settings->getTabs().getTabbedButtonBar();
+            for (int t = 0; t < bar.getNumTabs(); ++t)
+                shown.push_back ({ "tab " + bar.getTabButton (t)->getButtonText(), bar.getTabButton (t) });
+            if (auto* tab = settings->getTabs().getCurrentContentComponent())
+                for (auto* child : tab->getChildren())
+                    if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->isShowing())
+                        shown.push_back ({ "button " + button->getButtonText(), button });
+            for (const auto& [name, component] : shown)
+            {
+                const auto b = component->getScreenBounds();
+                auto& reported = reportedPreferences[name];
+                if (b != reported && ! b.isEmpty())
+                    say ("preferences " + name + " at " + boundsText (b));
+                reported = b;
+            }
+        }
+    }
+
     /** The strip's widgets that the scripts use, its preset number and its tempo, whenever they change. */
     void reportStrip (ControlComponent& panel)
     {
@@ -589,7 +624,7 @@ private:
     size_t requestsShown = 0;
     std::map<int, int> watched;
     juce::Array<juce::Component*> reportedWidgets;
-    std::map<juce::String, juce::Rectangle<int>> reportedStrip;
+    std::map<juce::String, juce::Rectangle<int>> reportedStrip, reportedPreferences;
     int reportedPreset = -1, reportedTempo = -1;
 };
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the built editor for real under the current X display with a scratch home folder:
-#  1. first start: the "Loading Qor-Edit..." splash shows the shipped skin's splash.png, the skin loads without a
+#  1. first start: the workspace window is answered with Return; the "Loading Qor-Edit..." splash shows the shipped skin's splash.png, the skin loads without a
 #     failure box; waits for the "Qor-Edit" window, takes a screenshot, presses the close button, and checks that the
 #     settings were written where they belong, naming the shipped skin, without the password;
 #  2. a corrupt settings file, then one the XML parser could never finish, with a link loop under Skins/: the editor
@@ -48,8 +48,10 @@ close_and_exit_without_message() { # window id
     [ -z "$shown" ] || fail "Windows shown while the editor ended: $shown"
 }
 
-# 1. First start.
+# 1. First start: no settings file; the workspace window comes first, and Return saves the default workspace.
+rm -f "$settings"
 start_app
+answer_workspace_chooser
 splash=$(wait_for_window '^Loading Qor-Edit\.\.\.$')
 window=$(wait_for_window '^Qor-Edit$')
 # A bare Xvfb has no window manager to keep the always-on-top splash above the window shown after it: raise it.
@@ -75,7 +77,8 @@ for key in windowWidth filterState DefaultProfile MIDIBufferDelay; do
 done
 grep -q '"userPass"' "$settings" && fail "Password key in the settings file"
 grep -q '"defaultSkinFile" val="QE.sqory"' "$settings" || fail "The settings do not name the shipped skin"
-[ -d "$HOME/Documents/Corvane Audio/Workspace" ] || fail "The workspace folders were not created"
+[ -d "$workspace/QorEdit/Banks" ] || fail "The workspace folders were not created"
+grep -q "\"defaultWorkspaceFolder\" val=\"$workspace\"" "$settings" || fail "The settings do not name the workspace"
 
 # 2. A corrupt or hostile settings file starts on defaults; a link loop under Skins/ does not hold the start up.
 skins="$(dirname "$app")/Skins"
@@ -86,6 +89,7 @@ for content in '<?xml version="1.0"?>\n<PROPERTIES><VALUE name="windowX" val=' '
     rm -f "$settings.damaged"
     printf "$content" > "$settings"
     start_app
+    answer_workspace_chooser # the defaults name no workspace
     window=$(wait_for_window '^Qor-Edit$')
     report=$(wait_for_window '^Qor-Edit Settings Could Not Be Read$')
     xdotool windowfocus --sync "$report" key Return 2> /dev/null || xdotool key Return
@@ -103,6 +107,7 @@ write_many_entries() {
     {
         printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n'
         printf '  <VALUE name="DefaultProfile" val="3"/>\n'
+        printf '  <VALUE name="defaultWorkspaceFolder" val="%s"/>\n' "$workspace"
         seq 0 59999 | awk '{ printf "  <VALUE name=\"MRUPresetFiles%d\" val=\"/p/%d.syx\"/>\n", $1, $1 }'
         printf '</PROPERTIES>\n'
     } > "$settings"

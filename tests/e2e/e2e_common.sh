@@ -1,7 +1,8 @@
 # What the end-to-end scripts share, sourced after they set $work (their scratch folder; the editor logs to
 # $work/app.log). Sourcing empties $work and makes $work/home the home folder, so that nothing of the user's is read
 # or written, and ends the script when there is no X display. The running editor's process id is kept in $pid; it is
-# stopped when the script ends.
+# stopped when the script ends. The home folder starts with a settings file that names the default workspace, as a
+# user's does once the first start asked for it; a script of the first start removes it ($settings_file).
 
 rm -rf "$work"
 mkdir -p "$work/home"
@@ -12,6 +13,20 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "No X display: run the tests under xvfb-run -a" >&2
     exit 1
 fi
+
+workspace="$HOME/Documents/Corvane Audio/Workspace"
+settings_file="$HOME/.config/Corvane Audio/Qor-Edit/Qor-Edit.settings"
+
+write_settings() { # [VALUE lines]; a settings file naming the workspace and holding the lines given
+    mkdir -p "$(dirname "$settings_file")"
+    {
+        printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n'
+        printf '  <VALUE name="defaultWorkspaceFolder" val="%s"/>\n' "$workspace"
+        for line in "$@"; do printf '  %s\n' "$line"; done
+        printf '</PROPERTIES>\n'
+    } > "$settings_file"
+}
+write_settings
 
 pid=""
 fail() { echo "$*" >&2; [ -f "$work/app.log" ] && tail -n 20 "$work/app.log" >&2; exit 1; }
@@ -62,15 +77,22 @@ next_line() { # the number of the line the app writes next
 
 write_smart_startup_bank() { # bank file; settings whose smart start-up keys reopen it, at its fifth preset, as the
                              # source of the last session
-    local dir="$HOME/.config/Corvane Audio/Qor-Edit"
-    mkdir -p "$dir"
-    cat > "$dir/Qor-Edit.settings" << XML
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="QESmartStartup" val="1"/>
-  <VALUE name="QESmartStartupMode" val="1"/>
-  <VALUE name="QESmartStartupIndex" val="5"/>
-  <VALUE name="QESmartStartupPath" val="$1"/>
-</PROPERTIES>
-XML
+    write_settings '<VALUE name="QESmartStartup" val="1"/>' '<VALUE name="QESmartStartupMode" val="1"/>' \
+        '<VALUE name="QESmartStartupIndex" val="5"/>' "<VALUE name=\"QESmartStartupPath\" val=\"$1\"/>"
+}
+
+answer_workspace_chooser() { # the first start's workspace window, answered with Return ("Save Changes")
+    local chooser
+    chooser=$(wait_for_window '^Workspace Settings\.\.\.$')
+    # A key sent before the window has the keyboard is lost (a loaded machine): Return again while it stays.
+    for attempt in $(seq 1 6); do
+        sleep $((attempt == 1 ? 1 : 3))
+        [ -z "$(E2E_VISIBLE_ONLY=1 find_window '^Workspace Settings\.\.\.$')" ] && return 0
+        xdotool windowfocus --sync "$chooser" key Return 2> /dev/null || xdotool key Return
+        for _ in $(seq 1 25); do
+            [ -z "$(E2E_VISIBLE_ONLY=1 find_window '^Workspace Settings\.\.\.$')" ] && return 0
+            sleep 0.2
+        done
+    done
+    fail "The workspace window did not close on Return"
 }

@@ -11,9 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 settings="$HOME/.config/Corvane Audio/Qor-Edit/Qor-Edit.settings"
 
 for model in 0 1 3; do
-    mkdir -p "$(dirname "$settings")"
-    printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="DefaultProfile" val="%s"/>\n</PROPERTIES>\n' \
-        "$model" > "$settings"
+    write_settings "<VALUE name=\"DefaultProfile\" val=\"$model\"/>"
     "$app" > "$work/app.log" 2>&1 &
     pid=$!
     window=$(wait_for_window '^Qor-Edit$')

@@ -21,6 +21,7 @@ install="$work/install"
 fresh_install() {
     rm -rf "$install" "$HOME"
     mkdir -p "$install" "$HOME"
+    write_settings # a workspace chosen already: the alert is the first window
     cp "$app" "$install/"
     for folder in Configs Profiles Skins; do
         cp -r "$(dirname "$app")/$folder" "$install/"

@@ -190,13 +190,14 @@ TEST_F (SafeFileWriterFixture, AnAppendWritesOnlyToARegularFileAndNeverWaits)
 TEST_F (SafeFileWriterFixture, AWriteOfANewFileNeverReplacesOneThatIsThere)
 {
     // A blank written into a cache slot must not replace a preset saved to that slot after the slot was looked at.
+    const auto createBlank = [] (const juce::File& target)
+    { return SafeFileWriter::createWith (target, [] (juce::OutputStream& out) { return out.write ("blank", 5); }); };
     const auto target = folder.getChildFile ("005.syx");
-    const char blank[] = "blank";
-    ASSERT_TRUE (SafeFileWriter::writeNew (target, blank, 5).wasOk());
+    ASSERT_TRUE (createBlank (target).wasOk());
     EXPECT_EQ (target.loadFileAsString(), "blank");
 
     ASSERT_TRUE (SafeFileWriter::writeText (target, "saved preset").wasOk());
-    const auto again = SafeFileWriter::writeNew (target, blank, 5);
+    const auto again = createBlank (target);
     EXPECT_TRUE (again.failed());
     EXPECT_TRUE (again.getErrorMessage().endsWith (SafeFileWriter::alreadyExistsText)) << again.getErrorMessage();
     EXPECT_EQ (target.loadFileAsString(), "saved preset");
@@ -204,6 +205,6 @@ TEST_F (SafeFileWriterFixture, AWriteOfANewFileNeverReplacesOneThatIsThere)
 
     const auto link = folder.getChildFile ("006.syx");
     ASSERT_TRUE (target.createSymbolicLink (link, true));
-    EXPECT_TRUE (SafeFileWriter::writeNew (link, blank, 5).failed()) << "a link is a file in the way too";
+    EXPECT_TRUE (createBlank (link).failed()) << "a link is a file in the way too";
     EXPECT_EQ (target.loadFileAsString(), "saved preset");
 }

@@ -93,7 +93,8 @@ bool CacheBlankWriter::fill (const Blank& blank) const
     }
     // Only where no file is: a preset saved to the slot after the check above is never replaced by a blank, and
     // the next scan lists it.
-    const auto written = SafeFileWriter::writeNew (blank.target, content.data(), content.size());
+    const auto written = SafeFileWriter::createWith (blank.target, [&content] (juce::OutputStream& out)
+                                                     { return out.write (content.data(), content.size()); });
     return written.wasOk() || written.getErrorMessage().endsWith (SafeFileWriter::alreadyExistsText);
 }
 

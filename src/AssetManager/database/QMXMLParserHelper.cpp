@@ -174,16 +174,17 @@ juce::String QMXMLParserHelper::getWorkspaceFolderPath (int place) const
     if (place == WorkspaceFolders::COMPUTER_DOCUMENTS)
         return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName();
 
+    return withSeparator (getWorkspaceFolder (juce::File (getWorkSpacePath()), place).getFullPathName());
+}
+
+juce::File QMXMLParserHelper::getWorkspaceFolder (const juce::File& root, int place)
+{
     juce::String relative;
     for (const auto& entry : places)
         if (entry.place == place)
             relative = entry.relative;
 
-    auto path = getWorkSpacePath();
-    if (relative.isNotEmpty())
-        path = withSeparator (path) + relative;
-
-    return withSeparator (fullPath (path));
+    return relative.isEmpty() ? root : root.getChildFile (relative.replaceCharacter ('\\', '/'));
 }
 
 juce::String QMXMLParserHelper::getPathFromXMLDefine (const juce::String& define) const

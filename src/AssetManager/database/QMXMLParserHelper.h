@@ -75,6 +75,8 @@ public:
     juce::String getCurrentWorkspacePath() const;
     /** The full path of a place, ending in a separator; 29 and 30 (desktop, documents) without one. */
     juce::String getWorkspaceFolderPath (int place) const;
+    /** The folder of a place 1 .. 27 under a root that need not be the workspace setting's; the root for others. */
+    static juce::File getWorkspaceFolder (const juce::File& root, int place);
     /** The path a define names (trimmed, case-sensitive), or empty when the text is no define. */
     juce::String getPathFromXMLDefine (const juce::String& define) const;
     /** The define of a place, or empty for places that have none in this direction. */

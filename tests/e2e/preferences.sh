@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Starts the editor's end-to-end build (qe_e2e_app) under the current X display with a scratch home folder and no
+# settings file, and drives the preference windows:
+#  1. the first start shows "Workspace Settings..." before anything else (a screenshot is kept); Return saves the
+#     default workspace: its folder tree is made, and the settings name it once the editor quits;
+#  2. the control strip's settings button, "Application Settings...", the "Mouse" tab (a screenshot is kept),
+#     "Linear Tracking", Escape: after quitting, the settings hold "mouseCircularMode" 0.
+set -euo pipefail
+
+app="$1"
+work="$2"
+E2E_VISIBLE_ONLY=1
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+
+screenshot() { # window id, name: $work/<name>.xwd and, when convert is there, .png
+    xwd -silent -id "$1" -out "$work/$2.xwd"
+    [ -s "$work/$2.xwd" ] || fail "Screenshot $2 failed"
+    command -v convert > /dev/null && convert "$work/$2.xwd" "$work/$2.png" 2> /dev/null || true
+}
+click_at() { # x y w h: the middle of the rectangle
+    xdotool mousemove $(($1 + $3 / 2)) $(($2 + $4 / 2)) click 1
+}
+
+# 1. First start: no settings.
+rm -f "$settings_file"
+"$app" > "$work/app.log" 2>&1 &
+pid=$!
+chooser=$(wait_for_window '^Workspace Settings\.\.\.$')
+[ -z "$(find_window '^Qor-Edit$')" ] || fail "The editor's window showed before the workspace was chosen"
+sleep 1 # let it paint
+screenshot "$chooser" workspace
+answer_workspace_chooser
+editor=$(wait_for_window '^Qor-Edit$')
+folders=$(find "$workspace" -type d | wc -l)
+[ "$folders" -eq 27 ] || fail "The workspace has $folders folders, not 27: $(find "$workspace" -type d)"
+
+# 2. Application Settings..., Mouse, Linear Tracking.
+wait_for_line '^unit connected' > /dev/null
+read -r _ _ _ sx sy sw sh <<< "$(wait_for_line '^strip settingsButton at ')"
+click_at "$sx" "$sy" "$sw" "$sh"
+sleep 1
+xdotool key Down Down Return # the menu's second item, after "MIDI Settings..."
+settings_window=$(wait_for_window '^Application Settings\.\.\.$')
+read -r _ _ _ _ tx ty tw th <<< "$(wait_for_line '^preferences tab Mouse at ')"
+after=$(next_line)
+click_at "$tx" "$ty" "$tw" "$th"
+read -r _ _ _ _ _ lx ly lw lh <<< "$(wait_for_line '^preferences button Linear Tracking at ' $after)"
+sleep 1 # let the tab paint
+screenshot "$settings_window" mouse_tab
+click_at "$lx" "$ly" "$lw" "$lh"
+sleep 0.5
+xdotool windowfocus --sync "$settings_window" key Escape 2> /dev/null || xdotool key Escape
+for _ in $(seq 1 50); do
+    [ -z "$(find_window '^Application Settings\.\.\.$')" ] && break
+    sleep 0.2
+done
+[ -z "$(find_window '^Application Settings\.\.\.$')" ] || fail "The application settings did not close on Escape"
+
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
+wait_for_exit
+
+grep -q "\"defaultWorkspaceFolder\" val=\"$workspace\"" "$settings_file" || fail "The settings do not name the workspace"
+grep -q '"mouseCircularMode" val="0"' "$settings_file" \
+    || fail "Linear tracking was not saved: $(grep mouseCircularMode "$settings_file")"
+echo "Workspace chosen at the first start, linear tracking chosen and saved; screenshots in $work"
