@@ -58,7 +58,7 @@ void MDIPanelWindow::floatOnDesktop (juce::Point<int> topLeft, bool withAllButto
     setVisible (true);
 }
 
-void MDIPanelWindow::setStandingAside (bool aside)
+void MDIPanelWindow::setStandingAside (bool aside, bool moveOutOfSight)
 {
     if (standingAside == aside)
         return;
@@ -67,24 +67,28 @@ void MDIPanelWindow::setStandingAside (bool aside)
     // Unmapped, the window would lose the pointer it holds for the drag, and with it the drop. So it stays on
     // screen, moved far out of sight with everything that sits over it (such as a magnifier's holder), drawn
     // transparent, and passed over by the drag's search for a target.
-    if (isOnDesktop())
+    if (aside && moveOutOfSight && isOnDesktop())
     {
-        if (aside)
-        {
-            placeBeforeStandingAside = getPosition();
-            setTopLeftPosition (outOfSight);
-        }
-        else
-        {
+        placeBeforeStandingAside = getPosition();
+        setTopLeftPosition (outOfSight);
+        movedAside = true;
+    }
+    else if (! aside && movedAside)
+    {
+        movedAside = false;
+        if (isOnDesktop())
             setTopLeftPosition (placeBeforeStandingAside);
-        }
     }
     setAlpha (aside ? 0.0f : 1.0f);
 }
 
 bool MDIPanelWindow::hitTest (int x, int y)
 {
-    return ! standingAside && juce::DocumentWindow::hitTest (x, y);
+    // Near a panel's target, the drag's search for a target must find the target under this window at once, at
+    // this very move, not only once the timer has put the window aside: on a busy machine the release may come
+    // first.
+    const auto dockingDrag = overPanel && isDragAndDropActive() && findParentComponentOfClass<MDIPanel>() == nullptr;
+    return ! standingAside && ! dockingDrag && juce::DocumentWindow::hitTest (x, y);
 }
 
 void MDIPanelWindow::stopDocking()
@@ -294,10 +298,12 @@ void MDIPanelWindow::mouseUp (const juce::MouseEvent& e)
 
     if (findParentComponentOfClass<MDIPanel>() == nullptr && overActiveTarget && isDragAndDropActive())
     {
-        // Released over a target that takes the window: the drop, which follows this call, docks it.
+        // Released over a target that takes the window: the drop, which follows this call, docks it. The drop reads
+        // the release point from this window's place as it is then, so the window only stops being hit here; it
+        // does not move.
         stopTimer (dockTimerId);
         overPanel = false;
-        setStandingAside (true);
+        setStandingAside (true, false);
         return;
     }
 

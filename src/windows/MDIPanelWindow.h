@@ -68,13 +68,14 @@ protected:
     void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
 
 private:
-    void setStandingAside (bool aside);
+    void setStandingAside (bool aside, bool moveOutOfSight = true);
     void undockFromColumns (MDIPanel& panel, const juce::MouseEvent& e);
     void leaveFloatingPanel (MDIPanel& panel);
 
     static constexpr juce::Point<int> outOfSight { -20000, -20000 };
 
     bool standingAside = false;
+    bool movedAside = false; // out of sight, not only passed over
     juce::Point<int> placeBeforeStandingAside;
     bool imageShownBefore = false; // the drag image was on screen at an earlier tick, so it has been painted
     juce::Component::SafePointer<juce::Component> dragImage;

@@ -1,12 +1,16 @@
-// The dockable window's undocking paths (dragging past a floating panel's edge, releasing outside a column panel,
+// A free window dragged onto a panel's drop zone and released there, and the dockable window's undocking paths (dragging past a floating panel's edge, releasing outside a column panel,
 // releasing a tab outside the panel, the close button) for documents and for the main window: each leaves the
 // panel's list without a pointer to what left, and a free window deletes its document when it closes.
 
 #include "DockingFixtures.h"
+#include "support/MessageLoop.h"
+#include "support/PeerMouse.h"
 #include "windows/MDIColumnsComponent.h"
 #include "windows/MDICustomTabBarButton.h"
 #include "windows/MDIManagerTabbedComponent.h"
+#include "windows/MDIPanelDragTarget.h"
 #include "windows/MDITabCompButtonBar.h"
+#include "windows/Nyo_MagnifierComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -222,4 +226,74 @@ TEST_F (DockingUndock, OtherTimersAndAFreeDragAwayFromAnyPanelChangeNothing)
     window.mouseDrag (mouseAt (window, { 10, 10 }, { 10, 10 }));
     EXPECT_FALSE (window.overPanel) << "the panel is not under the mouse: no target is near";
     EXPECT_FALSE (window.isStandingAside());
+}
+
+namespace
+{
+/** The editor's main window as the docking code sees it, its content shown through a magnifier: at any scale but 1
+    the magnifier's holder lies on the desktop in front of every window, over the content. */
+struct MagnifiedMainWindow : MDIPanelWindow
+{
+    explicit MagnifiedMainWindow (double scale)
+      : MDIPanelWindow (juce::Colours::black),
+        magnifier (makeDocument ("Editor", juce::roundToInt (300 / scale), juce::roundToInt (220 / scale)), this, true)
+    {
+        setName ("Main");
+        magnifier.setScaleFactor (scale);
+        setContentNonOwned (&magnifier, true);
+        addToDesktop (getDesktopWindowStyleFlags(), nullptr);
+        setTopLeftPosition (300, 150);
+        setVisible (true);
+        if (scale != 1.0)
+            magnifier.bringHolderToFront();
+    }
+
+    bool isMainWindow() const noexcept override { return true; }
+    void closeButtonPressed() override {}
+
+    Nyo_MagnifierComponent magnifier;
+};
+} // namespace
+
+TEST (DockingDrag, AReleaseOnTheDropZoneBeforeAnyTimerHasRunDocksTheWindow)
+{
+    // On a busy machine the mouse can reach the zone and be released before the window's timer first runs. The
+    // drop must still find the zone under the window (and under the holder over its content) from the first move
+    // near it, and read the release point before the window goes anywhere.
+    for (const auto scale : { 1.0, 0.5 })
+    {
+        SCOPED_TRACE (scale == 1.0 ? "plain content" : "a magnifier's holder over the content");
+        auto owned = std::make_unique<MDIPanel>();
+        auto& panel = *owned;
+        panel.setLayoutMode (MDIPanel::floating);
+        panel.setBounds (400, 100, 500, 400);
+        panel.addToDesktop (0);
+        panel.setVisible (true);
+        MagnifiedMainWindow window (scale);
+        window.ownerPanel = &panel;
+        ASSERT_EQ (window.magnifier.getMagnifyingPeer() != nullptr, scale != 1.0);
+
+        {
+            PeerMouse mouse (window);
+            mouse.down (window, { 50, 10 }); // the title bar, outside the panel
+            ASSERT_FALSE (window.overPanel);
+
+            // Over the zone and over the window's content: near a target the window no longer follows the mouse.
+            const juce::Point<int> release (450, 250);
+            ASSERT_TRUE (window.getScreenBounds().contains (release));
+            mouse.dragToScreen (release);
+            EXPECT_TRUE (window.overPanel);
+            EXPECT_TRUE (panel.getDragTarget()->isTargetActive()) << "the zone under the window took the drag";
+            mouse.upAtScreen (release);
+        }
+
+        EXPECT_EQ (panel.getNumDocuments(), 1);
+        EXPECT_FALSE (window.isOnDesktop()) << "docked";
+        EXPECT_TRUE (panel.isParentOf (&window));
+        EXPECT_FALSE (window.isStandingAside());
+        EXPECT_TRUE (MessageLoop::runUntil (
+            [&]
+            { return ! window.isDragAndDropActive() && ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+        owned.reset(); // puts the docked window back on the desktop
+    }
 }
