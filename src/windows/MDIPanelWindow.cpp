@@ -82,6 +82,36 @@ void MDIPanelWindow::setStandingAside (bool aside, bool moveOutOfSight)
     setAlpha (aside ? 0.0f : 1.0f);
 }
 
+juce::Point<int> MDIPanelWindow::screenPositionOf (const juce::MouseEvent& e) const
+{
+    // The system gives a mouse event's position relative to the window. A move or release that it queued before it
+    // saw the window go out of sight is relative to the window's place before, and so lands far off every screen;
+    // where the mouse really was lies as far from that place as the window went.
+    auto screen = e.getScreenPosition();
+    if (movedAside && ! juce::Desktop::getInstance().getDisplays().getRectangleList (false).containsPoint (screen))
+        screen += placeBeforeStandingAside - outOfSight;
+    return screen;
+}
+
+MDIDnDTarget* MDIPanelWindow::findDropTargetAt (juce::Point<int> screen, juce::Component*& targetComponent)
+{
+    auto* panel = findPanelAt (screen.x, screen.y);
+    if (panel == nullptr)
+        return nullptr;
+    const juce::DragAndDropTarget::SourceDetails details (getName(), this, {});
+    for (auto* c = panel->getComponentAt (panel->getLocalPoint (nullptr, screen)); c != nullptr;
+         c = c == panel ? nullptr : c->getParentComponent())
+    {
+        if (auto* target = dynamic_cast<MDIDnDTarget*> (c);
+            target != nullptr && target->isInterestedInDragSource (details))
+        {
+            targetComponent = c;
+            return target;
+        }
+    }
+    return nullptr;
+}
+
 bool MDIPanelWindow::hitTest (int x, int y)
 {
     // Near a panel's target, the drag's search for a target must find the target under this window at once, at
@@ -170,7 +200,7 @@ void MDIPanelWindow::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    const auto screen = e.getScreenPosition();
+    const auto screen = screenPositionOf (e);
     auto* panel = findPanelAt (screen.x, screen.y);
     MDIDnDTarget* exactTarget = nullptr;
     bool nearTarget = false;
@@ -288,12 +318,21 @@ void MDIPanelWindow::mouseUp (const juce::MouseEvent& e)
     }
     else if (overPanel && isDragAndDropActive())
     {
-        // The target's highlight follows this window's own handling of each move: ask it again at the release.
-        const auto screen = e.getScreenPosition();
-        if (auto* candidate = findPanelAt (screen.x, screen.y))
-            if (auto* target = dynamic_cast<MDIDnDTarget*> (
-                    candidate->getComponentAt (candidate->getLocalPoint (nullptr, screen))))
-                overActiveTarget = overActiveTarget || target->isTargetActive();
+        // The target's highlight follows the drag's handling of each move, which a move queued before the window
+        // went out of sight misleads: ask again which target takes the window at the release point itself.
+        const auto screen = screenPositionOf (e);
+        juce::Component* targetComponent = nullptr;
+        auto* target = findDropTargetAt (screen, targetComponent);
+        overActiveTarget = target != nullptr;
+        if (target != nullptr && screen != e.getScreenPosition())
+        {
+            // A release queued before the window went out of sight: the framework's drop would look for its target
+            // where the stale position lands, far off every screen, and drop nothing. The window is dropped here.
+            stopTimer (dockTimerId);
+            overPanel = false;
+            target->itemDropped ({ getName(), this, targetComponent->getLocalPoint (nullptr, screen) });
+            return; // the drop may have deleted this window
+        }
     }
 
     if (findParentComponentOfClass<MDIPanel>() == nullptr && overActiveTarget && isDragAndDropActive())

@@ -8,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class MDIDnDTarget;
 class MDIPanel;
 
 class MDIPanelWindow : public juce::DocumentWindow, public juce::DragAndDropContainer, public juce::MultiTimer
@@ -69,6 +70,10 @@ protected:
 
 private:
     void setStandingAside (bool aside, bool moveOutOfSight = true);
+    /** Where the mouse of e was on the screen, also for an event queued before the window went out of sight. */
+    juce::Point<int> screenPositionOf (const juce::MouseEvent& e) const;
+    /** The drop target of the panel under the screen point that takes this window, with its component; else null. */
+    MDIDnDTarget* findDropTargetAt (juce::Point<int> screen, juce::Component*& targetComponent);
     void undockFromColumns (MDIPanel& panel, const juce::MouseEvent& e);
     void leaveFloatingPanel (MDIPanel& panel);
 

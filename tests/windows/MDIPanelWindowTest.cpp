@@ -253,6 +253,18 @@ struct MagnifiedMainWindow : MDIPanelWindow
 
     Nyo_MagnifierComponent magnifier;
 };
+
+/** An empty floating panel on the desktop at (400, 100), 500 x 400, behind the windows made after it. Reset it before
+    the window docked into it goes, as the asset manager window's panel goes first. */
+std::unique_ptr<MDIPanel> panelOnTheDesktop()
+{
+    auto panel = std::make_unique<MDIPanel>();
+    panel->setLayoutMode (MDIPanel::floating);
+    panel->setBounds (400, 100, 500, 400);
+    panel->addToDesktop (0);
+    panel->setVisible (true);
+    return panel;
+}
 } // namespace
 
 TEST (DockingDrag, AReleaseOnTheDropZoneBeforeAnyTimerHasRunDocksTheWindow)
@@ -263,12 +275,8 @@ TEST (DockingDrag, AReleaseOnTheDropZoneBeforeAnyTimerHasRunDocksTheWindow)
     for (const auto scale : { 1.0, 0.5 })
     {
         SCOPED_TRACE (scale == 1.0 ? "plain content" : "a magnifier's holder over the content");
-        auto owned = std::make_unique<MDIPanel>();
+        auto owned = panelOnTheDesktop();
         auto& panel = *owned;
-        panel.setLayoutMode (MDIPanel::floating);
-        panel.setBounds (400, 100, 500, 400);
-        panel.addToDesktop (0);
-        panel.setVisible (true);
         MagnifiedMainWindow window (scale);
         window.ownerPanel = &panel;
         ASSERT_EQ (window.magnifier.getMagnifyingPeer() != nullptr, scale != 1.0);
@@ -295,5 +303,71 @@ TEST (DockingDrag, AReleaseOnTheDropZoneBeforeAnyTimerHasRunDocksTheWindow)
             [&]
             { return ! window.isDragAndDropActive() && ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
         owned.reset(); // puts the docked window back on the desktop
+    }
+}
+
+TEST (DockingDrag, MovesAndReleasesQueuedBeforeTheWindowWentOutOfSightStillDockIt)
+{
+    // Once its drag image shows, the window goes far out of sight. The system gives the position of each mouse event
+    // relative to the window, so a move or a release that it queued before it saw the window go is taken as relative
+    // to the new place: the window must read it as where the mouse was, and the release must still dock.
+    struct Case
+    {
+        const char* name;
+        bool staleMove, staleRelease;
+    };
+    const Case cases[] = { { "a queued move, then a release", true, false },
+                           { "a queued move and release", true, true },
+                           { "a move, then a queued release", false, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto owned = panelOnTheDesktop();
+        auto& panel = *owned;
+        MagnifiedMainWindow window (0.5);
+        window.ownerPanel = &panel;
+        const auto place = window.getScreenPosition();
+
+        {
+            PeerMouse mouse (window);
+            mouse.down (window, { 50, 10 });
+            mouse.dragToScreen ({ 450, 250 });
+            ASSERT_TRUE (window.overPanel);
+
+            // Two ticks: the drag image is shown and painted, then the window goes.
+            window.timerCallback (MDIPanelWindow::dockTimerId);
+            window.timerCallback (MDIPanelWindow::dockTimerId);
+            ASSERT_TRUE (window.isStandingAside());
+            ASSERT_LT (window.getScreenPosition().x, -10000) << "out of sight";
+
+            // An event the system queued while the window was still in its place.
+            auto queued = [&] (juce::Point<int> screen, juce::ModifierKeys mods)
+            {
+                juce::ModifierKeys::currentModifiers = mods;
+                window.getPeer()->handleMouseEvent (
+                    juce::MouseInputSource::InputSourceType::mouse, (screen - place).toFloat(), mods,
+                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, 100000);
+            };
+            const juce::Point<int> release (470, 270);
+            if (c.staleMove)
+                queued (release, juce::ModifierKeys::leftButtonModifier);
+            else
+                mouse.dragToScreen (release);
+            EXPECT_TRUE (window.overPanel) << "still near the target";
+            EXPECT_TRUE (window.isStandingAside());
+
+            if (c.staleRelease)
+                queued (release, {});
+            else
+                mouse.upAtScreen (release);
+        }
+
+        EXPECT_EQ (panel.getNumDocuments(), 1);
+        EXPECT_FALSE (window.isOnDesktop()) << "docked";
+        EXPECT_TRUE (panel.isParentOf (&window));
+        EXPECT_TRUE (MessageLoop::runUntil (
+            [&]
+            { return ! window.isDragAndDropActive() && ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+        owned.reset();
     }
 }
