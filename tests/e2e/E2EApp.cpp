@@ -15,7 +15,8 @@
 // Faults to stage (the unit's behaviour from the start; the same words, one a line, appended to the file of
 // --commands=<file> while the app runs, take effect from that moment on):
 //   --stop-after=<n>      the unit answers the next n requests, then nothing more
-//   --busy                the unit refuses every request with an error status (first generation: every upload)
+//   --busy                the unit refuses every request with an error status (first generation: every request
+//                         it answers with a status: uploads, grids, placements, connections and modifiers)
 //   --reply-delay=<ms>    every reply reaches the editor ms after its request
 //   --drop-replies=<n>    the next n replies are lost (-1: every reply)
 // Always printed: "unit connected", "effect editor at <x> <y> <w> <h>" (screen bounds of the effect editor panel,
@@ -235,7 +236,7 @@ private:
             if (unit != nullptr)
                 unit->setNextReplyFault (VirtualUnit::Fault::refuse, 0, std::numeric_limits<int>::max());
             else
-                unit1->setNextReplyFault (VirtualUnit1::Fault::refuse, std::numeric_limits<int>::max());
+                unit1->setNextReplyFault (VirtualUnit1::Fault::busy, std::numeric_limits<int>::max());
         }
         else if (option == "--reply-delay")
         {
