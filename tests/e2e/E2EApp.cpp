@@ -4,9 +4,10 @@
 //
 // The unit holds 384 named presets: the first is "AMP CELL", the second "SECOND PRESET", preset n (1-based) from the
 // third on "UNIT PRESET <n>". On the second generation each holds a grid with the first amplifier (effect 106) in its
-// third cell, and the edit buffer holds the first; once the unit is connected and idle the unit becomes the preset
-// source and the editor loads its first preset, as a user would, unless another source is open (the user's choice, or
-// the one their last session reopened), and never once the user has chosen another; then "start-up recalls over".
+// third cell. On either generation the edit buffer holds the first. Once the unit is connected and idle the unit
+// becomes the preset source and the editor loads its first preset, as a user would, unless another source is open (the
+// user's choice, or the one their last session reopened), and never once the user has chosen another; then "start-up
+// recalls over".
 //
 // Options (each also as "--name value"):
 //   --model=<0|1|3>       the unit's generation: 3 (the default) the second, 0 or 1 a first-generation unit
@@ -162,7 +163,10 @@ public:
             {
                 const auto image = AssetUtilities::getInstance()->createEmptyAsset (SysexTypes::PRESET, preset,
                                                                                     unitPresetName (preset));
-                unit1->setPatch (preset, std::vector<uint8_t> (image.begin() + 9, image.begin() + 9 + 2048));
+                std::vector<uint8_t> patch (image.begin() + 9, image.begin() + 9 + 2048);
+                if (preset == 0)
+                    unit1->setPatch (-1, patch); // the edit buffer holds the first, as on the second generation
+                unit1->setPatch (preset, std::move (patch));
             }
         }
         for (const auto& [key, value] : options)
