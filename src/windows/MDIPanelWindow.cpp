@@ -58,7 +58,7 @@ void MDIPanelWindow::floatOnDesktop (juce::Point<int> topLeft, bool withAllButto
     setVisible (true);
 }
 
-void MDIPanelWindow::setStandingAside (bool aside)
+void MDIPanelWindow::setStandingAside (bool aside, bool moveOutOfSight)
 {
     if (standingAside == aside)
         return;
@@ -67,24 +67,58 @@ void MDIPanelWindow::setStandingAside (bool aside)
     // Unmapped, the window would lose the pointer it holds for the drag, and with it the drop. So it stays on
     // screen, moved far out of sight with everything that sits over it (such as a magnifier's holder), drawn
     // transparent, and passed over by the drag's search for a target.
-    if (isOnDesktop())
+    if (aside && moveOutOfSight && isOnDesktop())
     {
-        if (aside)
-        {
-            placeBeforeStandingAside = getPosition();
-            setTopLeftPosition (outOfSight);
-        }
-        else
-        {
+        placeBeforeStandingAside = getPosition();
+        setTopLeftPosition (outOfSight);
+        movedAside = true;
+    }
+    else if (! aside && movedAside)
+    {
+        movedAside = false;
+        if (isOnDesktop())
             setTopLeftPosition (placeBeforeStandingAside);
-        }
     }
     setAlpha (aside ? 0.0f : 1.0f);
 }
 
+juce::Point<int> MDIPanelWindow::screenPositionOf (const juce::MouseEvent& e) const
+{
+    // The system gives a mouse event's position relative to the window. A move or release that it queued before it
+    // saw the window go out of sight is relative to the window's place before, and so lands far off every screen;
+    // where the mouse really was lies as far from that place as the window went.
+    auto screen = e.getScreenPosition();
+    if (movedAside && ! juce::Desktop::getInstance().getDisplays().getRectangleList (false).containsPoint (screen))
+        screen += placeBeforeStandingAside - outOfSight;
+    return screen;
+}
+
+MDIDnDTarget* MDIPanelWindow::findDropTargetAt (juce::Point<int> screen, juce::Component*& targetComponent)
+{
+    auto* panel = findPanelAt (screen.x, screen.y);
+    if (panel == nullptr)
+        return nullptr;
+    const juce::DragAndDropTarget::SourceDetails details (getName(), this, {});
+    for (auto* c = panel->getComponentAt (panel->getLocalPoint (nullptr, screen)); c != nullptr;
+         c = c == panel ? nullptr : c->getParentComponent())
+    {
+        if (auto* target = dynamic_cast<MDIDnDTarget*> (c);
+            target != nullptr && target->isInterestedInDragSource (details))
+        {
+            targetComponent = c;
+            return target;
+        }
+    }
+    return nullptr;
+}
+
 bool MDIPanelWindow::hitTest (int x, int y)
 {
-    return ! standingAside && juce::DocumentWindow::hitTest (x, y);
+    // Near a panel's target, the drag's search for a target must find the target under this window at once, at
+    // this very move, not only once the timer has put the window aside: on a busy machine the release may come
+    // first.
+    const auto dockingDrag = overPanel && isDragAndDropActive() && findParentComponentOfClass<MDIPanel>() == nullptr;
+    return ! standingAside && ! dockingDrag && juce::DocumentWindow::hitTest (x, y);
 }
 
 void MDIPanelWindow::stopDocking()
@@ -166,7 +200,7 @@ void MDIPanelWindow::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    const auto screen = e.getScreenPosition();
+    const auto screen = screenPositionOf (e);
     auto* panel = findPanelAt (screen.x, screen.y);
     MDIDnDTarget* exactTarget = nullptr;
     bool nearTarget = false;
@@ -284,20 +318,31 @@ void MDIPanelWindow::mouseUp (const juce::MouseEvent& e)
     }
     else if (overPanel && isDragAndDropActive())
     {
-        // The target's highlight follows this window's own handling of each move: ask it again at the release.
-        const auto screen = e.getScreenPosition();
-        if (auto* candidate = findPanelAt (screen.x, screen.y))
-            if (auto* target = dynamic_cast<MDIDnDTarget*> (
-                    candidate->getComponentAt (candidate->getLocalPoint (nullptr, screen))))
-                overActiveTarget = overActiveTarget || target->isTargetActive();
+        // The target's highlight follows the drag's handling of each move, which a move queued before the window
+        // went out of sight misleads: ask again which target takes the window at the release point itself.
+        const auto screen = screenPositionOf (e);
+        juce::Component* targetComponent = nullptr;
+        auto* target = findDropTargetAt (screen, targetComponent);
+        overActiveTarget = target != nullptr;
+        if (target != nullptr && screen != e.getScreenPosition())
+        {
+            // A release queued before the window went out of sight: the framework's drop would look for its target
+            // where the stale position lands, far off every screen, and drop nothing. The window is dropped here.
+            stopTimer (dockTimerId);
+            overPanel = false;
+            target->itemDropped ({ getName(), this, targetComponent->getLocalPoint (nullptr, screen) });
+            return; // the drop may have deleted this window
+        }
     }
 
     if (findParentComponentOfClass<MDIPanel>() == nullptr && overActiveTarget && isDragAndDropActive())
     {
-        // Released over a target that takes the window: the drop, which follows this call, docks it.
+        // Released over a target that takes the window: the drop, which follows this call, docks it. The drop reads
+        // the release point from this window's place as it is then, so the window only stops being hit here; it
+        // does not move.
         stopTimer (dockTimerId);
         overPanel = false;
-        setStandingAside (true);
+        setStandingAside (true, false);
         return;
     }
 

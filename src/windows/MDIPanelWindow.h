@@ -8,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class MDIDnDTarget;
 class MDIPanel;
 
 class MDIPanelWindow : public juce::DocumentWindow, public juce::DragAndDropContainer, public juce::MultiTimer
@@ -68,13 +69,18 @@ protected:
     void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
 
 private:
-    void setStandingAside (bool aside);
+    void setStandingAside (bool aside, bool moveOutOfSight = true);
+    /** Where the mouse of e was on the screen, also for an event queued before the window went out of sight. */
+    juce::Point<int> screenPositionOf (const juce::MouseEvent& e) const;
+    /** The drop target of the panel under the screen point that takes this window, with its component; else null. */
+    MDIDnDTarget* findDropTargetAt (juce::Point<int> screen, juce::Component*& targetComponent);
     void undockFromColumns (MDIPanel& panel, const juce::MouseEvent& e);
     void leaveFloatingPanel (MDIPanel& panel);
 
     static constexpr juce::Point<int> outOfSight { -20000, -20000 };
 
     bool standingAside = false;
+    bool movedAside = false; // out of sight, not only passed over
     juce::Point<int> placeBeforeStandingAside;
     bool imageShownBefore = false; // the drag image was on screen at an earlier tick, so it has been painted
     juce::Component::SafePointer<juce::Component> dragImage;

@@ -22,6 +22,22 @@ void Nyo_PeerHolderComp::resizeFromContent()
     magnifier.childBoundsChanged (this);
 }
 
+bool Nyo_PeerHolderComp::hitTest (int x, int y)
+{
+    // The holder lies on the desktop over the magnifier's window, in front of every other window, and stands in for
+    // the magnifier there. So a search for what lies under a point (a drag's search for its drop target) must pass
+    // it over wherever the magnifier's window, or anything between the two, passes the point over.
+    const auto scale = magnifier.getScaleFactor();
+    const juce::Point<float> inMagnifier ((float) (x * scale), (float) (y * scale));
+    for (juce::Component* c = &magnifier; c != nullptr; c = c->getParentComponent())
+    {
+        const auto p = c->getLocalPoint (&magnifier, inMagnifier).roundToInt();
+        if (! c->hitTest (p.x, p.y))
+            return false;
+    }
+    return Nyo_MagnifierContainer::hitTest (x, y);
+}
+
 void Nyo_PeerHolderComp::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     if (auto* parent = magnifier.getParentComponent())

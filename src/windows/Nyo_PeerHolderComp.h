@@ -14,6 +14,9 @@ public:
     /** Takes the size of its first child and tells the magnifier. */
     void resizeFromContent();
 
+    /** Hit only where the magnifier itself would be: a window that lets the mouse pass (one dragged onto a dock)
+        lets it pass through the holder over its content too. */
+    bool hitTest (int x, int y) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void childBoundsChanged (juce::Component* child) override;
     juce::ComponentPeer* createNewPeer (int styleFlags, void* nativeWindowToAttachTo) override;

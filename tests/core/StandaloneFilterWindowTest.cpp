@@ -24,6 +24,7 @@
 #include "unitmodel2/Protocol2Records.h"
 
 #include "support/NullProtocol.h"
+#include "support/ScriptedDialogs.h"
 #include "support/SettingsOncePerProcess.h"
 
 #include <gtest/gtest.h>
@@ -414,7 +415,19 @@ TEST (EditorWindowBounds, ABorderDraggedAloneMovesOnlyItselfAndTheEditorFillsThe
 
 TEST_F (WindowFixture, ASizeFromTheWindowManagerIsFittedToTheEditorAndTheEditorIsNeverCut)
 {
+    // Shown, the window tells what its start met in a modal box, which would wait for a click for ever: give it a
+    // model to load, so that it has nothing to say, and make any box that still shows a failure, not a hang.
+    ModelFixtures::Folder models;
+    models.writeConfig ("Tavo", ModelFixtures::makeSecondGenConfig()->toString());
+    models.writeProfile ("Tavo", "default.profile", ModelFixtures::makeSecondGenProfile()->toString());
+    gQOR_FX_MODEL_NUM = 3;
+    ScriptedDialogsScope dialogs;
+
     StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings);
+    if (auto* held = dynamic_cast<DialogService::MessageHold*> (&DialogService::get()))
+    {
+        EXPECT_EQ (held->getHeldMessages().joinIntoString ("\n"), "") << "the start met nothing worth a message";
+    }
     window.setVisible (true);
     const auto frame = window.getContentComponentBorder();
     const auto designWidth = QorFxComponent::designWidth, designHeight = QorFxComponent::designHeight;
@@ -438,6 +451,7 @@ TEST_F (WindowFixture, ASizeFromTheWindowManagerIsFittedToTheEditorAndTheEditorI
     EXPECT_NEAR (magnifier->getContentWidth(), magnifier->getWidth(), 1.0);
     EXPECT_NEAR (magnifier->getContentHeight(), magnifier->getHeight(), 1.0);
     window.setVisible (false);
+    EXPECT_TRUE (dialogs.dialogs.getShown().empty());
 }
 
 TEST_F (WindowFixture, DockedTheWindowHasNoTitleBarOfItsOwnAndComesBackAtItsOwnZoom)

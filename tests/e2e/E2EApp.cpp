@@ -4,9 +4,10 @@
 //
 // The unit holds 384 named presets: the first is "AMP CELL", the second "SECOND PRESET", preset n (1-based) from the
 // third on "UNIT PRESET <n>". On the second generation each holds a grid with the first amplifier (effect 106) in its
-// third cell, and the edit buffer holds the first; once the unit is connected and idle the unit becomes the preset
-// source and the editor loads its first preset, as a user would, unless another source is open (the user's choice, or
-// the one their last session reopened), and never once the user has chosen another; then "start-up recalls over".
+// third cell. On either generation the edit buffer holds the first. Once the unit is connected and idle the unit
+// becomes the preset source and the editor loads its first preset, as a user would, unless another source is open (the
+// user's choice, or the one their last session reopened), and never once the user has chosen another; then "start-up
+// recalls over".
 //
 // Options (each also as "--name value"):
 //   --model=<0|1|3>       the unit's generation: 3 (the default) the second, 0 or 1 a first-generation unit
@@ -17,7 +18,8 @@
 // Faults to stage (the unit's behaviour from the start; the same words, one a line, appended to the file of
 // --commands=<file> while the app runs, take effect from that moment on):
 //   --stop-after=<n>      the unit answers the next n requests, then nothing more
-//   --busy                the unit refuses every request with an error status (first generation: every upload)
+//   --busy                the unit refuses every request with an error status (first generation: every request
+//                         it answers with a status: uploads, grids, placements, connections and modifiers)
 //   --reply-delay=<ms>    every reply reaches the editor ms after its request
 //   --drop-replies=<n>    the next n replies are lost (-1: every reply)
 // Always printed: "unit connected", "effect editor at <x> <y> <w> <h>" (screen bounds of the effect editor panel,
@@ -176,7 +178,10 @@ public:
             {
                 const auto image = AssetUtilities::getInstance()->createEmptyAsset (SysexTypes::PRESET, preset,
                                                                                     unitPresetName (preset));
-                unit1->setPatch (preset, std::vector<uint8_t> (image.begin() + 9, image.begin() + 9 + 2048));
+                std::vector<uint8_t> patch (image.begin() + 9, image.begin() + 9 + 2048);
+                if (preset == 0)
+                    unit1->setPatch (-1, patch); // the edit buffer holds the first, as on the second generation
+                unit1->setPatch (preset, std::move (patch));
             }
         }
         for (const auto& [key, value] : options)
@@ -268,7 +273,7 @@ private:
             if (unit != nullptr)
                 unit->setNextReplyFault (VirtualUnit::Fault::refuse, 0, std::numeric_limits<int>::max());
             else
-                unit1->setNextReplyFault (VirtualUnit1::Fault::refuse, std::numeric_limits<int>::max());
+                unit1->setNextReplyFault (VirtualUnit1::Fault::busy, std::numeric_limits<int>::max());
         }
         else if (option == "--reply-delay")
         {

@@ -7,7 +7,8 @@
 #  2. 120 typed into the tempo field and confirmed with Return reaches the unit as its tempo (effect 141,
 #     parameter 32);
 #  3. Help > About opens the about box, and Escape closes it again;
-#  4. the editor's close button ends the application cleanly.
+#  4. the editor's close button ends the application cleanly;
+#  5. started on a first-generation unit of either model, the editor loads the unit's first preset with its name.
 # A missing reference picture is written from the capture (look at it, then commit it) and fails the run.
 set -euo pipefail
 
@@ -69,4 +70,17 @@ done
 eval "$(xdotool getwindowgeometry --shell "$editor")"
 xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
 wait_for_exit
-echo "Stepped to the unit's second preset, matched the display, sent a typed tempo to the unit and opened and closed About"
+
+# 5. A first-generation unit: its first preset reaches the editor with its name.
+for model in 0 1; do
+    "$app" --model=$model > "$work/app.log" 2>&1 &
+    pid=$!
+    editor=$(wait_for_window '^Qor-Edit$')
+    wait_for_line '^unit preset recalled' > /dev/null
+    wait_for_line '^editor preset 1 AMP CELL$' > /dev/null
+    eval "$(xdotool getwindowgeometry --shell "$editor")"
+    xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
+    wait_for_exit
+done
+echo "Stepped to the unit's second preset, matched the display, sent a typed tempo to the unit, opened and closed About"
+echo "and loaded the named first preset of first-generation units"

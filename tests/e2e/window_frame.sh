@@ -5,11 +5,15 @@
 #  3. drags the editor window by its title bar onto the asset manager's panel: it docks (its own X window goes);
 #  4. closes "Qor-Manage": the editor window comes back on the desktop at its own size, not the panel's;
 #  5. the editor's title bar is drawn in the skin's main title-bar style: a pixel halfway along it lies between the
-#     two colours of that style's gradient (active or inactive) in the asset manager's skin beside the editor.
+#     two colours of that style's gradient (active or inactive) in the asset manager's skin beside the editor;
+#  6. docked, the editor's bar in the panel shows the status after the skin's icon, not under it (compared with a
+#     reference picture; a missing one is written from the capture: look at it, then commit it).
 set -euo pipefail
 
 app="$1"
 work="$2"
+compare="$3"
+dock_bar_reference="$(dirname "${BASH_SOURCE[0]}")/reference/window_frame_dock_bar.png"
 skin_document="$(dirname "$app")/Skins/QM.sqory"
 E2E_VISIBLE_ONLY=1
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
@@ -126,6 +130,12 @@ geometry "$editor"
 drag $((X + 150)) $((Y + 8)) $((mx + mw / 2)) $((my + 200))
 wait_for_no_window '^Qor-Edit$'
 kill -0 $pid 2> /dev/null || fail "The editor ended while docking"
+
+# 6. The docked editor's bar in the panel: the status starts after the skin's icon, not under it.
+sleep 1 # the panel lays the docked editor out and paints it
+xwd -silent -id "$manager" -out "$work/docked.xwd"
+"$compare" "$work/docked.xwd" "$dock_bar_reference" "4,30" "0,0,0,0" 24 \
+    || fail "The docked editor's bar does not look as expected (its status and icon)"
 
 # 4. Closing Qor-Manage by its close button returns the editor window.
 geometry "$manager"

@@ -247,6 +247,44 @@ TEST_F (Protocol1Fixture, CorruptDumpIsReportedAndRefusedUploadIsSeen)
     EXPECT_EQ (unit.getPatch (6), std::vector<uint8_t> ((size_t) patchNibbles, 0));
 }
 
+TEST_F (Protocol1Fixture, ABusyUnitRefusesWhatItAnswersWithAStatusAndStillAnswersWithData)
+{
+    unit.setNextReplyFault (VirtualUnit1::Fault::busy, 100);
+    GRID grid[48] {};
+    const auto image = unit.patchImage (0, 0, randomNibbles (11));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> request;
+        int function; // the function the refusal answers
+    };
+    const Case cases[] = {
+        { "placement", [&] { protocol->placeEffect (10, 5); }, Protocol1Frame::placeEffect },
+        { "connection", [&] { protocol->connectEffect (1, 2, 1); }, Protocol1Frame::connectEffect },
+        { "modifier", [&] { protocol->setModifier (10, 3, 1, 5, true); }, modifierSet },
+        { "grid", [&] { protocol->setGrid (grid); }, Protocol1Frame::setGrid },
+        { "preset upload", [&] { protocol->storePreset (7, image.data(), (int) image.size(), true); }, patchReceive },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.request();
+        QorFxMIDIProtocol::STATUSINFO info {};
+        ASSERT_TRUE (MessageLoop::runUntil (
+            [&]
+            {
+                protocol->getStatusInfo (info);
+                return info.command == c.function;
+            }));
+        EXPECT_NE (info.result, 1) << "refused";
+        settle();
+    }
+    EXPECT_EQ (unit.getPatch (6), std::vector<uint8_t> ((size_t) patchNibbles, 0)) << "nothing stored";
+
+    protocol->getVersion (-1, -1);
+    EXPECT_TRUE (waitForChange (queryVersion)) << "a version query is still answered";
+}
+
 TEST_F (Protocol1Fixture, ParameterChangesAreThrottledWithoutLosingAnother)
 {
     protocol->setParameter (10, 3, 40, true);

@@ -355,10 +355,30 @@ void VirtualUnit1::send (std::vector<uint8_t> message)
 
 bool VirtualUnit1::takeRefusal()
 {
-    if (faultsLeft <= 0 || nextFault != Fault::refuse)
+    if (faultsLeft <= 0 || (nextFault != Fault::refuse && nextFault != Fault::busy))
         return false;
     if (--faultsLeft <= 0)
         nextFault = Fault::none;
+    return true;
+}
+
+bool VirtualUnit1::answerBusy (int function)
+{
+    // A busy unit refuses whatever it answers with a status: a placement, connection or modifier request with its
+    // own status 0, a grid with a failed checksum status. Uploads are refused where they are taken.
+    const bool statusAnswered = function == Protocol1Frame::placeEffect || function == Protocol1Frame::connectEffect
+                                || function == modifierSet || function == Protocol1Frame::setGrid;
+    if (! statusAnswered || nextFault != Fault::busy || ! takeRefusal())
+        return false;
+    if (function == Protocol1Frame::setGrid)
+    {
+        sendStatus (function, false);
+        return true;
+    }
+    auto reply = header (function);
+    reply.push_back (0);
+    reply.push_back (0xF7);
+    send (reply);
     return true;
 }
 
@@ -379,7 +399,7 @@ void VirtualUnit1::handleRequest (const std::vector<uint8_t>& request)
         return;
     }
     const int function = request[5];
-    if (answerThroughModel (request))
+    if (answerBusy (function) || answerThroughModel (request))
         return;
     switch (function)
     {

@@ -23,13 +23,16 @@ public:
         none,
         drop,        // nothing is sent
         corruptData, // a data nibble of the dump changes, its checksum stays
-        refuse       // an upload is answered with a failed status
+        refuse,      // an upload is answered with a failed status
+        busy         // every request the unit answers with a status (uploads, a grid, placements, connections and
+                     // modifiers) is answered with a failed one; what it answers with data is answered as ever
     };
 
     explicit VirtualUnit1 (LoopbackMidiPortBackend::Device& device, int makerId = 0x7D0000, int model = 1);
     ~VirtualUnit1() override;
 
-    /** The fault of the next times replies (drop, corruptData) or uploads (refuse). */
+    /** The fault of the next times replies (drop, corruptData), uploads (refuse) or requests answered with a status
+        (busy). */
     void setNextReplyFault (Fault fault, int times = 1);
     /** The status code with which an upload is refused (2 unless set). */
     void setRefusalCode (int code);
@@ -95,6 +98,7 @@ private:
     void handleBankUpload (const std::vector<uint8_t>& request);
     void handleCabUpload (const std::vector<uint8_t>& request);
     bool takeRefusal();
+    bool answerBusy (int function);
     void sendStatus (int function, bool good);
     void send (std::vector<uint8_t> message);
     std::vector<uint8_t> header (int function) const;

@@ -1,12 +1,16 @@
-// The dockable window's undocking paths (dragging past a floating panel's edge, releasing outside a column panel,
+// A free window dragged onto a panel's drop zone and released there, and the dockable window's undocking paths (dragging past a floating panel's edge, releasing outside a column panel,
 // releasing a tab outside the panel, the close button) for documents and for the main window: each leaves the
 // panel's list without a pointer to what left, and a free window deletes its document when it closes.
 
 #include "DockingFixtures.h"
+#include "support/MessageLoop.h"
+#include "support/PeerMouse.h"
 #include "windows/MDIColumnsComponent.h"
 #include "windows/MDICustomTabBarButton.h"
 #include "windows/MDIManagerTabbedComponent.h"
+#include "windows/MDIPanelDragTarget.h"
 #include "windows/MDITabCompButtonBar.h"
+#include "windows/Nyo_MagnifierComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -222,4 +226,148 @@ TEST_F (DockingUndock, OtherTimersAndAFreeDragAwayFromAnyPanelChangeNothing)
     window.mouseDrag (mouseAt (window, { 10, 10 }, { 10, 10 }));
     EXPECT_FALSE (window.overPanel) << "the panel is not under the mouse: no target is near";
     EXPECT_FALSE (window.isStandingAside());
+}
+
+namespace
+{
+/** The editor's main window as the docking code sees it, its content shown through a magnifier: at any scale but 1
+    the magnifier's holder lies on the desktop in front of every window, over the content. */
+struct MagnifiedMainWindow : MDIPanelWindow
+{
+    explicit MagnifiedMainWindow (double scale)
+      : MDIPanelWindow (juce::Colours::black),
+        magnifier (makeDocument ("Editor", juce::roundToInt (300 / scale), juce::roundToInt (220 / scale)), this, true)
+    {
+        setName ("Main");
+        magnifier.setScaleFactor (scale);
+        setContentNonOwned (&magnifier, true);
+        addToDesktop (getDesktopWindowStyleFlags(), nullptr);
+        setTopLeftPosition (300, 150);
+        setVisible (true);
+        if (scale != 1.0)
+            magnifier.bringHolderToFront();
+    }
+
+    bool isMainWindow() const noexcept override { return true; }
+    void closeButtonPressed() override {}
+
+    Nyo_MagnifierComponent magnifier;
+};
+
+/** An empty floating panel on the desktop at (400, 100), 500 x 400, behind the windows made after it. Reset it before
+    the window docked into it goes, as the asset manager window's panel goes first. */
+std::unique_ptr<MDIPanel> panelOnTheDesktop()
+{
+    auto panel = std::make_unique<MDIPanel>();
+    panel->setLayoutMode (MDIPanel::floating);
+    panel->setBounds (400, 100, 500, 400);
+    panel->addToDesktop (0);
+    panel->setVisible (true);
+    return panel;
+}
+} // namespace
+
+TEST (DockingDrag, AReleaseOnTheDropZoneBeforeAnyTimerHasRunDocksTheWindow)
+{
+    // On a busy machine the mouse can reach the zone and be released before the window's timer first runs. The
+    // drop must still find the zone under the window (and under the holder over its content) from the first move
+    // near it, and read the release point before the window goes anywhere.
+    for (const auto scale : { 1.0, 0.5 })
+    {
+        SCOPED_TRACE (scale == 1.0 ? "plain content" : "a magnifier's holder over the content");
+        auto owned = panelOnTheDesktop();
+        auto& panel = *owned;
+        MagnifiedMainWindow window (scale);
+        window.ownerPanel = &panel;
+        ASSERT_EQ (window.magnifier.getMagnifyingPeer() != nullptr, scale != 1.0);
+
+        {
+            PeerMouse mouse (window);
+            mouse.down (window, { 50, 10 }); // the title bar, outside the panel
+            ASSERT_FALSE (window.overPanel);
+
+            // Over the zone and over the window's content: near a target the window no longer follows the mouse.
+            const juce::Point<int> release (450, 250);
+            ASSERT_TRUE (window.getScreenBounds().contains (release));
+            mouse.dragToScreen (release);
+            EXPECT_TRUE (window.overPanel);
+            EXPECT_TRUE (panel.getDragTarget()->isTargetActive()) << "the zone under the window took the drag";
+            mouse.upAtScreen (release);
+        }
+
+        EXPECT_EQ (panel.getNumDocuments(), 1);
+        EXPECT_FALSE (window.isOnDesktop()) << "docked";
+        EXPECT_TRUE (panel.isParentOf (&window));
+        EXPECT_FALSE (window.isStandingAside());
+        EXPECT_TRUE (MessageLoop::runUntil (
+            [&]
+            { return ! window.isDragAndDropActive() && ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+        owned.reset(); // puts the docked window back on the desktop
+    }
+}
+
+TEST (DockingDrag, MovesAndReleasesQueuedBeforeTheWindowWentOutOfSightStillDockIt)
+{
+    // Once its drag image shows, the window goes far out of sight. The system gives the position of each mouse event
+    // relative to the window, so a move or a release that it queued before it saw the window go is taken as relative
+    // to the new place: the window must read it as where the mouse was, and the release must still dock.
+    struct Case
+    {
+        const char* name;
+        bool staleMove, staleRelease;
+    };
+    const Case cases[] = { { "a queued move, then a release", true, false },
+                           { "a queued move and release", true, true },
+                           { "a move, then a queued release", false, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto owned = panelOnTheDesktop();
+        auto& panel = *owned;
+        MagnifiedMainWindow window (0.5);
+        window.ownerPanel = &panel;
+        const auto place = window.getScreenPosition();
+
+        {
+            PeerMouse mouse (window);
+            mouse.down (window, { 50, 10 });
+            mouse.dragToScreen ({ 450, 250 });
+            ASSERT_TRUE (window.overPanel);
+
+            // Two ticks: the drag image is shown and painted, then the window goes.
+            window.timerCallback (MDIPanelWindow::dockTimerId);
+            window.timerCallback (MDIPanelWindow::dockTimerId);
+            ASSERT_TRUE (window.isStandingAside());
+            ASSERT_LT (window.getScreenPosition().x, -10000) << "out of sight";
+
+            // An event the system queued while the window was still in its place.
+            auto queued = [&] (juce::Point<int> screen, juce::ModifierKeys mods)
+            {
+                juce::ModifierKeys::currentModifiers = mods;
+                window.getPeer()->handleMouseEvent (
+                    juce::MouseInputSource::InputSourceType::mouse, (screen - place).toFloat(), mods,
+                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, 100000);
+            };
+            const juce::Point<int> release (470, 270);
+            if (c.staleMove)
+                queued (release, juce::ModifierKeys::leftButtonModifier);
+            else
+                mouse.dragToScreen (release);
+            EXPECT_TRUE (window.overPanel) << "still near the target";
+            EXPECT_TRUE (window.isStandingAside());
+
+            if (c.staleRelease)
+                queued (release, {});
+            else
+                mouse.upAtScreen (release);
+        }
+
+        EXPECT_EQ (panel.getNumDocuments(), 1);
+        EXPECT_FALSE (window.isOnDesktop()) << "docked";
+        EXPECT_TRUE (panel.isParentOf (&window));
+        EXPECT_TRUE (MessageLoop::runUntil (
+            [&]
+            { return ! window.isDragAndDropActive() && ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+        owned.reset();
+    }
 }
