@@ -24,6 +24,7 @@
 #include "effects/EffectsComponent.h"
 #include "fixtures/ModelFixtures.h"
 #include "framework/DialogService.h"
+#include "framework/DrawableButton.h"
 #include "framework/LinkLauncher.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/SafeFileWriter.h"
@@ -34,16 +35,19 @@
 #include "midi/MidiMergeThreadHost.h"
 #include "midi/QorFxMIDIProtocol2.h"
 #include "presets/PresetManager.h"
+#include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SettingsOncePerProcess.h"
 #include "support/VirtualUnit1.h"
 #include "unitmodel1/core/Modifiers.h"
+#include "unitmodel1/core/Tempo.h"
 #include "unitmodel1/effects/BlockTable.h"
 #include "unitmodel1/effects/pitch.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/ProtocolProxy.h"
-#include "unitmodel1/core/Tempo.h"
+#include "widgets/QorFxDisplayMenu.h"
+#include "widgets/QorFxToggleButton.h"
 #include "widgets/iQorFxWidget.h"
 #include "windows/MDICursorManager.h"
 #include "windows/Nyo_LookAndFeel.h"
@@ -265,6 +269,31 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               MessageLoop::runFor (1000); // the grid's own start-up selection goes first
               grid->sendActionMessage (juce::String (QorFxMessage::kMessage_GridFilterSelected) + "_141");
               return MessageLoop::runUntil ([effects] { return effects->getCurrentEffectId() == 141; });
+          } },
+        { "effect header: X/Y menu on the popup click, block-library menu and its actions, global-block button",
+          [&window]
+          {
+              auto* effects = dynamic_cast<EffectsComponent*> (window.getEditor()->getEffectEditor());
+              if (effects == nullptr)
+                  return false;
+              // The fixture installation has no skin: give the header of the shown effect its four widgets.
+              auto* skins = SkinManager::getInstance();
+              auto saved = std::move (skins->skinXML);
+              skins->skinXML =
+                  juce::parseXML ("<SKIN><EffectLayouts><EffectLayout name=\"" + effects->getCurrentTypeName()
+                                  + "\" widgetStyle=\"s\"/></EffectLayouts><WidgetStyles><WidgetStyle name=\"s\">"
+                                    "<Widget name=\"menu\"/><Widget name=\"library\"/><Widget name=\"global\"/>"
+                                    "<Widget name=\"XY\"/></WidgetStyle></WidgetStyles></SKIN>");
+              effects->changeSkinCallback();
+              auto* xy = effects->getXYButton();
+              auto* library = effects->getLibraryMenu();
+              auto* global = effects->getGlobalButton();
+              const bool live = xy != nullptr && xy->reportsPopupClick() && library != nullptr
+                                && ! library->isDisabled() && library->onLibraryMenu != nullptr && global != nullptr
+                                && global->isEnabled();
+              skins->skinXML = std::move (saved);
+              effects->changeSkinCallback();
+              return live;
           } },
         { "Ctrl+M in the editor opens the asset manager window",
           [&window]

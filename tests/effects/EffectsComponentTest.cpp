@@ -8,12 +8,18 @@
 #include "core/QorFxMessage.h"
 #include "core/SettingsKeys.h"
 #include "core/fixtures/ModelFixtures.h"
+#include "framework/Clock.h"
 #include "framework/DrawableButton.h"
 #include "grid/GridFilterGraph.h"
+#include "midi/Protocol2Frame.h"
+#include "midi/QorFxMIDIProtocol2.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinableComponentList.h"
+#include "support/ManagedUnit.h"
 #include "support/MessageLoop.h"
+#include "support/PeerMouse.h"
+#include "support/ScriptedDialogs.h"
 #include "unitmodel2/Protocol2Effects.h"
 #include "unitmodel2/Protocol2Records.h"
 #include "widgets/QorFxDisplayMenu.h"
@@ -340,11 +346,11 @@ TEST_F (EffectsPanel, BuildsTheFourHeaderRolesFromTheStyle)
     EXPECT_TRUE (library->isLibraryMenu());
     EXPECT_EQ (library->getLayout().label.getWidth(), 90); // "dropdownhuge" takes the huge boxes
     EXPECT_EQ (library->getPosition(), juce::Point<int> (4 + 3, 140 + 4));
-    EXPECT_TRUE (library->isDisabled()); // until the block library's actions exist
+    EXPECT_FALSE (library->isDisabled());
 
     EXPECT_EQ (global->getName(), "GLOBAL");
     EXPECT_EQ (global->getBounds(), juce::Rectangle<int> (4 + 5, 220 + 6, 100, 20));
-    EXPECT_FALSE (global->isEnabled());
+    EXPECT_TRUE (global->isEnabled());
 
     EXPECT_EQ (xy->getName(), "EFFECTS_XY");
     EXPECT_EQ (xy->getPosition(), juce::Point<int> (150, 40));
@@ -507,4 +513,232 @@ TEST_F (EffectsPanel, AConfigurationChangeLetsTabsBuildFromTheNewConfiguration)
     ASSERT_EQ (after.count ("NewTone"), 1u);
     EXPECT_TRUE (after["NewTone"]->getToggleState());
     EXPECT_EQ (after.count ("Main"), 0u);
+}
+
+//======================================================================================================================
+namespace
+{
+/** The panel of a second-generation block with X and Y sets, on a window, with the editor connected to a virtual unit
+    through the MIDI manager and a preset manager attached to it. */
+struct EffectsXY : EffectsPanel
+{
+    static constexpr int effect = 106;
+
+    void SetUp() override
+    {
+        EffectsPanel::SetUp();
+        block = PROTOCOL2::findEffect (effect);
+        ASSERT_NE (block, nullptr);
+        savedHasXY = block->hasXY;
+        savedLink = PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + effect];
+        savedSet = PROTOCOL2::getPatch()[PROTOCOL2::patchSelectedSetBase + effect];
+        block->hasXY = 1;
+        PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + effect] = effect;
+        PROTOCOL2::getPatch()[PROTOCOL2::patchSelectedSetBase + effect] = 0;
+        presets = std::make_unique<PresetManager>();
+        presets->setSourceMode (PresetManager::unitSource);
+        presets->setCurrentPresetIndex (5);
+        filter.setMidi (connection.midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID));
+        makePanel (presets.get());
+        select (effect);
+        ASSERT_NE (panel->getXYButton(), nullptr);
+        ASSERT_TRUE (panel->getXYButton()->isVisible());
+    }
+
+    void TearDown() override
+    {
+        panel.reset();
+        presets.reset();
+        filter.setMidi (nullptr);
+        block->hasXY = savedHasXY;
+        PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + effect] = savedLink;
+        PROTOCOL2::getPatch()[PROTOCOL2::patchSelectedSetBase + effect] = savedSet;
+        EffectsPanel::TearDown();
+    }
+
+    /** The block's X and Y words. */
+    std::vector<int32_t> sets() const
+    {
+        const auto n = (size_t) block->numParams;
+        return std::vector<int32_t> (block->params, block->params + 2 * n);
+    }
+
+    void fillSets (int32_t x, int32_t y)
+    {
+        for (int i = 0; i < block->numParams; ++i)
+        {
+            block->params[i] = x + i;
+            block->params[block->numParams + i] = y + i;
+        }
+    }
+
+    size_t requestCount() const { return connection.unit.getRequests().size(); }
+
+    ManagedUnit connection;
+    ScriptedDialogsScope scripted;
+    std::unique_ptr<PresetManager> presets;
+    PROTOCOL2::BLOCK* block = nullptr;
+    int savedHasXY = 0, savedLink = 0, savedSet = 0;
+};
+} // namespace
+
+TEST_F (EffectsXY, APopupClickOpensTheMenuAndChangesNothing)
+{
+    auto* xy = panel->getXYButton();
+    panel->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    panel->setVisible (true);
+    const auto before = sets();
+    MessageLoop::runFor (50);
+    const auto sentBefore = requestCount();
+
+    const juce::ModifierKeys popups[] = { juce::ModifierKeys::rightButtonModifier,
+                                          juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier
+                                                              | juce::ModifierKeys::ctrlModifier) };
+    for (const auto& mods : popups)
+    {
+        {
+            PeerMouse mouse (*panel);
+            scripted.dialogs.answer (0); // the menu is dismissed
+            mouse.down (xy->getButton(), { 3, 3 }, mods);
+            mouse.up (xy->getButton(), { 3, 3 });
+        }
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! scripted.dialogs.hasUnusedAnswers(); }));
+        MessageLoop::runFor (100);
+        ASSERT_EQ (scripted.dialogs.lastMenu.size(), 7u);
+        EXPECT_FALSE (xy->getToggleState());
+        EXPECT_EQ (PROTOCOL2::getPatch()[PROTOCOL2::patchSelectedSetBase + effect], 0);
+        EXPECT_EQ (sets(), before);
+        EXPECT_EQ (requestCount(), sentBefore); // the unit hears nothing of it
+    }
+
+    // A plain click still switches the set, and the unit hears of that.
+    {
+        PeerMouse mouse (*panel);
+        mouse.down (xy->getButton(), { 3, 3 });
+        mouse.up (xy->getButton(), { 3, 3 });
+    }
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return requestCount() > sentBefore; }));
+    EXPECT_TRUE (xy->getToggleState());
+    EXPECT_EQ (PROTOCOL2::getPatch()[PROTOCOL2::patchSelectedSetBase + effect], 1);
+    panel->removeFromDesktop();
+}
+
+TEST_F (EffectsXY, TheMenuNamesTheClipboardAndEnablesPastingOnlyWhenFull)
+{
+    scripted.dialogs.answer (0);
+    panel->showXYMenu();
+    const std::vector<juce::String> texts = {
+        "X  -> Y (copy X to Y)",
+        "X <-  Y (copy Y to X)",
+        "X <-> Y (swap X and Y)",
+        "X  -> [] (copy X to clipboard [])",
+        "Y  -> [] (copy Y to clipboard [])",
+        "X <-  [] (paste to X from clipboard [])",
+        "Y <-  [] (paste to Y from clipboard [])",
+    };
+    ASSERT_EQ (scripted.dialogs.lastMenu.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        EXPECT_EQ (scripted.dialogs.lastMenu[i].id, (int) i + 1);
+        EXPECT_EQ (scripted.dialogs.lastMenu[i].text, texts[i]);
+        EXPECT_EQ (scripted.dialogs.lastMenu[i].enabled, i < 5);
+    }
+
+    scripted.dialogs.answer (5); // Y to the clipboard
+    panel->showXYMenu();
+    scripted.dialogs.answer (0);
+    panel->showXYMenu();
+    EXPECT_EQ (scripted.dialogs.lastMenu[5].text, "X <-  [] (paste to X from clipboard [Amp 1-Y])");
+    EXPECT_TRUE (scripted.dialogs.lastMenu[5].enabled);
+    EXPECT_TRUE (scripted.dialogs.lastMenu[6].enabled);
+}
+
+TEST_F (EffectsXY, SwappingTwiceRestoresBothSetsAndCopiesMoveWords)
+{
+    fillSets (1000, 2000);
+    const auto original = sets();
+    const auto n = (size_t) block->numParams;
+
+    panel->runXYMenuItem (3);
+    auto swapped = sets();
+    EXPECT_EQ (std::vector<int32_t> (swapped.begin(), swapped.begin() + (long) n),
+               std::vector<int32_t> (original.begin() + (long) n, original.end()));
+    panel->runXYMenuItem (3);
+    EXPECT_EQ (sets(), original);
+
+    panel->runXYMenuItem (1); // Y <- X
+    auto copied = sets();
+    EXPECT_EQ (std::vector<int32_t> (copied.begin() + (long) n, copied.end()),
+               std::vector<int32_t> (original.begin(), original.begin() + (long) n));
+
+    fillSets (1000, 2000);
+    panel->runXYMenuItem (5); // Y to the clipboard
+    fillSets (7000, 8000);
+    panel->runXYMenuItem (6); // X <- clipboard
+    EXPECT_EQ (block->params[0], 2000);
+    EXPECT_EQ (block->params[n - 1], 2000 + (int32_t) n - 1);
+}
+
+TEST_F (EffectsXY, OnlyBlockChangesWithTheUnitAsSourceAreStored)
+{
+    auto stores = [this] { return connection.requestsOf ((int) Protocol2Frame::patchStart).size(); };
+    MessageLoop::runFor (50);
+    const auto before = stores();
+
+    for (int copy : { 4, 5 })
+        panel->runXYMenuItem (copy); // a copy to the clipboard changes no block
+    MessageLoop::runFor (200);
+    EXPECT_EQ (stores(), before);
+
+    presets->setSourceMode (PresetManager::bankFileSource);
+    panel->runXYMenuItem (1); // the unit's current slot belongs to no bank file
+    MessageLoop::runFor (200);
+    EXPECT_EQ (stores(), before);
+    EXPECT_TRUE (presets->hasChanged()); // the change waits in the editor for the bank file
+
+    presets->setSourceMode (PresetManager::unitSource);
+    panel->runXYMenuItem (3);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return stores() > before; }));
+    EXPECT_TRUE (connection.requestsOf ((int) Protocol2Frame::globalPatch).empty()); // not linked
+}
+
+TEST_F (EffectsXY, ALinkedBlockIsUnlinkedStoredAndSavedIntoItsGlobalBlockOnTimers)
+{
+    ManualClock clock;
+    Clock::install (&clock);
+    PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + effect] = effect + 3 * 256; // global block 3: slot 2
+    auto globals = [this] { return connection.requestsOf ((int) Protocol2Frame::globalPatch); };
+    auto saves = [this] { return connection.requestsOf ((int) Protocol2Frame::savePatch); };
+    auto stores = [this] { return connection.requestsOf ((int) Protocol2Frame::patchStart).size(); };
+    MessageLoop::runFor (50);
+    const auto storesBefore = stores();
+
+    ASSERT_EQ (presets->getSourceMode(), PresetManager::unitSource);
+    panel->runXYMenuItem (3);
+    EXPECT_TRUE (panel->isXYSequenceRunning()); // the message thread is not held
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return globals().size() == 1; }));
+    EXPECT_EQ (globals()[0][6], effect);
+    EXPECT_EQ (globals()[0][7], 0);
+    EXPECT_EQ (globals()[0][8], 2); // slot n - 1, as the global-block table counts
+    EXPECT_EQ (globals()[0][9], (int) QorFxMIDIProtocol2::unlink);
+    MessageLoop::runFor (50);
+    EXPECT_TRUE (saves().empty());
+
+    clock.advanceMs (EffectsComponent::xyCommandPauseMs);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return saves().size() == 1; }));
+    EXPECT_EQ (saves()[0][6], 0); // bank A
+    EXPECT_EQ (saves()[0][7], 4); // preset 5, sent as index 4
+
+    clock.advanceMs (EffectsComponent::xyCommandPauseMs);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return stores() > storesBefore; }));
+    EXPECT_EQ (PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + effect], effect + 768); // linked again
+    MessageLoop::runFor (50);
+    EXPECT_EQ (globals().size(), 1u);
+
+    clock.advanceMs (EffectsComponent::xyRelinkPauseMs);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return globals().size() == 2; }));
+    EXPECT_EQ (globals()[1][8], 2);
+    EXPECT_EQ (globals()[1][9], (int) QorFxMIDIProtocol2::saveAndLink);
+    EXPECT_FALSE (panel->isXYSequenceRunning());
+    Clock::install (nullptr);
 }
