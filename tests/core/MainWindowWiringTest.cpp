@@ -44,6 +44,7 @@
 #include "unitmodel1/core/Tempo.h"
 #include "unitmodel1/effects/BlockTable.h"
 #include "unitmodel1/effects/pitch.h"
+#include "unitmodel2/Protocol2FilterBlocks.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/ProtocolProxy.h"
 #include "widgets/QorFxDisplayMenu.h"
@@ -132,6 +133,8 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
           [] { return PROTOCOL2::getHostHooks().setBypassBlock != nullptr; } },
         { "second-generation looper state from the protocol",
           [] { return PROTOCOL2::getHostHooks().getLooperState != nullptr; } },
+        { "second-generation looper front-panel page",
+          [] { return PROTOCOL2::getLooperBlock()->gui == &PROTOCOL2::looper_gui_looper; } },
         { "first-generation modifier relay", [] { return PROTOCOL1::sendModifierMessage != nullptr; } },
         { "first-generation block upgrades of older patch layouts",
           [] { return PROTOCOL1::modelHooks.upgradeBlocks == &PROTOCOL1::upgradeBuiltBlocks; } },
