@@ -163,6 +163,8 @@ public:
     void showSettingsMenu();
     void showHelpMenu();
     void showProfilerDialog();
+    /** The interpolator test dialog (the settings menu's "Debug..." with Control held). */
+    void showDebugDialog();
     /** The folder of the program's executable file; "." when it cannot be found. */
     juce::String getDocumentPath();
     void showAboutDialog();

@@ -7,6 +7,7 @@
 #include "AssetManager/database/AssetUtilities.h"
 #include "controlunit/AboutDialog.h"
 #include "controlunit/ControlStripMenus.h"
+#include "controlunit/DebugDialog.h"
 #include "controlunit/GUILogWindow.h"
 #include "controlunit/MIDILogWindow.h"
 #include "controlunit/PresetDisplayComponent.h"
@@ -251,6 +252,9 @@ void ControlLayoutManager::showSettingsMenu()
         case ControlStripMenus::settingsRunProfiler:
             showProfilerDialog();
             break;
+        case ControlStripMenus::settingsDebug:
+            showDebugDialog();
+            break;
         case ControlStripMenus::settingsSyncAndBackup:
             showSyncDialog (-1);
             break;
@@ -285,6 +289,14 @@ void ControlLayoutManager::showHelpMenu()
         default:
             break;
     }
+}
+
+void ControlLayoutManager::showDebugDialog()
+{
+    if (filter == nullptr)
+        return;
+    DebugDialog dialog (filter);
+    DialogService::get().showModalComponent (DebugDialog::title, dialog, this, juce::Colours::lightgrey, true, false);
 }
 
 void ControlLayoutManager::showProfilerDialog()

@@ -237,6 +237,8 @@ juce::PopupMenu buildSettingsMenu (const SettingsState& state)
                          state.model == model);
     configs.addSeparator();
     configs.addItem (settingsRunProfiler, "Run Profiler...", state.commandKeyDown);
+    if (state.commandKeyDown)
+        configs.addItem (settingsDebug, "Debug...");
     menu.addSubMenu ("Configs", configs);
 
     menu.addSeparator();

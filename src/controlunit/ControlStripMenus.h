@@ -59,6 +59,7 @@ enum SettingsItems
     settingsMidiLog = 16,
     settingsGuiLog = 17,
     settingsRunProfiler = 123,
+    settingsDebug = 998,
     settingsResetWindowSize = 1001,
     settingsFirstSkin = 10000
 };

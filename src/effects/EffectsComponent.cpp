@@ -2,22 +2,29 @@
 
 #include "AssetManager/database/AssetDB.h"
 #include "AssetManager/database/AssetManager.h"
+#include "AssetManager/database/AssetUtilities.h"
 #include "ModifierDialogBase.h"
 #include "core/QorFxFilter.h"
 #include "core/QorFxMessage.h"
 #include "core/SettingsKeys.h"
+#include "core/UnitModelLock.h"
+#include "framework/Clock.h"
+#include "framework/DialogService.h"
 #include "framework/DrawableButton.h"
 #include "grid/BlockComponentGrid.h"
 #include "grid/FilterBlock.h"
 #include "grid/GridComponent.h"
 #include "grid/GridFilterGraph.h"
 #include "midi/MidiManager.h"
+#include "midi/QorFxMIDIProtocol2.h"
 #include "midi/QorFxMidiProtocol2Host.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinPictures.h"
 #include "unitmodel2/Protocol2Clipboard.h"
 #include "unitmodel2/Protocol2Records.h"
+#include "unitmodel2/ProtocolProxy.h"
+#include "widgets/EffectLibraryMenu.h"
 #include "widgets/QorFxDisplayMenu.h"
 #include "widgets/QorFxToggleButton.h"
 #include "widgets/WidgetStyle.h"
@@ -51,6 +58,51 @@ const juce::XmlElement* skinSection (const SkinManager* skins, const char* tag)
 bool isSecondGeneration() noexcept
 {
     return gQOR_FX_MODEL_NUM == 3;
+}
+
+/** The block-library menu as the effect library's own menu (save, save as, rename, delete) sees it. */
+struct LibraryMenuHost final : EffectLibraryMenu::Host
+{
+    LibraryMenuHost (QorFxDisplayMenu& m, AssetDB* fallback, int effect)
+      : menu (m),
+        library (fallback),
+        effectId (effect)
+    {
+    }
+
+    AssetDB* getLibrary() override
+    {
+        auto* own = menu.getLibraryDB();
+        return own != nullptr ? own : library;
+    }
+    int getEffectID() const override { return effectId; }
+    int getParameterID() const override { return menu.getParameterID(); }
+    void setParameterID (int uid) override { menu.setParameterID (uid); }
+    void setSelectedId (int id) override { menu.setSelectedId (id); }
+    void libraryChanged (bool saved) override
+    {
+        if (saved)
+            menu.libraryUpdated = true;
+        menu.sendChangeMessage();
+    }
+
+    QorFxDisplayMenu& menu;
+    AssetDB* library;
+    int effectId;
+};
+
+/** Shows a header menu at its widget (at the mouse without one); the chosen id, 0 when dismissed. */
+int showMenuAt (const juce::PopupMenu& menu, juce::Component* widget)
+{
+    auto options = juce::PopupMenu::Options();
+    if (widget != nullptr)
+        options = options.withTargetComponent (widget);
+    return DialogService::get().showPopupMenu (menu, options);
+}
+
+bool isInputOutputOrControllers (int effectId) noexcept
+{
+    return effectId == inputBlockId || effectId == outputBlockId || effectId == controllersBlockId;
 }
 } // namespace
 
@@ -157,6 +209,7 @@ EffectsComponent::EffectsComponent (QorFxFilter* filterToUse, PresetManager* pre
 
 EffectsComponent::~EffectsComponent()
 {
+    xySteps.cancel();
     stopTimer (0);
     stopTimer (1);
     if (gridMessages != nullptr)
@@ -365,8 +418,11 @@ bool EffectsComponent::buildLibraryMenu (const juce::XmlElement& element, int ef
                                      libraryPositionY + widget.integer ("positionY"));
     libraryMenu->setEffectID (effectId);
     libraryMenu->addChangeListener (this);
-    // Choosing, storing and linking library entries come with the block library's actions.
-    libraryMenu->setDisabled (true);
+    libraryMenu->onLibraryMenu = [this] (QorFxDisplayMenu& menu, juce::Point<int>)
+    {
+        LibraryMenuHost host (menu, effectLibrary.get(), currentEffectId);
+        EffectLibraryMenu::show (host);
+    };
     return true;
 }
 
@@ -400,8 +456,6 @@ bool EffectsComponent::buildGlobalButton (const juce::XmlElement& element)
     globalPositionY += widget.integer ("positionY");
     globalButton->setTopLeftPosition (globalPositionX, globalPositionY);
     globalButton->addListener (this);
-    // Saving, loading and linking global blocks come with the global-block actions.
-    globalButton->setEnabled (false);
     return true;
 }
 
@@ -417,6 +471,8 @@ bool EffectsComponent::buildXYButton (const juce::XmlElement& element)
     addAndMakeVisible (xyButton);
     xyButton->setBounds (xyPositionX, xyPositionY, xyButton->getWidth(), xyButton->getHeight());
     xyButton->addChangeListener (this);
+    // A pop-up click asks for the X/Y menu: it must not switch the set.
+    xyButton->setPopupClickReportsChange (true);
     return true;
 }
 
@@ -548,10 +604,144 @@ void EffectsComponent::updateGlobalAndLibraryWidgets()
 void EffectsComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (xyButton != nullptr && source == xyButton)
-        xyToggled();
+    {
+        if (xyButton->wasPopupClick())
+            showXYMenu();
+        else
+            xyToggled();
+    }
+    else if (libraryMenu != nullptr && source == static_cast<juce::ChangeBroadcaster*> (libraryMenu))
+        librarySelectionChanged();
     else if (effectLibrary != nullptr && source == effectLibrary.get())
         populateEffectLibraryWidget();
-    // The library menu's selections wait for the block library's actions.
+}
+
+//======================================================================================================================
+juce::Array<int> EffectsComponent::getMatchingLibraryUids() const
+{
+    juce::Array<int> uids;
+    auto* graph = GridFilterGraph::getInstance();
+    if (effectLibrary == nullptr || graph == nullptr)
+        return uids;
+    auto typeNameOf = [graph] (int effectId) -> juce::String
+    {
+        auto* entry = graph->getFilterListFilterByUID (effectId);
+        return entry != nullptr ? entry->type : juce::String();
+    };
+    const auto wanted = typeNameOf (currentEffectId);
+    for (int i = 0; i < effectLibrary->getNumItems(); ++i)
+        if (auto* info = effectLibrary->getAssetInfo (i, AssetTypes::EFFECT))
+            if (typeNameOf (info->effectType) == wanted)
+                uids.add (info->uid);
+    return uids;
+}
+
+void EffectsComponent::refuseLibraryEntry (const juce::String& reason)
+{
+    DialogService::get().showMessage (DialogService::Icon::WarningIcon, libraryErrorTitle, reason, {}, this);
+    // The menu goes back to the entry the block is still linked to.
+    populateEffectLibraryWidget();
+}
+
+void EffectsComponent::librarySelectionChanged()
+{
+    if (libraryMenu == nullptr)
+        return;
+    if (std::exchange (libraryMenu->libraryUpdated, false))
+    {
+        // The library's own menu stored the block: the re-selection refills the menu.
+        startTimer (0, reselectDelayMs);
+        return;
+    }
+
+    const int effectId = currentEffectId;
+    const int ordinal = libraryMenu->getSelectedId() - 1;
+    if (ordinal < 0)
+    {
+        // "<NONE>": the block keeps its parameters and is linked to no entry.
+        libraryMenu->setParameterID (-1);
+        if (presetManager != nullptr)
+        {
+            presetManager->setEffectLibraryUID (effectId, -1);
+            presetManager->presetChanged (true, -1, -1);
+        }
+        updateGlobalAndLibraryWidgets();
+        return;
+    }
+
+    const auto uids = getMatchingLibraryUids();
+    auto* asset =
+        ordinal < uids.size() && effectLibrary != nullptr ? effectLibrary->getAssetByUID (uids[ordinal]) : nullptr;
+    const auto* info = asset != nullptr ? asset->getAssetInfo() : nullptr;
+    if (info == nullptr)
+        return refuseLibraryEntry ("The chosen block is no longer in the library.");
+
+    const auto name = "\"" + info->assetName.trimEnd() + "\"";
+    if (! AssetUtilities::isCurrentConfigCompatible (info->product, gQOR_FX_MODEL_NUM))
+        return refuseLibraryEntry (name + " was saved for the other unit generation.");
+
+    // Everything is checked before the grid or the model change: the entry must hold all of its effect's words.
+    std::vector<int> words;
+    const int needed = AssetUtilities::getEffectDataSize (effectId);
+    if (! asset->getAssetData (words) || (int) words.size() < needed || needed > PROTOCOL2::pasteBufferWords)
+        return refuseLibraryEntry (name + " is too short for its effect and was not loaded.");
+
+    auto* graph = GridFilterGraph::getInstance();
+    const int cell = graph != nullptr ? graph->getFilterBlockIDByFilterID (effectId) : -1;
+    if (! isInputOutputOrControllers (effectId) && cell < 0)
+        return refuseLibraryEntry ("The block is not in the grid.");
+
+    const int uid = info->uid;
+    const auto product = info->product;
+    const auto version = AssetUtilities::getEffectVersionFromSysex (asset->getSysexData());
+    libraryMenu->setParameterID (uid);
+
+    auto paste = [&words, needed, product, version] (int target)
+    {
+        // The paste writes the block that the clock thread steps.
+        const UnitModelLock::Scope modelLocked;
+        auto* buffer = PROTOCOL2::getPasteBuffer (1);
+        std::copy_n (words.begin(), needed, buffer);
+        std::fill (buffer + needed, buffer + PROTOCOL2::pasteBufferWords, 0);
+        ProtocolProxy::getInstance()->pasteEffectParamsToBuffForModel (target, 1, product, version);
+    };
+
+    int target = effectId;
+    int delay = libraryPasteDelayMs;
+    if (isInputOutputOrControllers (effectId))
+    {
+        paste (effectId);
+    }
+    else
+    {
+        // A fresh instance of the block's type takes the cell, with the cell's bypass.
+        const auto* placed = graph->getFilterBlockByID ((juce::uint32) cell);
+        const bool bypass = placed != nullptr && placed->bypass;
+        const auto typeName = placed != nullptr ? placed->type : juce::String();
+        graph->setShuntBlock ((juce::uint32) cell, true);
+        target = graph->getNextAvailableFilterUIDOfType (typeName);
+        const auto* fresh = graph->getFilterListFilterByUID (target);
+        if (fresh == nullptr)
+            target = effectId; // not reached: the cell's own instance was released just now
+        fresh = graph->getFilterListFilterByUID (target);
+        if (fresh != nullptr)
+        {
+            const auto entry = *fresh;
+            graph->setFilterBlock ((juce::uint32) cell, entry, false, true);
+            graph->setBypassBlock ((juce::uint32) cell, bypass, false);
+        }
+        paste (target);
+        delay = libraryRebuildDelayMs;
+    }
+
+    // The re-selection shows the block that now holds the entry.
+    currentEffectId = target;
+    startTimer (0, delay);
+    if (presetManager != nullptr)
+    {
+        presetManager->setEffectLibraryUID (target, uid);
+        presetManager->presetChanged (true, -1, -1);
+    }
 }
 
 void EffectsComponent::xyToggled()
@@ -564,9 +754,260 @@ void EffectsComponent::xyToggled()
     layoutManager->loadLayoutForVariant (variant, true);
 }
 
-void EffectsComponent::buttonClicked (juce::Button*)
+//======================================================================================================================
+int EffectsComponent::linkValueOf (int effectId) const noexcept
 {
-    // The global-block menu comes with the global-block actions.
+    if (! juce::isPositiveAndBelow (effectId, PresetManager::numEffectIds))
+        return effectId;
+    const UnitModelLock::Scope modelLocked;
+    return PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + effectId];
+}
+
+void EffectsComponent::setLinkValue (int effectId, int value) noexcept
+{
+    if (! juce::isPositiveAndBelow (effectId, PresetManager::numEffectIds))
+        return;
+    const UnitModelLock::Scope modelLocked;
+    PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + effectId] = value;
+}
+
+juce::String EffectsComponent::xyClipboardName() const
+{
+    if (paramEffectUID < 0)
+        return {};
+    auto* graph = GridFilterGraph::getInstance();
+    auto* entry = graph != nullptr ? graph->getFilterListFilterByUID (paramEffectUID) : nullptr;
+    // A block the effect list no longer holds (another unit model) still names its set.
+    const auto name = entry != nullptr ? entry->name : juce::String (paramEffectUID);
+    return name + (paramLastCopyIndex == 0 ? "-X" : "-Y");
+}
+
+juce::PopupMenu EffectsComponent::buildXYMenu (const juce::String& clipboardName, bool clipboardFull)
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "X  -> Y (copy X to Y)");
+    menu.addItem (2, "X <-  Y (copy Y to X)");
+    menu.addItem (3, "X <-> Y (swap X and Y)");
+    menu.addSeparator();
+    menu.addItem (4, "X  -> [] (copy X to clipboard [])");
+    menu.addItem (5, "Y  -> [] (copy Y to clipboard [])");
+    menu.addSeparator();
+    menu.addItem (6, "X <-  [] (paste to X from clipboard [" + clipboardName + "])", clipboardFull);
+    menu.addItem (7, "Y <-  [] (paste to Y from clipboard [" + clipboardName + "])", clipboardFull);
+    return menu;
+}
+
+void EffectsComponent::showXYMenu()
+{
+    const int chosen = showMenuAt (buildXYMenu (xyClipboardName(), paramEffectUID >= 0), xyButton);
+    if (chosen != 0)
+        runXYMenuItem (chosen);
+}
+
+void EffectsComponent::runXYMenuItem (int id)
+{
+    const int e = currentEffectId;
+    auto* proxy = PresetManager::getProxy();
+    if (proxy == nullptr || id < 1 || id > 7)
+        return;
+
+    const int linkBefore = linkValueOf (e);
+    {
+        // The clock thread steps the block whose sets change here.
+        const UnitModelLock::Scope modelLocked;
+        switch (id)
+        {
+            case 1:
+                proxy->pasteXYParamsFromBuffForModel (e, 1, 0, 2);
+                break;
+            case 2:
+                proxy->pasteXYParamsFromBuffForModel (e, 0, 1, 2);
+                break;
+            case 3:
+                proxy->pasteXYParamsFromBuffForModel (e, 0, 1, 3);
+                break;
+            case 4:
+            case 5:
+                paramEffectUID = e;
+                paramLastCopyIndex = id - 4;
+                proxy->copyXYParamsToBuffForModel (e);
+                break;
+            case 6:
+                proxy->pasteXYParamsFromBuffForModel (e, 0, paramLastCopyIndex, 1);
+                break;
+            case 7:
+                proxy->pasteXYParamsFromBuffForModel (e, 1, paramLastCopyIndex, 1);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // A copy to the clipboard changes no block. A changed block reaches the unit only while the unit is the source:
+    // the store goes to the unit's current slot, which belongs to no bank file or folder preset being edited.
+    if (id == 4 || id == 5 || presetManager == nullptr || presetManager->getSourceMode() != PresetManager::unitSource)
+        return;
+
+    const bool linked = linkBefore > 0 && linkBefore != e;
+    if (! linked)
+    {
+        presetManager->storePreset (-1, PresetManager::unit, -1);
+        return;
+    }
+
+    // The block is linked to global block n (slot n - 1): unlink it, save the unit's preset, store the edited one
+    // unlinked, then save the block into its global block again once the unit has taken the preset.
+    const int slot = (linkBefore - e) / 256 - 1;
+    const int presetIndex = presetManager->getCurrentPresetIndex() - 1;
+    xySteps.add (0,
+                 [this, e, slot]
+                 {
+                     if (auto* unit = unitProtocol2())
+                         unit->callGlobalFunction (e, slot, QorFxMIDIProtocol2::unlink);
+                 });
+    xySteps.add (xyCommandPauseMs,
+                 [this, presetIndex]
+                 {
+                     if (auto* unit = unitProtocol2())
+                         unit->savePatchRemote (presetIndex);
+                 });
+    xySteps.add (xyCommandPauseMs,
+                 [this, e, linkBefore]
+                 {
+                     setLinkValue (e, e);
+                     presetManager->storePreset (-1, PresetManager::unit, -1);
+                     setLinkValue (e, linkBefore);
+                 });
+    xySteps.add (xyRelinkPauseMs,
+                 [this, e, slot]
+                 {
+                     if (auto* unit = unitProtocol2())
+                         unit->callGlobalFunction (e, slot, QorFxMIDIProtocol2::saveAndLink);
+                 });
+}
+
+QorFxMIDIProtocol2* EffectsComponent::unitProtocol2() const
+{
+    auto* midi = MidiManager::getInstanceWithoutCreating();
+    return midi != nullptr
+               ? dynamic_cast<QorFxMIDIProtocol2*> (midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID))
+               : nullptr;
+}
+
+juce::PopupMenu EffectsComponent::buildGlobalMenu (const juce::String& effectName, int linkValue, int effectId,
+                                                   const std::function<bool (int slot)>& usedSlot)
+{
+    juce::PopupMenu save, load, loadOnly;
+    for (int n = 1; n <= 10; ++n)
+    {
+        const bool used = usedSlot != nullptr && usedSlot (n - 1);
+        const auto text = juce::String (n) + " " + (used ? effectName : juce::String ("(empty)"));
+        save.addItem (n, text);
+        load.addItem (n + 10, text, used);
+        loadOnly.addItem (n + 20, text, used);
+    }
+    juce::PopupMenu menu;
+    menu.addSubMenu ("Save and Link", save);
+    menu.addSeparator();
+    menu.addSubMenu ("Load and Link", load);
+    menu.addSeparator();
+    menu.addSubMenu ("Load (No Link)", loadOnly);
+    menu.addSeparator();
+    menu.addItem (1000, "Unlink", linkValue != 0 && linkValue != effectId);
+    menu.addSeparator();
+    return menu;
+}
+
+void EffectsComponent::buttonClicked (juce::Button* button)
+{
+    if (button != nullptr && button == globalButton)
+        showGlobalMenu();
+}
+
+void EffectsComponent::showGlobalMenu()
+{
+    auto* midi = MidiManager::getInstanceWithoutCreating();
+    auto* host = midi != nullptr ? dynamic_cast<QorFxMidiProtocol2Host*> (midi->getCurrentHost()) : nullptr;
+    const int effectId = currentEffectId;
+    auto* graph = GridFilterGraph::getInstance();
+    auto* entry = graph != nullptr ? graph->getFilterListFilterByUID (effectId) : nullptr;
+    const auto menu = buildGlobalMenu (
+        entry != nullptr ? entry->name : juce::String(), linkValueOf (effectId), effectId,
+        [host, effectId] (int slot) { return host != nullptr && host->isGlobalBlockUsed (effectId, slot); });
+    const int chosen = showMenuAt (menu, globalButton);
+    if (chosen != 0)
+        runGlobalMenuItem (chosen);
+}
+
+void EffectsComponent::runGlobalMenuItem (int id)
+{
+    const int e = currentEffectId;
+    auto* unit = unitProtocol2();
+    auto* midi = MidiManager::getInstanceWithoutCreating();
+    auto* host = midi != nullptr ? dynamic_cast<QorFxMidiProtocol2Host*> (midi->getCurrentHost()) : nullptr;
+    if (unit == nullptr)
+    {
+        DialogService::get().showMessage (DialogService::Icon::WarningIcon, "Global Blocks",
+                                          "Global blocks are kept on the unit: connect it first.", {}, this);
+        return;
+    }
+
+    const int linkBefore = linkValueOf (e);
+    if (id >= 1 && id <= 10)
+    {
+        // Global block n lives in the unit's slot n - 1.
+        unit->callGlobalFunction (e, id - 1, QorFxMIDIProtocol2::saveAndLink);
+        setLinkValue (e, e + 256 * id);
+        if (gQOR_FX_TAVO_SHOW_SAVE_GLOBSL_CONFIRMATION != 0)
+        {
+            bool dontShowAgain = false;
+            DialogService::get().showWithToggle (DialogService::Icon::WarningIcon, TRANS ("Operation Complete..."),
+                                                 TRANS ("You must save this preset to commit changes!"),
+                                                 DialogService::dontShowAgainText, dontShowAgain, "OK");
+            gQOR_FX_TAVO_SHOW_SAVE_GLOBSL_CONFIRMATION = dontShowAgain ? 0 : 1;
+        }
+        if (host != nullptr)
+            host->updateGlobalBlocksUsedFromHardware (e);
+    }
+    else if (id >= 11 && id <= 20)
+    {
+        unit->callGlobalFunction (e, id - 11, QorFxMIDIProtocol2::loadAndLink);
+        startGlobalWait();
+    }
+    else if (id >= 21 && id <= 30)
+    {
+        unit->callGlobalFunction (e, id - 21, QorFxMIDIProtocol2::loadWithoutLink);
+        setLinkValue (e, e);
+        startGlobalWait();
+    }
+    else if (id == 1000)
+    {
+        const int n = (linkBefore - e) / 256;
+        if (n >= 1)
+            unit->callGlobalFunction (e, n - 1, QorFxMIDIProtocol2::unlink);
+        setLinkValue (e, e);
+        if (host != nullptr)
+            host->updateGlobalBlocksUsedFromHardware (e);
+    }
+    else
+    {
+        return;
+    }
+
+    if (globalButton != nullptr)
+    {
+        const int link = linkValueOf (e);
+        globalButton->setButtonText (link == e ? juce::String ("(Unlinked)")
+                                               : juce::String ((link - e) / 256) + " (Linked)");
+    }
+    if (presetManager != nullptr)
+        presetManager->presetChanged (true, -1, e);
+}
+
+void EffectsComponent::startGlobalWait()
+{
+    globalWaitDeadlineMs = Clock::get().getMillisecondsHiRes() + globalBlockWaitMs;
+    startTimer (1, globalBlockPollMs);
 }
 
 void EffectsComponent::timerCallback (int timerId)
@@ -593,7 +1034,17 @@ void EffectsComponent::timerCallback (int timerId)
         auto* midi = MidiManager::getInstanceWithoutCreating();
         auto* host = midi != nullptr ? dynamic_cast<QorFxMidiProtocol2Host*> (midi->getCurrentHost()) : nullptr;
         if (host != nullptr && host->isUpdatingGlobalBlockUsedFromHardware())
+        {
+            if (Clock::get().getMillisecondsHiRes() < globalWaitDeadlineMs)
+                return;
+            stopTimer (1);
+            DialogService::get().showMessage (
+                DialogService::Icon::WarningIcon, "Global Blocks",
+                "The unit did not report its global blocks within 10 seconds, so the preset was not read again. "
+                "Recall the preset to see the loaded block.",
+                {}, this);
             return;
+        }
         stopTimer (1);
         if (presetManager != nullptr)
             presetManager->recallPreset (-1, 1, -1);

@@ -7,6 +7,7 @@
 // parameter widgets behind the header. Message thread only.
 
 #include "effects/EffectsLayoutManager.h"
+#include "framework/TimedSteps.h"
 #include "skins/iSkinableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,6 +17,7 @@ class ConfigManager;
 class PresetManager;
 class QorFxDisplayMenu;
 class QorFxFilter;
+class QorFxMIDIProtocol2;
 class QorFxToggleButton;
 class SkinManager;
 
@@ -90,6 +92,37 @@ public:
     /** Deletes the header's fonts and widgets. */
     void clear();
 
+    /** The X/Y menu of the current effect, at the X/Y button: copy, swap, and the editor-wide clipboard. */
+    void showXYMenu();
+    /** The X/Y menu's items, with their texts and whether each is enabled (the paste items need a clipboard). */
+    static juce::PopupMenu buildXYMenu (const juce::String& clipboardName, bool clipboardFull);
+    /** Runs item id of the X/Y menu on the current effect. The copies to the clipboard change nothing else. A change
+        of the block goes to the unit only while the unit is the source (the preset is stored as the unit's current
+        one); a block linked to a global block is unlinked, the preset stored, and the block saved into its global
+        block again, with the pauses the unit needs run on timers. */
+    void runXYMenuItem (int id);
+    /** The library entries of the current effect's type, as the library menu lists them after "<NONE>": their uids
+        in library order. */
+    juce::Array<int> getMatchingLibraryUids() const;
+    /** The library menu's selection: "<NONE>" unlinks the block; an entry is loaded into the block (a fresh instance of
+        its type for an effect, a paste for the input, output and controllers blocks) and linked. An entry that is gone,
+        of the other unit generation or too short for its effect is refused with a message and changes nothing. */
+    void librarySelectionChanged();
+
+    /** The global-block menu of effect effectId: "Save and Link", "Load and Link" and "Load (No Link)" with one item
+        per global block n (ids n, n + 10, n + 20), then "Unlink" (1000). usedSlot(slot) says whether the unit holds a
+        block for the effect in slot n - 1. */
+    static juce::PopupMenu buildGlobalMenu (const juce::String& effectName, int linkValue, int effectId,
+                                            const std::function<bool (int slot)>& usedSlot);
+    /** Shows the global-block menu at the global-block button and runs the chosen item. */
+    void showGlobalMenu();
+    /** Runs item id of the global-block menu on the current effect: saves, loads or unlinks global block n through
+        slot n - 1 of the unit. */
+    void runGlobalMenuItem (int id);
+
+    /** Whether the unit commands of an X/Y change are still waiting for their time. */
+    bool isXYSequenceRunning() const noexcept { return xySteps.isRunning(); }
+
     /** The title that paint() draws: the grid's name of the current effect, or "(No Effect)". */
     juce::String getTitle() const;
 
@@ -122,6 +155,14 @@ public:
     static constexpr int panelHeight = 256;
     static constexpr int reselectDelayMs = 50;
     static constexpr int globalBlockPollMs = 100;
+    static constexpr int libraryPasteDelayMs = 50; // re-selection after a paste into the input, output or controllers
+    static constexpr int libraryRebuildDelayMs = 333; // re-selection after a block was rebuilt from the library
+    /** How long a global-block load waits for the unit's table of global blocks before it gives up. */
+    static constexpr int globalBlockWaitMs = 10000;
+    static constexpr const char* libraryErrorTitle = "Error whilst loading";
+    // The unit's pauses around an X/Y change of a block linked to a global block.
+    static constexpr int xyCommandPauseMs = 100;
+    static constexpr int xyRelinkPauseMs = 4000;
     static constexpr const char* noEffectTitle = "(No Effect)";
 
 private:
@@ -133,6 +174,12 @@ private:
     bool buildXYButton (const juce::XmlElement& widget);
     void updateHeaderVisibility();
     void xyToggled();
+    juce::String xyClipboardName() const;
+    int linkValueOf (int effectId) const noexcept;
+    void setLinkValue (int effectId, int value) noexcept;
+    void refuseLibraryEntry (const juce::String& reason);
+    QorFxMIDIProtocol2* unitProtocol2() const;
+    void startGlobalWait();
     std::unique_ptr<juce::Font> makeFont (const juce::String& typeface, float height) const;
 
     QorFxFilter* filter;
@@ -176,6 +223,8 @@ private:
     bool initialised = false;
     bool pinIconToTextBottom = false;
     int headerBuilds = 0;
+    double globalWaitDeadlineMs = 0.0; // when timer 1 gives up waiting for the global-block table
+    TimedSteps xySteps;                // the unit commands of an X/Y change of a linked block
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectsComponent)
 };

@@ -1298,6 +1298,10 @@ void EffectsLayoutManager::changeListenerCallback (juce::ChangeBroadcaster* sour
 
     if (libraryMenu != nullptr && source == static_cast<juce::ChangeBroadcaster*> (libraryMenu))
         return;
+    // A pop-up click on the X/Y button opens the owner's menu; it changes no parameter.
+    if (auto* xy = ownerPanel != nullptr ? ownerPanel->getXYButton() : nullptr;
+        xy != nullptr && source == static_cast<juce::ChangeBroadcaster*> (xy) && xy->wasPopupClick())
+        return;
 
     const bool fromHeaderMenu =
         (typeMenu != nullptr && source == static_cast<juce::ChangeBroadcaster*> (typeMenu))

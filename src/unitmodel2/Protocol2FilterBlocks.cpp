@@ -1,6 +1,7 @@
 #include "unitmodel2/Protocol2FilterBlocks.h"
 
 #include "core/EngineConstants.h"
+#include "unitmodel2/Protocol2Display.h"
 #include "unitmodel2/Protocol2Effects.h"
 #include "unitmodel2/Protocol2FilterDesign.h"
 #include "unitmodel2/Protocol2Params.h"
@@ -286,12 +287,36 @@ void looper_set (void* blockPtr, int p, int, float)
             looper->transport[i] ^= 1;
 }
 
+int looperPageSelection = 0;
+
+int looper_gui_looper (void* blockPtr, int message)
+{
+    auto* looper = static_cast<LOOPER*> (blockPtr);
+    static constexpr int knobmap1[5] = { 11, 12, 13, 14, 16 };
+    static constexpr int flagOf[5] = { 0, 1, 2, 3, 4 }; // the transport flags of those parameters
+    static constexpr int columns[5] = { 15, 39, 63, 87, 111 };
+    static constexpr const char* labels[5] = { "RECORD", "PLAY", "ONCE", "STACK", "REV" };
+    constexpr int row = 35, radius = 9, toggleMessage = 9;
+
+    guiMessHandler2 (message, &looperPageSelection, 4);
+    if (message == toggleMessage && looper != nullptr)
+        looper_set (looper, knobmap1[looperPageSelection], 0, 0.0f);
+
+    for (int i = 0; i < 5; ++i)
+    {
+        const int state = looper != nullptr ? looper->transport[flagOf[i]] : 0;
+        drawPushbutton ({ columns[i], row }, radius, state, i == looperPageSelection ? 1 : 0, labels[i]);
+    }
+    return 0;
+}
+
 void looper_init (LOOPER* looper)
 {
     looper_destroy (looper); // a second set-up replaces the buffers instead of losing them
     looper->bufferL = new float[(size_t) gBLOCKSIZE]();
     looper->bufferR = new float[(size_t) gBLOCKSIZE]();
     looper->set = looper_set;
+    looper->gui = looper_gui_looper;
     looper->numParams = 10;
     looper->memory = nullptr; // no audio: the line keeps its doubled length without memory behind it
     initDelayLine (looper, &looper->line, looper->memory, 2 * looper->line.length);

@@ -30,4 +30,12 @@ void looper_resize (LOOPER* block);
 void looper_destroy (LOOPER* block);
 /** Inverts the transport flag of parameter 11, 12, 13, 14, 16 or 17; action and value are ignored. */
 void looper_set (void* block, int parameter, int action, float value);
+
+/** The looper's front-panel page, the block's gui routine: message 3 and 4 move the selection over the five buttons
+    (wrapping), message 9 inverts the transport flag of the selected button's parameter; then the five push-buttons
+    "RECORD", "PLAY", "ONCE", "STACK", "REV" (parameters 11, 12, 13, 14, 16) are drawn on row 35, each showing its
+    flag, the selected one inverse. Returns 0. */
+int looper_gui_looper (void* block, int message);
+/** The page's selected button, 0 .. 4; it lives as long as the process, as the unit's does. */
+extern int looperPageSelection;
 } // namespace PROTOCOL2

@@ -134,7 +134,10 @@ void QorFxToggleButton::setValue (double newValue, bool notify)
     repaint();
 
     if (notify)
+    {
+        lastChangeWasPopupClick = false;
         sendChangeMessage();
+    }
 }
 
 double QorFxToggleButton::getValue()
@@ -169,6 +172,15 @@ void QorFxToggleButton::buttonClicked (juce::Button*)
     if (disabled)
         return;
 
+    if (popupPress)
+    {
+        // The pop-up click did not toggle (mouseDown stopped that): it only asks the owner for its menu.
+        lastChangeWasPopupClick = true;
+        sendChangeMessage();
+        return;
+    }
+
+    lastChangeWasPopupClick = false;
     value = button.getToggleState() != reverse ? 1.0 : 0.0;
     sendChangeMessage();
 }
@@ -179,8 +191,27 @@ void QorFxToggleButton::mouseDown (const juce::MouseEvent& e)
         return;
 
     // The pop-up click: the right button, or a click with Control held.
+    const bool popupClick = e.mods.isPopupMenu() || e.mods.isCtrlDown();
+    if (popupClickReports && popupClick && e.eventComponent == &button)
+    {
+        // The button's own press came first; its release must not toggle it, only report the click.
+        popupPress = true;
+        button.setClickingTogglesState (false);
+        return;
+    }
+
     if (modifierID > 199 && (e.mods.isPopupMenu() || e.mods.isCtrlDown()))
         showModifierDialogForModel (this, findFilterFor (*this)); // nothing opens outside an editor
+}
+
+void QorFxToggleButton::mouseUp (const juce::MouseEvent&)
+{
+    // The button has handled its release (and reported the click) before this listener hears of it.
+    if (popupPress)
+    {
+        popupPress = false;
+        button.setClickingTogglesState (true);
+    }
 }
 
 void QorFxToggleButton::timerCallback()

@@ -44,6 +44,13 @@ public:
     /** The button's own state, not reversed. */
     bool getToggleState() const { return button.getToggleState(); }
 
+    /** With this on, a click with the right button or with Control held leaves the state as it is and broadcasts a
+        change that wasPopupClick() tells apart from a toggle (the owner opens a menu on it). */
+    void setPopupClickReportsChange (bool shouldReport) noexcept { popupClickReports = shouldReport; }
+    bool reportsPopupClick() const noexcept { return popupClickReports; }
+    /** Whether the change last broadcast came from such a click rather than from a toggle or a set value. */
+    bool wasPopupClick() const noexcept { return lastChangeWasPopupClick; }
+
     bool reverse = false; // reversed toggle: value 1 while the button is off
 
     // iQorFxWidget
@@ -79,6 +86,7 @@ public:
     void paint (juce::Graphics&) override;
     void buttonClicked (juce::Button*) override;
     void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
 
     nyo::DrawableButton& getButton() noexcept { return button; }
     bool isDisabled() const noexcept { return disabled; }
@@ -101,6 +109,7 @@ private:
     bool midiCC = false;
     int* midiCCNumber = nullptr;
     bool disabled = false;
+    bool popupClickReports = false, popupPress = false, lastChangeWasPopupClick = false;
     std::unique_ptr<WidgetDimEffect> opacityEffect;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorFxToggleButton)

@@ -242,6 +242,8 @@ TEST (ControlStripMenus, SettingsMenuGreysDeveloperItemsAndEndsAtSkinsWithoutEdi
     EXPECT_TRUE (find (items, settingsGuiLog)->enabled);
     EXPECT_TRUE (find (items, settingsRunProfiler)->enabled);
     EXPECT_TRUE (find (items, settingsMidiLog)->enabled);
+    ASSERT_NE (find (items, settingsDebug), nullptr) << "the interpolator test, with Ctrl held only";
+    EXPECT_EQ (find (items, settingsDebug)->text, "Debug...");
 
     state.editorMode = false;
     state.skinNames.clear();

@@ -25,6 +25,7 @@
 #include "effects/EffectsComponent.h"
 #include "fixtures/ModelFixtures.h"
 #include "framework/DialogService.h"
+#include "framework/DrawableButton.h"
 #include "framework/LinkLauncher.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/SafeFileWriter.h"
@@ -39,6 +40,7 @@
 #include "preferences/ApplicationSettings.h"
 #include "preferences/WorkspaceTabComponent.h"
 #include "presets/PresetManager.h"
+#include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SettingsOncePerProcess.h"
@@ -47,8 +49,11 @@
 #include "unitmodel1/core/Tempo.h"
 #include "unitmodel1/effects/BlockTable.h"
 #include "unitmodel1/effects/pitch.h"
+#include "unitmodel2/Protocol2FilterBlocks.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/ProtocolProxy.h"
+#include "widgets/QorFxDisplayMenu.h"
+#include "widgets/QorFxToggleButton.h"
 #include "widgets/iQorFxWidget.h"
 #include "windows/MDICursorManager.h"
 #include "windows/Nyo_LookAndFeel.h"
@@ -133,6 +138,8 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
           [] { return PROTOCOL2::getHostHooks().setBypassBlock != nullptr; } },
         { "second-generation looper state from the protocol",
           [] { return PROTOCOL2::getHostHooks().getLooperState != nullptr; } },
+        { "second-generation looper front-panel page",
+          [] { return PROTOCOL2::getLooperBlock()->gui == &PROTOCOL2::looper_gui_looper; } },
         { "first-generation modifier relay", [] { return PROTOCOL1::sendModifierMessage != nullptr; } },
         { "first-generation block upgrades of older patch layouts",
           [] { return PROTOCOL1::modelHooks.upgradeBlocks == &PROTOCOL1::upgradeBuiltBlocks; } },
@@ -270,6 +277,31 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               MessageLoop::runFor (1000); // the grid's own start-up selection goes first
               grid->sendActionMessage (juce::String (QorFxMessage::kMessage_GridFilterSelected) + "_141");
               return MessageLoop::runUntil ([effects] { return effects->getCurrentEffectId() == 141; });
+          } },
+        { "effect header: X/Y menu on the popup click, block-library menu and its actions, global-block button",
+          [&window]
+          {
+              auto* effects = dynamic_cast<EffectsComponent*> (window.getEditor()->getEffectEditor());
+              if (effects == nullptr)
+                  return false;
+              // The fixture installation has no skin: give the header of the shown effect its four widgets.
+              auto* skins = SkinManager::getInstance();
+              auto saved = std::move (skins->skinXML);
+              skins->skinXML =
+                  juce::parseXML ("<SKIN><EffectLayouts><EffectLayout name=\"" + effects->getCurrentTypeName()
+                                  + "\" widgetStyle=\"s\"/></EffectLayouts><WidgetStyles><WidgetStyle name=\"s\">"
+                                    "<Widget name=\"menu\"/><Widget name=\"library\"/><Widget name=\"global\"/>"
+                                    "<Widget name=\"XY\"/></WidgetStyle></WidgetStyles></SKIN>");
+              effects->changeSkinCallback();
+              auto* xy = effects->getXYButton();
+              auto* library = effects->getLibraryMenu();
+              auto* global = effects->getGlobalButton();
+              const bool live = xy != nullptr && xy->reportsPopupClick() && library != nullptr
+                                && ! library->isDisabled() && library->onLibraryMenu != nullptr && global != nullptr
+                                && global->isEnabled();
+              skins->skinXML = std::move (saved);
+              effects->changeSkinCallback();
+              return live;
           } },
         { "Ctrl+M in the editor opens the asset manager window",
           [&window]

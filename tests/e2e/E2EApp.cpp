@@ -15,6 +15,8 @@
 //   --poll                parameter polling on: a pass of requests after an effect is selected and after edits
 //   --echo-unit           no unit: the unit's ports are a MIDI cable from the output back to the input, which echoes
 //                         every byte sent (as for the MIDI loopback test); nothing is recalled at start-up
+//   --library-entry       writes a library entry of the first amplifier (effect 106) named "CRUNCH", every setting
+//                         word 7, as Crunch.syx into the default workspace's effects folder before the editor starts
 // Faults to stage (the unit's behaviour from the start; the same words, one a line, appended to the file of
 // --commands=<file> while the app runs, take effect from that moment on):
 //   --stop-after=<n>      the unit answers the next n requests, then nothing more
@@ -32,10 +34,11 @@
 // <name> at <x> <y> <w> <h>" and "preferences button <text> at ..." for the application settings window's tabs and
 // the buttons of its tab shown, "strip preset <n>" and "strip
 // tempo <bpm>" whenever the strip's preset number or tempo changes, "editor preset <n> <name>" whenever the edited
-// preset's number or name changes, and "fault <option>" for every fault taken from the command file. While the MIDI
-// settings are shown: "settings tab <name> at <x> <y> <w> <h>" for each tab, "settings button <name> at ..." for each
-// button of the tab shown, whenever these change, and "settings result <text>" whenever the loopback test's result
-// line changes.
+// preset's number or name changes, "header <library|xy|global> at <x> <y> <w> <h>" for the effect header's
+// block-library menu, X/Y button and global-block button whenever their screen bounds change (0 0 0 0 while hidden),
+// and "fault <option>" for every fault taken from the command file. While the MIDI settings are shown: "settings tab
+// <name> at <x> <y> <w> <h>" for each tab, "settings button <name> at ..." for each button of the tab shown, whenever
+// these change, and "settings result <text>" whenever the loopback test's result line changes.
 
 #include "AssetManager/database/AssetUtilities.h"
 #include "controlunit/ControlComponent.h"
@@ -48,8 +51,11 @@
 #include "core/SettingsKeys.h"
 #include "core/SettingsStorage.h"
 #include "core/StandaloneFilterWindow.h"
+#include "effects/EffectsComponent.h"
+#include "framework/DrawableButton.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/PlatformPaths.h"
+#include "framework/SafeFileWriter.h"
 #include "grid/BlockComponent.h"
 #include "grid/BlockComponentGrid.h"
 #include "grid/GridComponent.h"
@@ -63,7 +69,9 @@
 #include "support/VirtualUnit.h"
 #include "support/VirtualUnit1.h"
 #include "unitmodel2/Protocol2Records.h"
+#include "widgets/QorFxDisplayMenu.h"
 #include "widgets/QorFxReadout.h"
+#include "widgets/QorFxToggleButton.h"
 #include "widgets/iQorFxWidget.h"
 #include "windows/Nyo_LookAndFeel.h"
 
@@ -138,8 +146,12 @@ public:
         if (model != 0 && model != 1)
             model = 3;
         for (const auto& [key, value] : options)
+        {
             if (key == "--commands")
                 commandFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            else if (key == "--library-entry")
+                writeLibraryEntry (juce::File ("~/Documents/Corvane Audio/Workspace/QorEdit/Effects/Crunch.syx"));
+        }
 
         auto* storage = SettingsStorage::getInstance();
         const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
@@ -338,6 +350,8 @@ private:
 
         if (effects != nullptr)
             reportPageWidgets (*effects);
+        if (auto* panel = dynamic_cast<EffectsComponent*> (effects))
+            reportHeader (*panel);
 
         if (auto* panel = editor != nullptr ? dynamic_cast<ControlComponent*> (editor->getControlUnit()) : nullptr)
             reportStrip (*panel);
@@ -587,6 +601,35 @@ private:
             say ("strip tempo " + juce::String (reportedTempo = strip->bpm));
     }
 
+    /** A library entry of effect 106 named "CRUNCH" whose setting words are all 7. */
+    static void writeLibraryEntry (const juce::File& file)
+    {
+        std::vector<int> words ((size_t) AssetUtilities::getEffectDataSize (placedEffect), 7);
+        words[33] = placedEffect;
+        words[34] = 5;
+        auto bytes = AssetUtilities::getInstance()->createSysexFromEffectData (words);
+        AssetUtilities::getInstance()->setAssetNameInSysex ("CRUNCH", bytes);
+        file.getParentDirectory().createDirectory();
+        if (! SafeFileWriter::write (file, bytes.data(), bytes.size()).wasOk())
+            say ("library entry not written: " + file.getFullPathName());
+    }
+
+    /** The effect header's library menu, X/Y button and global-block button, whenever their screen bounds change. */
+    void reportHeader (EffectsComponent& panel)
+    {
+        const std::pair<const char*, juce::Component*> widgets[] = { { "library", panel.getLibraryMenu() },
+                                                                     { "xy", panel.getXYButton() },
+                                                                     { "global", panel.getGlobalButton() } };
+        for (const auto& [name, widget] : widgets)
+        {
+            const auto b =
+                widget != nullptr && widget->isShowing() ? widget->getScreenBounds() : juce::Rectangle<int>();
+            auto& reported = reportedHeader[name];
+            if (b != reported)
+                say ("header " + juce::String (name) + " at " + boundsText (reported = b));
+        }
+    }
+
     /** The page's widgets, once per page: a page is told apart by its set of widget components. */
     void reportPageWidgets (juce::Component& effects)
     {
@@ -630,6 +673,7 @@ private:
     std::map<int, int> watched;
     juce::Array<juce::Component*> reportedWidgets;
     std::map<juce::String, juce::Rectangle<int>> reportedStrip, reportedPreferences;
+    std::map<juce::String, juce::Rectangle<int>> reportedHeader;
     int reportedPreset = -1, reportedTempo = -1;
 };
 

@@ -2,18 +2,28 @@
 // header widgets show for which effect, its painting, and what a skin change does to the header and the pages.
 
 #include "effects/EffectsComponent.h"
+#include "AssetManager/database/AssetManager.h"
+#include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/TestWorkspace.h"
 #include "core/ConfigManager.h"
 #include "core/QorFxFilter.h"
 #include "core/QorFxMessage.h"
 #include "core/SettingsKeys.h"
 #include "core/fixtures/ModelFixtures.h"
+#include "framework/Clock.h"
 #include "framework/DrawableButton.h"
+#include "framework/SafeFileWriter.h"
 #include "grid/GridFilterGraph.h"
+#include "midi/Protocol2Frame.h"
+#include "midi/QorFxMIDIProtocol2.h"
+#include "midi/QorFxMidiProtocol2Host.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinableComponentList.h"
+#include "support/ManagedUnit.h"
 #include "support/MessageLoop.h"
+#include "support/PeerMouse.h"
+#include "support/ScriptedDialogs.h"
 #include "unitmodel2/Protocol2Effects.h"
 #include "unitmodel2/Protocol2Records.h"
 #include "widgets/QorFxDisplayMenu.h"
@@ -340,11 +350,11 @@ TEST_F (EffectsPanel, BuildsTheFourHeaderRolesFromTheStyle)
     EXPECT_TRUE (library->isLibraryMenu());
     EXPECT_EQ (library->getLayout().label.getWidth(), 90); // "dropdownhuge" takes the huge boxes
     EXPECT_EQ (library->getPosition(), juce::Point<int> (4 + 3, 140 + 4));
-    EXPECT_TRUE (library->isDisabled()); // until the block library's actions exist
+    EXPECT_FALSE (library->isDisabled());
 
     EXPECT_EQ (global->getName(), "GLOBAL");
     EXPECT_EQ (global->getBounds(), juce::Rectangle<int> (4 + 5, 220 + 6, 100, 20));
-    EXPECT_FALSE (global->isEnabled());
+    EXPECT_TRUE (global->isEnabled());
 
     EXPECT_EQ (xy->getName(), "EFFECTS_XY");
     EXPECT_EQ (xy->getPosition(), juce::Point<int> (150, 40));
@@ -507,4 +517,590 @@ TEST_F (EffectsPanel, AConfigurationChangeLetsTabsBuildFromTheNewConfiguration)
     ASSERT_EQ (after.count ("NewTone"), 1u);
     EXPECT_TRUE (after["NewTone"]->getToggleState());
     EXPECT_EQ (after.count ("Main"), 0u);
+}
+
+//======================================================================================================================
+namespace
+{
+/** The panel of a second-generation block with X and Y sets, on a window, with the editor connected to a virtual unit
+    through the MIDI manager and a preset manager attached to it. */
+struct EffectsComponentXY : EffectsPanel
+{
+    static constexpr int effect = 106;
+
+    void SetUp() override
+    {
+        EffectsPanel::SetUp();
+        block = PROTOCOL2::findEffect (effect);
+        ASSERT_NE (block, nullptr);
+        savedHasXY = block->hasXY;
+        savedLink = PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + effect];
+        savedSet = PROTOCOL2::getPatch()[PROTOCOL2::patchSelectedSetBase + effect];
+        block->hasXY = 1;
+        PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + effect] = effect;
+        PROTOCOL2::getPatch()[PROTOCOL2::patchSelectedSetBase + effect] = 0;
+        presets = std::make_unique<PresetManager>();
+        presets->setSourceMode (PresetManager::unitSource);
+        presets->setCurrentPresetIndex (5);
+        filter.setMidi (connection.midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID));
+        makePanel (presets.get());
+        select (effect);
+        ASSERT_NE (panel->getXYButton(), nullptr);
+        ASSERT_TRUE (panel->getXYButton()->isVisible());
+    }
+
+    void TearDown() override
+    {
+        panel.reset();
+        presets.reset();
+        filter.setMidi (nullptr);
+        block->hasXY = savedHasXY;
+        PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + effect] = savedLink;
+        PROTOCOL2::getPatch()[PROTOCOL2::patchSelectedSetBase + effect] = savedSet;
+        EffectsPanel::TearDown();
+    }
+
+    /** The block's X and Y words. */
+    std::vector<int32_t> sets() const
+    {
+        const auto n = (size_t) block->numParams;
+        return std::vector<int32_t> (block->params, block->params + 2 * n);
+    }
+
+    void fillSets (int32_t x, int32_t y)
+    {
+        for (int i = 0; i < block->numParams; ++i)
+        {
+            block->params[i] = x + i;
+            block->params[block->numParams + i] = y + i;
+        }
+    }
+
+    size_t requestCount() const { return connection.unit.getRequests().size(); }
+
+    ManagedUnit connection;
+    ScriptedDialogsScope scripted;
+    std::unique_ptr<PresetManager> presets;
+    PROTOCOL2::BLOCK* block = nullptr;
+    int savedHasXY = 0, savedLink = 0, savedSet = 0;
+};
+} // namespace
+
+TEST_F (EffectsComponentXY, APopupClickOpensTheMenuAndChangesNothing)
+{
+    auto* xy = panel->getXYButton();
+    panel->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    panel->setVisible (true);
+    const auto before = sets();
+    MessageLoop::runFor (50);
+    const auto sentBefore = requestCount();
+
+    const juce::ModifierKeys popups[] = { juce::ModifierKeys::rightButtonModifier,
+                                          juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier
+                                                              | juce::ModifierKeys::ctrlModifier) };
+    for (const auto& mods : popups)
+    {
+        {
+            PeerMouse mouse (*panel);
+            scripted.dialogs.answer (0); // the menu is dismissed
+            mouse.down (xy->getButton(), { 3, 3 }, mods);
+            mouse.up (xy->getButton(), { 3, 3 });
+        }
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! scripted.dialogs.hasUnusedAnswers(); }));
+        MessageLoop::runFor (100);
+        ASSERT_EQ (scripted.dialogs.lastMenu.size(), 7u);
+        EXPECT_FALSE (xy->getToggleState());
+        EXPECT_EQ (PROTOCOL2::getPatch()[PROTOCOL2::patchSelectedSetBase + effect], 0);
+        EXPECT_EQ (sets(), before);
+        EXPECT_EQ (requestCount(), sentBefore); // the unit hears nothing of it
+    }
+
+    // A plain click still switches the set, and the unit hears of that.
+    {
+        PeerMouse mouse (*panel);
+        mouse.down (xy->getButton(), { 3, 3 });
+        mouse.up (xy->getButton(), { 3, 3 });
+    }
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return requestCount() > sentBefore; }));
+    EXPECT_TRUE (xy->getToggleState());
+    EXPECT_EQ (PROTOCOL2::getPatch()[PROTOCOL2::patchSelectedSetBase + effect], 1);
+    panel->removeFromDesktop();
+}
+
+TEST_F (EffectsComponentXY, TheMenuNamesTheClipboardAndEnablesPastingOnlyWhenFull)
+{
+    scripted.dialogs.answer (0);
+    panel->showXYMenu();
+    const std::vector<juce::String> texts = {
+        "X  -> Y (copy X to Y)",
+        "X <-  Y (copy Y to X)",
+        "X <-> Y (swap X and Y)",
+        "X  -> [] (copy X to clipboard [])",
+        "Y  -> [] (copy Y to clipboard [])",
+        "X <-  [] (paste to X from clipboard [])",
+        "Y <-  [] (paste to Y from clipboard [])",
+    };
+    ASSERT_EQ (scripted.dialogs.lastMenu.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        EXPECT_EQ (scripted.dialogs.lastMenu[i].id, (int) i + 1);
+        EXPECT_EQ (scripted.dialogs.lastMenu[i].text, texts[i]);
+        EXPECT_EQ (scripted.dialogs.lastMenu[i].enabled, i < 5);
+    }
+
+    scripted.dialogs.answer (5); // Y to the clipboard
+    panel->showXYMenu();
+    scripted.dialogs.answer (0);
+    panel->showXYMenu();
+    EXPECT_EQ (scripted.dialogs.lastMenu[5].text, "X <-  [] (paste to X from clipboard [Amp 1-Y])");
+    EXPECT_TRUE (scripted.dialogs.lastMenu[5].enabled);
+    EXPECT_TRUE (scripted.dialogs.lastMenu[6].enabled);
+}
+
+TEST_F (EffectsComponentXY, SwappingTwiceRestoresBothSetsAndCopiesMoveWords)
+{
+    fillSets (1000, 2000);
+    const auto original = sets();
+    const auto n = (size_t) block->numParams;
+
+    panel->runXYMenuItem (3);
+    auto swapped = sets();
+    EXPECT_EQ (std::vector<int32_t> (swapped.begin(), swapped.begin() + (long) n),
+               std::vector<int32_t> (original.begin() + (long) n, original.end()));
+    panel->runXYMenuItem (3);
+    EXPECT_EQ (sets(), original);
+
+    panel->runXYMenuItem (1); // Y <- X
+    auto copied = sets();
+    EXPECT_EQ (std::vector<int32_t> (copied.begin() + (long) n, copied.end()),
+               std::vector<int32_t> (original.begin(), original.begin() + (long) n));
+
+    fillSets (1000, 2000);
+    panel->runXYMenuItem (5); // Y to the clipboard
+    fillSets (7000, 8000);
+    panel->runXYMenuItem (6); // X <- clipboard
+    EXPECT_EQ (block->params[0], 2000);
+    EXPECT_EQ (block->params[n - 1], 2000 + (int32_t) n - 1);
+}
+
+TEST_F (EffectsComponentXY, OnlyBlockChangesWithTheUnitAsSourceAreStored)
+{
+    auto stores = [this] { return connection.requestsOf ((int) Protocol2Frame::patchStart).size(); };
+    MessageLoop::runFor (50);
+    const auto before = stores();
+
+    for (int copy : { 4, 5 })
+        panel->runXYMenuItem (copy); // a copy to the clipboard changes no block
+    MessageLoop::runFor (200);
+    EXPECT_EQ (stores(), before);
+
+    presets->setSourceMode (PresetManager::bankFileSource);
+    panel->runXYMenuItem (1); // the unit's current slot belongs to no bank file
+    MessageLoop::runFor (200);
+    EXPECT_EQ (stores(), before);
+    EXPECT_TRUE (presets->hasChanged()); // the change waits in the editor for the bank file
+
+    presets->setSourceMode (PresetManager::unitSource);
+    panel->runXYMenuItem (3);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return stores() > before; }));
+    EXPECT_TRUE (connection.requestsOf ((int) Protocol2Frame::globalPatch).empty()); // not linked
+}
+
+TEST_F (EffectsComponentXY, ALinkedBlockIsUnlinkedStoredAndSavedIntoItsGlobalBlockOnTimers)
+{
+    ManualClock clock;
+    Clock::install (&clock);
+    PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + effect] = effect + 3 * 256; // global block 3: slot 2
+    auto globals = [this] { return connection.requestsOf ((int) Protocol2Frame::globalPatch); };
+    auto saves = [this] { return connection.requestsOf ((int) Protocol2Frame::savePatch); };
+    auto stores = [this] { return connection.requestsOf ((int) Protocol2Frame::patchStart).size(); };
+    MessageLoop::runFor (50);
+    const auto storesBefore = stores();
+
+    ASSERT_EQ (presets->getSourceMode(), PresetManager::unitSource);
+    panel->runXYMenuItem (3);
+    EXPECT_TRUE (panel->isXYSequenceRunning()); // the message thread is not held
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return globals().size() == 1; }));
+    EXPECT_EQ (globals()[0][6], effect);
+    EXPECT_EQ (globals()[0][7], 0);
+    EXPECT_EQ (globals()[0][8], 2); // slot n - 1, as the global-block table counts
+    EXPECT_EQ (globals()[0][9], (int) QorFxMIDIProtocol2::unlink);
+    MessageLoop::runFor (50);
+    EXPECT_TRUE (saves().empty());
+
+    clock.advanceMs (EffectsComponent::xyCommandPauseMs);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return saves().size() == 1; }));
+    EXPECT_EQ (saves()[0][6], 0); // bank A
+    EXPECT_EQ (saves()[0][7], 4); // preset 5, sent as index 4
+
+    clock.advanceMs (EffectsComponent::xyCommandPauseMs);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return stores() > storesBefore; }));
+    EXPECT_EQ (PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + effect], effect + 768); // linked again
+    MessageLoop::runFor (50);
+    EXPECT_EQ (globals().size(), 1u);
+
+    clock.advanceMs (EffectsComponent::xyRelinkPauseMs);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return globals().size() == 2; }));
+    EXPECT_EQ (globals()[1][8], 2);
+    EXPECT_EQ (globals()[1][9], (int) QorFxMIDIProtocol2::saveAndLink);
+    EXPECT_FALSE (panel->isXYSequenceRunning());
+    Clock::install (nullptr);
+}
+
+//======================================================================================================================
+namespace
+{
+/** A second-generation library entry saved from effectId (words of wordsFor's size, or its own), named name. */
+std::vector<uint8_t> libraryEntry (int effectId, const juce::String& name, int fill, int wordsFor = -1)
+{
+    std::vector<int> words ((size_t) AssetUtilities::getEffectDataSize (wordsFor < 0 ? effectId : wordsFor), fill);
+    words[33] = effectId;
+    words[34] = 5;
+    auto file = AssetUtilities::getInstance()->createSysexFromEffectData (words);
+    AssetUtilities::getInstance()->setAssetNameInSysex (name, file);
+    return file;
+}
+
+/** The panel with an effects library on a scratch workspace, a preset manager, and the grid editor's messages
+    recorded. Effects 106 (Amp), 108 (Cab), the output block and the looper are offered and placed in the grid. */
+struct EffectsComponentLibrary : EffectsPanel, juce::ActionListener
+{
+    static constexpr int amp = 106, cab = 108, output = 140, looper = 170;
+
+    void SetUp() override
+    {
+        EffectsPanel::SetUp();
+        // The output block and the looper join the fixture's effect pool.
+        auto config = configWithAmpPages();
+        auto* pool = config->getChildByName ("EffectPool");
+        for (int id : { output, looper })
+        {
+            if (auto* offered = pool->getChildByAttribute ("id", juce::String (id)))
+            {
+                if (id == looper && looperType.isNotEmpty())
+                    offered->setAttribute ("type", looperType);
+                continue;
+            }
+            auto* instance = pool->createNewChildElement ("EffectPoolInstance");
+            instance->setAttribute ("id", id);
+            instance->setAttribute ("typeID", PROTOCOL2::findEffect (id)->type);
+            instance->setAttribute ("type",
+                                    id == looper && looperType.isNotEmpty() ? looperType : "Block" + juce::String (id));
+            instance->setAttribute ("name", "Block " + juce::String (id));
+        }
+        models.writeConfig ("Tavo", config->toString());
+        ASSERT_TRUE (ConfigManager::getInstance()->loadConfig (false));
+        graph = GridFilterGraph::getInstance();
+        graph->clear();
+        graph->createEmptyGrid();
+        graph->populateFilterList (*ConfigManager::getInstance()->getConfigXml());
+        int column = 1;
+        for (int id : { amp, cab, looper })
+        {
+            auto* cell = graph->getFilterBlockByIndex (column++);
+            auto* offered = graph->getFilterListFilterByUID (id);
+            ASSERT_TRUE (cell != nullptr && offered != nullptr) << id;
+            graph->setFilterBlock (cell->blockId, *offered, false, false);
+        }
+
+        library = workspace.place (5);
+        library.createDirectory();
+        presets = std::make_unique<PresetManager>();
+        grid.addActionListener (this);
+    }
+
+    void TearDown() override
+    {
+        grid.removeActionListener (this);
+        panel.reset();
+        presets.reset();
+        graph->clear();
+        EffectsPanel::TearDown();
+    }
+
+    void actionListenerCallback (const juce::String& message) override { gridMessages.add (message); }
+
+    /** Writes the entries, builds the panel over the library and shows effectId. */
+    void open (const std::vector<std::pair<juce::String, std::vector<uint8_t>>>& entries, int effectId)
+    {
+        for (const auto& [name, bytes] : entries)
+            ASSERT_TRUE (
+                SafeFileWriter::write (library.getChildFile (name + ".syx"), bytes.data(), bytes.size()).wasOk());
+        auto db = AssetManager::getInstance()->getEffectSource();
+        ASSERT_NE (db, nullptr);
+        db->refresh (false);
+        ASSERT_TRUE (MessageLoop::runUntil ([&db] { return db->isLoaded; }));
+        makePanel (presets.get());
+        select (effectId);
+        ASSERT_NE (panel->getLibraryMenu(), nullptr);
+        ASSERT_TRUE (panel->getLibraryMenu()->isVisible());
+    }
+
+    /** Chooses value index of the library menu as the user does. */
+    void choose (int index)
+    {
+        panel->getLibraryMenu()->setSelectedId (index);
+        panel->librarySelectionChanged();
+    }
+
+    int uidOf (const juce::String& name) const
+    {
+        auto db = AssetManager::getInstance()->getEffectSource();
+        return db->getAssetUIDFromFileName (name + ".syx");
+    }
+
+    juce::String looperType; // empty: the fixture's own type name
+    GridFilterGraph* graph = nullptr;
+    juce::File library;
+    std::unique_ptr<PresetManager> presets;
+    juce::StringArray gridMessages;
+};
+} // namespace
+
+TEST_F (EffectsComponentLibrary, ListsNoneAndTheEntriesOfTheBlocksTypeOnly)
+{
+    open ({ { "Crunch", libraryEntry (amp, "Crunch", 1) }, { "Room", libraryEntry (cab, "Room", 2) } }, amp);
+    EXPECT_EQ (panel->getLibraryMenu()->getValues(), juce::StringArray ({ "<NONE>", "Crunch" }));
+    EXPECT_EQ (panel->getLibraryMenu()->getSelectedId(), 0);
+
+    select (cab);
+    EXPECT_EQ (panel->getLibraryMenu()->getValues(), juce::StringArray ({ "<NONE>", "Room" }));
+}
+
+TEST_F (EffectsComponentLibrary, AnAmpEntryRefillsTheCellKeepingItsBypassAndReselectsAfter333Ms)
+{
+    open ({ { "Crunch", libraryEntry (amp, "Crunch", 1) } }, amp);
+    const auto cell = (juce::uint32) graph->getFilterBlockIDByFilterID (amp);
+    graph->setBypassBlock (cell, true, false);
+
+    choose (1);
+    EXPECT_EQ (graph->getFilterBlockByID (cell)->type, "Amp");
+    EXPECT_TRUE (graph->getFilterBlockByID (cell)->bypass);
+    const int placed = (int) graph->getFilterBlockByID (cell)->filterId;
+    EXPECT_EQ (presets->getEffectLibraryUID (placed), uidOf ("Crunch"));
+    EXPECT_EQ (panel->getLibraryMenu()->getParameterID(), uidOf ("Crunch"));
+    EXPECT_TRUE (presets->hasChanged());
+    EXPECT_EQ (panel->getTimerInterval (0), EffectsComponent::libraryRebuildDelayMs);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return gridMessages.size() > 0; }));
+    EXPECT_EQ (gridMessages[0], "Message_GridFilterSelected_" + juce::String (placed));
+    // After the re-selection the menu shows the linked entry.
+    EXPECT_EQ (panel->getLibraryMenu()->getSelectedId(), 1);
+}
+
+TEST_F (EffectsComponentLibrary, AnOutputEntryIsPastedInPlaceAndReselectedAfter50Ms)
+{
+    open ({ { "Quiet", libraryEntry (output, "Quiet", 3) } }, output);
+    const auto cellsBefore = graph->getFilterBlockIDByFilterID (amp);
+    choose (1);
+    EXPECT_EQ (graph->getFilterBlockIDByFilterID (amp), cellsBefore); // the grid is untouched
+    EXPECT_EQ (presets->getEffectLibraryUID (output), uidOf ("Quiet"));
+    EXPECT_EQ (panel->getTimerInterval (0), EffectsComponent::libraryPasteDelayMs);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return gridMessages.size() > 0; }));
+    EXPECT_EQ (gridMessages[0], "Message_GridFilterSelected_140");
+}
+
+TEST_F (EffectsComponentLibrary, NoneUnlinksWithoutTouchingTheBlock)
+{
+    open ({ { "Crunch", libraryEntry (amp, "Crunch", 1) } }, amp);
+    presets->setEffectLibraryUID (amp, uidOf ("Crunch"));
+    panel->populateEffectLibraryWidget();
+    ASSERT_EQ (panel->getLibraryMenu()->getSelectedId(), 1);
+    const auto cell = (juce::uint32) graph->getFilterBlockIDByFilterID (amp);
+    auto* block = PROTOCOL2::findEffect (amp);
+    const std::vector<int> before (block->params, block->params + 2 * block->numParams);
+
+    choose (0);
+    EXPECT_EQ (presets->getEffectLibraryUID (amp), -1);
+    EXPECT_EQ (panel->getLibraryMenu()->getParameterID(), -1);
+    EXPECT_EQ (std::vector<int> (block->params, block->params + 2 * block->numParams), before);
+    EXPECT_EQ (graph->getFilterBlockIDByFilterID (amp), (int) cell);
+    MessageLoop::runFor (100);
+    EXPECT_TRUE (gridMessages.isEmpty()); // nothing to re-select
+}
+
+/** The looper offered under the amplifiers' type name: the amplifiers' entries are listed for it, though a looper's
+    settings take 1571 words and theirs 715. */
+struct EffectsComponentLibraryMixedSizes : EffectsComponentLibrary
+{
+    EffectsComponentLibraryMixedSizes() { looperType = "Amp"; }
+};
+
+TEST_F (EffectsComponentLibraryMixedSizes, AnEntryTooShortForTheBlockIsRefusedAndChangesNothing)
+{
+    ScriptedDialogsScope scripted;
+    open ({ { "Short", libraryEntry (amp, "Short", 4) } }, looper);
+    ASSERT_EQ (panel->getLibraryMenu()->getValues(), juce::StringArray ({ "<NONE>", "Short" }));
+    const auto cell = graph->getFilterBlockIDByFilterID (looper);
+    auto* block = PROTOCOL2::findEffect (looper);
+    const std::vector<int> before (block->params, block->params + 2 * block->numParams);
+
+    scripted.dialogs.answer (0);
+    choose (1);
+    ASSERT_EQ (scripted.dialogs.getShown().size(), 1u);
+    EXPECT_EQ (scripted.dialogs.getShown()[0].title, "Error whilst loading");
+    EXPECT_TRUE (scripted.dialogs.getShown()[0].message.contains ("too short"))
+        << scripted.dialogs.getShown()[0].message;
+    EXPECT_EQ (graph->getFilterBlockIDByFilterID (looper), cell);
+    EXPECT_EQ (std::vector<int> (block->params, block->params + 2 * block->numParams), before);
+    EXPECT_EQ (presets->getEffectLibraryUID (looper), -1);
+    EXPECT_EQ (panel->getLibraryMenu()->getSelectedId(), 0); // back on the entry the block is linked to
+    EXPECT_FALSE (panel->isTimerRunning (0));
+}
+
+TEST_F (EffectsComponentLibrary, AnOrdinalWithoutAnEntryIsRefused)
+{
+    ScriptedDialogsScope scripted;
+    open ({ { "Crunch", libraryEntry (amp, "Crunch", 1) } }, amp);
+    // The entry goes after the menu was filled.
+    ASSERT_TRUE (library.getChildFile ("Crunch.syx").deleteFile());
+    auto db = AssetManager::getInstance()->getEffectSource();
+    db->removeChangeListener (panel.get()); // the menu keeps its stale entry
+    db->refresh (false);
+    ASSERT_TRUE (MessageLoop::runUntil ([&db] { return db->isLoaded && db->getNumItems() == 0; }));
+    scripted.dialogs.answer (0);
+    choose (1);
+    ASSERT_EQ (scripted.dialogs.getShown().size(), 1u);
+    EXPECT_EQ (presets->getEffectLibraryUID (amp), -1);
+    EXPECT_NE (presets->getEffectLibraryUID (amp), 0);
+    EXPECT_FALSE (panel->isTimerRunning (0));
+    db->addChangeListener (panel.get());
+}
+
+//======================================================================================================================
+namespace
+{
+/** The panel showing an amplifier block, the editor connected to a virtual unit, a preset manager attached. */
+struct EffectsComponentGlobal : EffectsPanel
+{
+    static constexpr int effect = 106;
+
+    void SetUp() override
+    {
+        EffectsPanel::SetUp();
+        savedLink = PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + effect];
+        PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + effect] = effect;
+        presets = std::make_unique<PresetManager>();
+        makePanel (presets.get());
+        select (effect);
+        ASSERT_NE (panel->getGlobalButton(), nullptr);
+        ASSERT_TRUE (panel->getGlobalButton()->isVisible());
+        MessageLoop::runFor (50);
+        connection.unit.clearRequests();
+    }
+
+    void TearDown() override
+    {
+        panel.reset();
+        presets.reset();
+        PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + effect] = savedLink;
+        EffectsPanel::TearDown();
+    }
+
+    /** The global-block commands the unit received: slot and function of each. */
+    std::vector<std::pair<int, int>> commands() const
+    {
+        std::vector<std::pair<int, int>> found;
+        for (const auto& request : connection.requestsOf ((int) Protocol2Frame::globalPatch))
+        {
+            EXPECT_EQ (request[6] | (request[7] << 7), effect);
+            found.emplace_back (request[8], request[9]);
+        }
+        return found;
+    }
+
+    int link() const { return PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + effect]; }
+    juce::String buttonText() const { return panel->getGlobalButton()->getButtonText(); }
+
+    ManagedUnit connection;
+    ScriptedDialogsScope scripted;
+    std::unique_ptr<PresetManager> presets;
+    int savedLink = 0;
+};
+
+/** The items of a menu and its submenus: id to text and enabled state. */
+std::map<int, std::pair<juce::String, bool>> menuItems (const juce::PopupMenu& menu)
+{
+    std::map<int, std::pair<juce::String, bool>> found;
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (it.getItem().itemID != 0)
+            found[it.getItem().itemID] = { it.getItem().text, it.getItem().isEnabled };
+    return found;
+}
+} // namespace
+
+TEST_F (EffectsComponentGlobal, TheMenuOffersTenSlotsLoadsOnlyUsedOnesAndUnlinksOnlyALinkedBlock)
+{
+    const auto usedSlot = [] (int slot) { return slot == 2; };
+    auto items = menuItems (EffectsComponent::buildGlobalMenu ("Amp 1", effect, effect, usedSlot));
+    ASSERT_EQ (items.size(), 31u);
+    EXPECT_EQ (items[1], std::make_pair (juce::String ("1 (empty)"), true));
+    EXPECT_EQ (items[3], std::make_pair (juce::String ("3 Amp 1"), true));
+    EXPECT_EQ (items[11], std::make_pair (juce::String ("1 (empty)"), false));
+    EXPECT_EQ (items[13], std::make_pair (juce::String ("3 Amp 1"), true));
+    EXPECT_EQ (items[23], std::make_pair (juce::String ("3 Amp 1"), true));
+    EXPECT_EQ (items[30], std::make_pair (juce::String ("10 (empty)"), false));
+    EXPECT_EQ (items[1000], std::make_pair (juce::String ("Unlink"), false));
+
+    EXPECT_FALSE (menuItems (EffectsComponent::buildGlobalMenu ("Amp 1", 0, effect, usedSlot))[1000].second);
+    EXPECT_TRUE (menuItems (EffectsComponent::buildGlobalMenu ("Amp 1", effect + 512, effect, usedSlot))[1000].second);
+    EXPECT_EQ (buttonText(), "(Unlinked)");
+}
+
+TEST_F (EffectsComponentGlobal, EachItemSendsItsSlotAndFunctionAndShowsTheLink)
+{
+    gQOR_FX_TAVO_SHOW_SAVE_GLOBSL_CONFIRMATION = 1;
+    scripted.dialogs.answer (1 | 2); // OK, with "Don't show me this warning again." ticked
+    panel->runGlobalMenuItem (3);    // save and link global block 3
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return commands().size() == 1; }));
+    EXPECT_EQ (commands()[0], std::make_pair (2, (int) QorFxMIDIProtocol2::saveAndLink));
+    EXPECT_EQ (link(), effect + 768);
+    EXPECT_EQ (buttonText(), "3 (Linked)");
+    ASSERT_EQ (scripted.dialogs.getShown().size(), 1u);
+    EXPECT_EQ (scripted.dialogs.getShown()[0].title, "Operation Complete...");
+    EXPECT_EQ (scripted.dialogs.getShown()[0].message, "You must save this preset to commit changes!");
+    EXPECT_EQ (gQOR_FX_TAVO_SHOW_SAVE_GLOBSL_CONFIRMATION, 0);
+    EXPECT_TRUE (presets->hasChanged());
+    EXPECT_TRUE (presets->hasglobalChanged (effect));
+
+    panel->runGlobalMenuItem (1000); // unlink: global block 3 is slot 2
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return commands().size() == 2; }));
+    EXPECT_EQ (commands()[1], std::make_pair (2, (int) QorFxMIDIProtocol2::unlink));
+    EXPECT_EQ (link(), effect);
+    EXPECT_EQ (buttonText(), "(Unlinked)");
+
+    panel->runGlobalMenuItem (1);  // the reminder is off now
+    panel->runGlobalMenuItem (21); // load global block 1 without linking
+    panel->runGlobalMenuItem (11); // load and link global block 1
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return commands().size() == 5; }));
+    EXPECT_EQ (commands()[2], std::make_pair (0, (int) QorFxMIDIProtocol2::saveAndLink));
+    EXPECT_EQ (commands()[3], std::make_pair (0, (int) QorFxMIDIProtocol2::loadWithoutLink));
+    EXPECT_EQ (commands()[4], std::make_pair (0, (int) QorFxMIDIProtocol2::loadAndLink));
+    EXPECT_EQ (scripted.dialogs.getShown().size(), 1u);
+    EXPECT_TRUE (panel->isTimerRunning (1)); // the preset is read again once the unit's table is up to date
+}
+
+TEST_F (EffectsComponentGlobal, TheWaitForTheGlobalBlockTableGivesUpAfterTenSecondsAndSaysSo)
+{
+    ManualClock clock;
+    Clock::install (&clock);
+    auto* host = dynamic_cast<QorFxMidiProtocol2Host*> (connection.midi->getCurrentHost());
+    ASSERT_NE (host, nullptr);
+    connection.unit.setNextReplyFault (VirtualUnit::Fault::hold, 0, 1000); // the unit never answers
+    host->updateGlobalBlocksUsedFromHardware (effect);
+    ASSERT_TRUE (host->isUpdatingGlobalBlockUsedFromHardware());
+    const auto recallsBefore = presets->getRequestedRecall();
+
+    panel->runGlobalMenuItem (11);
+    MessageLoop::runFor (300);
+    EXPECT_TRUE (panel->isTimerRunning (1));
+    EXPECT_TRUE (scripted.dialogs.getShown().empty());
+
+    scripted.dialogs.answer (0);
+    clock.advanceMs (EffectsComponent::globalBlockWaitMs);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! panel->isTimerRunning (1); }));
+    ASSERT_EQ (scripted.dialogs.getShown().size(), 1u);
+    EXPECT_TRUE (scripted.dialogs.getShown()[0].message.contains ("10 seconds"));
+    EXPECT_EQ (presets->getRequestedRecall(), recallsBefore); // nothing was read again
+    Clock::install (nullptr);
+    connection.unit.releaseHeldReplies();
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+// Steps that must follow one another with pauses between them (a command to the unit, then another a while later),
+// run from a timer instead of blocking the message thread. Time comes from Clock, so tests step it. Message thread.
+
+#include <juce_events/juce_events.h>
+
+#include <deque>
+#include <functional>
+
+class TimedSteps : private juce::Timer
+{
+public:
+    TimedSteps() = default;
+    ~TimedSteps() override { stopTimer(); }
+
+    /** Queues step to run delayMs after the step queued before it has run (after now when none is waiting). */
+    void add (int delayMs, std::function<void()> step);
+
+    /** Forgets the steps that have not run. */
+    void cancel();
+
+    /** Whether steps are still waiting. */
+    bool isRunning() const noexcept { return ! steps.empty(); }
+
+    /** How often the timer looks at the clock. */
+    static constexpr int pollMs = 10;
+
+private:
+    struct Step
+    {
+        int delayMs;
+        std::function<void()> run;
+    };
+
+    void timerCallback() override;
+
+    std::deque<Step> steps;
+    double lastStepMs = 0.0; // when the last step ran, or when the queue started
+
+    JUCE_DECLARE_NON_COPYABLE (TimedSteps)
+};

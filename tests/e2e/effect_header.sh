@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Starts the editor's end-to-end build (qe_e2e_app: loopback MIDI ports, a virtual second-generation unit at the far
+# end) with an effect library holding one entry of the first amplifier, "CRUNCH", and drives the effect header:
+#  1. a click on the amplifier's cell shows its header with the X/Y button and the block-library menu;
+#  2. a right-click on the X/Y button opens the X/Y menu; dismissed, it leaves the unit without a parameter, X/Y or
+#     preset message;
+#  3. the block-library menu offers "CRUNCH"; choosing it with the keyboard loads it into the block, and the edited
+#     preset with the entry's settings reaches the unit;
+#  4. the editor's close button ends the application cleanly.
+# Captures of the editor's window at each step are left in the scratch folder (header.xwd, xy_menu.xwd,
+# library_menu.xwd, loaded.xwd).
+set -euo pipefail
+
+app="$1"
+work="$2"
+E2E_VISIBLE_ONLY=1
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+
+"$app" --watch-effect=106 --library-entry > "$work/app.log" 2>&1 &
+pid=$!
+
+geometry() { # window id: sets X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+}
+shot() { # name
+    xwd -silent -id "$editor" -out "$work/$1.xwd"
+}
+visible_header() { # role [first line]; prints "x y w h" of the header widget once it shows
+    local line
+    for _ in $(seq 1 150); do
+        line=$(tail -n +"${2:-1}" "$work/app.log" | grep -e "^header $1 at " | tail -n 1 || true)
+        if [ -n "$line" ]; then
+            read -r _ _ _ x y w h <<< "$line"
+            [ "$w" -gt 0 ] && { echo "$x $y $w $h"; return 0; }
+        fi
+        kill -0 $pid 2> /dev/null || fail "The editor ended before its $1 widget showed"
+        sleep 0.2
+    done
+    fail "The header's $1 widget did not show"
+}
+# Requests of the unit from a line on that change the edited block or preset: parameter (02), X/Y set (11), preset
+# upload (77, 78), global block (1b).
+changes_since() { # first line
+    tail -n +"$1" "$work/app.log" | grep -E '^unit received f0 7d 00 00 03 (02|11|77|78|1b) ' || true
+}
+
+editor=$(wait_for_window '^Qor-Edit$')
+wait_for_line '^unit connected' > /dev/null
+wait_for_line '^cell 106 at ' > /dev/null
+wait_for_line '^start-up recalls over' > /dev/null
+sleep 2 # the grid lays its cells out after the preset loaded
+
+# 1. Select the amplifier.
+read -r _ _ _ cx cy cw ch <<< "$(last_line '^cell 106 at ')"
+after=$(next_line)
+xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) click 1
+wait_for_line '^grid shows effect 106$' "$after" > /dev/null
+read -r xx xy xw xh <<< "$(visible_header xy "$after")"
+read -r lx ly lw lh <<< "$(visible_header library "$after")"
+sleep 2 # the page's first refresh and the unit's answers to the selection
+shot header
+
+# 2. Right-click the X/Y button: its menu opens; Escape dismisses it.
+after=$(next_line)
+xdotool mousemove $((xx + xw / 2)) $((xy + xh / 2)) click 3
+wait_for_line '^modal ' "$after" > /dev/null
+sleep 0.5
+shot xy_menu
+xdotool key Escape
+wait_for_line '^modal none' "$after" > /dev/null
+sleep 2 # anything the click set off would have reached the unit by now
+sent=$(changes_since "$after")
+[ -z "$sent" ] || fail "A right-click on the X/Y button reached the unit: $sent"
+echo "A right-click on the X/Y button opened its menu and sent nothing"
+
+# 3. Open the block-library menu on its field and choose the second item, "CRUNCH".
+after=$(next_line)
+xdotool mousemove $((lx + lw / 2)) $((ly + lh - 8)) click 1
+wait_for_line '^modal ' "$after" > /dev/null
+sleep 0.5
+shot library_menu
+xdotool key Down Down Return
+wait_for_line '^modal none' "$after" > /dev/null
+wait_for_line '^unit received f0 7d 00 00 03 77 ' "$after" > /dev/null # the preset's start,
+wait_for_line '^unit received f0 7d 00 00 03 79 ' "$after" > /dev/null # its end
+wait_for_line '^widget DISTORT_DRIVE Knob ' "$after" > /dev/null          # and the block's page again
+sleep 2
+shot loaded
+echo "The library entry reached the unit: $(changes_since "$after" | wc -l) messages of the block and preset"
+
+# 4. The editor's own close button.
+geometry "$editor"
+xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
+wait_for_exit
+echo "Opened the X/Y menu without a message to the unit and loaded a library entry into the amplifier"
