@@ -48,6 +48,7 @@ enum RecallItems
 enum SettingsItems
 {
     settingsSyncAndBackup = 10,
+    settingsUpdateFirmware = 11,
     settingsModel0 = 12,
     settingsModel1 = 13,
     settingsModel3 = 14,

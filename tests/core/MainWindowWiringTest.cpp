@@ -10,6 +10,7 @@
 #include "AssetManager/views/AssetManagerWindow.h"
 #include "controlunit/ControlComponent.h"
 #include "controlunit/ControlLayoutManager.h"
+#include "controlunit/TunerComponent.h"
 #include "core/ConfigManager.h"
 #include "core/EngineConstants.h"
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
@@ -299,6 +300,25 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               auto* panel = dynamic_cast<ControlComponent*> (window.getEditor()->getControlUnit());
               auto* protocol = midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID);
               return panel != nullptr && protocol != nullptr && panel->getLayoutManager()->protocol == protocol;
+          } },
+        { "tuner panel made first, hidden",
+          [&window]
+          {
+              auto* editor = window.getEditor();
+              auto* tuner = dynamic_cast<TunerComponent*> (editor->getTuner());
+              return tuner != nullptr && editor->getIndexOfChildComponent (tuner) == 0 && ! tuner->isVisible();
+          } },
+        { "tuner panel opening below the strip and closing again, the editor growing by it",
+          [&window]
+          {
+              auto* editor = window.getEditor();
+              if (editor->getTuner() == nullptr)
+                  return false;
+              editor->setTunerCollapsed (false);
+              const bool opened = editor->getHeight() == 706 && editor->getTuner()->isVisible()
+                                  && editor->getTuner()->getY() == 128;
+              editor->setTunerCollapsed (true);
+              return opened && editor->getHeight() == 642 && ! editor->getTuner()->isVisible();
           } },
         { "look-and-feel that draws coloured popup items",
           [&window] { return dynamic_cast<Nyo_LookAndFeel*> (&window.getEditor()->getLookAndFeel()) != nullptr; } },

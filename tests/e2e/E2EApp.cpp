@@ -18,6 +18,9 @@
 //   --busy                the unit refuses every request with an error status (first generation: every upload)
 //   --reply-delay=<ms>    every reply reaches the editor ms after its request
 //   --drop-replies=<n>    the next n replies are lost (-1: every reply)
+//   --send-tuner=<note>,<string>,<fine>   the unit sends one tuner reading (second generation)
+//   --firmware-answer=<new|same|silent>   after a firmware run the unit reports its version with the minor number
+//                         one higher, the same version, or nothing (second generation)
 // Always printed: "unit connected", "effect editor at <x> <y> <w> <h>" (screen bounds of the effect editor panel,
 // once shown), "cell <effect> at <x> <y> <w> <h>" (screen bounds of the grid cell holding the unit's preset's
 // effect, whenever they change), "unit preset recalled" for each recall of the unit's preset, "grid shows effect
@@ -26,12 +29,16 @@
 // unit saw, "strip <widget> at <x> <y> <w> <h>" for the control strip's preset display, its preset menu button, the
 // preset-up button, tempo field and help button whenever their screen bounds change, "strip preset <n>" and "strip
 // tempo <bpm>" whenever the strip's preset number or tempo changes, "editor preset <n> <name>" whenever the edited
-// preset's number or name changes, and "fault <option>" for every fault taken from the command file.
+// preset's number or name changes, and "fault <option>" for every fault taken from the command file. Also "strip
+// <widget> at ..." for the tuner, tempo and settings buttons, "tuner shown at <x> <y> <w> <h>" and "tuner hidden"
+// whenever the tuner panel opens or closes, "tuner shows <note> <string>" whenever its reading changes, and "unit
+// firmware <n> bytes" and "unit firmware ended" as a firmware run reaches the unit.
 
 #include "AssetManager/database/AssetUtilities.h"
 #include "controlunit/ControlComponent.h"
 #include "controlunit/ControlLayoutManager.h"
 #include "controlunit/PresetDisplayComponent.h"
+#include "controlunit/TunerDisplayComponent.h"
 #include "core/QorFxComponent.h"
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
 #include "core/QorFxFilter.h"
@@ -249,6 +256,19 @@ private:
             else
                 unit1->setNextReplyFault (VirtualUnit1::Fault::drop, count);
         }
+        else if (option == "--send-tuner" && unit != nullptr)
+        {
+            const auto parts = juce::StringArray::fromTokens (value, ",", {});
+            unit->sendTuner (parts[0].getIntValue(), parts[1].getIntValue(), parts[2].getIntValue());
+        }
+        else if (option == "--firmware-answer" && unit != nullptr)
+        {
+            if (value == "new")
+                unit->setFirmwareAnswer (VirtualUnit::FirmwareAnswer::newVersion, 3, 5);
+            else
+                unit->setFirmwareAnswer (value == "silent" ? VirtualUnit::FirmwareAnswer::silent
+                                                           : VirtualUnit::FirmwareAnswer::sameVersion);
+        }
         else
         {
             return;
@@ -305,6 +325,19 @@ private:
 
         reportEditedPreset();
         reportModal();
+        if (editor != nullptr)
+            reportTuner (*editor);
+        if (unit != nullptr)
+        {
+            const auto firmware = unit->getFirmwareBytes().size();
+            if (firmware != reportedFirmware)
+                say ("unit firmware " + juce::String ((int) (reportedFirmware = firmware)) + " bytes");
+            if (unit->hasFirmwareEnded() && ! firmwareEndReported)
+            {
+                firmwareEndReported = true;
+                say ("unit firmware ended");
+            }
+        }
 
         const auto requests = unitRequests();
         quietTicks = requests.size() == requestsShown ? quietTicks + 1 : 0;
@@ -453,7 +486,10 @@ private:
                                                                      { "presetMenuButton", menuButton },
                                                                      { "presetUpButton", strip->presetUpButton.get() },
                                                                      { "tempoField", strip->tempoField.get() },
-                                                                     { "helpButton", strip->helpButton.get() } };
+                                                                     { "helpButton", strip->helpButton.get() },
+                                                                     { "tunerButton", strip->tunerButton.get() },
+                                                                     { "tempoButton", strip->tempoButton.get() },
+                                                                     { "settingsButton", strip->settingsButton.get() } };
         for (const auto& [name, widget] : widgets)
         {
             const auto b =
@@ -467,6 +503,26 @@ private:
             say ("strip preset " + juce::String (reportedPreset = strip->presetNumber));
         if (strip->bpm != reportedTempo)
             say ("strip tempo " + juce::String (reportedTempo = strip->bpm));
+    }
+
+    /** The tuner panel's bounds as it opens or closes, and the reading its display shows. */
+    void reportTuner (QorFxComponent& editor)
+    {
+        auto* tuner = editor.getTuner();
+        const auto b = tuner != nullptr && tuner->isShowing() ? tuner->getScreenBounds() : juce::Rectangle<int>();
+        if (b != reportedTuner)
+            say (b.isEmpty() ? juce::String ("tuner hidden") : "tuner shown at " + boundsText (b));
+        reportedTuner = b;
+        if (tuner == nullptr || b.isEmpty())
+            return;
+        for (auto* child : tuner->getChildren())
+            if (auto* display = dynamic_cast<TunerDisplayComponent*> (child))
+            {
+                const auto& frame = display->getLastFrame();
+                const auto reading = frame.note.trim() + " " + frame.string;
+                if (reading != reportedReading)
+                    say ("tuner shows " + (reportedReading = reading));
+            }
     }
 
     /** The page's widgets, once per page: a page is told apart by its set of widget components. */
@@ -510,6 +566,10 @@ private:
     juce::Array<juce::Component*> reportedWidgets;
     std::map<juce::String, juce::Rectangle<int>> reportedStrip;
     int reportedPreset = -1, reportedTempo = -1;
+    juce::Rectangle<int> reportedTuner;
+    juce::String reportedReading;
+    size_t reportedFirmware = 0;
+    bool firmwareEndReported = false;
 };
 
 START_JUCE_APPLICATION (E2EApp)
