@@ -12,6 +12,7 @@
 //   --model=<0|1|3>       the unit's generation: 3 (the default) the second, 0 or 1 a first-generation unit
 //   --watch-effect=<id>   prints "unit parameter <effect> <parameter> <value>" whenever the unit's value changes
 //   --poll                parameter polling on: a pass of requests after an effect is selected and after edits
+//   --write-firmware=<file>   writes a good firmware file for the second-generation unit and ends at once
 // Faults to stage (the unit's behaviour from the start; the same words, one a line, appended to the file of
 // --commands=<file> while the app runs, take effect from that moment on):
 //   --stop-after=<n>      the unit answers the next n requests, then nothing more
@@ -39,8 +40,8 @@
 #include "controlunit/ControlLayoutManager.h"
 #include "controlunit/PresetDisplayComponent.h"
 #include "controlunit/TunerDisplayComponent.h"
-#include "core/QorFxComponent.h"
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
+#include "core/QorFxComponent.h"
 #include "core/QorFxFilter.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
@@ -55,6 +56,7 @@
 #include "midi/MidiManager.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinableComponentList.h"
+#include "support/FirmwareFiles.h"
 #include "support/VirtualUnit.h"
 #include "support/VirtualUnit1.h"
 #include "unitmodel2/Protocol2Records.h"
@@ -128,6 +130,15 @@ public:
     void initialise (const juce::String& commandLine) override
     {
         const auto options = parseOptions (juce::StringArray::fromTokens (commandLine, true));
+        for (const auto& [key, value] : options)
+            if (key == "--write-firmware")
+            {
+                const auto bytes = FirmwareFiles::runOfSize (3, 4096);
+                const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+                setApplicationReturnValue (file.replaceWithData (bytes.data(), bytes.size()) ? 0 : 1);
+                quit();
+                return;
+            }
         watchEffect = optionValue (options, "--watch-effect", -1);
         model = optionValue (options, "--model", 3);
         if (model != 0 && model != 1)
@@ -417,7 +428,7 @@ private:
     }
 
     /** The window in front of the others while a modal loop runs (a dialog, an alert, a progress window), with an
-        alert's message, whenever it changes; "modal none" once it has gone. */
+        alert's message (its lines joined by " | "), whenever it changes; "modal none" once it has gone. */
     void reportModal()
     {
         auto* modal = juce::Component::getCurrentlyModalComponent();
@@ -433,10 +444,13 @@ private:
         auto* top = modal->getTopLevelComponent();
         juce::String line = "modal " + (top != nullptr ? top->getName() : modal->getName());
         if (auto* alert = dynamic_cast<juce::AlertWindow*> (modal))
-            line << " : "
-                 << alert->getDescription()
-                        .fromFirstOccurrenceOf (alert->getName() + ". ", false, false)
-                        .upToFirstOccurrenceOf ("\n", false, false);
+        {
+            auto lines = juce::StringArray::fromLines (
+                alert->getDescription().fromFirstOccurrenceOf (alert->getName() + ". ", false, false));
+            lines.trim();
+            lines.removeEmptyStrings();
+            line << " : " << lines.joinIntoString (" | ");
+        }
         say (line);
     }
 

@@ -6,7 +6,10 @@
 #     and the window shrinks back;
 #  2. a right-click on the tempo button opens the "Tempo..." dialog, and Return (its OK) sends the tempo to the unit
 #     (effect 141, parameter 32);
-#  3. the editor's close button ends the application cleanly.
+#  3. Settings > "Update Firmware", by keys in the menu and in the editor's file chooser: a text file typed by its path
+#     is refused with its reason and the unit receives nothing; a good firmware file (written by the app), picked
+#     with the arrow keys in the chooser's list, reaches the unit whole and the unit's new version is reported;
+#  4. the editor's close button ends the application cleanly.
 # A missing reference picture is written from the capture (look at it, then commit it) and fails the run.
 set -euo pipefail
 
@@ -75,8 +78,86 @@ sleep 0.5
 xdotool key Return
 wait_for_line '^unit received f0 7d 00 00 03 02 0d 01 20 00 ' $after > /dev/null
 
-# 3. The editor's own close button.
+# 3. The firmware update from a file. The settings menu's fifth item is "Update Firmware".
+menus() { xdotool search --onlyvisible --name '^menu$' 2> /dev/null || true; }
+refused_file="$work/readme.txt"
+echo "Not a firmware file." > "$refused_file"
+firmware_folder="$work/firmware"
+mkdir -p "$firmware_folder"
+"$app" --write-firmware="$firmware_folder/good.syx" > /dev/null 2>&1 || fail "The app wrote no firmware file"
+firmware_size=$(stat -c %s "$firmware_folder/good.syx")
+
+capture_window() { # window id, name: a picture of the window in $work/<name>.png, to look at
+    xwd -silent -id "$1" -out "$work/$2.xwd"
+    rm -f "$work/$2.png"
+    "$compare" "$work/$2.xwd" "$work/$2.png" 0,0 0,0,0,0 0 2> /dev/null || true # no reference: writes the capture
+}
+
+open_firmware_chooser() { # prints the chooser's window id
+    click_at '^strip settingsButton at ' 1
+    local menu=""
+    for _ in $(seq 1 50); do
+        menu=$(menus | head -n 1)
+        [ -n "$menu" ] && break
+        sleep 0.2
+    done
+    [ -n "$menu" ] || fail "The settings menu did not open"
+    xdotool windowfocus --sync "$menu" 2> /dev/null || true
+    for key in Down Down Down Down Down Return; do
+        xdotool key "$key"
+        sleep 0.3
+    done
+    wait_for_window '^Select a Firmware File\.\.\.$'
+}
+
+# A refused file: its path typed into the chooser's name box, Return opens its folder, a second Return the file.
+after=$(next_line)
+chooser=$(open_firmware_chooser)
+sleep 0.5
+xdotool windowfocus --sync "$chooser" 2> /dev/null || true
+xdotool type --delay 40 "$refused_file"
+xdotool key Return
+sleep 0.5
+xdotool key Return
+refusal=$(wait_for_line '^modal Updating Firmware\.\.\. : ' $after)
+[[ "$refusal" == *"The firmware file was not sent."*" | "?* ]] || fail "The refusal gives no reason: $refusal"
+sleep 0.5
+capture_window "$(find_window '^Updating Firmware\.\.\.$')" firmware_refused
+xdotool key Return
+wait_for_line '^modal none$' $after > /dev/null
+if tail -n +"$after" "$work/app.log" | grep -q '^unit firmware '; then
+    fail "A refused firmware file reached the unit"
+fi
+
+# A good file: its folder typed with a final separator, then Shift+Tab into the list, Down to the file and Return.
+after=$(next_line)
+echo "--firmware-answer=new" >> "$commands"
+wait_for_line '^fault --firmware-answer new$' $after > /dev/null
+chooser=$(open_firmware_chooser)
+sleep 0.5
+xdotool windowfocus --sync "$chooser" 2> /dev/null || true
+xdotool type --delay 40 "$firmware_folder/"
+xdotool key Return
+sleep 1 # the folder is read
+capture_window "$chooser" firmware_chooser
+xdotool key shift+Tab Down
+sleep 0.3
+xdotool key Return
+wait_for_line '^modal Ready to send firmware\.\.\.' $after > /dev/null
+sleep 0.5
+xdotool key Return # Send
+wait_for_line '^unit firmware ended$' $after > /dev/null
+sent=$(tail -n +"$after" "$work/app.log" | grep '^unit firmware [0-9]* bytes$' | tail -n 1 | cut -d ' ' -f 3)
+[ "$sent" = "$firmware_size" ] || fail "The unit received $sent bytes of the firmware file's $firmware_size"
+success=$(wait_for_line '^modal Updating Firmware\.\.\. : ' $after)
+[[ "$success" == *"Firmware Update Success!"* ]] || fail "The update did not report success: $success"
+sleep 0.5
+capture_window "$(find_window '^Updating Firmware\.\.\.$')" firmware_success
+xdotool key Return
+wait_for_line '^modal none$' $after > /dev/null
+
+# 4. The editor's own close button.
 eval "$(xdotool getwindowgeometry --shell "$editor")"
 xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
 wait_for_exit
-echo "Opened and closed the tuner with the unit's reading on it and sent a tempo from the tempo dialog"
+echo "Opened and closed the tuner with the unit's reading on it, sent a tempo from the tempo dialog, refused a text file as firmware and sent a firmware file whole"
