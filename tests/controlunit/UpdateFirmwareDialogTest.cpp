@@ -216,7 +216,15 @@ TEST_F (UpdateFirmwareDialog, AbortStopsTheRunAndSaysSo)
 
 TEST_F (UpdateFirmwareDialog, WithoutAnAnswerTheConfiguredModelIsCheckedAndTheUserStillDecides)
 {
-    virtualUnit.setNextReplyFault (VirtualUnit::Fault::drop, 0, 10);
+    // A file for another model than the configured one is refused before anything is asked.
+    virtualUnit.setNextReplyFault (VirtualUnit::Fault::drop, 0, 20);
+    choose (write ("brio.syx", firmware (1)));
+    dialogs.answer (0);
+    strip().showUpdateFirmwareDialog();
+    EXPECT_EQ (dialogs.getShown().back().title, "Updating Firmware...");
+    EXPECT_TRUE (dialogs.getShown().back().message.contains ("Brio")) << dialogs.getShown().back().message;
+    EXPECT_EQ (shownTitled ("No hardware detected!"), nullptr);
+
     choose (write ("good.syx", firmware()));
     dialogs.answer (0); // "No" to sending without a detected unit
     strip().showUpdateFirmwareDialog();
