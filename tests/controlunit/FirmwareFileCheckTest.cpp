@@ -2,6 +2,7 @@
 // layout, good and hostile.
 
 #include "controlunit/FirmwareFileCheck.h"
+#include "support/FirmwareFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -9,36 +10,17 @@
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
+using Bytes = FirmwareFiles::Bytes;
 
-/** One message: F0, the maker's identifier 7D 00 00, the model, the function, the payload, the checksum (the XOR of
-    every byte before it, 7 bits) and F7. */
-Bytes frame (int model, int function, const Bytes& payload)
-{
-    Bytes bytes { 0xF0, 0x7D, 0x00, 0x00, (uint8_t) model, (uint8_t) function };
-    bytes.insert (bytes.end(), payload.begin(), payload.end());
-    uint8_t sum = 0;
-    for (auto b : bytes)
-        sum ^= b;
-    bytes.push_back (sum & 0x7F);
-    bytes.push_back (0xF7);
-    return bytes;
-}
-
-Bytes join (std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const auto& part : parts)
-        all.insert (all.end(), part.begin(), part.end());
-    return all;
-}
+using FirmwareFiles::join;
+using FirmwareFiles::message;
 
 /** A firmware run: a start message, three data messages and an end message. */
 Bytes firmware (int model = 3)
 {
-    return join ({ frame (model, 125, { 1, 2, 3, 4 }), frame (model, 126, Bytes (200, 0x55)),
-                   frame (model, 126, Bytes (200, 0x2A)), frame (model, 126, Bytes (17, 0x7F)),
-                   frame (model, 127, { 0 }) });
+    return join ({ message (model, 125, { 1, 2, 3, 4 }), message (model, 126, Bytes (200, 0x55)),
+                   message (model, 126, Bytes (200, 0x2A)), message (model, 126, Bytes (17, 0x7F)),
+                   message (model, 127, { 0 }) });
 }
 
 juce::Result check (const Bytes& bytes, int model = 3)
@@ -50,7 +32,7 @@ juce::Result check (const Bytes& bytes, int model = 3)
 TEST (FirmwareFileCheck, AWholeRunOfFirmwareMessagesForTheUnitsModelPasses)
 {
     EXPECT_TRUE (check (firmware()).wasOk()) << check (firmware()).getErrorMessage();
-    EXPECT_TRUE (check (frame (3, 127, {})).wasOk()) << "an end message alone";
+    EXPECT_TRUE (check (message (3, 127, {})).wasOk()) << "an end message alone";
     auto brio = firmware (1);
     brio[brio.size() - 2] ^= 0x01;
     EXPECT_TRUE (check (brio, 1).wasOk()) << "first-generation files carry no checksum we know";
@@ -66,8 +48,8 @@ TEST (FirmwareFileCheck, HostileFilesAreRefusedWithTheirReason)
     highByte[20] = 0x80;
     auto badChecksum = firmware();
     badChecksum[badChecksum.size() - 2] ^= 0x01;
-    auto dataFirst = join ({ frame (3, 126, { 1 }), frame (3, 127, {}) });
-    auto function124 = join ({ frame (3, 125, { 1 }), frame (3, 124, { 1 }), frame (3, 127, {}) });
+    auto dataFirst = join ({ message (3, 126, { 1 }), message (3, 127, {}) });
+    auto function124 = join ({ message (3, 125, { 1 }), message (3, 124, { 1 }), message (3, 127, {}) });
     auto oversized = firmware();
     oversized.resize (2234568, 0x00);
     auto shortMessage = join ({ firmware(), Bytes { 0xF0, 0x7D, 0x00, 0xF7 } });

@@ -6,6 +6,7 @@
 #include "ControlTestSupport.h"
 #include "framework/Clock.h"
 #include "midi/MidiManager.h"
+#include "support/FirmwareFiles.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ using namespace ControlTestSupport;
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
+using Bytes = FirmwareFiles::Bytes;
 
 /** The system's clock plus a jump that the test adds to: waits are real, the time read may leap ahead. */
 struct JumpingClock final : Clock
@@ -32,25 +33,12 @@ struct JumpingClock final : Clock
     std::atomic<double> jump { 0.0 };
 };
 
-Bytes frame (int model, int function, const Bytes& payload)
-{
-    Bytes bytes { 0xF0, 0x7D, 0x00, 0x00, (uint8_t) model, (uint8_t) function };
-    bytes.insert (bytes.end(), payload.begin(), payload.end());
-    uint8_t sum = 0;
-    for (auto b : bytes)
-        sum ^= b;
-    bytes.push_back (sum & 0x7F);
-    bytes.push_back (0xF7);
-    return bytes;
-}
+using FirmwareFiles::message;
 
 Bytes firmware (int model = 3)
 {
-    Bytes all;
-    for (const auto& part : { frame (model, 125, { 1, 2 }), frame (model, 126, Bytes (300, 0x11)),
-                              frame (model, 126, Bytes (120, 0x22)), frame (model, 127, { 0 }) })
-        all.insert (all.end(), part.begin(), part.end());
-    return all;
+    return FirmwareFiles::join ({ message (model, 125, { 1, 2 }), message (model, 126, Bytes (300, 0x11)),
+                                  message (model, 126, Bytes (120, 0x22)), message (model, 127, { 0 }) });
 }
 
 struct UpdateFirmwareDialog : VirtualUnitStripFixture
