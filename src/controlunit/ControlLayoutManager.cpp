@@ -231,6 +231,9 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
             button->setImages (up.get(), over.get(), down.get(), disabled.get(), upOn.get(), overOn.get(), downOn.get(),
                                nullptr);
             button->setClickingTogglesState (true);
+            // A new skin's button shows whether the editor's tuner is open.
+            if (auto* editor = findParentComponentOfClass<QorFxComponent>())
+                button->setToggleState (! editor->isTunerCollapsed(), juce::dontSendNotification);
         }
         else
         {
@@ -847,8 +850,10 @@ void ControlLayoutManager::mouseDown (const juce::MouseEvent& e)
 {
     if (tempoButton != nullptr && e.eventComponent == tempoButton.get())
     {
-        // The right button or Ctrl is kept for the tempo dialog: such a press is no tap.
+        // The right button or Ctrl opens the tempo dialog: such a press is no tap.
         tempoPressIsTap = ! (e.mods.isPopupMenu() || e.mods.isCtrlDown());
+        if (! tempoPressIsTap)
+            showTempoDialog();
         return;
     }
     const bool onDisplayChild = presetDisplay != nullptr && e.eventComponent != presetDisplay.get()
@@ -972,8 +977,10 @@ void ControlLayoutManager::buttonClicked (juce::Button* button)
     }
     else if (button == tunerButton.get())
     {
-        // The tuner panel comes later: the button only tells the unit to show or leave its tuner.
+        // The editor opens or closes its tuner panel, and the unit shows or leaves its tuner.
         const bool on = tunerButton->getToggleState();
+        if (auto* editor = findParentComponentOfClass<QorFxComponent>())
+            editor->setTunerCollapsed (! on);
         if (auto* unit = MidiManager::getInstance()->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID))
             unit->sendControllerMessage (gQOR_FX_TUNER_CC_NUM, on ? 127 : 1);
     }

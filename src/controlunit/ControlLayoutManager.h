@@ -176,6 +176,13 @@ public:
     static void deleteLogWindows();
     /** Syncs a bank (0, 1, 2) or the banks the user picks (-1) from the unit; returns the sync's result. */
     int showSyncDialog (int bank);
+    /** The "Tempo..." dialog: tempo to use, auto delay and a tempo that OK sets and sends. */
+    void showTempoDialog();
+    /** The whole firmware update, modal: the file is chosen, read, checked against the unit's model and confirmed
+        before any of it is sent; the foot-controller merge and the unit polling are off meanwhile. */
+    void showUpdateFirmwareDialog();
+    /** How long the update waits for the unit's answer to a fresh version query before the check, in ms. */
+    static constexpr int firmwareVersionWaitMs = 3000;
 
     // Seams --------------------------------------------------------------------------------------------------------
     /** The parent panel, or null while the strip has none. */
@@ -259,6 +266,7 @@ private:
     void recallSteppedPreset();
     int presetNumberToStore() const;
     void applyTempo (double ms, bool markPresetChanged);
+    void runFirmwareUpdate();
     void tempoBeat();
     void sendTempoToUnit (int beatsPerMinute);
     void handleUnitReply();

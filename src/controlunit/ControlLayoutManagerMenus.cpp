@@ -1,4 +1,7 @@
 #include "ControlLayoutManager.h"
+#include "FirmwareFileCheck.h"
+#include "QorFxUpdateFirmware.h"
+#include "TempoDialog.h"
 
 // The strip's menus (source, save as, recall, settings, help), its dialogs (profiler, about, information, sync) and
 // its two log windows. What each menu offers and what each item stands for is decided in ControlStripMenus; here the
@@ -20,9 +23,11 @@
 #include "core/SettingsKeys.h"
 #include "core/StandaloneFilterWindow.h"
 #include "core/UnitModelLock.h"
+#include "framework/Clock.h"
 #include "framework/DialogService.h"
 #include "framework/LinkLauncher.h"
 #include "midi/MidiManager.h"
+#include "midi/MidiMergeThreadHost.h"
 #include "preferences/PreferenceWindows.h"
 #include "presets/PresetManager.h"
 #include "presets/QorFxSyncAndBackupThread.h"
@@ -258,6 +263,12 @@ void ControlLayoutManager::showSettingsMenu()
         case ControlStripMenus::settingsSyncAndBackup:
             showSyncDialog (-1);
             break;
+        case ControlStripMenus::settingsUpdateFirmware:
+            showUpdateFirmwareDialog();
+            changeMidiCallback();
+            if (protocol != nullptr)
+                protocol->getVersion (-1, -1);
+            break;
         case ControlStripMenus::settingsMidiLog:
             showLogWindow();
             break;
@@ -359,4 +370,192 @@ int ControlLayoutManager::showSyncDialog (int bank)
     syncThread->runThread (&result, ControlStripMenus::syncSelectionFor (bank, gQOR_FX_MODEL_NUM),
                            findParentComponentOfClass<QorFxComponent>(), 8, true, -1);
     return result;
+}
+
+void ControlLayoutManager::showTempoDialog()
+{
+    TempoDialog dialog (this);
+    auto* underMouse = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    DialogService::get().showModalComponent (TempoDialog::title, dialog, underMouse, juce::Colours::lightgrey, true,
+                                             false);
+}
+
+//======================================================================================================================
+namespace
+{
+constexpr const char* firmwareTitle = "Updating Firmware...";
+
+/** Asks the unit for its version and waits, on the clock and at most limitMs, for the answer; the record holds -1
+    where the unit did not answer. The window keeps handling its messages meanwhile. */
+/** The protocol object the connection manager hands out for the unit now. */
+iQorFxMidiProtocol* currentUnit()
+{
+    auto* midi = MidiManager::getInstanceWithoutCreating();
+    return midi != nullptr ? midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID) : nullptr;
+}
+
+iQorFxMidiProtocol::QFXVERSIONINFO askForVersion (iQorFxMidiProtocol* unit, int limitMs)
+{
+    iQorFxMidiProtocol::QFXVERSIONINFO info { -1, -1, -1, -1 };
+    if (unit == nullptr)
+        return info;
+    unit->getVersion (-1, -1);
+    auto& clock = Clock::get();
+    const auto deadline = clock.getMillisecondsHiRes() + limitMs;
+    for (;;)
+    {
+        if (currentUnit() != unit)
+            return { -1, -1, -1, -1 }; // replaced meanwhile: the old object may be gone
+        unit->getVersionInfo (info);
+        if (info.modelNum != -1 || clock.getMillisecondsHiRes() >= deadline)
+            return info;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        clock.sleepMs (10);
+    }
+}
+
+juce::String firmwareSummary (const juce::String& output, const iQorFxMidiProtocol::QFXVERSIONINFO& unit,
+                              const juce::String& fileName, const uint8_t* file, size_t size)
+{
+    const bool known = size >= 6;
+    const int fileFunction = known ? file[5] : -1;
+    return "MIDI Output : " + output + "\n" + "Model : " + AssetUtilities::getNameFromModelNum (unit.modelNum)
+           + " : Version = " + juce::String (unit.versionMajor) + "."
+           + (unit.versionMinor >= 0 && unit.versionMinor <= 9 ? "0" : "") + juce::String (unit.versionMinor) + "\n"
+           + "Firmware : " + fileName + " : Model = " + AssetUtilities::getNameFromModelNum (known ? file[4] : -1)
+           + " : File Type = "
+           + (fileFunction == FirmwareFileCheck::updateEnd || fileFunction == FirmwareFileCheck::updateStart
+                  ? "firmware"
+                  : "unknown")
+           + "\n\n";
+}
+} // namespace
+
+void ControlLayoutManager::showUpdateFirmwareDialog()
+{
+    changeMidiCallback();
+
+    // Nothing but the firmware on the wire: the foot-controller merge and the unit polling rest until the end.
+    auto* merge = MidiMergeThreadHost::getInstance();
+    auto* midi = MidiManager::getInstance();
+    if (merge != nullptr)
+        merge->setMergeEnabled (false);
+    if (midi != nullptr)
+    {
+        midi->pollingEnabledSaved = midi->pollingEnabled;
+        midi->pollingEnabled = false;
+    }
+
+    runFirmwareUpdate();
+
+    if (merge != nullptr)
+        merge->restorePreviousState();
+    if (midi != nullptr)
+        midi->pollingEnabled = midi->pollingEnabledSaved;
+    firmwareImage.free();
+    firmwareImageSize = 0;
+}
+
+void ControlLayoutManager::runFirmwareUpdate()
+{
+    auto* editor = findParentComponentOfClass<QorFxComponent>();
+    auto& dialogs = DialogService::get();
+    auto* unit = currentUnit();
+    iQorFxMidiProtocol::QFXVERSIONINFO versionBefore { -1, -1, -1, -1 };
+    if (unit != nullptr)
+        unit->getVersionInfo (versionBefore);
+
+    DialogService::FileRequest request;
+    request.title = TRANS ("Select a Firmware File...");
+    request.initialLocation = juce::File (getDocumentPath()).getChildFile ("Firmware");
+    request.patterns = "*.syx";
+    request.browserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    request.workspaceFolder = gQOR_FX_DEFAULT_WORKSPACE_FOLDER;
+    const auto chosen = dialogs.chooseFile (request);
+    if (! chosen.wasChosen())
+        return;
+
+    juce::MemoryBlock file;
+    if (const auto read = FirmwareFileCheck::read (chosen.file, file); read.failed())
+    {
+        dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, firmwareTitle, read.getErrorMessage(), "OK",
+                             editor);
+        return;
+    }
+    firmwareImageSize = (int) file.getSize();
+    firmwareImage.malloc ((size_t) juce::jmax (1, firmwareImageSize));
+    std::memcpy (firmwareImage.get(), file.getData(), file.getSize());
+
+    // The file is checked against the model the unit names now; without an answer, against the configured one.
+    const auto version = askForVersion (unit, firmwareVersionWaitMs);
+    if (version.versionMajor != -1)
+        versionBefore = version;
+    const int unitModel = version.modelNum != -1 ? version.modelNum : gQOR_FX_MODEL_NUM;
+    if (const auto checked = FirmwareFileCheck::check (firmwareImage.get(), file.getSize(), unitModel);
+        checked.failed())
+    {
+        dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, firmwareTitle,
+                             "The firmware file was not sent.\n\n" + checked.getErrorMessage(), "OK", editor);
+        return;
+    }
+
+    const auto output = unit != nullptr ? unit->getOutputDeviceName() : juce::String();
+    const auto summary = firmwareSummary (output, version, chosen.file.getFileName(), firmwareImage.get(),
+                                          file.getSize());
+    if (version.modelNum == -1
+        && ! dialogs.showOkCancel (
+            juce::MessageBoxIconType::WarningIcon, "No hardware detected!",
+            "This can be caused if your unit is already in 'AWAITING  FILE' mode, if your unit model is not "
+            "recognized, if you have a midi connection problem, or if you are upgrading from a firmware that is too "
+            "old to detect.\n\nAttempt to send the firmware anyway?",
+            "Yes", "No", editor))
+        return;
+    if (! dialogs.showOkCancel (juce::MessageBoxIconType::WarningIcon, "Ready to send firmware...",
+                                summary
+                                    + "Go to the firmware tab in the utility menu on the Qor-Fx, and press the Enter "
+                                      "key so that it is 'AWAITING  FILE'.  Then click the send button below to send "
+                                      "the firmware.",
+                                "Send", "Cancel", editor))
+        return;
+
+    // The summary named a protocol and a port: when either changed while the user read it, nothing goes out.
+    auto* now = currentUnit();
+    if (now == nullptr || now != unit || now->getOutputDeviceName() != output)
+    {
+        dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, firmwareTitle,
+                             "The connection to the unit changed before the firmware was sent. Nothing was sent.",
+                             "OK", editor);
+        return;
+    }
+
+    unit->sendMultiPartSysEx (firmwareImage.get(), firmwareImageSize, gQOR_FX_MIDI_BUFFER_SIZE);
+    QorFxUpdateFirmware update (unit, versionBefore);
+    const bool ended = update.run (editor);
+    if (currentUnit() != unit)
+        unit = nullptr; // replaced while the window showed
+    if (! ended)
+    {
+        if (unit != nullptr)
+            unit->stopAllTransfers();
+        dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, firmwareTitle, "Firmware Update Canceled!", "OK",
+                             editor);
+        return;
+    }
+    if (update.getOutcome() == QorFxUpdateFirmware::changed)
+    {
+        const auto& after = update.getVersionAfter();
+        dialogs.showMessage (juce::MessageBoxIconType::NoIcon, firmwareTitle,
+                             "Firmware Update Success!\n\nVersion = "
+                                 + QorFxUpdateFirmware::versionText (after.versionMajor, after.versionMinor),
+                             "OK", editor);
+    }
+    else
+    {
+        dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, firmwareTitle,
+                             "Firmware transmission complete.\nPlease watch your Qor-Fx display for further possible "
+                             "instructions.\nThe unit may restart or prompt you to restart it.",
+                             "OK", editor);
+    }
+    if (filter != nullptr && unit != nullptr)
+        unit->getVersion (-1, -1);
 }

@@ -243,6 +243,7 @@ juce::PopupMenu buildSettingsMenu (const SettingsState& state)
 
     menu.addSeparator();
     menu.addItem (settingsSyncAndBackup, "Sync and Backup");
+    menu.addItem (settingsUpdateFirmware, "Update Firmware");
     menu.addSeparator();
     menu.addItem (settingsMidiLog, "MIDI Log...", state.midiLogEnabled);
     return menu;

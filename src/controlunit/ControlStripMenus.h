@@ -53,6 +53,7 @@ enum SettingsItems
     settingsWorkspaceSettings = 4,
     settingsApplicationSettings = 5,
     settingsSyncAndBackup = 10,
+    settingsUpdateFirmware = 11,
     settingsModel0 = 12,
     settingsModel1 = 13,
     settingsModel3 = 14,

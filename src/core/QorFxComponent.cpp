@@ -17,6 +17,7 @@
 #include "TimerThread.h"
 #include "controlunit/ControlComponent.h"
 #include "controlunit/ControlLayoutManager.h"
+#include "controlunit/TunerComponent.h"
 #include "effects/EffectsComponent.h"
 #include "framework/DialogService.h"
 #include "framework/PlatformPaths.h"
@@ -261,7 +262,7 @@ void QorFxComponent::createPanels()
 
 std::unique_ptr<juce::Component> QorFxComponent::createTunerPanel()
 {
-    return {};
+    return std::make_unique<TunerComponent> (filter, presetManager, configManager, skinManager);
 }
 
 std::unique_ptr<juce::Component> QorFxComponent::createGridEditorPanel()
@@ -351,6 +352,11 @@ QorFxComponent::PanelBounds QorFxComponent::getPanelBounds (bool collapsed, int 
 void QorFxComponent::setTunerCollapsed (bool collapsed)
 {
     tunerCollapsed = collapsed;
+    // The control unit and the grid editor show their full form beside the tuner (and after it).
+    if (auto* panel = dynamic_cast<ControlComponent*> (controlUnit.get()))
+        panel->setCollapsed (false);
+    if (auto* grid = dynamic_cast<GridComponent*> (gridEditor.get()))
+        grid->setCollapsed (false);
     height = getEditorHeight (collapsed);
     setSize (width, height);
     resetWindowSize (true);

@@ -215,6 +215,10 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
     if (! isOnDesktop() && ownerPanel != nullptr)
         ownerPanel->closeDocument (this, false);
 
+    // The saved height never holds the tuner strip.
+    if (auto* shown = getEditor(); shown != nullptr && ! shown->isTunerCollapsed())
+        shown->setTunerCollapsed (true);
+
     if (settings != nullptr)
     {
         settings->setValue ("windowX", getX());

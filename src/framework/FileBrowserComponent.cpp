@@ -260,6 +260,16 @@ void FileBrowserComponent::createNewFolder()
     refresh();
 }
 
+void FileBrowserComponent::grabKeyboardFocusForTyping()
+{
+    if (! isShowing())
+        return;
+    if (filenameBox.isReadOnly())
+        fileListComponent->grabKeyboardFocus();
+    else
+        filenameBox.grabKeyboardFocus();
+}
+
 juce::File FileBrowserComponent::getCurrentFile() const
 {
     return childForTypedName (currentRoot, filenameBox.getText());
@@ -286,6 +296,9 @@ juce::File FileBrowserComponent::getResultFile (const juce::String& extension) c
         return {};
     if ((flags & Flags::canSelectDirectories) != 0 && (flags & Flags::canSelectFiles) == 0)
         return f.existsAsFile() ? f.getParentDirectory() : f;
+    // A file chosen to be opened exists and is opened as it is: another extension would name another file.
+    if (! isSaveMode() && f.existsAsFile())
+        return f;
 
     // A pattern without one plain extension ("*", "*.*", "*.syx;*.csv") leaves the name as typed.
     const bool plainExtension =

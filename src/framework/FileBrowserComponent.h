@@ -44,6 +44,9 @@ public:
     void refresh();
     /** The button's action: asks for a name and creates that folder in the current one. */
     void createNewFolder();
+    /** Gives the keyboard to the name box, or to the file list when names cannot be typed, so that a dialog just
+        opened takes a typed name or path, and arrow keys after Shift+Tab, without a click first. */
+    void grabKeyboardFocusForTyping();
 
     /** The current folder joined with the name box's text; the folder itself for an empty name; none for a name that
         would leave the folder. */
@@ -51,7 +54,8 @@ public:
     /** Whether OK may be pressed for getCurrentFile() in this browser's mode. */
     bool currentFileIsValid() const;
     /** What a confirmed dialog returns for getCurrentFile(): its folder when folders are chosen and it is a file;
-        for files, with extension (".syx") unless it has it, or extension is ".*" or no plain extension. */
+        an existing file to open as it is; a file to save with extension (".syx") unless it has it, or extension is
+        ".*" or no plain extension. */
     juce::File getResultFile (const juce::String& extension) const;
 
     void setFileName (const juce::String& newName);

@@ -130,6 +130,13 @@ int FileChooserDialogBox::getDefaultWidth() const
     return 600;
 }
 
+void FileChooserDialogBox::focusGained (FocusChangeType)
+{
+    // The window itself takes no typing: the keyboard it gets (going modal, the window system's focus arriving, a
+    // click on its background) goes on to the browser's name box or list.
+    browser.grabKeyboardFocusForTyping();
+}
+
 void FileChooserDialogBox::closeWith (int result)
 {
     exitResult = result;

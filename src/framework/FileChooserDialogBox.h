@@ -32,6 +32,7 @@ public:
     void okButtonPressed();
     void closeButtonPressed();
     void buttonClicked (juce::Button*) override;
+    void focusGained (FocusChangeType) override;
 
     /** The file menu for a popup click on file ("<none>": the empty part of the list). */
     void fileClicked (const juce::File& file, const juce::MouseEvent& e) override;

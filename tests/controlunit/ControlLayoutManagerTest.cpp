@@ -243,6 +243,8 @@ TEST_F (ControlLayoutManagerTest, APopupPressOnTheTempoButtonIsNoTap)
     for (const auto& [mods, taps] : presses)
     {
         s.tapArmed = false;
+        if (! taps)
+            dialogs.answerModal ([] (juce::Component&) { return 0; }); // the tempo dialog, closed at once
         s.mouseDown (eventOn (button, mods));
         s.buttonClicked (&button);
         EXPECT_EQ (s.tapArmed, taps) << mods.getRawFlags();

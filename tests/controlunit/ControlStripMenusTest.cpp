@@ -229,7 +229,7 @@ TEST (ControlStripMenus, SettingsMenuGreysDeveloperItemsAndEndsAtSkinsWithoutEdi
     state.skinNames = { "QE", "Night" };
     auto items = itemsOf (buildSettingsMenu (state));
     EXPECT_EQ (idsOf (buildSettingsMenu (state)),
-               (std::vector<int> { 5, 2, 3, 4, 1001, 0, 10000, 10001, 17, 0, 12, 13, 14, 123, 10, 16 }));
+               (std::vector<int> { 5, 2, 3, 4, 1001, 0, 10000, 10001, 17, 0, 12, 13, 14, 123, 10, 11, 16 }));
     EXPECT_FALSE (find (items, settingsGuiLog)->enabled);
     EXPECT_FALSE (find (items, settingsRunProfiler)->enabled);
     EXPECT_FALSE (find (items, settingsMidiLog)->enabled);

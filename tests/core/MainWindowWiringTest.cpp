@@ -11,6 +11,7 @@
 #include "controlunit/ControlComponent.h"
 #include "controlunit/ControlLayoutManager.h"
 #include "controlunit/ControlStripMenus.h"
+#include "controlunit/TunerComponent.h"
 #include "core/ConfigManager.h"
 #include "core/EngineConstants.h"
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
@@ -339,6 +340,25 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
           } },
         { "main window of the editor, which the strip's \"MIDI Settings...\" shows the MIDI settings over",
           [&window] { return window.getEditor()->getMainWindow() == &window; } },
+        { "tuner panel made first, hidden",
+          [&window]
+          {
+              auto* editor = window.getEditor();
+              auto* tuner = dynamic_cast<TunerComponent*> (editor->getTuner());
+              return tuner != nullptr && editor->getIndexOfChildComponent (tuner) == 0 && ! tuner->isVisible();
+          } },
+        { "tuner panel opening below the strip and closing again, the editor growing by it",
+          [&window]
+          {
+              auto* editor = window.getEditor();
+              if (editor->getTuner() == nullptr)
+                  return false;
+              editor->setTunerCollapsed (false);
+              const bool opened = editor->getHeight() == 706 && editor->getTuner()->isVisible()
+                                  && editor->getTuner()->getY() == 128;
+              editor->setTunerCollapsed (true);
+              return opened && editor->getHeight() == 642 && ! editor->getTuner()->isVisible();
+          } },
         { "look-and-feel that draws coloured popup items",
           [&window] { return dynamic_cast<Nyo_LookAndFeel*> (&window.getEditor()->getLookAndFeel()) != nullptr; } },
     };

@@ -17,6 +17,7 @@
 //                         every byte sent (as for the MIDI loopback test); nothing is recalled at start-up
 //   --library-entry       writes a library entry of the first amplifier (effect 106) named "CRUNCH", every setting
 //                         word 7, as Crunch.syx into the default workspace's effects folder before the editor starts
+//   --write-firmware=<file>   writes a good firmware file for the second-generation unit and ends at once
 // Faults to stage (the unit's behaviour from the start; the same words, one a line, appended to the file of
 // --commands=<file> while the app runs, take effect from that moment on):
 //   --stop-after=<n>      the unit answers the next n requests, then nothing more
@@ -24,6 +25,9 @@
 //                         it answers with a status: uploads, grids, placements, connections and modifiers)
 //   --reply-delay=<ms>    every reply reaches the editor ms after its request
 //   --drop-replies=<n>    the next n replies are lost (-1: every reply)
+//   --send-tuner=<note>,<string>,<fine>   the unit sends one tuner reading (second generation)
+//   --firmware-answer=<new|same|silent>   after a firmware run the unit reports its version with the minor number
+//                         one higher, the same version, or nothing (second generation)
 // Always printed: "unit connected", "effect editor at <x> <y> <w> <h>" (screen bounds of the effect editor panel,
 // once shown), "cell <effect> at <x> <y> <w> <h>" (screen bounds of the grid cell holding the unit's preset's
 // effect, whenever they change), "unit preset recalled" for each recall of the unit's preset, "grid shows effect
@@ -38,12 +42,16 @@
 // block-library menu, X/Y button and global-block button whenever their screen bounds change (0 0 0 0 while hidden),
 // and "fault <option>" for every fault taken from the command file. While the MIDI settings are shown: "settings tab
 // <name> at <x> <y> <w> <h>" for each tab, "settings button <name> at ..." for each button of the tab shown, whenever
-// these change, and "settings result <text>" whenever the loopback test's result line changes.
+// these change, "settings result <text>" whenever the loopback test's result line changes. Also "strip
+// <widget> at ..." for the tuner, tempo and settings buttons, "tuner shown at <x> <y> <w> <h>" and "tuner hidden"
+// whenever the tuner panel opens or closes, "tuner shows <note> <string>" whenever its reading changes, and "unit
+// firmware <n> bytes" and "unit firmware ended" as a firmware run reaches the unit.
 
 #include "AssetManager/database/AssetUtilities.h"
 #include "controlunit/ControlComponent.h"
 #include "controlunit/ControlLayoutManager.h"
 #include "controlunit/PresetDisplayComponent.h"
+#include "controlunit/TunerDisplayComponent.h"
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
 #include "core/QorFxComponent.h"
 #include "core/QorFxFilter.h"
@@ -66,6 +74,7 @@
 #include "preferences/ApplicationSettings.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinableComponentList.h"
+#include "support/FirmwareFiles.h"
 #include "support/VirtualUnit.h"
 #include "support/VirtualUnit1.h"
 #include "unitmodel2/Protocol2Records.h"
@@ -141,6 +150,15 @@ public:
     void initialise (const juce::String& commandLine) override
     {
         const auto options = parseOptions (juce::StringArray::fromTokens (commandLine, true));
+        for (const auto& [key, value] : options)
+            if (key == "--write-firmware")
+            {
+                const auto bytes = FirmwareFiles::runOfSize (3, 4096);
+                const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+                setApplicationReturnValue (file.replaceWithData (bytes.data(), bytes.size()) ? 0 : 1);
+                quit();
+                return;
+            }
         watchEffect = optionValue (options, "--watch-effect", -1);
         model = optionValue (options, "--model", 3);
         if (model != 0 && model != 1)
@@ -299,6 +317,19 @@ private:
             else
                 unit1->setNextReplyFault (VirtualUnit1::Fault::drop, count);
         }
+        else if (option == "--send-tuner" && unit != nullptr)
+        {
+            const auto parts = juce::StringArray::fromTokens (value, ",", {});
+            unit->sendTuner (parts[0].getIntValue(), parts[1].getIntValue(), parts[2].getIntValue());
+        }
+        else if (option == "--firmware-answer" && unit != nullptr)
+        {
+            if (value == "new")
+                unit->setFirmwareAnswer (VirtualUnit::FirmwareAnswer::newVersion, 3, 5);
+            else
+                unit->setFirmwareAnswer (value == "silent" ? VirtualUnit::FirmwareAnswer::silent
+                                                           : VirtualUnit::FirmwareAnswer::sameVersion);
+        }
         else
         {
             return;
@@ -359,6 +390,19 @@ private:
         reportEditedPreset();
         reportModal();
         reportSettings();
+        if (editor != nullptr)
+            reportTuner (*editor);
+        if (unit != nullptr)
+        {
+            const auto firmware = unit->getFirmwareBytes().size();
+            if (firmware != reportedFirmware)
+                say ("unit firmware " + juce::String ((int) (reportedFirmware = firmware)) + " bytes");
+            if (unit->hasFirmwareEnded() && ! firmwareEndReported)
+            {
+                firmwareEndReported = true;
+                say ("unit firmware ended");
+            }
+        }
 
         const auto requests = unitRequests();
         quietTicks = requests.size() == requestsShown ? quietTicks + 1 : 0;
@@ -446,7 +490,7 @@ private:
     }
 
     /** The window in front of the others while a modal loop runs (a dialog, an alert, a progress window), with an
-        alert's message, whenever it changes; "modal none" once it has gone. */
+        alert's message (its lines joined by " | "), whenever it changes; "modal none" once it has gone. */
     void reportModal()
     {
         auto* modal = juce::Component::getCurrentlyModalComponent();
@@ -462,10 +506,13 @@ private:
         auto* top = modal->getTopLevelComponent();
         juce::String line = "modal " + (top != nullptr ? top->getName() : modal->getName());
         if (auto* alert = dynamic_cast<juce::AlertWindow*> (modal))
-            line << " : "
-                 << alert->getDescription()
-                        .fromFirstOccurrenceOf (alert->getName() + ". ", false, false)
-                        .upToFirstOccurrenceOf ("\n", false, false);
+        {
+            auto lines = juce::StringArray::fromLines (
+                alert->getDescription().fromFirstOccurrenceOf (alert->getName() + ". ", false, false));
+            lines.trim();
+            lines.removeEmptyStrings();
+            line << " : " << lines.joinIntoString (" | ");
+        }
         say (line);
     }
 
@@ -581,11 +628,14 @@ private:
         if (strip == nullptr)
             return;
         auto* menuButton = strip->presetDisplay != nullptr ? strip->presetDisplay->getPresetMenuButton() : nullptr;
-        const std::pair<const char*, juce::Component*> widgets[] = {
-            { "presetDisplay", strip->presetDisplay.get() },   { "presetMenuButton", menuButton },
-            { "presetUpButton", strip->presetUpButton.get() }, { "tempoField", strip->tempoField.get() },
-            { "helpButton", strip->helpButton.get() },         { "settingsButton", strip->settingsButton.get() }
-        };
+        const std::pair<const char*, juce::Component*> widgets[] = { { "presetDisplay", strip->presetDisplay.get() },
+                                                                     { "presetMenuButton", menuButton },
+                                                                     { "presetUpButton", strip->presetUpButton.get() },
+                                                                     { "tempoField", strip->tempoField.get() },
+                                                                     { "helpButton", strip->helpButton.get() },
+                                                                     { "tunerButton", strip->tunerButton.get() },
+                                                                     { "tempoButton", strip->tempoButton.get() },
+                                                                     { "settingsButton", strip->settingsButton.get() } };
         for (const auto& [name, widget] : widgets)
         {
             const auto b =
@@ -628,6 +678,26 @@ private:
             if (b != reported)
                 say ("header " + juce::String (name) + " at " + boundsText (reported = b));
         }
+    }
+
+    /** The tuner panel's bounds as it opens or closes, and the reading its display shows. */
+    void reportTuner (QorFxComponent& editor)
+    {
+        auto* tuner = editor.getTuner();
+        const auto b = tuner != nullptr && tuner->isShowing() ? tuner->getScreenBounds() : juce::Rectangle<int>();
+        if (b != reportedTuner)
+            say (b.isEmpty() ? juce::String ("tuner hidden") : "tuner shown at " + boundsText (b));
+        reportedTuner = b;
+        if (tuner == nullptr || b.isEmpty())
+            return;
+        for (auto* child : tuner->getChildren())
+            if (auto* display = dynamic_cast<TunerDisplayComponent*> (child))
+            {
+                const auto& frame = display->getLastFrame();
+                const auto reading = frame.note.trim() + " " + frame.string;
+                if (reading != reportedReading)
+                    say ("tuner shows " + (reportedReading = reading));
+            }
     }
 
     /** The page's widgets, once per page: a page is told apart by its set of widget components. */
@@ -675,6 +745,10 @@ private:
     std::map<juce::String, juce::Rectangle<int>> reportedStrip, reportedPreferences;
     std::map<juce::String, juce::Rectangle<int>> reportedHeader;
     int reportedPreset = -1, reportedTempo = -1;
+    juce::Rectangle<int> reportedTuner;
+    juce::String reportedReading;
+    size_t reportedFirmware = 0;
+    bool firmwareEndReported = false;
 };
 
 START_JUCE_APPLICATION (E2EApp)

@@ -145,6 +145,7 @@ TEST_F (FileChooserBrowser, OkIsOfferedOnlyForAFileTheModeCanReturn)
 TEST_F (FileChooserBrowser, TheResultTakesThePatternsExtension)
 {
     const auto existing = folder.file ("song.syx");
+    folder.file ("song.txt");
     struct Case
     {
         const char* name;
@@ -160,6 +161,8 @@ TEST_F (FileChooserBrowser, TheResultTakesThePatternsExtension)
         { "kept", saveFiles, folder.root, "foo.syx", ".syx", folder.root.getChildFile ("foo.syx") },
         { "any extension", saveFiles, folder.root, "foo.txt", ".*", folder.root.getChildFile ("foo.txt") },
         { "no plain extension", saveFiles, folder.root, "foo.txt", "", folder.root.getChildFile ("foo.txt") },
+        { "a file opened as chosen", openFiles, folder.root, "song.txt", ".syx",
+          folder.root.getChildFile ("song.txt") },
         { "a file's folder", Flags::openMode | Flags::canSelectDirectories, existing, nullptr, "", folder.root },
         { "the current folder", Flags::openMode | Flags::canSelectDirectories, folder.root, "", "", folder.root },
     };

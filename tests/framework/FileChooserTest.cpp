@@ -139,3 +139,90 @@ TEST (FileChooser, TheDialogIsCentredOverTheFocusedWindow)
     EXPECT_EQ (nyo::FileChooser::placementOver (&window), juce::Point<int> (-150, -150)) << "halves toward zero";
     EXPECT_EQ (nyo::FileChooser::placementOver (nullptr), juce::Point<int> (-1, -1));
 }
+
+namespace
+{
+/** Keys as the window system hands them to the dialog: to its peer, which passes them to the focused component. */
+void press (nyo::FileChooserDialogBox& box, const juce::KeyPress& key)
+{
+    ASSERT_NE (box.getPeer(), nullptr);
+    box.getPeer()->handleKeyPress (key);
+}
+
+/** The window system's word that the dialog's new window has the keyboard, which arrives after the dialog showed. */
+void windowGetsTheKeyboard (nyo::FileChooserDialogBox& box)
+{
+    ASSERT_NE (box.getPeer(), nullptr);
+    box.getPeer()->handleFocusGain();
+}
+
+void typeText (nyo::FileChooserDialogBox& box, const juce::String& text)
+{
+    for (auto c : text)
+        press (box, juce::KeyPress ((int) c, {}, c));
+}
+
+/** Runs the dialog with script acting on it once it shows; a dialog the keys do not close (the name box and the
+    buttons answer them by messages) is cancelled. */
+DialogService::FileResult runDialogWithKeys (const DialogService::FileRequest& request,
+                                             std::function<void (nyo::FileChooserDialogBox&)> script)
+{
+    whenTheBoxShows (
+        [script] (nyo::FileChooserDialogBox& box)
+        {
+            script (box);
+            if (! MessageLoop::runUntil ([&box] { return ! box.isCurrentlyModal(); }))
+                box.closeButtonPressed();
+        });
+    return nyo::FileChooser::runDialog (request);
+}
+
+/** Whether the browser's list shows rows rows (it takes a folder's entries by a message after reading them). */
+bool listShowsRows (nyo::FileChooserDialogBox& box, int rows)
+{
+    auto* list = box.getBrowser().getDisplayComponent();
+    return list->getViewport()->getViewedComponent()->getHeight() >= rows * list->getRowHeight();
+}
+} // namespace
+
+TEST (FileChooser, AFileIsChosenByKeysAloneByItsTypedPathOrByArrowsInTheList)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    ChooserTestFolder folder;
+    const auto elsewhere = folder.file ("elsewhere/notes.txt"); // not offered by the pattern, typed in full
+    folder.file ("first.syx");
+    const auto second = folder.file ("second.syx");
+    DialogService::FileRequest request;
+    request.title = "Select a Firmware File...";
+    request.initialLocation = folder.root;
+    request.patterns = "*.syx";
+    request.browserFlags = Flags::openMode | Flags::canSelectFiles;
+
+    // A typed path: Return opens its folder with the name filled in, a second Return opens the file.
+    const auto typed = runDialogWithKeys (request,
+                                          [&] (nyo::FileChooserDialogBox& box)
+                                          {
+                                              windowGetsTheKeyboard (box);
+                                              typeText (box, elsewhere.getFullPathName());
+                                              press (box, juce::KeyPress (juce::KeyPress::returnKey));
+                                              press (box, juce::KeyPress (juce::KeyPress::returnKey));
+                                          });
+    EXPECT_EQ (typed.file.getFullPathName(), elsewhere.getFullPathName());
+
+    // Shift+Tab from the name box reaches the list (the folder first, then the files); Down steps through it and
+    // Return opens the highlighted file.
+    const auto picked = runDialogWithKeys (
+        request,
+        [&] (nyo::FileChooserDialogBox& box)
+        {
+            ASSERT_TRUE (MessageLoop::runUntil ([&box] { return listShowsRows (box, 3); }));
+            windowGetsTheKeyboard (box);
+            press (box, juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+            ASSERT_TRUE (box.getBrowser().getDisplayComponent()->hasKeyboardFocus (true));
+            for (int i = 0; i < 3; ++i)
+                press (box, juce::KeyPress (juce::KeyPress::downKey));
+            EXPECT_EQ (box.getBrowser().getNameBox().getText(), "second.syx");
+            press (box, juce::KeyPress (juce::KeyPress::returnKey));
+        });
+    EXPECT_EQ (picked.file.getFullPathName(), second.getFullPathName());
+}

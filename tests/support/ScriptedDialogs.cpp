@@ -7,6 +7,8 @@
 int ScriptedDialogs::nextAnswer (const char* kind, const juce::String& title, const juce::String& message)
 {
     shown.push_back ({ kind, title, message, nullptr });
+    if (onShow)
+        onShow (shown.back());
     if (answers.empty())
     {
         ADD_FAILURE() << "Unscripted " << kind << " dialog: \"" << title << "\": " << message;

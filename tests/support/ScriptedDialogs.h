@@ -54,6 +54,10 @@ public:
 
     const std::vector<Shown>& getShown() const noexcept { return shown; }
 
+    /** Called with every alert, question or menu as it is shown, before its scripted answer is taken: a test acts
+        while the dialog is up (the unit goes away, a port changes). */
+    std::function<void (const Shown&)> onShow;
+
     /** The toggle text of the last alert with a toggle, and the state it was shown in. */
     juce::String lastToggleText;
     bool lastToggleInitialState = false;

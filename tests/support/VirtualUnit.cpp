@@ -7,6 +7,11 @@
 
 using namespace Protocol2Frame;
 
+namespace
+{
+constexpr int firmwareStart = 125, firmwareData = 126, firmwareEnd = 127;
+}
+
 VirtualUnit::VirtualUnit (LoopbackMidiPortBackend::Device& deviceToUse, int makerIdToUse)
   : device (deviceToUse),
     makerId (makerIdToUse)
@@ -193,6 +198,26 @@ std::vector<int> VirtualUnit::getPlacedEffects() const
 {
     const juce::ScopedLock sl (lock);
     return placedEffects;
+}
+
+void VirtualUnit::setFirmwareAnswer (FirmwareAnswer answer, int major, int minor)
+{
+    const juce::ScopedLock sl (lock);
+    firmwareAnswer = answer;
+    firmwareMajor = major;
+    firmwareMinor = minor;
+}
+
+std::vector<uint8_t> VirtualUnit::getFirmwareBytes() const
+{
+    const juce::ScopedLock sl (lock);
+    return firmware;
+}
+
+bool VirtualUnit::hasFirmwareEnded() const
+{
+    const juce::ScopedLock sl (lock);
+    return firmwareEnded;
 }
 
 void VirtualUnit::sendTempoBeat()
@@ -384,6 +409,8 @@ void VirtualUnit::handleRequest (const std::vector<uint8_t>& request)
     switch (function)
     {
         case queryVersion:
+            if (versionSilent)
+                return; // programming itself
             if (expect (3))
             {
                 auto reply_ = frame (queryVersion, { (uint8_t) versionMajor, (uint8_t) versionMinor });
@@ -578,6 +605,25 @@ void VirtualUnit::handleRequest (const std::vector<uint8_t>& request)
         case queryName:
         case inactive:
             replyStatus (function, ok);
+            return;
+
+        case firmwareStart:
+        case firmwareData:
+        case firmwareEnd:
+            firmware.insert (firmware.end(), request.begin(), request.end());
+            if (function != firmwareEnd)
+            {
+                replyStatus (function, ok);
+                return;
+            }
+            firmwareEnded = true;
+            if (firmwareAnswer == FirmwareAnswer::silent)
+                versionSilent = true;
+            else if (firmwareAnswer == FirmwareAnswer::newVersion)
+            {
+                versionMajor = firmwareMajor;
+                versionMinor = firmwareMinor;
+            }
             return;
 
         case patchStart:

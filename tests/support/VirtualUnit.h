@@ -4,7 +4,9 @@
 // of the second-generation protocol (version, parameters, modifiers, preset, bank and cabinet dumps and uploads,
 // names, program number, CPU load, global blocks, status replies to commands) and sends tuner and tempo messages
 // when told. SAVE_PATCH stores its edit buffer at the location asked for; program changes select a stored preset
-// into the edit buffer; bank 3, the system bank, always answers (with empty presets where none were set). Presets and cabinets are held as images made and checked by the project's own codecs. It can drop,
+// into the edit buffer; bank 3, the system bank, always answers (with empty presets where none were set). Presets and cabinets are held as images made and checked by the project's own codecs. A firmware run (functions 125 .. 127) is
+// recorded; the start and data messages get an OK status, and after the end message the unit answers version queries
+// with a new version, its old one, or not at all. It can drop,
 // hold back, corrupt, cut short or refuse a reply, answers nothing after its step limit, and reports an unexpected
 // request as a test failure with its bytes in hex. It never sleeps: held replies wait for releaseHeldReplies().
 // Requests arrive on the editor's sending threads; every member is safe to call from the test thread meanwhile.
@@ -75,6 +77,19 @@ public:
     /** Every effect placed, in order. */
     std::vector<int> getPlacedEffects() const;
 
+    /** What the unit answers to version queries once a firmware run has ended (its end message arrived). */
+    enum class FirmwareAnswer
+    {
+        newVersion,  // the version given to setFirmwareAnswer
+        sameVersion, // the version it had
+        silent       // no answer to any version query from then on
+    };
+    void setFirmwareAnswer (FirmwareAnswer answer, int major = 0, int minor = 0);
+    /** Every firmware-update message (functions 125 .. 127) received, in order, as one run of bytes. */
+    std::vector<uint8_t> getFirmwareBytes() const;
+    /** Whether the end message of a firmware run arrived. */
+    bool hasFirmwareEnded() const;
+
     // Streams of the unit.
     void sendTempoBeat();
     void sendTuner (int note, int string, int fine);
@@ -144,6 +159,10 @@ private:
     void handleChannelMessage (const std::vector<uint8_t>& message);
     std::vector<std::vector<uint8_t>> requests;
     Upload presetUpload, cabUpload;
+    std::vector<uint8_t> firmware;
+    bool firmwareEnded = false, versionSilent = false;
+    FirmwareAnswer firmwareAnswer = FirmwareAnswer::sameVersion;
+    int firmwareMajor = 0, firmwareMinor = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VirtualUnit)
 };

@@ -10,6 +10,9 @@ namespace PROTOCOL1
 GLOBAL global = {};
 float notes[100] = {};
 int32_t customShifts[384] = {};
+int32_t noteAbs = 0;
+float fnotGlobal = 100.0f;
+const char* const stringnames[8] = { "1", "2", "3", "4", "5", "6", "7", "8" };
 const float freqs[8] = { 63, 125, 250, 500, 1000, 2000, 4000, 8000 };
 const char* const freqstxt[8] = { "63", "125", "250", "500", "1K", "2K", "4K", "8K" };
 const char* const paStr[3] = { "ON", "OFF", "ON-NO THUMP" };

@@ -37,6 +37,11 @@ extern const char* const freqstxt[8];
 extern const char* const paStr[3];
 extern const float globalInitvals[42];
 
+// The model tuner's reading: nothing in the editor detects a pitch, so they keep their start values.
+extern int32_t noteAbs;                // detected note, an index into notes
+extern float fnotGlobal;               // detected frequency, Hz
+extern const char* const stringnames[8]; // string labels "1" .. "8"
+
 /** The eight equaliser bands of output 1 (output 0) or output 2 (output 1): the output and effects-loop blocks'
     own bands when their type hands them in, else bands the framework keeps. */
 BIQUAD* outputEqBands (int output) noexcept;
