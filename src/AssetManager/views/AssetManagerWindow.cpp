@@ -50,10 +50,8 @@ void AssetManagerWindow::deleteInstance()
 }
 
 AssetManagerWindow::AssetManagerWindow()
-  : juce::DocumentWindow ("Qor-Manage", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, false)
+  : juce::DocumentWindow ("Qor-Manage", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
 {
-    // Made hidden and off the desktop: a window on the desktop ticks the framework's frame timer even while hidden,
-    // waking the editor about a hundred times a second for nothing. showWindow puts it on the desktop.
     setUsingNativeTitleBar (false);
 
     const auto makeButton = [this] (const char* name, const char* text)
