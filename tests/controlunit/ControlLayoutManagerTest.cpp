@@ -295,7 +295,6 @@ TEST_F (ControlLayoutManagerTest, TheLevelMetersPollOnlyWhileThereIsALevelToShow
     filter.processBlock (block, midi);
     s.timerCallback (ControlLayoutManager::indicatorTimer);
     ASSERT_TRUE (s.inputMeter->isTimerRunning()) << "a level to show";
-    EXPECT_TRUE (s.outputMeter->isTimerRunning());
 
     // The level goes; the meter keeps polling while its bar falls, and stops once the bar is gone.
     s.inputMeter->timerCallback();

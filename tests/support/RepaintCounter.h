@@ -9,11 +9,13 @@
 class RepaintCounter final : public juce::CachedComponentImage
 {
 public:
-    /** Installs a counter on component (made visible: a hidden component asks for no repaint) counting into count. */
+    /** Installs a counter on component (made visible: a hidden component asks for no repaint) counting into count,
+        from 0. */
     static void install (juce::Component& component, int& count)
     {
         component.setVisible (true);
         component.setCachedComponentImage (new RepaintCounter (count));
+        count = 0; // installing it repaints the component once
     }
 
     void paint (juce::Graphics&) override {}
