@@ -3,12 +3,13 @@
 # with no unit, then on the end-to-end app (qe_e2e_app) with its virtual second-generation unit connected and idle.
 # Each run starts on a scratch home folder, settles, and the CPU time of the process and of each thread over the
 # window is printed per 10 s with the median and the spread of the runs. Not run by CI.
-#   scripts/idle.sh [runs] [window seconds] [settle seconds]   (defaults: 5 runs, 20 s, 8 s)
+#   scripts/idle.sh [runs] [window seconds] [settle seconds]   (defaults: 5 runs, 20 s, 25 s; a fresh workspace fills
+#   its caches on the databases' thread for the first seconds)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 window=${2:-20}
-settle=${3:-8}
+settle=${3:-25}
 
 # The end-to-end app comes with the tests, so this build has them.
 build=build/release

@@ -239,7 +239,7 @@ int main (int argc, char** argv)
     command.push_back (nullptr);
 
     const auto runs = std::max (1, (int) option (argc, argv, "--runs", 5));
-    const auto settleS = option (argc, argv, "--settle", 8.0);
+    const auto settleS = option (argc, argv, "--settle", 25.0);
     const auto windowS = std::max (1.0, option (argc, argv, "--window", 20.0));
     const auto label = textOption (argc, argv, "--label", command[0]);
 
