@@ -17,34 +17,40 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
 namespace
 {
-struct MessageThread
+/** Every start-up step runs as on the message thread, on a second-generation unit unless it says otherwise, with the
+    settings globals it changes put back when it ends. */
+class BM_Startup : public benchmark::Fixture
 {
-    MessageThread()
+public:
+    void SetUp (const benchmark::State&) override
     {
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
         // The singletons made here stay for the rest of the program; a clean-up registered now runs at exit.
         static const bool cleanupRegistered = (ExitCleanup::deleteManagersAtExit(), true);
         juce::ignoreUnused (cleanupRegistered);
+        saved = { gQOR_FX_MODEL_NUM, gQOR_FX_FIRMWARE_VERSION_MAJOR, gQOR_FX_FIRMWARE_VERSION_MINOR,
+                  gQOR_FX_QOR_FX_DEVICE_UID, gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT };
+        gQOR_FX_MODEL_NUM = 3;
     }
-};
 
-/** Puts a settings global back when the benchmark ends. */
-struct SavedGlobal
-{
-    explicit SavedGlobal (int& toSave)
-      : value (toSave),
-        saved (toSave)
+    void TearDown (const benchmark::State&) override
     {
+        gQOR_FX_MODEL_NUM = saved[0];
+        gQOR_FX_FIRMWARE_VERSION_MAJOR = saved[1];
+        gQOR_FX_FIRMWARE_VERSION_MINOR = saved[2];
+        gQOR_FX_QOR_FX_DEVICE_UID = saved[3];
+        gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT = saved[4];
     }
-    ~SavedGlobal() { value = saved; }
-    int& value;
-    const int saved;
+
+private:
+    std::array<int, 5> saved {};
 };
 
 /** Runs make() (which builds a step and returns what it built) per iteration with the allocations counted, then
@@ -77,21 +83,16 @@ void measureStep (benchmark::State& state, Make&& make)
 
 /** The central state object, which builds both models' blocks (argument: the unit's model number; the first
     generation's sample buffers are built for model 1 only). */
-static void BM_StartupCentralState (benchmark::State& state)
+BENCHMARK_DEFINE_F (BM_Startup, CentralState) (benchmark::State& state)
 {
-    MessageThread messageThread;
-    SavedGlobal model (gQOR_FX_MODEL_NUM);
     gQOR_FX_MODEL_NUM = (int) state.range (0);
     measureStep (state, [] { return std::make_unique<QorFxFilter>(); });
 }
-BENCHMARK (BM_StartupCentralState)->Arg (3)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_REGISTER_F (BM_Startup, CentralState)->Arg (3)->Arg (1)->Unit (benchmark::kMillisecond);
 
 /** Loading the shipped second-generation profile into its tables. */
-static void BM_StartupProfileLoad (benchmark::State& state)
+BENCHMARK_DEFINE_F (BM_Startup, ProfileLoad) (benchmark::State& state)
 {
-    MessageThread messageThread;
-    SavedGlobal model (gQOR_FX_MODEL_NUM);
-    gQOR_FX_MODEL_NUM = 3;
     const auto file = juce::File (QE_SOURCE_DIR).getChildFile ("resources/Profiles/Tavo/default.profile");
     bool loaded = true;
     measureStep (state,
@@ -104,16 +105,12 @@ static void BM_StartupProfileLoad (benchmark::State& state)
     if (! loaded)
         state.SkipWithError ("the shipped profile did not load");
 }
-BENCHMARK (BM_StartupProfileLoad)->Unit (benchmark::kMillisecond);
+BENCHMARK_REGISTER_F (BM_Startup, ProfileLoad)->Unit (benchmark::kMillisecond);
 
 /** The configuration step's profile load when the start-up's worker has read the file before: what is left on the
     message thread (taking the tables, building the model's tables from them). */
-static void BM_StartupProfileLoadPrepared (benchmark::State& state)
+BENCHMARK_DEFINE_F (BM_Startup, ProfileLoadPrepared) (benchmark::State& state)
 {
-    MessageThread messageThread;
-    SavedGlobal model (gQOR_FX_MODEL_NUM), major (gQOR_FX_FIRMWARE_VERSION_MAJOR),
-        minor (gQOR_FX_FIRMWARE_VERSION_MINOR);
-    gQOR_FX_MODEL_NUM = 3;
     gQOR_FX_FIRMWARE_VERSION_MAJOR = 1;
     gQOR_FX_FIRMWARE_VERSION_MINOR = 0;
     ConfigManager::setDocumentFolder (juce::File (QE_SOURCE_DIR).getChildFile ("resources"));
@@ -143,15 +140,11 @@ static void BM_StartupProfileLoadPrepared (benchmark::State& state)
         state.SkipWithError ("the load did not take the worker's tables");
 }
 // A fixed count: every run waits, untimed, for the worker's read.
-BENCHMARK (BM_StartupProfileLoadPrepared)->Iterations (20)->Unit (benchmark::kMillisecond);
+BENCHMARK_REGISTER_F (BM_Startup, ProfileLoadPrepared)->Iterations (20)->Unit (benchmark::kMillisecond);
 
 /** The connection manager bound to a unit's ports, making the second-generation transfer host and its protocol. */
-static void BM_StartupConnectionManager (benchmark::State& state)
+BENCHMARK_DEFINE_F (BM_Startup, ConnectionManager) (benchmark::State& state)
 {
-    MessageThread messageThread;
-    SavedGlobal model (gQOR_FX_MODEL_NUM), device (gQOR_FX_QOR_FX_DEVICE_UID),
-        autoConnect (gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT);
-    gQOR_FX_MODEL_NUM = 3;
     gQOR_FX_QOR_FX_DEVICE_UID = 1;
     gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT = 0;
     LoopbackMidiPortBackend backend;
@@ -179,12 +172,11 @@ static void BM_StartupConnectionManager (benchmark::State& state)
     if (! made)
         state.SkipWithError ("the connection manager made no transfer host");
 }
-BENCHMARK (BM_StartupConnectionManager)->Unit (benchmark::kMillisecond);
+BENCHMARK_REGISTER_F (BM_Startup, ConnectionManager)->Unit (benchmark::kMillisecond);
 
 /** The preset manager with its 384 slots per generation and its bank images, emptied for a source as at start. */
-static void BM_StartupPresetManager (benchmark::State& state)
+BENCHMARK_DEFINE_F (BM_Startup, PresetManager) (benchmark::State& state)
 {
-    MessageThread messageThread;
     measureStep (state,
                  []
                  {
@@ -193,4 +185,4 @@ static void BM_StartupPresetManager (benchmark::State& state)
                      return manager;
                  });
 }
-BENCHMARK (BM_StartupPresetManager)->Unit (benchmark::kMillisecond);
+BENCHMARK_REGISTER_F (BM_Startup, PresetManager)->Unit (benchmark::kMillisecond);

@@ -131,8 +131,10 @@ void ControlComponent::timerCallback()
     if (layoutManager == nullptr)
         return;
     layoutManager->updateLeds (filter, getLibrarian());
-    // A changed update rate takes effect from the next tick.
-    startTimer (juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS));
+    // A changed update rate takes effect from the next tick (the same rate is not set again: a restart would wake
+    // the timer thread once more per tick).
+    if (const auto period = juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS); getTimerInterval() != period)
+        startTimer (period);
 
     auto* display = layoutManager->presetDisplay.get();
     if (display == nullptr)

@@ -557,6 +557,24 @@ void ControlLayoutManager::updateIndicators()
     if (auto* presets = getPresetManager())
         if (presets->getPresetNameFromIndex (presetNumber, true).trimEnd() != presetName.trimEnd())
             updateDisplay();
+    updateMeterTimers();
+}
+
+void ControlLayoutManager::updateMeterTimers()
+{
+    const auto update = [] (QorFxMeterStereo* meter, const double* levels)
+    {
+        if (meter == nullptr)
+            return;
+        const auto hasLevel = levels != nullptr && (levels[0] > 0.0 || levels[1] > 0.0);
+        const auto wanted = hasLevel || meter->getFraction (0) > 0.0 || meter->getFraction (1) > 0.0;
+        if (wanted && ! meter->isTimerRunning())
+            meter->startTimer (juce::jmax (1, meter->updatePeriod));
+        else if (! wanted && meter->isTimerRunning())
+            meter->stopTimer();
+    };
+    update (inputMeter.get(), filterInfo.inputLevels);
+    update (outputMeter.get(), filterInfo.outputLevels);
 }
 
 //======================================================================================================================
@@ -1084,7 +1102,10 @@ void ControlLayoutManager::timerCallback (int timerId)
             break;
         case indicatorTimer:
             updateIndicators();
-            startTimer (indicatorTimer, juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS));
+            // Re-armed only for a changed rate: a restart on every tick wakes the timer thread once more.
+            if (const auto period = juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
+                getTimerInterval (indicatorTimer) != period)
+                startTimer (indicatorTimer, period);
             break;
         case recallTimer:
             recallSteppedPreset();

@@ -259,6 +259,9 @@ private:
     void deleteWidgets();
     void enableMonitorControls();
     void updateIndicators();
+    /** Runs the level meters' timers while they have something to show: a level in the snapshot, or a bar still
+        drawn (falling). Silent, they wait for the next snapshot with a level. */
+    void updateMeterTimers();
     void showPresetNumber (int n);
     void scheduleRecall (int delayMs);
     /** Whether the wheel setting lets a turn at this x (in the display) step the preset. */

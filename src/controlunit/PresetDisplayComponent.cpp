@@ -245,6 +245,8 @@ void PresetDisplayComponent::updateDisplay()
 {
     if (! skinLoaded)
         return;
+    if (shownValid && shownCollapsed == collapsed && (collapsed || shownLines == getLinesToPaint()))
+        return;
     if (collapsed)
         repaint (juce::Rectangle<int> (collapsedBackground.getWidth(), collapsedBackground.getHeight())
                      .withPosition (collapsedOrigin));
@@ -371,20 +373,29 @@ void PresetDisplayComponent::paint (juce::Graphics& g)
     if (! skinLoaded)
         initSkin();
 
+    // Only a paint of the whole display counts as what it shows.
+    const auto clip = g.getClipBounds();
     if (collapsed)
     {
         g.drawImageAt (collapsedBackground, collapsedOrigin.x, collapsedOrigin.y);
+        shownValid =
+            clip.contains (getLocalBounds().getIntersection (collapsedBackground.getBounds() + collapsedOrigin));
+        shownCollapsed = true;
         return;
     }
 
     g.drawImageAt (backgroundImage, textOrigin.x, textOrigin.y);
 
-    for (const auto& line : getLinesToPaint())
+    auto lines = getLinesToPaint();
+    for (const auto& line : lines)
     {
         g.setFont (line.font);
         g.setColour (line.colour);
         g.drawFittedText (line.text, line.area, juce::Justification::centredLeft, 1, 1.0f);
     }
+    shownValid = clip.contains (getLocalBounds().getIntersection (backgroundImage.getBounds() + textOrigin));
+    shownCollapsed = false;
+    shownLines = std::move (lines);
 }
 
 //==============================================================================

@@ -44,7 +44,8 @@ public:
 
     /** Draws the collapsed form (the background only) or the expanded one, laid out again. */
     void setCollapsed (bool shouldCollapse);
-    /** Repaints the background's rectangle once the skin has been read. */
+    /** Repaints the background's rectangle once the skin has been read, unless the display already shows what it
+        would paint (the strip asks on every tick of its timer). */
     void updateDisplay();
     /** Amp line index (0, 1) becomes "AMP n : " and at most 256 characters of name; no repaint. */
     void setAmpName (const juce::String& name, int index);
@@ -71,6 +72,11 @@ public:
         juce::Colour colour;
         juce::Rectangle<int> area;
         juce::Font font;
+
+        bool operator== (const Line& other) const
+        {
+            return text == other.text && colour == other.colour && area == other.area && font == other.font;
+        }
     };
     std::vector<Line> getLinesToPaint();
 
@@ -179,6 +185,9 @@ private:
     juce::XmlElement* skinXml = nullptr;
     juce::XmlElement* collapsedSkinXml = nullptr;
     bool collapsed = true;
+    // What the last whole paint showed: the collapsed form, or these lines.
+    bool shownValid = false, shownCollapsed = false;
+    std::vector<Line> shownLines;
     bool escapePressed = false;
     bool dragStarted = false;
     bool usingPresetFolder = false;

@@ -83,30 +83,44 @@ bool isWholeNumber (const char* text) noexcept
     return (length < 10 && std::strspn (text, "-0123456789") == length) || doubleOf (text) == (double) intOf (text);
 }
 
-/** The attributes a Parameter record holds in fields, in the order of the bits that mark them seen. */
-enum Field
+/** An attribute that a Parameter record holds in a field of its own: text, a double or an int, read and answered
+    through one of the three members. */
+struct Field
 {
-    paramTypeField,
-    unitField,
-    effectTypeField,
-    zeroValField,
-    defaultField,
-    minimumField,
-    maximumField,
-    paramIDField,
-    precisionField,
-    numValsField,
-    typeIDField,
-    numFields
+    std::string_view name;
+    juce::String ProfileTables::Parameter::* text = nullptr;
+    double ProfileTables::Parameter::* number = nullptr;
+    int ProfileTables::Parameter::* whole = nullptr;
+
+    /** The field's value read as a double, as the document would answer it. */
+    double asDouble (const ProfileTables::Parameter& p) const
+    {
+        return text != nullptr ? (p.*text).getDoubleValue() : number != nullptr ? p.*number : (double) (p.*whole);
+    }
 };
+
+using Param = ProfileTables::Parameter;
+/** The fields in the order of the bits that mark them seen. */
+const Field fields[] = {
+    { "paramType", &Param::paramType },
+    { "unit", &Param::unit },
+    { "effectType", &Param::effectType },
+    { "zeroVal", &Param::zeroVal },
+    { "default", nullptr, &Param::defaultValue },
+    { "minimum", nullptr, &Param::minimum },
+    { "maximum", nullptr, &Param::maximum },
+    { "paramID", nullptr, nullptr, &Param::paramID },
+    { "precision", nullptr, nullptr, &Param::precision },
+    { "numVals", nullptr, nullptr, &Param::numVals },
+    { "typeID", nullptr, nullptr, &Param::typeID },
+};
+constexpr int numFields = (int) std::size (fields);
+static_assert (numFields <= 32, "one bit per field marks it seen");
 
 int fieldOf (std::string_view name) noexcept
 {
-    static constexpr std::string_view names[numFields] = { "paramType", "unit",    "effectType", "zeroVal",
-                                                           "default",   "minimum", "maximum",    "paramID",
-                                                           "precision", "numVals", "typeID" };
     for (int f = 0; f < numFields; ++f)
-        if (name == names[f])
+        if (name == fields[f].name)
             return f;
     return -1;
 }
@@ -190,49 +204,18 @@ struct ProfileTables::Builder
             if ((seen & (1u << field)) != 0)
                 continue;
             seen |= 1u << field;
-            const std::string_view text (value, lengthOf (value));
-            switch (field)
-            {
-                case paramTypeField:
-                    p.paramType = pooled (text);
-                    break;
-                case unitField:
-                    p.unit = pooled (text);
-                    break;
-                case effectTypeField:
-                    p.effectType = pooled (text);
-                    break;
-                case zeroValField:
-                    p.zeroVal = pooled (text);
-                    break;
-                case defaultField:
-                    p.defaultValue = doubleOf (value);
-                    break;
-                case minimumField:
-                    p.minimum = doubleOf (value);
-                    break;
-                case maximumField:
-                    p.maximum = doubleOf (value);
-                    break;
-                case paramIDField:
-                    p.paramID = intOf (value);
-                    p.hasParamID = true;
-                    break;
-                case precisionField:
-                    p.precision = intOf (value);
-                    break;
-                case numValsField:
-                    p.numVals = intOf (value);
-                    break;
-                case typeIDField:
-                    p.typeID = intOf (value);
-                    break;
-                default:
-                    break;
-            }
+            const auto& f = fields[field];
+            if (f.text != nullptr)
+                p.*f.text = pooled ({ value, lengthOf (value) });
+            else if (f.number != nullptr)
+                p.*f.number = doubleOf (value);
+            else
+                p.*f.whole = intOf (value);
+            if (f.whole == &Param::paramID)
+                p.hasParamID = true;
             // An int field read as a double answers the text's own value: keep the text of one that is no whole
             // number.
-            if (keepOtherAttributes && field >= paramIDField && ! isWholeNumber (value))
+            if (keepOtherAttributes && f.whole != nullptr && ! isWholeNumber (value))
                 addOther (name, value);
         }
 
@@ -803,28 +786,8 @@ double ProfileTables::getAttributeAsDouble (const Parameter& parameter, const ju
             if (otherName == name)
                 return value.getDoubleValue();
 
-    if (name == "default")
-        return parameter.defaultValue;
-    if (name == "minimum")
-        return parameter.minimum;
-    if (name == "maximum")
-        return parameter.maximum;
-    if (name == "paramID")
-        return parameter.paramID;
-    if (name == "precision")
-        return parameter.precision;
-    if (name == "numVals")
-        return parameter.numVals;
-    if (name == "typeID")
-        return parameter.typeID;
-    if (name == "paramType")
-        return parameter.paramType.getDoubleValue();
-    if (name == "unit")
-        return parameter.unit.getDoubleValue();
-    if (name == "effectType")
-        return parameter.effectType.getDoubleValue();
-    if (name == "zeroVal")
-        return parameter.zeroVal.getDoubleValue();
+    if (const int field = fieldOf (viewOf (name)); field >= 0)
+        return fields[field].asDouble (parameter);
     if (const int index = valueNameIndex (viewOf (name)); index >= 0)
         return getValueName (parameter, index).getDoubleValue();
     return 0.0;

@@ -6,6 +6,7 @@
 #include "NyoAudioFilterStreamingDeviceManager.h"
 #include "QorFxComponent.h"
 #include "SettingsKeys.h"
+#include "TimerThread.h"
 #include "UnitModelLock.h"
 #include "grid/GridFilterGraph.h"
 #include "midi/QorFxMIDIProtocol2.h"
@@ -672,6 +673,8 @@ void QorFxFilter::setParamSet (int index, bool on)
 //======================================================================================================================
 void QorFxFilter::sendModifierMessage (void* modifiers)
 {
+    // A modifier moves: the clock keeps the models' steps at the full rate.
+    TimerThread::requestFullRate();
     const auto now = blockStartMs.load();
     if (now <= lastModifierRelayMs.load() + gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS)
         return;
@@ -736,6 +739,15 @@ void QorFxFilter::prepareToPlay (double sampleRate, int)
     suspendProcessing (false);
 }
 
+namespace
+{
+/** A first-generation looper with work: recording, playing, or a press that the next step applies. */
+bool isLooperRunning (PROTOCOL1::DELAY& delay) noexcept
+{
+    return delay.loop.record != 0 || delay.loop.play != 0 || std::atomic_ref<int32_t> (delay.toggles).load() != 0;
+}
+} // namespace
+
 void QorFxFilter::processStep (float* const* channels, int numChannels, int start, int numSamples,
                                bool secondGeneration)
 {
@@ -765,6 +777,8 @@ void QorFxFilter::processStep (float* const* channels, int numChannels, int star
         {
             PROTOCOL1::controllers (this);
             PROTOCOL1::delay_runLoopers();
+            if (isLooperRunning (PROTOCOL1::delay1) || isLooperRunning (PROTOCOL1::delay2))
+                TimerThread::requestFullRate();
         }
         ++controllerSteps;
     }
@@ -802,6 +816,8 @@ void QorFxFilter::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
     for (const auto level : inputLevels)
         if (level > 0.99)
             inputClip = true;
+    if (inputLevels[0] > 0.0 || inputLevels[1] > 0.0)
+        TimerThread::requestFullRate(); // a signal to measure and follow
 
     // The model is read once per block, inside the callback lock under which it is switched: every step of a block
     // runs the same generation's controllers.

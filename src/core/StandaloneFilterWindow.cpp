@@ -13,6 +13,7 @@
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
 #include "preferences/AudioMIDISettingsDialog.h"
+#include "windows/Nyo_LookAndFeel.h"
 #include "windows/Nyo_MagnifierComponent.h"
 #include "windows/WindowedMagnifierComponentPeer.h"
 
@@ -472,10 +473,17 @@ void StandaloneFilterWindow::updateAspectRatio()
         return;
 
     const auto ratio = static_cast<double> (width) / static_cast<double> (height + getTitleBarHeight());
+    auto changed = false;
     if (getConstrainer()->getFixedAspectRatio() != ratio)
+    {
         getConstrainer()->setFixedAspectRatio (ratio);
+        changed = true;
+    }
 
-    repaint (0, 0, 432, getTitleBarHeight());
+    // The strip shows the connection status: painted again when it says something new, and on every tick while it
+    // turns its busy icon, never while it would show the same.
+    if (Nyo_LookAndFeel::statusNeedsPainting (shownStatus) || changed)
+        repaint (0, 0, 432, getTitleBarHeight());
 }
 
 void StandaloneFilterWindow::timerCallback (int timerId)

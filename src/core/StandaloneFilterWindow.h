@@ -138,6 +138,7 @@ private:
     EditorWindowConstrainer constrainer;
     int ownTitleBarHeight = 0; // the title bar's height on the desktop
     double desktopZoom = 0.0;  // while docked: the zoom the window had on the desktop, else 0
+    juce::String shownStatus;  // the connection status the title bar last showed
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterWindow)
 };

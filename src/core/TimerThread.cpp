@@ -4,6 +4,21 @@
 
 QE_IMPLEMENT_SINGLETON (TimerThread)
 
+std::atomic<juce::uint32> TimerThread::fullRateUntilMs { 0 };
+
+void TimerThread::requestFullRate() noexcept
+{
+    fullRateUntilMs = juce::Time::getMillisecondCounter() + (juce::uint32) fullRateHoldMs;
+    if (auto* clock = getInstanceWithoutCreating(); clock != nullptr && clock->resting.exchange (false))
+        clock->notify();
+}
+
+bool TimerThread::isFullRateRequested() noexcept
+{
+    // The counter wraps after 49 days: compared as a signed difference.
+    return (juce::int32) (fullRateUntilMs.load() - juce::Time::getMillisecondCounter()) > 0;
+}
+
 TimerThread::TimerThread()
   : juce::Thread ("Nyo Clock"),
     juce::AudioIODevice ("Nyo Internal Clock", "Internal Clock")
@@ -68,7 +83,10 @@ void TimerThread::run()
         if (auto* manager = deviceManager.load())
             manager->audioDeviceIOCallbackExt (inputBuffers.getArrayOfReadPointers(), numChannels,
                                                outputBuffers.getArrayOfWritePointers(), numChannels, blockSize);
-        wait (periodMs);
+        const auto full = isFullRateRequested();
+        currentPeriodMs = full ? periodMs : restingPeriodMs;
+        resting = ! full;
+        wait (currentPeriodMs.load());
     }
 }
 

@@ -2,7 +2,10 @@
 
 // The internal clock "Nyo Clock": a thread that poses as an audio device and hands the device manager a block of
 // 2 channels by 512 samples at 48000 Hz about every 10 ms, so the central state object's processing runs without
-// any audio hardware.
+// any audio hardware. While the unit models have nothing to process (no unit answering, no modifier moving, no
+// looper running, no level at the inputs) the clock rests: a block every 100 ms, which keeps an idle editor from
+// waking 100 times a second. Whatever gives the models work asks for the full rate (requestFullRate), which holds
+// for a while after the last request.
 //
 // Threads: startExt, stop and the set-up run on the message thread; the blocks are processed on the clock thread.
 
@@ -40,6 +43,16 @@ public:
 
     void run() override;
 
+    /** The models have something to process: blocks come every periodMs for at least fullRateHoldMs from now; a
+        resting clock hands over its next block at once. Any thread, also with no clock made. */
+    static void requestFullRate() noexcept;
+    /** Lets a request for the full rate run out at once, as at a fresh start. Any thread. */
+    static void resetFullRateRequest() noexcept { fullRateUntilMs = juce::Time::getMillisecondCounter(); }
+    /** Whether a request for the full rate still holds. Any thread. */
+    static bool isFullRateRequested() noexcept;
+    /** The wait after the block the clock handed over last: periodMs or restingPeriodMs. */
+    int getCurrentPeriodMs() const noexcept { return currentPeriodMs.load(); }
+
     // iResourceManager
     juce::String getName() const override { return "TimerThread"; }
 
@@ -69,6 +82,8 @@ public:
     static constexpr int bitDepth = 24;
     static constexpr double sampleRate = 48000.0;
     static constexpr int periodMs = 10;
+    static constexpr int restingPeriodMs = 100;
+    static constexpr int fullRateHoldMs = 3000;
     static constexpr int stopTimeoutMs = 1000;
 
 private:
@@ -83,6 +98,9 @@ private:
     juce::AudioBuffer<float> inputBuffers { numChannels, blockSize };
     juce::AudioBuffer<float> outputBuffers { numChannels, blockSize };
     std::atomic<NyoAudioFilterStreamingDeviceManager*> deviceManager { nullptr };
+    std::atomic<int> currentPeriodMs { periodMs };
+    std::atomic<bool> resting { false };
+    static std::atomic<juce::uint32> fullRateUntilMs; // the millisecond counter up to which the full rate holds
     std::optional<juce::AudioDeviceManager::AudioDeviceSetup> userSetup;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimerThread)

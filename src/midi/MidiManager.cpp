@@ -10,6 +10,7 @@
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
 #include "core/QorFxFilter.h"
 #include "core/SettingsKeys.h"
+#include "core/TimerThread.h"
 #include "grid/GridFilterGraph.h"
 
 QE_IMPLEMENT_SINGLETON (MidiManager)
@@ -305,6 +306,8 @@ void MidiManager::poll()
 
     connected = true;
     progressSource = protocol->getProgressVariable();
+    // A unit answers: the models follow it at the clock's full rate (each poll renews the request).
+    TimerThread::requestFullRate();
 
     if (versionInfo.sysexID != gQOR_FX_SYSEX_ID)
     {

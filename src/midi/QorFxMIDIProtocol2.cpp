@@ -1116,9 +1116,12 @@ void QorFxMIDIProtocol2::timerCallback (int timerID)
             break;
 
         case statusLineTimer:
-            startTimer (statusLineTimer, 100);
+            // Re-armed only when another period was set: a restart would wake the timer thread once more per tick.
+            if (getTimerInterval (statusLineTimer) != 100)
+                startTimer (statusLineTimer, 100);
             updateStatusLine();
-            if (! isTimerRunning (gotIndicatorTimer))
+            // The received-MIDI flag is cleared a GUI period after it was set; an unset flag needs no clearing.
+            if (gotMidi && ! isTimerRunning (gotIndicatorTimer))
                 startTimer (gotIndicatorTimer, guiUpdateMs());
             break;
 

@@ -55,14 +55,24 @@ void QorFxMeter::setValue (double value, bool)
 {
     level = nextLevel (level, value, decay);
     fraction = barFraction (level, gain);
-    repaint();
+    // A level that draws the same bar is not painted again: an idle meter costs no painting.
+    if (const auto w = litWidthOf (fraction); w != litWidth)
+    {
+        litWidth = w;
+        repaint();
+    }
+}
+
+int QorFxMeter::litWidthOf (double barFraction) const noexcept
+{
+    return juce::jmin ((int) (imageWidth * barFraction), litImage.getWidth());
 }
 
 void QorFxMeter::paint (juce::Graphics& g)
 {
     g.drawImageAt (backgroundImage, imagePosition.x, imagePosition.y);
 
-    const int w = juce::jmin ((int) (imageWidth * fraction), litImage.getWidth());
+    const int w = litWidthOf (fraction);
     if (w > 0)
         g.drawImage (litImage, imagePosition.x, imagePosition.y, w, litImage.getHeight(), 0, 0, w,
                      litImage.getHeight());

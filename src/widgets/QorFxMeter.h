@@ -23,7 +23,8 @@ public:
                 const juce::String& backgroundImageName);
     ~QorFxMeter() override;
 
-    /** Feeds a level into the ballistics; sends no change message. */
+    /** Feeds a level into the ballistics and paints the bar again when its drawn length changed; sends no change
+        message. */
     void setValue (double value, bool notify) override;
     double getValue() override { return level; }
     juce::String getWidgetType() override { return "Meter"; }
@@ -48,6 +49,9 @@ private:
     juce::Image backgroundImage, litImage;
     double fraction = 0.0;
     int imageHeight = 0, imageWidth = 0;
+    int litWidth = 0; // the drawn length of the bar in pixels
+
+    int litWidthOf (double barFraction) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorFxMeter)
 };

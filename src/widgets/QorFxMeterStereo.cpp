@@ -95,12 +95,17 @@ void QorFxMeterStereo::paint (juce::Graphics& g)
 
     for (int channel = 0; channel < 2; ++channel)
     {
-        const int w = juce::jmin ((int) (imageWidth * fractions[channel]), litImage.getWidth());
+        const int w = litWidthOf (fractions[channel]);
         if (w > 0 && h > 0)
             g.drawImage (litImage, imagePosition.x, imagePosition.y + rows[channel], w, h, 0, rows[channel], w, h);
     }
 
     g.drawImageAt (scaleImage, imagePosition.x + scaleOffset.x, imagePosition.y + scaleOffset.y);
+}
+
+int QorFxMeterStereo::litWidthOf (double barFraction) const noexcept
+{
+    return juce::jmin ((int) (imageWidth * barFraction), litImage.getWidth());
 }
 
 void QorFxMeterStereo::timerCallback()
@@ -109,12 +114,17 @@ void QorFxMeterStereo::timerCallback()
     {
         if (const auto* pair = levelSource->Call())
         {
+            auto changed = false;
             for (int channel = 0; channel < 2; ++channel)
             {
                 levels[channel] = nextLevel (levels[channel], pair[channel], decay);
                 fractions[channel] = QorFxMeter::barFraction (levels[channel], gain);
+                const auto w = litWidthOf (fractions[channel]);
+                changed = changed || w != litWidths[channel];
+                litWidths[channel] = w;
             }
-            repaint();
+            if (changed)
+                repaint();
         }
     }
 

@@ -39,7 +39,8 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void paint (juce::Graphics&) override;
 
-    /** One tick: polls the stereo callback and updates both bars; re-arms unless keepPeriod. */
+    /** One tick: polls the stereo callback and updates both bars, painting them again only when a drawn length
+        changed; re-arms unless keepPeriod. */
     void timerCallback() override;
 
     std::unique_ptr<TDoublePointerFunctor> levelSource; // owned; null: nothing is polled
@@ -55,7 +56,10 @@ private:
     juce::Point<int> imagePosition, scaleOffset;
     juce::Image backgroundImage, litImage, scaleImage;
     int imageWidth = 0, imageHeight = 0;
+    int litWidths[2] = { 0, 0 }; // the drawn length of each bar in pixels
     QorFxSlider slider;
+
+    int litWidthOf (double barFraction) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorFxMeterStereo)
 };

@@ -56,10 +56,13 @@ QorFxReadout::~QorFxReadout()
 
 void QorFxReadout::setValue (const juce::String& newText)
 {
+    // Readouts that poll (the load, the last controller) set the same text on most ticks: no painting for those.
+    const auto changed = newText != text;
     text = newText;
     if (editor.isVisible() && editable)
         editor.setText (text, true);
-    repaint();
+    if (changed)
+        repaint();
 }
 
 void QorFxReadout::setEditable (bool shouldBeEditable)

@@ -238,6 +238,15 @@ bool Nyo_LookAndFeel::isStatusBusy (const juce::String& status)
     return status.contains ("%") || status.containsIgnoreCase ("busy") || status.containsIgnoreCase ("get version");
 }
 
+bool Nyo_LookAndFeel::statusNeedsPainting (juce::String& shown)
+{
+    const auto status = juce::String::fromUTF8 (gStatusText);
+    if (status == shown && ! isStatusBusy (status))
+        return false;
+    shown = status;
+    return true;
+}
+
 juce::Colour Nyo_LookAndFeel::findEnclosingViewColour (const juce::Component& component, juce::Colour fallback)
 {
     // Views first over the whole chain: a window inside a view takes the view's colour, not its own background.

@@ -61,6 +61,11 @@ public:
     /** True when a status line tells that the unit is busy: a "%", or "busy" or "get version" in any case. */
     static bool isStatusBusy (const juce::String& status);
 
+    /** Whether a main window's title bar that last showed the status line `shown` must be painted again: the status
+        line (gStatusText) says something else now, or it is busy and its icon turns. Sets shown to the status line.
+        The windows ask on every tick of their status timers and paint nothing while the line stays the same. */
+    static bool statusNeedsPainting (juce::String& shown);
+
     /** The angle (radians) of the busy status icon, shared by all title bars; grows by 0.1 per busy repaint. */
     static double rotation;
 

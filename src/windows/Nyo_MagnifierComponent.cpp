@@ -163,14 +163,17 @@ void Nyo_MagnifierComponent::paint (juce::Graphics& g)
         ++srcW;
         ++srcH;
     }
-    const juce::Rectangle<int> source (srcX, srcY, srcW, srcH);
-
-    // Only the part under the clip is painted, into a new image each time.
-    juce::Image image (juce::Image::ARGB, juce::jmax (w, srcX + srcW), juce::jmax (h, srcY + srcH), false);
-    image.clear (source, juce::Colours::transparentBlack);
+    // Only the part under the clip is painted, into an image of that part's size with a pixel more on each side,
+    // so that the scaled picture's edges blend with pixels of the editor; a meter that moves costs a small picture,
+    // not one of the whole editor.
+    const auto source = juce::Rectangle<int> (srcX, srcY, srcW, srcH)
+                            .expanded (1)
+                            .withTrimmedLeft (srcX > 0 ? 0 : 1)
+                            .withTrimmedTop (srcY > 0 ? 0 : 1);
+    juce::Image image (juce::Image::ARGB, source.getWidth(), source.getHeight(), true);
     {
         juce::Graphics ig (image);
-        ig.reduceClipRegion (source);
+        ig.setOrigin (-source.getPosition());
         holder->paintEntireComponent (ig, true);
     }
 
@@ -186,9 +189,11 @@ void Nyo_MagnifierComponent::paint (juce::Graphics& g)
     }
 
     if (scale == 1.0)
-        g.drawImageAt (image, 0, 0);
+        g.drawImageAt (image, source.getX(), source.getY());
     else
-        g.drawImageTransformed (image, juce::AffineTransform::scale ((float) scale));
+        g.drawImageTransformed (
+            image,
+            juce::AffineTransform::translation ((float) source.getX(), (float) source.getY()).scaled ((float) scale));
 }
 
 void Nyo_MagnifierComponent::childBoundsChanged (juce::Component* child)

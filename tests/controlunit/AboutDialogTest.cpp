@@ -4,6 +4,7 @@
 #include "core/EngineConstants.h"
 #include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
+#include "support/SamePixels.h"
 
 #include <gtest/gtest.h>
 
@@ -31,18 +32,9 @@ juce::Image expectedLine (const juce::String& text, juce::Rectangle<int> area)
     return image;
 }
 
-/** Whether both images agree on every pixel of their middle rows: the lines' boxes overlap by four rows, where a
-    neighbour's descenders may reach, depending on the typeface in use. */
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 4; y < a.getHeight() - 4; ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
-                return false;
-    return true;
-}
+/** The lines' boxes overlap by four rows, where a neighbour's descenders may reach, depending on the typeface in use:
+    only the middle rows are compared. */
+constexpr int overlapRows = 4;
 
 ABOUT aboutWithFirmware (const juce::String& firmware)
 {
@@ -101,8 +93,9 @@ TEST (AboutDialog, PaintsEachLineWithItsPrefixInItsBox)
         SCOPED_TRACE (firmware);
         AboutDialog dialog (aboutWithFirmware (firmware));
         const auto shown = snapshot (dialog, firmwareBox);
-        EXPECT_TRUE (samePixels (shown, expectedLine ("FIRMWARE : " + juce::String (firmware), firmwareBox)));
-        EXPECT_FALSE (samePixels (shown, expectedLine ("FIRMWARE : Qor-Fx Tavo 10.3", firmwareBox)));
+        EXPECT_TRUE (
+            samePixels (shown, expectedLine ("FIRMWARE : " + juce::String (firmware), firmwareBox), overlapRows));
+        EXPECT_FALSE (samePixels (shown, expectedLine ("FIRMWARE : Qor-Fx Tavo 10.3", firmwareBox), overlapRows));
     }
 
     AboutDialog dialog (aboutWithFirmware ("(Offline)"));
@@ -113,7 +106,7 @@ TEST (AboutDialog, PaintsEachLineWithItsPrefixInItsBox)
         { "DEVELOPMENT : ", { 10, 240, 110, 24 } },
     };
     for (const auto& [text, box] : others)
-        EXPECT_TRUE (samePixels (snapshot (dialog, box), expectedLine (text, box))) << text;
+        EXPECT_TRUE (samePixels (snapshot (dialog, box), expectedLine (text, box), overlapRows)) << text;
 }
 
 TEST (AboutDialog, ThanksListScrollsUpAndStartsAgainBelowItsArea)

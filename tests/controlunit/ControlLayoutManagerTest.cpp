@@ -275,6 +275,43 @@ TEST_F (ControlLayoutManagerTest, TheLedsShowTheSnapshotAndTheEditState)
     panel.reset();
 }
 
+TEST_F (ControlLayoutManagerTest, TheLevelMetersPollOnlyWhileThereIsALevelToShow)
+{
+    QorFxFilter filter;
+    filter.prepareToPlay (48000.0, 512);
+    makePanel (&filter);
+    auto& s = strip();
+    ASSERT_NE (s.inputMeter, nullptr);
+    ASSERT_NE (s.outputMeter, nullptr);
+    EXPECT_TRUE (s.inputMeter->isTimerRunning()) << "built polling, until the first snapshot";
+
+    s.timerCallback (ControlLayoutManager::indicatorTimer);
+    EXPECT_FALSE (s.inputMeter->isTimerRunning()) << "silence: nothing to show";
+    EXPECT_FALSE (s.outputMeter->isTimerRunning());
+
+    juce::AudioBuffer<float> block (2, 512);
+    block.clear();
+    block.setSample (0, 0, 0.5f);
+    block.setSample (1, 0, 0.5f);
+    juce::MidiBuffer midi;
+    filter.processBlock (block, midi);
+    s.timerCallback (ControlLayoutManager::indicatorTimer);
+    ASSERT_TRUE (s.inputMeter->isTimerRunning()) << "a level to show";
+
+    // The level goes; the meter keeps polling while its bar falls, and stops once the bar is gone.
+    s.inputMeter->timerCallback();
+    EXPECT_GT (s.inputMeter->getFraction (1), 0.0);
+    block.clear();
+    filter.processBlock (block, midi);
+    s.timerCallback (ControlLayoutManager::indicatorTimer);
+    EXPECT_TRUE (s.inputMeter->isTimerRunning()) << "the bar is still falling";
+    s.inputMeter->decay = 0.0;
+    s.inputMeter->timerCallback();
+    s.timerCallback (ControlLayoutManager::indicatorTimer);
+    EXPECT_FALSE (s.inputMeter->isTimerRunning());
+    panel.reset();
+}
+
 TEST_F (ControlLayoutManagerTest, ThreeQuickStepsOnTheUnitRecallOnePreset333msAfterTheLast)
 {
     openUnitSource();

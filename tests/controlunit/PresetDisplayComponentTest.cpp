@@ -3,6 +3,7 @@
 #include "core/SettingsKeys.h"
 #include "support/MessageLoop.h"
 #include "support/PeerMouse.h"
+#include "support/RepaintCounter.h"
 
 using namespace PresetDisplayTestSupport;
 
@@ -76,6 +77,44 @@ TEST_F (PresetDisplayComponentTest, TheUnitShowsTheBankLetterAndAnUnsyncedPreset
     const int firstAmp = maxAlpha (full, { 40, 32, 170, 20 });
     EXPECT_GE (firstAmp, 200);
     EXPECT_NEAR (maxAlpha (full, { 220, 32, 170, 20 }), firstAmp / 2, 10) << "the (NOT USED) amp line";
+}
+
+TEST_F (PresetDisplayComponentTest, ARefreshPaintsAgainOnlyWhenTheLinesChangedSinceTheLastWholePaint)
+{
+    strip->presetName = "Folk";
+    display->setAmpName ("Clean", 0);
+    int repaints = 0;
+    RepaintCounter::install (*display, repaints);
+    const auto paintWhole = [this]
+    {
+        juce::Image image (juce::Image::ARGB, display->getWidth(), display->getHeight(), true);
+        juce::Graphics g (image);
+        display->paint (g);
+    };
+
+    display->updateDisplay();
+    EXPECT_EQ (repaints, 1) << "nothing painted yet";
+    paintWhole();
+    for (int tick = 0; tick < 5; ++tick)
+        display->updateDisplay();
+    EXPECT_EQ (repaints, 1) << "the strip's ticks ask again for what is shown";
+
+    strip->presetName = "Rock";
+    display->updateDisplay();
+    EXPECT_EQ (repaints, 2) << "a new name";
+    paintWhole();
+    display->setAmpName ("Lead", 0);
+    display->updateDisplay();
+    EXPECT_EQ (repaints, 3) << "a new amp line";
+
+    // A paint of a part of the display does not count as showing the lines.
+    juce::Image part (juce::Image::ARGB, 10, 10, true);
+    {
+        juce::Graphics g (part);
+        display->paint (g);
+    }
+    display->updateDisplay();
+    EXPECT_EQ (repaints, 4);
 }
 
 TEST_F (PresetDisplayComponentTest, APresetFolderShowsTheNameAloneWithoutTheNumberZone)

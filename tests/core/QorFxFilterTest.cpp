@@ -3,6 +3,7 @@
 #include "core/EngineConstants.h"
 #include "core/ModifierCallback.h"
 #include "core/SettingsKeys.h"
+#include "core/TimerThread.h"
 #include "core/UnitModelLock.h"
 #include "grid/GridFilterGraph.h"
 #include "presets/PresetManager.h"
@@ -535,6 +536,23 @@ TEST_F (FilterFixture, ModifierRelayIsRateLimitedToTheGuiPeriod)
     EXPECT_LE (counter.count, 1);
     EXPECT_EQ (relay->secondGenerationModifiers.load(), &dummy);
     relay->removeChangeListener (&counter);
+}
+
+TEST_F (FilterFixture, WorkForTheModelsAsksTheClockForItsFullRate)
+{
+    TimerThread::resetFullRateRequest();
+    for (int i = 0; i < 5; ++i)
+        process (0.0f);
+    EXPECT_FALSE (TimerThread::isFullRateRequested()) << "silence and no modifier: nothing to process";
+
+    process (0.5f);
+    EXPECT_TRUE (TimerThread::isFullRateRequested()) << "a level at the inputs";
+
+    TimerThread::resetFullRateRequest();
+    int dummy = 0;
+    filter.sendModifierMessage (&dummy);
+    EXPECT_TRUE (TimerThread::isFullRateRequested()) << "a modifier moves";
+    TimerThread::resetFullRateRequest();
 }
 
 TEST_F (FilterFixture, ModifierParametersReadTheInitialValuesForUnconnectedIds)

@@ -137,3 +137,19 @@ TEST_F (ClockFixture, TheSavedStateKeepsTheUsersAudioDeviceChoice)
     EXPECT_EQ (state->getStringAttribute ("audioOutputDeviceName"), "Studio Interface");
     EXPECT_EQ (devices.getCurrentAudioDevice(), nullptr);
 }
+
+TEST_F (ClockFixture, RestsWhileNothingAsksForTheFullRateAndComesBackWhenAsked)
+{
+    auto* clock = TimerThread::getInstance();
+    clock->startExt (&devices);
+
+    // Nothing here asks: once an earlier request has run out, the blocks come at the resting period.
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return clock->getCurrentPeriodMs() == TimerThread::restingPeriodMs; }));
+    EXPECT_FALSE (TimerThread::isFullRateRequested());
+
+    const auto before = processor.blocks.load();
+    TimerThread::requestFullRate();
+    EXPECT_TRUE (TimerThread::isFullRateRequested());
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [&] { return processor.blocks.load() > before && clock->getCurrentPeriodMs() == TimerThread::periodMs; }));
+}

@@ -1,5 +1,7 @@
 #include "framework/TextDrawing.h"
 
+#include "support/SamePixels.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -28,15 +30,6 @@ juce::Image paint (const juce::String& text, int boxWidth, bool ellipsis, bool k
     g.setFont (juce::Font (14.0f));
     nyo::drawText (g, text, 10, 0, boxWidth, 20, juce::Justification::centredLeft, ellipsis, keepEnd);
     return image;
-}
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
 }
 } // namespace
 

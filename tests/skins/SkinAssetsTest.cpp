@@ -1,6 +1,7 @@
 #include "skins/SkinAssets.h"
 #include "SkinFixtures.h"
 #include "skins/SkinImageDecoder.h"
+#include "support/SamePixels.h"
 
 #include <gtest/gtest.h>
 
@@ -48,16 +49,6 @@ void loadInto (SkinAssets& assets, const std::vector<Entry>& entries)
     ASSERT_TRUE (assets.addArchive (in, true).wasOk());
 }
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
 } // namespace
 
 TEST (SkinAssets, PicturesDecodeOnFirstLookupToTheSamePixelsAndOnlyOnce)

@@ -1,6 +1,7 @@
 #include "WidgetTestSupport.h"
 
 #include "core/SettingsKeys.h"
+#include "support/RepaintCounter.h"
 #include "widgets/QorFxMeterStereo.h"
 
 #include <gtest/gtest.h>
@@ -97,4 +98,32 @@ TEST (QorFxMeterStereo, SizeAndBarsFollowTheImages)
     EXPECT_EQ (image.getPixelAt (32 + 50, top + 2), juce::Colours::grey);
     EXPECT_EQ (image.getPixelAt (32 + 19, top + 7), juce::Colours::lime);
     EXPECT_EQ (image.getPixelAt (32 + 20, top + 7), juce::Colours::grey);
+}
+
+TEST (QorFxMeterStereo, PaintsAgainOnlyWhenABarChangesLength)
+{
+    auto meter = makeMeter();
+    auto* source = new Pair;
+    meter->levelSource.reset (source);
+    meter->keepPeriod = true;
+    int repaints = 0;
+    RepaintCounter::install (*meter, repaints);
+
+    for (int tick = 0; tick < 10; ++tick)
+        meter->timerCallback();
+    EXPECT_EQ (repaints, 0) << "silence draws empty bars, as already drawn";
+
+    source->levels[1] = 0.5;
+    meter->timerCallback();
+    EXPECT_EQ (repaints, 1) << "the right bar rises";
+
+    meter->decay = 1.0; // held
+    for (int tick = 0; tick < 10; ++tick)
+        meter->timerCallback();
+    EXPECT_EQ (repaints, 1) << "a held level draws the same bars";
+
+    meter->decay = 0.0;
+    source->levels[1] = 0.0;
+    meter->timerCallback();
+    EXPECT_EQ (repaints, 2) << "the right bar drops";
 }

@@ -1,6 +1,7 @@
 #include "WidgetTestSupport.h"
 
 #include "core/SettingsKeys.h"
+#include "support/RepaintCounter.h"
 #include "widgets/QorFxMeter.h"
 
 #include <gtest/gtest.h>
@@ -98,4 +99,23 @@ TEST (QorFxMeter, PaintsTheLitBarUpToTheLevel)
     EXPECT_EQ (meter->getWidth(), 132);
     EXPECT_EQ (image.getPixelAt (32 + 24, 4), juce::Colours::lime);
     EXPECT_EQ (image.getPixelAt (32 + 25, 4), juce::Colours::grey);
+}
+
+TEST (QorFxMeter, PaintsAgainOnlyWhenTheBarChangesLength)
+{
+    auto meter = makeMeter();
+    meter->gain = 1;
+    meter->decay = 0.0;
+    int repaints = 0;
+    RepaintCounter::install (*meter, repaints);
+
+    for (int tick = 0; tick < 10; ++tick)
+        meter->setValue (0.0, false);
+    EXPECT_EQ (repaints, 0) << "no load draws the empty bar already drawn";
+
+    meter->setValue (0.25, false);
+    meter->setValue (0.251, false); // the same 25 pixels
+    EXPECT_EQ (repaints, 1);
+    meter->setValue (0.5, false);
+    EXPECT_EQ (repaints, 2);
 }

@@ -4,6 +4,7 @@
 #include "core/SettingsKeys.h"
 #include "core/StandaloneFilterWindow.h"
 #include "support/MessageLoop.h"
+#include "support/RepaintCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -134,4 +135,20 @@ TEST (QorFxReadout, AClickElsewhereInTheEditorClosesTheEntry)
     readout.setEditable (false);
     openEditor (readout);
     EXPECT_FALSE (readout.isBeingEdited()) << "not editable: a click opens nothing";
+}
+
+TEST (QorFxReadout, PaintsAgainOnlyForANewText)
+{
+    addWidgetImages();
+    QorFxReadout readout ("field.png", "", 12.0f, 0xFFFFFFFF, false, juce::Justification::centred);
+    int repaints = 0;
+    RepaintCounter::install (readout, repaints);
+
+    readout.setValue ("0");
+    EXPECT_EQ (repaints, 1);
+    for (int tick = 0; tick < 10; ++tick)
+        readout.setValue ("0"); // a polled load that stays
+    EXPECT_EQ (repaints, 1);
+    readout.setValue ("12");
+    EXPECT_EQ (repaints, 2);
 }

@@ -1,4 +1,5 @@
 #include "windows/GlassWindowButton.h"
+#include "support/SamePixels.h"
 #include "windows/Nyo_LookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +12,6 @@ juce::Image paintButton (juce::Button& button, bool over, bool down)
     juce::Graphics g (image);
     static_cast<GlassWindowButton&> (button).paintButton (g, over, down);
     return image;
-}
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
 }
 } // namespace
 

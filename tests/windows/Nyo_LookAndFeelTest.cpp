@@ -354,6 +354,26 @@ TEST_F (LookAndFeelSkin, ABusyStatusTurnsTheSharedIconOfEveryMainTitleBar)
     EXPECT_EQ (upright.getPixelAt (2 + 3, 3 - 2), iconPixel);
 }
 
+TEST (LookAndFeelStatus, ATitleBarIsPaintedAgainForANewOrBusyStatusOnly)
+{
+    juce::String shown;
+    {
+        StatusText status ("Status : Offline");
+        EXPECT_TRUE (Nyo_LookAndFeel::statusNeedsPainting (shown)) << "not shown yet";
+        EXPECT_EQ (shown, "Status : Offline");
+        for (int tick = 0; tick < 5; ++tick)
+            EXPECT_FALSE (Nyo_LookAndFeel::statusNeedsPainting (shown)) << "the same line, already shown";
+    }
+    {
+        StatusText status ("Sending bank 42%");
+        EXPECT_TRUE (Nyo_LookAndFeel::statusNeedsPainting (shown));
+        EXPECT_TRUE (Nyo_LookAndFeel::statusNeedsPainting (shown)) << "busy: its icon turns on every tick";
+    }
+    StatusText status ("Connected");
+    EXPECT_TRUE (Nyo_LookAndFeel::statusNeedsPainting (shown));
+    EXPECT_FALSE (Nyo_LookAndFeel::statusNeedsPainting (shown));
+}
+
 TEST_F (LookAndFeelSkin, TabContentEndsBeforeTheCloseButtonsRoom)
 {
     WindowSkinFixture skin;

@@ -34,6 +34,7 @@ void CacheBlankWriter::start (std::vector<Blank> newBlanks, IsUsable usable, Don
     isUsable = std::move (usable);
     anyFilled = false;
     finished = false;
+    jobEnded.reset();
     done = std::move (whenDone);
     busy = true;
     thread.addTimeSliceClient (this);
@@ -43,13 +44,8 @@ bool CacheBlankWriter::finishNow (int timeoutMs)
 {
     if (! busy)
         return true;
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (! finished.load())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-        juce::Thread::sleep (2);
-    }
+    if (! jobEnded.wait (timeoutMs) || ! finished.load())
+        return false;
     cancelPendingUpdate();
     report();
     return true;
@@ -66,6 +62,7 @@ int CacheBlankWriter::useTimeSlice()
         {
             blanks.clear();
             finished = true;
+            jobEnded.signal();
             triggerAsyncUpdate();
             return -1;
         }

@@ -69,6 +69,7 @@ private:
     IsUsable isUsable;
     bool anyFilled = false;
     std::atomic<bool> finished { false }; // the thread has handled every blank of the job
+    juce::WaitableEvent jobEnded { true }; // signalled with finished, for finishNow
 
     std::atomic<int> generation { 0 }; // moves on with each job and when the writer goes
     Done done;                         // message thread only

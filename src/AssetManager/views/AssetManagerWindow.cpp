@@ -5,6 +5,7 @@
 #include "core/StandaloneFilterWindow.h"
 #include "framework/DialogService.h"
 #include "windows/MDIPanel.h"
+#include "windows/Nyo_LookAndFeel.h"
 
 std::atomic<AssetManagerWindow*> AssetManagerWindow::instance { nullptr };
 
@@ -206,7 +207,8 @@ void AssetManagerWindow::timerCallback (int timerId)
 {
     if (timerId == statusTimerId)
     {
-        repaint (0, 0, 432, getTitleBarHeight()); // the status line
+        if (Nyo_LookAndFeel::statusNeedsPainting (shownStatus))
+            repaint (0, 0, 432, getTitleBarHeight()); // the status line
         return;
     }
     if (timerId != editorTimerId)

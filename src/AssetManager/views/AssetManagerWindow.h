@@ -79,6 +79,7 @@ private:
     std::unique_ptr<juce::TextButton> editorButton;
     MDIPanel* panel = nullptr; // owned as the window's content
     bool shownOnce = false;    // showWindow has opened the window
+    juce::String shownStatus;  // the connection status the title bar last showed
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssetManagerWindow)
 };
