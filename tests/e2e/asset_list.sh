@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the built editor with a scratch home folder whose workspace Presets folder holds 40 second-generation presets
 # (cut from a bank made by the project's own encoder) and one sub-folder, then:
-#  1. Ctrl+M opens "Qor-Manage", whose list shows the 41 entries (the picture of the list changes once they land);
-#  2. a click on the list's "Name" header reverses the order: the picture of the list changes again.
+#  1. Ctrl+M opens "Qor-Manage", whose list shows the 41 entries;
+#  2. a preset row dragged onto the folder's row moves the preset's file into the folder;
+#  3. a click on the list's "Name" header reverses the order: the picture of the list changes.
 set -euo pipefail
 
 app="$1"
@@ -96,13 +97,27 @@ before=$(settled_picture)
 rows=$(picture rows)
 [ "$rows" = 41 ] || { cp "$work/manager.xwd" "$work/rows.xwd"; fail "The list shows $rows rows, not 41"; }
 
-# 2. A click on the "Name" header (the header lies just above the first row; "Name" follows the icon and slot columns)
-#    reverses the order.
+# 2. The first preset row ("Slot 1", under the folder "Live Set" in name order) dragged onto the folder's row moves
+#    its file into the folder.
 first_row=$(picture first_row)
 [ -n "$first_row" ] || fail "No rows found"
 eval "$(xdotool getwindowgeometry --shell "$manager")"
-xdotool mousemove $((X + 10 + 24 + 48 + 60)) $((Y + first_row - 10)) click 1
+name_x=$((X + 10 + 24 + 48 + 60))
+drag "$name_x" $((Y + first_row + 20 + 10)) "$name_x" $((Y + first_row + 10))
+for _ in $(seq 1 100); do
+    [ -f "$presets/Live Set/Preset 01.syx" ] && break
+    sleep 0.2
+done
+[ -f "$presets/Live Set/Preset 01.syx" ] || fail "The row dropped on the folder row did not move its file there"
+[ ! -e "$presets/Preset 01.syx" ] || fail "The moved file is still in the Presets folder"
+settled_picture > /dev/null
+[ "$(picture rows)" = 40 ] || fail "The list does not show the 40 entries left"
+before=$(settled_picture)
+
+# 3. A click on the "Name" header (the header lies just above the first row; "Name" follows the icon and slot columns)
+#    reverses the order.
+xdotool mousemove "$name_x" $((Y + first_row - 10)) click 1
 after=$(settled_picture)
 [ "$before" != "$after" ] || fail "Clicking the Name header did not change the list"
-[ "$(picture rows)" = 41 ] || fail "The re-sorted list lost rows"
-echo "AssetListE2E: 41 rows shown, the Name header re-sorted them"
+[ "$(picture rows)" = 40 ] || fail "The re-sorted list lost rows"
+echo "AssetListE2E: 41 rows shown, a row dropped on the folder row moved there, the Name header re-sorted the list"

@@ -199,9 +199,26 @@ TEST_F (AssetListDragDrop, TheFolderWarningCancelsAndItsToggleTurnsItOff)
         ASSERT_FALSE (dialogs.dialogs.getShown().empty());
         EXPECT_EQ (dialogs.dialogs.getShown().back().title, "Drag and Drop...");
         EXPECT_EQ (gQOR_FX_WARN_DRAG_AND_DROP_FILES_IN_VIEWS, c.settingAfter);
-        if (c.moved)
-            EXPECT_TRUE (MessageLoop::runUntil ([&] { return folder.getChildFile ("Into/w.syx").existsAsFile(); }));
-        else
-            EXPECT_TRUE (folder.getChildFile ("w.syx").existsAsFile());
+        const auto moved = folder.getChildFile ("Into/w.syx");
+        EXPECT_EQ (MessageLoop::runUntil ([&] { return moved.existsAsFile(); }, c.moved ? 30000 : 200), c.moved);
+        EXPECT_EQ (folder.getChildFile ("w.syx").existsAsFile(), ! c.moved);
     }
+}
+
+TEST_F (AssetListDragDrop, FilesFromTheDesktopMoveIntoTheFolderOnceTheirFolderHasLoaded)
+{
+    TestView view;
+    auto target = makeFolder ("Desk", { "t" });
+    auto targetDb = openFolder (target);
+    view.list.setListModeAndLoadData (targetDb.get(), nullptr, Nyo_ListViewComponent::TABLE);
+    auto desktop = makeFolder ("Desktop", { "d1", "d2", "kept" });
+
+    const juce::StringArray files { desktop.getChildFile ("d1.syx").getFullPathName(),
+                                    desktop.getChildFile ("d2.syx").getFullPathName() };
+    EXPECT_TRUE (view.list.isInterestedInFileDrag (files));
+    view.list.filesDropped (files, 100, rowY (5)); // below the rows: into the shown folder; returns at once
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return target.getChildFile ("d2.syx").existsAsFile(); }));
+    EXPECT_TRUE (target.getChildFile ("d1.syx").existsAsFile());
+    EXPECT_FALSE (desktop.getChildFile ("d1.syx").exists()) << "the same device: moved";
+    EXPECT_TRUE (desktop.getChildFile ("kept.syx").existsAsFile()) << "only the dragged files";
 }

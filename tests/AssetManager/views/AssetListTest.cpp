@@ -422,10 +422,23 @@ TEST_F (AssetListSelection, ArrowKeysStopAtTheEndsAndCommandKeysRunTheirCommands
     EXPECT_FALSE (view.list.keyPressed (juce::KeyPress ('q', juce::ModifierKeys::commandModifier, 'q'), nullptr));
     EXPECT_FALSE (view.list.keyPressed (juce::KeyPress (juce::KeyPress::returnKey), &view.list.table));
 
+    // Delete runs the delete command and lets the table see the key too.
+    db->selectAll (false);
+    const auto rowOfC = column (view.list, ColumnIDs::ASSET_NAME).indexOf ("c");
+    view.list.table.selectRow (rowOfC);
+    view.list.cellClicked (rowOfC, ColumnIDs::ASSET_NAME, mouseEventOn (view.list, {}), false);
+    const juce::File doomed (db->getAssetInfo (view.list.getAssetIndexFromID (rowOfC), AssetTypes::ANY)->path);
+    EXPECT_FALSE (view.list.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey), &view.list.table));
+    EXPECT_FALSE (doomed.exists()) << "in the trash";
+    waitForReload (*db);
+    view.list.loadData (db, nullptr, false);
+    ASSERT_EQ (view.list.getNumListRows(), 2);
+
     // Select all in a filtered list selects only the shown rows.
     view.list.setSearchTerms ("b");
     view.list.selectAllFromList (true);
     ASSERT_EQ (view.list.getNumListRows(), 1);
+    EXPECT_EQ (db->getNumItems(), 2);
     EXPECT_EQ (selectedIndexes (*db), juce::Array<int> ({ view.list.getAssetIndexFromID (0) }));
 }
 
