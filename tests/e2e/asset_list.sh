@@ -61,6 +61,18 @@ else:
 PY
 }
 
+wait_for_rows() { # count: waits until the list shows that many rows (a busy machine scans the folder slowly)
+    local rows=""
+    for _ in $(seq 1 120); do
+        snap
+        rows=$(picture rows)
+        [ "$rows" = "$1" ] && return 0
+        sleep 0.5
+    done
+    cp "$work/manager.xwd" "$work/rows.xwd"
+    fail "The list shows $rows rows, not $1"
+}
+
 settled_picture() { # waits until two pictures a second apart agree; prints the last checksum
     local last="" now=""
     for _ in $(seq 1 90); do
@@ -87,15 +99,17 @@ drag() { # from x y, to x y, in small steps a busy editor takes one by one
     xdotool mouseup 1
     sleep 1
 }
-eval "$(xdotool getwindowgeometry --shell "$manager")"
-drag $((X + 300)) $((Y + 8)) 300 8                                                # by the title bar to the top
-eval "$(xdotool getwindowgeometry --shell "$manager")"
-drag $((X + WIDTH / 2)) $((Y + HEIGHT - 2)) $((X + WIDTH / 2)) 995                 # by the bottom border
-eval "$(xdotool getwindowgeometry --shell "$manager")"
+for _ in 1 2 3; do
+    eval "$(xdotool getwindowgeometry --shell "$manager")"
+    [ "$Y" -le 40 ] || drag $((X + 300)) $((Y + 8)) 300 8                           # by the title bar to the top
+    eval "$(xdotool getwindowgeometry --shell "$manager")"
+    [ "$HEIGHT" -ge 940 ] || drag $((X + WIDTH / 2)) $((Y + HEIGHT - 2)) $((X + WIDTH / 2)) 995 # by the bottom border
+    eval "$(xdotool getwindowgeometry --shell "$manager")"
+    [ "$HEIGHT" -ge 940 ] && break
+done
 [ "$HEIGHT" -ge 940 ] || fail "Qor-Manage could not be made taller ($HEIGHT)"
-before=$(settled_picture)
-rows=$(picture rows)
-[ "$rows" = 41 ] || { cp "$work/manager.xwd" "$work/rows.xwd"; fail "The list shows $rows rows, not 41"; }
+wait_for_rows 41
+settled_picture > /dev/null
 
 # 2. The first preset row ("Slot 1", under the folder "Live Set" in name order) dragged onto the folder's row moves
 #    its file into the folder.
@@ -110,14 +124,18 @@ for _ in $(seq 1 100); do
 done
 [ -f "$presets/Live Set/Preset 01.syx" ] || fail "The row dropped on the folder row did not move its file there"
 [ ! -e "$presets/Preset 01.syx" ] || fail "The moved file is still in the Presets folder"
-settled_picture > /dev/null
-[ "$(picture rows)" = 40 ] || fail "The list does not show the 40 entries left"
+wait_for_rows 40
 before=$(settled_picture)
 
 # 3. A click on the "Name" header (the header lies just above the first row; "Name" follows the icon and slot columns)
 #    reverses the order.
 xdotool mousemove "$name_x" $((Y + first_row - 10)) click 1
-after=$(settled_picture)
-[ "$before" != "$after" ] || fail "Clicking the Name header did not change the list"
-[ "$(picture rows)" = 40 ] || fail "The re-sorted list lost rows"
+changed=""
+for _ in $(seq 1 60); do
+    snap
+    [ "$(picture checksum)" != "$before" ] && { changed=1; break; }
+    sleep 0.5
+done
+[ -n "$changed" ] || fail "Clicking the Name header did not change the list"
+wait_for_rows 40
 echo "AssetListE2E: 41 rows shown, a row dropped on the folder row moved there, the Name header re-sorted the list"

@@ -678,6 +678,7 @@ void Nyo_ListViewComponent::loadData (AssetDB::Ptr db, juce::XmlElement* node, b
     {
         const auto count = database->getNumItems();
         rows.ensureStorageAllocated (count);
+        loadingFilterMask = fileFilterMask(); // one viewport for the whole load
         for (int i = 0; i < count; ++i)
         {
             auto* info = database->getAssetInfo (i, AssetTypes::ANY);
@@ -687,6 +688,7 @@ void Nyo_ListViewComponent::loadData (AssetDB::Ptr db, juce::XmlElement* node, b
             if (dataMatchesFileFilter (i, *row) && dataMatchesSearchFilter (i, *row))
                 rows.add (row.release());
         }
+        loadingFilterMask = -1;
     }
 
     if (fullReload && ! headersNeedRebuild)
@@ -878,6 +880,14 @@ juce::String Nyo_ListViewComponent::getFileFilterFromViewXML()
     return fileFilter;
 }
 
+int Nyo_ListViewComponent::fileFilterMask()
+{
+    int mask = 0;
+    for (const auto& item : juce::StringArray::fromTokens (getFileFilterFromViewXML(), ",", {}))
+        mask |= QMXMLParserHelper::getFileTypeFromXMLDefine (item.trim());
+    return mask;
+}
+
 bool Nyo_ListViewComponent::dataMatchesFileFilter (int assetIndex, const juce::StringArray& row)
 {
     if (database == nullptr)
@@ -887,13 +897,8 @@ bool Nyo_ListViewComponent::dataMatchesFileFilter (int assetIndex, const juce::S
     if (showHiddenFiles)
         return true;
 
-    const auto filter = getFileFilterFromViewXML();
-    if (filter.isEmpty())
-        return false;
-
-    int mask = 0;
-    for (const auto& item : juce::StringArray::fromTokens (filter, ",", {}))
-        mask |= QMXMLParserHelper::getFileTypeFromXMLDefine (item.trim());
+    // An empty filter, or one of unknown kinds only, lets nothing through (mask 0).
+    const auto mask = loadingFilterMask >= 0 ? loadingFilterMask : fileFilterMask();
     if (mask == AssetTypes::ANY)
         return true;
     return (mask & row[ColumnIDs::ASSET_TYPE].getIntValue()) != 0;

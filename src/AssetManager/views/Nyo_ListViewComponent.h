@@ -315,7 +315,8 @@ private:
     juce::SparseSet<int> selectedRowsSet;
     juce::Array<int> selectedIndexes;
     std::unique_ptr<GridPreviewComponent> gridPreview;
-    bool loadingHeaders = false; // the header's sort is being set by loading: no second sort
+    int loadingFilterMask = -1; // the file filter's kinds while a load runs, -1 otherwise
+    int fileFilterMask();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Nyo_ListViewComponent)
 };
