@@ -94,12 +94,14 @@ struct TestView : juce::Component, iAssetListOwner
     juce::StringArray shownPaths, favourites, clearedSearches;
 };
 
-/** A solid-colour picture in the framework's image cache under a skin file name. */
-inline void addPicture (const juce::String& name, juce::uint32 colour, int width = 8, int height = 8)
+/** A solid-colour picture in the framework's image cache under a skin file name. The cache lets go of pictures nobody
+    else holds after a few seconds, so the caller keeps the one returned. */
+inline juce::Image addPicture (const juce::String& name, juce::uint32 colour, int width = 8, int height = 8)
 {
     juce::Image image (juce::Image::ARGB, width, height, false);
     image.clear (image.getBounds(), juce::Colour (colour));
     juce::ImageCache::addImageToCache (image, name.hashCode64());
+    return image;
 }
 
 /** The test skin as the skin manager's asset-manager document, for the fixture's lifetime. */
@@ -110,17 +112,16 @@ struct TestSkin
         skins = SkinManager::getInstance();
         saved = std::move (skins->qmXML);
         skins->qmXML = juce::parseXML ("<QMSKIN name=\"test\">" + children + "</QMSKIN>");
-        addPicture ("keepers.png", Look::keeper);
-        addPicture ("keepers_off.png", Look::keeperOff);
-        addPicture ("rate.png", Look::star, 6, 6);
-        addPicture ("rate-empty.png", Look::starEmpty, 6, 6);
-        addPicture ("clip-play.png", Look::clip);
+        pictures = { addPicture ("keepers.png", Look::keeper), addPicture ("keepers_off.png", Look::keeperOff),
+                     addPicture ("rate.png", Look::star, 6, 6), addPicture ("rate-empty.png", Look::starEmpty, 6, 6),
+                     addPicture ("clip-play.png", Look::clip) };
     }
 
     ~TestSkin() { skins->qmXML = std::move (saved); }
 
     SkinManager* skins = nullptr;
     std::unique_ptr<juce::XmlElement> saved;
+    std::vector<juce::Image> pictures;
 };
 
 /** A scratch workspace with presets and folders to list. */
