@@ -235,6 +235,11 @@ bool areOnSameDevice (const juce::File& a, const juce::File& b)
     return deviceIdOf (a, first) && deviceIdOf (b, second) && first == second;
 }
 
+bool areOnSameDeviceAsInstalled (const juce::File& a, const juce::File& b)
+{
+    return onSameDevice (a, b);
+}
+
 juce::File getTrashFolder()
 {
     const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});

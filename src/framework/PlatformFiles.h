@@ -33,6 +33,9 @@ juce::Array<Volume> getMountedVolumes();
     False when either cannot be examined. */
 bool areOnSameDevice (const juce::File& a, const juce::File& b);
 
+/** areOnSameDevice, or the one that ScopedFileSystemCalls put in place. */
+bool areOnSameDeviceAsInstalled (const juce::File& a, const juce::File& b);
+
 /** The user's XDG trash folder: $XDG_DATA_HOME/Trash, else ~/.local/share/Trash. */
 juce::File getTrashFolder();
 

@@ -7,6 +7,7 @@
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "AssetManager/database/TestWorkspace.h"
+#include "AssetManager/views/AssetListPane.h"
 #include "AssetManager/views/AssetManagerWindow.h"
 #include "controlunit/ControlComponent.h"
 #include "controlunit/ControlLayoutManager.h"
@@ -310,6 +311,20 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               window.getEditor()->keyPressed (juce::KeyPress ('m', juce::ModifierKeys::commandModifier, 0));
               auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
               return assets != nullptr && assets->isVisible();
+          } },
+        { "asset list of the workspace's presets in the asset manager window, with the command layer's audition and "
+          "edits",
+          []
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              auto* pane = assets != nullptr ? assets->findListPane() : nullptr;
+              if (pane == nullptr)
+                  return false;
+              auto& list = pane->getList();
+              return list.audition != nullptr && list.editAtImport != nullptr && list.editAtSource != nullptr
+                     && pane->getSourcePath()
+                            == QMXMLParserHelper::getInstance()->getWorkspaceFolderPath (
+                                WorkspaceFolders::QOREDIT_PRESETS);
           } },
         { "control strip panel made third at the top, its strip inside",
           [&window]

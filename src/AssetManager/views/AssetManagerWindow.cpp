@@ -1,5 +1,8 @@
 #include "AssetManagerWindow.h"
 
+#include "AssetManager/database/QMXMLParserHelper.h"
+#include "AssetManager/views/AssetListPane.h"
+
 #include "core/QorFxComponent.h"
 #include "core/SettingsKeys.h"
 #include "core/StandaloneFilterWindow.h"
@@ -108,6 +111,7 @@ void AssetManagerWindow::showWindow (juce::Component* editor)
             window->centreAroundComponent (editor, defaultWidth, defaultHeight);
         window->panel->setLayoutMode (MDIPanel::docked);
     }
+    window->showLibraryWhenEmpty();
 
     if (window->isShowing())
     {
@@ -122,6 +126,29 @@ void AssetManagerWindow::showWindow (juce::Component* editor)
     window->addToDesktop (window->getDesktopWindowStyleFlags(), nullptr);
     window->toFront (true);
     window->resized();
+}
+
+void AssetManagerWindow::showLibraryWhenEmpty()
+{
+    for (int i = 0; i < panel->getNumDocuments(); ++i)
+        if (dynamic_cast<AssetListPane*> (panel->getDocument (i)) != nullptr)
+            return;
+
+    // Until the full views arrive, the window shows the workspace's preset library in one list.
+    auto* pane = new AssetListPane ("View : " + juce::String (viewCounter++));
+    panel->addDocument (pane, juce::Colours::grey, true);
+    if (auto* helper = QMXMLParserHelper::getInstance())
+        pane->setSources (helper->getWorkspaceFolderPath (WorkspaceFolders::QOREDIT_PRESETS), pane, nullptr);
+    sendChangeMessage();
+    resized();
+}
+
+AssetListPane* AssetManagerWindow::findListPane() const
+{
+    for (int i = 0; i < panel->getNumDocuments(); ++i)
+        if (auto* pane = dynamic_cast<AssetListPane*> (panel->getDocument (i)))
+            return pane;
+    return nullptr;
 }
 
 juce::DocumentWindow* AssetManagerWindow::findEditorWindow() const

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 
+class AssetListPane;
 class MDIPanel;
 
 class AssetManagerWindow : public juce::DocumentWindow,
@@ -33,6 +34,9 @@ public:
     static void showWindow (juce::Component* editor);
 
     MDIPanel* getMDIPanel() const noexcept { return panel; }
+
+    /** The pane that lists the workspace's presets, or null before the window was first shown. */
+    AssetListPane* findListPane() const;
     juce::Component* getEditorComponent() const noexcept { return editorComponent.getComponent(); }
 
     juce::Button& getWindowButton() const noexcept { return *windowButton; }
@@ -69,6 +73,9 @@ public:
 private:
     AssetManagerWindow();
 
+    /** Adds the preset library's list when the panel holds none. */
+    void showLibraryWhenEmpty();
+
     /** The editor's main window, if the editor has one. */
     juce::DocumentWindow* findEditorWindow() const;
 
@@ -80,6 +87,7 @@ private:
     MDIPanel* panel = nullptr; // owned as the window's content
     bool shownOnce = false;    // showWindow has opened the window
     juce::String shownStatus;  // the connection status the title bar last showed
+    int viewCounter = 0;       // the number in the next view's title
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AssetManagerWindow)
 };

@@ -4,8 +4,11 @@
 #include "AssetManager/database/AssetFileOps.h"
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
+#include "AssetManager/views/Nyo_ListViewComponent.h"
+#include "AssetManager/views/iAssetListOwner.h"
 #include "core/GUILogger.h"
 #include "core/SettingsKeys.h"
+#include "framework/XmlAttributeReader.h"
 #include "presets/PresetManager.h"
 
 QE_IMPLEMENT_SINGLETON (XMLFunctionMapper)
@@ -132,4 +135,98 @@ void XMLFunctionMapper::auditionAsset (iDBHost* host, bool)
         return;
     logMessage ("auditionAsset", selected.asset->getAssetInfo()->path);
     unit->auditionPreset (selected.asset->getSysexData().data());
+}
+
+//==============================================================================
+bool XMLFunctionMapper::getItemMatchesConditionFromXML (juce::XmlElement* item, const juce::String& attribute, iDBHost*,
+                                                        iAssetListOwner*)
+{
+    if (item == nullptr)
+        return true;
+    const auto gate = XmlAttributeReader::getString (*item, attribute);
+    if (gate.isEmpty() || gate == "true")
+        return true;
+    if (gate != "CONDITION")
+    {
+        logMessage ("getItemMatchesConditionFromXML", attribute + " = " + gate + " : false");
+        return false;
+    }
+
+    // Conditions are the command layer's vocabulary; one the skin does not carry counts as false.
+    const auto name = XmlAttributeReader::getString (*item, attribute + "Condition");
+    auto* helper = QMXMLParserHelper::getInstance();
+    auto* document = helper != nullptr ? helper->getSkinDocument() : nullptr;
+    auto* conditions = document != nullptr ? document->getChildByName ("CONDITIONS") : nullptr;
+    const auto* condition =
+        conditions != nullptr
+            ? QMXMLParserHelper::findNodeFromParentWithAttributeAndValue (conditions, "CONDITION", "name", name)
+            : nullptr;
+    logMessage ("getItemMatchesConditionFromXML",
+                attribute + " : CONDITION " + name + (condition != nullptr ? " : not evaluated" : " : missing"));
+    return false;
+}
+
+void XMLFunctionMapper::selectAll (iDBHost* host, bool select, iAssetListOwner* view)
+{
+    auto* db = host != nullptr ? host->getDataBase() : nullptr;
+    if (db == nullptr)
+        return;
+    db->selectAll (select);
+    if (select && view != nullptr)
+        if (auto* component = dynamic_cast<juce::Component*> (view))
+            for (auto* child : component->getChildren())
+                if (auto* list = dynamic_cast<Nyo_ListViewComponent*> (child))
+                    list->selectFirst();
+    db->sendChangeMessage();
+}
+
+void XMLFunctionMapper::copySelected (iDBHost* host)
+{
+    auto* manager = AssetManager::getInstance();
+    auto* db = host != nullptr ? host->getDataBase() : nullptr;
+    if (manager == nullptr || db == nullptr || host->getCurrentlySelectedIndexes()->isEmpty())
+        return;
+    auto clipboard = manager->getCopyAndPasteDB (false);
+    if (clipboard == nullptr)
+        return;
+    if (const auto cleared = clipboard->clearDirectory(); cleared.failed())
+        logMessage ("copySelected", cleared.getErrorMessage());
+    manager->setCutDB (nullptr);
+    clipboard->copyAssets (host, clipboard.get(), -1, true, AssetDB::SELECTION_ORDER);
+}
+
+void XMLFunctionMapper::cutSelected (iDBHost* host)
+{
+    if (auto* manager = AssetManager::getInstance())
+        manager->setCutDB (host);
+}
+
+void XMLFunctionMapper::deleteSelected (iDBHost* host)
+{
+    AssetDB::Ptr db (host != nullptr ? host->getDataBase() : nullptr);
+    if (db == nullptr)
+        return;
+    auto indexes = *host->getCurrentlySelectedIndexes();
+    indexes.sort();
+    for (int i = indexes.size(); --i >= 0;) // from the end, so earlier indexes stay where they are
+        if (const auto result = db->deleteFile (indexes[i]); result.failed())
+            logMessage ("deleteSelected", result.getErrorMessage());
+    db->refresh (false);
+}
+
+void XMLFunctionMapper::pasteDefault (iDBHost* host, AssetDB::PasteMethod method)
+{
+    AssetDB::Ptr db (host != nullptr ? host->getDataBase() : nullptr);
+    auto* manager = AssetManager::getInstance();
+    if (db == nullptr || manager == nullptr)
+        return;
+    const auto last = host->getLastSelectedIndex();
+    const auto* info = last >= 0 ? db->getAssetInfo (last, AssetTypes::ANY) : nullptr;
+    const auto key = info != nullptr ? info->uid : -1;
+    const auto insert = db->editMode != AssetDB::BANK_FILE && db->editMode != AssetDB::UNIT_BANK_CACHE
+                        && db->editMode != AssetDB::UNIT_CAB_CACHE;
+    if (auto* cut = manager->getCutDB())
+        db->moveAssets (cut, host, key, insert, method);
+    else
+        db->copyAssets (nullptr, host, key, insert, method);
 }

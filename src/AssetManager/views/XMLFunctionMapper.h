@@ -5,11 +5,14 @@
 // the editor (at its source, as an imported copy, or as an audition on the unit). Message thread, except logMessage
 // (any thread).
 
+#include "AssetManager/database/AssetDB.h"
 #include "AssetManager/database/iDBHost.h"
 #include "core/ManagerSingleton.h"
 #include "core/iResourceManager.h"
 
 #include <juce_core/juce_core.h>
+
+class iAssetListOwner;
 
 class XMLFunctionMapper final : public iResourceManager
 {
@@ -45,6 +48,26 @@ public:
     /** Lets the unit play the host's last selected preset without storing it, through the librarian's transfer host;
         anything else, an image of the wrong size, or no unit does nothing. option is not used. */
     void auditionAsset (iDBHost* host, bool option);
+
+    /** Whether an element's gate attribute (e.g. "visible") holds: absent, empty or "true" holds; "CONDITION" holds
+        only when the skin document carries the CONDITION its companion attribute (gate + "Condition") names and that
+        condition holds for the host and the view; anything else does not hold. */
+    bool getItemMatchesConditionFromXML (juce::XmlElement* item, const juce::String& attribute, iDBHost* host,
+                                         iAssetListOwner* view);
+
+    /** Sets every asset's selected flag in the host's database; selecting for a view with a list also anchors the
+        list's first row. The database then tells its listeners. */
+    void selectAll (iDBHost* host, bool select, iAssetListOwner* view);
+
+    /** Copies the host's selected assets into the clipboard database (emptied first); a pending cut is forgotten. */
+    void copySelected (iDBHost* host);
+    /** Marks the host's selection as cut: the next paste moves it. */
+    void cutSelected (iDBHost* host);
+    /** Deletes the host's selected assets (folder files go to the trash, bank slots to Limbo). */
+    void deleteSelected (iDBHost* host);
+    /** Pastes into the host's database at its last selected item: a pending cut moves, else the clipboard is copied;
+        a bank target overwrites from there, a folder target takes the assets in. */
+    void pasteDefault (iDBHost* host, AssetDB::PasteMethod method);
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XMLFunctionMapper)

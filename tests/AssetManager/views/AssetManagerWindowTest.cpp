@@ -2,6 +2,7 @@
 // window docking into its panel, and closing it returning the editor window to the desktop.
 
 #include "AssetManager/views/AssetManagerWindow.h"
+#include "AssetManager/views/AssetListPane.h"
 #include "core/QorFxComponent.h"
 #include "core/StandaloneFilterWindow.h"
 #include "framework/LoopbackMidiPortBackend.h"
@@ -108,15 +109,18 @@ TEST_F (DockingAssetManagerWindow, CtrlMOpensItTheEditorWindowDocksAndClosingItR
     EXPECT_EQ (panel->getLayoutMode(), MDIPanel::docked);
     EXPECT_EQ (main.ownerPanel.getComponent(), panel);
 
+    ASSERT_EQ (panel->getNumDocuments(), 1) << "the preset library's list";
+    EXPECT_EQ (panel->getDocument (0), static_cast<juce::Component*> (assets->findListPane()));
+
     main.addWindowToPanel (panel, -1);
     EXPECT_FALSE (main.isOnDesktop());
-    ASSERT_EQ (panel->getNumDocuments(), 1);
-    EXPECT_EQ (panel->getDocument (0), &main);
+    ASSERT_EQ (panel->getNumDocuments(), 2);
+    EXPECT_EQ (panel->getDocument (1), &main);
 
     assets->closeButtonPressed();
     EXPECT_TRUE (main.isOnDesktop());
     EXPECT_TRUE (main.isVisible());
-    EXPECT_EQ (panel->getNumDocuments(), 0);
+    EXPECT_EQ (panel->getNumDocuments(), 1);
     EXPECT_FALSE (assets->isVisible());
     EXPECT_FALSE (assets->isOnDesktop());
 
@@ -125,10 +129,11 @@ TEST_F (DockingAssetManagerWindow, CtrlMOpensItTheEditorWindowDocksAndClosingItR
     EXPECT_TRUE (assets->isShowing());
 
     // Resized while docked, the editor window undocks itself.
+    EXPECT_EQ (panel->getNumDocuments(), 1) << "no second list";
     main.addWindowToPanel (panel, -1);
     main.resetSize (true);
     EXPECT_TRUE (main.isOnDesktop());
-    EXPECT_EQ (panel->getNumDocuments(), 0);
+    EXPECT_EQ (panel->getNumDocuments(), 1);
 }
 
 TEST_F (DockingAssetManagerWindow, TheEditorButtonBringsAHiddenEditorWindowBack)

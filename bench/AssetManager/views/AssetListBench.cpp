@@ -1,0 +1,209 @@
+// The asset list over a folder of 5,000 presets in a 1036 x 680 view: the load with the first paint, sorting by name
+// and by size, and one search keystroke. Each runs on the message thread in one go, so its time is the message
+// thread's stall; the counter "longestStallMs" reports the longest one seen.
+
+#include "AssetManager/database/AssetDB.h"
+#include "AssetManager/database/AssetUtilities.h"
+#include "AssetManager/database/QMXMLParserHelper.h"
+#include "AssetManager/views/Nyo_ListViewComponent.h"
+#include "AssetManager/views/iAssetListOwner.h"
+#include "core/ProfileManager.h"
+#include "framework/SafeFileWriter.h"
+#include "skins/SkinManager.h"
+#include "skins/SkinableComponentList.h"
+#include "support/ExitCleanup.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr int assetCount = 5000;
+
+/** A view of the list's own size with a DEFAULT viewport of the columns a user sees first. */
+struct BenchView : juce::Component, iAssetListOwner
+{
+    BenchView()
+    {
+        view = juce::parseXML (
+            "<VIEW name=\"DEFAULT\"><VIEWPORTS headerHeight=\"20\"><VIEWPORT name=\"DEFAULT\" fileFilter=\"ANY\" "
+            "defaultSort=\"ASSET_NAME\" sortForward=\"true\">"
+            "<COLUMN id=\"DB_ICON\" text=\"\" defaultWidth=\"24\" visible=\"true\"/>"
+            "<COLUMN id=\"ASSET_LOCATION\" text=\"Slot\" defaultWidth=\"48\" visible=\"true\"/>"
+            "<COLUMN id=\"ASSET_NAME\" text=\"Name\" defaultWidth=\"200\" visible=\"true\"/>"
+            "<COLUMN id=\"DB_FILE_NAME\" text=\"File\" defaultWidth=\"180\" visible=\"true\"/>"
+            "<COLUMN id=\"ASSET_TYPE\" text=\"Kind\" defaultWidth=\"70\" visible=\"true\"/>"
+            "<COLUMN id=\"DB_FILE_SIZE\" text=\"Size\" defaultWidth=\"72\" visible=\"true\"/>"
+            "<COLUMN id=\"DB_DATE_MODIFIED\" text=\"Modified\" defaultWidth=\"130\" visible=\"true\"/>"
+            "<COLUMN id=\"ASSET_EFFECTS_USED\" text=\"Effects\" defaultWidth=\"220\" visible=\"true\"/>"
+            "</VIEWPORT></VIEWPORTS></VIEW>");
+        addAndMakeVisible (list);
+        setSize (1036, 680);
+    }
+
+    juce::XmlElement* getViewXml() override { return view.get(); }
+    juce::XmlElement* getCurrentTreeNodeXML() override { return nullptr; }
+    void storeCurrentViewState (juce::XmlElement*, int, bool) override {}
+    void setSources (const juce::String&, void*, juce::XmlElement*) override {}
+    void loadViewXMLFromFavorites (const juce::File&, bool) override {}
+    void clearSearchWidget (const juce::String&) override {}
+    void resized() override { list.setBounds (getLocalBounds()); }
+
+    std::unique_ptr<juce::XmlElement> view;
+    Nyo_ListViewComponent list;
+};
+
+/** The folder of 5,000 first-generation presets with names and sizes in no order, written once. */
+struct Fixture
+{
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qe-bench-list");
+
+    Fixture()
+    {
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        QMXMLParserHelper::getInstance();
+        ProfileManager::getInstance();
+        auto* skins = SkinManager::getInstance();
+        if (skins->qmXML == nullptr)
+            skins->qmXML = juce::parseXML ("<QMSKIN><VIEWPORTS fontSize=\"12\" cellHeight=\"20\" headerHeight=\"20\" "
+                                           "cellColor=\"FF1E2024\" fontColor=\"FFD8DCE2\" cellAlign=\"33\"/></QMSKIN>");
+        if (! folder.isDirectory())
+        {
+            folder.createDirectory();
+            auto* utilities = AssetUtilities::getInstance();
+            for (int i = 0; i < assetCount; ++i)
+            {
+                const auto name = "Preset " + juce::String ((i * 7919) % assetCount);
+                auto image = utilities->createEmptyAsset (SysexTypes::PRESET, i % 384, name);
+                image.resize (image.size() + (size_t) ((i * 31) % 97)); // sizes in no order
+                SafeFileWriter::write (folder.getChildFile (juce::String (i).paddedLeft ('0', 5) + ".syx"),
+                                       image.data(), image.size());
+            }
+        }
+
+        static const bool cleanupRegistered = std::atexit (
+                                                  []
+                                                  {
+                                                      juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                                          .getChildFile ("qe-bench-list")
+                                                          .deleteRecursively();
+                                                      ExitCleanup::deleteEverything();
+                                                  })
+                                              == 0;
+        juce::ignoreUnused (cleanupRegistered);
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+/** The folder opened as a database for one benchmark; the lists and their skin registry go with it. */
+struct Library
+{
+    Library()
+    {
+        db = new AssetDB (fixture().folder.getFullPathName() + "/");
+        while (! db->isLoaded)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    ~Library()
+    {
+        view.reset();
+        db = nullptr;
+        SkinableComponentList::deleteInstance(); // the lists' registry; later benchmarks make their own
+    }
+
+    /** A view showing the folder. */
+    BenchView& show()
+    {
+        view = std::make_unique<BenchView>();
+        view->list.setListModeAndLoadData (db.get(), nullptr, Nyo_ListViewComponent::TABLE);
+        return *view;
+    }
+
+    AssetDB::Ptr db;
+    std::unique_ptr<BenchView> view;
+};
+
+/** Runs step, returns how long the message thread was held. */
+template <typename Step>
+double timed (Step&& step)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    step();
+    return juce::Time::getMillisecondCounterHiRes() - start;
+}
+} // namespace
+
+// Showing the folder in a fresh list and painting the first screen.
+static void BM_AssetListLoadAndFirstPaint (benchmark::State& state)
+{
+    Library library;
+    double longestStallMs = 0;
+    for (auto _ : state)
+    {
+        BenchView view;
+        longestStallMs = juce::jmax (
+            longestStallMs,
+            timed (
+                [&]
+                {
+                    view.list.setListModeAndLoadData (library.db.get(), nullptr, Nyo_ListViewComponent::TABLE);
+                    benchmark::DoNotOptimize (view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f));
+                }));
+        if (view.list.getNumListRows() != assetCount)
+            state.SkipWithError ("the list did not show every preset");
+    }
+    state.counters["longestStallMs"] = longestStallMs;
+    state.counters["rows"] = assetCount;
+}
+BENCHMARK (BM_AssetListLoadAndFirstPaint)->Unit (benchmark::kMillisecond)->Iterations (5);
+
+namespace
+{
+void sortBy (benchmark::State& state, int columnId)
+{
+    Library library;
+    auto& view = library.show();
+    double longestStallMs = 0;
+    bool forwards = false;
+    for (auto _ : state)
+    {
+        forwards = ! forwards;
+        longestStallMs = juce::jmax (longestStallMs, timed ([&] { view.list.sortOrderChanged (columnId, forwards); }));
+    }
+    state.counters["longestStallMs"] = longestStallMs;
+}
+} // namespace
+
+static void BM_AssetListSortByName (benchmark::State& state)
+{
+    sortBy (state, ColumnIDs::ASSET_NAME);
+}
+BENCHMARK (BM_AssetListSortByName)->Unit (benchmark::kMillisecond);
+
+static void BM_AssetListSortBySize (benchmark::State& state)
+{
+    sortBy (state, ColumnIDs::DB_FILE_SIZE);
+}
+BENCHMARK (BM_AssetListSortBySize)->Unit (benchmark::kMillisecond);
+
+// One more letter typed into the search field: the list is rebuilt with the new search.
+static void BM_AssetListSearchKeystroke (benchmark::State& state)
+{
+    Library library;
+    auto& view = library.show();
+    double longestStallMs = 0;
+    bool longer = false;
+    for (auto _ : state)
+    {
+        longer = ! longer;
+        longestStallMs =
+            juce::jmax (longestStallMs, timed ([&] { view.list.setSearchTerms (longer ? "Preset 12" : "Preset 1"); }));
+    }
+    state.counters["longestStallMs"] = longestStallMs;
+}
+BENCHMARK (BM_AssetListSearchKeystroke)->Unit (benchmark::kMillisecond);

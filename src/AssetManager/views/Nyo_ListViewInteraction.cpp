@@ -1,0 +1,977 @@
+#include "AssetManager/database/AssetManager.h"
+#include "AssetManager/views/DBHostComponent.h"
+#include "AssetManager/views/GridPreviewComponent.h"
+#include "AssetManager/views/XMLFunctionMapper.h"
+#include "AssetManager/views/iAssetListOwner.h"
+#include "Nyo_ListViewComponent.h"
+#include "controlunit/ControlLayoutManager.h"
+#include "controlunit/PresetDisplayComponent.h"
+#include "core/SettingsKeys.h"
+#include "framework/DialogService.h"
+#include "framework/PlatformFiles.h"
+#include "framework/XmlAttributeReader.h"
+#include "grid/BlockComponent.h"
+#include "windows/MDICursorManager.h"
+
+namespace
+{
+constexpr int selectedProperty = 49; // the asset record's isSelected flag
+
+bool commandHeld (const juce::ModifierKeys& mods)
+{
+    return mods.isCommandDown();
+}
+
+void setCursor (juce::Component* component, int type)
+{
+    if (auto* cursors = MDICursorManager::getInstance())
+    {
+        if (type == cursorTypes::NORM)
+            cursors->setCursorNormal (component);
+        else
+            cursors->setCursorCustom (component, static_cast<cursorTypes::cursorTypes> (type));
+    }
+}
+} // namespace
+
+//==============================================================================
+// Database host and selection
+juce::Array<int>* Nyo_ListViewComponent::getCurrentlySelectedIndexes()
+{
+    selectedIndexes.clearQuick();
+    getCurrentlySelectedRowsFromDatabase();
+    for (int i = 0; i < selectedRowsSet.size(); ++i)
+        selectedIndexes.add (getAssetIndexFromID (selectedRowsSet[i]));
+    return &selectedIndexes;
+}
+
+int Nyo_ListViewComponent::getLastSelectedIndex()
+{
+    return juce::isPositiveAndBelow (lastClickRow, rows.size()) ? getAssetIndexFromID (lastClickRow) : -1;
+}
+
+juce::SparseSet<int>& Nyo_ListViewComponent::getCurrentlySelectedRowsFromDatabase()
+{
+    selectedRowsSet.clear();
+    if (database == nullptr)
+        return selectedRowsSet;
+    int runStart = -1;
+    for (int row = 0; row < rows.size(); ++row)
+    {
+        auto* info = database->getAssetInfo (getAssetIndexFromID (row), AssetTypes::ANY);
+        const auto selected = info != nullptr && info->isSelected;
+        if (selected && runStart < 0)
+            runStart = row;
+        if (! selected && runStart >= 0)
+        {
+            selectedRowsSet.addRange ({ runStart, row });
+            runStart = -1;
+        }
+    }
+    if (runStart >= 0)
+        selectedRowsSet.addRange ({ runStart, rows.size() });
+    return selectedRowsSet;
+}
+
+int Nyo_ListViewComponent::listRowOfCell (int tableRow, int columnId)
+{
+    if (listMode == TABLE)
+        return tableRow;
+    if (listMode != GRID)
+        return -1;
+    auto k = table.getHeader().getIndexOfColumnId (columnId, false);
+    if (k > 0 && columnsPerGridCell > 0)
+        k /= columnsPerGridCell;
+    return tableRow + k * rowsPerGridColumn;
+}
+
+int Nyo_ListViewComponent::updateDatabaseFromListSelection (int tableRow, int columnId, const juce::MouseEvent& e)
+{
+    const auto row = listRowOfCell (tableRow, columnId);
+    const auto valid = juce::isPositiveAndBelow (row, rows.size());
+    const auto index = valid ? getAssetIndexFromID (row) : -1;
+    const auto uid = valid ? (*rows[row])[ColumnIDs::DB_UID].getIntValue() : -1;
+    if (database == nullptr)
+        return -1;
+
+    const auto select = [this] (int assetIndex, bool on)
+    { database->setAssetProperty (assetIndex, selectedProperty, on, false); };
+
+    if (listMode == GRID)
+    {
+        if (commandHeld (e.mods))
+        {
+            if (index >= 0)
+                if (auto* info = database->getAssetInfo (index, AssetTypes::ANY))
+                    select (index, ! info->isSelected);
+        }
+        else if (e.mods.isShiftDown())
+        {
+            if (index >= 0)
+            {
+                if (anchorIndex < 0 || anchorIndex >= database->getNumItems())
+                {
+                    select (index, true);
+                }
+                else
+                {
+                    for (int r = juce::jmin (anchorRow, row); r <= juce::jmax (anchorRow, row); ++r)
+                        if (juce::isPositiveAndBelow (r, rows.size()))
+                            select (getAssetIndexFromID (r), true);
+                }
+            }
+        }
+        else
+        {
+            auto* info = index >= 0 ? database->getAssetInfo (index, AssetTypes::ANY) : nullptr;
+            const auto popup = e.mods.isPopupMenu();
+            if (! (popup && (! valid || (info != nullptr && info->isSelected))))
+            {
+                for (int r = 0; r < rows.size(); ++r)
+                    select (getAssetIndexFromID (r), false);
+                if (index >= 0)
+                    select (index, true);
+            }
+        }
+        repaint();
+    }
+    else
+    {
+        const auto selectedRows = table.getSelectedRows();
+        for (int r = 0; r < rows.size(); ++r)
+            select (getAssetIndexFromID (r), selectedRows.contains (r));
+        repaint();
+    }
+
+    anchorRow = row;
+    anchorUid = uid;
+    anchorIndex = index;
+    return index;
+}
+
+void Nyo_ListViewComponent::selectFirst()
+{
+    int row = -1;
+    if (listMode == TABLE)
+    {
+        row = 0;
+    }
+    else if (listMode == GRID)
+    {
+        auto k = table.getHeader().getIndexOfColumnId (ColumnIDs::USER_KEEPER, false);
+        k = k > 0 && columnsPerGridCell > 0 ? k / columnsPerGridCell : 0;
+        row = k * rowsPerGridColumn;
+    }
+    const auto valid = juce::isPositiveAndBelow (row, rows.size());
+    anchorRow = row;
+    anchorUid = valid ? (*rows[row])[ColumnIDs::DB_UID].getIntValue() : -1;
+    anchorIndex = valid ? getAssetIndexFromID (row) : -1;
+    if (valid && database != nullptr)
+        database->setAssetProperty (anchorIndex, selectedProperty, true, false);
+}
+
+void Nyo_ListViewComponent::selectAllFromList (bool select)
+{
+    if (auto* commands = XMLFunctionMapper::getInstance())
+        commands->selectAll (this, false, nullptr);
+    if (select)
+    {
+        if (database != nullptr)
+            for (auto* row : rows)
+                database->setAssetPropertyByUID ((*row)[ColumnIDs::DB_UID].getIntValue(), selectedProperty, true,
+                                                 false);
+        selectFirst();
+    }
+    else
+    {
+        lastClickRow = lastClickUid = lastClickIndex = lastClickTableRow = lastClickColumnId = -1;
+    }
+    getCurrentlySelectedRowsFromDatabase();
+    table.deselectAllRows();
+    if (listMode == TABLE)
+        for (int i = 0; i < selectedRowsSet.getNumRanges(); ++i)
+            table.selectRangeOfRows (selectedRowsSet.getRange (i).getStart(), selectedRowsSet.getRange (i).getEnd() - 1,
+                                     false);
+    repaint();
+}
+
+juce::Component* Nyo_ListViewComponent::getSelectedCell (int tableRow, int columnId, juce::Rectangle<int>& area)
+{
+    if (listMode == TABLE)
+        return nullptr;
+    area = table.getCellPosition (columnId, tableRow, true);
+    const auto row = listRowOfCell (tableRow, columnId);
+    if (database == nullptr || ! juce::isPositiveAndBelow (row, rows.size()))
+        return nullptr;
+    auto* info = database->getAssetInfo (getAssetIndexFromID (row), AssetTypes::ANY);
+    if (info == nullptr || ! info->isSelected)
+        return nullptr;
+    return table.getComponentAt (area.getPosition());
+}
+
+//==============================================================================
+// Clicks
+void Nyo_ListViewComponent::cellClicked (int tableRow, int columnId, const juce::MouseEvent& e, bool fromKeys)
+{
+    clickState = 1;
+    const auto row = listRowOfCell (tableRow, columnId);
+    const auto valid = juce::isPositiveAndBelow (row, rows.size());
+    lastClickRow = row;
+    lastClickIndex = valid ? getAssetIndexFromID (row) : -1;
+    lastClickUid = valid ? (*rows[row])[ColumnIDs::DB_UID].getIntValue() : -1;
+    lastClickTableRow = tableRow;
+    lastClickColumnId = columnId;
+
+    const auto index = updateDatabaseFromListSelection (tableRow, columnId, e);
+    if (database == nullptr)
+        return;
+
+    if (e.mods.isPopupMenu())
+    {
+        // The asset and viewport menus belong to the command layer's skin menus; the selection is what a menu acts on.
+        if (! juce::isPositiveAndBelow (index, database->getNumItems()))
+            selectAllFromList (false);
+        return;
+    }
+
+    const auto wanted = (gQOR_FX_AUTO_AUDITION_PRESETS_ON_CLICK != 0 && ! fromKeys)
+                        || (gQOR_FX_AUTO_AUDITION_PRESETS_ON_KEYS != 0 && fromKeys)
+                        || (gQOR_FX_AUTO_AUDITION_PRESETS_ON_RETURN != 0 && fromKeys);
+    if (! wanted || lastClickUid < 0 || e.getNumberOfClicks() > 1)
+        return;
+    if ((database->editMode == AssetDB::UNIT_BANK_CACHE || database->editMode == AssetDB::UNIT_CAB_CACHE)
+        && gQOR_FX_AUTO_AUDITION_IN_QOR_FX_MODE == 0)
+        return;
+    if (auto* info = database->getAssetInfo (lastClickIndex, AssetTypes::ANY);
+        info == nullptr || (info->assetType == AssetTypes::CAB && gQOR_FX_AUTO_AUDITION_CABS == 0))
+        return;
+
+    if (fromKeys)
+    {
+        if (audition)
+            audition (this, juce::ModifierKeys::getCurrentModifiers().isAltDown());
+    }
+    else
+    {
+        startTimer (clickTimerId, juce::MouseEvent::getDoubleClickTimeout() + 50);
+    }
+}
+
+void Nyo_ListViewComponent::cellDoubleClicked (int tableRow, int columnId, const juce::MouseEvent& e)
+{
+    clickState = 2;
+    const auto row = listRowOfCell (tableRow, columnId);
+    const auto valid = juce::isPositiveAndBelow (row, rows.size());
+    lastClickRow = row;
+    lastClickIndex = valid ? getAssetIndexFromID (row) : -1;
+    lastClickUid = valid ? (*rows[row])[ColumnIDs::DB_UID].getIntValue() : -1;
+    lastClickTableRow = tableRow;
+    lastClickColumnId = columnId;
+    updateDatabaseFromListSelection (tableRow, columnId, e);
+    if (valid && lastClickUid >= 0)
+        editAssetByUID (lastClickUid, true);
+}
+
+void Nyo_ListViewComponent::emptyCellClicked (int, int, const juce::MouseEvent&)
+{
+    selectAllFromList (false);
+}
+
+void Nyo_ListViewComponent::backgroundClicked (const juce::MouseEvent& e)
+{
+    if (e.mods.isPopupMenu())
+        selectAllFromList (false);
+}
+
+void Nyo_ListViewComponent::editAssetByUID (int uid, bool fromDoubleClick)
+{
+    if (database == nullptr)
+        return;
+    const auto mods = juce::ModifierKeys::getCurrentModifiers();
+    const auto option = mods.isCommandDown() ? gQOR_FX_EDIT_OPTION_COMMAND
+                        : mods.isShiftDown() ? gQOR_FX_EDIT_OPTION_SHIFT
+                                             : gQOR_FX_EDIT_OPTION_DEFAULT;
+    auto* info = database->getAssetInfoByUID (uid);
+    if (info == nullptr)
+        return;
+    const auto isFolder = info->assetType == AssetTypes::FOLDER;
+    const auto isBank = info->assetType == AssetTypes::BANK;
+    const auto path = info->path;
+
+    const auto openInView = [this, uid, path]
+    {
+        auto* asset = database->getAssetInfoByUID (uid);
+        auto* element = asset != nullptr && asset->nodeXml != nullptr ? asset->nodeXml : viewNodeXml;
+        headersNeedRebuild = true;
+        juce::String modeText = listMode == GRID ? "LISTVIEW" : "TABLEVIEW";
+        if (element != nullptr)
+        {
+            if (database->getNodeType (database->getAssetIndexFromUID (uid), AssetTypes::ANY) == 0)
+                modeText = XmlAttributeReader::getString (*element, "defaultViewportMode");
+            element->setAttribute ("defaultViewportMode", modeText);
+        }
+        if (auto* owner = findOwner())
+            owner->setSources (path, getParentComponent(), element);
+    };
+
+    const auto alt = mods.isAltDown();
+    switch (option)
+    {
+        case 1:
+            if (isFolder || isBank)
+                openInView();
+            else if (info->assetType == AssetTypes::FAVORITE)
+            {
+                if (auto* owner = findOwner())
+                    owner->loadViewXMLFromFavorites (juce::File (path), true);
+            }
+            else if (editAtImport)
+                editAtImport (this, alt);
+            break;
+        case 2:
+            if (! (isFolder && fromDoubleClick) && editAtSource)
+                editAtSource (this, alt);
+            if (isFolder || isBank)
+                openInView();
+            break;
+        case 3:
+            if (! ((database->editMode == AssetDB::UNIT_BANK_CACHE || database->editMode == AssetDB::UNIT_CAB_CACHE)
+                   && gQOR_FX_AUTO_AUDITION_IN_QOR_FX_MODE == 0)
+                && audition)
+                audition (this, alt);
+            break;
+        default:
+            break;
+    }
+}
+
+//==============================================================================
+// Keys
+juce::MouseEvent Nyo_ListViewComponent::makeSyntheticEvent (juce::Point<int> position, bool mainSource)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    auto source = mainSource                              ? desktop.getMainMouseSource()
+                  : desktop.getMouseSource (0) != nullptr ? *desktop.getMouseSource (0)
+                                                          : desktop.getMainMouseSource();
+    const auto p = position.toFloat();
+    return juce::MouseEvent (source, p, juce::ModifierKeys::getCurrentModifiers(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, this,
+                             nullptr, juce::Time(), p, juce::Time(), 0, true);
+}
+
+bool Nyo_ListViewComponent::keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent)
+{
+    const auto fromTable = originatingComponent == &table;
+    const auto command = key.getModifiers().isCommandDown();
+    const auto letter = juce::CharacterFunctions::toUpperCase (
+        key.getTextCharacter() != 0 ? key.getTextCharacter() : static_cast<juce::juce_wchar> (key.getKeyCode()));
+
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        if (isDragAndDropActive())
+        {
+            // The framework's drag image runs modally and ends its drag on Escape.
+            if (auto* image = juce::Component::getCurrentlyModalComponent(); image != nullptr && image != this)
+                image->keyPressed (key);
+            setCursor (this, cursorTypes::NORM);
+            return true;
+        }
+        return false;
+    }
+    if (key.isKeyCode (juce::KeyPress::deleteKey) || key.isKeyCode (juce::KeyPress::backspaceKey))
+    {
+        if (auto* commands = XMLFunctionMapper::getInstance())
+            commands->deleteSelected (this);
+        return false;
+    }
+    if (fromTable
+        && (key.isKeyCode (juce::KeyPress::upKey) || key.isKeyCode (juce::KeyPress::downKey)
+            || key.isKeyCode (juce::KeyPress::leftKey) || key.isKeyCode (juce::KeyPress::rightKey)))
+    {
+        const auto rowStep = key.isKeyCode (juce::KeyPress::upKey)     ? -1
+                             : key.isKeyCode (juce::KeyPress::downKey) ? 1
+                                                                       : 0;
+        int columnStep = 0;
+        if (listMode == GRID)
+            columnStep = key.isKeyCode (juce::KeyPress::leftKey)    ? -ColumnIDs::NUM_ENTRIES
+                         : key.isKeyCode (juce::KeyPress::rightKey) ? ColumnIDs::NUM_ENTRIES
+                                                                    : 0;
+        const auto newRow = juce::jlimit (0, juce::jmax (0, getNumRows() - 1), lastClickTableRow + rowStep);
+        const auto newColumn = lastClickColumnId + columnStep;
+        if (listMode == TABLE)
+            table.selectRow (newRow, false, true);
+        cellClicked (newRow, newColumn, makeSyntheticEvent ({}, true), gQOR_FX_AUTO_AUDITION_PRESETS_ON_RETURN == 0);
+        return true;
+    }
+    if (key.isKeyCode (juce::KeyPress::returnKey) && fromTable)
+    {
+        if (gQOR_FX_AUTO_AUDITION_PRESETS_ON_RETURN == 0)
+            return false;
+        cellClicked (lastClickTableRow, lastClickColumnId, makeSyntheticEvent ({}, true), true);
+        return true;
+    }
+    if (command)
+    {
+        auto* commands = XMLFunctionMapper::getInstance();
+        const auto normal = [this] { setCursor (this, cursorTypes::NORM); };
+        switch (letter)
+        {
+            case 'A':
+                normal();
+                selectAllFromList (true);
+                return true;
+            case 'C':
+                normal();
+                if (commands != nullptr)
+                    commands->copySelected (this);
+                return true;
+            case 'V':
+                normal();
+                if (commands != nullptr)
+                    commands->pasteDefault (this, AssetDB::BY_MODIFICATION_TIME);
+                return true;
+            case 'X':
+                normal();
+                if (commands != nullptr)
+                    commands->cutSelected (this);
+                return true;
+            case 'Y':
+                normal();
+                if (database != nullptr)
+                    database->redo();
+                return true;
+            case 'Z':
+                normal();
+                if (database != nullptr)
+                    database->undo();
+                return true;
+            default:
+                return false;
+        }
+    }
+    if (auto* cursors = MDICursorManager::getInstance(); cursors != nullptr && dragIsOver)
+        cursors->updateCustomCursor (this);
+    return false;
+}
+
+void Nyo_ListViewComponent::modifierKeysChanged (const juce::ModifierKeys&)
+{
+    beginDragAutoRepeat (333); // a running drag moves again and re-decides its operation and pointer
+}
+
+//==============================================================================
+// Timers
+void Nyo_ListViewComponent::timerCallback (int timerId)
+{
+    switch (timerId)
+    {
+        case clickTimerId:
+            stopTimer (clickTimerId);
+            if (clickState < 2 && ! juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown()
+                && audition)
+                audition (this, juce::ModifierKeys::getCurrentModifiers().isAltDown());
+            clickState = 1;
+            break;
+        case verticalScrollTimerId:
+            if (dragIsOver && autoScrollRow > 0 && autoScrollRow < getNumRows())
+            {
+                autoScrollRow += autoScrollStep;
+                table.scrollToEnsureRowIsOnscreen (autoScrollRow);
+            }
+            else
+            {
+                stopTimer (verticalScrollTimerId);
+            }
+            break;
+        case horizontalScrollTimerId:
+        {
+            auto& bar = table.getHorizontalScrollBar();
+            if (! dragIsOver)
+                stopTimer (horizontalScrollTimerId);
+            else if (dragX <= 19 && bar.getCurrentRangeStart() > 0)
+                bar.moveScrollbarInSteps (-1);
+            else if (dragX > getWidth() - 20
+                     && bar.getCurrentRangeStart() + bar.getCurrentRangeSize() < bar.getMaximumRangeLimit())
+                bar.moveScrollbarInSteps (1);
+            else
+                stopTimer (horizontalScrollTimerId);
+            break;
+        }
+        case dropRepaintTimerId:
+            stopTimer (dropRepaintTimerId);
+            repaint();
+            break;
+        default:
+            break;
+    }
+}
+
+//==============================================================================
+// Drag and drop
+juce::var Nyo_ListViewComponent::getDragSourceDescription (const juce::SparseSet<int>&)
+{
+    getCurrentlySelectedRowsFromDatabase();
+    juce::StringArray numbers;
+    for (int i = 0; i < selectedRowsSet.size(); ++i)
+        numbers.add (juce::String (selectedRowsSet[i]));
+    return numbers.joinIntoString (" ");
+}
+
+Nyo_ListViewComponent::DropOperation Nyo_ListViewComponent::chooseOperation (bool fromThisList, bool fromControlStrip,
+                                                                             bool differentVolumes, bool banksAsVolumes,
+                                                                             const juce::ModifierKeys& mods,
+                                                                             int withinBankDefault)
+{
+    const auto command = mods.isCommandDown();
+    const auto option = mods.isAltDown();
+    const auto shift = mods.isShiftDown();
+    if (fromThisList && ! fromControlStrip)
+    {
+        if (command)
+            return opCopy;
+        if (option)
+            return opSwap;
+        if (shift)
+            return opMove;
+        return withinBankDefault == 1   ? opMove
+               : withinBankDefault == 2 ? opCopy
+               : withinBankDefault == 3 ? opSwap
+                                        : opNone;
+    }
+    if (differentVolumes || fromControlStrip || banksAsVolumes)
+    {
+        if (shift)
+            return opMove;
+        if (option)
+            return opSwap;
+        return opCopy;
+    }
+    if (command)
+        return opCopy;
+    if (option)
+        return opSwap;
+    return opMove;
+}
+
+int Nyo_ListViewComponent::folderDropMark (DropOperation op, bool sameDatabase, const juce::File& source,
+                                           const juce::File& target, bool targetIsFolder)
+{
+    if (op == opNone || op == opSwap || source == target)
+        return 1;
+    if (op == opCopy)
+        return (! sameDatabase && target.isAChildOf (source)) ? 1 : 3;
+    if (sameDatabase)
+        return targetIsFolder ? 2 : 1;
+    return (target.isAChildOf (source) || source.isAChildOf (target)) ? 1 : 2;
+}
+
+iDBHost* Nyo_ListViewComponent::findSourceHost (juce::Component* source, Nyo_ListViewComponent*& sourceList,
+                                                bool& fromStrip) const
+{
+    sourceList = nullptr;
+    fromStrip = false;
+    if (source == nullptr)
+        return nullptr;
+    ControlLayoutManager* strip = nullptr;
+    for (auto* parent = source->getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+    {
+        if (sourceList == nullptr)
+            sourceList = dynamic_cast<Nyo_ListViewComponent*> (parent);
+        if (strip == nullptr)
+            strip = dynamic_cast<ControlLayoutManager*> (parent);
+    }
+    fromStrip = strip != nullptr && sourceList == nullptr;
+
+    if (auto* host = dynamic_cast<DBHostComponent*> (source))
+        return host;
+    if (auto* block = dynamic_cast<BlockComponent*> (source))
+        return block;
+    if (dynamic_cast<juce::TableListBox*> (source) != nullptr && sourceList != nullptr)
+        return sourceList;
+    if (dynamic_cast<PresetDisplayComponent*> (source) != nullptr && strip != nullptr)
+        return strip;
+    return nullptr;
+}
+
+bool Nyo_ListViewComponent::sameVolume (iDBHost* sourceHost) const
+{
+    auto* sourceDb = sourceHost != nullptr ? sourceHost->getDataBase() : nullptr;
+    if (sourceDb == nullptr || database == nullptr)
+        return false;
+    // Volume labels are empty on Linux: the device ids decide whether a drop can be a rename.
+    return PlatformFiles::areOnSameDeviceAsInstalled (juce::File (sourceDb->dbPath), juce::File (database->dbPath));
+}
+
+bool Nyo_ListViewComponent::banksAsVolumes (iDBHost* sourceHost) const
+{
+    if (gQOR_FX_DRAG_AND_DROP_TREAT_BANK_AS_VOLUME == 0)
+        return false;
+    const auto isBankLike = [] (AssetDB* db)
+    {
+        return db != nullptr
+               && (db->editMode == AssetDB::BANK_FILE || db->editMode == AssetDB::UNIT_BANK_CACHE
+                   || db->editMode == AssetDB::UNIT_CAB_CACHE);
+    };
+    return isBankLike (database.get()) || isBankLike (sourceHost != nullptr ? sourceHost->getDataBase() : nullptr);
+}
+
+bool Nyo_ListViewComponent::isInterestedInDrag (const juce::String&, juce::Component* source)
+{
+    if (source == nullptr)
+        return false;
+    if (dynamic_cast<DBHostComponent*> (source) != nullptr || dynamic_cast<juce::TableListBox*> (source) != nullptr
+        || dynamic_cast<PresetDisplayComponent*> (source) != nullptr)
+        return true;
+    return database != nullptr && database->editMode == AssetDB::DIRECTORY
+           && dynamic_cast<BlockComponent*> (source) != nullptr;
+}
+
+void Nyo_ListViewComponent::dragEntered (const juce::String&, juce::Component*, int, int)
+{
+    if (database == nullptr)
+        return;
+    if (database->editMode != AssetDB::DIRECTORY && dropTargetRow >= rows.size())
+        return;
+    dragShift = dragOption = dragCommand = false;
+    dragIsOver = true;
+    repaint();
+}
+
+void Nyo_ListViewComponent::dragMoved (const juce::String&, juce::Component* source, int x, int y,
+                                       const juce::MouseEvent& e)
+{
+    if (database == nullptr)
+        return;
+    Nyo_ListViewComponent* sourceList = nullptr;
+    bool fromStrip = false;
+    auto* sourceHost = findSourceHost (source, sourceList, fromStrip);
+
+    dropCount = 0;
+    if (sourceList != nullptr && sourceList->getDataBase() != nullptr)
+        for (auto* row : sourceList->rows)
+            if (auto* info = sourceList->getDataBase()->getAssetInfoByUID ((*row)[ColumnIDs::DB_UID].getIntValue());
+                info != nullptr && info->isSelected)
+                ++dropCount;
+
+    dragIsOver = true;
+    dragShift = e.mods.isShiftDown();
+    dragOption = e.mods.isAltDown();
+    dragCommand = e.mods.isCommandDown();
+
+    const auto fromThisList = sourceList == this;
+    const auto sameDatabase = fromThisList || (sourceList != nullptr && sourceList->getDataBase() == database.get())
+                              || (sourceHost != nullptr && sourceHost->getDataBase() == database.get());
+    const auto op = chooseOperation (fromThisList, fromStrip, ! sameVolume (sourceHost), banksAsVolumes (sourceHost),
+                                     e.mods, gQOR_FX_DRAG_AND_DROP_WITHIN_BANK_DEFAULT);
+
+    // Geometry.
+    const auto rowHeight = juce::jmax (1, table.getRowHeight());
+    const auto row0 = table.getRowPosition (0, true).getY();
+    dragX = x;
+    dragContentX = x + table.getViewport()->getViewPositionX();
+    dragRowsY = y - table.getY() - table.getHeaderHeight();
+    const auto offset = y - table.getY() - row0;
+    const auto tableRow = offset >= 0 ? offset / rowHeight : -1 - (-offset - 1) / rowHeight;
+
+    if (listMode == GRID)
+    {
+        auto& header = table.getHeader();
+        int gridWidth = 0;
+        if (columnsPerGridCell > 0)
+        {
+            if (columnsPerGridCell < header.getNumColumns (true))
+                gridWidth = header.getColumnPosition (columnsPerGridCell).getX();
+            else
+                gridWidth = header.getColumnPosition (columnsPerGridCell - 1).getRight();
+        }
+        // An empty or low grid has no column width: nothing lies under the pointer.
+        dropTargetRow = gridWidth > 0
+                            ? juce::jmin (tableRow, getNumRows() - 1) + (dragContentX / gridWidth) * rowsPerGridColumn
+                            : -1;
+    }
+    else
+    {
+        dropTargetRow = tableRow;
+        table.scrollToEnsureRowIsOnscreen (juce::jmax (0, tableRow));
+        if (dragRowsY < rowHeight + 10 || dragRowsY > table.getHeight() - table.getHeaderHeight() - 20)
+        {
+            autoScrollStep = dragRowsY >= rowHeight ? 1 : -1;
+            autoScrollRow = dropTargetRow;
+            startTimer (verticalScrollTimerId, 100);
+        }
+        else
+        {
+            autoScrollStep = 0;
+            stopTimer (verticalScrollTimerId);
+        }
+    }
+    if (dragX > getWidth() - 20 || dragX <= 19)
+        startTimer (horizontalScrollTimerId, 100);
+    else
+        stopTimer (horizontalScrollTimerId);
+
+    if (sourceHost == nullptr)
+    {
+        dropPosition = 1;
+    }
+    else if (database->editMode != AssetDB::DIRECTORY)
+    {
+        const auto inRow = offset - tableRow * rowHeight;
+        if ((database->editMode == AssetDB::NO_SOURCE && dropTargetRow < 0) || dropTargetRow >= rows.size())
+            dropPosition = 1;
+        else if (e.mods.isAltDown())
+            dropPosition = 2;
+        else
+            dropPosition = inRow > 5 ? 2 : 3;
+
+        auto* sourceDb = sourceHost->getDataBase();
+        if (sourceDb != nullptr)
+        {
+            if (dropTargetRow < database->getNumItems() && juce::isPositiveAndBelow (dropTargetRow, rows.size()))
+            {
+                auto* target = database->getAssetInfo (getAssetIndexFromID (dropTargetRow), AssetTypes::ANY);
+                for (const auto index : *sourceHost->getCurrentlySelectedIndexes())
+                    if (index >= 0)
+                        if (auto* info = sourceDb->getAssetInfo (index, AssetTypes::ANY);
+                            info != nullptr && target != nullptr && info->sysexType != target->sysexType)
+                            dropPosition = 1;
+            }
+            else
+            {
+                dropPosition = 1;
+            }
+        }
+    }
+    else
+    {
+        QMDBObject::AssetInfo* target = nullptr;
+        if (juce::isPositiveAndBelow (dropTargetRow, rows.size()))
+            target = database->getAssetInfo (getAssetIndexFromID (dropTargetRow), AssetTypes::ANY);
+        const juce::File targetFile (target != nullptr ? target->path : database->dbPath);
+
+        juce::String sourcePath;
+        auto* sourceDb = sourceHost->getDataBase();
+        if (sourceDb != nullptr && target != nullptr)
+            for (const auto index : *sourceHost->getCurrentlySelectedIndexes())
+                if (auto* info = sourceDb->getAssetInfo (index, AssetTypes::ANY))
+                    if (info->path == target->path || juce::File (info->path).isAChildOf (targetFile))
+                    {
+                        sourcePath = info->path;
+                        break;
+                    }
+        if (sourcePath.isEmpty() && sourceDb != nullptr)
+        {
+            const auto& selection = *sourceHost->getCurrentlySelectedIndexes();
+            if (! selection.isEmpty())
+                if (auto* info = sourceDb->getAssetInfo (selection.getFirst(), AssetTypes::ANY))
+                    sourcePath = info->path;
+        }
+        dropPosition = folderDropMark (op, sameDatabase, juce::File (sourcePath), targetFile,
+                                       target != nullptr && target->isFolder);
+        dropCount = 1;
+    }
+
+    if (sameDatabase && op != opNone && database != nullptr)
+    {
+        const auto& selection = *getCurrentlySelectedIndexes();
+        if (! selection.isEmpty() && juce::isPositiveAndBelow (dropTargetRow, rows.size()))
+        {
+            auto* first = database->getAssetInfo (selection.getFirst(), AssetTypes::ANY);
+            const auto targetUid = (*rows[dropTargetRow])[ColumnIDs::DB_UID].getIntValue();
+            if (first != nullptr && first->uid == targetUid)
+                dropPosition = 1;
+            else if ((dropPosition == 2 || dropPosition == 3) && (op == opMove || op == opSwap) && sourceHost != nullptr
+                     && sourceHost->getDataBase() != nullptr)
+                for (const auto index : *sourceHost->getCurrentlySelectedIndexes())
+                    if (auto* info = sourceHost->getDataBase()->getAssetInfo (index, AssetTypes::ANY))
+                        if (info->nodeXml != nullptr
+                            && XmlAttributeReader::getString (*info->nodeXml, "type") == "xmlNode")
+                            dropPosition = 1;
+        }
+    }
+
+    setCursor (this, dropPosition == 1 ? (int) cursorTypes::NOOP : (op == opNone ? (int) cursorTypes::MOVE : (int) op));
+    repaint();
+}
+
+void Nyo_ListViewComponent::dragExited (const juce::String&, juce::Component*)
+{
+    dragIsOver = false;
+    setCursor (this, cursorTypes::NORM);
+    repaint();
+}
+
+void Nyo_ListViewComponent::dragDropped (const juce::String&, juce::Component* source, int, int,
+                                         const juce::MouseEvent& e)
+{
+    setCursor (this, cursorTypes::NORM);
+    dragShift = dragOption = dragCommand = false;
+    Nyo_ListViewComponent* sourceList = nullptr;
+    bool fromStrip = false;
+    auto* sourceHost = findSourceHost (source, sourceList, fromStrip);
+
+    if (database == nullptr || dropPosition < 2 || sourceHost == nullptr)
+    {
+        dragIsOver = false;
+        repaint();
+        return;
+    }
+    dragShift = e.mods.isShiftDown();
+    dragOption = e.mods.isAltDown();
+    dragCommand = e.mods.isCommandDown();
+    dragIsOver = false;
+
+    int targetUid = -1;
+    const auto validRow = juce::isPositiveAndBelow (dropTargetRow, rows.size());
+    if (database->editMode != AssetDB::DIRECTORY)
+    {
+        if (! validRow)
+        {
+            repaint();
+            return;
+        }
+        targetUid = (*rows[dropTargetRow])[ColumnIDs::DB_UID].getIntValue();
+    }
+    else if (validRow)
+    {
+        targetUid = (*rows[dropTargetRow])[ColumnIDs::DB_UID].getIntValue();
+    }
+
+    const auto op = chooseOperation (sourceList == this, fromStrip, ! sameVolume (sourceHost),
+                                     banksAsVolumes (sourceHost), e.mods, gQOR_FX_DRAG_AND_DROP_WITHIN_BANK_DEFAULT);
+
+    if (gQOR_FX_WARN_DRAG_AND_DROP_FILES_IN_VIEWS != 0 && database->editMode == AssetDB::DIRECTORY && op != opNone)
+    {
+        const juce::String word = op == opMove ? "move" : op == opCopy ? "copy" : "swap";
+        bool dontShowAgain = false;
+        const auto ok = DialogService::get().showWithToggle (
+            juce::MessageBoxIconType::QuestionIcon, "Drag and Drop...",
+            "Are you sure you want to " + word + " the selected file(s)?",
+            "Don't show me this warning again in QM views.", dontShowAgain, "OK", "Cancel");
+        gQOR_FX_WARN_DRAG_AND_DROP_FILES_IN_VIEWS = dontShowAgain ? 0 : 1;
+        if (! ok)
+        {
+            repaint();
+            return;
+        }
+    }
+
+    AssetDB::Ptr keep (database); // the operation's change message may reload this list
+    // A folder takes dropped assets in (into the sub-folder under the pointer, else itself); a bank inserts them
+    // before the row under the pointer only for the insertion mark.
+    const auto insert = database->editMode == AssetDB::DIRECTORY || dropPosition == 3;
+    switch (op)
+    {
+        case opCopy:
+            keep->copyAssets (sourceHost, this, targetUid, insert, AssetDB::BY_MODIFICATION_TIME);
+            break;
+        case opMove:
+            keep->moveAssets (sourceHost, this, targetUid, insert, AssetDB::BY_MODIFICATION_TIME);
+            break;
+        case opSwap:
+            keep->swapAssets (sourceHost, this, targetUid, insert, AssetDB::BY_MODIFICATION_TIME);
+            break;
+        case opNone:
+            break;
+    }
+    startTimer (dropRepaintTimerId, 1);
+}
+
+bool Nyo_ListViewComponent::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails&,
+                                                                  juce::StringArray& files, bool& canMoveFiles)
+{
+    const auto mods = juce::ModifierKeys::getCurrentModifiersRealtime();
+    if (! (mods.isAltDown() && (mods.isShiftDown() || mods.isCommandDown())))
+        return false;
+    if (database == nullptr || database->editMode == AssetDB::BANK_FILE || database->editMode == AssetDB::NO_SOURCE)
+        return false;
+    for (int i = 0; i < database->getNumItems(); ++i)
+        if (auto* info = database->getAssetInfo (i, AssetTypes::ANY); info != nullptr && info->isSelected)
+            files.add (info->path);
+    canMoveFiles = database->editMode == AssetDB::DIRECTORY;
+    return true;
+}
+
+//==============================================================================
+// Files from the desktop
+juce::String Nyo_ListViewComponent::fileDragDescription (const juce::StringArray& files) const
+{
+    return "files " + files.joinIntoString (",");
+}
+
+void Nyo_ListViewComponent::prepareFileDrag (const juce::StringArray& files)
+{
+    auto* shared = DBHostComponent::getInstance();
+    auto* manager = AssetManager::getInstance();
+    if (shared == nullptr || manager == nullptr || files.isEmpty())
+        return;
+    auto folderDb = manager->getDatabaseForPath (juce::File (files[0]).getParentDirectory().getFullPathName());
+    shared->setDatabase (folderDb.get());
+    if (folderDb == nullptr)
+        return;
+    for (int i = 0; i < folderDb->getNumItems(); ++i)
+        if (auto* info = folderDb->getAssetInfo (i, AssetTypes::ANY))
+            folderDb->setAssetProperty (i, selectedProperty, files.contains (info->path), false);
+}
+
+bool Nyo_ListViewComponent::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    if (files.isEmpty())
+        return isInterestedInDrag ("files ", nullptr);
+    prepareFileDrag (files);
+    return isInterestedInDrag (fileDragDescription (files), DBHostComponent::getInstance());
+}
+
+void Nyo_ListViewComponent::fileDragEnter (const juce::StringArray& files, int x, int y)
+{
+    if (files.isEmpty())
+    {
+        dragEntered ("files ", nullptr, x, y);
+        return;
+    }
+    prepareFileDrag (files);
+    dragEntered (fileDragDescription (files), DBHostComponent::getInstance(), x, y);
+}
+
+void Nyo_ListViewComponent::fileDragMove (const juce::StringArray& files, int x, int y)
+{
+    dragMoved (fileDragDescription (files), DBHostComponent::getInstance(), x, y, makeSyntheticEvent ({ x, y }, false));
+}
+
+void Nyo_ListViewComponent::fileDragExit (const juce::StringArray& files)
+{
+    if (auto* shared = DBHostComponent::getInstance())
+        shared->setDatabase (nullptr);
+    dragExited (fileDragDescription (files), DBHostComponent::getInstance());
+}
+
+void Nyo_ListViewComponent::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    prepareFileDrag (files);
+    auto* shared = DBHostComponent::getInstance();
+    // A folder still being scanned holds no rows yet: the drop waits for its first listing.
+    if (shared != nullptr && shared->getDataBase() != nullptr && ! shared->getDataBase()->isLoaded)
+    {
+        AssetDB::Ptr pending (shared->getDataBase());
+        juce::Component::SafePointer<Nyo_ListViewComponent> self (this);
+        auto attempts = std::make_shared<int> (0);
+        auto retry = std::make_shared<std::function<void()>>();
+        *retry = [self, pending, files, x, y, attempts, retry]
+        {
+            if (self == nullptr)
+                return;
+            if (! pending->isLoaded && ++*attempts < 600)
+            {
+                juce::Timer::callAfterDelay (50, [retry] { (*retry)(); });
+                return;
+            }
+            if (pending->isLoaded)
+                self->filesDropped (files, x, y);
+            *retry = nullptr;
+        };
+        juce::Timer::callAfterDelay (50, [retry] { (*retry)(); });
+        return;
+    }
+    const auto event = makeSyntheticEvent ({ x, y }, false);
+    dragMoved (fileDragDescription (files), shared, x, y, event);
+    dragDropped (fileDragDescription (files), shared, x, y, event);
+}

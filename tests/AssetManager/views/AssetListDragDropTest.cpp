@@ -1,0 +1,224 @@
+// Dragging assets between asset lists: the operation the keys choose, the drop mark over a folder, moves onto
+// sub-folder rows, drops across devices, the folder warning, and the grid with no column to drop on.
+
+#include "AssetListFixtures.h"
+#include "framework/PlatformFiles.h"
+#include "support/MouseEvents.h"
+
+using namespace AssetListFixtures;
+
+namespace
+{
+struct AssetListDragDrop : ListFixture
+{
+    static int rowY (int row, int inRow = 10) { return Look::headerHeight + row * Look::cellHeight + inRow; }
+
+    /** Selects the rows of a list whose names are given (and nothing else). */
+    static void selectNames (Nyo_ListViewComponent& list, const juce::StringArray& names)
+    {
+        auto* db = list.getDataBase();
+        db->selectAll (false);
+        for (int r = 0; r < list.getNumListRows(); ++r)
+            if (names.contains ((*list.getRow (r))[ColumnIDs::ASSET_NAME]))
+                db->setSelected (list.getAssetIndexFromID (r), true);
+    }
+
+    static int rowNamed (Nyo_ListViewComponent& list, const juce::String& name)
+    {
+        for (int r = 0; r < list.getNumListRows(); ++r)
+            if ((*list.getRow (r))[ColumnIDs::ASSET_NAME] == name)
+                return r;
+        return -1;
+    }
+
+    /** Drags from one list's table onto a row of another (or the same) list and drops there. */
+    static void dragAndDrop (Nyo_ListViewComponent& from, Nyo_ListViewComponent& to, int row,
+                             juce::ModifierKeys mods = {})
+    {
+        const auto event = mouseEventOn (to, { 100.0f, (float) rowY (row) }, mods);
+        to.dragEntered ("", &from.table, 100, rowY (row));
+        to.dragMoved ("", &from.table, 100, rowY (row), event);
+        to.dragDropped ("", &from.table, 100, rowY (row), event);
+    }
+};
+} // namespace
+
+TEST_F (AssetListDragDrop, TheKeysChooseTheOperationAsTheTableSays)
+{
+    using L = Nyo_ListViewComponent;
+    const juce::ModifierKeys none, command (juce::ModifierKeys::commandModifier),
+        option (juce::ModifierKeys::altModifier), shift (juce::ModifierKeys::shiftModifier),
+        optionShift (juce::ModifierKeys::altModifier | juce::ModifierKeys::shiftModifier),
+        commandOption (juce::ModifierKeys::commandModifier | juce::ModifierKeys::altModifier);
+    struct Case
+    {
+        bool thisList, strip, otherVolume, banks;
+        juce::ModifierKeys mods;
+        int withinBank;
+        L::DropOperation expected;
+    };
+    const Case cases[] = {
+        { true, false, false, false, none, 1, L::opMove },
+        { true, false, false, false, none, 2, L::opCopy },
+        { true, false, false, false, none, 3, L::opSwap },
+        { true, false, false, false, none, 7, L::opNone },
+        { true, false, false, false, commandOption, 1, L::opCopy },
+        { true, false, false, false, optionShift, 1, L::opSwap },
+        { false, false, true, false, none, 1, L::opCopy },
+        { false, false, true, false, shift, 1, L::opMove },
+        { false, false, true, false, option, 1, L::opSwap },
+        { false, false, true, false, optionShift, 1, L::opMove },
+        { false, false, true, false, command, 1, L::opCopy },
+        { false, true, false, false, none, 1, L::opCopy },
+        { false, false, false, true, none, 1, L::opCopy },
+        { false, false, false, false, none, 1, L::opMove },
+        { false, false, false, false, shift, 1, L::opMove },
+        { false, false, false, false, commandOption, 1, L::opCopy },
+        { false, false, false, false, option, 1, L::opSwap },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (L::chooseOperation (c.thisList, c.strip, c.otherVolume, c.banks, c.mods, c.withinBank), c.expected)
+            << c.thisList << c.strip << c.otherVolume << c.banks << " mods " << c.mods.getRawFlags() << " default "
+            << c.withinBank;
+}
+
+TEST_F (AssetListDragDrop, TheFolderMarkRefusesDropsOntoThemselvesAndIntoTheirOwnSubFolders)
+{
+    using L = Nyo_ListViewComponent;
+    const juce::File folder ("/w/Presets/Live"), inside ("/w/Presets/Live/Sub"), file ("/w/Presets/a.syx"),
+        other ("/w/Banks");
+    struct Case
+    {
+        L::DropOperation op;
+        bool same;
+        juce::File source, target;
+        bool targetIsFolder;
+        int mark;
+    };
+    const Case cases[] = {
+        { L::opSwap, false, file, other, true, 1 },    { L::opMove, true, folder, folder, true, 1 },
+        { L::opCopy, true, file, folder, true, 3 },    { L::opCopy, false, folder, inside, true, 1 },
+        { L::opCopy, false, file, other, true, 3 },    { L::opMove, true, file, folder, true, 2 },
+        { L::opMove, true, file, other, false, 1 },    { L::opMove, false, folder, inside, true, 1 },
+        { L::opMove, false, inside, folder, true, 1 }, { L::opMove, false, file, other, true, 2 },
+        { L::opNone, false, file, other, true, 1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (L::folderDropMark (c.op, c.same, c.source, c.target, c.targetIsFolder), c.mark)
+            << c.op << " " << c.source.getFullPathName() << " -> " << c.target.getFullPathName();
+}
+
+TEST_F (AssetListDragDrop, ARowDroppedOnASubFolderRowMovesTheFileThereAndOntoAFileRowNothing)
+{
+    TestView view;
+    auto folder = makeFolder ("Drag", { "a", "b" }, { "Sub" });
+    auto db = openFolder (folder);
+    view.list.setListModeAndLoadData (db.get(), nullptr, Nyo_ListViewComponent::TABLE);
+    EXPECT_EQ (view.list.getDragSourceDescription ({}).toString(), "");
+
+    selectNames (view.list, { "a" });
+    EXPECT_EQ (view.list.getDragSourceDescription ({}).toString(), juce::String (rowNamed (view.list, "a")));
+    dragAndDrop (view.list, view.list, rowNamed (view.list, "b"));
+    EXPECT_EQ (view.list.dropPosition, 1) << "a move onto a file row of the same folder is refused";
+    EXPECT_TRUE (folder.getChildFile ("a.syx").existsAsFile());
+
+    dragAndDrop (view.list, view.list, rowNamed (view.list, "Sub"));
+    EXPECT_EQ (view.list.dropPosition, 2);
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return folder.getChildFile ("Sub/a.syx").existsAsFile(); }));
+    EXPECT_FALSE (folder.getChildFile ("a.syx").exists());
+    EXPECT_FALSE (view.list.dragIsOver);
+}
+
+TEST_F (AssetListDragDrop, AcrossDevicesADropCopiesOnOneDeviceItMoves)
+{
+    for (const auto sameDevice : { true, false })
+    {
+        SCOPED_TRACE (sameDevice ? "same device" : "another device");
+        PlatformFiles::ScopedFileSystemCalls calls (
+            { [sameDevice] (const juce::File&, const juce::File&) { return sameDevice; }, {} });
+        TestView from, to;
+        const auto suffix = juce::String (sameDevice ? "1" : "2");
+        auto source = makeFolder ("From" + suffix, { "p" + suffix });
+        auto target = makeFolder ("To" + suffix, { "q" });
+        auto sourceDb = openFolder (source);
+        auto targetDb = openFolder (target);
+        from.list.setListModeAndLoadData (sourceDb.get(), nullptr, Nyo_ListViewComponent::TABLE);
+        to.list.setListModeAndLoadData (targetDb.get(), nullptr, Nyo_ListViewComponent::TABLE);
+        selectNames (from.list, { "p" + suffix });
+
+        dragAndDrop (from.list, to.list, 0);
+        const auto landed = target.getChildFile ("p" + suffix + ".syx");
+        EXPECT_TRUE (MessageLoop::runUntil ([&] { return landed.existsAsFile(); }));
+        EXPECT_EQ (source.getChildFile ("p" + suffix + ".syx").existsAsFile(), ! sameDevice)
+            << "a copy keeps the source, a move takes it";
+    }
+}
+
+TEST_F (AssetListDragDrop, AGridWithNoColumnHasNoTargetRowAndTheFolderTakesTheDrop)
+{
+    TestView from, to;
+    to.setSize (400, Look::cellHeight / 2); // too low for one row: no grid columns
+    auto source = makeFolder ("GridFrom", { "g" });
+    auto target = makeFolder ("GridTo", { "h" });
+    auto sourceDb = openFolder (source);
+    auto targetDb = openFolder (target);
+    from.list.setListModeAndLoadData (sourceDb.get(), nullptr, Nyo_ListViewComponent::TABLE);
+    to.list.setListModeAndLoadData (targetDb.get(), nullptr, Nyo_ListViewComponent::GRID);
+    ASSERT_EQ (to.list.columnsPerGridCell, 0);
+    selectNames (from.list, { "g" });
+
+    const auto event = mouseEventOn (to.list, { 50.0f, 5.0f });
+    to.list.dragMoved ("", &from.list.table, 50, 5, event);
+    EXPECT_EQ (to.list.dropTargetRow, -1);
+    EXPECT_EQ (to.list.dropPosition, 2) << "into the shown folder itself";
+    to.list.dragDropped ("", &from.list.table, 50, 5, event);
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return target.getChildFile ("g.syx").existsAsFile(); }));
+}
+
+TEST_F (AssetListDragDrop, TheFolderWarningCancelsAndItsToggleTurnsItOff)
+{
+    struct Case
+    {
+        int answer; // bit 0 OK, bit 1 the toggle
+        bool moved;
+        int settingAfter;
+    };
+    const Case cases[] = { { 0, false, 1 }, { 2, false, 0 }, { 1, true, 1 }, { 3, true, 0 } };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.answer);
+        gQOR_FX_WARN_DRAG_AND_DROP_FILES_IN_VIEWS = 1;
+        TestView view;
+        auto folder = makeFolder ("Warn" + juce::String (++n), { "w" }, { "Into" });
+        auto db = openFolder (folder);
+        view.list.setListModeAndLoadData (db.get(), nullptr, Nyo_ListViewComponent::TABLE);
+        selectNames (view.list, { "w" });
+        dialogs.dialogs.answer (c.answer);
+        dragAndDrop (view.list, view.list, rowNamed (view.list, "Into"));
+        ASSERT_FALSE (dialogs.dialogs.getShown().empty());
+        EXPECT_EQ (dialogs.dialogs.getShown().back().title, "Drag and Drop...");
+        EXPECT_EQ (gQOR_FX_WARN_DRAG_AND_DROP_FILES_IN_VIEWS, c.settingAfter);
+        const auto moved = folder.getChildFile ("Into/w.syx");
+        EXPECT_EQ (MessageLoop::runUntil ([&] { return moved.existsAsFile(); }, c.moved ? 30000 : 200), c.moved);
+        EXPECT_EQ (folder.getChildFile ("w.syx").existsAsFile(), ! c.moved);
+    }
+}
+
+TEST_F (AssetListDragDrop, FilesFromTheDesktopMoveIntoTheFolderOnceTheirFolderHasLoaded)
+{
+    TestView view;
+    auto target = makeFolder ("Desk", { "t" });
+    auto targetDb = openFolder (target);
+    view.list.setListModeAndLoadData (targetDb.get(), nullptr, Nyo_ListViewComponent::TABLE);
+    auto desktop = makeFolder ("Desktop", { "d1", "d2", "kept" });
+
+    const juce::StringArray files { desktop.getChildFile ("d1.syx").getFullPathName(),
+                                    desktop.getChildFile ("d2.syx").getFullPathName() };
+    EXPECT_TRUE (view.list.isInterestedInFileDrag (files));
+    view.list.filesDropped (files, 100, rowY (5)); // below the rows: into the shown folder; returns at once
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return target.getChildFile ("d2.syx").existsAsFile(); }));
+    EXPECT_TRUE (target.getChildFile ("d1.syx").existsAsFile());
+    EXPECT_FALSE (desktop.getChildFile ("d1.syx").exists()) << "the same device: moved";
+    EXPECT_TRUE (desktop.getChildFile ("kept.syx").existsAsFile()) << "only the dragged files";
+}

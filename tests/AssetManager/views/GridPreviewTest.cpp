@@ -1,0 +1,85 @@
+// The grid preview bubble: the listed preset's routing grid with its own bypass states, and the bubble's size.
+
+#include "AssetListFixtures.h"
+#include "AssetManager/views/GridPreviewComponent.h"
+#include "support/MouseEvents.h"
+#include "unitmodel1/core/BlockFramework.h"
+
+using namespace AssetListFixtures;
+
+namespace
+{
+struct GridPreview : ListFixture
+{
+    /** A first-generation block whose parameters hold a bypass switch, and that switch's place. */
+    static std::pair<int, int> blockWithBypass()
+    {
+        for (int i = 0; i < PROTOCOL1::poolSize; ++i)
+        {
+            const auto& entry = PROTOCOL1::pool[i];
+            const auto bypass = AssetUtilities::getBypassParameter (entry.type, 1);
+            if (entry.rawFirst >= 0 && bypass >= 0 && bypass < entry.rawWords)
+                return { entry.id, bypass };
+        }
+        return { -1, -1 };
+    }
+
+    /** A preset whose grid holds the block in column 1, row 0, fed from row 0, with its bypass switch as given. */
+    static std::vector<uint8_t> presetWithBlock (int id, int bypassParameter, int bypassValue, const juce::String& name)
+    {
+        std::vector<int> words (1024, 0);
+        words[0] = 0x35;
+        for (int c = 0; c < name.length(); ++c)
+            words[(size_t) (2 + c)] = name[c];
+        words[34 + 2 * 4] = id; // cell 4: column 1, row 0
+        words[35 + 2 * 4] = 1;  // fed from row 0 of column 0
+        const auto& entry = PROTOCOL1::pool[PROTOCOL1::poolIndexOfId (id)];
+        words[130] = id;
+        words[131] = entry.rawWords;
+        words[(size_t) (132 + bypassParameter)] = bypassValue;
+        return AssetUtilities::getInstance()->createSysexFromPresetData (words, 0);
+    }
+};
+} // namespace
+
+TEST_F (GridPreview, BypassedBlocksAreDarkenedFromThePresetsOwnWords)
+{
+    const auto [id, bypass] = blockWithBypass();
+    ASSERT_GT (id, 0);
+    auto folder = makeFolder ("Preview", {});
+    for (const auto& [name, value] : { std::pair<const char*, int> { "Bypassed", 1 }, { "Playing", 0 } })
+    {
+        const auto image = presetWithBlock (id, bypass, value, name);
+        ASSERT_FALSE (image.empty());
+        ASSERT_TRUE (
+            SafeFileWriter::write (folder.getChildFile (juce::String (name) + ".syx"), image.data(), image.size())
+                .wasOk());
+    }
+    TestView view;
+    auto db = openFolder (folder);
+    view.list.setListModeAndLoadData (db.get(), nullptr, Nyo_ListViewComponent::TABLE);
+    view.list.sortOrderChanged (ColumnIDs::ASSET_NAME, true);
+    ASSERT_EQ (ListFixture::column (view.list, ColumnIDs::ASSET_NAME), juce::StringArray ({ "Bypassed", "Playing" }));
+
+    const auto bypassed = view.list.buildPreviewImage (0);
+    const auto playing = view.list.buildPreviewImage (1);
+    EXPECT_EQ (bypassed.getWidth(), 240);
+    EXPECT_EQ (bypassed.getHeight(), 64);
+    EXPECT_GT (bypassed.getPixelAt (22, 2).getAlpha(), 80) << "the block's cell is darkened";
+    EXPECT_GT (bypassed.getPixelAt (28, 8).getBrightness(), 0.5f) << "and struck through";
+    EXPECT_EQ (playing.getPixelAt (22, 2).getAlpha(), 0) << "the same block playing in its own preset";
+    EXPECT_EQ (playing.getPixelAt (18, 8).getAlpha() > 0, true) << "the cable from the column before";
+    EXPECT_EQ (playing.getPixelAt (2, 40).getAlpha(), 0) << "the first column has no cables";
+
+    // The bubble takes the image and its size; shown nowhere while the list is in no focused window.
+    auto* bubble = view.list.getGridPreview();
+    ASSERT_NE (bubble, nullptr);
+    bubble->setPreviewImage (bypassed);
+    int w = 0, h = 0;
+    bubble->getContentSize (w, h);
+    EXPECT_EQ (w, 244);
+    EXPECT_EQ (h, 68);
+    view.list.mouseMove (mouseEventOn (view.list, { 300.0f, (float) Look::headerHeight + 5.0f }));
+    EXPECT_FALSE (bubble->isVisible());
+    EXPECT_FALSE (bubble->isOnDesktop()) << "it joins the desktop only when it shows";
+}
