@@ -2,6 +2,7 @@
 // window docking into its panel, and closing it returning the editor window to the desktop.
 
 #include "AssetManager/views/AssetManagerWindow.h"
+#include "core/ConfigManager.h"
 #include "core/QorFxComponent.h"
 #include "core/StandaloneFilterWindow.h"
 #include "framework/LoopbackMidiPortBackend.h"
@@ -36,7 +37,14 @@ std::map<int, std::pair<bool, bool>> itemsOf (const juce::PopupMenu& menu)
 struct DockingAssetManagerWindow : testing::Test
 {
     static void SetUpTestSuite() { bindSettingsOncePerProcess(); }
-    void TearDown() override { AssetManagerWindow::deleteInstance(); }
+    // The editor finds the shipped configuration: without one its start holds a message back that the framework's
+    // modal alert shows at the window's first status tick, and nothing in a test ends that alert.
+    void SetUp() override { ConfigManager::setDocumentFolder (juce::File (QE_SOURCE_DIR).getChildFile ("resources")); }
+    void TearDown() override
+    {
+        AssetManagerWindow::deleteInstance();
+        ConfigManager::setDocumentFolder ({});
+    }
 };
 } // namespace
 
