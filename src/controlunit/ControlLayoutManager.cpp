@@ -959,6 +959,14 @@ void ControlLayoutManager::changeMidiCallback()
         protocol->addChangeListener (this);
 }
 
+void ControlLayoutManager::midiReleased()
+{
+    // Still alive during this call, deleted after it: the next replacement or tempo poll must not unhook from it.
+    if (protocol != nullptr)
+        protocol->removeChangeListener (this);
+    protocol = nullptr;
+}
+
 //======================================================================================================================
 void ControlLayoutManager::buttonClicked (juce::Button* button)
 {

@@ -143,6 +143,8 @@ public:
     juce::Array<int>* getCurrentlySelectedIndexes() override;
     int getLastSelectedIndex() override;
     void changeMidiCallback() override;
+    /** The connection manager deletes its protocol objects: stop listening and forget the protocol. */
+    void midiReleased() override;
     void sliderValueChanged (juce::Slider*) override {}
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox*) override {}

@@ -86,7 +86,8 @@ void ParameterProfilerBase::fail (const juce::String& message, const juce::Strin
     endRun (State::failed, juce::Result::fail (message), dialogTitle);
 }
 
-void ParameterProfilerBase::endRun (State endState, const juce::Result& endResult, const juce::String& dialogTitle)
+void ParameterProfilerBase::endRun (State endState, const juce::Result& endResult, const juce::String& dialogTitle,
+                                    bool showFailure)
 {
     for (int id = walkTimer; id <= stallTimer; ++id)
         stopTimer (id);
@@ -101,7 +102,7 @@ void ParameterProfilerBase::endRun (State endState, const juce::Result& endResul
     state = endState;
     result = endResult;
 
-    if (endState == State::failed)
+    if (endState == State::failed && showFailure)
         DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon,
                                           dialogTitle.isNotEmpty() ? dialogTitle : juce::String (title),
                                           result.getErrorMessage());
@@ -148,6 +149,17 @@ void ParameterProfilerBase::changeMidiCallback()
     fail ("The connection to the Qor-Fx changed during the run. No profile was written.");
     if (! protocolGiven)
         protocol = nullptr; // the old one must not be used any more
+}
+
+void ParameterProfilerBase::midiReleased()
+{
+    // The objects are still alive during this call: the run stops listening to them before they go.
+    if (state == State::running)
+        endRun (State::failed,
+                juce::Result::fail ("The connection to the Qor-Fx was closed during the run. No profile was written."),
+                {}, false);
+    if (! protocolGiven)
+        protocol = nullptr;
 }
 
 void ParameterProfilerBase::pauseThen (int ms, std::function<void()> next)

@@ -73,6 +73,9 @@ public:
 
     /** The connection manager replaced the protocol: a run in progress ends with an error. */
     void changeMidiCallback() override;
+    /** The connection manager deletes its protocols (the window that owned the ports goes): a run in progress ends
+        with an error but shows no dialog, and the protocol is forgotten. */
+    void midiReleased() override;
 
     static constexpr const char* title = "Qor-Fx Profiler...";
 
@@ -173,7 +176,8 @@ protected:
     bool listening = false;
 
 private:
-    void endRun (State endState, const juce::Result& endResult, const juce::String& dialogTitle = {});
+    void endRun (State endState, const juce::Result& endResult, const juce::String& dialogTitle = {},
+                 bool showFailure = true);
 
     std::function<void()> pendingAfterPause;
     bool changeDuringPause = false;

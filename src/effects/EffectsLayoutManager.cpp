@@ -1262,6 +1262,19 @@ void EffectsLayoutManager::changeMidiCallback()
     resetLastPageNames();
 }
 
+void EffectsLayoutManager::midiReleased()
+{
+    // The object is still alive during this call and deleted after it: a later replacement must not unhook from it.
+    if (protocol != nullptr)
+        protocol->removeChangeListener (this);
+    protocol = nullptr;
+    if (awaitingTypeReply)
+        settleVariantWithoutReply();
+    for (const auto id : { pollStepTimer, typeRequestTimer, pollResumeTimer, secondValueTimer, syncedSecondTimer })
+        stopTimer (id);
+    resetPollingToIdle();
+}
+
 //======================================================================================================================
 bool EffectsLayoutManager::protocolIsFree()
 {

@@ -150,6 +150,9 @@ public:
     void changeSkinCallback() override;
     /** Listens to the new protocol object and stops listening to the old one. */
     void changeMidiCallback() override;
+    /** The connection manager deletes its protocol objects: stops listening, forgets the protocol and ends a polling
+        pass or type request under way (nothing is left to answer it). */
+    void midiReleased() override;
 
     //==================================================================================================================
     // State the panel and tests read

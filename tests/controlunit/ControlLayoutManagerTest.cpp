@@ -5,6 +5,7 @@
 #include "core/QorFxMessage.h"
 #include "core/SettingsKeys.h"
 #include "framework/SafeFileWriter.h"
+#include "midi/MidiManager.h"
 #include "midi/Protocol2Frame.h"
 #include "midi/QorFxMIDIProtocol2.h"
 #include "support/MessageLoop.h"
@@ -603,6 +604,25 @@ TEST_F (ControlLayoutManagerUnitTest, ATypedTempoReachesTheUnit)
     typeTempo (s, "120");
     EXPECT_TRUE (MessageLoop::runUntil ([&] { return virtualUnit.getParameter (141, 32) == 120; }))
         << virtualUnit.getParameter (141, 32);
+}
+
+TEST_F (ControlLayoutManagerUnitTest, AReleasedProtocolIsForgottenAndTheNextOneTakenUp)
+{
+    makePanel();
+    auto& s = strip();
+    ASSERT_EQ (s.protocol, unitProtocol());
+
+    // The ports go: the host and its protocol are deleted.
+    auto* midi = MidiManager::getInstance();
+    midi->setDevices (nullptr);
+    EXPECT_EQ (s.protocol, nullptr);
+
+    // Ports again: the strip takes up the new protocol without unhooking from the deleted one, and uses it.
+    midi->setDevices (&devices);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return s.protocol != nullptr; }));
+    EXPECT_EQ (s.protocol, unitProtocol());
+    typeTempo (s, "120");
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return virtualUnit.getParameter (141, 32) == 120; }));
 }
 
 TEST_F (ControlLayoutManagerUnitTest, TheUnitsTempoReplyOf90SetsA666msBeatUnmarked)

@@ -587,6 +587,13 @@ TEST_F (MainWindowWiring, AReplyOfTheOtherGenerationLoadsItsConfigurationOnceAnd
     configs->dispatchPendingMessages(); // the start-up load's own notice, if any
     ChangeCounter loads;
     configs->addChangeListener (&loads);
+    // Off the process-wide manager however the test ends: a failed assertion returns early, and a later test's load
+    // would call the counter that went with this test.
+    struct StopCounting
+    {
+        ~StopCounting() { ConfigManager::getInstance()->removeChangeListener (counter); }
+        ChangeCounter* counter;
+    } stopCounting { &loads };
 
     auto& devices = window.getDeviceManager()->getMidiDevices();
     devices.setMidiInputEnabled ("Brio MIDI", true, gQOR_FX_QOR_FX_DEVICE_UID);

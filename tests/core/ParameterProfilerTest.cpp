@@ -466,6 +466,27 @@ TEST_F (SecondGenProfiler, AReplacedProtocolEndsTheRun)
     EXPECT_EQ (gQOR_FX_PROFILING_NOW.load(), 0);
 }
 
+TEST_F (SecondGenProfiler, ReleasedProtocolsEndTheRunWithoutADialog)
+{
+    dialogs.dialogs.answer (1);
+    ASSERT_TRUE (profiler->start());
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! unit.getPlacedEffects().empty(); }));
+
+    // The window that owned the ports goes: its protocols are deleted after this call, and no dialog may open
+    // while it goes.
+    QorFxMidiProtocolClients::getInstance()->midiReleased();
+    EXPECT_EQ (profiler->getState(), ParameterProfilerBase::State::failed);
+    EXPECT_TRUE (profiler->getResult().getErrorMessage().contains ("connection"));
+    EXPECT_FALSE (QorFxMidiProtocolClients::getInstance()->contains (profiler.get()));
+    EXPECT_EQ (currentPolling(), userPolling);
+    EXPECT_EQ (gQOR_FX_PROFILING_NOW.load(), 0);
+    EXPECT_EQ (dialogs.dialogs.getShown().size(), 1u);
+
+    const auto requests = unit.getNumRequests();
+    MessageLoop::runFor (200);
+    EXPECT_EQ (unit.getNumRequests(), requests) << "nothing more is asked";
+}
+
 TEST_F (SecondGenProfiler, AFailedWriteIsReportedAndKeepsTheOldFile)
 {
     folder.writeProfile ("Tavo", "Tavo_1_23.profile", "<PROFILE model=\"3\" majorVersion=\"1\"/>");

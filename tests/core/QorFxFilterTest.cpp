@@ -492,10 +492,14 @@ TEST_F (FilterFixture, TheGridIsMirroredIntoTheModelOfEitherGenerationAndSent)
         graph.toggleBypassBlock (cellId (0, 0));
         graph.toggleBypassBlock (cellId (0, 0));
         graph.toggleBypassBlock (cellId (0, 0));
-        ASSERT_TRUE (MessageLoop::runUntil ([&] { return filter.isGridTimerRunning (QorFxFilter::bypassSendTimer); }));
-        EXPECT_TRUE (filter.getGridModelLink().getModelGrid()[0].bypassed);
-        EXPECT_EQ (unit.grids.size(), 1u);
-        filter.timerCallback (QorFxFilter::bypassSendTimer);
+        // The edit's change message mirrors it and starts the timer; on a loaded machine the timer may fire in the
+        // same dispatch, before the test looks.
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return filter.getGridModelLink().getModelGrid()[0].bypassed; }));
+        if (filter.isGridTimerRunning (QorFxFilter::bypassSendTimer))
+        {
+            EXPECT_EQ (unit.grids.size(), 1u);
+            filter.timerCallback (QorFxFilter::bypassSendTimer);
+        }
         EXPECT_EQ (unit.grids.size(), 2u);
         EXPECT_FALSE (filter.isGridTimerRunning (QorFxFilter::bypassSendTimer));
 

@@ -1,5 +1,6 @@
 #include "core/StandaloneFilterWindow.h"
 #include "AssetManager/database/AssetManager.h"
+#include "core/ConfigManager.h"
 #include "core/FilterStateRecord.h"
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
 #include "core/QorFxComponent.h"
@@ -15,6 +16,7 @@
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
+#include "support/ScriptedDialogs.h"
 #include "support/VirtualUnit.h"
 #include "windows/Nyo_MagnifierComponent.h"
 #include "windows/WindowedMagnifierComponentPeer.h"
@@ -42,6 +44,13 @@ struct WindowFixture : testing::Test
         bindSettingsOncePerProcess();
     }
 
+    // The editor finds the shipped configuration, as the installed editor finds it beside itself: without one its start
+    // holds a message back, and the framework's alert that shows it once the window is on the screen runs a modal loop
+    // that nothing in a test ends. Any other message fails the test instead of waiting for a click.
+    WindowFixture() { ConfigManager::setDocumentFolder (juce::File (QE_SOURCE_DIR).getChildFile ("resources")); }
+    ~WindowFixture() override { ConfigManager::setDocumentFolder ({}); }
+
+    ScriptedDialogsScope dialogs;
     juce::PropertySet settings;
 };
 

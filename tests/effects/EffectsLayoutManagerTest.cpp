@@ -842,6 +842,30 @@ TEST (EffectsLayoutManager, AReplacedProtocolIsNoLongerHeard)
     EXPECT_EQ (fixture.owner.headerUpdates, updates) << "the new protocol's messages go to the reply handling";
 }
 
+TEST (EffectsLayoutManager, AReleasedProtocolIsForgottenAndItsPollingPassEnds)
+{
+    // The real host owns its protocol: releasing the ports deletes both.
+    LayoutFixture fixture (3, true);
+    fixture.useLayouts (pollingPage());
+    fixture.selectEffect (compressor);
+    LayoutFixture::enablePolling (false);
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_Selected);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return fixture.unitGets().size() >= 3; }));
+    ASSERT_TRUE (manager.isPollActive());
+
+    auto* midi = MidiManager::getInstance();
+    midi->setDevices (nullptr);
+    EXPECT_EQ (manager.getProtocol(), nullptr);
+    EXPECT_FALSE (manager.isPollActive()) << "no one is left to answer the pass";
+
+    // Ports again: the new protocol reaches the page, which unhooks from nothing deleted on the way.
+    midi->setDevices (&fixture.devices);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager.getProtocol() != nullptr; }));
+    ASSERT_NE (midi->getCurrentHost(), nullptr);
+    EXPECT_EQ (manager.getProtocol(), midi->getCurrentHost()->getMidi());
+}
+
 //======================================================================================================================
 namespace
 {

@@ -149,6 +149,10 @@ LayoutFixture::LayoutFixture (int modelNumber, bool onVirtualUnit)
 LayoutFixture::~LayoutFixture()
 {
     manager.reset();
+    // A configuration loaded while the manager listened left its change message queued: delivered in the next test,
+    // it would reload that test's page as a plain load (ending its type request and polling). It goes now, to no one.
+    if (auto* configs = ConfigManager::getInstanceWithoutCreating())
+        configs->dispatchPendingMessages();
     filter.setGraph (nullptr);
     auto* midi = MidiManager::getInstance();
     midi->shutDown();

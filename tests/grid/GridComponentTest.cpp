@@ -445,6 +445,11 @@ TEST (GridComponentOnTheUnit, APasteIntoACellSendsTheEditedPresetToTheUnitHalfAS
     gQOR_FX_MODEL_NUM = 3;
     auto* midi = MidiManager::getInstance();
     midi->pollingEnabled = false;
+    // The paste edits the process-wide preset manager's preset: later tests start from an unedited one.
+    struct UneditedAfterwards
+    {
+        ~UneditedAfterwards() { PresetManager::getInstance()->presetChanged (false, -1, -1); }
+    } uneditedAfterwards;
     {
         juce::PropertySet settings;
         StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);

@@ -2,6 +2,7 @@
 
 #include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
+#include "midi/MidiManager.h"
 #include "midi/QorFxMidiProtocolHost.h"
 
 #include <cstring>
@@ -40,6 +41,8 @@ GlobalSettingsGuard::GlobalSettingsGuard()
         texts.push_back ({ buffer, std::string (buffer, size) });
 
     profilingNow = gQOR_FX_PROFILING_NOW.load();
+    if (auto* midi = MidiManager::getInstanceWithoutCreating())
+        midiPolling = midi->pollingEnabled;
 }
 
 GlobalSettingsGuard::~GlobalSettingsGuard()
@@ -51,4 +54,6 @@ GlobalSettingsGuard::~GlobalSettingsGuard()
     for (const auto& [buffer, bytes] : texts)
         std::memcpy (buffer, bytes.data(), bytes.size());
     gQOR_FX_PROFILING_NOW = profilingNow;
+    if (auto* midi = MidiManager::getInstanceWithoutCreating())
+        midi->pollingEnabled = midiPolling;
 }

@@ -3,8 +3,8 @@
 // Every process-wide setting of the editor, taken when the guard is made and put back when it goes: each persisted
 // setting the settings manager knows (integers and text), the values set at start-up that are never persisted, and
 // the other engine-wide numbers that code under test changes (cabinet counts, the dump retry count, the loaded
-// configuration's name, the status line). The test program holds one around every test, so no test sees what an
-// earlier one left behind. Message thread.
+// configuration's name, the status line) and the connection manager's polling switch. The test program holds one
+// around every test, so no test sees what an earlier one left behind. Message thread.
 
 #include <string>
 #include <vector>
@@ -36,6 +36,7 @@ private:
     std::vector<FloatValue> floats;
     std::vector<TextValue> texts;
     int profilingNow = 0;
+    bool midiPolling = true; // a connection manager made later starts polling
 
     GlobalSettingsGuard (const GlobalSettingsGuard&) = delete;
     GlobalSettingsGuard& operator= (const GlobalSettingsGuard&) = delete;

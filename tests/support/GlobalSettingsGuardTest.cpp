@@ -2,6 +2,7 @@
 
 #include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
+#include "midi/MidiManager.h"
 
 #include <gtest/gtest.h>
 
@@ -46,4 +47,20 @@ TEST (GlobalSettingsGuard, PutsBackEverySettingAndEngineNumberItFound)
     EXPECT_EQ (gQOR_FX_TAVO_NUM_CABS_USER, userCabsBefore);
     EXPECT_EQ (gEDITOR_HUE, hueBefore);
     EXPECT_EQ (std::string (gXMLConfigName), configNameBefore);
+}
+
+TEST (GlobalSettingsGuard, PutsBackTheConnectionManagersPolling)
+{
+    // Tests switch polling off to talk to a virtual unit undisturbed; the next test's editor must find its unit.
+    auto* midi = MidiManager::getInstance();
+    for (const auto before : { true, false })
+    {
+        midi->pollingEnabled = before;
+        {
+            GlobalSettingsGuard guard;
+            midi->pollingEnabled = ! before;
+        }
+        EXPECT_EQ (midi->pollingEnabled, before);
+    }
+    midi->pollingEnabled = true;
 }

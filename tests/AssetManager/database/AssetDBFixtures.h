@@ -70,13 +70,18 @@ struct Workspace : testing::Test
 
     void TearDown() override
     {
-        AssetManager::getInstance()->reloadDefaultDBs (true);
         gQOR_FX_MODEL_NUM = savedModel;
         gQOR_FX_GRID_LEVELS_OF_UNDO = savedUndo;
         if (savedDataHome.isEmpty())
             unsetenv ("XDG_DATA_HOME");
         else
             setenv ("XDG_DATA_HOME", savedDataHome.toRawUTF8(), 1);
+        // The registry's databases follow the workspace named again, repaired as the editor's start repairs it: left
+        // in this scratch one, which goes with the test, a later test's editor would keep the unit's caches in a
+        // deleted folder.
+        workspace.putSettingBack();
+        QMXMLParserHelper::getInstance()->repairWorkspaceFolders();
+        AssetManager::getInstance()->reloadDefaultDBs (true);
     }
 
     juce::File limbo() const { return workspace.place (10); }

@@ -25,9 +25,12 @@ public:
 
     ~TestWorkspace()
     {
-        std::memcpy (gQOR_FX_DEFAULT_WORKSPACE_FOLDER, saved, sizeof (saved));
+        putSettingBack();
         root.deleteRecursively();
     }
+
+    /** Points the workspace setting at the folder it named before (the destructor does it too). */
+    void putSettingBack() { std::memcpy (gQOR_FX_DEFAULT_WORKSPACE_FOLDER, saved, sizeof (saved)); }
 
     static void setRoot (const juce::String& text)
     {

@@ -3,6 +3,7 @@
 
 #include "AssetManager/views/AssetManagerWindow.h"
 #include "AssetManager/views/AssetListPane.h"
+#include "core/ConfigManager.h"
 #include "core/QorFxComponent.h"
 #include "core/StandaloneFilterWindow.h"
 #include "framework/LoopbackMidiPortBackend.h"
@@ -37,7 +38,14 @@ std::map<int, std::pair<bool, bool>> itemsOf (const juce::PopupMenu& menu)
 struct DockingAssetManagerWindow : testing::Test
 {
     static void SetUpTestSuite() { bindSettingsOncePerProcess(); }
-    void TearDown() override { AssetManagerWindow::deleteInstance(); }
+    // The editor finds the shipped configuration: without one its start holds a message back that the framework's
+    // modal alert shows at the window's first status tick, and nothing in a test ends that alert.
+    void SetUp() override { ConfigManager::setDocumentFolder (juce::File (QE_SOURCE_DIR).getChildFile ("resources")); }
+    void TearDown() override
+    {
+        AssetManagerWindow::deleteInstance();
+        ConfigManager::setDocumentFolder ({});
+    }
 };
 } // namespace
 
