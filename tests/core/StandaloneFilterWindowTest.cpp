@@ -424,14 +424,9 @@ TEST (EditorWindowBounds, ABorderDraggedAloneMovesOnlyItselfAndTheEditorFillsThe
 
 TEST_F (WindowFixture, ASizeFromTheWindowManagerIsFittedToTheEditorAndTheEditorIsNeverCut)
 {
-    // Shown, the window tells what its start met in a modal box, which would wait for a click for ever: give it a
-    // model to load, so that it has nothing to say, and make any box that still shows a failure, not a hang.
-    ModelFixtures::Folder models;
-    models.writeConfig ("Tavo", ModelFixtures::makeSecondGenConfig()->toString());
-    models.writeProfile ("Tavo", "default.profile", ModelFixtures::makeSecondGenProfile()->toString());
-    gQOR_FX_MODEL_NUM = 3;
-    ScriptedDialogsScope dialogs;
-
+    // Shown, the window tells what its start met in a modal box, which would wait for a click for ever: the fixture
+    // gives it the shipped configuration, so that it has nothing to say, and scripted dialogs, so that any box that
+    // still shows is a failure, not a hang.
     StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings);
     if (auto* held = dynamic_cast<DialogService::MessageHold*> (&DialogService::get()))
     {

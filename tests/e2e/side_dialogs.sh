@@ -103,7 +103,9 @@ open_firmware_chooser() { # prints the chooser's window id
     done
     [ -n "$menu" ] || fail "The settings menu did not open"
     xdotool windowfocus --sync "$menu" 2> /dev/null || true
-    for key in Down Down Down Down Down Return; do
+    # MIDI, Application, Editor, GUI and Workspace Settings, Reset Window Size, Skins, Configs, Sync and Backup, Update
+    # Firmware
+    for key in Down Down Down Down Down Down Down Down Down Down Return; do
         xdotool key "$key"
         sleep 0.3
     done
