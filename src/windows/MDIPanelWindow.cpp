@@ -1,4 +1,5 @@
 #include "MDIPanelWindow.h"
+#include "MDIPanelDragTarget.h"
 
 #include "AssetManager/views/AssetManagerWindow.h"
 #include "MDIDnDTarget.h"
@@ -109,7 +110,24 @@ MDIDnDTarget* MDIPanelWindow::findDropTargetAt (juce::Point<int> screen, juce::C
             return target;
         }
     }
+    // The panel's own target lies behind its documents: over a document that takes no window, the panel takes it.
+    // The framework's drop never finds a target hidden so; the window is then dropped by its own release.
+    if (auto* target = panel->getDragTarget(); target != nullptr && target->isInterestedInDragSource (details))
+    {
+        targetComponent = target;
+        return target;
+    }
     return nullptr;
+}
+
+MDIDnDTarget* MDIPanelWindow::targetAtPanelPoint (MDIPanel& panel, juce::Point<int> point)
+{
+    auto* hit = panel.getComponentAt (point);
+    if (hit == nullptr)
+        return nullptr;
+    if (auto* target = dynamic_cast<MDIDnDTarget*> (hit))
+        return target;
+    return panel.getDragTarget(); // behind a document that takes no window
 }
 
 bool MDIPanelWindow::hitTest (int x, int y)
@@ -214,7 +232,7 @@ void MDIPanelWindow::mouseDrag (const juce::MouseEvent& e)
                                             p };
         for (const auto& probe : probes)
         {
-            auto* target = dynamic_cast<MDIDnDTarget*> (panel->getComponentAt (probe));
+            auto* target = targetAtPanelPoint (*panel, probe);
             nearTarget = nearTarget || target != nullptr;
             if (probe == p)
                 exactTarget = target;
@@ -324,7 +342,10 @@ void MDIPanelWindow::mouseUp (const juce::MouseEvent& e)
         juce::Component* targetComponent = nullptr;
         auto* target = findDropTargetAt (screen, targetComponent);
         overActiveTarget = target != nullptr;
-        if (target != nullptr && screen != e.getScreenPosition())
+        auto* under = findPanelAt (screen.x, screen.y);
+        const auto hiddenTarget = target != nullptr && under != nullptr && targetComponent == under->getDragTarget()
+                                  && under->getComponentAt (under->getLocalPoint (nullptr, screen)) != targetComponent;
+        if (target != nullptr && (screen != e.getScreenPosition() || hiddenTarget))
         {
             // A release queued before the window went out of sight: the framework's drop would look for its target
             // where the stale position lands, far off every screen, and drop nothing. The window is dropped here.

@@ -134,7 +134,8 @@ kill -0 $pid 2> /dev/null || fail "The editor ended while docking"
 # 6. The docked editor's bar in the panel: the status starts after the skin's icon, not under it.
 sleep 1 # the panel lays the docked editor out and paints it
 xwd -silent -id "$manager" -out "$work/docked.xwd"
-"$compare" "$work/docked.xwd" "$dock_bar_reference" "4,30" "0,0,0,0" 24 \
+# The panel shows its asset list in the first column; the docked editor takes the second, from the middle on.
+"$compare" "$work/docked.xwd" "$dock_bar_reference" "$((mw / 2 + 4)),31" "0,0,0,0" 24 \
     || fail "The docked editor's bar does not look as expected (its status and icon)"
 
 # 4. Closing Qor-Manage by its close button returns the editor window.
