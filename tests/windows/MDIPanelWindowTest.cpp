@@ -306,6 +306,31 @@ TEST (DockingDrag, AReleaseOnTheDropZoneBeforeAnyTimerHasRunDocksTheWindow)
     }
 }
 
+TEST (DockingDrag, ADocumentThatTakesNoWindowsLetsThePanelBehindItTakeTheWindow)
+{
+    // The asset manager's panel shows its list as a document, in front of the panel's own target.
+    auto owned = panelOnTheDesktop();
+    auto& panel = *owned;
+    panel.setLayoutMode (MDIPanel::docked);
+    panel.addDocument (makeDocument ("List"), juce::Colours::grey, true);
+    ASSERT_EQ (panel.getNumDocuments(), 1);
+    MagnifiedMainWindow window (1.0);
+    window.ownerPanel = &panel;
+    {
+        PeerMouse mouse (window);
+        mouse.down (window, { 50, 10 });
+        const juce::Point<int> release (450, 250);
+        mouse.dragToScreen (release);
+        EXPECT_TRUE (window.overPanel) << "the panel's target counts as near behind the document";
+        mouse.upAtScreen (release);
+    }
+    EXPECT_TRUE (MessageLoop::runUntil (
+        [&] { return ! window.isDragAndDropActive() && ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+    EXPECT_EQ (panel.getNumDocuments(), 2);
+    EXPECT_TRUE (panel.isParentOf (&window)) << "docked beside the list";
+    owned.reset();
+}
+
 TEST (DockingDrag, MovesAndReleasesQueuedBeforeTheWindowWentOutOfSightStillDockIt)
 {
     // Once its drag image shows, the window goes far out of sight. The system gives the position of each mouse event
