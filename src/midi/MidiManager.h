@@ -93,6 +93,9 @@ public:
 
     bool isPortWatchRunning() const { return isTimerRunning (portWatchTimer); }
 
+    /** Whether a new host's protocol still waits to be handed to the filter and the protocol clients (timer 0). */
+    bool isReattachPending() const { return isTimerRunning (reattachTimer); }
+
     void changeListenerCallback (juce::ChangeBroadcaster*) override {}
 
     enum TimerIds

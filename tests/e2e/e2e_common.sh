@@ -32,22 +32,39 @@ pid=""
 fail() { echo "$*" >&2; [ -f "$work/app.log" ] && tail -n 20 "$work/app.log" >&2; exit 1; }
 trap '[ -n "$pid" ] && kill $pid 2> /dev/null || true' EXIT
 
+# How long a wait for the editor may take: a start on a machine loaded many times over its cores takes minutes.
+e2e_wait_s=${E2E_WAIT_S:-240}
+
 # The first window whose title matches the pattern, visible ones only when E2E_VISIBLE_ONLY is set.
 find_window() { xdotool search ${E2E_VISIBLE_ONLY:+--onlyvisible} --name "$1" 2> /dev/null | head -n 1 || true; }
 
 wait_for_window() { # title pattern; prints the window id
-    local found=""
-    for _ in $(seq 1 450); do
+    local found="" end=$((SECONDS + e2e_wait_s))
+    while [ $SECONDS -lt $end ]; do
         found=$(find_window "$1")
         [ -n "$found" ] && { echo "$found"; return 0; }
         kill -0 $pid 2> /dev/null || fail "The editor ended before a window named $1 appeared"
         sleep 0.2
     done
-    fail "No window named $1 after 90 s"
+    fail "No window named $1 after $e2e_wait_s s"
+}
+
+window_gone_within() { # window id, its title pattern, seconds; true once that window is no longer on the screen
+    local end=$((SECONDS + $3))
+    while [ $SECONDS -lt $end ]; do
+        xdotool search --onlyvisible --name "$2" 2> /dev/null | grep -qx "$1" || return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+wait_for_window_gone() { # window id, its title pattern
+    window_gone_within "$1" "$2" "$e2e_wait_s" || fail "The window $1 is still on the screen after $e2e_wait_s s"
 }
 
 wait_for_exit() {
-    for _ in $(seq 1 450); do
+    local end=$((SECONDS + e2e_wait_s))
+    while [ $SECONDS -lt $end ]; do
         kill -0 $pid 2> /dev/null || break
         sleep 0.2
     done
@@ -57,14 +74,15 @@ wait_for_exit() {
 }
 
 wait_for_line() { # pattern [first line]; prints the first matching line of $work/app.log from that line on
-    for _ in $(seq 1 450); do
+    local end=$((SECONDS + e2e_wait_s))
+    while [ $SECONDS -lt $end ]; do
         local line
         line=$(tail -n +"${2:-1}" "$work/app.log" | grep -m 1 -e "$1" || true)
         [ -n "$line" ] && { echo "$line"; return 0; }
         kill -0 $pid 2> /dev/null || fail "The editor ended before \"$1\""
         sleep 0.2
     done
-    fail "No \"$1\" after 90 s"
+    fail "No \"$1\" after $e2e_wait_s s"
 }
 
 last_line() { # pattern; the last matching line of $work/app.log

@@ -50,10 +50,16 @@ start_until_alert() {
 }
 
 dismiss_and_close() { # alert id
-    xdotool windowfocus --sync "$1" key Return 2> /dev/null || xdotool key Return
+    # A key sent before the alert has the keyboard is lost on a loaded machine: Return again while it stays.
+    for _ in $(seq 1 10); do
+        xdotool windowfocus --sync "$1" key Return 2> /dev/null || xdotool key Return
+        window_gone_within "$1" '^Failed to open file' 5 && break
+    done
+    wait_for_window_gone "$1" '^Failed to open file'
     local main
     main=$(wait_for_window '^Qor-Edit$')
-    sleep 1
+    # The editor reads nothing more at start once its window is up: a second alert would be logged by now.
+    [ "$(grep -c '^Alert: ' "$work/app.log")" -eq 1 ] || fail "Another alert: $(alert_texts)"
     xdotool search --onlyvisible --name '^Failed to open file' > /dev/null 2>&1 && fail "Another alert: $(alert_texts)"
     xwd -silent -id "$main" -out "$work/editor.xwd"
     geometry "$main"

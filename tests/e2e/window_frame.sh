@@ -21,11 +21,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 pid=$!
 
 wait_for_no_window() { # title pattern
-    for _ in $(seq 1 450); do
+    local end=$((SECONDS + e2e_wait_s))
+    while [ $SECONDS -lt $end ]; do
         [ -z "$(find_window "$1")" ] && return 0
         sleep 0.2
     done
-    fail "The window named $1 is still on the desktop after 90 s"
+    fail "The window named $1 is still on the desktop after $e2e_wait_s s"
 }
 
 geometry() { # window id: sets X Y WIDTH HEIGHT
@@ -131,12 +132,25 @@ drag $((X + 150)) $((Y + 8)) $((mx + mw / 2)) $((my + 200))
 wait_for_no_window '^Qor-Edit$'
 kill -0 $pid 2> /dev/null || fail "The editor ended while docking"
 
-# 6. The docked editor's bar in the panel: the status starts after the skin's icon, not under it.
-sleep 1 # the panel lays the docked editor out and paints it
-xwd -silent -id "$manager" -out "$work/docked.xwd"
+# 6. The docked editor's bar in the panel: the status starts after the skin's icon, not under it. The panel lays the
+# docked editor out and paints it in its own time: capture again until the bar matches or the wait is over.
 # The panel shows its asset list in the first column; the docked editor takes the second, from the middle on.
-"$compare" "$work/docked.xwd" "$dock_bar_reference" "$((mw / 2 + 4)),31" "0,0,0,0" 24 \
-    || fail "The docked editor's bar does not look as expected (its status and icon)"
+matched=0 end=$((SECONDS + e2e_wait_s))
+[ -f "$dock_bar_reference" ] || end=$SECONDS # a missing reference is written from the first capture, which fails
+while :; do
+    xwd -silent -id "$manager" -out "$work/docked.xwd" 2> /dev/null || true
+    if "$compare" "$work/docked.xwd" "$dock_bar_reference" "$((mw / 2 + 4)),31" "0,0,0,0" 24 > "$work/compare.log" 2>&1
+    then
+        matched=1
+        break
+    fi
+    [ $SECONDS -lt $end ] || break
+    sleep 0.5
+done
+[ $matched -eq 1 ] || {
+    cat "$work/compare.log" >&2
+    fail "The docked editor's bar does not look as expected (its status and icon)"
+}
 
 # 4. Closing Qor-Manage by its close button returns the editor window.
 geometry "$manager"
@@ -151,11 +165,5 @@ dw=$((WIDTH - w1)) dh=$((HEIGHT - h1))
 
 # The editor's own close button ends the application.
 xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
-for _ in $(seq 1 100); do
-    kill -0 $pid 2> /dev/null || break
-    sleep 0.2
-done
-kill -0 $pid 2> /dev/null && fail "The editor did not quit"
-wait $pid || fail "The editor exited with an error"
-pid=""
+wait_for_exit
 echo "Resized, opened Qor-Manage, docked and undocked the editor"

@@ -7,6 +7,7 @@
 #include "midi/Protocol2Frame.h"
 #include "midi/QorFxMidiProtocol2Host.h"
 #include "midi/QorFxMidiProtocolHost.h"
+#include "support/MessageLoop.h"
 #include "support/StubProtocolHost.h"
 #include "unitmodel1/core/BlockFramework.h"
 #include "unitmodel2/Protocol2Effects.h"
@@ -233,6 +234,9 @@ EffectsLayoutManager& LayoutFixture::make (QorFxFilter* otherFilter)
                                                       ConfigManager::getInstance(), skins.get());
     manager->setBounds (0, 0, 1024, 256);
     owner.addAndMakeVisible (*manager);
+    // The manager's first protocol request made the connection manager's host; the protocol clients hear of it a
+    // moment later, and the manager then forgets its remembered pages. That happens now, not in the middle of a test.
+    EXPECT_TRUE (MessageLoop::runUntil ([] { return ! MidiManager::getInstance()->isReattachPending(); }));
     return *manager;
 }
 
