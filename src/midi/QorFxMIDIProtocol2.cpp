@@ -343,6 +343,7 @@ void QorFxMIDIProtocol2::sendMultiPartSysEx (const uint8_t* data, int length, in
     {
         const juce::ScopedLock sl (lock);
         statusInfo = { -1, -1 };
+        ++transferNumber;
         transferData.assign (data, data + length);
         transferChunk = chunk;
 
@@ -442,8 +443,10 @@ void QorFxMIDIProtocol2::run()
         std::vector<uint8_t> message;
         std::shared_ptr<PacedMidiOutput> output;
         int start = 0, total = 0;
+        uint64_t number = 0;
         {
             const juce::ScopedLock sl (lock);
+            number = transferNumber;
             total = (int) transferData.size();
             start = juce::jmin (transferSent.load(), total);
             int size = 0;
@@ -477,11 +480,20 @@ void QorFxMIDIProtocol2::run()
         status << " " << juce::roundToInt (ProgressValue::get (progress) * 100.0) << "%";
         setStatusMessage (status, 3);
 
-        transferSent = start + (int) message.size();
-        if (lastMessageSent)
+        // The last part's echo may have started the next transfer already (a unit that answers at once): its
+        // progress and its end are then that transfer's own, not this part's.
+        bool ended = false;
+        {
+            const juce::ScopedLock sl (lock);
+            if (number != transferNumber)
+                continue;
+            transferSent = start + (int) message.size();
+            ended = lastMessageSent;
+            if (! ended)
+                lastSendMs = Clock::get().getMillisecondsHiRes();
+        }
+        if (ended)
             startTimer (uploadEndTimer, 5);
-        else
-            lastSendMs = Clock::get().getMillisecondsHiRes();
     }
 
     sentMidi = true;

@@ -289,6 +289,7 @@ private:
     int transferChunk = 256;
     std::atomic<double> lastSendMs { 0.0 };
     std::atomic<bool> lastMessageSent { false };
+    uint64_t transferNumber = 0; // under lock: counts the transfers, so the thread never books a part for a later one
     juce::WaitableEvent transferStarted; // wakes the sending thread from its idle wait
     std::shared_ptr<PacedMidiOutput> transferOutput;
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 using namespace Protocol2Frame;
 
 namespace
@@ -649,6 +651,49 @@ TEST_F (DumpFixture, ABadImageIsNeverUploaded)
     EXPECT_EQ (unit.getNumRequests(), 0);
     ASSERT_TRUE (waitForType (100));
     EXPECT_EQ (protocol->getMessageError(), badArgument);
+}
+
+TEST_F (DumpFixture, ATransferStartedAsThePreviousOneEndsGoesOutWhole)
+{
+    // A unit that answers the last part of an upload at once lets the editor start the next upload while the sending
+    // thread still books that last part: the next upload must still go out whole, part for part.
+    const auto second = presetImage (presetWords (9), 5);
+    std::mutex packetsLock;
+    std::vector<std::vector<uint8_t>> packets;
+    std::atomic<bool> secondStarted { false };
+    device.setPacketHandler (
+        [&] (const uint8_t* data, int numBytes)
+        {
+            size_t count = 0;
+            {
+                const std::lock_guard<std::mutex> sl (packetsLock);
+                packets.emplace_back (data, data + numBytes);
+                count = packets.size();
+            }
+            if (count == 34 && ! secondStarted.exchange (true))
+                protocol->storePreset (8, second.data(), (int) second.size(), true);
+        });
+    gQOR_FX_MIDI_BUFFER_DELAY = 0;
+
+    protocol->storePreset (7, image.data(), (int) image.size(), true);
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [&]
+        {
+            const std::lock_guard<std::mutex> sl (packetsLock);
+            return packets.size() >= 68;
+        }))
+        << "the second upload stopped after " << packets.size() - 34 << " of its 34 parts";
+
+    auto expected = second;
+    ASSERT_TRUE (AssetUtilities::getInstance()->setAssetNumberInSysex (7, expected, false));
+    std::vector<uint8_t> sent;
+    {
+        const std::lock_guard<std::mutex> sl (packetsLock);
+        for (size_t i = 34; i < packets.size(); ++i)
+            sent.insert (sent.end(), packets[i].begin(), packets[i].end());
+    }
+    EXPECT_EQ (sent, expected);
+    device.setPacketHandler (nullptr);
 }
 
 TEST_F (DumpFixture, PatchWordsAreUploadedThroughTheCodec)
