@@ -7,6 +7,7 @@
 #include "AssetManager/database/AssetFileOps.h"
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/views/SelectedAsset.h"
+#include "AssetManager/views/XMLFunctions.h"
 #include "core/SettingsKeys.h"
 
 namespace
@@ -38,7 +39,7 @@ AssetDB::PasteMethod XMLFunctionMapper::pasteMethodFromArguments (int id, const 
     const auto word = arguments.trim();
     if (word == "NUMBERS")
         return AssetDB::BY_PRESET_NUMBER;
-    if (id == 42) // PASTE_ASSETS_VIA_INSERT
+    if (id == XMLFunctions::PASTE_ASSETS_VIA_INSERT)
         return word == "NAMES" ? AssetDB::BY_MODIFICATION_TIME : AssetDB::SELECTION_ORDER;
     return word == "NAMES" ? AssetDB::SELECTION_ORDER : AssetDB::BY_MODIFICATION_TIME;
 }

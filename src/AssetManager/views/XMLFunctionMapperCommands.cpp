@@ -5,6 +5,7 @@
 
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/views/SelectedAsset.h"
+#include "AssetManager/views/XMLFunctions.h"
 #include "core/SettingsKeys.h"
 #include "midi/MidiManager.h"
 #include "midi/iQorFxMidiProtocolHost.h"
@@ -53,7 +54,7 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
 
     switch (id)
     {
-        case 2: // SAVE
+        case XMLFunctions::SAVE:
             if (db == nullptr)
                 missing ("database");
             else if (db->editMode == AssetDB::BANK_FILE)
@@ -64,14 +65,14 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
             else if (db->editMode == AssetDB::UNIT_BANK_CACHE || db->editMode == AssetDB::UNIT_CAB_CACHE)
                 uploadThisBank (db, view);
             return true;
-        case 3: // SAVE_BANK_AS
-        case 4: // SAVE_BANK_AS_BANK_FILE
+        case XMLFunctions::SAVE_BANK_AS:
+        case XMLFunctions::SAVE_BANK_AS_BANK_FILE:
         {
             if (db == nullptr || ! isBankEdit (*db))
                 return true;
             AssetDB::Ptr keep (db);
             const auto path = db->saveBankAsBankFile (component, {});
-            if (id == 4 || path.isEmpty())
+            if (id == XMLFunctions::SAVE_BANK_AS_BANK_FILE || path.isEmpty())
                 return true;
             db->refresh (false);
             if (arguments.contains ("HERE") && view != nullptr)
@@ -80,11 +81,11 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
                 logMessage ("XMLFunctionMapper::runAssetCommand", "no window to open a new view of " + path);
             return true;
         }
-        case 5: // SAVE_BANK_AS_PRESETS
+        case XMLFunctions::SAVE_BANK_AS_PRESETS:
             if (db != nullptr && isBankEdit (*db))
                 db->saveBankAsPresets (component);
             return true;
-        case 6: // SAVE_BANK_TO_BACKUPS
+        case XMLFunctions::SAVE_BANK_TO_BACKUPS:
         {
             if (db == nullptr)
             {
@@ -106,66 +107,67 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
             saveBankToBackups (bank.get(), false); // a failed write is shown by the database
             return true;
         }
-        case 7:
+        case XMLFunctions::SAVE_SELECTED_AS:
             saveSelectedAssetAs (host);
             return true;
-        case 8: // LAUNCH_SYNC_AND_BACKUP
-        case 9: // LAUNCH_SYNC_AND_BACKUP_SILENT
-            launchSyncAndBackup (host, arguments, id == 9, view);
+        case XMLFunctions::LAUNCH_SYNC_AND_BACKUP:
+        case XMLFunctions::LAUNCH_SYNC_AND_BACKUP_SILENT:
+            launchSyncAndBackup (host, arguments, id == XMLFunctions::LAUNCH_SYNC_AND_BACKUP_SILENT, view);
             return true;
-        case 10: // IMPORT_ASSET
-        case 12: // IMPORT_PRESET_FROM_CSV
+        case XMLFunctions::IMPORT_ASSET:
+        case XMLFunctions::IMPORT_PRESET_FROM_CSV:
             if (selected.asset != nullptr && selected.assetType() != AssetTypes::FILE)
-                db->importAsset (selected.index, id == 12);
+                db->importAsset (selected.index, id == XMLFunctions::IMPORT_PRESET_FROM_CSV);
             return true;
-        case 11: // IMPORT_BANK_FILE
+        case XMLFunctions::IMPORT_BANK_FILE:
             if (db != nullptr && isBankEdit (*db))
                 db->importBank();
             return true;
-        case 13:
-        case 14:
-        case 15:
+        case XMLFunctions::EXPORT_PRESET:
+        case XMLFunctions::EXPORT_CAB2:
+        case XMLFunctions::EXPORT_PRESET_AS_CSV:
             if (selected.asset == nullptr)
                 return true;
-            if (id == 14)
+            if (id == XMLFunctions::EXPORT_CAB2)
                 db->exportCab (selected.index, {}, false, true);
             else
-                db->exportPreset (selected.index, {}, id == 15, true, false);
+                db->exportPreset (selected.index, {}, id == XMLFunctions::EXPORT_PRESET_AS_CSV, true, false);
             return true;
-        case 16:
-        case 17:
+        case XMLFunctions::EXPORT_SELECTED_PRESETS:
+        case XMLFunctions::EXPORT_SELECTED_PRESETS_AS_CSV:
             if (db != nullptr)
-                db->exportSelectedPresets (id == 17);
+                db->exportSelectedPresets (id == XMLFunctions::EXPORT_SELECTED_PRESETS_AS_CSV);
             return true;
-        case 18:
+        case XMLFunctions::OPEN_CONTAINER:
             browseForContainer (view);
             return true;
-        case 19:
+        case XMLFunctions::SHOW_ASSET_IN_OS:
             showAssetInOS (host);
             return true;
-        case 20: // DOWNLOAD_BANK
-        case 27: // UPLOAD_BANK
-        case 23: // DOWNLOAD_SELECTED_BANKS
-        case 30: // UPLOAD_SELECTED_BANKS
+        case XMLFunctions::DOWNLOAD_BANK:
+        case XMLFunctions::UPLOAD_BANK:
+        case XMLFunctions::DOWNLOAD_SELECTED_BANKS:
+        case XMLFunctions::UPLOAD_SELECTED_BANKS:
         {
-            const auto flags = bankFlagsFromArguments (id == 20 || id == 27 ? arguments : juce::String(),
-                                                       id == 20 || id == 27 ? host : hostWithSelection());
+            const auto masked = id == XMLFunctions::DOWNLOAD_BANK || id == XMLFunctions::UPLOAD_BANK;
+            const auto flags =
+                bankFlagsFromArguments (masked ? arguments : juce::String(), masked ? host : hostWithSelection());
             if (auto* u = unit())
             {
-                if (id == 20 || id == 23)
+                if (id == XMLFunctions::DOWNLOAD_BANK || id == XMLFunctions::DOWNLOAD_SELECTED_BANKS)
                     u->downloadSelectedBanksFromHardware (flags);
                 else
                     u->uploadSelectedBanksToHardware (flags);
             }
             return true;
         }
-        case 21:
+        case XMLFunctions::DOWNLOAD_ALL_BANKS:
             if (auto* u = unit())
                 u->downloadAllBanks();
             return true;
-        case 22: // DOWNLOAD_THIS_BANK
-        case 25: // DOWNLOAD_UNKNOWN_ASSETS
-        case 26: // DOWNLOAD_CHANGED_ASSETS
+        case XMLFunctions::DOWNLOAD_THIS_BANK:
+        case XMLFunctions::DOWNLOAD_UNKNOWN_ASSETS:
+        case XMLFunctions::DOWNLOAD_CHANGED_ASSETS:
         {
             if (db == nullptr)
             {
@@ -176,9 +178,9 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
             if (u == nullptr)
                 return true;
             const auto cabs = db->editMode == AssetDB::UNIT_CAB_CACHE;
-            if (id == 22)
+            if (id == XMLFunctions::DOWNLOAD_THIS_BANK)
                 cabs ? u->downloadCabBankFromHardware (nullptr) : u->downloadBankFromHardware (db->bankNumber, nullptr);
-            else if (id == 25)
+            else if (id == XMLFunctions::DOWNLOAD_UNKNOWN_ASSETS)
                 cabs ? u->downloadUknownCabsFromHardware (nullptr)
                      : u->downloadUknownPresetsFromHardware (db->bankNumber, nullptr);
             else
@@ -186,10 +188,10 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
                      : u->downloadChangedPresetsFromHardware (db->bankNumber, nullptr);
             return true;
         }
-        case 24:
+        case XMLFunctions::DOWNLOAD_SELECTED_ASSETS:
             downloadSelected (host);
             return true;
-        case 28: // UPLOAD_ALL_BANKS
+        case XMLFunctions::UPLOAD_ALL_BANKS:
         {
             auto* target = hostWithSelection();
             auto* targetDb = target != nullptr ? target->getDataBase() : nullptr;
@@ -205,17 +207,17 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
                     u->uploadSelectedBanksToHardware ({ 1, 1, 1 });
             return true;
         }
-        case 29:
+        case XMLFunctions::UPLOAD_THIS_BANK:
             uploadThisBank (host, view);
             return true;
-        case 31:
+        case XMLFunctions::UPLOAD_CABS:
             if (auto* u = unit())
                 u->uploadCabBankToHardware();
             return true;
-        case 32:
+        case XMLFunctions::UPLOAD_SELECTED_ASSETS:
             uploadSelected (host);
             return true;
-        case 33: // UPLOAD_CHANGED_ASSETS
+        case XMLFunctions::UPLOAD_CHANGED_ASSETS:
         {
             if (db == nullptr)
             {
@@ -246,47 +248,47 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
                     u->uploadChangedPresetsToHardware (db->bankNumber, nullptr);
             return true;
         }
-        case 34:
+        case XMLFunctions::RENAME_ASSET:
             renameAsset (host);
             return true;
-        case 35:
+        case XMLFunctions::RENAME_FILE:
             renameFile (host);
             return true;
-        case 36:
+        case XMLFunctions::RENAME_UNIFIED:
             comboRename (host, view);
             return true;
-        case 37:
+        case XMLFunctions::CUT_ASSETS:
             cutSelected (host);
             return true;
-        case 38:
+        case XMLFunctions::COPY_ASSETS:
             copySelected (host);
             return true;
-        case 39:
+        case XMLFunctions::CLEAR_ASSETS:
             clearSelected (host);
             return true;
-        case 40:
+        case XMLFunctions::DELETE_ASSETS:
             deleteSelected (host);
             return true;
-        case 41:
+        case XMLFunctions::PASTE_ASSETS:
             pasteDefault (host, pasteMethodFromArguments (id, arguments));
             return true;
-        case 42:
-        case 43:
-            pasteAtIndex (host, id == 43, pasteMethodFromArguments (id, arguments));
+        case XMLFunctions::PASTE_ASSETS_VIA_INSERT:
+        case XMLFunctions::PASTE_ASSETS_OVER:
+            pasteAtIndex (host, id == XMLFunctions::PASTE_ASSETS_OVER, pasteMethodFromArguments (id, arguments));
             return true;
-        case 44:
+        case XMLFunctions::PASTE_ASSETS_BY_NUMBERS:
             pasteByNumbers (host);
             return true;
-        case 50:
+        case XMLFunctions::SELECT_ALL_ASSETS:
             selectAll (host, true, view);
             return true;
-        case 51:
+        case XMLFunctions::SELECT_INVERSE:
             selectInverse (host);
             return true;
-        case 52:
+        case XMLFunctions::DESELECT_ALL_ASSETS:
             selectAll (host, false, nullptr);
             return true;
-        case 65: // LOAD_SELECTED_FAVORITE(_AND_SET_SOURCE)
+        case XMLFunctions::LOAD_SELECTED_FAVORITE:
             if (selected.assetType() == AssetTypes::FAVORITE)
             {
                 if (view != nullptr)
@@ -295,15 +297,17 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
                     missing ("view");
             }
             return true;
-        case 72: // CANCEL_TRANSFERS
+        case XMLFunctions::CANCEL_TRANSFERS:
             if (auto* u = unit())
                 u->stopAllMidiTransfers();
             return true;
-        case 76: // NEW_FOLDER
-        case 77: // NEW_BANK_FILE
-        case 78: // NEW_PRESET_FILE
+        case XMLFunctions::NEW_FOLDER:
+        case XMLFunctions::NEW_BANK_FILE:
+        case XMLFunctions::NEW_PRESET_FILE:
         {
-            const auto kind = id == 76 ? AssetTypes::FOLDER : id == 77 ? AssetTypes::BANK : AssetTypes::PRESET;
+            const auto kind = id == XMLFunctions::NEW_FOLDER      ? AssetTypes::FOLDER
+                              : id == XMLFunctions::NEW_BANK_FILE ? AssetTypes::BANK
+                                                                  : AssetTypes::PRESET;
             if (selected.assetType() == AssetTypes::FOLDER && arguments != "HERE")
             {
                 auto* manager = AssetManager::getInstance();
@@ -314,16 +318,16 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
                 createNewFile (host, kind);
             return true;
         }
-        case 79:
+        case XMLFunctions::EDIT_ASSET_AT_SOURCE:
             editAssetAtSource (host, option);
             return true;
-        case 80:
+        case XMLFunctions::EDIT_ASSET_AT_IMPORT:
             editAssetAtImport (host, option);
             return true;
-        case 81:
+        case XMLFunctions::AUDITION_ASSET:
             auditionAsset (host, option);
             return true;
-        case 97: // SEND_CAB_TO_SLOT
+        case XMLFunctions::SEND_CAB_TO_SLOT:
         {
             const auto slot = arguments.trim().getIntValue();
             silent = slot == 0;

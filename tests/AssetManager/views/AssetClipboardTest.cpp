@@ -196,3 +196,21 @@ TEST_F (AssetClipboard, ClearingAFolderKeepsThePresetInLimboAndLeavesAnEffectAsI
     EXPECT_EQ (effectNow, juce::MemoryBlock (effectBytes.data(), effectBytes.size())) << "an effect has no empty form";
     EXPECT_TRUE (dialogs.getShown().empty());
 }
+
+TEST_F (AssetClipboard, CopyingTheClipboardFolderIntoItselfIsRefusedAndSaid)
+{
+    const auto clipboard = workspace.place (27);
+    writeFile (clipboard.getChildFile ("Old.syx"), AssetDBFixtures::preset1 (0, "Old"));
+    auto root = openFolder (workspace.root);
+    int index = -1;
+    for (int i = 0; i < root->getNumItems(); ++i)
+        if (juce::File (root->getAssetInfo (i, AssetTypes::ANY)->path) == clipboard)
+            index = i;
+    ASSERT_GE (index, 0);
+    selectOnly (*root, { index });
+    dialogs.answer (1);
+    commands.copySelected (root.get());
+    ASSERT_FALSE (dialogs.getShown().empty());
+    EXPECT_EQ (dialogs.getShown().back().title, "Not everything was copied");
+    EXPECT_TRUE (filesIn (clipboard).isEmpty()) << "nothing lands inside the folder being copied";
+}
