@@ -46,8 +46,8 @@ public:
         source, an effect goes into the grid's selected block; folders and banks are ignored. option is not used. */
     void editAssetAtImport (iDBHost* host, bool option);
 
-    /** Lets the unit play the host's last selected preset without storing it, through the librarian's transfer host;
-        anything else, an image of the wrong size, or no unit does nothing. option is not used. */
+    /** Lets the unit play the host's last selected preset or cabinet without storing it, through the librarian's
+        transfer host; anything else, an image of the wrong size, or no unit does nothing. option is not used. */
     void auditionAsset (iDBHost* host, bool option);
 
     /** Whether an element's gate attribute (e.g. "visible") holds: absent, empty or "true" holds; "CONDITION" holds
@@ -115,6 +115,9 @@ public:
     // Edits, saves, imports and exports
     void saveSelectedAssetAs (iDBHost* host);
     void browseForContainer (iAssetListOwner* view);
+    /** OPEN_NODE from the list: a selected folder or bank file opens in this view in the list's present mode (written
+        into its node as "defaultViewportMode"), a favourite loads its view. */
+    void openNode (iDBHost* host, iAssetListOwner* view);
     /** Opens the folder of the host's last selected asset (or that folder itself) in the system's file manager. */
     void showAssetInOS (iDBHost* host);
 

@@ -297,6 +297,9 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
                     missing ("view");
             }
             return true;
+        case XMLFunctions::OPEN_NODE:
+            openNode (host, view);
+            return true;
         case XMLFunctions::CANCEL_TRANSFERS:
             if (auto* u = unit())
                 u->stopAllMidiTransfers();
