@@ -33,8 +33,8 @@ sleep 0.3
 xdotool key ctrl+m
 manager=$(wait_for_window '^Qor-Manage$')
 
-# The top of the first row of the list: the first line whose pixels are mostly the cells' bottom border colour 2A2D33,
-# less one row's height.
+# Where the first row of the list is: "top left" of it, the list's rows being the runs of lines whose pixels are
+# mostly the cells' bottom border colour 2A2D33 (less one row's height); empty while fewer than three rows show.
 first_row() {
     xwd -silent -id "$manager" -out "$work/manager.xwd"
     python3 - "$work/manager.xwd" << 'PY'
@@ -45,11 +45,11 @@ w, h = struct.unpack(">II", data[16:24])
 bpp, bpl = struct.unpack(">I", data[44:48])[0], struct.unpack(">I", data[48:52])[0]
 colours = struct.unpack(">I", data[76:80])[0]
 px = data[header_size + colours * 12:]
-def share(y):
+def border_xs(y):
     row = px[y * bpl:(y + 1) * bpl]
-    return sum(1 for x in range(40, min(w, 600), 4) if tuple(row[x * bpp // 8:x * bpp // 8 + 3][::-1]) == (0x2A, 0x2D, 0x33))
-borders = [y for y in range(h) if share(y) > 60]
-print(borders[0] - 19 if len(borders) >= 3 else "")
+    return [x for x in range(0, w, 4) if tuple(row[x * bpp // 8:x * bpp // 8 + 3][::-1]) == (0x2A, 0x2D, 0x33)]
+lines = [(y, xs) for y in range(40, h) for xs in [border_xs(y)] if len(xs) > 60]
+print("%d %d" % (lines[0][0] - 19, lines[0][1][0]) if len(lines) >= 3 else "")
 PY
 }
 
@@ -65,15 +65,16 @@ wait_until() { # seconds, condition
     return 1
 }
 
-top=""
+where=""
 for _ in $(seq 1 150); do
-    top=$(first_row)
-    [ -n "$top" ] && break
+    where=$(first_row)
+    [ -n "$where" ] && break
     sleep 0.4
 done
-[ -n "$top" ] || fail "The list shows no rows"
+[ -n "$where" ] || fail "The list shows no rows"
+read -r top left <<< "$where"
 eval "$(xdotool getwindowgeometry --shell "$manager")"
-row_x=$((X + 10 + 24 + 48 + 60))
+row_x=$((X + left + 140))
 row_y=$((Y + top + 10))
 
 # 1. Copy and paste the first preset: a numbered copy with the same bytes appears in the folder.
