@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Starts the end-to-end editor with a scratch home folder whose workspace Presets folder holds three second-generation
 # presets (cut from a bank made by the project's own encoder), then, in "Qor-Manage" (Ctrl+M):
-#  1. a click on the first preset row, Ctrl+C and Ctrl+V: a numbered copy of that preset appears beside it;
-#  2. the Delete key: the selected preset's file goes to the trash, nothing else changes.
+#  1. a right click below the rows, "New" and "New Folder..." by the menu's keys, the name "A/B": the alert "Error"
+#     and the prompt again; the name "AB": the folder exists;
+#  2. a click on the first preset row, Ctrl+C and Ctrl+V: a numbered copy of that preset appears beside it;
+#  3. the Delete key: the selected preset's file goes to the trash, nothing else changes.
 set -euo pipefail
 
 app="$1"
@@ -77,7 +79,35 @@ eval "$(xdotool getwindowgeometry --shell "$manager")"
 row_x=$((X + left + 140))
 row_y=$((Y + top + 10))
 
-# 1. Copy and paste the first preset: a numbered copy with the same bytes appears in the folder.
+# 1. A new folder from the list's menu (nothing is on the clipboard, so "Paste" is greyed and the first entry the
+#    Down key reaches is "New"; Right opens it at "New Folder...").
+xdotool mousemove "$row_x" $((row_y + 3 * 20 + 120)) click 3
+sleep 1
+xdotool key Down Right Return
+type_name() { # the text typed into the name prompt's field, which a click gives the keys, then Return
+    local prompt
+    prompt=$(wait_for_window '^New Folder Name...$')
+    eval "$(xdotool getwindowgeometry --shell "$prompt")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2 + 5)) click 1
+    sleep 0.3
+    xdotool key ctrl+a
+    xdotool type --delay 50 "$1"
+    xdotool key Return
+}
+type_name "A/B"
+wait_for_window '^Error$' > /dev/null
+xdotool key Return
+wait_until 20 '[ -z "$(find_window "^Error$")" ]' || fail "The alert did not close"
+type_name "AB"
+wait_until 20 '[ -d "$presets/AB" ]' || fail "The folder AB was not made: $(ls "$presets")"
+[ ! -e "$presets/A" ] || fail "The name A/B made a folder A"
+# The folder sorts first (by name, and before the files): the presets' rows start one row lower.
+row_y=$((row_y + 20))
+sleep 2
+xdotool windowfocus "$manager" # the closed prompt had the keys
+sleep 0.3
+
+# 2. Copy and paste the first preset: a numbered copy with the same bytes appears in the folder.
 xdotool mousemove "$row_x" "$row_y" click 1
 sleep 0.5
 xdotool key ctrl+c
@@ -89,11 +119,11 @@ copy=$(find "$presets" -maxdepth 1 -name '*(2).syx' | head -n 1)
 original="$presets/$(basename "$copy" | sed 's/(2)//')"
 cmp -s "$copy" "$original" || fail "The copy $(basename "$copy") differs from $(basename "$original")"
 
-# 2. Delete the selected preset: its file goes to the trash.
+# 3. Delete the selected preset: its file goes to the trash.
 xdotool mousemove "$row_x" "$row_y" click 1
 sleep 0.5
 xdotool key Delete
 wait_until 30 '[ "$(count_presets)" = 3 ]' || fail "Delete left $(count_presets) presets"
 [ -n "$(ls "$HOME/.local/share/Trash/files" 2> /dev/null)" ] || fail "The deleted file is not in the trash"
 
-echo "AssetCommandsE2E: Ctrl+C and Ctrl+V made the numbered copy $(basename "$copy"), Delete put a preset in the trash"
+echo "AssetCommandsE2E: New Folder refused A/B and made AB, Ctrl+C and Ctrl+V made the numbered copy $(basename "$copy"), Delete put a preset in the trash"

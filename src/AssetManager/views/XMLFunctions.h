@@ -134,7 +134,7 @@ XMLFunctions getFunctionIDFromXMLDefine (const juce::String& define);
 /** The define of an id (for 65 the shorter one); empty for 64 and every value outside 1 .. 97. */
 juce::String getXMLDefineFromFunctionID (int id);
 
-/** Every define with its id, in id order (98 pairs: 65 twice). */
+/** Every define with its id, in id order (97 pairs: 65 twice, 64 never). */
 struct Define
 {
     const char* define;

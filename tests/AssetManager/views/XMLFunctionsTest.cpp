@@ -7,7 +7,7 @@
 TEST (XMLFunctionMapperDefines, NinetySevenDefinesBothWays)
 {
     const auto& all = XMLFunctions::getAllDefines();
-    ASSERT_EQ (all.size(), 98u) << "97 ids with a define, 65 twice";
+    ASSERT_EQ (all.size(), 97u) << "96 ids with a define, 65 with two";
 
     juce::Array<int> seen;
     for (const auto& d : all)
