@@ -165,10 +165,6 @@ public:
     bool runAssetCommand (int id, const juce::String& arguments, iDBHost* host, iAssetListOwner* view,
                           juce::String& result, bool& silent);
 
-    /** The paste order that PASTE_ASSETS (41), PASTE_ASSETS_VIA_INSERT (42) or PASTE_ASSETS_OVER (43) takes from its
-        trimmed argument "NUMBERS" or "NAMES". */
-    static AssetDB::PasteMethod pasteMethodFromArguments (int id, const juce::String& arguments);
-
     // Selection and clipboard
     void selectInverse (iDBHost* host);
     /** Copies the host's selected assets into the emptied clipboard folder; bank slots become files whose dates

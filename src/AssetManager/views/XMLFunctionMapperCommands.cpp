@@ -344,11 +344,11 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
             deleteSelected (host);
             return true;
         case XMLFunctions::PASTE_ASSETS:
-            pasteDefault (host, pasteMethodFromArguments (id, arguments));
+            pasteDefault (host, getPasteMethodFromArguments (id, arguments));
             return true;
         case XMLFunctions::PASTE_ASSETS_VIA_INSERT:
         case XMLFunctions::PASTE_ASSETS_OVER:
-            pasteAtIndex (host, id == XMLFunctions::PASTE_ASSETS_OVER, pasteMethodFromArguments (id, arguments));
+            pasteAtIndex (host, id == XMLFunctions::PASTE_ASSETS_OVER, getPasteMethodFromArguments (id, arguments));
             return true;
         case XMLFunctions::PASTE_ASSETS_BY_NUMBERS:
             pasteByNumbers (host);
