@@ -178,7 +178,8 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
                                             juce::Result::fail ("The bank cannot be opened: " + selected.info()->path));
                 return true;
             }
-            saveBankToBackups (bank.get(), false); // a failed write is shown by the database
+            if (const auto saved = saveBankToBackups (bank.get(), false); saved.failed())
+                SelectedAsset::showFailure ("Error whilst saving", "Couldn't write to the specified file!", saved);
             return true;
         }
         case XMLFunctions::SAVE_SELECTED_AS:

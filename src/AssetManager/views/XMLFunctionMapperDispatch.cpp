@@ -152,12 +152,6 @@ bool XMLFunctionMapper::runCommand (int command, const juce::String& arguments, 
     switch (command)
     {
         // Routines of the command layer
-        case XMLFunctions::SAVE_BANK_TO_BACKUPS:
-            if (db != nullptr)
-                if (const auto saved = saveBankToBackups (host, false); saved.failed())
-                    DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, "Error whilst saving",
-                                                      saved.getErrorMessage());
-            return true;
         case XMLFunctions::CUT_ASSETS:
             if (auto* manager = AssetManager::getInstance(); manager != nullptr && host != nullptr)
                 manager->setCutDB (host);
