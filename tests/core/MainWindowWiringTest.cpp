@@ -37,13 +37,14 @@
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
 #include "midi/QorFxMIDIProtocol2.h"
+#include "preferences/ApplicationSettings.h"
 #include "preferences/AudioMIDISettingsDialog.h"
 #include "preferences/MIDITabComponent.h"
-#include "preferences/ApplicationSettings.h"
 #include "preferences/WorkspaceTabComponent.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
+#include "support/MouseEvents.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SettingsOncePerProcess.h"
 #include "support/VirtualUnit1.h"
@@ -325,6 +326,34 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
                      && pane->getSourcePath()
                             == QMXMLParserHelper::getInstance()->getWorkspaceFolderPath (
                                 WorkspaceFolders::QOREDIT_PRESETS);
+          } },
+        { "right-click on the asset list of the asset manager window shows the command layer's viewport menu",
+          []
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              auto* pane = assets != nullptr ? assets->findListPane() : nullptr;
+              if (pane == nullptr)
+                  return false;
+              // The fixture installation has no asset-manager document: give the list a viewport and its menu.
+              auto* skins = SkinManager::getInstance();
+              auto saved = std::move (skins->qmXML);
+              skins->qmXML = juce::parseXML (
+                  "<QMSKIN><VIEWS><VIEW name=\"DEFAULT\"><VIEWPORTS><VIEWPORT name=\"DEFAULT\" fileFilter=\"ANY\" "
+                  "viewportContextMenu=\"vp\"/></VIEWPORTS></VIEW></VIEWS><MENUS><MENU name=\"vp\"><ITEM "
+                  "text=\"Paste\" function=\"PASTE_ASSETS\"/></MENU></MENUS></QMSKIN>");
+              pane->changeSkinCallback();
+              bool shown = false;
+              {
+                  ScriptedDialogsScope scripted;
+                  scripted.dialogs.answer (0);
+                  auto& list = pane->getList();
+                  list.backgroundClicked (mouseEventOn (list, { 1.0f, 1.0f },
+                                                        juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+                  shown = scripted.dialogs.lastMenu.size() == 1 && scripted.dialogs.lastMenu.front().text == "Paste";
+              }
+              skins->qmXML = std::move (saved);
+              pane->changeSkinCallback();
+              return shown;
           } },
         { "control strip panel made third at the top, its strip inside",
           [&window]

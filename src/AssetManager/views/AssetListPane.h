@@ -26,6 +26,7 @@ public:
 
     juce::XmlElement* getViewXml() override { return viewXml.get(); }
     juce::XmlElement* getCurrentTreeNodeXML() override { return nullptr; }
+    Nyo_ListViewComponent* getAssetList() override { return &list; }
     void storeCurrentViewState (juce::XmlElement*, int, bool) override {}
     void loadViewXMLFromFavorites (const juce::File&, bool) override {}
     void clearSearchWidget (const juce::String&) override {}

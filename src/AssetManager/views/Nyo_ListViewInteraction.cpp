@@ -228,9 +228,25 @@ void Nyo_ListViewComponent::cellClicked (int tableRow, int columnId, const juce:
 
     if (e.mods.isPopupMenu())
     {
-        // The asset and viewport menus belong to the command layer's skin menus; the selection is what a menu acts on.
         if (! juce::isPositiveAndBelow (index, database->getNumItems()))
+        {
             selectAllFromList (false);
+            showViewportMenu();
+            return;
+        }
+        // An asset that stands for a tree node has that node's menu; any other asset the menu its viewport names
+        // for files.
+        auto* info = database->getAssetInfo (index, AssetTypes::ANY);
+        auto* node = info != nullptr ? info->nodeXml : nullptr;
+        std::unique_ptr<juce::XmlElement> fileNode;
+        if (node == nullptr && currentViewport != nullptr)
+        {
+            fileNode = std::make_unique<juce::XmlElement> (*currentViewport);
+            fileNode->setAttribute ("type", "fileNode");
+            node = fileNode.get();
+        }
+        if (auto* commands = XMLFunctionMapper::getInstance())
+            commands->showMenu (XMLFunctions::ASSET_CONTEXT_MENU, node, this, findOwner(), nullptr);
         return;
     }
 
@@ -272,15 +288,25 @@ void Nyo_ListViewComponent::cellDoubleClicked (int tableRow, int columnId, const
         editAssetByUID (lastClickUid, true);
 }
 
-void Nyo_ListViewComponent::emptyCellClicked (int, int, const juce::MouseEvent&)
+void Nyo_ListViewComponent::emptyCellClicked (int, int, const juce::MouseEvent& e)
 {
     selectAllFromList (false);
+    if (e.mods.isPopupMenu())
+        showViewportMenu();
 }
 
 void Nyo_ListViewComponent::backgroundClicked (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu())
-        selectAllFromList (false);
+    if (! e.mods.isPopupMenu())
+        return;
+    selectAllFromList (false);
+    showViewportMenu();
+}
+
+void Nyo_ListViewComponent::showViewportMenu()
+{
+    if (auto* commands = XMLFunctionMapper::getInstance())
+        commands->showMenu (XMLFunctions::VIEWPORT_CONTEXT_MENU, currentViewport, this, findOwner(), nullptr);
 }
 
 void Nyo_ListViewComponent::editAssetByUID (int uid, bool fromDoubleClick)
@@ -362,8 +388,11 @@ bool Nyo_ListViewComponent::keyPressed (const juce::KeyPress& key, juce::Compone
 {
     const auto fromTable = originatingComponent == &table;
     const auto command = key.getModifiers().isCommandDown();
-    const auto letter = juce::CharacterFunctions::toUpperCase (
-        key.getTextCharacter() != 0 ? key.getTextCharacter() : static_cast<juce::juce_wchar> (key.getKeyCode()));
+    // With Ctrl held the system's text of a letter is a control character (Ctrl+C gives 3): the key code names the
+    // letter then.
+    const auto text = key.getTextCharacter();
+    const auto letter =
+        juce::CharacterFunctions::toUpperCase (text >= 0x20 ? text : static_cast<juce::juce_wchar> (key.getKeyCode()));
 
     if (key.isKeyCode (juce::KeyPress::escapeKey))
     {

@@ -5,10 +5,10 @@
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "AssetManager/views/Nyo_ListViewComponent.h"
+#include "AssetManager/views/SelectedAsset.h"
 #include "AssetManager/views/iAssetListOwner.h"
 #include "core/GUILogger.h"
 #include "core/SettingsKeys.h"
-#include "framework/XmlAttributeReader.h"
 #include "presets/PresetManager.h"
 
 QE_IMPLEMENT_SINGLETON (XMLFunctionMapper)
@@ -20,10 +20,25 @@ XMLFunctionMapper::~XMLFunctionMapper()
     clearSingletonInstance();
 }
 
+namespace
+{
+juce::SpinLock lastLineLock;
+juce::String lastLine; // the line logMessage passed last
+} // namespace
+
 void XMLFunctionMapper::logMessage (const juce::String& step, const juce::String& detail)
 {
+    auto line = step + " : " + detail;
     if (auto* logger = GUILogger::getInstanceWithoutCreating(); logger != nullptr && ! logger->disabled)
-        logger->logMessage (step + " : " + detail);
+        logger->logMessage (line);
+    const juce::SpinLock::ScopedLockType sl (lastLineLock);
+    lastLine = std::move (line);
+}
+
+juce::String XMLFunctionMapper::getLastLogLine()
+{
+    const juce::SpinLock::ScopedLockType sl (lastLineLock);
+    return lastLine;
 }
 
 juce::String XMLFunctionMapper::backupBaseName (const AssetDB& db, bool sync, juce::Time when)
@@ -58,26 +73,6 @@ juce::Result XMLFunctionMapper::saveBankToBackups (iDBHost* host, bool sync)
             backups->refresh (true);
     return result;
 }
-
-namespace
-{
-/** The host's database, its last selected index and that asset; all null (index -1) without a selected asset. */
-struct SelectedAsset
-{
-    explicit SelectedAsset (iDBHost* host)
-    {
-        database = host != nullptr ? host->getDataBase() : nullptr;
-        index = database != nullptr ? host->getLastSelectedIndex() : -1;
-        asset = index >= 0 ? database->getAsset (index, AssetTypes::ANY) : nullptr;
-    }
-
-    int assetType() const { return asset != nullptr ? asset->getAssetInfo()->assetType : 0; }
-
-    AssetDB* database = nullptr;
-    int index = -1;
-    QMDBObject* asset = nullptr;
-};
-} // namespace
 
 void XMLFunctionMapper::editAssetAtSource (iDBHost* host, bool)
 {
@@ -130,40 +125,20 @@ void XMLFunctionMapper::auditionAsset (iDBHost* host, bool)
         return;
 
     // The host reads a whole image of the model in use from the pointer: shorter data must never reach it.
-    const int imageSize = gQOR_FX_MODEL_NUM == 3 ? AssetUtilities::presetImageSize2 : AssetUtilities::presetImageSize1;
-    if (selected.assetType() != AssetTypes::PRESET || selected.asset->getSysexLength() != imageSize)
-        return;
-    logMessage ("auditionAsset", selected.asset->getAssetInfo()->path);
-    unit->auditionPreset (selected.asset->getSysexData().data());
-}
-
-//==============================================================================
-bool XMLFunctionMapper::getItemMatchesConditionFromXML (juce::XmlElement* item, const juce::String& attribute, iDBHost*,
-                                                        iAssetListOwner*)
-{
-    if (item == nullptr)
-        return true;
-    const auto gate = XmlAttributeReader::getString (*item, attribute);
-    if (gate.isEmpty() || gate == "true")
-        return true;
-    if (gate != "CONDITION")
+    const auto secondGeneration = gQOR_FX_MODEL_NUM == 3;
+    const int presetSize = secondGeneration ? AssetUtilities::presetImageSize2 : AssetUtilities::presetImageSize1;
+    const int cabSize = secondGeneration ? AssetUtilities::cabImageSize2 : AssetUtilities::cabImageSize1;
+    const auto length = selected.asset->getSysexLength();
+    if (selected.assetType() == AssetTypes::PRESET && length == presetSize)
     {
-        logMessage ("getItemMatchesConditionFromXML", attribute + " = " + gate + " : false");
-        return false;
+        logMessage ("auditionAsset", selected.asset->getAssetInfo()->path);
+        unit->auditionPreset (selected.asset->getSysexData().data());
     }
-
-    // Conditions are the command layer's vocabulary; one the skin does not carry counts as false.
-    const auto name = XmlAttributeReader::getString (*item, attribute + "Condition");
-    auto* helper = QMXMLParserHelper::getInstance();
-    auto* document = helper != nullptr ? helper->getSkinDocument() : nullptr;
-    auto* conditions = document != nullptr ? document->getChildByName ("CONDITIONS") : nullptr;
-    const auto* condition =
-        conditions != nullptr
-            ? QMXMLParserHelper::findNodeFromParentWithAttributeAndValue (conditions, "CONDITION", "name", name)
-            : nullptr;
-    logMessage ("getItemMatchesConditionFromXML",
-                attribute + " : CONDITION " + name + (condition != nullptr ? " : not evaluated" : " : missing"));
-    return false;
+    else if (selected.assetType() == AssetTypes::CAB && length == cabSize)
+    {
+        logMessage ("auditionAsset", selected.asset->getAssetInfo()->path);
+        unit->auditionCab (selected.asset->getSysexData().data(), selected.index, false, -1);
+    }
 }
 
 void XMLFunctionMapper::selectAll (iDBHost* host, bool select, iAssetListOwner* view)
@@ -172,61 +147,8 @@ void XMLFunctionMapper::selectAll (iDBHost* host, bool select, iAssetListOwner* 
     if (db == nullptr)
         return;
     db->selectAll (select);
-    if (select && view != nullptr)
-        if (auto* component = dynamic_cast<juce::Component*> (view))
-            for (auto* child : component->getChildren())
-                if (auto* list = dynamic_cast<Nyo_ListViewComponent*> (child))
-                    list->selectFirst();
+    if (select)
+        if (auto* list = SelectedAsset::listOf (view))
+            list->selectFirst();
     db->sendChangeMessage();
-}
-
-void XMLFunctionMapper::copySelected (iDBHost* host)
-{
-    auto* manager = AssetManager::getInstance();
-    auto* db = host != nullptr ? host->getDataBase() : nullptr;
-    if (manager == nullptr || db == nullptr || host->getCurrentlySelectedIndexes()->isEmpty())
-        return;
-    auto clipboard = manager->getCopyAndPasteDB (false);
-    if (clipboard == nullptr)
-        return;
-    if (const auto cleared = clipboard->clearDirectory(); cleared.failed())
-        logMessage ("copySelected", cleared.getErrorMessage());
-    manager->setCutDB (nullptr);
-    clipboard->copyAssets (host, clipboard.get(), -1, true, AssetDB::SELECTION_ORDER);
-}
-
-void XMLFunctionMapper::cutSelected (iDBHost* host)
-{
-    if (auto* manager = AssetManager::getInstance())
-        manager->setCutDB (host);
-}
-
-void XMLFunctionMapper::deleteSelected (iDBHost* host)
-{
-    AssetDB::Ptr db (host != nullptr ? host->getDataBase() : nullptr);
-    if (db == nullptr)
-        return;
-    auto indexes = *host->getCurrentlySelectedIndexes();
-    indexes.sort();
-    for (int i = indexes.size(); --i >= 0;) // from the end, so earlier indexes stay where they are
-        if (const auto result = db->deleteFile (indexes[i]); result.failed())
-            logMessage ("deleteSelected", result.getErrorMessage());
-    db->refresh (false);
-}
-
-void XMLFunctionMapper::pasteDefault (iDBHost* host, AssetDB::PasteMethod method)
-{
-    AssetDB::Ptr db (host != nullptr ? host->getDataBase() : nullptr);
-    auto* manager = AssetManager::getInstance();
-    if (db == nullptr || manager == nullptr)
-        return;
-    const auto last = host->getLastSelectedIndex();
-    const auto* info = last >= 0 ? db->getAssetInfo (last, AssetTypes::ANY) : nullptr;
-    const auto key = info != nullptr ? info->uid : -1;
-    const auto insert = db->editMode != AssetDB::BANK_FILE && db->editMode != AssetDB::UNIT_BANK_CACHE
-                        && db->editMode != AssetDB::UNIT_CAB_CACHE;
-    if (auto* cut = manager->getCutDB())
-        db->moveAssets (cut, host, key, insert, method);
-    else
-        db->copyAssets (nullptr, host, key, insert, method);
 }

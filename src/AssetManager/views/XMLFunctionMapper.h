@@ -1,16 +1,24 @@
 #pragma once
 
-// XMLFunctionMapper: the asset manager's command layer. For now it holds what the librarian and the control strip need
-// of it: writing a bank database into the workspace's backups folder, the command log line, and opening an asset in
-// the editor (at its source, as an imported copy, or as an audition on the unit). Message thread, except logMessage
-// (any thread).
+// XMLFunctionMapper: the asset manager's command layer. It turns the command defines of the asset-manager skin
+// document (XMLFunctions) into commands and runs them on a database host (executeFunction); builds the popup menus
+// the document's MENUS describe, showing, greying and ticking entries by the named CONDITIONS, and runs the chosen
+// entry; and holds the command routines: selection and clipboard, transfers to and from the unit, backups, edits,
+// saves, imports and exports, renames and new files, and opening an asset in the editor (their files are
+// XMLFunctionMapperClipboard.cpp, ...Transfers.cpp, ...Edits.cpp, ...Renames.cpp and ...Commands.cpp). Skin documents
+// are outside input: a submenu that names a menu already being built is left out, menus nest at most maxMenuDepth
+// deep, a condition that refers back to itself stops resolving and an evaluation reads at most maxConditionTerms
+// terms. Message thread, except logMessage (any thread).
 
 #include "AssetManager/database/AssetDB.h"
 #include "AssetManager/database/iDBHost.h"
+#include "AssetManager/views/XMLFunctions.h"
 #include "core/ManagerSingleton.h"
 #include "core/iResourceManager.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 class iAssetListOwner;
 
@@ -24,8 +32,100 @@ public:
 
     juce::String getName() const override { return "XMLFunctionMapper"; }
 
-    /** Passes step + " : " + detail to the GUI log while that log is open. Any thread. */
+    /** Passes step + " : " + detail to the GUI log while that log is open, and keeps it as the last log line. Any
+        thread. */
     static void logMessage (const juce::String& step, const juce::String& detail);
+    /** The line logMessage passed last. */
+    static juce::String getLastLogLine();
+
+    //==============================================================================
+    // Dispatch
+
+    /** The id of a command define (exact, case-sensitive), UNKNOWN_FUNCTION (-1) for any other text. */
+    static XMLFunctions::XMLFunctions getFunctionIDFromXMLDefine (const juce::String& define);
+
+    /** Runs a command on host (the database host it acts on; null: the commands that read a database do nothing)
+        for view (null for the commands that need none), then logs "func = <id> args = <arguments> result = <OK,
+        UKNOWN FUNCTION or NOT YET IMPL.>". source is the component a menu the command opens is attached to (null:
+        at the mouse). */
+    void executeFunction (int command, const juce::String& arguments, iDBHost* host, iAssetListOwner* view,
+                          juce::Component* source);
+
+    /** The order of a paste command's arguments ("NUMBERS", "NAMES", anything else: the command's default). */
+    static AssetDB::PasteMethod getPasteMethodFromArguments (int command, const juce::String& arguments);
+
+    /** Empties the view's search widgets of that name. */
+    void clearSearchWidget (iAssetListOwner* view, const juce::String& name);
+
+    //==============================================================================
+    // Menus from the skin document's MENUS
+
+    /** One plain entry of the last menu built: the item id it was shown with, its command and its arguments. */
+    struct MenuEntryRecord
+    {
+        int menuItemId = 0;
+        XMLFunctions::XMLFunctions command = XMLFunctions::UNKNOWN_FUNCTION;
+        juce::String arguments;
+    };
+
+    /** Builds the menu of that kind named by element's attribute (kinds 5 and 7: "nodeContextMenu" of an xmlNode,
+        else "assetContextMenu"), shows it through the dialog seam at anchor (null: at the mouse) and runs the chosen
+        entry on host and view. The command id that ran; 0 when dismissed, nothing matched or kind is above 7. */
+    XMLFunctions::XMLFunctions showMenu (int kind, juce::XmlElement* element, iDBHost* host, iAssetListOwner* view,
+                                         juce::Component* anchor);
+    /** The same for the MENU of that name; callers pass the empty text as the second argument. */
+    XMLFunctions::XMLFunctions showMenuAndExecuteFunction (const juce::String& name, const juce::String& ignored,
+                                                           iDBHost* host, iAssetListOwner* view,
+                                                           juce::Component* anchor);
+
+    /** The built menu of the first MENU of that name, or an empty menu. */
+    juce::PopupMenu getMenuFromXMLByName (const juce::String& name, iDBHost* host, iAssetListOwner* view);
+    /** The built menu named by element's attribute; an empty menu for a null element or a name no MENU carries. */
+    juce::PopupMenu getMenuFromXML (const juce::String& attribute, juce::XmlElement* element, iDBHost* host,
+                                    iAssetListOwner* view);
+    juce::PopupMenu getNodeContextMenuFromXML (juce::XmlElement* node, iDBHost* host, iAssetListOwner* view);
+    juce::PopupMenu getAssetContextMenuFromXML (juce::XmlElement* node, iDBHost* host, iAssetListOwner* view);
+
+    /** Builds a menu from a MENU description: visible plain entries take the ids firstItemId, firstItemId + 1 ...
+        depth first and each leaves a record; a build that starts at id 1 or less forgets the earlier records. */
+    juce::PopupMenu createMenuFromXML (juce::XmlElement* description, iDBHost* host, iAssetListOwner* view,
+                                       int firstItemId, int depth);
+
+    /** The generated "SORT_BY_MENU" of the view's list columns (all, or the visible ones); owned here, replaced by
+        the next call. */
+    juce::XmlElement* getSortByMenuXML (iAssetListOwner* view, bool visibleOnly);
+    /** The generated "SEND_TO_CAB_MENU" of the unit's user cab slots the cab cache holds; owned here, replaced by the
+        next call. */
+    juce::XmlElement* getSendToCabMenu (iAssetListOwner* view);
+
+    /** Whether an entry or toggle button of that command shows ticked for the view (false without a view). */
+    bool isFunctionToggled (iAssetListOwner* view, const juce::String& define, const juce::String& arguments);
+    bool getItemToggledFromXML (juce::XmlElement* item, iAssetListOwner* view);
+
+    /** The records of the last menu built, in the order their entries were added. */
+    const juce::OwnedArray<MenuEntryRecord>& getMenuEntryRecords() const noexcept { return menuEntryRecords; }
+    /** The first record of that item id, or null. */
+    const MenuEntryRecord* findMenuEntryRecord (int menuItemId) const;
+
+    //==============================================================================
+    // Conditions from the skin document's CONDITIONS
+
+    /** Whether an element's gate attribute (e.g. "visible") holds: absent, empty or a true value holds;
+        "CONDITION" holds when the CONDITION its companion attribute (gate + "Condition") names holds for the host
+        and the view (a name the document lacks does not); anything else does not hold. */
+    bool getItemMatchesConditionFromXML (juce::XmlElement* item, const juce::String& attribute, iDBHost* host,
+                                         iAssetListOwner* view);
+
+    /** Evaluates a CONDITION for the host and the view: its terms (its children, or itself) joined by AND and OR. */
+    bool evaluateXMLExpression (juce::XmlElement* condition, iDBHost* host, iAssetListOwner* view);
+
+    /** Menus nest at most this deep; deeper submenus are left out. */
+    static constexpr int maxMenuDepth = 16;
+    /** An evaluation reads at most this many terms, then counts as false. */
+    static constexpr int maxConditionTerms = 1000;
+
+    //==============================================================================
+    // Command routines
 
     /** Writes the bank database of host as one bank file into the backups folder and refreshes that folder's
         database. The file is named "SYNC_AND_BACKUP_" (sync) or "BACKUP_BANK_" and the bank letter for a unit bank
@@ -45,30 +145,102 @@ public:
         source, an effect goes into the grid's selected block; folders and banks are ignored. option is not used. */
     void editAssetAtImport (iDBHost* host, bool option);
 
-    /** Lets the unit play the host's last selected preset without storing it, through the librarian's transfer host;
-        anything else, an image of the wrong size, or no unit does nothing. option is not used. */
+    /** Lets the unit play the host's last selected preset or cabinet without storing it, through the librarian's
+        transfer host; anything else, an image of the wrong size, or no unit does nothing. option is not used. */
     void auditionAsset (iDBHost* host, bool option);
-
-    /** Whether an element's gate attribute (e.g. "visible") holds: absent, empty or "true" holds; "CONDITION" holds
-        only when the skin document carries the CONDITION its companion attribute (gate + "Condition") names and that
-        condition holds for the host and the view; anything else does not hold. */
-    bool getItemMatchesConditionFromXML (juce::XmlElement* item, const juce::String& attribute, iDBHost* host,
-                                         iAssetListOwner* view);
 
     /** Sets every asset's selected flag in the host's database; selecting for a view with a list also anchors the
         list's first row. The database then tells its listeners. */
     void selectAll (iDBHost* host, bool select, iAssetListOwner* view);
 
-    /** Copies the host's selected assets into the clipboard database (emptied first); a pending cut is forgotten. */
+    //==============================================================================
+    // Asset command routines: selection and clipboard, unit transfers, edits, saves, exports, renames and new files.
+    // Each takes the host it acts on (a list, a tree, a database) and the view it came from (may be null); a command
+    // whose host, database, list or view is missing only logs. Message thread. The dispatcher reaches them all
+    // through runAssetCommand.
+
+    /** Runs asset command id (the command table's number) with its arguments on host for view. Returns false when
+        the id is not one of these routines (the dispatcher handles it), else true with result set to the log
+        text ("OK", or why nothing ran). SEND_CAB_TO_SLOT with slot 0 sets silent: the command writes no log line. */
+    bool runAssetCommand (int id, const juce::String& arguments, iDBHost* host, iAssetListOwner* view,
+                          juce::String& result, bool& silent);
+
+    // Selection and clipboard
+    void selectInverse (iDBHost* host);
+    /** Copies the host's selected assets into the emptied clipboard folder; bank slots become files whose dates
+        follow their slots, folder items are copied whole. A failed copy is shown. */
     void copySelected (iDBHost* host);
     /** Marks the host's selection as cut: the next paste moves it. */
     void cutSelected (iDBHost* host);
-    /** Deletes the host's selected assets (folder files go to the trash, bank slots to Limbo). */
-    void deleteSelected (iDBHost* host);
-    /** Pastes into the host's database at its last selected item: a pending cut moves, else the clipboard is copied;
-        a bank target overwrites from there, a folder target takes the assets in. */
+    /** Pastes at the host's last selected item: a pending cut moves, else the clipboard is copied; over = overwrite
+        from there on, else insert. */
+    void pasteAtIndex (iDBHost* host, bool over, AssetDB::PasteMethod method);
+    /** pasteAtIndex inserting into a folder and overwriting in a bank. */
     void pasteDefault (iDBHost* host, AssetDB::PasteMethod method);
+    void pasteByNumbers (iDBHost* host);
+    /** Replaces each selected preset or cabinet by an empty one of the generation in use (in a bank) named
+        "(EMPTY)"; what it held goes to Limbo first. Other kinds stay as they are. Failures are shown. */
+    void clearSelected (iDBHost* host);
+    /** Deletes the selected assets: folder files go to the trash; bank slots are cleared and close up, the emptied
+        slots collecting at the end. */
+    void deleteSelected (iDBHost* host);
+
+    // Unit transfers (the transfer host is fetched at each call)
+    /** The bank flags (A, B, C) of DOWNLOAD_BANK and UPLOAD_BANK: from a mask argument (-1 all), else from the
+        selected bank nodes of host. */
+    static juce::Array<int> bankFlagsFromArguments (const juce::String& arguments, iDBHost* host);
+    void uploadSelected (iDBHost* host);
+    void downloadSelected (iDBHost* host);
+    /** UPLOAD_THIS_BANK: the cab bank, a unit bank, a bank file into a chosen bank, or a system backup restored. */
+    void uploadThisBank (iDBHost* host, iAssetListOwner* view);
+    /** SEND_CAB_TO_SLOT: slot 0 auditions the last selected cab; any other slot n copies the selection into user
+        cab n and sends it. */
+    void sendCabToSlot (iDBHost* host, int slot);
+    /** LAUNCH_SYNC_AND_BACKUP (silent false) or LAUNCH_SYNC_AND_BACKUP_SILENT. */
+    void launchSyncAndBackup (iDBHost* host, const juce::String& arguments, bool silent, iAssetListOwner* view);
+    /** The mask a sync and backup starts with: the argument OR 8 (-1 stays), else from the database's bank. */
+    static int syncMaskFor (const juce::String& arguments, const AssetDB* db);
+
+    // Edits, saves, imports and exports
+    void saveSelectedAssetAs (iDBHost* host);
+    void browseForContainer (iAssetListOwner* view);
+    /** OPEN_NODE from the list: a selected folder or bank file opens in this view in the list's present mode (written
+        into its node as "defaultViewportMode"), a favourite loads its view. */
+    void openNode (iDBHost* host, iAssetListOwner* view);
+    /** Opens the folder of the host's last selected asset (or that folder itself) in the system's file manager. */
+    void showAssetInOS (iDBHost* host);
+
+    // Renames and new files
+    void renameAsset (iDBHost* host);
+    void renameFile (iDBHost* host);
+    void comboRename (iDBHost* host, iAssetListOwner* view);
+    /** Asks for a name and creates a folder (kind FOLDER), an empty bank file (BANK) or preset file (PRESET) in
+        host's folder database. */
+    void createNewFile (iDBHost* host, int assetKind);
+
+    /** The characters no new file or folder name may hold. */
+    static constexpr const char* illegalNameCharacters = "*?\"|<>/\\:";
 
 private:
+    /** The skin document the view's menus and conditions come from. */
+    static juce::XmlElement* documentOf (iAssetListOwner* view);
+    juce::PopupMenu buildMenu (juce::XmlElement* description, iDBHost* host, iAssetListOwner* view, int firstItemId,
+                               int depth);
+    XMLFunctions::XMLFunctions showBuilt (const juce::PopupMenu& menu, iDBHost* host, iAssetListOwner* view,
+                                          juce::Component* anchor);
+    XMLFunctions::XMLFunctions runChosen (int result, iDBHost* host, iAssetListOwner* view);
+    void showGeneratedMenu (int command, iDBHost* host, iAssetListOwner* view, juce::Component* source);
+    /** Whether one of the tokens of an APP_ENABLED_FILTER operand holds. */
+    bool appEnabled (AssetDB* viewDb, iAssetListOwner* view, const juce::String& operand);
+    /** Runs a command other than the menu commands; false when the id is none this layer runs. */
+    bool runCommand (int command, const juce::String& arguments, iDBHost* host, iAssetListOwner* view, bool option,
+                     juce::String& result);
+
+    juce::OwnedArray<MenuEntryRecord> menuEntryRecords;
+    int nextMenuItemId = 1;
+    int menuDepth = 0;
+    juce::Array<const juce::XmlElement*> menusBeingBuilt; // the MENU elements on the path of the build under way
+    std::unique_ptr<juce::XmlElement> sortByMenu, sendToCabMenu;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XMLFunctionMapper)
 };
