@@ -38,7 +38,7 @@ inline juce::String treeViews (const juce::String& presetFilter = "PRESET, FOLDE
              " lineColorOffset=\"0.5\" targetSelectedColorOffset=\"0.5\" targetActiveColorOffset=\"0.8\">"
              "<TREEVIEW name=\"T\" type=\"xmlNode\">"
              "<NODE name=\"Qor-Edit\" type=\"xmlNode\" function=\"QOREDIT_ROOT\" icon=\"t_icon.png\" "
-             "fileFilter=\"FOLDER\">"
+             "fileFilter=\"\">"
              "<NODE name=\"Banks\" type=\"xmlNode\" function=\"QOREDIT_BANKS\" icon=\"t_icon.png\" fileFilter=\"BANK, "
              "FOLDER\"/>"
              "<NODE name=\"Presets\" type=\"xmlNode\" function=\"QOREDIT_PRESETS\" icon=\"t_icon.png\" fileFilter=\""
