@@ -12,7 +12,7 @@ constexpr const char* none = "NONE";
 juce::String functionOf (const SourceTreeViewItem* item)
 {
     auto* xml = item != nullptr ? item->getItemXML() : nullptr;
-    return xml != nullptr ? xml->getStringAttribute ("function") : juce::String();
+    return xml != nullptr ? XmlAttributeReader::getString (*xml, "function") : juce::String();
 }
 
 juce::String pathOf (const SourceTreeViewItem* item)
@@ -93,27 +93,27 @@ void Nyo_TreePanelComponent::initSkin()
     auto* look = document != nullptr ? document->getChildByName ("TREEVIEWS") : nullptr;
     if (look != nullptr)
     {
-        auto* typeface = SkinManager::getTypefaceAssetByFileNameAndTest (look->getStringAttribute ("font"));
+        auto* typeface = SkinManager::getTypefaceAssetByFileNameAndTest (XmlAttributeReader::getString (*look, "font"));
         nodeFont = typeface != nullptr ? juce::Font (juce::Typeface::Ptr (typeface)) : juce::Font();
-        nodeFont.setHeight ((float) look->getIntAttribute ("fontSize", 0));
-        fontColour = juce::Colour ((juce::uint32) look->getStringAttribute ("fontColor").getHexValue64());
-        fontUseContrast = look->getDoubleAttribute ("fontUseContrast", 0.0) != 0.0;
-        rowHeight = look->getIntAttribute ("rowHeight", 0);
-        indentRoot = look->getIntAttribute ("indentRoot", 0);
-        indentChildren = look->getIntAttribute ("indentChildren", 0);
-        textOffsetX = look->getIntAttribute ("textOffsetX", 0);
-        textOffsetY = look->getIntAttribute ("textOffsetY", 0);
-        iconOffsetX = look->getIntAttribute ("iconOffsetX", 0);
-        iconOffsetY = look->getIntAttribute ("iconOffsetY", 0);
-        panelColorOffset = look->getDoubleAttribute ("panelColorOffset", 0.0);
-        lineColorOffset = look->getDoubleAttribute ("lineColorOffset", 0.0);
-        targetSelectedColorOffset = look->getDoubleAttribute ("targetSelectedColorOffset", 0.0);
-        targetActiveColorOffset = look->getDoubleAttribute ("targetActiveColorOffset", 0.0);
+        nodeFont.setHeight ((float) XmlAttributeReader::getInt (*look, "fontSize", 0));
+        fontColour = juce::Colour ((juce::uint32) XmlAttributeReader::getString (*look, "fontColor").getHexValue64());
+        fontUseContrast = XmlAttributeReader::getDouble (*look, "fontUseContrast", 0.0) != 0.0;
+        rowHeight = XmlAttributeReader::getInt (*look, "rowHeight", 0);
+        indentRoot = XmlAttributeReader::getInt (*look, "indentRoot", 0);
+        indentChildren = XmlAttributeReader::getInt (*look, "indentChildren", 0);
+        textOffsetX = XmlAttributeReader::getInt (*look, "textOffsetX", 0);
+        textOffsetY = XmlAttributeReader::getInt (*look, "textOffsetY", 0);
+        iconOffsetX = XmlAttributeReader::getInt (*look, "iconOffsetX", 0);
+        iconOffsetY = XmlAttributeReader::getInt (*look, "iconOffsetY", 0);
+        panelColorOffset = XmlAttributeReader::getDouble (*look, "panelColorOffset", 0.0);
+        lineColorOffset = XmlAttributeReader::getDouble (*look, "lineColorOffset", 0.0);
+        targetSelectedColorOffset = XmlAttributeReader::getDouble (*look, "targetSelectedColorOffset", 0.0);
+        targetActiveColorOffset = XmlAttributeReader::getDouble (*look, "targetActiveColorOffset", 0.0);
     }
     auto* overlays = document != nullptr ? document->getChildByName ("ICONOVERLAYS") : nullptr;
     auto* noop = overlays != nullptr ? overlays->getChildByName ("NOOP") : nullptr;
     otherModelOverlay = noop != nullptr
-                            ? SkinManager::getImageFromHashcodeAndTest (noop->getStringAttribute ("image").hashCode64())
+                            ? SkinManager::getImageFromHashcodeAndTest (XmlAttributeReader::getString (*noop, "image").hashCode64())
                             : juce::Image();
     skinLoaded = true;
     resized();
@@ -179,7 +179,7 @@ juce::String Nyo_TreePanelComponent::getCurrentlySelectedItemParentXMLNodeName()
 {
     auto* owner = findOwner();
     auto* view = owner != nullptr ? owner->getViewXml() : nullptr;
-    return view != nullptr ? view->getStringAttribute ("defaultTreeNode") : juce::String();
+    return view != nullptr ? XmlAttributeReader::getString (*view, "defaultTreeNode") : juce::String();
 }
 
 void Nyo_TreePanelComponent::setCurrentlySelectedItemParentXMLNodeName()
@@ -192,7 +192,7 @@ void Nyo_TreePanelComponent::setCurrentlySelectedItemParentXMLNodeName()
     auto* view = owner != nullptr ? owner->getViewXml() : nullptr;
     if (selected == nullptr || nodeXml == nullptr || view == nullptr)
         return;
-    view->setAttribute ("defaultTreeNode", nodeXml->getStringAttribute ("function"));
+    view->setAttribute ("defaultTreeNode", XmlAttributeReader::getString (*nodeXml, "function"));
     view->setAttribute ("defaultViewPath", pathOf (selected));
 }
 
@@ -237,8 +237,8 @@ void Nyo_TreePanelComponent::setSource (const juce::String& path, juce::XmlEleme
     auto* helper = QMXMLParserHelper::getInstance();
     auto* owner = findOwner();
     auto* view = owner != nullptr ? owner->getViewXml() : nullptr;
-    auto r = view != nullptr ? view->getStringAttribute ("defaultTreeNode") : juce::String();
-    auto p = view != nullptr ? view->getStringAttribute ("defaultViewPath") : juce::String();
+    auto r = view != nullptr ? XmlAttributeReader::getString (*view, "defaultTreeNode") : juce::String();
+    auto p = view != nullptr ? XmlAttributeReader::getString (*view, "defaultViewPath") : juce::String();
     if (helper == nullptr || helper->getPathFromXMLDefine (r).isEmpty())
     {
         r = withoutTrailingSeparator (r);
@@ -261,7 +261,7 @@ void Nyo_TreePanelComponent::setSource (const juce::String& path, juce::XmlEleme
         return;
 
     if (treeXml != nullptr && view != nullptr)
-        soughtFunction = view->getStringAttribute ("defaultTreeNode");
+        soughtFunction = XmlAttributeReader::getString (*view, "defaultTreeNode");
 
     juce::String m, n;
     if (auto* selected = sourceTree->getSelectedItem (0))
@@ -271,7 +271,7 @@ void Nyo_TreePanelComponent::setSource (const juce::String& path, juce::XmlEleme
         {
             n = functionOf (parentNode);
             if (auto* xmlNode = sourceTree->getSelectedItemParentXMLNodeXML (0);
-                xmlNode != nullptr && xmlNode->getStringAttribute ("favoriteFilePath").isNotEmpty())
+                xmlNode != nullptr && XmlAttributeReader::getString (*xmlNode, "favoriteFilePath").isNotEmpty())
                 soughtFunction = "UTILITIES_FAVORITES";
         }
     }
@@ -288,7 +288,7 @@ void Nyo_TreePanelComponent::setSource (const juce::String& path, juce::XmlEleme
     }
     else
     {
-        const auto stored = view != nullptr ? view->getStringAttribute ("defaultViewPath") : p;
+        const auto stored = view != nullptr ? XmlAttributeReader::getString (*view, "defaultViewPath") : p;
         t = helper != nullptr ? helper->expandWorkspaceDirectory (stored) : stored;
         auto* element = helper != nullptr && treeXml != nullptr
                             ? helper->getWorkspaceParentNodeFromPath (treeXml, t, soughtFunction)
@@ -378,14 +378,14 @@ juce::String Nyo_TreePanelComponent::getCurrentlySeekingPathForNode (TreeViewCus
 
     auto* xml = node->getItemXML();
     if (node->getItemType() == nodeTypes::xmlNode && xml != nullptr
-        && xml->getStringAttribute ("favoriteFilePath").isEmpty())
+        && XmlAttributeReader::getString (*xml, "favoriteFilePath").isEmpty())
         if (sourceTree->findChildItemMatchingXML (node, "function", soughtFunction) == nullptr
             && sourceTree->findParentItemMatchingXML (node, "function", soughtFunction) == nullptr)
             return {};
 
     auto a = pathOf (node);
-    if (xml != nullptr && xml->getStringAttribute ("favoriteFilePath").isNotEmpty())
-        a = xml->getStringAttribute ("favoriteFilePath");
+    if (xml != nullptr && XmlAttributeReader::getString (*xml, "favoriteFilePath").isNotEmpty())
+        a = XmlAttributeReader::getString (*xml, "favoriteFilePath");
 
     if (! isSeeking)
     {
@@ -505,9 +505,9 @@ void Nyo_TreePanelComponent::fileClicked (const juce::File& file, const juce::Mo
     auto* selectedXml = sourceTree->getSelectedItemParentXML (0);
     if (auto* selected = sourceTree->getSelectedItem (0))
         if (auto* xml = selected->getItemXML();
-            xml != nullptr && xml->getStringAttribute ("favoriteFilePath").isNotEmpty())
+            xml != nullptr && XmlAttributeReader::getString (*xml, "favoriteFilePath").isNotEmpty())
         {
-            const auto favourite = xml->getStringAttribute ("favoriteFilePath");
+            const auto favourite = XmlAttributeReader::getString (*xml, "favoriteFilePath");
             if (owner != nullptr && juce::File::isAbsolutePath (favourite))
                 owner->loadViewXMLFromFavorites (juce::File (favourite), false);
             return;

@@ -11,7 +11,7 @@ namespace
 juce::String attributeOf (const SourceTreeViewItem* item, const juce::String& name)
 {
     auto* xml = item != nullptr ? item->getItemXML() : nullptr;
-    return xml != nullptr ? xml->getStringAttribute (name) : juce::String();
+    return xml != nullptr ? XmlAttributeReader::getString (*xml, name) : juce::String();
 }
 
 juce::String pathOf (const SourceTreeViewItem* item)
@@ -160,7 +160,7 @@ SourceTreeViewItem* SourceTreeView::findChildItemMatchingXML (SourceTreeViewItem
 {
     if (item == nullptr)
         return nullptr;
-    if (auto* xml = item->getItemXML(); xml != nullptr && xml->getStringAttribute (attributeName) == value)
+    if (auto* xml = item->getItemXML(); xml != nullptr && XmlAttributeReader::getString (*xml, attributeName) == value)
         return item;
     for (int i = 0; i < item->getNumSubItems(); ++i)
         if (auto* found = findChildItemMatchingXML (item->getSubItem (i), attributeName, value))
@@ -173,7 +173,7 @@ SourceTreeViewItem* SourceTreeView::findParentItemContainingXML (SourceTreeViewI
                                                                  const juce::String& text) const
 {
     for (auto* p = item; p != nullptr; p = p->getParentItem())
-        if (auto* xml = p->getItemXML(); xml != nullptr && xml->getStringAttribute (attributeName).contains (text))
+        if (auto* xml = p->getItemXML(); xml != nullptr && XmlAttributeReader::getString (*xml, attributeName).contains (text))
             return p;
     return nullptr;
 }
@@ -183,7 +183,7 @@ SourceTreeViewItem* SourceTreeView::findParentItemMatchingXML (SourceTreeViewIte
                                                                const juce::String& value) const
 {
     for (auto* p = item; p != nullptr; p = p->getParentItem())
-        if (auto* xml = p->getItemXML(); xml != nullptr && xml->getStringAttribute (attributeName) == value)
+        if (auto* xml = p->getItemXML(); xml != nullptr && XmlAttributeReader::getString (*xml, attributeName) == value)
             return p;
     return nullptr;
 }
@@ -234,7 +234,7 @@ SourceTreeViewItem* treeNodeParentFrom (SourceTreeViewItem* item)
     for (auto* p = item; p != nullptr; p = p->getParentItem())
         if (auto* xml = p->getItemXML();
             xml != nullptr && p->getItemType() == nodeTypes::xmlNode
-            && helper->getPathFromXMLDefine (xml->getStringAttribute ("function")).isNotEmpty())
+            && helper->getPathFromXMLDefine (XmlAttributeReader::getString (*xml, "function")).isNotEmpty())
             return p;
     return nullptr;
 }
@@ -295,7 +295,7 @@ juce::Array<int>* SourceTreeView::getCurrentlySelectedIndexes()
         if (info == nullptr)
             continue;
         if (info->assetType == AssetTypes::FAVORITE && sel->getItemXML() != nullptr)
-            text = sel->getItemXML()->getStringAttribute ("favoriteFilePath");
+            text = XmlAttributeReader::getString (*sel->getItemXML(), "favoriteFilePath");
         if (info->path == text)
             selectedIndexes.add (i);
     }

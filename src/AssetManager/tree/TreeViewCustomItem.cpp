@@ -21,7 +21,7 @@ bool isPopupClick (const juce::ModifierKeys& mods)
 
 juce::String attribute (const juce::XmlElement* xml, const char* name)
 {
-    return xml != nullptr ? xml->getStringAttribute (name) : juce::String();
+    return xml != nullptr ? XmlAttributeReader::getString (*xml, name) : juce::String();
 }
 
 /** The file a NODE's function names: a define's folder or an absolute path; none for the computer's own markers. */
@@ -102,7 +102,7 @@ bool TreeViewCustomItem::mightContainSubItems()
 juce::String TreeViewCustomItem::getUniqueName() const
 {
     if (nodeElement != nullptr)
-        return nodeElement->getStringAttribute ("name");
+        return XmlAttributeReader::getString (*nodeElement, "name");
     return nodeFile.getFullPathName();
 }
 
@@ -120,7 +120,7 @@ int TreeViewCustomItem::getItemWidth() const
     if (panel == nullptr)
         return -1;
     const auto text = nodeElement != nullptr && nodeElement->hasTagName ("NODE")
-                          ? nodeElement->getStringAttribute ("name")
+                          ? XmlAttributeReader::getString (*nodeElement, "name")
                           : nodeFile.getFileName();
     return panel->textOffsetX + panel->nodeFont.getStringWidth (text);
 }
@@ -158,9 +158,9 @@ void TreeViewCustomItem::itemOpennessChanged (bool isNowOpen)
 
     if (nodeElement == nullptr)
         refreshSubItems();
-    else if (nodeElement->getStringAttribute ("function") == "COMPUTER_ROOT_DRIVES" && getNumSubItems() == 0)
+    else if (XmlAttributeReader::getString (*nodeElement, "function") == "COMPUTER_ROOT_DRIVES" && getNumSubItems() == 0)
         buildDriveNodes();
-    else if (nodeElement->getStringAttribute ("type") != "xmlNode")
+    else if (XmlAttributeReader::getString (*nodeElement, "type") != "xmlNode")
         refreshSubItems();
     else if (getNumSubItems() > 0)
     {
@@ -178,9 +178,9 @@ void TreeViewCustomItem::buildXmlChildren()
     int added = 0;
     for (auto* child : nodeElement->getChildIterator())
     {
-        if (child->getStringAttribute ("type") != "xmlNode")
+        if (XmlAttributeReader::getString (*child, "type") != "xmlNode")
             continue;
-        const auto file = fileOfFunction (child->getStringAttribute ("function"));
+        const auto file = fileOfFunction (XmlAttributeReader::getString (*child, "function"));
         auto* node = new TreeViewCustomItem (nodeTypes::xmlNode, child, ownerTree, false, file, scanThread, false, {},
                                              AssetTypes::FILE, 1024, -1);
         addSubItem (node);
@@ -188,7 +188,7 @@ void TreeViewCustomItem::buildXmlChildren()
         node->refreshSubItems();
         if (child->getNumChildElements() > 0)
             node->setOpen (true);
-        node->setOpen (child->getBoolAttribute ("openByDefault", false));
+        node->setOpen (XmlAttributeReader::getString (*child, "openByDefault").trim().equalsIgnoreCase ("true"));
     }
     if (added == 0)
         refreshSubItems();
@@ -213,7 +213,7 @@ juce::String TreeViewCustomItem::makeNodeText (const juce::StringArray& namesAnd
 
 juce::String TreeViewCustomItem::copiedAttribute (const juce::String& name) const
 {
-    return nodeElement != nullptr ? nodeElement->getStringAttribute (name) : juce::String();
+    return nodeElement != nullptr ? XmlAttributeReader::getString (*nodeElement, name) : juce::String();
 }
 
 void TreeViewCustomItem::buildDriveNodes()
@@ -261,17 +261,17 @@ void TreeViewCustomItem::buildDriveNodes()
 //==============================================================================
 void TreeViewCustomItem::refreshSubItems()
 {
-    if (nodeElement != nullptr && nodeElement->getStringAttribute ("type") == "xmlNode"
-        && (nodeElement->getStringAttribute ("fileFilter").isEmpty()
-            || nodeElement->getStringAttribute ("function") == "COMPUTER_ROOT_DRIVES"))
+    if (nodeElement != nullptr && XmlAttributeReader::getString (*nodeElement, "type") == "xmlNode"
+        && (XmlAttributeReader::getString (*nodeElement, "fileFilter").isEmpty()
+            || XmlAttributeReader::getString (*nodeElement, "function") == "COMPUTER_ROOT_DRIVES"))
         return;
 
     clearSubItems();
 
-    if (nodeElement != nullptr && nodeElement->getStringAttribute ("type") == "xmlNode")
-        nodeFile = fileOfFunction (nodeElement->getStringAttribute ("function"));
-    else if (nodeElement != nullptr && nodeElement->getStringAttribute ("type") == "fileNode")
-        nodeFile = fileOfFunction (nodeElement->getStringAttribute ("function"));
+    if (nodeElement != nullptr && XmlAttributeReader::getString (*nodeElement, "type") == "xmlNode")
+        nodeFile = fileOfFunction (XmlAttributeReader::getString (*nodeElement, "function"));
+    else if (nodeElement != nullptr && XmlAttributeReader::getString (*nodeElement, "type") == "fileNode")
+        nodeFile = fileOfFunction (XmlAttributeReader::getString (*nodeElement, "function"));
 
     // A skin node learns here whether its folder exists (one look at the folder, no read); a scanned entry knows.
     if (nodeType == nodeTypes::xmlNode)
@@ -328,7 +328,7 @@ TreeViewCustomItem::EntryFacts TreeViewCustomItem::recogniseEntry (const AssetFo
         facts.assetType = AssetTypes::FAVORITE;
         std::unique_ptr<juce::XmlElement> favourite;
         if (GuardedXml::parse (entry.file, favourite, AssetFolderScanner::maxReadBytes).wasOk() && favourite != nullptr)
-            facts.favouriteTarget = favourite->getStringAttribute ("name");
+            facts.favouriteTarget = XmlAttributeReader::getString (*favourite, "name");
     }
     return facts;
 }
@@ -458,7 +458,7 @@ void TreeViewCustomItem::buildSubNodesFromScan()
     juce::XmlElement* xml = nullptr;
     for (SourceTreeViewItem* p = this; p != nullptr && xml == nullptr; p = p->getParentItem())
         xml = p->getItemXML();
-    const auto filter = xml != nullptr ? xml->getStringAttribute ("fileFilter") : juce::String();
+    const auto filter = xml != nullptr ? XmlAttributeReader::getString (*xml, "fileFilter") : juce::String();
     if (xml == nullptr || filter.isEmpty())
         return;
 
@@ -530,7 +530,7 @@ TreeViewCustomItem* TreeViewCustomItem::makeFavouriteNode (const juce::XmlElemen
         return nullptr;
     auto* helper = QMXMLParserHelper::getInstance();
     const juce::File target (facts.favouriteTarget);
-    const auto get = [&] (const char* name) { return parentXml.getStringAttribute (name); };
+    const auto get = [&] (const char* name) { return XmlAttributeReader::getString (parentXml, name); };
     const auto text =
         makeNodeText ({ "name",
                         target.getFileName(),
@@ -615,7 +615,7 @@ void TreeViewCustomItem::updateIcon (bool)
     }
     if (nodeType == nodeTypes::xmlNode && nodeElement != nullptr)
     {
-        const auto name = nodeElement->getStringAttribute ("icon");
+        const auto name = XmlAttributeReader::getString (*nodeElement, "icon");
         if (name.isNotEmpty())
         {
             const auto image = SkinManager::getImageFromHashcodeAndTest (name.hashCode64());
@@ -653,7 +653,7 @@ void TreeViewCustomItem::paintItem (juce::Graphics& g, int width, int height)
         g.setColour (panel->fontUseContrast ? panel->panelColour.contrasting (1.0f) : panel->fontColour);
         g.setFont (panel->nodeFont);
         const auto text =
-            nodeElement->hasTagName ("NODE") ? nodeElement->getStringAttribute ("name") : nodeFile.getFileName();
+            nodeElement->hasTagName ("NODE") ? XmlAttributeReader::getString (*nodeElement, "name") : nodeFile.getFileName();
         g.drawText (text, panel->textOffsetX, panel->textOffsetY, width - panel->textOffsetX,
                     height - panel->textOffsetY, juce::Justification::topLeft, false);
         if (nodeIcon.isValid())

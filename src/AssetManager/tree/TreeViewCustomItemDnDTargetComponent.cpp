@@ -8,6 +8,7 @@
 #include "framework/DialogService.h"
 #include "framework/DragAndDropContainer.h"
 #include "framework/PlatformFiles.h"
+#include "framework/XmlAttributeReader.h"
 #include "windows/MDICursorManager.h"
 
 TreeViewCustomItemDnDTargetComponent::TreeViewCustomItemDnDTargetComponent (const juce::String& path)
@@ -212,7 +213,7 @@ void TreeViewCustomItemDnDTargetComponent::dragMoved (const juce::String&, juce:
                 dragged = info->path;
         for (const auto index : *host->getCurrentlySelectedIndexes())
             if (auto* info = db->getAssetInfo (index, AssetTypes::ANY))
-                if (info->nodeXml != nullptr && info->nodeXml->getStringAttribute ("type") == "xmlNode")
+                if (info->nodeXml != nullptr && XmlAttributeReader::getString (*info->nodeXml, "type") == "xmlNode")
                     skinNode = true;
     }
 
