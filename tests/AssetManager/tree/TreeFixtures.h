@@ -13,6 +13,7 @@
 #include "skins/SkinManager.h"
 #include "support/GlobalSettingsGuard.h"
 #include "support/MessageLoop.h"
+#include "support/MouseEvents.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
