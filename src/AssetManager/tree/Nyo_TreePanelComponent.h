@@ -57,6 +57,14 @@ public:
     bool isSeekingNow() const noexcept { return isSeeking; }
     const juce::String& getSoughtPath() const noexcept { return soughtPath; }
     const juce::String& getSoughtFunction() const noexcept { return soughtFunction; }
+    /** Walks on towards path (a node that was selected before its folder was rebuilt). */
+    void continueWalkTo (const juce::String& path)
+    {
+        if (soughtFunction == "NONE")
+            return;
+        soughtPath = path;
+        isSeeking = true;
+    }
     void setSought (const juce::String& path, const juce::String& function)
     {
         soughtPath = path;

@@ -453,6 +453,23 @@ void TreeViewCustomItem::continueWalk()
 
 void TreeViewCustomItem::buildSubNodesFromScan()
 {
+    // A rescan (a drop, the folder's database loading or changing) rebuilds every sub-node: what was open or selected
+    // below this node is found again by path, so neither the view's source nor the open folders get lost.
+    juce::StringArray openPaths;
+    for (int i = 0; i < getNumSubItems(); ++i)
+        if (auto* sub = getSubItem (i); sub->isOpen() && sub->getFile() != nullptr)
+            openPaths.add (sub->getFile()->getFullPathName());
+    juce::String selectedPath;
+    auto selectedIsChild = false;
+    if (auto* first = ownerTree.getSelectedItem (0); first != nullptr && first != this)
+        for (auto* p = first->getParentItem(); p != nullptr; p = p->getParentItem())
+            if (p == this)
+            {
+                selectedPath = first->getFile() != nullptr ? first->getFile()->getFullPathName() : juce::String();
+                selectedIsChild = first->getParentItem() == this;
+                break;
+            }
+
     clearSubItems();
 
     juce::XmlElement* xml = nullptr;
@@ -515,9 +532,18 @@ void TreeViewCustomItem::buildSubNodesFromScan()
         made.push_back (node);
     }
 
-    if (auto* panel = findPanel())
-        for (auto* node : made)
+    auto* panel = findPanel();
+    if (panel != nullptr && selectedPath.isNotEmpty() && ! selectedIsChild)
+        panel->continueWalkTo (selectedPath);
+    for (auto* node : made)
+    {
+        if (selectedIsChild && node->getFile()->getFullPathName() == selectedPath)
+            node->setSelected (true, true);
+        if (openPaths.contains (node->getFile()->getFullPathName()))
+            node->setOpen (true);
+        if (panel != nullptr)
             panel->getCurrentlySeekingPathForNode (node);
+    }
 }
 
 TreeViewCustomItem* TreeViewCustomItem::makeFavouriteNode (const juce::XmlElement& parentXml,

@@ -120,7 +120,13 @@ struct TreeFixture : AssetListFixtures::ListFixture
                      AssetListFixtures::addPicture ("t_drive.png", 0xff404040),
                      AssetListFixtures::addPicture ("t_fav.png", 0xffff0000),
                      AssetListFixtures::addPicture ("t_overlay.png", Look::overlay, 4, 4) };
+        // The skin manager hands its document and pictures to the lookups as the editor does.
+        QMXMLParserHelper::getInstance()->setSkinSource (
+            { [] { return SkinManager::getInstance()->getQMXML(); },
+              [] (juce::int64 hash) { return SkinManager::getImageFromHashcodeAndTest (hash); } });
     }
+
+    ~TreeFixture() override { QMXMLParserHelper::getInstance()->setSkinSource ({}); }
 
     std::vector<juce::Image> pictures;
 

@@ -2,6 +2,7 @@
 
 #include "AssetManager/database/ThreadHold.h"
 #include "AssetManager/tree/TreeFixtures.h"
+#include "AssetManager/tree/TreeViewCustomItemDnDTargetComponent.h"
 
 using namespace TreeFixtures;
 
@@ -95,6 +96,15 @@ TEST_F (TreeNode, ScansRunOnTheTreesThreadAndNeverBlockTheMessageThread)
     EXPECT_EQ (one->getItemXML()->getStringAttribute ("function"), workspace.place (4).getChildFile ("One.syx").getFullPathName());
     EXPECT_EQ (one->getItemXML()->getStringAttribute ("viewport"), "FOLDERS"); // copied from the folder's node
     EXPECT_TRUE (dynamic_cast<TreeViewCustomItem*> (presets->getSubItem (1))->isDirectory());
+
+    // Rebuilding the sub-nodes from the finished scan (a click) and painting them read no file: a file changed
+    // since keeps the kind its scan found.
+    workspace.place (4).getChildFile ("One.syx").replaceWithText ("no longer a preset");
+    presets->refreshSubItems();
+    ASSERT_EQ (presets->getNumSubItems(), 3);
+    auto* tree = owner.panel.getSourceTree();
+    tree->getContentComponent()->createComponentSnapshot (tree->getContentComponent()->getLocalBounds(), false);
+    EXPECT_EQ (dynamic_cast<TreeViewCustomItem*> (presets->getSubItem (0))->getItemSysexType(), AssetTypes::PRESET);
 }
 
 TEST_F (TreeNode, AFavouriteNamingNoFullPathGivesNoNode)
@@ -178,4 +188,23 @@ TEST_F (TreeNode, ASelectedPresetNodeIsARowOfItsFoldersDatabase)
     ASSERT_EQ (indexes.size(), 1);
     EXPECT_EQ (db->getAssetInfo (indexes[0], AssetTypes::ANY)->path, presets->getSubItem (1)->getFile()->getFullPathName());
     EXPECT_EQ (tree->getLastSelectedIndex(), indexes[0]);
+}
+
+// A rescan (here after a drop on the folder) rebuilds every sub-node: the selected and the open ones are found again.
+TEST_F (TreeNode, ARescanKeepsTheSelectedAndOpenSubNodes)
+{
+    makeFolder ({}, { "One" }, { "Sub" });
+    TestOwner owner;
+    auto* presets = dynamic_cast<TreeViewCustomItem*> (openPresets (owner));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return presets->getNumSubItems() == 2 && ! presets->isScanning(); }));
+    MessageLoop::runFor (200);
+    auto* sub = presets->getSubItem (1);
+    const auto oldUid = sub->getUID();
+    sub->setOpen (true);
+    presets->getSubItem (0)->setSelected (true, true);
+
+    presets->getDropTarget()->sendSynchronousChangeMessage();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return presets->getNumSubItems() == 2 && presets->getSubItem (1)->getUID() != oldUid; }));
+    EXPECT_TRUE (presets->getSubItem (0)->isSelected());
+    EXPECT_TRUE (presets->getSubItem (1)->isOpen());
 }
