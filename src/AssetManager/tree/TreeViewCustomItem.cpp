@@ -12,6 +12,8 @@
 #include "skins/SkinManager.h"
 #include "windows/FileBrowserLookAndFeel.h"
 
+#include <map>
+
 namespace
 {
 bool isPopupClick (const juce::ModifierKeys& mods)
@@ -481,6 +483,7 @@ void TreeViewCustomItem::buildSubNodesFromScan()
 
     auto* helper = QMXMLParserHelper::getInstance();
     std::vector<TreeViewCustomItem*> made;
+    std::map<int, juce::Image> icons;
 
     for (auto& entry : subList->getEntries())
     {
@@ -502,13 +505,19 @@ void TreeViewCustomItem::buildSubNodesFromScan()
         if (! choice.made)
             continue;
 
-        const auto icon =
-            helper != nullptr ? helper->getIconForFileType (
-                choice.favourite ? AssetTypes::FAVORITE
-                                 : (entry.isDirectory && choice.assetType == AssetTypes::FILE ? AssetTypes::FOLDER
-                                                                                              : choice.assetType),
-                -1, false, false, false)
-                              : juce::Image();
+        // One look-up in the skin per kind, not per entry.
+        const auto iconKind = choice.favourite ? (int) AssetTypes::FAVORITE
+                                               : (entry.isDirectory && choice.assetType == AssetTypes::FILE
+                                                      ? (int) AssetTypes::FOLDER
+                                                      : choice.assetType);
+        auto cached = icons.find (iconKind);
+        if (cached == icons.end())
+            cached = icons
+                         .emplace (iconKind, helper != nullptr
+                                                 ? helper->getIconForFileType (iconKind, -1, false, false, false)
+                                                 : juce::Image())
+                         .first;
+        const auto& icon = cached->second;
 
         TreeViewCustomItem* node = nullptr;
         if (choice.favourite)
@@ -541,7 +550,10 @@ void TreeViewCustomItem::buildSubNodesFromScan()
             node->setSelected (true, true);
         if (openPaths.contains (node->getFile()->getFullPathName()))
             node->setOpen (true);
-        if (panel != nullptr)
+        // Only a node on the way to the sought path can continue the walk; asking the others would cost a walk over
+        // the tree for each of thousands of entries.
+        if (panel != nullptr
+            && Nyo_TreePanelComponent::pathLiesWithin (panel->getSoughtPath(), node->getFile()->getFullPathName()))
             panel->getCurrentlySeekingPathForNode (node);
     }
 }
