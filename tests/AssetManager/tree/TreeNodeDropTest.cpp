@@ -1,6 +1,9 @@
 // Drops on tree nodes: which operation the keys and devices choose, when a drop is refused, and real drops from the
 // tree into a folder, with the confirmation.
 
+#include "AssetManager/database/AssetDBThread.h"
+#include "AssetManager/database/AssetManager.h"
+#include "AssetManager/database/ThreadHold.h"
 #include "AssetManager/tree/TreeFixtures.h"
 #include "AssetManager/tree/TreeViewCustomItemDnDTargetComponent.h"
 #include "core/SettingsKeys.h"
@@ -184,4 +187,25 @@ TEST_F (TreeNodeDrop, OptionShowsTheNoDropCursorAndATopLevelNodeRefuses)
     EXPECT_EQ (top->getDropTarget()->getDropMode(), 1);
     EXPECT_TRUE (dialogs.dialogs.getShown().empty());
     EXPECT_TRUE (inPresets ("One.syx").existsAsFile());
+}
+
+// The dragged node's folder is still being scanned when the drop lands: the drop waits for its items, then runs.
+TEST_F (TreeNodeDrop, ADropWhoseSourceFolderIsStillScanningRunsOnceItHasLoaded)
+{
+    gQOR_FX_WARN_DRAG_AND_DROP_FILES_IN_TREES = 0;
+    auto source = AssetManager::getInstance()->getDatabaseForPath (workspace.place (4).getFullPathName());
+    ASSERT_NE (source, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! source->getScanner()->isStillLoading(); }));
+    {
+        AssetDBThread::Ptr databaseThread;
+        ThreadHold hold (*databaseThread);
+        source->getScanner()->refresh();
+        dropOn (banks, {}, {});
+        EXPECT_TRUE (banks->getDropTarget()->isDropPending());
+        MessageLoop::runFor (100);
+        EXPECT_TRUE (inPresets ("One.syx").existsAsFile());
+    }
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return inBanks ("One.syx").existsAsFile(); }));
+    EXPECT_FALSE (inPresets ("One.syx").exists());
+    EXPECT_FALSE (banks->getDropTarget()->isDropPending());
 }
