@@ -7,6 +7,7 @@
 #include "AssetManager/tree/TreeFixtures.h"
 #include "AssetManager/tree/TreeViewCustomItemDnDTargetComponent.h"
 #include "core/SettingsKeys.h"
+#include "support/PeerMouse.h"
 #include "framework/PlatformFiles.h"
 #include "windows/MDICursorManager.h"
 
@@ -208,4 +209,28 @@ TEST_F (TreeNodeDrop, ADropWhoseSourceFolderIsStillScanningRunsOnceItHasLoaded)
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return inBanks ("One.syx").existsAsFile(); }));
     EXPECT_FALSE (inPresets ("One.syx").exists());
     EXPECT_FALSE (banks->getDropTarget()->isDropPending());
+}
+
+TEST_F (TreeNodeDrop, EscapeEndsADragThatStartedOnTheTree)
+{
+    owner.addToDesktop (0);
+    owner.setVisible (true);
+    layOut();
+    auto* content = tree->getContentComponent();
+    const auto row = one->getItemPosition (false);
+    {
+        PeerMouse mouse (owner);
+        mouse.down (*content, row.getPosition() + juce::Point<int> (30, 5));
+        mouse.dragInSteps (*content, row.getPosition() + juce::Point<int> (60, 60), 6);
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return owner.panel.isDragAndDropActive(); }));
+        auto* target = one->getDropTarget();
+        EXPECT_TRUE (target->isEscapeHooked());
+        EXPECT_FALSE (target->keyPressed (juce::KeyPress ('a'), nullptr));
+        EXPECT_TRUE (target->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), nullptr));
+        EXPECT_EQ (owner.panel.getDragImageComponent(), nullptr);
+        EXPECT_EQ (target->getLastCursor(), (int) cursorTypes::NORM);
+        EXPECT_FALSE (target->isEscapeHooked());
+        mouse.up (*content, row.getPosition() + juce::Point<int> (60, 60));
+    }
+    owner.removeFromDesktop();
 }
