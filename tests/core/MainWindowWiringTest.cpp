@@ -355,6 +355,36 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               pane->changeSkinCallback();
               return shown;
           } },
+        { "source tree of the skin's places left of the asset list, its presets node selected and its clicks "
+          "shown in the list",
+          []
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              auto* pane = assets != nullptr ? assets->findListPane() : nullptr;
+              if (pane == nullptr)
+                  return false;
+              // The fixture installation has no skin: show the shipped asset-manager document for this check.
+              auto* skins = SkinManager::getInstance();
+              auto saved = std::move (skins->qmXML);
+              skins->qmXML = juce::parseXML (juce::File (QE_SOURCE_DIR).getChildFile ("resources/Skins/QM.sqory"));
+              auto& panel = pane->getTreePanel();
+              panel.changeSkinCallback();
+              pane->changeSkinCallback();
+              auto* tree = panel.getSourceTree();
+              const bool live = panel.findOwner() == pane && tree != nullptr && tree->getRootItem() != nullptr
+                                && tree->getRootItem()->getNumSubItems() > 0 && panel.getWidth() > 0
+                                && panel.getRight() <= pane->getList().getX()
+                                && MessageLoop::runUntil (
+                                    [tree]
+                                    {
+                                        auto* selected = tree->getSelectedItem (0);
+                                        return selected != nullptr && selected->getItemFunction() == "QOREDIT_PRESETS";
+                                    });
+              skins->qmXML = std::move (saved);
+              panel.changeSkinCallback();
+              pane->changeSkinCallback();
+              return live;
+          } },
         { "control strip panel made third at the top, its strip inside",
           [&window]
           {

@@ -9,6 +9,7 @@ AssetListPane::AssetListPane (const juce::String& title)
 {
     setName (title);
     copyViewFromSkin();
+    addAndMakeVisible (treePanel);
     addAndMakeVisible (list);
     setSize (1000, 600);
 }
@@ -26,6 +27,24 @@ void AssetListPane::copyViewFromSkin()
     auto* view = document != nullptr ? QMXMLParserHelper::getViewXMLByNameFromQMSKIN (document, "DEFAULT") : nullptr;
     viewXml =
         view != nullptr ? std::make_unique<juce::XmlElement> (*view) : std::make_unique<juce::XmlElement> ("VIEW");
+    if (auto* panel = viewXml->getChildByName ("TREEPANEL"))
+        treeWidth = lastTreeWidth = juce::jmax (0, panel->getIntAttribute ("defaultWidth", 200));
+    treePanel.setColor (juce::Colour ((juce::uint32) viewXml->getStringAttribute ("baseColor").getHexValue64()));
+}
+
+juce::XmlElement* AssetListPane::findTreeViewXml() const
+{
+    auto* skins = SkinManager::getInstanceWithoutCreating();
+    auto* document = skins != nullptr ? skins->getQMXML() : nullptr;
+    return document != nullptr ? QMXMLParserHelper::getTreeViewFromView (document, viewXml.get()) : nullptr;
+}
+
+void AssetListPane::setTreePanelWidth (int width)
+{
+    treeWidth = width < 0 ? lastTreeWidth : width;
+    if (width > 1)
+        lastTreeWidth = width;
+    resized();
 }
 
 Nyo_ListViewComponent::ListMode AssetListPane::modeOfView() const
@@ -34,10 +53,19 @@ Nyo_ListViewComponent::ListMode AssetListPane::modeOfView() const
                                                                                          : Nyo_ListViewComponent::TABLE;
 }
 
-void AssetListPane::setSources (const juce::String& path, void*, juce::XmlElement* node)
+void AssetListPane::setSources (const juce::String& path, void* caller, juce::XmlElement* node)
 {
     auto* helper = QMXMLParserHelper::getInstance();
     sourcePath = helper != nullptr ? helper->expandWorkspaceDirectory (path) : path;
+
+    // A source asked for from elsewhere than the tree is selected in the tree too.
+    if (caller != &treePanel && caller != treePanel.getSourceTree())
+    {
+        viewXml->setAttribute ("defaultViewPath", path);
+        if (helper != nullptr && helper->getPathFromXMLDefine (path).isNotEmpty())
+            viewXml->setAttribute ("defaultTreeNode", path);
+        treePanel.setSource (sourcePath, findTreeViewXml());
+    }
 
     AssetDB::Ptr db;
     if (sourcePath.isNotEmpty())
@@ -65,12 +93,19 @@ void AssetListPane::changeListenerCallback (juce::ChangeBroadcaster* source)
 void AssetListPane::changeSkinCallback()
 {
     copyViewFromSkin();
+    if (sourcePath.isNotEmpty())
+    {
+        viewXml->setAttribute ("defaultViewPath", sourcePath);
+        treePanel.setSource (sourcePath, findTreeViewXml());
+    }
     list.setListModeAndLoadData (shown.get(), list.viewNodeXml, modeOfView());
 }
 
 void AssetListPane::resized()
 {
-    list.setBounds (getLocalBounds());
+    auto area = getLocalBounds();
+    treePanel.setBounds (area.removeFromLeft (juce::jmin (treeWidth, area.getWidth())));
+    list.setBounds (area);
 }
 
 void AssetListPane::paint (juce::Graphics& g)
