@@ -5,7 +5,8 @@
 # the same clock as the start, so no polling delay is counted. Not run by CI.
 #   scripts/startup.sh [runs] [idle seconds] [second]  (defaults: 5 runs, 3 s; the medians are printed)
 # With "second" every run starts on the home folder the first (unmeasured) start made: a second start, with the
-# workspace already there; without it every run starts on a fresh home folder, as a first start.
+# workspace already there; without it every run starts on a fresh home folder whose settings only name the workspace,
+# as the start after the first start's workspace window (its folders are made then).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
@@ -38,6 +39,11 @@ measure()
     local program=$1 title=$2 home=$scratch/home-$3 start pid mapped= first= watch
     if [ -z "$second" ] || [ ! -d "$home" ]; then
         rm -rf "$home" && mkdir -p "$home"
+        # A settings file that names the workspace, as a user's does once the first start asked for it: without it
+        # the editor waits in its workspace window and never maps the main window by itself.
+        mkdir -p "$home/.config/Corvane Audio/Qor-Edit"
+        printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="defaultWorkspaceFolder" val="%s"/>\n</PROPERTIES>\n' \
+            "$home/Documents/Corvane Audio/Workspace" >"$home/.config/Corvane Audio/Qor-Edit/Qor-Edit.settings"
         if [ -n "$second" ]; then
             HOME="$home" timeout 5 "$program" >/dev/null 2>&1 || true
         fi

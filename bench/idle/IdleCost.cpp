@@ -1,10 +1,11 @@
 // The CPU time a program spends while nobody uses it. Starts the program (on the display in DISPLAY, with a scratch
-// home folder of its own for each run), lets it settle, then reads the CPU time of the whole process and of each of
+// home folder of its own for each run, whose settings file names a workspace as a user's does after the first start;
+// --first-start=1 leaves it empty, so the editor waits in its first start's workspace window), lets it settle, then reads the CPU time of the whole process and of each of
 // its threads over a window and prints it per 10 s as a share of one core, with the threads' wake-ups (their
 // voluntary context switches: a timer or a wait that ends) per second. CPU time, not wall-clock time: other work on
 // the machine slows the program down but is not counted. Several runs give the median and the spread (lowest and
 // highest). scripts/idle.sh runs it on the editor alone and on the end-to-end app with its virtual unit.
-//   qe_idle_cost [--runs=N] [--settle=S] [--window=S] [--label=TEXT] -- program [arguments...]
+//   qe_idle_cost [--runs=N] [--settle=S] [--window=S] [--label=TEXT] [--first-start=1] -- program [arguments...]
 // Threads of the same name are added up. Not run by CI.
 
 #include <algorithm>
@@ -133,12 +134,27 @@ void stopProcess (pid_t pid)
     }
 }
 
-bool run (const std::vector<char*>& command, double settleS, double windowS, RunResult& result)
+/** Gives the scratch home the settings file a user has after the first start: one that names the workspace, so the
+    editor opens its main window instead of waiting in the first start's workspace window. */
+void writeSettingsNamingWorkspace (const fs::path& home)
+{
+    const auto folder = home / ".config" / "Corvane Audio" / "Qor-Edit";
+    std::error_code error;
+    fs::create_directories (folder, error);
+    std::ofstream settings (folder / "Qor-Edit.settings");
+    settings
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"defaultWorkspaceFolder\" val=\""
+        << (home / "Documents" / "Corvane Audio" / "Workspace").string() << "\"/>\n</PROPERTIES>\n";
+}
+
+bool run (const std::vector<char*>& command, double settleS, double windowS, bool firstStart, RunResult& result)
 {
     char pattern[] = "/tmp/qe_idle_home.XXXXXX";
     const char* home = mkdtemp (pattern);
     if (home == nullptr)
         return false;
+    if (! firstStart)
+        writeSettingsNamingWorkspace (home);
 
     const auto pid = fork();
     if (pid == 0)
@@ -232,8 +248,9 @@ int main (int argc, char** argv)
     }
     if (command.empty())
     {
-        std::fprintf (stderr, "usage: qe_idle_cost [--runs=N] [--settle=S] [--window=S] [--label=TEXT] -- program "
-                              "[arguments...]\n");
+        std::fprintf (stderr,
+                      "usage: qe_idle_cost [--runs=N] [--settle=S] [--window=S] [--label=TEXT] [--first-start=1] "
+                      "-- program [arguments...]\n");
         return 2;
     }
     command.push_back (nullptr);
@@ -242,13 +259,14 @@ int main (int argc, char** argv)
     const auto settleS = option (argc, argv, "--settle", 25.0);
     const auto windowS = std::max (1.0, option (argc, argv, "--window", 20.0));
     const auto label = textOption (argc, argv, "--label", command[0]);
+    const auto firstStart = option (argc, argv, "--first-start", 0.0) != 0.0;
 
     std::vector<double> process;
     std::map<std::string, std::vector<double>> threadPercent, threadWakes;
     for (int r = 0; r < runs; ++r)
     {
         RunResult result;
-        if (! run (command, settleS, windowS, result))
+        if (! run (command, settleS, windowS, firstStart, result))
         {
             std::fprintf (stderr, "qe_idle_cost: %s did not keep running\n", command[0]);
             return 1;

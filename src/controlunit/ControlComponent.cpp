@@ -26,13 +26,14 @@ ControlComponent::ControlComponent (QorFxFilter* filterToUse, PresetManager* pre
         presets->addChangeListener (this);
 
     setSize (panelWidth, panelHeight);
-    // The indicator timer: LEDs and amp names at the GUI update rate, for the life of the panel.
-    startTimer (juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS));
+    // The LED tick: LEDs and amp names at the GUI update rate, for the life of the panel.
+    ledTickPeriodMs = juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
+    ledTick.start (ledTickPeriodMs, [this] { timerCallback(); });
 }
 
 ControlComponent::~ControlComponent()
 {
-    stopTimer();
+    ledTick.reset();
     if (filter != nullptr)
         filter->removeChangeListener (this);
     if (auto* presets = getLibrarian())
@@ -131,10 +132,12 @@ void ControlComponent::timerCallback()
     if (layoutManager == nullptr)
         return;
     layoutManager->updateLeds (filter, getLibrarian());
-    // A changed update rate takes effect from the next tick (the same rate is not set again: a restart would wake
-    // the timer thread once more per tick).
-    if (const auto period = juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS); getTimerInterval() != period)
-        startTimer (period);
+    // A changed update rate takes effect from the next tick.
+    if (const auto period = juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS); ledTickPeriodMs != period)
+    {
+        ledTickPeriodMs = period;
+        ledTick.start (period, [this] { timerCallback(); });
+    }
 
     auto* display = layoutManager->presetDisplay.get();
     if (display == nullptr)

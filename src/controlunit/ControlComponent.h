@@ -9,6 +9,7 @@
 
 #include "framework/DragAndDropContainer.h"
 #include "framework/DragAndDropTarget.h"
+#include "framework/SharedTick.h"
 #include "skins/iSkinableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -28,7 +29,6 @@ class ControlComponent : public juce::Component,
                          public juce::ChangeListener,
                          public juce::Slider::Listener,
                          public juce::ComboBox::Listener,
-                         public juce::Timer,
                          public nyo::DragAndDropContainer,
                          public nyo::DragAndDropTarget
 {
@@ -66,7 +66,11 @@ public:
     void buttonClicked (juce::Button*) override {}
     void comboBoxChanged (juce::ComboBox*) override {}
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-    void timerCallback() override;
+    /** One tick of the LEDs and the amp names, at the GUI update rate on the tick the strip's indicator snapshot
+        shares, so both wake the editor once per period. */
+    void timerCallback();
+    /** Whether the LED tick runs (for the life of the panel). */
+    bool isTicking() const noexcept { return ledTick.isActive(); }
 
     // Drop target: assets dragged out of an asset list and files dragged onto the preset display.
     bool isInterestedInDragSource (const juce::String& description, juce::Component* source) override;
@@ -97,6 +101,9 @@ public:
 private:
     /** The background image that the skin element of this name names, or the skin's missing-image picture. */
     juce::Image readBackground (const char* elementName) const;
+
+    SharedTick::Subscription ledTick;
+    int ledTickPeriodMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlComponent)
 };

@@ -104,7 +104,8 @@ ControlLayoutManager::ControlLayoutManager (QorFxFilter* filterToUse, SkinManage
         collapsedSkinXml = skinManager->getSkinXML()->getChildByName ("ControlUnitSkinCollapsed");
     }
 
-    // The indicator timer: the first tick at the meter rate, then at the GUI update rate, until destruction.
+    // The indicator timer: the first tick at the meter rate, then at the GUI update rate on the tick the panel's LEDs
+    // share, until destruction.
     startTimer (indicatorTimer, juce::jmax (1, gQOR_FX_METER_UPDATE_RATE_MILLISECONDS));
 
     protocol = MidiManager::getInstance()->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID);
@@ -121,6 +122,7 @@ ControlLayoutManager::~ControlLayoutManager()
 {
     stopTimer (beatTimer);
     stopTimer (indicatorTimer);
+    indicatorTick.reset();
     stopTimer (recallTimer);
     if (isHeldByConnection (protocol))
         protocol->removeChangeListener (this);
@@ -1110,10 +1112,15 @@ void ControlLayoutManager::timerCallback (int timerId)
             break;
         case indicatorTimer:
             updateIndicators();
-            // Re-armed only for a changed rate: a restart on every tick wakes the timer thread once more.
+            // After the first tick the snapshot moves onto the shared tick of the GUI update rate, taken again only
+            // for a changed rate.
             if (const auto period = juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
-                getTimerInterval (indicatorTimer) != period)
-                startTimer (indicatorTimer, period);
+                indicatorTickPeriodMs != period)
+            {
+                stopTimer (indicatorTimer);
+                indicatorTickPeriodMs = period;
+                indicatorTick.start (period, [this] { timerCallback (indicatorTimer); });
+            }
             break;
         case recallTimer:
             recallSteppedPreset();

@@ -11,6 +11,7 @@
 #include "AssetManager/database/iDBHost.h"
 #include "core/QorFxFilter.h"
 #include "framework/DrawableButton.h"
+#include "framework/SharedTick.h"
 #include "midi/iQorFxMidiProtocol.h"
 #include "midi/iQorFxMidiProtocolClient.h"
 #include "skins/iSkinableComponent.h"
@@ -193,6 +194,8 @@ public:
     PresetManager* getPresetManager() const;
     /** How many times timer 5 has waited for a busy unit since the last step. */
     int getLoadRetries() const noexcept { return loadRetries; }
+    /** Whether the indicator snapshot ticks: timer 3 before its first tick, the shared tick after it. */
+    bool isIndicatorTicking() const { return isTimerRunning (indicatorTimer) || indicatorTick.isActive(); }
 
     enum TimerIds
     {
@@ -252,6 +255,9 @@ public:
     iQorFxMidiProtocol::PARAMETERINFO lastParameterReply {};
 
 private:
+    SharedTick::Subscription indicatorTick; // the indicator snapshot after its first tick (timer 3)
+    int indicatorTickPeriodMs = 0;
+
     void buildWidget (const juce::XmlElement& entry);
     void placeButton (nyo::DrawableButton& button, const juce::XmlElement& entry, const juce::Image& sizeImage);
     std::unique_ptr<nyo::DrawableButton>& buttonSlot (const juce::String& name);

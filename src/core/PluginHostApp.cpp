@@ -12,6 +12,8 @@
 #include "skins/SkinableComponentList.h"
 #include "windows/Nyo_LookAndFeel.h"
 
+#include <future>
+
 bool bAppStartupOK = false;
 bool bResetSettings = false;
 
@@ -37,7 +39,10 @@ void PluginHostApp::initialise (const juce::String&)
         [this] (juce::PropertiesFile* settings)
         {
             // The skin, the configuration and the profile are read on workers while the command manager makes the
-            // framework's desktop, which leaves this thread waiting on a child process for a while.
+            // framework's desktop, which leaves this thread waiting on a child process for a while. So is the list
+            // of the system's typefaces, which the splash's text would otherwise wait for: nothing on this thread
+            // draws text before the desktop is made, and the list is complete before anything can.
+            auto typefaces = std::async (std::launch::async, [] { juce::Font::findAllTypefaceNames(); });
             if (auto* skins = SkinManager::getInstance())
                 skins->prepareSkin();
             if (settings != nullptr)
@@ -45,6 +50,7 @@ void PluginHostApp::initialise (const juce::String&)
 
             commandManager = std::make_unique<juce::ApplicationCommandManager>();
             commandManager->registerAllCommandsForTarget (this);
+            typefaces.wait();
         },
         [this] (juce::PropertiesFile* settings)
         {

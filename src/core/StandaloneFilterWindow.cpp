@@ -193,12 +193,17 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
         if (auto* protocol = midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID))
             protocol->getVersion (-1, -1);
 
-    startTimer (statusTimerId, getStatusTimerIntervalMs());
+    statusTick.start (getStatusTimerIntervalMs() / 2,
+                      [this]
+                      {
+                          if (++statusTicks % 2 == 0)
+                              timerCallback (statusTimerId);
+                      });
 }
 
 StandaloneFilterWindow::~StandaloneFilterWindow()
 {
-    stopTimer (statusTimerId);
+    statusTick.reset();
 
     // The hosts work on this window's ports: they go before the device manager does.
     if (auto* midi = MidiManager::getInstance())

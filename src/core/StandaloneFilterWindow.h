@@ -6,6 +6,7 @@
 
 #include "framework/DialogService.h"
 #include "framework/MidiPortBackend.h"
+#include "framework/SharedTick.h"
 #include "windows/MDIPanel.h"
 #include "windows/MDIPanelWindow.h"
 
@@ -103,6 +104,9 @@ public:
 
     /** The period of the status timer: twice the GUI update rate. */
     static int getStatusTimerIntervalMs() noexcept;
+    /** Whether the status timer runs: every second tick of the shared tick at the GUI update rate, on which the
+        control strip's LEDs tick too, so the two wake the editor together. */
+    bool isStatusTicking() const noexcept { return statusTick.isActive(); }
 
     static constexpr int statusTimerId = 999;
 
@@ -139,6 +143,8 @@ private:
     int ownTitleBarHeight = 0; // the title bar's height on the desktop
     double desktopZoom = 0.0;  // while docked: the zoom the window had on the desktop, else 0
     juce::String shownStatus;  // the connection status the title bar last showed
+    SharedTick::Subscription statusTick;
+    int statusTicks = 0; // ticks of statusTick: the status timer runs on every second one
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterWindow)
 };

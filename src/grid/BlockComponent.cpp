@@ -90,14 +90,15 @@ BlockComponent::BlockComponent (GridFilterGraph* g, int type, unsigned int id, c
         addAndMakeVisible (jacks.add (new JackComponent (graph, blockId, pin, true)));
     for (int pin = 0; pin < numOutputs; ++pin)
         addAndMakeVisible (jacks.add (new JackComponent (graph, blockId, pin, false)));
-    startTimer (modifierPollTimer, modifierPollMs);
+    // Every block polls at the same period: one shared timer wakes the editor once for all of them.
+    modifierPoll.start (modifierPollMs, [this] { timerCallback (modifierPollTimer); });
 }
 
 BlockComponent::~BlockComponent()
 {
     stopTimer (selectionMessageTimer);
     stopTimer (modifierTimer);
-    stopTimer (modifierPollTimer);
+    modifierPoll.reset();
     font.reset();
     jacks.clear();
 }

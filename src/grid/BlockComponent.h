@@ -13,6 +13,7 @@
 #include "AssetManager/database/iDBHost.h"
 #include "FilterBlock.h"
 #include "framework/DualDragAndDropTarget.h"
+#include "framework/SharedTick.h"
 #include "skins/iSkinableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -132,7 +133,8 @@ public:
     {
         selectionMessageTimer = 0, // one-shot: announces the block (with its library link) after a paste or recall
         modifierTimer = 1,         // while a modifier drives the bypass: the drawn bypass follows its output
-        modifierPollTimer = 2      // every 2000 ms: picks up a modifier attached or removed in the model
+        modifierPollTimer = 2      // every 2000 ms on the blocks' shared tick: picks up a modifier attached or removed
+                                   // in the model
     };
 
     static constexpr int radioGroup = 123;
@@ -198,6 +200,7 @@ private:
     juce::XmlElement* blockIcons = nullptr;
     std::unique_ptr<juce::Font> font;
     bool scaleIcon = false;
+    SharedTick::Subscription modifierPoll; // calls the modifier poll (timer 2) on the tick all blocks share
     std::array<Look, numIconSlots> icons;
     juce::Justification justification { juce::Justification::centredBottom };
     juce::uint32 fontColour = 0, fontColourOver = 0, fontColourDown = 0, fontColourBypassed = 0;

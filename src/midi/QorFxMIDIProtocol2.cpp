@@ -60,7 +60,7 @@ QorFxMIDIProtocol2::QorFxMIDIProtocol2 (MidiDeviceManager& devicesToUse, MidiLog
         const juce::ScopedLock sl (getDumpBufferLock());
         std::fill (std::begin (gPatchData2), std::end (gPatchData2), 0);
     }
-    startTimer (statusLineTimer, 100);
+    startTimer (statusLineTimer, statusLinePeriodMs);
 }
 
 QorFxMIDIProtocol2::~QorFxMIDIProtocol2()
@@ -1128,13 +1128,17 @@ void QorFxMIDIProtocol2::timerCallback (int timerID)
             break;
 
         case statusLineTimer:
-            // Re-armed only when another period was set: a restart would wake the timer thread once more per tick.
-            if (getTimerInterval (statusLineTimer) != 100)
-                startTimer (statusLineTimer, 100);
             updateStatusLine();
             // The received-MIDI flag is cleared a GUI period after it was set; an unset flag needs no clearing.
             if (gotMidi && ! isTimerRunning (gotIndicatorTimer))
                 startTimer (gotIndicatorTimer, guiUpdateMs());
+            // While no unit answers the status line follows nothing (the connection manager writes its own): the
+            // timer rests until the next message sent or received starts it again. Otherwise it is re-armed only
+            // when another period was set: a restart would wake the timer thread once more per tick.
+            if (! isStatusLineFollowing())
+                stopTimer (statusLineTimer);
+            else if (getTimerInterval (statusLineTimer) != statusLinePeriodMs)
+                startTimer (statusLineTimer, statusLinePeriodMs);
             break;
 
         case sentIndicatorTimer:
@@ -1227,6 +1231,16 @@ void QorFxMIDIProtocol2::timerCallback (int timerID)
             stopTimer (timerID);
             break;
     }
+}
+
+bool QorFxMIDIProtocol2::isStatusLineFollowing() const
+{
+    // A unit answers once something came in (the version the object starts with is no unit's answer) and until the
+    // next probe goes unanswered. A status message still counting down keeps nothing going by itself: the status
+    // line is read only while a unit answers, and the probe sets its own message every time it asks.
+    const juce::ScopedLock sl (lock);
+    const auto unitAnswers = versionInfo.modelNum >= 0 && lastInputName.isNotEmpty();
+    return unitAnswers || gotMidi;
 }
 
 void QorFxMIDIProtocol2::updateStatusLine()

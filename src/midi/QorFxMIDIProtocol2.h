@@ -53,6 +53,9 @@ public:
     };
 
     static constexpr int replyTimeoutMs = 3333;
+    /** The status line's period while it follows something (a unit answering, received MIDI still flagged); with
+        neither its timer rests until a message is sent or received. */
+    static constexpr int statusLinePeriodMs = 100;
     static constexpr int placementSettleMs = 333;
     static constexpr int maxReceiveBytes = 2234567;
 
@@ -224,6 +227,7 @@ private:
     void doneUploadingSysex (bool notify);
     void doneDownloadingSysex (bool notify);
     void updateStatusLine();
+    bool isStatusLineFollowing() const;
     void setStatusMessage (const juce::String& text, int countdown);
     void markSent();
     juce::String getLastInputName();

@@ -2,6 +2,7 @@
 
 #include "controlunit/PresetDisplayComponent.h"
 #include "core/SettingsKeys.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST_F (ControlComponentTest, IsTheEditorsTopStripWithTheSkinsBackground)
     EXPECT_EQ (panel->getLayoutManager()->getParentComponent(), panel.get());
     EXPECT_EQ (panel->getLayoutManager()->getBounds(), juce::Rectangle<int> (0, 0, 1024, 128));
     EXPECT_EQ (panel->getBackgroundImage().getBounds(), juce::Rectangle<int> (0, 0, 1024, 128));
-    EXPECT_TRUE (panel->isTimerRunning());
+    EXPECT_TRUE (panel->isTicking());
 }
 
 TEST_F (ControlComponentTest, CollapsingDrawsTheCollapsedBackgroundInTheUpperHalf)
@@ -89,4 +90,22 @@ TEST_F (ControlComponentTest, TheTimerPushesChangedAmpNamesIntoTheDisplay)
     const auto expected = PresetManager::getProxy()->getAmpNameFromModel (1);
     EXPECT_EQ (display.getAmpLines()[0], "AMP 1 : " + expected);
     EXPECT_EQ (display.getAmpLines()[1], "AMP 2 : " + PresetManager::getProxy()->getAmpNameFromModel (2));
+}
+
+TEST_F (ControlComponentTest, TheLedsAndTheStripsIndicatorSnapshotShareOneTickAtTheGuiRate)
+{
+    const auto period = juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
+    const auto before = SharedTick::getNumSubscribers (period);
+    makePanel();
+    EXPECT_EQ (SharedTick::getNumSubscribers (period), before + 1) << "the LEDs";
+    ASSERT_TRUE (strip().isTimerRunning (ControlLayoutManager::indicatorTimer))
+        << "the first snapshot, at the meter rate";
+
+    ASSERT_TRUE (
+        MessageLoop::runUntil ([this] { return ! strip().isTimerRunning (ControlLayoutManager::indicatorTimer); }));
+    EXPECT_TRUE (strip().isIndicatorTicking());
+    EXPECT_EQ (SharedTick::getNumSubscribers (period), before + 2) << "the snapshot joined the LEDs' tick";
+
+    panel.reset();
+    EXPECT_EQ (SharedTick::getNumSubscribers (period), before);
 }

@@ -394,7 +394,7 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
                      && editor->getIndexOfChildComponent (panel)
                             == editor->getIndexOfChildComponent (editor->getGridEditor()) + 1
                      && panel->getLayoutManager() != nullptr && panel->getLayoutManager()->skinReady
-                     && panel->isTimerRunning();
+                     && panel->isTicking();
           } },
         { "effect editor following the control strip's tempo message",
           [&window]

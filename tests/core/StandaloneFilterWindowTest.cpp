@@ -154,6 +154,10 @@ TEST_F (WindowFixture, BoundsAndStateAreSavedAndRestored)
 TEST_F (WindowFixture, StatusTimerFitsTheAspectRatioToTheContent)
 {
     StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings);
+    // No timer of its own: it runs on every second tick of the GUI rate's shared tick, with the strip's LEDs.
+    EXPECT_TRUE (window.isStatusTicking());
+    EXPECT_FALSE (window.isTimerRunning (StandaloneFilterWindow::statusTimerId));
+    EXPECT_GE (SharedTick::getNumSubscribers (StandaloneFilterWindow::getStatusTimerIntervalMs() / 2), 2);
     window.getConstrainer()->setFixedAspectRatio (3.0);
     const auto* content = window.getContentComponent();
     const auto expected =

@@ -209,6 +209,24 @@ TEST_F (BlockComponentTest, AModifierDrivesTheDrawnBypass)
     record.output = savedOutput;
 }
 
+TEST_F (BlockComponentTest, AllBlocksPollTheirModifiersOnOneSharedTick)
+{
+    place (0, 0, 107);
+    buildView();
+    const auto numBlocks = view->getBlocks().size();
+    ASSERT_GT (numBlocks, 1);
+    EXPECT_EQ (SharedTick::getNumSubscribers (BlockComponent::modifierPollMs), numBlocks);
+    for (auto* block : view->getBlocks())
+        EXPECT_FALSE (block->isTimerRunning (BlockComponent::modifierPollTimer)) << "no timer of its own";
+
+    // The shared tick still picks up a modifier attached in the model.
+    model (0, 0)->modifier = 103;
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return cell (0, 0)->getModifier() == 3; }));
+
+    view.reset();
+    EXPECT_FALSE (SharedTick::isTicking (BlockComponent::modifierPollMs)) << "the last block took the tick with it";
+}
+
 //======================================================================================================================
 TEST_F (BlockComponentTest, MenuItemsAreEnabledByWhatTheCellHolds)
 {

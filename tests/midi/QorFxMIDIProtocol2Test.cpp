@@ -434,6 +434,29 @@ TEST_F (ProtocolFixture, AHeldReplyArrivesWhenReleased)
     EXPECT_EQ (info.name, "Greenback");
 }
 
+TEST_F (ProtocolFixture, TheStatusLineRestsWhileNoUnitAnswersAndFollowsOneThatDoes)
+{
+    using P = QorFxMIDIProtocol2;
+    gQOR_FX_MIDI_RESPONSE_TIMEOUT = 5000;
+    // Made, with nothing received: the version it starts with is no unit's, so its status line rests after a tick.
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! protocol->isTimerRunning (P::statusLineTimer); }));
+
+    // A probe that nobody answers: one tick of the status line, then its timer rests.
+    unit.setNextReplyFault (VirtualUnit::Fault::hold);
+    protocol->getVersion (0, 3);
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! protocol->isTimerRunning (P::statusLineTimer); }));
+    MessageLoop::runFor (30);
+    EXPECT_FALSE (protocol->isTimerRunning (P::statusLineTimer)) << "nothing to follow";
+
+    // The unit answers: the status line follows it at its period.
+    unit.releaseHeldReplies();
+    ASSERT_TRUE (waitForType (8));
+    EXPECT_TRUE (MessageLoop::runUntil (
+        [&] { return protocol->getTimerInterval (P::statusLineTimer) == P::statusLinePeriodMs; }));
+    MessageLoop::runFor (3 * P::statusLinePeriodMs);
+    EXPECT_TRUE (protocol->isTimerRunning (P::statusLineTimer));
+}
+
 TEST_F (ProtocolFixture, StreamsAndAcknowledgementsEndNoExchange)
 {
     protocol->getProgramNumber();

@@ -79,7 +79,7 @@ AssetDB::AssetDB (const juce::String& path)
 AssetDB::~AssetDB()
 {
     stopTimer (0);
-    stopTimer (1);
+    folderWatch.reset();
     stopTimer (2);
     if (auto& hostOf = unitServices().transferHost)
         if (auto* host = hostOf())

@@ -17,6 +17,7 @@
 #include "AssetManager/database/CacheBlankWriter.h"
 #include "AssetManager/database/QMDBObject.h"
 #include "AssetManager/database/iDBHost.h"
+#include "framework/SharedTick.h"
 
 #include <juce_events/juce_events.h>
 
@@ -268,9 +269,15 @@ public:
 
     /** Longest time the message thread waits for a cache folder scan. */
     static constexpr int maxScanWaitMs = 2000;
+    /** How often a folder's database looks for files added, removed or replaced in its folder. */
+    static constexpr int folderWatchMs = 1000;
+    bool isWatchingFolder() const noexcept { return folderWatch.isActive(); }
 
 private:
     using ItemArray = juce::OwnedArray<QMDBObject, juce::CriticalSection>;
+
+    /** Timer 1, the folder watch, every folderWatchMs on the tick every folder's database shares. */
+    SharedTick::Subscription folderWatch;
 
     QMDBObject* itemAt (int index) const;
     void replaceItems (ItemArray& newItems);

@@ -132,7 +132,8 @@ void AssetDB::createDBFromPath (const juce::String& path)
             directoryList->setRecordMaker ([] (const AssetFolderScanner::Entry& entry)
                                            { return makeFolderItem (entry); });
             directoryList->setDirectory (file);
-            startTimer (1, 1000);
+            // Every folder is looked at once a second, all on one shared timer.
+            folderWatch.start (folderWatchMs, [this] { timerCallback (1); });
             return;
         }
     }

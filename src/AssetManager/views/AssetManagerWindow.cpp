@@ -53,8 +53,10 @@ void AssetManagerWindow::deleteInstance()
 }
 
 AssetManagerWindow::AssetManagerWindow()
-  : juce::DocumentWindow ("Qor-Manage", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
+  : juce::DocumentWindow ("Qor-Manage", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, false)
 {
+    // Made off the desktop: a window on the desktop ticks the framework's frame timer a hundred times a second even
+    // while hidden. showWindow puts it there, closing takes it off again.
     setUsingNativeTitleBar (false);
 
     const auto makeButton = [this] (const char* name, const char* text)
@@ -77,7 +79,6 @@ AssetManagerWindow::AssetManagerWindow()
     setResizable (true, false);
     setTitleBarButtonsRequired (juce::DocumentWindow::allButtons, false);
 
-    startTimer (statusTimerId, juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS));
     resized();
 }
 
@@ -124,8 +125,30 @@ void AssetManagerWindow::showWindow (juce::Component* editor)
     window->setMinimised (false);
     window->setVisible (true);
     window->addToDesktop (window->getDesktopWindowStyleFlags(), nullptr);
+    window->updateStatusTimer();
     window->toFront (true);
     window->resized();
+}
+
+void AssetManagerWindow::updateStatusTimer()
+{
+    // The status line is only looked at while someone can see it.
+    const auto wanted = isOnDesktop() && isVisible();
+    if (wanted && ! isTimerRunning (statusTimerId))
+    {
+        shownStatus.clear(); // what was painted before it was hidden may be stale
+        startTimer (statusTimerId, juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS));
+    }
+    else if (! wanted)
+    {
+        stopTimer (statusTimerId);
+    }
+}
+
+void AssetManagerWindow::visibilityChanged()
+{
+    juce::DocumentWindow::visibilityChanged();
+    updateStatusTimer();
 }
 
 void AssetManagerWindow::showLibraryWhenEmpty()
@@ -271,4 +294,5 @@ void AssetManagerWindow::closeButtonPressed()
         panel->closeDocument (editorWindow, true);
     setVisible (false);
     removeFromDesktop();
+    updateStatusTimer();
 }

@@ -66,6 +66,7 @@ public:
     static constexpr int defaultHeight = 680;
 
     void resized() override;
+    void visibilityChanged() override;
     void closeButtonPressed() override;
     void buttonClicked (juce::Button* button) override;
     void timerCallback (int timerId) override;
@@ -75,6 +76,9 @@ private:
 
     /** Adds the preset library's list when the panel holds none. */
     void showLibraryWhenEmpty();
+
+    /** Runs the status line's timer while the window is on the desktop and visible, stops it otherwise. */
+    void updateStatusTimer();
 
     /** The editor's main window, if the editor has one. */
     juce::DocumentWindow* findEditorWindow() const;

@@ -482,8 +482,13 @@ TEST_F (AssetDBTest, FolderWatchRescansWhenTheFileCountChanges)
 {
     const auto folder = workspace.place (4).getChildFile ("watched");
     ASSERT_TRUE (folder.createDirectory());
+    const auto subscribersBefore = SharedTick::getNumSubscribers (AssetDB::folderWatchMs);
     auto db = openFolder (folder);
     EXPECT_EQ (db->getNumItems(), 0);
+    // Every folder's watch runs on one shared timer: the database adds a subscriber, not a timer of its own.
+    EXPECT_TRUE (db->isWatchingFolder());
+    EXPECT_FALSE (db->isTimerRunning (1));
+    EXPECT_EQ (SharedTick::getNumSubscribers (AssetDB::folderWatchMs), subscribersBefore + 1);
 
     ASSERT_TRUE (folder.getChildFile ("new.txt").replaceWithText ("x"));
     EXPECT_TRUE (MessageLoop::runUntil ([&db] { return db->getNumItems() == 1; }));

@@ -157,3 +157,25 @@ TEST_F (DockingAssetManagerWindow, TheEditorButtonBringsAHiddenEditorWindowBack)
     EXPECT_TRUE (MessageLoop::runUntil ([&] { return main.isVisible(); }));
     EXPECT_TRUE (main.isOnDesktop());
 }
+
+TEST_F (DockingAssetManagerWindow, OffTheDesktopUntilShownItLooksAtTheStatusLineOnlyWhileShown)
+{
+    auto* assets = AssetManagerWindow::getInstance();
+    ASSERT_NE (assets, nullptr);
+    // A window on the desktop keeps the framework's frame timer running even while hidden.
+    EXPECT_FALSE (assets->isOnDesktop());
+    EXPECT_FALSE (assets->isTimerRunning (AssetManagerWindow::statusTimerId));
+
+    AssetManagerWindow::showWindow (nullptr);
+    EXPECT_TRUE (assets->isShowing());
+    EXPECT_TRUE (assets->isTimerRunning (AssetManagerWindow::statusTimerId));
+
+    assets->closeButtonPressed();
+    EXPECT_FALSE (assets->isOnDesktop());
+    EXPECT_FALSE (assets->isTimerRunning (AssetManagerWindow::statusTimerId));
+
+    AssetManagerWindow::showWindow (nullptr);
+    EXPECT_TRUE (assets->isTimerRunning (AssetManagerWindow::statusTimerId)) << "shown again";
+    assets->setVisible (false);
+    EXPECT_FALSE (assets->isTimerRunning (AssetManagerWindow::statusTimerId)) << "hidden on the desktop";
+}
