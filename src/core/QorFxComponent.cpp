@@ -74,6 +74,14 @@ void QorFxComponent::initialize()
     setInitialSize();
     handPresetManagerToFilter();
     startGridRepositioning();
+    takeTooltipSetting();
+}
+
+void QorFxComponent::takeTooltipSetting()
+{
+    tooltipWindow.showsTips = gQOR_FX_SHOW_ALL_TOOLTIPS != 0;
+    if (! tooltipWindow.showsTips)
+        tooltipWindow.hideTip();
 }
 
 void QorFxComponent::bindSettingsStorage()
