@@ -307,6 +307,9 @@ private:
     void updatePreviewBubble (const juce::MouseEvent& e);
     void fadePreviewOut();
     bool ownerWindowHasFocus() const;
+    /** Ends this list's running drag as the framework's drag image does on Escape: the image goes and nothing is
+        dropped. False when no drag image of this list is found. */
+    bool cancelDrag();
 
     AssetDB::Ptr database;
     juce::OwnedArray<juce::StringArray> rows;
