@@ -441,6 +441,7 @@ TEST_F (MainWindowWiring, AFirstStartAsksForTheWorkspaceAndSavingMakesIt)
             auto& chooser = dynamic_cast<WorkspaceTabComponent&> (content);
             EXPECT_EQ (chooser.currentPathField.getText(), "(NOT SET)");
             EXPECT_TRUE (chooser.warningLabel.isVisible()) << "the first-run form";
+            EXPECT_TRUE (NativeDialogService::hasFileDialog()) << "its \"Browse...\" shows the editor's own chooser";
             chooser.newPathField.setText (chosen.getFullPathName());
             chooser.saveButton.triggerClick();
             MessageLoop::runUntil ([&chooser] { return chooser.getCloseResult() >= 0; }, 5000);
