@@ -237,12 +237,16 @@ void ControlLayoutManager::showSettingsMenu()
             break;
         case ControlStripMenus::settingsApplicationSettings:
             PreferenceWindows::showApplicationSettings (this, editor);
+            if (editor != nullptr)
+                editor->takeTooltipSetting();
             break;
         case ControlStripMenus::settingsEditorSettings:
             PreferenceWindows::showEditorSettings (editor);
             break;
         case ControlStripMenus::settingsGuiSettings:
             PreferenceWindows::showGUISettings (editor);
+            if (editor != nullptr)
+                editor->takeTooltipSetting();
             break;
         case ControlStripMenus::settingsWorkspaceSettings:
             PreferenceWindows::showWorkspaceSettings (editor);

@@ -142,21 +142,7 @@ void EditorSeams::installProcessWide()
     installProfileHooks();
     installConfigHooks();
     installModelSwitch();
-
-    // Every file dialog of the editor is its own chooser, with the workspace, volumes, file menu and toggles.
-    // Dialogs asked without a workspace offer the workspace setting's.
-    NativeDialogService::setFileDialog (
-        [] (const DialogService::FileRequest& request)
-        {
-            auto withWorkspace = request;
-            if (withWorkspace.workspaceFolder.isEmpty())
-                withWorkspace.workspaceFolder = juce::String::fromUTF8 (gQOR_FX_DEFAULT_WORKSPACE_FOLDER);
-            // Without the setting, the workspace the asset manager uses (its root place).
-            if (auto* helper = QMXMLParserHelper::getInstanceWithoutCreating();
-                withWorkspace.workspaceFolder.isEmpty() && helper != nullptr)
-                withWorkspace.workspaceFolder = helper->getWorkspaceFolderPath (WorkspaceFolders::WORKSPACE_ROOT);
-            return nyo::FileChooser::runDialog (withWorkspace);
-        });
+    installFileDialog();
 
     // Links (manual, support page, the maker's site) open in the system's browser.
     static SystemLinkLauncher systemLinks;
@@ -179,4 +165,22 @@ void EditorSeams::releaseFilter (QorFxFilter& filter)
     if (auto* presets = PresetManager::getInstanceWithoutCreating();
         presets != nullptr && presets->getFilter() == &filter)
         presets->setFilter (nullptr);
+}
+
+void EditorSeams::installFileDialog()
+{
+    // Every file dialog of the editor is its own chooser, with the workspace, volumes, file menu and toggles.
+    // Dialogs asked without a workspace offer the workspace setting's.
+    NativeDialogService::setFileDialog (
+        [] (const DialogService::FileRequest& request)
+        {
+            auto withWorkspace = request;
+            if (withWorkspace.workspaceFolder.isEmpty())
+                withWorkspace.workspaceFolder = juce::String::fromUTF8 (gQOR_FX_DEFAULT_WORKSPACE_FOLDER);
+            // Without the setting, the workspace the asset manager uses (its root place).
+            if (auto* helper = QMXMLParserHelper::getInstanceWithoutCreating();
+                withWorkspace.workspaceFolder.isEmpty() && helper != nullptr)
+                withWorkspace.workspaceFolder = helper->getWorkspaceFolderPath (WorkspaceFolders::WORKSPACE_ROOT);
+            return nyo::FileChooser::runDialog (withWorkspace);
+        });
 }

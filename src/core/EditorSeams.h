@@ -12,6 +12,10 @@ namespace EditorSeams
     preset source that a model change re-selects, the grid's protocol and the model-switch offer. */
 void installProcessWide();
 
+/** Every file dialog of the editor becomes its own chooser. Installed before the first start's workspace window,
+    whose "Browse..." asks for a folder before anything else is set up. */
+void installFileDialog();
+
 /** Takes back what the start-up handed the managers of the central state object (the configuration's model lock,
     the preset manager's filter), before it goes. */
 void releaseFilter (QorFxFilter& filter);

@@ -74,6 +74,14 @@ void QorFxComponent::initialize()
     setInitialSize();
     handPresetManagerToFilter();
     startGridRepositioning();
+    takeTooltipSetting();
+}
+
+void QorFxComponent::takeTooltipSetting()
+{
+    tooltipWindow.showsTips = gQOR_FX_SHOW_ALL_TOOLTIPS != 0;
+    if (! tooltipWindow.showsTips)
+        tooltipWindow.hideTip();
 }
 
 void QorFxComponent::bindSettingsStorage()
@@ -110,6 +118,8 @@ void QorFxComponent::loadSettings()
 void QorFxComponent::prepareWorkspace()
 {
     step ("workspace");
+    // The first start's workspace window may ask for a folder: with the editor's own chooser.
+    EditorSeams::installFileDialog();
     // The first start (no workspace chosen yet) asks for one before anything else is loaded; the chooser makes the
     // folders it saves. A window closed without a choice leaves the setting empty, so the next start asks again,
     // and meanwhile the default workspace is repaired, so that the librarian has its folders.

@@ -73,6 +73,11 @@ public:
 
     juce::TooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
 
+    /** Copies the "Show Tooltips" setting into the editor's own tooltip flag (at the end of start-up and when a
+        settings window that holds it closes); the tooltip window shows tips only while the flag is on. */
+    void takeTooltipSetting();
+    bool showsTooltips() const noexcept { return tooltipWindow.showsTips; }
+
     /** The bounds given to each panel, by the tuner's state, for an editor width. */
     struct PanelBounds
     {
@@ -141,7 +146,21 @@ private:
     void step (const char* name) { startUpSteps.add (name); }
     void qmDocumentReplaced (juce::XmlElement* oldDocument, juce::XmlElement* newDocument) override;
 
-    juce::TooltipWindow tooltipWindow { nullptr, tooltipDelayMs };
+    /** The framework's tooltip window, silent while the editor's tooltip flag is off. */
+    struct EditorTooltipWindow final : juce::TooltipWindow
+    {
+        EditorTooltipWindow()
+          : juce::TooltipWindow (nullptr, tooltipDelayMs)
+        {
+        }
+        juce::String getTipFor (juce::Component& component) override
+        {
+            return showsTips ? juce::TooltipWindow::getTipFor (component) : juce::String();
+        }
+        bool showsTips = false;
+    };
+
+    EditorTooltipWindow tooltipWindow;
     QorFxFilter* filter = nullptr;
     std::unique_ptr<juce::Component> controlUnit, gridEditor, effectEditor, tuner;
     AssetManager* assetManager = nullptr;

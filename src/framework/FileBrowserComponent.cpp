@@ -379,7 +379,21 @@ void FileBrowserComponent::lookAndFeelChanged()
                               findColour (juce::FileBrowserComponent::currentPathBoxArrowColourId));
     filenameBox.setColour (juce::TextEditor::backgroundColourId,
                            findColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId));
-    filenameBox.applyColourToAllText (findColour (juce::FileBrowserComponent::filenameBoxTextColourId));
+    const auto field = findColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId);
+    const auto text = findColour (juce::FileBrowserComponent::filenameBoxTextColourId);
+    filenameBox.setColour (juce::TextEditor::textColourId, text); // what is typed from now on
+    filenameBox.applyColourToAllText (text);
+    fileLabel.setColour (juce::Label::textColourId, text);
+
+    // The list reads like the name box; a highlighted row's text takes whichever of the two contrasts more with
+    // the highlight.
+    const auto highlight = fileListComponent->findColour (juce::DirectoryContentsDisplayComponent::highlightColourId);
+    const auto contrast = [&highlight] (juce::Colour c)
+    { return std::abs (c.getPerceivedBrightness() - highlight.getPerceivedBrightness()); };
+    fileListComponent->setColour (juce::ListBox::backgroundColourId, field);
+    fileListComponent->setColour (juce::DirectoryContentsDisplayComponent::textColourId, text);
+    fileListComponent->setColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId,
+                                  contrast (text) >= contrast (field) ? text : field);
 
     updateButtons();
     resized();

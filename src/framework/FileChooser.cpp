@@ -106,7 +106,7 @@ DialogService::FileResult FileChooser::runDialog (const DialogService::FileReque
         FileBrowserComponent browser (flags, request.initialLocation, &filter, preview, request.workspaceFolder,
                                       &request.extraRoots);
         FileChooserDialogBox box (request.title, {}, browser, (request.browserFlags & Flags::warnAboutOverwriting) != 0,
-                                  browser.findColour (juce::AlertWindow::backgroundColourId),
+                                  FileChooserDialogBox::backgroundFor (browser.getLookAndFeel()),
                                   request.showStripPresetNumbers, request.showUnlinkGlobalBlocks);
         box.setResultExtension (patterns.substring (1));
 

@@ -27,6 +27,22 @@ public:
         addChildComponent (stripPresetNumbersToggle);
         addChildComponent (unlinkGlobalBlocksToggle);
         setInterceptsMouseClicks (false, true);
+        ContentComponent::lookAndFeelChanged();
+    }
+
+    void lookAndFeelChanged() override
+    {
+        // The toggles' captions and ticks read like the box's title, on the box's own background.
+        const auto captions = findColour (juce::FileChooserDialogBox::titleTextColourId);
+        for (auto* toggle : { &stripPresetNumbersToggle, &unlinkGlobalBlocksToggle })
+        {
+            toggle->setColour (juce::ToggleButton::textColourId, captions);
+            toggle->setColour (juce::ToggleButton::tickColourId, captions);
+            toggle->setColour (juce::ToggleButton::tickDisabledColourId, captions.withMultipliedAlpha (0.5f));
+        }
+        if (! getLocalBounds().isEmpty())
+            resized(); // the title's layout carries its colour
+        repaint();
     }
 
     void paint (juce::Graphics& g) override
@@ -85,6 +101,13 @@ FileChooserDialogBox::FileChooserDialogBox (const juce::String& title, const juc
 FileChooserDialogBox::~FileChooserDialogBox()
 {
     browser.removeListener (this);
+}
+
+juce::Colour FileChooserDialogBox::backgroundFor (juce::LookAndFeel& lookAndFeel)
+{
+    return lookAndFeel.findColour (lookAndFeel.isColourSpecified (backgroundColourId)
+                                       ? (int) backgroundColourId
+                                       : (int) juce::AlertWindow::backgroundColourId);
 }
 
 juce::TextButton& FileChooserDialogBox::getOkButton() noexcept

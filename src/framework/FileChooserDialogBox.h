@@ -20,6 +20,15 @@ public:
                           bool showUnlinkGlobalBlocks, juce::Component* parentComp = nullptr);
     ~FileChooserDialogBox() override;
 
+    enum ColourIds
+    {
+        /** The box's background where the look-and-feel gives one; else the alert windows' background. */
+        backgroundColourId = 0x7e0f0850
+    };
+
+    /** The background a box takes under lookAndFeel (backgroundColourId, else the alert windows'). */
+    static juce::Colour backgroundFor (juce::LookAndFeel& lookAndFeel);
+
     /** Runs modally at (x, y), centred when either is negative; width 0 takes 600 (400 + the preview's width) and
         height 0 takes 500. True when confirmed. */
     bool showAt (int x, int y, int width, int height);

@@ -3,6 +3,7 @@
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "GlassWindowButton.h"
 #include "core/EngineConstants.h"
+#include "framework/FileChooserDialogBox.h"
 #include "framework/PopupMenu.h"
 #include "framework/TextDrawing.h"
 #include "iViewColourSource.h"
@@ -203,6 +204,68 @@ void Nyo_LookAndFeel::readMainStyle (const juce::XmlElement& style)
     mainExtras.messageContrast = style.getDoubleAttribute ("messageFontUseContrast");
     mainExtras.messageOffsetX = style.getIntAttribute ("messageTextOffsetX");
     mainExtras.messageOffsetY = style.getIntAttribute ("messageTextOffsetY");
+    applyFileChooserColours();
+}
+
+void Nyo_LookAndFeel::applyFileChooserColours()
+{
+    // The file dialogs sit over the editor in the main windows' own colours: their base colour behind, their title
+    // text for captions, darker fields and list. A style whose title text would not read on its base gets black or
+    // white text; a style without a base colour leaves the dialogs as they were.
+    const auto base = mainExtras.baseColour;
+    if (base.isTransparent())
+        return;
+    auto text = mainStyle.fontColourActive;
+    if (std::abs (text.getPerceivedBrightness() - base.getPerceivedBrightness()) < 0.5f)
+        text = base.contrasting (1.0f);
+    const auto field = base.getPerceivedBrightness() < 0.5f ? base.darker (0.3f) : base.brighter (0.3f);
+
+    setColour (nyo::FileChooserDialogBox::backgroundColourId, base);
+    setColour (juce::FileChooserDialogBox::titleTextColourId, text);
+    setColour (juce::FileBrowserComponent::currentPathBoxBackgroundColourId, field);
+    setColour (juce::FileBrowserComponent::currentPathBoxTextColourId, text);
+    setColour (juce::FileBrowserComponent::currentPathBoxArrowColourId, text);
+    setColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId, field);
+    setColour (juce::FileBrowserComponent::filenameBoxTextColourId, text);
+}
+
+void Nyo_LookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File&,
+                                          const juce::String& filename, juce::Image* icon,
+                                          const juce::String& fileSizeDescription,
+                                          const juce::String& fileTimeDescription, bool isDirectory,
+                                          bool isItemSelected, int, juce::DirectoryContentsDisplayComponent& dcc)
+{
+    using Ids = juce::DirectoryContentsDisplayComponent::ColourIds;
+    auto* list = dynamic_cast<juce::Component*> (&dcc);
+    const auto colour = [this, list] (int id) { return list != nullptr ? list->findColour (id) : findColour (id); };
+
+    if (isItemSelected)
+        g.fillAll (colour (Ids::highlightColourId));
+
+    constexpr int x = 32;
+    const juce::Rectangle<float> iconArea (2.0f, 2.0f, x - 4.0f, (float) height - 4.0f);
+    constexpr auto placement = juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize;
+    if (icon != nullptr && icon->isValid())
+        g.drawImage (*icon, iconArea, placement);
+    else if (auto* picture = isDirectory ? getDefaultFolderImage() : getDefaultDocumentFileImage())
+        picture->drawWithin (g, iconArea, placement, 1.0f);
+
+    const auto text = colour (isItemSelected ? Ids::highlightedTextColourId : Ids::textColourId);
+    g.setColour (text);
+    g.setFont ((float) height * 0.7f);
+    if (width <= 450 || isDirectory)
+    {
+        g.drawFittedText (filename, x, 0, width - x, height, juce::Justification::centredLeft, 1);
+        return;
+    }
+
+    const auto sizeX = juce::roundToInt ((float) width * 0.7f);
+    const auto dateX = juce::roundToInt ((float) width * 0.8f);
+    g.drawFittedText (filename, x, 0, sizeX - x, height, juce::Justification::centredLeft, 1);
+    g.setFont ((float) height * 0.5f);
+    g.setColour (text.withMultipliedAlpha (0.7f));
+    g.drawFittedText (fileSizeDescription, sizeX, 0, dateX - sizeX - 8, height, juce::Justification::centredRight, 1);
+    g.drawFittedText (fileTimeDescription, dateX, 0, width - 8 - dateX, height, juce::Justification::centredRight, 1);
 }
 
 void Nyo_LookAndFeel::changeSkinCallback()

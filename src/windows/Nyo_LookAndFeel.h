@@ -124,9 +124,15 @@ public:
                               juce::TabbedButtonBar::Orientation orientation, bool isMouseOver, bool isMouseDown,
                               bool isFrontTab, const juce::Image& icon);
 
+    /** A file list's row as the framework draws it, with the size and date in the list's own text colour (faded)
+        so that they read on a dark list too. */
+    void drawFileBrowserRow (juce::Graphics&, int width, int height, const juce::File&, const juce::String& filename,
+                             juce::Image* icon, const juce::String& fileSizeDescription,
+                             const juce::String& fileTimeDescription, bool isDirectory, bool isItemSelected,
+                             int itemIndex, juce::DirectoryContentsDisplayComponent&) override;
+
     using FileBrowserLookAndFeel::drawFileBrowserRow;
     using FileBrowserLookAndFeel::layoutFileBrowserComponent;
-    using juce::LookAndFeel_V2::drawFileBrowserRow;
     using juce::LookAndFeel_V2::layoutFileBrowserComponent;
 
     /** Creates LnF when there is none and makes it the framework's default look-and-feel. */
@@ -146,6 +152,8 @@ public:
 private:
     SkinManager* getSkins() const;
     void readMainStyle (const juce::XmlElement& style);
+    /** The file dialogs' colours (background, captions, fields, list) from the main style. */
+    void applyFileChooserColours();
 
     SkinManager* skinSource = nullptr;
 

@@ -43,6 +43,7 @@
 #include "preferences/WorkspaceTabComponent.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
+#include "support/FakeKeys.h"
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/ScriptedDialogs.h"
@@ -499,6 +500,7 @@ TEST_F (MainWindowWiring, AFirstStartAsksForTheWorkspaceAndSavingMakesIt)
             auto& chooser = dynamic_cast<WorkspaceTabComponent&> (content);
             EXPECT_EQ (chooser.currentPathField.getText(), "(NOT SET)");
             EXPECT_TRUE (chooser.warningLabel.isVisible()) << "the first-run form";
+            EXPECT_TRUE (NativeDialogService::hasFileDialog()) << "its \"Browse...\" shows the editor's own chooser";
             chooser.newPathField.setText (chosen.getFullPathName());
             chooser.saveButton.triggerClick();
             MessageLoop::runUntil ([&chooser] { return chooser.getCloseResult() >= 0; }, 5000);
@@ -545,11 +547,14 @@ TEST_F (MainWindowWiring, TheControlStripsSettingsMenuOpensEveryPreferenceWindow
         SCOPED_TRACE (title);
         dialogs.dialogs.answer (item);
         juce::Component* openedBy = nullptr;
+        // The windows that hold "Show Tooltips" hand it to the editor when they close: each turns it over.
+        const auto tooltipsWanted = ! window.getEditor()->showsTooltips();
         dialogs.dialogs.answerModal (
-            [&openedBy] (juce::Component& shown)
+            [&openedBy, tooltipsWanted] (juce::Component& shown)
             {
                 if (auto* application = dynamic_cast<ApplicationSettings*> (&shown))
                     openedBy = application->getOpener();
+                gQOR_FX_SHOW_ALL_TOOLTIPS = tooltipsWanted ? 1 : 0;
                 return 0;
             });
         const auto before = dialogs.dialogs.getShown().size();
@@ -563,7 +568,47 @@ TEST_F (MainWindowWiring, TheControlStripsSettingsMenuOpensEveryPreferenceWindow
         {
             EXPECT_EQ (openedBy, strip);
         }
+        if (item == 5 || item == 3)
+        {
+            EXPECT_EQ (window.getEditor()->showsTooltips(), tooltipsWanted);
+        }
     }
+}
+
+TEST_F (MainWindowWiring, TheEditorShowsTooltipsOnlyWhenTheSettingSaysSoFromTheStart)
+{
+    ModelFixtures::Folder models;
+    models.writeConfig ("Tavo", ModelFixtures::makeSecondGenConfig()->toString());
+    models.writeProfile ("Tavo", "default.profile", ModelFixtures::makeSecondGenProfile()->toString());
+    gQOR_FX_MODEL_NUM = 3;
+    LoopbackMidiPortBackend ports;
+    juce::TextButton tipped;
+    tipped.setTooltip ("A tip");
+
+    // The start-up reads the setting from the settings file.
+    auto* stored = SettingsStorage::getInstance()->getUserSettings();
+    ASSERT_NE (stored, nullptr);
+    const auto hadSetting = stored->containsKey ("showTooltips");
+    const auto kept = stored->getValue ("showTooltips");
+    for (const auto setting : { 1, 0 })
+    {
+        SCOPED_TRACE (setting);
+        stored->setValue ("showTooltips", setting);
+        gQOR_FX_SHOW_ALL_TOOLTIPS = 1 - setting;
+        StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+        auto* editor = window.getEditor();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (gQOR_FX_SHOW_ALL_TOOLTIPS, setting);
+        EXPECT_EQ (editor->showsTooltips(), setting != 0);
+        // The framework gives a tip only while the program is in front.
+        window.setVisible (true);
+        ASSERT_TRUE (FakeKeys::focus (window));
+        EXPECT_EQ (editor->getTooltipWindow().getTipFor (tipped), setting != 0 ? "A tip" : "");
+    }
+    if (hadSetting)
+        stored->setValue ("showTooltips", kept);
+    else
+        stored->removeValue ("showTooltips");
 }
 
 TEST_F (MainWindowWiring, AStartWithoutAConfigurationSaysWhyOverTheWindowAndGoesOn)

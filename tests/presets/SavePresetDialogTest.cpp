@@ -4,6 +4,7 @@
 #include "core/SettingsKeys.h"
 #include "framework/PopupMenu.h"
 #include "presets/PresetManager.h"
+#include "support/FakeKeys.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
 
@@ -108,6 +109,52 @@ TEST_F (PresetDialog, TypedUnitNumberCountsFromTheDisplayOffsetAndOutOfRangeIsRe
             EXPECT_EQ (dialog.finish (false), 0);
         }
     }
+}
+
+TEST_F (PresetDialog, ANumberTypedWithReturnAndALocationChosenFromTheListNeverSave)
+{
+    manager.setSourceMode (PresetManager::unitSource);
+    manager.setCurrentPresetIndex (5);
+
+    // In its window, as the editor shows it, with real key events from the display (the key-down and key-up changes
+    // that the SAVE button's Return shortcut follows): a number typed into the number box with Return, a location
+    // chosen from its list, then the name typed into. Only Return in the name is SAVE.
+    SavePresetDialog dialog (manager, PresetManager::unitSource);
+    juce::DialogWindow window ("Save Preset...", juce::Colours::grey, true, true);
+    window.setUsingNativeTitleBar (false);
+    window.setContentNonOwned (&dialog, true);
+    window.setVisible (true);
+    window.enterModalState (true);
+    int saves = 0;
+    dialog.getSaveButton().onClick = [&saves] { ++saves; };
+    ASSERT_TRUE (FakeKeys::focus (window));
+    const auto press = [] (int key) { return FakeKeys::down (key) && FakeKeys::up (key); };
+
+    auto& box = dialog.getNumberBox();
+    box.showEditor();
+    auto* label = dynamic_cast<juce::Label*> (box.getChildComponent (0));
+    ASSERT_NE (label, nullptr);
+    ASSERT_NE (label->getCurrentTextEditor(), nullptr);
+    label->getCurrentTextEditor()->selectAll();
+    for (auto key : { (int) '0', (int) '0', (int) '9', (int) juce::KeyPress::returnKey })
+        ASSERT_TRUE (press (key));
+    ASSERT_TRUE (MessageLoop::runUntil ([&box] { return box.getSelectedId() == 10; }));
+    EXPECT_EQ (saves, 0);
+
+    scripted.dialogs.answer (12);
+    juce::ComboBox& plainBox = box;
+    plainBox.showPopup();
+    EXPECT_EQ (box.getSelectedId(), 12);
+    EXPECT_EQ (manager.targetPresetNumber, 12);
+
+    dialog.getNameEditor().grabKeyboardFocus();
+    ASSERT_TRUE (press ('a'));
+    EXPECT_EQ (saves, 0) << "nothing but SAVE (or Return in the name) stores the preset";
+    EXPECT_TRUE (window.isCurrentlyModal());
+
+    ASSERT_TRUE (press (juce::KeyPress::returnKey));
+    EXPECT_TRUE (MessageLoop::runUntil ([&window] { return ! window.isCurrentlyModal(); }));
+    EXPECT_EQ (manager.targetPresetNumber, 12);
 }
 
 TEST_F (PresetDialog, NumberFormOffersEveryUnitLocationAndSetsTheSaveSettings)

@@ -1,41 +1,13 @@
 // The shipped skins carry every entry the window frame reads: the look-and-feel's menu, title-bar, tree and style
 // entries and the drag cursors, each naming a real picture or typeface of the skin's archives.
 
-#include "core/SettingsKeys.h"
-#include "skins/SkinManager.h"
-#include "support/ScratchFolder.h"
-#include "support/ScriptedDialogs.h"
+#include "ShippedSkins.h"
 #include "windows/Nyo_LookAndFeel.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace
 {
-/** A scratch executable folder whose "Skins" holds a copy of the shipped skins; the skin setting is kept. */
-struct ShippedSkins
-{
-    ShippedSkins()
-    {
-        std::memcpy (savedSetting, gQOR_FX_DEFAULT_SKIN_FILE, sizeof (savedSetting));
-        gQOR_FX_DEFAULT_SKIN_FILE[0] = 0;
-        juce::File (QE_SOURCE_DIR).getChildFile ("resources/Skins").copyDirectoryTo (root.getChildFile ("Skins"));
-        manager = std::make_unique<SkinManager> (root);
-    }
-    ~ShippedSkins()
-    {
-        manager.reset();
-        std::memcpy (gQOR_FX_DEFAULT_SKIN_FILE, savedSetting, sizeof (savedSetting));
-        root.deleteRecursively();
-    }
-
-    ScriptedDialogsScope dialogs;
-    char savedSetting[sizeof (gQOR_FX_DEFAULT_SKIN_FILE)] {};
-    juce::File root = makeScratchFolder ("qe-window-skin");
-    std::unique_ptr<SkinManager> manager;
-};
-
 const juce::XmlElement* titleBarStyle (const juce::XmlElement& qm, const juce::String& name)
 {
     auto* styles = qm.getChildByName ("TITLEBARS");

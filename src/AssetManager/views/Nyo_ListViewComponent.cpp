@@ -673,20 +673,26 @@ void Nyo_ListViewComponent::loadData (AssetDB::Ptr db, juce::XmlElement* node, b
     database = db;
     const auto shownBefore = getNumRows();
     rows.clear();
+    unsearchedRows.clear();
 
     if (database != nullptr)
     {
         const auto count = database->getNumItems();
+        unsearchedRows.ensureStorageAllocated (count);
         rows.ensureStorageAllocated (count);
         loadingFilterMask = fileFilterMask(); // one viewport for the whole load
+        const SearchPass pass (*this);
         for (int i = 0; i < count; ++i)
         {
             auto* info = database->getAssetInfo (i, AssetTypes::ANY);
             if (info == nullptr)
                 continue;
             auto row = std::make_unique<juce::StringArray> (buildRow (i, *info));
-            if (dataMatchesFileFilter (i, *row) && dataMatchesSearchFilter (i, *row))
-                rows.add (row.release());
+            if (! dataMatchesFileFilter (i, *row))
+                continue;
+            if (dataMatchesSearchFilter (i, *row))
+                rows.add (new juce::StringArray (*row));
+            unsearchedRows.add (row.release());
         }
         loadingFilterMask = -1;
     }
@@ -708,12 +714,7 @@ void Nyo_ListViewComponent::loadData (AssetDB::Ptr db, juce::XmlElement* node, b
     }
 
     table.setMultipleSelectionEnabled (true);
-    table.updateContent();
-    if (listMode == TABLE)
-        reselectTableFromDatabase(); // the rows moved: the table's selection follows the database's
-    if (getNumRows() == shownBefore)
-        repaint();
-    resized();
+    showChangedRows (shownBefore);
 
     if (fullReload)
     {
@@ -724,6 +725,53 @@ void Nyo_ListViewComponent::loadData (AssetDB::Ptr db, juce::XmlElement* node, b
             table.getViewport()->setViewPosition (table.getViewport()->getViewPositionX(), 0);
         resized();
     }
+}
+
+void Nyo_ListViewComponent::showChangedRows (int shownBefore)
+{
+    table.updateContent();
+    if (listMode == TABLE)
+        reselectTableFromDatabase(); // the rows moved: the table's selection follows the database's
+    if (getNumRows() == shownBefore)
+        repaint();
+    resized();
+}
+
+void Nyo_ListViewComponent::setSearchTerms (const juce::String& terms)
+{
+    const auto previous = std::exchange (searchTerms, terms);
+    if (database == nullptr)
+        return;
+
+    const auto shownBefore = getNumRows();
+    const SearchPass pass (*this);
+    const auto narrows = previous.isNotEmpty() && ! searchUsesWildcards
+                         && (searchIsCaseSensitive ? terms.contains (previous) : terms.containsIgnoreCase (previous));
+    if (narrows)
+    {
+        // Whatever contains the longer text contains the shorter one: the rows shown keep their order, some go.
+        juce::OwnedArray<juce::StringArray> kept;
+        kept.ensureStorageAllocated (rows.size());
+        for (auto* row : rows)
+        {
+            if (dataMatchesSearchFilter (0, *row))
+                kept.add (row);
+            else
+                delete row;
+        }
+        rows.clearQuick (false);
+        rows.swapWith (kept);
+    }
+    else
+    {
+        rows.clear();
+        rows.ensureStorageAllocated (unsearchedRows.size());
+        for (const auto* row : unsearchedRows)
+            if (dataMatchesSearchFilter (0, *row))
+                rows.add (new juce::StringArray (*row));
+        sortOrderChanged (sortColumnId, sortForward);
+    }
+    showChangedRows (shownBefore);
 }
 
 void Nyo_ListViewComponent::reselectTableFromDatabase()
@@ -825,7 +873,6 @@ QE_LIST_SETTER (setSearchUsesWildcards, searchUsesWildcards, bool)
 QE_LIST_SETTER (setSearchIsCaseSensitive, searchIsCaseSensitive, bool)
 QE_LIST_SETTER (setSearchFields, searchFields, const juce::String&)
 QE_LIST_SETTER (setSearchVisibleFieldsOnly, searchVisibleFieldsOnly, bool)
-QE_LIST_SETTER (setSearchTerms, searchTerms, const juce::String&)
 QE_LIST_SETTER (setEffectsUseFriendlyNames, effectsUseFriendlyNames, bool)
 #undef QE_LIST_SETTER
 
@@ -904,11 +951,8 @@ bool Nyo_ListViewComponent::dataMatchesFileFilter (int assetIndex, const juce::S
     return (mask & row[ColumnIDs::ASSET_TYPE].getIntValue()) != 0;
 }
 
-bool Nyo_ListViewComponent::dataMatchesSearchFilter (int, const juce::StringArray& row)
+juce::Array<int> Nyo_ListViewComponent::searchedColumns()
 {
-    if (searchTerms.isEmpty())
-        return true;
-
     juce::Array<int> ids;
     if (searchFields.contains ("ALL"))
     {
@@ -920,21 +964,45 @@ bool Nyo_ListViewComponent::dataMatchesSearchFilter (int, const juce::StringArra
         for (const auto& item : juce::StringArray::fromTokens (searchFields, ",", {}))
             ids.addIfNotAlreadyThere (getColumnIDFromXMLDefine (item.trim()));
     }
+
+    juce::Array<int> searched;
+    for (int id = 0; id < ColumnIDs::NUM_ENTRIES; ++id)
+        // In grid mode the first set of columns stands for every set.
+        if (ids.contains (id) && (! searchVisibleFieldsOnly || table.getHeader().isColumnVisible (id)))
+            searched.add (id);
+    return searched;
+}
+
+Nyo_ListViewComponent::SearchPass::SearchPass (Nyo_ListViewComponent& l)
+  : list (l)
+{
+    list.columnsOfThisPass = list.searchedColumns();
+    list.searchPassRunning = true;
+}
+
+Nyo_ListViewComponent::SearchPass::~SearchPass()
+{
+    list.searchPassRunning = false;
+}
+
+bool Nyo_ListViewComponent::dataMatchesSearchFilter (int, const juce::StringArray& row)
+{
+    if (searchTerms.isEmpty())
+        return true;
+
+    // A pass over many rows reads the fields and the header once (SearchPass), a single row here.
+    juce::Array<int> single;
+    const auto& columns = searchPassRunning ? columnsOfThisPass : (single = searchedColumns());
     const auto textOnly = searchFields.contains ("TEXT_ONLY");
     const auto numbersOnly = searchFields.contains ("NUMBERS_ONLY");
 
-    for (int id = 0; id < ColumnIDs::NUM_ENTRIES; ++id)
+    for (const auto id : columns)
     {
-        if (! ids.contains (id))
-            continue;
         const auto& entry = row[id];
-        const auto isNumber = entry.containsOnly ("0123456789.");
-        if ((textOnly && isNumber) || (numbersOnly && ! isNumber))
-            continue;
-        if (searchVisibleFieldsOnly)
+        if (textOnly || numbersOnly)
         {
-            // In grid mode the first set of columns stands for every set.
-            if (! table.getHeader().isColumnVisible (id))
+            const auto isNumber = entry.containsOnly ("0123456789.");
+            if ((textOnly && isNumber) || (numbersOnly && ! isNumber))
                 continue;
         }
         if (searchUsesWildcards && entry.matchesWildcard (searchTerms, ! searchIsCaseSensitive))

@@ -128,6 +128,8 @@ public:
     void toggleShowHiddenFiles();
     void setSearchFields (const juce::String& fields);
     void setSearchVisibleFieldsOnly (bool on);
+    /** A new search over the rows the last load built, without building them again: a text that contains the
+        previous one (no wildcards) only narrows the rows shown, in their order. */
     void setSearchTerms (const juce::String& terms);
     void setEffectsUseFriendlyNames (bool on);
     int getAssetIndexFromID (int row) const;
@@ -309,9 +311,28 @@ private:
     void updatePreviewBubble (const juce::MouseEvent& e);
     void fadePreviewOut();
     bool ownerWindowHasFocus() const;
+    /** Ends this list's running drag as the framework's drag image does on Escape: the image goes and nothing is
+        dropped. False when no drag image of this list is found. */
+    bool cancelDrag();
 
     AssetDB::Ptr database;
     juce::OwnedArray<juce::StringArray> rows;
+    juce::OwnedArray<juce::StringArray> unsearchedRows; // the last load's rows that the file filter lets through
+    /** The columns a search looks at: the search fields, and of those only the visible ones when so set. */
+    juce::Array<int> searchedColumns();
+    /** While one lives, every row is searched in the columns read when it was made. */
+    struct SearchPass
+    {
+        explicit SearchPass (Nyo_ListViewComponent& list);
+        ~SearchPass();
+        SearchPass (const SearchPass&) = delete;
+        SearchPass& operator= (const SearchPass&) = delete;
+        Nyo_ListViewComponent& list;
+    };
+    juce::Array<int> columnsOfThisPass;
+    bool searchPassRunning = false;
+    /** After the rows changed: the table's content, its selection, a repaint and the grid's layout. */
+    void showChangedRows (int shownBefore);
     Look look;
     AssetUtilities* utilities = nullptr;
     juce::SparseSet<int> selectedRowsSet;

@@ -13,6 +13,8 @@
 #include "grid/BlockComponent.h"
 #include "windows/MDICursorManager.h"
 
+#include <typeinfo>
+
 namespace
 {
 constexpr int selectedProperty = 49; // the asset record's isSelected flag
@@ -373,6 +375,30 @@ void Nyo_ListViewComponent::editAssetByUID (int uid, bool fromDoubleClick)
 
 //==============================================================================
 // Keys
+bool Nyo_ListViewComponent::cancelDrag()
+{
+    // The framework's drag image ends its drag on Escape, but it takes no keys itself (a window of its own that
+    // ignores key presses, or a child that never had the focus): the list hands the key on. The image is found
+    // among the desktop's windows (a drag that may leave the window) or this list's children; its class is the
+    // framework's own and cannot be named here.
+    const auto isDragImage = [] (juce::Component* c)
+    { return c != nullptr && juce::String (typeid (*c).name()).contains ("DragImageComponent"); };
+    juce::Array<juce::Component*> candidates;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        candidates.add (desktop.getComponent (i));
+    for (auto* child : getChildren())
+        candidates.add (child);
+
+    for (auto* c : candidates)
+        if (isDragImage (c))
+        {
+            c->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); // deletes it and ends the drag
+            return true;
+        }
+    return false;
+}
+
 juce::MouseEvent Nyo_ListViewComponent::makeSyntheticEvent (juce::Point<int> position, bool mainSource)
 {
     auto& desktop = juce::Desktop::getInstance();
@@ -398,9 +424,7 @@ bool Nyo_ListViewComponent::keyPressed (const juce::KeyPress& key, juce::Compone
     {
         if (isDragAndDropActive())
         {
-            // The framework's drag image runs modally and ends its drag on Escape.
-            if (auto* image = juce::Component::getCurrentlyModalComponent(); image != nullptr && image != this)
-                image->keyPressed (key);
+            cancelDrag();
             setCursor (this, cursorTypes::NORM);
             return true;
         }

@@ -4,6 +4,7 @@
 #include "AssetListFixtures.h"
 #include "framework/PlatformFiles.h"
 #include "support/MouseEvents.h"
+#include "support/PeerMouse.h"
 
 using namespace AssetListFixtures;
 
@@ -127,6 +128,32 @@ TEST_F (AssetListDragDrop, ARowDroppedOnASubFolderRowMovesTheFileThereAndOntoAFi
     EXPECT_TRUE (MessageLoop::runUntil ([&] { return folder.getChildFile ("Sub/a.syx").existsAsFile(); }));
     EXPECT_FALSE (folder.getChildFile ("a.syx").exists());
     EXPECT_FALSE (view.list.dragIsOver);
+}
+
+TEST_F (AssetListDragDrop, EscapeDuringADragEndsItWithNothingDropped)
+{
+    TestView view;
+    auto folder = makeFolder ("Escape", { "a", "b" }, { "Sub" });
+    auto db = openFolder (folder);
+    view.list.setListModeAndLoadData (db.get(), nullptr, Nyo_ListViewComponent::TABLE);
+    view.addToDesktop (0);
+    view.setVisible (true);
+    selectNames (view.list, { "a" });
+
+    // A real drag through the framework's container, from row "a" onto the folder row "Sub".
+    PeerMouse mouse (view);
+    const auto from = rowY (rowNamed (view.list, "a")), onto = rowY (rowNamed (view.list, "Sub"));
+    mouse.down (view.list, { 100, from });
+    mouse.dragInSteps (view.list, { 100, onto }, 8);
+    ASSERT_TRUE (view.list.isDragAndDropActive());
+
+    EXPECT_TRUE (view.list.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), &view.list.table));
+    EXPECT_FALSE (view.list.isDragAndDropActive()) << "Escape ends the drag";
+    mouse.up (view.list, { 100, onto });
+    EXPECT_FALSE (view.list.isDragAndDropActive());
+    EXPECT_FALSE (view.list.dragIsOver);
+    EXPECT_TRUE (folder.getChildFile ("a.syx").existsAsFile());
+    EXPECT_FALSE (folder.getChildFile ("Sub/a.syx").exists());
 }
 
 TEST_F (AssetListDragDrop, AcrossDevicesADropCopiesOnOneDeviceItMoves)

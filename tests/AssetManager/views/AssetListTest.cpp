@@ -273,6 +273,39 @@ TEST_F (AssetListSearch, TheFileFilterAndTheSearchKeepTheRowsTheySay)
     }
 }
 
+TEST_F (AssetListSearch, ASearchTypedKeyByKeyShowsWhatAFreshListShowsInTheSameOrder)
+{
+    const juce::StringArray presets { "Amp Lead", "amp rhythm", "Clean 12", "Ample", "Lead 2", "Plain" };
+    auto db = openFolder (makeFolder ("Typed", presets, { "Amps" }));
+    const auto shown = [] (Nyo_ListViewComponent& list)
+    {
+        juce::StringArray names;
+        for (int r = 0; r < list.getNumListRows(); ++r)
+            names.add ((*list.getRow (r))[ColumnIDs::ASSET_NAME]);
+        return names;
+    };
+
+    TestView typed;
+    typed.list.searchFields = "ASSET_NAME";
+    typed.list.setListModeAndLoadData (db.get(), nullptr, Nyo_ListViewComponent::TABLE);
+    typed.list.sortOrderChanged (ColumnIDs::ASSET_NAME, false);
+
+    // Narrowing, widening again, a text that is no longer a part of the last, and an empty field.
+    for (const auto* terms : { "a", "am", "amp", "amp ", "amp L", "am", "", "lea", "Lead 2", "x", "" })
+    {
+        SCOPED_TRACE (terms);
+        typed.list.setSearchTerms (terms);
+
+        TestView fresh;
+        fresh.list.searchFields = "ASSET_NAME";
+        fresh.list.searchTerms = terms;
+        fresh.list.setListModeAndLoadData (db.get(), nullptr, Nyo_ListViewComponent::TABLE);
+        fresh.list.sortOrderChanged (ColumnIDs::ASSET_NAME, false);
+        EXPECT_EQ (shown (typed.list), shown (fresh.list));
+        EXPECT_EQ (typed.list.table.getNumRows(), typed.list.getNumListRows());
+    }
+}
+
 //==============================================================================
 TEST_F (AssetListPaint, EachCellShowsItsAssetsStateStarsAndBorders)
 {
