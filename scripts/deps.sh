@@ -5,7 +5,7 @@
 qe_packages=(
     build-essential cmake pkg-config ccache
     juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev
-    libxrandr-dev libxcursor-dev libxcomposite-dev libpng-dev libjpeg-dev zlib1g-dev libsecret-1-dev
+    libxrandr-dev libxcursor-dev libxcomposite-dev libxtst-dev libpng-dev libjpeg-dev zlib1g-dev libsecret-1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
     xvfb xauth xdotool x11-apps
