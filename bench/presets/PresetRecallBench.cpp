@@ -80,13 +80,11 @@ void BM_RecallBankFilePreset (benchmark::State& state)
 
     // Registered once everything process-wide exists (the databases' items included), so that the clean-up runs
     // before the leak checks of their classes at exit.
-    static const bool cleanupRegistered = std::atexit (
-                                              []
-                                              {
-                                                  benchWorkspace().deleteRecursively();
-                                                  ExitCleanup::deleteEverything();
-                                              })
-                                          == 0;
+    static const bool cleanupRegistered = []
+    {
+        ExitCleanup::beforeTheManagersAtExit ([] { benchWorkspace().deleteRecursively(); });
+        return true;
+    }();
     juce::ignoreUnused (cleanupRegistered);
 }
 } // namespace

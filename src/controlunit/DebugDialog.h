@@ -10,10 +10,7 @@
 class QorFxFilter;
 class QorFxKnob;
 
-class DebugDialog final : public juce::Component,
-                          public juce::ComboBox::Listener,
-                          public juce::Button::Listener,
-                          public juce::ChangeListener
+class DebugDialog final : public juce::Component, public juce::Button::Listener, public juce::ChangeListener
 {
 public:
     explicit DebugDialog (QorFxFilter* filter);
@@ -27,7 +24,6 @@ public:
     static double cutoffToPosition (double cutoff) noexcept;
 
     void resized() override;
-    void comboBoxChanged (juce::ComboBox*) override {}
     void buttonClicked (juce::Button* button) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 

@@ -25,9 +25,7 @@ class TunerDisplayComponent;
 class TunerComponent : public juce::Component,
                        public iSkinableComponent,
                        public juce::ChangeListener,
-                       public juce::Slider::Listener,
-                       public juce::Button::Listener,
-                       public juce::ComboBox::Listener
+                       public juce::Button::Listener
 {
 public:
     /** None of the pointers is owned; any may be null (tests). The panel is 1024 x 64 until the editor places it. */
@@ -52,9 +50,7 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void changeSkinCallback() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-    void sliderValueChanged (juce::Slider*) override {}
     void buttonClicked (juce::Button* button) override;
-    void comboBoxChanged (juce::ComboBox*) override {}
 
     QorFxKnob* getCalibrationKnob() const noexcept { return calibrationKnob.get(); }
     nyo::DrawableButton* getMuteButton() const noexcept { return muteButton.get(); }

@@ -118,27 +118,35 @@ void TunerDisplayComponent::readSkin()
     font->setHeight (noteTextFontSize);
     stringTextFontSize = style.real ("stringTextFontSize");
 
-    signalImage = SkinPictures::image (style.text ("signal"));
-    dotTunedImage = SkinPictures::image (style.text ("dotTuned"));
-    dotDetunedImage = SkinPictures::image (style.text ("dotDetuned"));
-    leftArrowOffImage = SkinPictures::image (style.text ("leftArrowOff"));
-    leftArrowOnImage = SkinPictures::image (style.text ("leftArrowOn"));
-    rightArrowOffImage = SkinPictures::image (style.text ("rightArrowOff"));
-    rightArrowOnImage = SkinPictures::image (style.text ("rightArrowOn"));
+    const std::pair<juce::Image*, const char*> pictures[] = {
+        { &signalImage, "signal" },
+        { &dotTunedImage, "dotTuned" },
+        { &dotDetunedImage, "dotDetuned" },
+        { &leftArrowOffImage, "leftArrowOff" },
+        { &leftArrowOnImage, "leftArrowOn" },
+        { &rightArrowOffImage, "rightArrowOff" },
+        { &rightArrowOnImage, "rightArrowOn" },
+    };
+    for (const auto& [picture, key] : pictures)
+        *picture = SkinPictures::image (style.text (key));
 
-    noteTextX = style.integer ("noteTextX");
-    noteTextY = style.integer ("noteTextY");
-    stringTextX = style.integer ("stringTextX");
-    stringTextY = style.integer ("stringTextY");
-    signalX = style.integer ("signalX");
-    signalY = style.integer ("signalY");
-    signalWidth = style.integer ("signalWidth");
-    arrowLeftX = style.integer ("tunerArrowLeftX");
-    arrowLeftY = style.integer ("tunerArrowLeftY");
-    arrowRightX = style.integer ("tunerArrowRightX");
-    arrowRightY = style.integer ("tunerArrowRightY");
-    dotX = style.integer ("dotX");
-    dotY = style.integer ("dotY");
+    const std::pair<int*, const char*> places[] = {
+        { &noteTextX, "noteTextX" },
+        { &noteTextY, "noteTextY" },
+        { &stringTextX, "stringTextX" },
+        { &stringTextY, "stringTextY" },
+        { &signalX, "signalX" },
+        { &signalY, "signalY" },
+        { &signalWidth, "signalWidth" },
+        { &arrowLeftX, "tunerArrowLeftX" },
+        { &arrowLeftY, "tunerArrowLeftY" },
+        { &arrowRightX, "tunerArrowRightX" },
+        { &arrowRightY, "tunerArrowRightY" },
+        { &dotX, "dotX" },
+        { &dotY, "dotY" },
+    };
+    for (const auto& [place, key] : places)
+        *place = style.integer (key);
     dotFactor = style.integer ("dotScale") / 109.0;
     skinLoaded = true;
 }

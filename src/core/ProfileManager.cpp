@@ -256,6 +256,14 @@ void ProfileManager::rebuildTables()
         list[(size_t) k] = value;
     };
 
+    // Nothing of an earlier profile stays: a smaller one must not keep the types or cabinet names it lacks. The
+    // lists shrink in place, so that the lock-free lookups of a type never meet memory that has been let go.
+    const auto typesKept = (size_t) std::max (numTypes, 2);
+    numParametersByType.resize (std::min (numParametersByType.size(), typesKept));
+    typeParamIDByType.resize (std::min (typeParamIDByType.size(), isSecondGeneration() ? typesKept : 0));
+    typeParamNameByType.removeRange (isSecondGeneration() ? (int) typesKept : 0, typeParamNameByType.size());
+    cabNames.clear();
+
     put (numParametersByType, 0, 0);
     put (numParametersByType, 1, 0);
     for (int k = 2; k < numTypes; ++k)

@@ -40,17 +40,14 @@ MIDIDiagnosticTab::MIDIDiagnosticTab (NyoAudioFilterStreamingDeviceManager&)
     addAndMakeVisible (midiLogToggle);
 
     // The groups are built after the test's controls: they go behind them.
-    diagnosticsGroup.toBack();
     loopbackGroup.toBack();
     diagnosticsGroup.toBack();
 
     setSize (600, 400);
-    startTimer (100); // ticks do nothing
 }
 
 MIDIDiagnosticTab::~MIDIDiagnosticTab()
 {
-    stopTimer();
     loopbackTest.reset(); // stops listening before the rest goes
 }
 

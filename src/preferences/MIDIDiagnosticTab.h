@@ -11,13 +11,7 @@
 
 class NyoAudioFilterStreamingDeviceManager;
 
-class MIDIDiagnosticTab final : public juce::Component,
-                                public juce::ComboBox::Listener,
-                                public juce::Button::Listener,
-                                public juce::Slider::Listener,
-                                public juce::ChangeListener,
-                                public juce::TextEditor::Listener,
-                                private juce::Timer
+class MIDIDiagnosticTab final : public juce::Component, public juce::Button::Listener, public juce::ChangeListener
 {
 public:
     explicit MIDIDiagnosticTab (NyoAudioFilterStreamingDeviceManager& deviceManager);
@@ -25,8 +19,6 @@ public:
 
     void buttonClicked (juce::Button* button) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-    void comboBoxChanged (juce::ComboBox*) override {}
-    void sliderValueChanged (juce::Slider*) override {}
     void resized() override;
     void paint (juce::Graphics&) override {}
 
@@ -49,7 +41,6 @@ public:
     juce::ToggleButton midiLogToggle { "Enable MIDI Log (Resource Hog)" };
 
 private:
-    void timerCallback() override {}
     static iQorFxMidiProtocol* unitProtocol();
 
     std::unique_ptr<LoopbackTest> loopbackTest;

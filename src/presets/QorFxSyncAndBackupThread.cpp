@@ -255,24 +255,46 @@ void QorFxSyncAndBackupThread::setShownProgress (double value)
 
 bool QorFxSyncAndBackupThread::waitForBankCache (int bank)
 {
-    // Real time, not the run's clock: the cache is written by the disk, which no test clock speeds up.
-    const auto end = juce::Time::getMillisecondCounterHiRes() + cacheWaitMs;
-    for (;;)
+    // The bank's database says on the message thread when it has changed; the run's end wakes the wait as well. Real
+    // time, not the run's clock: the cache is written by the disk, which no test clock speeds up.
+    struct Watch final : juce::ChangeListener, juce::Thread::Listener
     {
-        auto ready = false;
-        if (! onMessageThread (
-                [bank, &ready]
-                {
-                    auto* assets = AssetManager::getInstanceWithoutCreating();
-                    auto db = assets != nullptr ? assets->getQorFxBankDB (bank) : nullptr;
-                    ready = db != nullptr && db->getNumItems() == 128;
-                }))
-            return false;
-        if (ready)
-            return true;
-        if (juce::Time::getMillisecondCounterHiRes() > end || stopEvent.wait (20) || stopping())
-            return false;
-    }
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { look(); }
+        void exitSignalSent() override { wake.signal(); }
+        void look()
+        {
+            if (db != nullptr && db->getNumItems() == 128)
+            {
+                ready = true;
+                wake.signal();
+            }
+        }
+        AssetDB::Ptr db; // message thread
+        std::atomic<bool> ready { false };
+        juce::WaitableEvent wake;
+    };
+
+    auto watch = std::make_shared<Watch>();
+    addListener (watch.get());
+    const auto watching = onMessageThread (
+        [bank, watch]
+        {
+            watch->db = AssetManager::getInstance()->getQorFxBankDB (bank); // made with its caches if need be
+            if (watch->db != nullptr)
+                watch->db->addChangeListener (watch.get());
+            watch->look();
+        });
+    if (watching && ! stopping())
+        watch->wake.wait (cacheWaitMs);
+    removeListener (watch.get());
+    // Off the database on the message thread; the call holds the watch until then.
+    juce::MessageManager::callAsync (
+        [watch]
+        {
+            if (watch->db != nullptr)
+                watch->db->removeChangeListener (watch.get());
+        });
+    return watch->ready && ! stopping();
 }
 
 bool QorFxSyncAndBackupThread::waitForBank (const juce::String& name, bool hostJob)

@@ -97,37 +97,27 @@ juce::Point<int> MDIPanelWindow::screenPositionOf (const juce::MouseEvent& e) co
 MDIDnDTarget* MDIPanelWindow::findDropTargetAt (juce::Point<int> screen, juce::Component*& targetComponent)
 {
     auto* panel = findPanelAt (screen.x, screen.y);
-    if (panel == nullptr)
-        return nullptr;
-    const juce::DragAndDropTarget::SourceDetails details (getName(), this, {});
-    for (auto* c = panel->getComponentAt (panel->getLocalPoint (nullptr, screen)); c != nullptr;
-         c = c == panel ? nullptr : c->getParentComponent())
-    {
-        if (auto* target = dynamic_cast<MDIDnDTarget*> (c);
-            target != nullptr && target->isInterestedInDragSource (details))
-        {
-            targetComponent = c;
-            return target;
-        }
-    }
-    // The panel's own target lies behind its documents: over a document that takes no window, the panel takes it.
-    // The framework's drop never finds a target hidden so; the window is then dropped by its own release.
-    if (auto* target = panel->getDragTarget(); target != nullptr && target->isInterestedInDragSource (details))
-    {
-        targetComponent = target;
-        return target;
-    }
-    return nullptr;
+    auto* target = panel != nullptr ? targetAtPanelPoint (*panel, panel->getLocalPoint (nullptr, screen)) : nullptr;
+    targetComponent = dynamic_cast<juce::Component*> (target);
+    return targetComponent != nullptr ? target : nullptr;
 }
 
 MDIDnDTarget* MDIPanelWindow::targetAtPanelPoint (MDIPanel& panel, juce::Point<int> point)
 {
+    const juce::DragAndDropTarget::SourceDetails details (getName(), this, {});
+    const auto takes = [&details] (MDIDnDTarget* target)
+    { return target != nullptr && target->isInterestedInDragSource (details); };
+
     auto* hit = panel.getComponentAt (point);
     if (hit == nullptr)
         return nullptr;
-    if (auto* target = dynamic_cast<MDIDnDTarget*> (hit))
-        return target;
-    return panel.getDragTarget(); // behind a document that takes no window
+    for (auto* c = hit; c != nullptr; c = c == &panel ? nullptr : c->getParentComponent())
+        if (auto* target = dynamic_cast<MDIDnDTarget*> (c); takes (target))
+            return target;
+    // The panel's own target lies behind its documents: over a document that takes no window, the panel takes it.
+    // The framework's drop never finds a target hidden so; the window is then dropped by its own release.
+    auto* behind = panel.getDragTarget();
+    return takes (behind) ? behind : nullptr;
 }
 
 bool MDIPanelWindow::hitTest (int x, int y)

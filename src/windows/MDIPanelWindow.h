@@ -74,9 +74,9 @@ private:
     juce::Point<int> screenPositionOf (const juce::MouseEvent& e) const;
     /** The drop target of the panel under the screen point that takes this window, with its component; else null. */
     MDIDnDTarget* findDropTargetAt (juce::Point<int> screen, juce::Component*& targetComponent);
-    /** The target a window dropped at point (the panel's coordinates) lands in: the target there, else the panel's
-        own target behind a document; null outside the panel. */
-    static MDIDnDTarget* targetAtPanelPoint (MDIPanel& panel, juce::Point<int> point);
+    /** The target that takes this window dropped at point (the panel's coordinates): the component there or one that
+        holds it, else the panel's own target behind a document; null outside the panel or when none takes it. */
+    MDIDnDTarget* targetAtPanelPoint (MDIPanel& panel, juce::Point<int> point);
     void undockFromColumns (MDIPanel& panel, const juce::MouseEvent& e);
     void leaveFloatingPanel (MDIPanel& panel);
 

@@ -6,6 +6,8 @@
 #include "ControlTestSupport.h"
 #include "framework/Clock.h"
 #include "midi/MidiManager.h"
+#include "midi/Protocol2Frame.h"
+#include "midi/QorFxMIDIProtocol2.h"
 #include "support/FirmwareFiles.h"
 #include "support/MessageLoop.h"
 
@@ -75,28 +77,58 @@ struct UpdateFirmwareDialog : VirtualUnitStripFixture
         dialogs.answerFile (result);
     }
 
-    /** The progress window: the test's clock leaps 250 ms at a time while the unit answers in real time (the protocol
-        holds a version query back while its exchange with the firmware's status replies runs out, 3.3 s). */
-    void answerProgress (bool abort = false)
+    /** The progress window: the test's clock leaps 250 ms at a time while the unit answers in real time. Before each
+        leap, what runs in real time has caught up: the whole file has reached the unit and the protocol's exchange
+        with it has ended (it holds a version query back while its exchange with the firmware's status replies runs
+        out, 3.3 s, and a query waits for its answer or its timeout). */
+    void answerProgress (const Bytes& file, bool abort = false)
     {
+        const auto before = virtualUnit.getFirmwareBytes().size();
         dialogs.answerProgress (
-            [this, abort] (ProgressPanel& window)
+            [this, abort, before, size = file.size()] (ProgressPanel& window)
             {
                 EXPECT_FALSE (MidiManager::getInstance()->pollingEnabled) << "no polling while the firmware goes out";
                 if (abort)
                 {
                     window.getCancelButton().triggerClick();
-                    MessageLoop::runFor (20);
+                    EXPECT_TRUE (MessageLoop::runUntil ([&window] { return window.hasEnded(); }));
                     return false;
                 }
+                auto* protocol = dynamic_cast<QorFxMIDIProtocol2*> (unitProtocol());
+                const auto caughtUp = [this, protocol, before, size]
+                {
+                    if (virtualUnit.getFirmwareBytes().size() < before + size)
+                        return false;
+                    return protocol == nullptr
+                           || ! (protocol->isTimerRunning (QorFxMIDIProtocol2::requestTimeoutTimer)
+                                 || protocol->isTimerRunning (QorFxMIDIProtocol2::replyTimeoutTimer)
+                                 || protocol->isTimerRunning (QorFxMIDIProtocol2::exchangeEndTimer));
+                };
                 for (int i = 0; i < 2000 && ! window.hasEnded(); ++i)
                 {
-                    MessageLoop::runFor (20);
+                    if (! MessageLoop::runUntil (caughtUp))
+                        ADD_FAILURE() << "the unit did not catch up";
                     jumping.leap (250.0);
                     window.poll();
                 }
                 return window.getEndResult() == 1;
             });
+    }
+
+    /** Waits until a version query made after the dialog ended has reached the unit: anything the dialog sent went
+        out before it. */
+    bool allSent()
+    {
+        const auto versionQueries = [this]
+        {
+            int count = 0;
+            for (const auto& request : virtualUnit.getRequests())
+                count += request.size() > 6 && request[5] == Protocol2Frame::queryVersion ? 1 : 0;
+            return count;
+        };
+        const auto before = versionQueries();
+        unitProtocol()->getVersion (-1, -1);
+        return MessageLoop::runUntil ([&] { return versionQueries() > before; });
     }
 
     const ScriptedDialogs::Shown* shownTitled (const juce::String& title) const
@@ -147,7 +179,7 @@ TEST_F (UpdateFirmwareDialog, RefusedFilesSayWhyAndPutNoByteOnTheWire)
         EXPECT_TRUE (MidiManager::getInstance()->pollingEnabled) << name << ": polling back on";
         EXPECT_EQ (strip().firmwareImageSize, 0) << name;
     }
-    MessageLoop::runFor (100);
+    ASSERT_TRUE (allSent());
     EXPECT_EQ (firmwareRequests(), 0);
     EXPECT_TRUE (virtualUnit.getFirmwareBytes().empty());
 }
@@ -158,7 +190,7 @@ TEST_F (UpdateFirmwareDialog, AGoodFileArrivesWholeAndANewVersionIsASuccess)
     const auto run = firmware();
     choose (write ("good.syx", run));
     dialogs.answer (1); // Send
-    answerProgress();
+    answerProgress (run);
     dialogs.answer (0);
     strip().showUpdateFirmwareDialog();
 
@@ -183,7 +215,7 @@ TEST_F (UpdateFirmwareDialog, TheSameVersionOrNoAnswerOnlySaysTheTransmissionIsC
         virtualUnit.setFirmwareAnswer (answer);
         choose (write ("good.syx", firmware()));
         dialogs.answer (1);
-        answerProgress();
+        answerProgress (firmware());
         dialogs.answer (0);
         strip().showUpdateFirmwareDialog();
         const auto& said = dialogs.getShown().back();
@@ -195,7 +227,7 @@ TEST_F (UpdateFirmwareDialog, AbortStopsTheRunAndSaysSo)
 {
     choose (write ("good.syx", firmware()));
     dialogs.answer (1);
-    answerProgress (true);
+    answerProgress (firmware(), true);
     dialogs.answer (0);
     strip().showUpdateFirmwareDialog();
     EXPECT_EQ (dialogs.getShown().back().message, "Firmware Update Canceled!");
@@ -219,7 +251,7 @@ TEST_F (UpdateFirmwareDialog, WithoutAnAnswerTheConfiguredModelIsCheckedAndTheUs
     const auto* asked = shownTitled ("No hardware detected!");
     ASSERT_NE (asked, nullptr);
     EXPECT_EQ (dialogs.getShown().back().title, "No hardware detected!") << "nothing after No";
-    MessageLoop::runFor (50);
+    ASSERT_TRUE (allSent());
     EXPECT_EQ (firmwareRequests(), 0);
     EXPECT_TRUE (MidiManager::getInstance()->pollingEnabled);
 }

@@ -1,6 +1,7 @@
 #include "core/FilterStateRecord.h"
 #include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
+#include "unitmodel1/core/BlockFramework.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,18 @@ struct FilterStateFixture : testing::Test
         gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES = 0;
         gQOR_FX_DEFAULT_TEMPO_IN_MILLISECONDS = 500;
         gInterpCutoff = 2.0f / 3.0f;
+        firstGenerationInUse = PROTOCOL1::isModelInUse();
     }
+
+    void TearDown() override
+    {
+        // A restored first-generation record puts that model in use, with its 12 MB of sample buffers; with no filter
+        // to delete its blocks, they would stay for every later test.
+        if (! firstGenerationInUse && PROTOCOL1::isModelInUse())
+            PROTOCOL1::deleteEffects();
+    }
+
+    bool firstGenerationInUse = false;
 
     static juce::String wrap (const juce::String& xmlText)
     {

@@ -169,6 +169,42 @@ TEST_F (SecondGenProfile, CabinetNamesAndCounts)
     profile->getCachedCabName = nullptr;
 }
 
+TEST_F (SecondGenProfile, ALoadedProfileKeepsNoCabinetNameOfTheOneBefore)
+{
+    // A profile with eight cabinets, then the fixture's own with four: the four names beyond it go with the first.
+    auto larger = ModelFixtures::makeSecondGenProfile();
+    std::function<juce::XmlElement*(juce::XmlElement&)> findSelector = [&] (juce::XmlElement& e) -> juce::XmlElement*
+    {
+        if (e.getStringAttribute ("item0") == "FACTORY 1")
+            return &e;
+        for (auto* child : e.getChildIterator())
+            if (auto* found = findSelector (*child))
+                return found;
+        return nullptr;
+    };
+    auto* selector = findSelector (*larger);
+    ASSERT_NE (selector, nullptr);
+    const char* names[] = {
+        "FACTORY 1", "FACTORY 2", "FACTORY 3", "FACTORY 4", "USER 1", "USER 2", "USER 3", "USER 4"
+    };
+    for (int n = 0; n < 8; ++n)
+        selector->setAttribute ("item" + juce::String (n), names[n]);
+    selector->setAttribute ("numVals", 8);
+    selector->setAttribute ("maximum", 7);
+
+    const auto file = model.folder.getRoot().getChildFile ("larger.profile");
+    ASSERT_TRUE (file.replaceWithText (larger->toString()));
+    ASSERT_TRUE (profile->loadProfileFile (file).wasOk());
+    ASSERT_EQ (gQOR_FX_TAVO_NUM_CABS_TOTAL, 8);
+    ASSERT_EQ (profile->getCabName (7, true), "USER 4");
+
+    ASSERT_TRUE (profile->loadProfile());
+    EXPECT_EQ (gQOR_FX_TAVO_NUM_CABS_TOTAL, 4);
+    EXPECT_EQ (profile->getCabName (3, true), "USER 2");
+    for (int cab = 4; cab < 8; ++cab)
+        EXPECT_EQ (profile->getCabName (cab, true), "") << cab;
+}
+
 TEST_F (SecondGenProfile, FirmwareFileWinsOverTheDefault)
 {
     auto special = ModelFixtures::makeSecondGenProfile();

@@ -963,8 +963,14 @@ TEST_F (ProtocolFixture, AnswersToRequestsSentBeforeTheLastValueNeverSendItAgain
         answer (106, 3, 50);            // the first value
         answer (query[0], query[1], 50); // the query
         answer (106, 3, 60);            // the last value: taken
-        MessageLoop::runFor (3 * gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
-        EXPECT_EQ (unit.getNumRequests(), 3) << "nothing was sent again";
+        // Each answer was handled when it was delivered: a value to send again left when the rate timer fired, before
+        // a query asked after it.
+        ASSERT_TRUE (MessageLoop::runUntil (
+            [this] { return ! protocol->isTimerRunning (QorFxMIDIProtocol2::parameterRateTimer); }));
+        protocol->getParameter (107, 9, 0);
+        ASSERT_TRUE (waitForRequests (4));
+        EXPECT_EQ (unit.getNumRequests(), 4) << "nothing was sent again";
+        EXPECT_EQ (lastRequest(), unit.frame (paramSet, { 107, 0, 9, 0, 0, 0, 0, 0 }));
     }
 }
 

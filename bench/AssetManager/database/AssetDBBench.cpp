@@ -49,16 +49,7 @@ struct Fixture
 
         // The singletons and the timer thread go at exit, before the leak checks of their classes run; the files
         // go with them.
-        static const bool cleanupRegistered = std::atexit (
-                                                  []
-                                                  {
-                                                      juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                                          .getChildFile ("qe-bench-assets")
-                                                          .deleteRecursively();
-                                                      ExitCleanup::deleteEverything();
-                                                  })
-                                              == 0;
-        juce::ignoreUnused (cleanupRegistered);
+        ExitCleanup::beforeTheManagersAtExit ([made = folder] { made.deleteRecursively(); });
     }
 
     juce::File presets (int count)

@@ -80,16 +80,7 @@ struct Fixture
             }
         }
 
-        static const bool cleanupRegistered = std::atexit (
-                                                  []
-                                                  {
-                                                      juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                                          .getChildFile ("qe-bench-list")
-                                                          .deleteRecursively();
-                                                      ExitCleanup::deleteEverything();
-                                                  })
-                                              == 0;
-        juce::ignoreUnused (cleanupRegistered);
+        ExitCleanup::beforeTheManagersAtExit ([made = folder] { made.deleteRecursively(); });
     }
 };
 
@@ -164,18 +155,27 @@ BENCHMARK (BM_AssetListLoadAndFirstPaint)->Unit (benchmark::kMillisecond)->Itera
 
 namespace
 {
-void sortBy (benchmark::State& state, int columnId)
+/** Runs step on a list showing the folder once an iteration, with a flag that flips each time, and reports the
+    longest stall it caused. */
+template <typename Step>
+void alternating (benchmark::State& state, Step&& step)
 {
     Library library;
     auto& view = library.show();
     double longestStallMs = 0;
-    bool forwards = false;
+    bool flag = false;
     for (auto _ : state)
     {
-        forwards = ! forwards;
-        longestStallMs = juce::jmax (longestStallMs, timed ([&] { view.list.sortOrderChanged (columnId, forwards); }));
+        flag = ! flag;
+        longestStallMs = juce::jmax (longestStallMs, timed ([&] { step (view.list, flag); }));
     }
     state.counters["longestStallMs"] = longestStallMs;
+}
+
+void sortBy (benchmark::State& state, int columnId)
+{
+    alternating (state, [columnId] (Nyo_ListViewComponent& list, bool forwards)
+                 { list.sortOrderChanged (columnId, forwards); });
 }
 } // namespace
 
@@ -194,16 +194,7 @@ BENCHMARK (BM_AssetListSortBySize)->Unit (benchmark::kMillisecond);
 // One more letter typed into the search field: the list is rebuilt with the new search.
 static void BM_AssetListSearchKeystroke (benchmark::State& state)
 {
-    Library library;
-    auto& view = library.show();
-    double longestStallMs = 0;
-    bool longer = false;
-    for (auto _ : state)
-    {
-        longer = ! longer;
-        longestStallMs =
-            juce::jmax (longestStallMs, timed ([&] { view.list.setSearchTerms (longer ? "Preset 12" : "Preset 1"); }));
-    }
-    state.counters["longestStallMs"] = longestStallMs;
+    alternating (state, [] (Nyo_ListViewComponent& list, bool longer)
+                 { list.setSearchTerms (longer ? "Preset 12" : "Preset 1"); });
 }
 BENCHMARK (BM_AssetListSearchKeystroke)->Unit (benchmark::kMillisecond);

@@ -557,4 +557,5 @@ void AssetDB::finishCacheLoad (ItemArray& fresh)
 
     if (undoIndex == -1)
         saveCurrentState();
+    sendChangeMessage(); // what shows or waits for the cache learns that its slots are listed
 }

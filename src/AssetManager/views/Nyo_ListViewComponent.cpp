@@ -245,20 +245,38 @@ juce::String Nyo_ListViewComponent::composeEffects (const QMDBObject::AssetInfo&
     return names.joinIntoString (", ");
 }
 
-juce::String Nyo_ListViewComponent::composeAmps (const QMDBObject::AssetInfo& info) const
+namespace
 {
-    auto* profiles = ProfileManager::getInstanceWithoutCreating();
-    const auto name = [profiles] (int id)
-    { return profiles != nullptr ? profiles->getAmpName (id, 0).substring (0, 256) : juce::String(); };
-    const auto& amps = info.ampsUsed;
+/** The profile's names of the amplifiers (else cabinets) ids, cut to 256 characters; a first-generation preset's
+    ids all joined with " / ", with no pairing. */
+struct BlockNames
+{
+    juce::String operator() (int id) const
+    {
+        if (profiles == nullptr)
+            return {};
+        return (cabinets ? profiles->getCabName (id, true) : profiles->getAmpName (id, 0)).substring (0, 256);
+    }
 
-    if (info.product != 3)
+    juce::String joined (const std::vector<int>& ids) const
     {
         juce::StringArray names;
-        for (const auto id : amps)
-            names.add (name (id));
+        for (const auto id : ids)
+            names.add ((*this) (id));
         return names.joinIntoString (" / ");
     }
+
+    bool cabinets;
+    ProfileManager* profiles = ProfileManager::getInstanceWithoutCreating();
+};
+} // namespace
+
+juce::String Nyo_ListViewComponent::composeAmps (const QMDBObject::AssetInfo& info) const
+{
+    const BlockNames name { false };
+    const auto& amps = info.ampsUsed;
+    if (info.product != 3)
+        return name.joined (amps);
     switch (amps.size())
     {
         case 1:
@@ -274,18 +292,10 @@ juce::String Nyo_ListViewComponent::composeAmps (const QMDBObject::AssetInfo& in
 
 juce::String Nyo_ListViewComponent::composeCabs (const QMDBObject::AssetInfo& info) const
 {
-    auto* profiles = ProfileManager::getInstanceWithoutCreating();
-    const auto name = [profiles] (int id)
-    { return profiles != nullptr ? profiles->getCabName (id, true).substring (0, 256) : juce::String(); };
+    const BlockNames name { true };
     const auto& cabs = info.cabsUsed;
-
     if (info.product != 3)
-    {
-        juce::StringArray names;
-        for (const auto id : cabs)
-            names.add (name (id));
-        return names.joinIntoString (" / ");
-    }
+        return name.joined (cabs);
     if (cabs.size() <= 3)
         return {};
     auto text = name (cabs[0]) + " | " + name (cabs[1]) + " ( " + name (cabs[2]) + " | " + name (cabs[3]) + " ) ";

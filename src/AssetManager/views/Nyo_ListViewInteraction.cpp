@@ -473,29 +473,23 @@ bool Nyo_ListViewComponent::keyPressed (const juce::KeyPress& key, juce::Compone
                 selectAllFromList (true);
                 return true;
             case 'C':
-                normal();
-                if (commands != nullptr)
-                    commands->copySelected (this);
-                return true;
             case 'V':
-                normal();
-                if (commands != nullptr)
-                    commands->pasteDefault (this, AssetDB::BY_MODIFICATION_TIME);
-                return true;
             case 'X':
                 normal();
-                if (commands != nullptr)
+                if (commands == nullptr)
+                    return true;
+                if (letter == 'C')
+                    commands->copySelected (this);
+                else if (letter == 'V')
+                    commands->pasteDefault (this, AssetDB::BY_MODIFICATION_TIME);
+                else
                     commands->cutSelected (this);
                 return true;
             case 'Y':
-                normal();
-                if (database != nullptr)
-                    database->redo();
-                return true;
             case 'Z':
                 normal();
                 if (database != nullptr)
-                    database->undo();
+                    letter == 'Y' ? database->redo() : database->undo();
                 return true;
             default:
                 return false;

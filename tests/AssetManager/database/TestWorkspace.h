@@ -1,8 +1,10 @@
 #pragma once
 
 // A scratch workspace for asset-database tests: points the workspace setting at a fresh temporary folder for the
-// test's lifetime and puts the old setting back afterwards.
+// test's lifetime and puts the old setting back afterwards, with the asset manager's caches of the unit when they
+// were made in it.
 
+#include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "core/SettingsKeys.h"
 
@@ -26,6 +28,7 @@ public:
     ~TestWorkspace()
     {
         putSettingBack();
+        moveUnitCachesBack();
         root.deleteRecursively();
     }
 
@@ -47,5 +50,24 @@ public:
     juce::File root;
 
 private:
+    /** The asset manager outlives the test and keeps the unit's caches where they were made: caches made in this
+        workspace go back to the restored workspace's, so that no later test finds them in a deleted folder. */
+    void moveUnitCachesBack()
+    {
+        auto* assets = AssetManager::getInstanceWithoutCreating();
+        if (assets == nullptr)
+            return;
+        bool madeHere = false;
+        for (int bank = 0; bank < 3; ++bank)
+            if (auto cache = assets->getQorFxBankDB (bank);
+                cache != nullptr && juce::File (cache->dbPath).isAChildOf (root))
+            {
+                cache->stopFillingCache();
+                madeHere = true;
+            }
+        if (madeHere)
+            assets->reloadCacheDbs (false);
+    }
+
     char saved[sizeof (gQOR_FX_DEFAULT_WORKSPACE_FOLDER)] {};
 };
