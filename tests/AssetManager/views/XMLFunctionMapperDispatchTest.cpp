@@ -81,6 +81,8 @@ TEST_F (XMLFunctionMapperDispatch, EveryCommandWithoutHostOrViewOnlyLogs)
     {
         if (command == XMLFunctions::SHOW_SEND_TO_CAB_MENU)
             continue; // the unit's cab slots are there without a view; its menu is tested with the menus
+        if (command == XMLFunctions::LAUNCH_SYNC_AND_BACKUP)
+            dialogs.dialogs.answerModal ([] (juce::Component&) { return 0; }); // it asks which banks, then cancels
         mapper.executeFunction (command, {}, nullptr, nullptr, nullptr);
         if (command == XMLFunctions::SEND_CAB_TO_SLOT)
             continue; // slot 0 auditions and leaves no line
@@ -106,7 +108,7 @@ TEST_F (XMLFunctionMapperDispatch, PasteKeywordsChooseTheOrder)
         { 42, "\tNUMBERS", AssetDB::BY_PRESET_NUMBER },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (XMLFunctionMapper::getPasteMethodFromArguments (c.command, c.arguments), c.method)
+        EXPECT_EQ (XMLFunctionMapper::pasteMethodFromArguments (c.command, c.arguments), c.method)
             << c.command << " \"" << c.arguments << "\"";
 }
 
