@@ -231,6 +231,10 @@ private:
     void showGeneratedMenu (int command, iDBHost* host, iAssetListOwner* view, juce::Component* source);
     /** Whether one of the tokens of an APP_ENABLED_FILTER operand holds. */
     bool appEnabled (AssetDB* viewDb, iAssetListOwner* view, const juce::String& operand);
+    /** GO_UP_DIRECTORY: the parent of the tree's selected node is selected and shown. */
+    void goUpDirectory (iAssetListOwner* view);
+    /** OPEN_NODE: a selected folder, bank or favourite opens in this view, else the tree's selected node again. */
+    void openNode (iDBHost* host, iAssetListOwner* view);
     /** Runs a single call on the database, the list or the view; false when the id is none of those. */
     bool runCommand (int command, const juce::String& arguments, iDBHost* host, iAssetListOwner* view);
 

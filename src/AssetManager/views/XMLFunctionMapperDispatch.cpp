@@ -8,6 +8,7 @@
 #include "AssetManager/views/Nyo_ListViewComponent.h"
 #include "AssetManager/views/XMLFunctionMapperXml.h"
 #include "AssetManager/views/iAssetListOwner.h"
+#include "AssetManager/views/iSourceTreeItemInfo.h"
 #include "framework/DialogService.h"
 
 using namespace XMLFunctionMapperXml;
@@ -146,6 +147,14 @@ bool XMLFunctionMapper::runCommand (int command, const juce::String& arguments, 
                 db->refresh (true);
             return true;
 
+        // Moving through the source tree
+        case XMLFunctions::GO_UP_DIRECTORY:
+            goUpDirectory (view);
+            return true;
+        case XMLFunctions::OPEN_NODE:
+            openNode (host, view);
+            return true;
+
         // Single calls on the view and its list
         case XMLFunctions::DETAIL_VIEW:
         case XMLFunctions::LIST_VIEW:
@@ -218,5 +227,79 @@ bool XMLFunctionMapper::runCommand (int command, const juce::String& arguments, 
 
         default:
             return false;
+    }
+}
+
+namespace
+{
+juce::TreeViewItem* selectedTreeItem (iAssetListOwner* view)
+{
+    auto* tree = view != nullptr ? view->getSourceTree() : nullptr;
+    return tree != nullptr ? tree->getSelectedItem (0) : nullptr;
+}
+
+iSourceTreeItemInfo* infoOf (juce::TreeViewItem* item)
+{
+    return dynamic_cast<iSourceTreeItemInfo*> (item);
+}
+
+juce::XmlElement* parentXmlOf (juce::TreeViewItem* item)
+{
+    auto* parent = infoOf (item != nullptr ? item->getParentItem() : nullptr);
+    return parent != nullptr ? parent->getItemXML() : nullptr;
+}
+} // namespace
+
+void XMLFunctionMapper::goUpDirectory (iAssetListOwner* view)
+{
+    auto* item = selectedTreeItem (view);
+    auto* parent = item != nullptr ? item->getParentItem() : nullptr;
+    if (parent == nullptr || parent == view->getSourceTree()->getRootItem())
+        return;
+    parent->setSelected (true, true);
+    if (auto* info = infoOf (parent))
+        view->setSources (info->getFile().getFullPathName(), view, info->getItemXML());
+}
+
+void XMLFunctionMapper::openNode (iDBHost* host, iAssetListOwner* view)
+{
+    if (view == nullptr)
+        return;
+    auto* treeItem = selectedTreeItem (view);
+    auto* treeInfo = infoOf (treeItem);
+    if (treeItem != nullptr)
+    {
+        treeItem->setSelected (true, true);
+        treeItem->setOpen (true);
+    }
+
+    auto* db = host != nullptr ? host->getDataBase() : nullptr;
+    const auto last = db != nullptr ? host->getLastSelectedIndex() : -1;
+    auto* info = last >= 0 ? db->getAssetInfo (last, AssetTypes::ANY) : nullptr;
+    if (info == nullptr)
+    {
+        if (treeInfo != nullptr)
+            view->setSources (treeInfo->getFile().getFullPathName(), view->getSourceTree(), parentXmlOf (treeItem));
+        return;
+    }
+
+    if (info->assetType == AssetTypes::FOLDER || info->assetType == AssetTypes::BANK)
+    {
+        // The item opens in this view in the list's current mode.
+        auto* list = listOf (view);
+        auto* node = info->nodeXml != nullptr ? info->nodeXml : (list != nullptr ? list->viewNodeXml : nullptr);
+        if (node != nullptr)
+            node->setAttribute ("defaultViewportMode", list != nullptr && list->listMode == Nyo_ListViewComponent::GRID
+                                                           ? "LISTVIEW"
+                                                           : "TABLEVIEW");
+        view->setSources (info->path, view, node);
+    }
+    else if (info->assetType == AssetTypes::FAVORITE)
+    {
+        view->loadViewXMLFromFavorites (juce::File (info->path), true);
+    }
+    else if (treeInfo != nullptr)
+    {
+        view->setSources (treeInfo->getFile().getFullPathName(), view, parentXmlOf (treeItem));
     }
 }
