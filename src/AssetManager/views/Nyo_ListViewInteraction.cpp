@@ -395,8 +395,11 @@ bool Nyo_ListViewComponent::keyPressed (const juce::KeyPress& key, juce::Compone
 {
     const auto fromTable = originatingComponent == &table;
     const auto command = key.getModifiers().isCommandDown();
-    const auto letter = juce::CharacterFunctions::toUpperCase (
-        key.getTextCharacter() != 0 ? key.getTextCharacter() : static_cast<juce::juce_wchar> (key.getKeyCode()));
+    // With Ctrl held the system's text of a letter is a control character (Ctrl+C gives 3): the key code names the
+    // letter then.
+    const auto text = key.getTextCharacter();
+    const auto letter =
+        juce::CharacterFunctions::toUpperCase (text >= 0x20 ? text : static_cast<juce::juce_wchar> (key.getKeyCode()));
 
     if (key.isKeyCode (juce::KeyPress::escapeKey))
     {

@@ -125,11 +125,20 @@ void XMLFunctionMapper::auditionAsset (iDBHost* host, bool)
         return;
 
     // The host reads a whole image of the model in use from the pointer: shorter data must never reach it.
-    const int imageSize = gQOR_FX_MODEL_NUM == 3 ? AssetUtilities::presetImageSize2 : AssetUtilities::presetImageSize1;
-    if (selected.assetType() != AssetTypes::PRESET || selected.asset->getSysexLength() != imageSize)
-        return;
-    logMessage ("auditionAsset", selected.asset->getAssetInfo()->path);
-    unit->auditionPreset (selected.asset->getSysexData().data());
+    const auto secondGeneration = gQOR_FX_MODEL_NUM == 3;
+    const int presetSize = secondGeneration ? AssetUtilities::presetImageSize2 : AssetUtilities::presetImageSize1;
+    const int cabSize = secondGeneration ? AssetUtilities::cabImageSize2 : AssetUtilities::cabImageSize1;
+    const auto length = selected.asset->getSysexLength();
+    if (selected.assetType() == AssetTypes::PRESET && length == presetSize)
+    {
+        logMessage ("auditionAsset", selected.asset->getAssetInfo()->path);
+        unit->auditionPreset (selected.asset->getSysexData().data());
+    }
+    else if (selected.assetType() == AssetTypes::CAB && length == cabSize)
+    {
+        logMessage ("auditionAsset", selected.asset->getAssetInfo()->path);
+        unit->auditionCab (selected.asset->getSysexData().data(), selected.index, false, -1);
+    }
 }
 
 void XMLFunctionMapper::selectAll (iDBHost* host, bool select, iAssetListOwner* view)

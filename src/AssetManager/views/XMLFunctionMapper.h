@@ -6,7 +6,7 @@
 // entry; and holds the routines of the asset commands (selection and clipboard, transfers to and from the unit,
 // backups, edits, saves, imports and exports, renames and new files, opening an asset in the editor). The menus live
 // in XMLFunctionMapperMenus.cpp, the conditions in ...Conditions.cpp, the dispatcher in ...Dispatch.cpp, the routines
-// in ...Clipboard.cpp, ...Transfers.cpp, ...Edits.cpp and ...Renames.cpp. Skin documents are outside input: a
+// in ...Clipboard.cpp, ...Transfers.cpp, ...Edits.cpp, ...Renames.cpp and ...Commands.cpp. Skin documents are outside input: a
 // submenu that names a menu already being built is left out, menus nest at most maxMenuDepth deep, a condition that
 // refers back to itself stops resolving and an evaluation reads at most maxConditionTerms terms. Message thread,
 // except logMessage (any thread).
@@ -51,6 +51,10 @@ public:
         at the mouse). */
     void executeFunction (int command, const juce::String& arguments, iDBHost* host, iAssetListOwner* view,
                           juce::Component* source);
+
+    /** The order of a paste command's arguments ("NUMBERS", "NAMES", trimmed, exact; anything else: the command's
+        default). */
+    static AssetDB::PasteMethod getPasteMethodFromArguments (int command, const juce::String& arguments);
 
     /** Empties the view's search widgets of that name. */
     void clearSearchWidget (iAssetListOwner* view, const juce::String& name);
@@ -143,8 +147,8 @@ public:
         source, an effect goes into the grid's selected block; folders and banks are ignored. option is not used. */
     void editAssetAtImport (iDBHost* host, bool option);
 
-    /** Lets the unit play the host's last selected preset without storing it, through the librarian's transfer host;
-        anything else, an image of the wrong size, or no unit does nothing. option is not used. */
+    /** Lets the unit play the host's last selected preset or cabinet without storing it, through the librarian's
+        transfer host; anything else, an image of the wrong size, or no unit does nothing. option is not used. */
     void auditionAsset (iDBHost* host, bool option);
 
     /** Sets every asset's selected flag in the host's database; selecting for a view with a list also anchors the
@@ -162,10 +166,6 @@ public:
         text ("OK", or why nothing ran). SEND_CAB_TO_SLOT with slot 0 sets silent: the command writes no log line. */
     bool runAssetCommand (int id, const juce::String& arguments, iDBHost* host, iAssetListOwner* view,
                           juce::String& result, bool& silent);
-
-    /** The paste order that PASTE_ASSETS (41), PASTE_ASSETS_VIA_INSERT (42) or PASTE_ASSETS_OVER (43) takes from its
-        trimmed argument "NUMBERS" or "NAMES". */
-    static AssetDB::PasteMethod pasteMethodFromArguments (int id, const juce::String& arguments);
 
     // Selection and clipboard
     void selectInverse (iDBHost* host);
@@ -206,6 +206,9 @@ public:
     // Edits, saves, imports and exports
     void saveSelectedAssetAs (iDBHost* host);
     void browseForContainer (iAssetListOwner* view);
+    /** OPEN_NODE from the list: a selected folder or bank file opens in this view in the list's present mode (written
+        into its node as "defaultViewportMode"), a favourite loads its view. */
+    void openNode (iDBHost* host, iAssetListOwner* view);
     /** Opens the folder of the host's last selected asset (or that folder itself) in the system's file manager. */
     void showAssetInOS (iDBHost* host);
 
@@ -233,8 +236,6 @@ private:
     bool appEnabled (AssetDB* viewDb, iAssetListOwner* view, const juce::String& operand);
     /** GO_UP_DIRECTORY: the parent of the tree's selected node is selected and shown. */
     void goUpDirectory (iAssetListOwner* view);
-    /** OPEN_NODE: a selected folder, bank or favourite opens in this view, else the tree's selected node again. */
-    void openNode (iDBHost* host, iAssetListOwner* view);
     /** Runs a single call on the database, the list or the view; false when the id is none of those. */
     bool runCommand (int command, const juce::String& arguments, iDBHost* host, iAssetListOwner* view);
 

@@ -7,7 +7,6 @@
 #include "AssetManager/database/AssetFileOps.h"
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/views/SelectedAsset.h"
-#include "AssetManager/views/XMLFunctions.h"
 #include "core/SettingsKeys.h"
 
 namespace
@@ -33,16 +32,6 @@ void showProblems (const juce::String& title, const juce::StringArray& problems)
     DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, title, problems.joinIntoString ("\n"));
 }
 } // namespace
-
-AssetDB::PasteMethod XMLFunctionMapper::pasteMethodFromArguments (int id, const juce::String& arguments)
-{
-    const auto word = arguments.trim();
-    if (word == "NUMBERS")
-        return AssetDB::BY_PRESET_NUMBER;
-    if (id == XMLFunctions::PASTE_ASSETS_VIA_INSERT)
-        return word == "NAMES" ? AssetDB::BY_MODIFICATION_TIME : AssetDB::SELECTION_ORDER;
-    return word == "NAMES" ? AssetDB::SELECTION_ORDER : AssetDB::BY_MODIFICATION_TIME;
-}
 
 void XMLFunctionMapper::selectInverse (iDBHost* host)
 {

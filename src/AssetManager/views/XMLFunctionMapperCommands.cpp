@@ -10,12 +10,77 @@
 #include "midi/MidiManager.h"
 #include "midi/iQorFxMidiProtocolHost.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 iQorFxMidiProtocolHost* transferHost()
 {
     auto* midi = MidiManager::getInstanceWithoutCreating();
     return midi != nullptr ? midi->getQorFxMIDIThreadHostForDevice (gQOR_FX_QOR_FX_DEVICE_UID, -1) : nullptr;
+}
+
+/** The commands runAssetCommand runs. */
+bool isAssetCommand (int id)
+{
+    static const int ids[] = { XMLFunctions::SAVE,
+                               XMLFunctions::SAVE_BANK_AS,
+                               XMLFunctions::SAVE_BANK_AS_BANK_FILE,
+                               XMLFunctions::SAVE_BANK_AS_PRESETS,
+                               XMLFunctions::SAVE_BANK_TO_BACKUPS,
+                               XMLFunctions::SAVE_SELECTED_AS,
+                               XMLFunctions::LAUNCH_SYNC_AND_BACKUP,
+                               XMLFunctions::LAUNCH_SYNC_AND_BACKUP_SILENT,
+                               XMLFunctions::IMPORT_ASSET,
+                               XMLFunctions::IMPORT_PRESET_FROM_CSV,
+                               XMLFunctions::IMPORT_BANK_FILE,
+                               XMLFunctions::EXPORT_PRESET,
+                               XMLFunctions::EXPORT_CAB2,
+                               XMLFunctions::EXPORT_PRESET_AS_CSV,
+                               XMLFunctions::EXPORT_SELECTED_PRESETS,
+                               XMLFunctions::EXPORT_SELECTED_PRESETS_AS_CSV,
+                               XMLFunctions::OPEN_CONTAINER,
+                               XMLFunctions::SHOW_ASSET_IN_OS,
+                               XMLFunctions::DOWNLOAD_BANK,
+                               XMLFunctions::UPLOAD_BANK,
+                               XMLFunctions::DOWNLOAD_SELECTED_BANKS,
+                               XMLFunctions::UPLOAD_SELECTED_BANKS,
+                               XMLFunctions::DOWNLOAD_ALL_BANKS,
+                               XMLFunctions::DOWNLOAD_THIS_BANK,
+                               XMLFunctions::DOWNLOAD_UNKNOWN_ASSETS,
+                               XMLFunctions::DOWNLOAD_CHANGED_ASSETS,
+                               XMLFunctions::DOWNLOAD_SELECTED_ASSETS,
+                               XMLFunctions::UPLOAD_ALL_BANKS,
+                               XMLFunctions::UPLOAD_THIS_BANK,
+                               XMLFunctions::UPLOAD_CABS,
+                               XMLFunctions::UPLOAD_SELECTED_ASSETS,
+                               XMLFunctions::UPLOAD_CHANGED_ASSETS,
+                               XMLFunctions::RENAME_ASSET,
+                               XMLFunctions::RENAME_FILE,
+                               XMLFunctions::RENAME_UNIFIED,
+                               XMLFunctions::CUT_ASSETS,
+                               XMLFunctions::COPY_ASSETS,
+                               XMLFunctions::CLEAR_ASSETS,
+                               XMLFunctions::DELETE_ASSETS,
+                               XMLFunctions::PASTE_ASSETS,
+                               XMLFunctions::PASTE_ASSETS_VIA_INSERT,
+                               XMLFunctions::PASTE_ASSETS_OVER,
+                               XMLFunctions::PASTE_ASSETS_BY_NUMBERS,
+                               XMLFunctions::SELECT_ALL_ASSETS,
+                               XMLFunctions::SELECT_INVERSE,
+                               XMLFunctions::DESELECT_ALL_ASSETS,
+                               XMLFunctions::LOAD_SELECTED_FAVORITE,
+                               XMLFunctions::OPEN_NODE,
+                               XMLFunctions::CANCEL_TRANSFERS,
+                               XMLFunctions::NEW_FOLDER,
+                               XMLFunctions::NEW_BANK_FILE,
+                               XMLFunctions::NEW_PRESET_FILE,
+                               XMLFunctions::EDIT_ASSET_AT_SOURCE,
+                               XMLFunctions::EDIT_ASSET_AT_IMPORT,
+                               XMLFunctions::AUDITION_ASSET,
+                               XMLFunctions::SEND_CAB_TO_SLOT };
+    return std::find (std::begin (ids), std::end (ids), id) != std::end (ids);
 }
 
 bool isBankEdit (const AssetDB& db)
@@ -51,6 +116,15 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
             missing ("transfer host");
         return h;
     };
+
+    // Only the unit's own jobs run without a host; every other command without one only logs.
+    const auto unitOnly = id == XMLFunctions::DOWNLOAD_ALL_BANKS || id == XMLFunctions::UPLOAD_CABS
+                          || id == XMLFunctions::CANCEL_TRANSFERS;
+    if (host == nullptr && ! unitOnly && isAssetCommand (id))
+    {
+        missing ("host");
+        return true;
+    }
 
     switch (id)
     {
@@ -104,7 +178,8 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
                                             juce::Result::fail ("The bank cannot be opened: " + selected.info()->path));
                 return true;
             }
-            saveBankToBackups (bank.get(), false); // a failed write is shown by the database
+            if (const auto saved = saveBankToBackups (bank.get(), false); saved.failed())
+                SelectedAsset::showFailure ("Error whilst saving", "Couldn't write to the specified file!", saved);
             return true;
         }
         case XMLFunctions::SAVE_SELECTED_AS:
@@ -270,11 +345,11 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
             deleteSelected (host);
             return true;
         case XMLFunctions::PASTE_ASSETS:
-            pasteDefault (host, pasteMethodFromArguments (id, arguments));
+            pasteDefault (host, getPasteMethodFromArguments (id, arguments));
             return true;
         case XMLFunctions::PASTE_ASSETS_VIA_INSERT:
         case XMLFunctions::PASTE_ASSETS_OVER:
-            pasteAtIndex (host, id == XMLFunctions::PASTE_ASSETS_OVER, pasteMethodFromArguments (id, arguments));
+            pasteAtIndex (host, id == XMLFunctions::PASTE_ASSETS_OVER, getPasteMethodFromArguments (id, arguments));
             return true;
         case XMLFunctions::PASTE_ASSETS_BY_NUMBERS:
             pasteByNumbers (host);
@@ -296,6 +371,9 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
                 else
                     missing ("view");
             }
+            return true;
+        case XMLFunctions::OPEN_NODE:
+            openNode (host, view);
             return true;
         case XMLFunctions::CANCEL_TRANSFERS:
             if (auto* u = unit())

@@ -31,6 +31,16 @@ XMLFunctions::XMLFunctions XMLFunctionMapper::getFunctionIDFromXMLDefine (const 
     return XMLFunctions::getFunctionIDFromXMLDefine (define);
 }
 
+AssetDB::PasteMethod XMLFunctionMapper::getPasteMethodFromArguments (int command, const juce::String& arguments)
+{
+    const auto word = arguments.trim();
+    if (word == "NUMBERS")
+        return AssetDB::BY_PRESET_NUMBER;
+    if (command == XMLFunctions::PASTE_ASSETS_VIA_INSERT)
+        return word == "NAMES" ? AssetDB::BY_MODIFICATION_TIME : AssetDB::SELECTION_ORDER;
+    return word == "NAMES" ? AssetDB::SELECTION_ORDER : AssetDB::BY_MODIFICATION_TIME;
+}
+
 void XMLFunctionMapper::clearSearchWidget (iAssetListOwner* view, const juce::String& name)
 {
     if (view != nullptr)
@@ -151,9 +161,6 @@ bool XMLFunctionMapper::runCommand (int command, const juce::String& arguments, 
         case XMLFunctions::GO_UP_DIRECTORY:
             goUpDirectory (view);
             return true;
-        case XMLFunctions::OPEN_NODE:
-            openNode (host, view);
-            return true;
 
         // Single calls on the view and its list
         case XMLFunctions::DETAIL_VIEW:
@@ -242,12 +249,6 @@ iSourceTreeItemInfo* infoOf (juce::TreeViewItem* item)
 {
     return dynamic_cast<iSourceTreeItemInfo*> (item);
 }
-
-juce::XmlElement* parentXmlOf (juce::TreeViewItem* item)
-{
-    auto* parent = infoOf (item != nullptr ? item->getParentItem() : nullptr);
-    return parent != nullptr ? parent->getItemXML() : nullptr;
-}
 } // namespace
 
 void XMLFunctionMapper::goUpDirectory (iAssetListOwner* view)
@@ -259,47 +260,4 @@ void XMLFunctionMapper::goUpDirectory (iAssetListOwner* view)
     parent->setSelected (true, true);
     if (auto* info = infoOf (parent))
         view->setSources (info->getFile().getFullPathName(), view, info->getItemXML());
-}
-
-void XMLFunctionMapper::openNode (iDBHost* host, iAssetListOwner* view)
-{
-    if (view == nullptr)
-        return;
-    auto* treeItem = selectedTreeItem (view);
-    auto* treeInfo = infoOf (treeItem);
-    if (treeItem != nullptr)
-    {
-        treeItem->setSelected (true, true);
-        treeItem->setOpen (true);
-    }
-
-    auto* db = host != nullptr ? host->getDataBase() : nullptr;
-    const auto last = db != nullptr ? host->getLastSelectedIndex() : -1;
-    auto* info = last >= 0 ? db->getAssetInfo (last, AssetTypes::ANY) : nullptr;
-    if (info == nullptr)
-    {
-        if (treeInfo != nullptr)
-            view->setSources (treeInfo->getFile().getFullPathName(), view->getSourceTree(), parentXmlOf (treeItem));
-        return;
-    }
-
-    if (info->assetType == AssetTypes::FOLDER || info->assetType == AssetTypes::BANK)
-    {
-        // The item opens in this view in the list's current mode.
-        auto* list = listOf (view);
-        auto* node = info->nodeXml != nullptr ? info->nodeXml : (list != nullptr ? list->viewNodeXml : nullptr);
-        if (node != nullptr)
-            node->setAttribute ("defaultViewportMode", list != nullptr && list->listMode == Nyo_ListViewComponent::GRID
-                                                           ? "LISTVIEW"
-                                                           : "TABLEVIEW");
-        view->setSources (info->path, view, node);
-    }
-    else if (info->assetType == AssetTypes::FAVORITE)
-    {
-        view->loadViewXMLFromFavorites (juce::File (info->path), true);
-    }
-    else if (treeInfo != nullptr)
-    {
-        view->setSources (treeInfo->getFile().getFullPathName(), view, parentXmlOf (treeItem));
-    }
 }

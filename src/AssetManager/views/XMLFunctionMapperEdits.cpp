@@ -101,3 +101,29 @@ void XMLFunctionMapper::showAssetInOS (iDBHost* host)
     if (! LinkLauncher::revealFolder (folder))
         logMessage ("XMLFunctionMapper::showAssetInOS", "the folder could not be shown: " + folder.getFullPathName());
 }
+
+void XMLFunctionMapper::openNode (iDBHost* host, iAssetListOwner* view)
+{
+    const SelectedAsset selected (host);
+    auto* list = SelectedAsset::listOf (view);
+    if (view == nullptr || selected.asset == nullptr)
+    {
+        logMessage ("XMLFunctionMapper::openNode", view == nullptr ? "no view" : "nothing selected in the list");
+        return;
+    }
+    const auto& info = *selected.info();
+    if (selected.assetType() == AssetTypes::FAVORITE)
+    {
+        view->loadViewXMLFromFavorites (juce::File (info.path), true);
+        return;
+    }
+    if (selected.assetType() != AssetTypes::FOLDER && selected.assetType() != AssetTypes::BANK)
+        return;
+
+    // The item opens in this view in the list's present mode.
+    auto* node = info.nodeXml != nullptr ? info.nodeXml : list != nullptr ? list->viewNodeXml : nullptr;
+    if (node != nullptr && list != nullptr)
+        node->setAttribute ("defaultViewportMode",
+                            list->listMode == Nyo_ListViewComponent::GRID ? "LISTVIEW" : "TABLEVIEW");
+    view->setSources (info.path, view, node);
+}

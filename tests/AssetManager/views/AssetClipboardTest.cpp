@@ -53,27 +53,7 @@ struct AssetClipboard : AssetDBFixtures::Workspace
     }
 };
 
-struct PasteWord
-{
-    int command;
-    const char* arguments;
-    AssetDB::PasteMethod method;
-};
 } // namespace
-
-TEST (AssetClipboardWords, EachPasteCommandReadsItsWordsItsOwnWay)
-{
-    const PasteWord cases[] = {
-        { 41, " NAMES ", AssetDB::SELECTION_ORDER },    { 41, "NUMBERS", AssetDB::BY_PRESET_NUMBER },
-        { 41, "", AssetDB::BY_MODIFICATION_TIME },      { 41, "names", AssetDB::BY_MODIFICATION_TIME },
-        { 43, "NAMES", AssetDB::SELECTION_ORDER },      { 43, "", AssetDB::BY_MODIFICATION_TIME },
-        { 42, "NAMES", AssetDB::BY_MODIFICATION_TIME }, { 42, "", AssetDB::SELECTION_ORDER },
-        { 42, "NUMBERS", AssetDB::BY_PRESET_NUMBER },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (XMLFunctionMapper::pasteMethodFromArguments (c.command, c.arguments), c.method)
-            << c.command << " \"" << c.arguments << "\"";
-}
 
 TEST_F (AssetClipboard, CopiedSlotsBecomeFilesDatedTwoMinutesPerSlot)
 {

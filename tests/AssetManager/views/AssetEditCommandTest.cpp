@@ -182,3 +182,15 @@ TEST_F (AssetEditCommand, RenameUnifiedLeavesAnUnchangedFileNameAloneAndShowsAFa
     EXPECT_EQ (dialogs.getShown().back().title, "Error");
     EXPECT_TRUE (folder.getChildFile ("Lead.syx").existsAsFile());
 }
+
+TEST_F (AssetEditCommand, BackingUpFromAFolderBacksUpTheSelectedBankFile)
+{
+    writeBankFile ("Gig.syx", AssetDBFixtures::bankNames ("G"));
+    auto db = openFolder (workspace.place (3));
+    ASSERT_EQ (db->getNumItems(), 1);
+    db->setSelected (0, true);
+    run (6, {}, db.get());
+    const auto backups = workspace.place (9).findChildFiles (juce::File::findFiles, false, "Gig_*.syx");
+    ASSERT_EQ (backups.size(), 1) << "named after the bank file";
+    EXPECT_EQ (backups[0].getSize(), 262156);
+}

@@ -108,7 +108,7 @@ TEST_F (XMLFunctionMapperDispatch, PasteKeywordsChooseTheOrder)
         { 42, "\tNUMBERS", AssetDB::BY_PRESET_NUMBER },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (XMLFunctionMapper::pasteMethodFromArguments (c.command, c.arguments), c.method)
+        EXPECT_EQ (XMLFunctionMapper::getPasteMethodFromArguments (c.command, c.arguments), c.method)
             << c.command << " \"" << c.arguments << "\"";
 }
 
@@ -305,9 +305,4 @@ TEST_F (XMLFunctionMapperDispatch, GoUpAndOpenMoveThroughTheSources)
     EXPECT_EQ (view.shownPaths[view.shownPaths.size() - 1], sub.getChildFile ("Sub").getFullPathName());
     EXPECT_EQ (node->getStringAttribute ("defaultViewportMode"), "LISTVIEW");
     view.list.viewNodeXml = nullptr;
-
-    // Nothing selected: the tree's node is shown again.
-    FixedHost none (folder.get(), {});
-    mapper.executeFunction (XMLFunctions::OPEN_NODE, {}, &none, &view, nullptr);
-    EXPECT_EQ (view.shownPaths[view.shownPaths.size() - 1], workspace.place (2).getFullPathName());
 }

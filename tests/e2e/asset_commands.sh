@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Starts the end-to-end editor with a scratch home folder whose workspace Presets folder holds three second-generation
+# presets (cut from a bank made by the project's own encoder), then, in "Qor-Manage" (Ctrl+M):
+#  1. a right click below the rows, "New" and "New Folder..." by the menu's keys, the name "A/B": the alert "Error"
+#     and the prompt again; the name "AB": the folder exists;
+#  2. a click on the first preset row, Ctrl+C and Ctrl+V: a numbered copy of that preset appears beside it;
+#  3. the Delete key: the selected preset's file goes to the trash, nothing else changes.
+set -euo pipefail
+
+app="$1"
+work="$2"
+make_bank="$3"
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+presets="$workspace/QorEdit/Presets"
+mkdir -p "$presets"
+
+"$make_bank" "$work/bank.syx" || fail "The bank file could not be made"
+python3 - "$work/bank.syx" "$presets" << 'PY' || fail "The presets could not be cut from the bank"
+import os, sys
+data = open(sys.argv[1], "rb").read()
+size = 6487
+for i in range(3):
+    with open(os.path.join(sys.argv[2], "Preset %02d.syx" % (i + 1)), "wb") as f:
+        f.write(data[i * size:(i + 1) * size])
+PY
+
+E2E_VISIBLE_ONLY=1
+"$app" > "$work/app.log" 2>&1 &
+pid=$!
+editor=$(wait_for_window '^Qor-Edit$')
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+sleep 0.3
+xdotool key ctrl+m
+manager=$(wait_for_window '^Qor-Manage$')
+
+# Where the first row of the list is: "top left" of it, the list's rows being the runs of lines whose pixels are
+# mostly the cells' bottom border colour 2A2D33 (less one row's height); empty while fewer than three rows show.
+first_row() {
+    xwd -silent -id "$manager" -out "$work/manager.xwd"
+    python3 - "$work/manager.xwd" << 'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+header_size = struct.unpack(">I", data[:4])[0]
+w, h = struct.unpack(">II", data[16:24])
+bpp, bpl = struct.unpack(">I", data[44:48])[0], struct.unpack(">I", data[48:52])[0]
+colours = struct.unpack(">I", data[76:80])[0]
+px = data[header_size + colours * 12:]
+def border_xs(y):
+    row = px[y * bpl:(y + 1) * bpl]
+    return [x for x in range(0, w, 4) if tuple(row[x * bpp // 8:x * bpp // 8 + 3][::-1]) == (0x2A, 0x2D, 0x33)]
+lines = [(y, xs) for y in range(40, h) for xs in [border_xs(y)] if len(xs) > 60]
+print("%d %d" % (lines[0][0] - 19, lines[0][1][0]) if len(lines) >= 3 else "")
+PY
+}
+
+count_presets() { find "$presets" -maxdepth 1 -name '*.syx' | wc -l; }
+
+wait_until() { # seconds, condition
+    local limit=$(($1 * 5))
+    shift
+    for _ in $(seq 1 "$limit"); do
+        eval "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+where=""
+for _ in $(seq 1 150); do
+    where=$(first_row)
+    [ -n "$where" ] && break
+    sleep 0.4
+done
+[ -n "$where" ] || fail "The list shows no rows"
+read -r top left <<< "$where"
+eval "$(xdotool getwindowgeometry --shell "$manager")"
+row_x=$((X + left + 140))
+row_y=$((Y + top + 10))
+
+# 1. A new folder from the list's menu (nothing is on the clipboard, so "Paste" is greyed and the first entry the
+#    Down key reaches is "New"; Right opens it at "New Folder...").
+xdotool mousemove "$row_x" $((row_y + 3 * 20 + 120)) click 3
+sleep 1
+xdotool key Down Right Return
+type_name() { # the text typed into the name prompt's field, which a click gives the keys, then Return
+    local prompt
+    prompt=$(wait_for_window '^New Folder Name...$')
+    eval "$(xdotool getwindowgeometry --shell "$prompt")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2 + 5)) click 1
+    sleep 0.3
+    xdotool key ctrl+a
+    xdotool type --delay 50 "$1"
+    xdotool key Return
+}
+type_name "A/B"
+wait_for_window '^Error$' > /dev/null
+xdotool key Return
+wait_until 20 '[ -z "$(find_window "^Error$")" ]' || fail "The alert did not close"
+type_name "AB"
+wait_until 20 '[ -d "$presets/AB" ]' || fail "The folder AB was not made: $(ls "$presets")"
+[ ! -e "$presets/A" ] || fail "The name A/B made a folder A"
+# The folder sorts first (by name, and before the files): the presets' rows start one row lower.
+row_y=$((row_y + 20))
+sleep 2
+xdotool windowfocus "$manager" # the closed prompt had the keys
+sleep 0.3
+
+# 2. Copy and paste the first preset: a numbered copy with the same bytes appears in the folder.
+xdotool mousemove "$row_x" "$row_y" click 1
+sleep 0.5
+xdotool key ctrl+c
+sleep 0.5
+xdotool key ctrl+v
+wait_until 30 '[ "$(count_presets)" = 4 ]' || fail "No copy appeared after Ctrl+C and Ctrl+V ($(ls "$presets"))"
+copy=$(find "$presets" -maxdepth 1 -name '*(2).syx' | head -n 1)
+[ -n "$copy" ] || fail "The copy is not numbered: $(ls "$presets")"
+original="$presets/$(basename "$copy" | sed 's/(2)//')"
+cmp -s "$copy" "$original" || fail "The copy $(basename "$copy") differs from $(basename "$original")"
+
+# 3. Delete the selected preset: its file goes to the trash.
+xdotool mousemove "$row_x" "$row_y" click 1
+sleep 0.5
+xdotool key Delete
+wait_until 30 '[ "$(count_presets)" = 3 ]' || fail "Delete left $(count_presets) presets"
+[ -n "$(ls "$HOME/.local/share/Trash/files" 2> /dev/null)" ] || fail "The deleted file is not in the trash"
+
+echo "AssetCommandsE2E: New Folder refused A/B and made AB, Ctrl+C and Ctrl+V made the numbered copy $(basename "$copy"), Delete put a preset in the trash"
