@@ -104,7 +104,7 @@ struct Selection
 };
 } // namespace
 
-// A right-click on a selected preset: the folder's asset menu built with every entry's conditions.
+// A right-click on a selected preset: the asset menu built with every entry's conditions.
 static void BM_AssetMenuShippedAssetMenu (benchmark::State& state)
 {
     Selection selection;
@@ -112,7 +112,7 @@ static void BM_AssetMenuShippedAssetMenu (benchmark::State& state)
     int entries = 0;
     for (auto _ : state)
     {
-        const auto menu = mapper.getMenuFromXMLByName ("folderAssetMenu", &selection.view->list, selection.view.get());
+        const auto menu = mapper.getMenuFromXMLByName ("assetContextMenu", &selection.view->list, selection.view.get());
         entries = menu.getNumItems();
     }
     if (entries == 0 || selection.view->list.getCurrentlySelectedIndexes()->size() != selectedCount)

@@ -40,10 +40,17 @@ void setCursor (juce::Component* component, int type)
 // Database host and selection
 juce::Array<int>* Nyo_ListViewComponent::getCurrentlySelectedIndexes()
 {
+    // Row by row, not through the selected-rows set: a scattered selection has one range per row, and the set sorts
+    // all its ranges again at every range added, which made asking for 2,500 of 5,000 rows take seconds.
     selectedIndexes.clearQuick();
-    getCurrentlySelectedRowsFromDatabase();
-    for (int i = 0; i < selectedRowsSet.size(); ++i)
-        selectedIndexes.add (getAssetIndexFromID (selectedRowsSet[i]));
+    if (database == nullptr)
+        return &selectedIndexes;
+    for (int row = 0; row < rows.size(); ++row)
+    {
+        const auto index = getAssetIndexFromID (row);
+        if (auto* info = database->getAssetInfo (index, AssetTypes::ANY); info != nullptr && info->isSelected)
+            selectedIndexes.add (index);
+    }
     return &selectedIndexes;
 }
 

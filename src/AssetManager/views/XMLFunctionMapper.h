@@ -3,12 +3,13 @@
 // XMLFunctionMapper: the asset manager's command layer. It turns the command defines of the asset-manager skin
 // document (XMLFunctions) into commands and runs them on a database host (executeFunction); builds the popup menus
 // the document's MENUS describe, showing, greying and ticking entries by the named CONDITIONS, and runs the chosen
-// entry; and holds the command routines: selection and clipboard, transfers to and from the unit, backups, edits,
-// saves, imports and exports, renames and new files, and opening an asset in the editor (their files are
-// XMLFunctionMapperClipboard.cpp, ...Transfers.cpp, ...Edits.cpp, ...Renames.cpp and ...Commands.cpp). Skin documents
-// are outside input: a submenu that names a menu already being built is left out, menus nest at most maxMenuDepth
-// deep, a condition that refers back to itself stops resolving and an evaluation reads at most maxConditionTerms
-// terms. Message thread, except logMessage (any thread).
+// entry; and holds the routines of the asset commands (selection and clipboard, transfers to and from the unit,
+// backups, edits, saves, imports and exports, renames and new files, opening an asset in the editor). The menus live
+// in XMLFunctionMapperMenus.cpp, the conditions in ...Conditions.cpp, the dispatcher in ...Dispatch.cpp, the routines
+// in ...Clipboard.cpp, ...Transfers.cpp, ...Edits.cpp, ...Renames.cpp and ...Commands.cpp. Skin documents are outside input: a
+// submenu that names a menu already being built is left out, menus nest at most maxMenuDepth deep, a condition that
+// refers back to itself stops resolving and an evaluation reads at most maxConditionTerms terms. Message thread,
+// except logMessage (any thread).
 
 #include "AssetManager/database/AssetDB.h"
 #include "AssetManager/database/iDBHost.h"
@@ -51,7 +52,8 @@ public:
     void executeFunction (int command, const juce::String& arguments, iDBHost* host, iAssetListOwner* view,
                           juce::Component* source);
 
-    /** The order of a paste command's arguments ("NUMBERS", "NAMES", anything else: the command's default). */
+    /** The order of a paste command's arguments ("NUMBERS", "NAMES", trimmed, exact; anything else: the command's
+        default). */
     static AssetDB::PasteMethod getPasteMethodFromArguments (int command, const juce::String& arguments);
 
     /** Empties the view's search widgets of that name. */
@@ -232,9 +234,10 @@ private:
     void showGeneratedMenu (int command, iDBHost* host, iAssetListOwner* view, juce::Component* source);
     /** Whether one of the tokens of an APP_ENABLED_FILTER operand holds. */
     bool appEnabled (AssetDB* viewDb, iAssetListOwner* view, const juce::String& operand);
-    /** Runs a command other than the menu commands; false when the id is none this layer runs. */
-    bool runCommand (int command, const juce::String& arguments, iDBHost* host, iAssetListOwner* view, bool option,
-                     juce::String& result);
+    /** GO_UP_DIRECTORY: the parent of the tree's selected node is selected and shown. */
+    void goUpDirectory (iAssetListOwner* view);
+    /** Runs a single call on the database, the list or the view; false when the id is none of those. */
+    bool runCommand (int command, const juce::String& arguments, iDBHost* host, iAssetListOwner* view);
 
     juce::OwnedArray<MenuEntryRecord> menuEntryRecords;
     int nextMenuItemId = 1;

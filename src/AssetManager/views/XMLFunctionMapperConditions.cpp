@@ -51,12 +51,14 @@ struct Context
 
     AssetDB* listDb() const { return list != nullptr ? list->getDataBase() : nullptr; }
 
-    juce::Array<int> listSelection() const
+    /** The list's selection, read at the first term that asks for it: nothing changes it while an evaluation runs. */
+    const juce::Array<int>& listSelection() const
     {
-        if (list != nullptr)
+        if (! listSelectionRead && list != nullptr)
             if (auto* indexes = list->getCurrentlySelectedIndexes())
-                return *indexes;
-        return {};
+                listSelectionCopy = *indexes;
+        listSelectionRead = true;
+        return listSelectionCopy;
     }
 
     juce::Array<int> hostSelection;
@@ -65,6 +67,8 @@ struct Context
     Nyo_ListViewComponent* list = nullptr;
     juce::TreeView* tree = nullptr;
     AssetDB* viewDb = nullptr;
+    mutable juce::Array<int> listSelectionCopy;
+    mutable bool listSelectionRead = false;
 };
 
 juce::StringArray tokensOf (const juce::String& operand)
@@ -116,14 +120,14 @@ bool typeFilter (const Context& c, bool sysex, const juce::String& op, const juc
                       : QMXMLParserHelper::getFileTypeFromXMLDefine (token);
 
     auto* db = c.hostDb;
-    auto selection = c.hostSelection;
+    const auto* selection = &c.hostSelection;
     if (! sysex && c.fromTree && tokens.contains (OPD::_USE_VIEWPORT_FOR_FILE_FILTER))
     {
         db = c.listDb();
-        selection = c.listSelection();
+        selection = &c.listSelection();
     }
 
-    if (selection.isEmpty())
+    if (selection->isEmpty())
     {
         if (operand == OPD::_NONE)
             return true;
@@ -131,7 +135,7 @@ bool typeFilter (const Context& c, bool sysex, const juce::String& op, const juc
     }
 
     const auto wantsNodes = operand.contains (QM_XML::TAGS::_NODE);
-    for (const auto index : selection)
+    for (const auto index : *selection)
     {
         // An index the database does not hold is no item of any kind.
         auto* info = db != nullptr ? db->getAssetInfo (index, AssetTypes::ANY) : nullptr;

@@ -275,3 +275,36 @@ TEST_F (AssetMenuOutsideDocuments, HugeAttributesAreEntriesLikeAnyOther)
     ASSERT_EQ (mapper.getMenuEntryRecords().size(), 1);
     EXPECT_EQ (mapper.getMenuEntryRecords()[0]->arguments.length(), 1 << 20);
 }
+
+TEST_F (AssetMenuShow, TheShippedAssetMenuFitsTheSourceAndTheSelection)
+{
+    view.document = juce::parseXML (juce::File (QE_SOURCE_DIR).getChildFile ("resources/Skins/QM.sqory"));
+    ASSERT_NE (view.document, nullptr);
+    const auto entries = [this]
+    {
+        juce::StringArray texts;
+        const auto menu = mapper.getMenuFromXMLByName ("assetContextMenu", &view.list, &view);
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (! it.getItem().isSeparator)
+                texts.add (it.getItem().text);
+        return texts;
+    };
+
+    auto presets = openFolder (makeFolder ("Shipped", { "One", "Two" }));
+    view.list.setListModeAndLoadData (presets.get(), nullptr, Nyo_ListViewComponent::TABLE);
+    presets->setSelected (0, true);
+    auto shown = entries();
+    for (const auto* text : { "Edit", "Edit a Copy", "Audition", "Copy", "Delete", "Show in File Manager" })
+        EXPECT_TRUE (shown.contains (text)) << text << " in " << shown.joinIntoString (", ");
+    for (const auto* text : { "Clear", "Open", "Load Favorite", "Unit", "Undo" })
+        EXPECT_FALSE (shown.contains (text)) << text << " in " << shown.joinIntoString (", ");
+
+    auto bank = openBank ("Shipped.syx", AssetDBFixtures::bankNames ("S"));
+    view.list.setListModeAndLoadData (bank.get(), nullptr, Nyo_ListViewComponent::TABLE);
+    bank->setSelected (4, true);
+    shown = entries();
+    for (const auto* text : { "Edit", "Clear", "Paste Special", "Undo", "Redo" })
+        EXPECT_TRUE (shown.contains (text)) << text << " in " << shown.joinIntoString (", ");
+    for (const auto* text : { "Show in File Manager", "Unit", "Open" })
+        EXPECT_FALSE (shown.contains (text)) << text << " in " << shown.joinIntoString (", ");
+}
