@@ -4,8 +4,11 @@
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "AssetManager/views/AssetManagerWindow.h"
 #include "AssetManager/views/Nyo_InfoPanelComponent.h"
+#include "AssetManager/views/Nyo_SearchWidgetComponent.h"
 #include "AssetManager/views/Nyo_ViewportComponent.h"
+#include "AssetManager/views/Nyo_ViewportFooter.h"
 #include "AssetManager/views/PanelResizer.h"
+#include "AssetManager/views/XMLFunctionMapper.h"
 #include "core/SettingsKeys.h"
 #include "framework/DialogService.h"
 #include "framework/XmlAttributeReader.h"
@@ -50,7 +53,7 @@ AssetManagerComponent::AssetManagerComponent (const juce::String& name)
 
     treePanel = std::make_unique<juce::Component> ("treePanel");
     viewport = std::make_unique<Nyo_ViewportComponent> (this);
-    footer = std::make_unique<juce::Component> ("footer");
+    footer = std::make_unique<Nyo_ViewportFooter>();
     infoPanel = std::make_unique<Nyo_InfoPanelComponent>();
     addAndMakeVisible (*treePanel);
     addAndMakeVisible (*viewport);
@@ -72,6 +75,9 @@ AssetManagerComponent::AssetManagerComponent (const juce::String& name)
     setSize (defaultWidth, defaultHeight);
     treeResizer->setBounds (treeWidth, 6, treeResizer->getWidth(), treeResizer->getHeight());
     infoResizer->setBounds (3 * treeWidth, 6, infoResizer->getWidth(), infoResizer->getHeight());
+
+    auto* midi = MidiManager::getInstanceWithoutCreating();
+    footer->getProgressWidget().setProgressVariable (midi != nullptr ? midi->getProgress() : nullptr);
 }
 
 AssetManagerComponent::~AssetManagerComponent()
@@ -372,12 +378,22 @@ void AssetManagerComponent::changeSkinCallback()
 
 void AssetManagerComponent::stopAllTransfers()
 {
-    if (auto* midi = MidiManager::getInstance())
-        if (auto* host = midi->getQorFxMIDIThreadHostForDevice (gQOR_FX_QOR_FX_DEVICE_UID, -1))
-            host->stopAllMidiTransfers();
+    Nyo_ProgressWidgetComponent::stopAllTransfers();
 }
 
-void AssetManagerComponent::clearSearchWidget (const juce::String&)
+void AssetManagerComponent::clearSearchWidget (const juce::String& widgetName)
 {
-    // The search field lives in the toolbars; a view without toolbars has none to clear.
+    if (auto* search = Nyo_SearchWidgetComponent::findByName (*this, widgetName))
+        search->setSearchTerms ({});
+}
+
+void AssetManagerComponent::runWidgetCommand (const juce::XmlElement& widget, juce::Button*)
+{
+    XMLFunctionMapper::logMessage ("AssetManagerComponent", "widget = " + widget.getStringAttribute ("name")
+                                                                + " func = " + widget.getStringAttribute ("function"));
+}
+
+bool AssetManagerComponent::isWidgetToggled (const juce::XmlElement&)
+{
+    return false;
 }

@@ -11,6 +11,7 @@
 
 #include "AssetManager/views/Nyo_ListViewComponent.h"
 #include "AssetManager/views/iAssetListOwner.h"
+#include "AssetManager/views/iAssetView.h"
 #include "skins/iSkinableComponent.h"
 #include "windows/iViewColourSource.h"
 
@@ -19,6 +20,7 @@
 #include <memory>
 
 class Nyo_InfoPanelComponent;
+class Nyo_ViewportFooter;
 class Nyo_ViewportComponent;
 class PanelResizer;
 
@@ -27,6 +29,7 @@ class AssetManagerComponent : public juce::Component,
                               public juce::ChangeListener,
                               public iSkinableComponent,
                               public iAssetListOwner,
+                              public iAssetView,
                               public iViewColourSource
 {
 public:
@@ -56,7 +59,8 @@ public:
     //==============================================================================
     // Look and layout
 
-    void setColor (juce::Colour colour);
+    void setColor (juce::Colour colour) override;
+    juce::Colour getColor() const override { return colour; }
     juce::Colour getViewColour() const override { return colour; }
 
     /** -1 re-applies the remembered width; above 1 becomes the remembered width; 0 and 1 place the divider without
@@ -104,10 +108,15 @@ public:
     void clearXML();
 
     juce::XmlElement* getViewXml() override { return viewXML; }
-    juce::XmlElement* getViewDocument() const noexcept { return viewDocument.get(); }
+    juce::XmlElement* getViewDocument() override { return viewDocument.get(); }
     juce::XmlElement* getTreeRoot() const noexcept { return treeRoot; }
     const juce::String& getTreeName() const noexcept { return treeName; }
     void clearSearchWidget (const juce::String& widgetName) override;
+
+    /** A toolbar button's command, run through the command layer on the list's database. */
+    void runWidgetCommand (const juce::XmlElement& widget, juce::Button* button) override;
+    /** A toolbar button's on/off state, from the command layer's conditions. */
+    bool isWidgetToggled (const juce::XmlElement& widget) override;
 
     /** The "VIEWPORTS" that holds a document's column layouts: the "DEFAULT" view's own, else the root's. */
     static juce::XmlElement* findViewports (juce::XmlElement* document);
@@ -121,7 +130,7 @@ public:
     PanelResizer& getInfoResizer() const noexcept { return *infoResizer; }
     juce::Component& getTreePanel() const noexcept { return *treePanel; }
     juce::Component& getInfoPanel() const noexcept;
-    juce::Component& getFooter() const noexcept { return *footer; }
+    Nyo_ViewportFooter& getFooter() const noexcept { return *footer; }
 
     static constexpr int defaultTreeWidth = 150;
     static constexpr int defaultFooterHeight = 24;
@@ -161,7 +170,7 @@ private:
 
     std::unique_ptr<juce::Component> treePanel;
     std::unique_ptr<Nyo_ViewportComponent> viewport;
-    std::unique_ptr<juce::Component> footer;
+    std::unique_ptr<Nyo_ViewportFooter> footer;
     std::unique_ptr<Nyo_InfoPanelComponent> infoPanel;
     std::unique_ptr<PanelResizer> treeResizer, infoResizer;
 

@@ -2,6 +2,7 @@
 
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/views/AssetManagerComponent.h"
+#include "AssetManager/views/Nyo_ViewportToolbarManager.h"
 #include "framework/XmlAttributeReader.h"
 #include "skins/SkinManager.h"
 
@@ -15,13 +16,27 @@ Nyo_ViewportComponent::Nyo_ViewportComponent (AssetManagerComponent* ownerView)
 
 Nyo_ViewportComponent::~Nyo_ViewportComponent()
 {
+    if (toolbarManager != nullptr)
+        removeChangeListener (toolbarManager.get());
+    toolbarManager.reset();
     clearDBs();
 }
 
 void Nyo_ViewportComponent::initSkin()
 {
-    // The toolbar group is named by the "toolbar" of the view element's TOOLBARS; the strip is laid out in resized.
-    toolbarStripHeight = 0;
+    if (toolbarManager != nullptr)
+    {
+        removeChangeListener (toolbarManager.get());
+        toolbarManager.reset();
+    }
+
+    auto* view = owner != nullptr ? owner->getViewXml() : nullptr;
+    auto* toolbars = view != nullptr ? view->getChildByName ("TOOLBARS") : nullptr;
+    const auto group = toolbars != nullptr ? XmlAttributeReader::getString (*toolbars, "toolbar") : juce::String();
+
+    toolbarManager = std::make_unique<Nyo_ViewportToolbarManager> (false, group);
+    addAndMakeVisible (*toolbarManager);
+    addChangeListener (toolbarManager.get());
     skinInitialised = true;
 }
 
@@ -29,9 +44,14 @@ void Nyo_ViewportComponent::resized()
 {
     if (! skinInitialised)
         initSkin();
+    if (toolbarManager == nullptr)
+        return;
 
     const auto w = getWidth(), h = getHeight();
-    const auto d = toolbarStripHeight;
+    toolbarManager->setBounds (0, 0, w, 0);
+    toolbarManager->resized(); // counts the rows the width needs
+    const auto d = toolbarManager->getRowCount() * toolbarManager->getToolbarHeight();
+    toolbarManager->setBounds (0, 0, w, d);
     listView.setBounds (margin, d + margin, w - margin, h - d - margin);
 }
 
@@ -66,7 +86,7 @@ void Nyo_ViewportComponent::setSource (const juce::String& newPath, juce::XmlEle
     listView.setListModeAndLoadData (database.get(), node, listMode);
 
     auto* skins = SkinManager::getInstanceWithoutCreating();
-    if (toolbarStripHeight > 0 && ! (skins != nullptr && skins->changingSkin))
+    if (toolbarManager != nullptr && ! (skins != nullptr && skins->changingSkin))
         sendChangeMessage(); // the toolbars refresh their toggle states
 }
 

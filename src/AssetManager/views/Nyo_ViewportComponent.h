@@ -12,8 +12,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 class AssetManager;
 class AssetManagerComponent;
+class Nyo_ViewportToolbarManager;
 
 class Nyo_ViewportComponent : public juce::Component,
                               public juce::Button::Listener,
@@ -47,8 +50,8 @@ public:
     const juce::String& getPath() const noexcept { return path; }
     bool isSkinInitialised() const noexcept { return skinInitialised; }
 
-    /** The height of the toolbar rows above the list (0 while there are none). */
-    int getToolbarStripHeight() const noexcept { return toolbarStripHeight; }
+    /** The toolbars above the list, or null until the skin is read. */
+    Nyo_ViewportToolbarManager* getToolbarManager() const noexcept { return toolbarManager.get(); }
 
     static constexpr int toolbarWidth = 24;
     static constexpr int margin = 4;
@@ -61,13 +64,13 @@ public:
 
 private:
     AssetManagerComponent* owner = nullptr;
+    std::unique_ptr<Nyo_ViewportToolbarManager> toolbarManager;
     Nyo_ListViewComponent listView;
     AssetManager* assetManager = nullptr;
     AssetDB::Ptr database;
     juce::XmlElement* node = nullptr;
     juce::String path;
     bool skinInitialised = false;
-    int toolbarStripHeight = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Nyo_ViewportComponent)
 };

@@ -7,6 +7,7 @@
 #include "AssetListFixtures.h"
 #include "AssetManager/views/AssetManagerComponent.h"
 #include "AssetManager/views/Nyo_ViewportComponent.h"
+#include "AssetManager/views/Nyo_ViewportFooter.h"
 #include "AssetManager/views/PanelResizer.h"
 
 namespace AssetViewFixtures
