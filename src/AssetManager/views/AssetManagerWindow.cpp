@@ -156,7 +156,9 @@ void AssetManagerWindow::showWindow (juce::Component* editor)
 AssetManagerComponent* AssetManagerWindow::createViewForPath (const juce::String& path, juce::XmlElement* node)
 {
     const auto n = viewCounter++;
-    auto* view = new AssetManagerComponent ("View : " + juce::String (n));
+    const auto title = "View : " + juce::String (n);
+    auto* view = new AssetManagerComponent (title);
+    view->setComponentID (title); // the name becomes the source's title
     addChangeListener (view);
     panel->addDocument (view, juce::Colours::grey, true);
     view->setSources (path, view, node);
