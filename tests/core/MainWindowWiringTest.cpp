@@ -10,6 +10,8 @@
 #include "AssetManager/views/AssetManagerComponent.h"
 #include "AssetManager/views/AssetManagerWindow.h"
 #include "AssetManager/views/Nyo_ViewportComponent.h"
+#include "AssetManager/views/Nyo_ViewportFooter.h"
+#include "AssetManager/views/Nyo_ViewportToolbarManager.h"
 #include "AssetManager/views/PanelResizer.h"
 #include "controlunit/ControlComponent.h"
 #include "controlunit/ControlLayoutManager.h"
@@ -46,6 +48,7 @@
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
+#include "support/MouseEvents.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SettingsOncePerProcess.h"
 #include "support/VirtualUnit1.h"
@@ -336,6 +339,18 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               return view != nullptr && view->getTreeResizer().getParentComponent() == view
                      && view->getInfoResizer().getParentComponent() == view;
           } },
+        { "view toolbars above the list in the view's viewport pane, and the footer and info panel beside them",
+          []
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              auto* view = assets != nullptr ? assets->getViews().getFirst() : nullptr;
+              if (view == nullptr)
+                  return false;
+              auto* toolbars = view->getViewport().getToolbarManager();
+              return toolbars != nullptr && toolbars->getParentComponent() == &view->getViewport()
+                     && view->getFooter().getParentComponent() == view
+                     && view->getInfoPanel().getParentComponent() == view && view->getAssetList() != nullptr;
+          } },
         { "View, Window, Settings and Qor-Edit buttons in the asset manager window's title bar, left to right",
           []
           {
@@ -368,6 +383,35 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               assets->buttonClicked (&assets->getSettingsButton());
               return shownTab == AssetManagerWindow::auditionsTab - 1 && dialogs.dialogs.getShown().size() == 1
                      && dialogs.dialogs.getShown()[0].title == ApplicationSettings::windowTitle;
+          } },
+        { "right-click on the asset list of the asset manager window shows the command layer's viewport menu",
+          []
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              auto* view = assets != nullptr ? assets->getViews().getFirst() : nullptr;
+              if (view == nullptr)
+                  return false;
+              // The fixture installation has no asset-manager document: give the list a viewport and its menu.
+              auto* skins = SkinManager::getInstance();
+              auto saved = std::move (skins->qmXML);
+              skins->qmXML = juce::parseXML (
+                  "<QMSKIN><VIEWS><VIEW name=\"DEFAULT\"><TREEPANEL/><VIEWPORTS><VIEWPORT name=\"DEFAULT\" "
+                  "fileFilter=\"ANY\" "
+                  "viewportContextMenu=\"vp\"/></VIEWPORTS></VIEW></VIEWS><MENUS><MENU name=\"vp\"><ITEM "
+                  "text=\"Paste\" function=\"PASTE_ASSETS\"/></MENU></MENUS></QMSKIN>");
+              view->changeSkinCallback();
+              bool shown = false;
+              {
+                  ScriptedDialogsScope scripted;
+                  scripted.dialogs.answer (0);
+                  auto& list = view->getListView();
+                  list.backgroundClicked (mouseEventOn (list, { 1.0f, 1.0f },
+                                                        juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+                  shown = scripted.dialogs.lastMenu.size() == 1 && scripted.dialogs.lastMenu.front().text == "Paste";
+              }
+              skins->qmXML = std::move (saved);
+              view->changeSkinCallback();
+              return shown;
           } },
         { "control strip panel made third at the top, its strip inside",
           [&window]

@@ -387,13 +387,24 @@ void AssetManagerComponent::clearSearchWidget (const juce::String& widgetName)
         search->setSearchTerms ({});
 }
 
-void AssetManagerComponent::runWidgetCommand (const juce::XmlElement& widget, juce::Button*)
+AssetDB* AssetManagerComponent::getViewDatabase()
 {
-    XMLFunctionMapper::logMessage ("AssetManagerComponent", "widget = " + widget.getStringAttribute ("name")
-                                                                + " func = " + widget.getStringAttribute ("function"));
+    return viewport->getDatabase();
 }
 
-bool AssetManagerComponent::isWidgetToggled (const juce::XmlElement&)
+void AssetManagerComponent::runWidgetCommand (const juce::XmlElement& widget, juce::Button* button)
 {
-    return false;
+    auto* commands = XMLFunctionMapper::getInstance();
+    if (commands == nullptr)
+        return;
+    const auto id = XMLFunctionMapper::getFunctionIDFromXMLDefine (widget.getStringAttribute ("function"));
+    auto& list = getListView();
+    commands->executeFunction (id, widget.getStringAttribute ("arguments"),
+                               list.getDataBase() != nullptr ? &list : nullptr, this, button);
+}
+
+bool AssetManagerComponent::isWidgetToggled (const juce::XmlElement& widget)
+{
+    auto* commands = XMLFunctionMapper::getInstance();
+    return commands != nullptr && commands->getItemToggledFromXML (const_cast<juce::XmlElement*> (&widget), this);
 }

@@ -46,7 +46,7 @@ public:
     void setSources (const juce::String& path, void* sender, juce::XmlElement* node) override;
 
     /** Steps through the history (-1 back, 1 forward); nothing past either end. */
-    void goHistory (int delta);
+    void goHistory (int delta) override;
 
     juce::XmlElement* getCurrentTreeNodeXML() override { return currentNode; }
     const juce::String& getSourcePath() const noexcept { return sourcePath; }
@@ -66,9 +66,9 @@ public:
     /** -1 re-applies the remembered width; above 1 becomes the remembered width; 0 and 1 place the divider without
         remembering. */
     void setTreePanelWidth (int width);
-    void setTreePanelCollapsed (bool collapsed);
-    bool isTreePanelCollapsed() const noexcept { return treeCollapsed; }
-    bool isInfoPanelCollapsed() const noexcept { return infoCollapsed; }
+    void setTreePanelCollapsed (bool collapsed) override;
+    bool isTreePanelCollapsed() override { return treeCollapsed; }
+    bool isInfoPanelCollapsed() override { return infoCollapsed; }
     int getRememberedTreeWidth() const noexcept { return treeWidth; }
 
     /** Stops every MIDI transfer to or from the unit. */
@@ -95,7 +95,8 @@ public:
     bool updateViewSettings (juce::XmlElement* document, bool asUserCopy);
 
     /** Keeps the current view as a favourite in the workspace's favourites folder; says so when it cannot. */
-    juce::Result saveViewXMLToFavorites (bool unused);
+    void saveViewXMLToFavorites (bool) override { addViewToFavorites(); }
+    juce::Result addViewToFavorites();
 
     /** Loads a favourite file; with setSourceFromView the view goes to the favourite's default path, else to the path
         it was saved with. A file that is no view description is refused with a message. */
@@ -108,6 +109,8 @@ public:
     void clearXML();
 
     juce::XmlElement* getViewXml() override { return viewXML; }
+    Nyo_ListViewComponent* getAssetList() override { return &getListView(); }
+    AssetDB* getViewDatabase() override;
     juce::XmlElement* getViewDocument() override { return viewDocument.get(); }
     juce::XmlElement* getTreeRoot() const noexcept { return treeRoot; }
     const juce::String& getTreeName() const noexcept { return treeName; }

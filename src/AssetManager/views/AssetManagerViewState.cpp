@@ -118,6 +118,7 @@ bool AssetManagerComponent::loadViewFromXML (const juce::XmlElement* document, b
     currentNode = nullptr;
 
     setViewPropertiesFromXML (viewXML);
+    getListView().getFileFilterFromViewXML(); // the list finds its viewport in the new description
 
     if (p.isNotEmpty() && setSource)
         setSources (p, this, node);
@@ -325,7 +326,7 @@ bool AssetManagerComponent::updateViewSettings (juce::XmlElement* document, bool
     return true;
 }
 
-juce::Result AssetManagerComponent::saveViewXMLToFavorites (bool)
+juce::Result AssetManagerComponent::addViewToFavorites()
 {
     const auto fail = [this] (const juce::String& reason)
     {

@@ -175,6 +175,8 @@ public:
     void cellDoubleClicked (int tableRow, int columnId, const juce::MouseEvent& e) override;
     void emptyCellClicked (int tableRow, int columnId, const juce::MouseEvent& e) override;
     void backgroundClicked (const juce::MouseEvent& e) override;
+    /** The command layer's viewport context menu for the list's VIEWPORT description. */
+    void showViewportMenu();
     void sortOrderChanged (int columnId, bool forwards) override;
     int getColumnAutoSizeWidth (int columnId) override;
     juce::Component* getSelectedCell (int tableRow, int columnId, juce::Rectangle<int>& area) override;

@@ -228,9 +228,25 @@ void Nyo_ListViewComponent::cellClicked (int tableRow, int columnId, const juce:
 
     if (e.mods.isPopupMenu())
     {
-        // The asset and viewport menus belong to the command layer's skin menus; the selection is what a menu acts on.
         if (! juce::isPositiveAndBelow (index, database->getNumItems()))
+        {
             selectAllFromList (false);
+            showViewportMenu();
+            return;
+        }
+        // An asset that stands for a tree node has that node's menu; any other asset the menu its viewport names
+        // for files.
+        auto* info = database->getAssetInfo (index, AssetTypes::ANY);
+        auto* node = info != nullptr ? info->nodeXml : nullptr;
+        std::unique_ptr<juce::XmlElement> fileNode;
+        if (node == nullptr && currentViewport != nullptr)
+        {
+            fileNode = std::make_unique<juce::XmlElement> (*currentViewport);
+            fileNode->setAttribute ("type", "fileNode");
+            node = fileNode.get();
+        }
+        if (auto* commands = XMLFunctionMapper::getInstance())
+            commands->showMenu (XMLFunctions::ASSET_CONTEXT_MENU, node, this, findOwner(), nullptr);
         return;
     }
 
@@ -272,15 +288,25 @@ void Nyo_ListViewComponent::cellDoubleClicked (int tableRow, int columnId, const
         editAssetByUID (lastClickUid, true);
 }
 
-void Nyo_ListViewComponent::emptyCellClicked (int, int, const juce::MouseEvent&)
+void Nyo_ListViewComponent::emptyCellClicked (int, int, const juce::MouseEvent& e)
 {
     selectAllFromList (false);
+    if (e.mods.isPopupMenu())
+        showViewportMenu();
 }
 
 void Nyo_ListViewComponent::backgroundClicked (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu())
-        selectAllFromList (false);
+    if (! e.mods.isPopupMenu())
+        return;
+    selectAllFromList (false);
+    showViewportMenu();
+}
+
+void Nyo_ListViewComponent::showViewportMenu()
+{
+    if (auto* commands = XMLFunctionMapper::getInstance())
+        commands->showMenu (XMLFunctions::VIEWPORT_CONTEXT_MENU, currentViewport, this, findOwner(), nullptr);
 }
 
 void Nyo_ListViewComponent::editAssetByUID (int uid, bool fromDoubleClick)

@@ -8,7 +8,6 @@
 #include "AssetManager/views/iAssetListOwner.h"
 #include "core/GUILogger.h"
 #include "core/SettingsKeys.h"
-#include "framework/XmlAttributeReader.h"
 #include "presets/PresetManager.h"
 
 QE_IMPLEMENT_SINGLETON (XMLFunctionMapper)
@@ -20,10 +19,25 @@ XMLFunctionMapper::~XMLFunctionMapper()
     clearSingletonInstance();
 }
 
+namespace
+{
+juce::SpinLock lastLineLock;
+juce::String lastLine; // the line logMessage passed last
+} // namespace
+
 void XMLFunctionMapper::logMessage (const juce::String& step, const juce::String& detail)
 {
+    auto line = step + " : " + detail;
     if (auto* logger = GUILogger::getInstanceWithoutCreating(); logger != nullptr && ! logger->disabled)
-        logger->logMessage (step + " : " + detail);
+        logger->logMessage (line);
+    const juce::SpinLock::ScopedLockType sl (lastLineLock);
+    lastLine = std::move (line);
+}
+
+juce::String XMLFunctionMapper::getLastLogLine()
+{
+    const juce::SpinLock::ScopedLockType sl (lastLineLock);
+    return lastLine;
 }
 
 juce::String XMLFunctionMapper::backupBaseName (const AssetDB& db, bool sync, juce::Time when)
@@ -135,35 +149,6 @@ void XMLFunctionMapper::auditionAsset (iDBHost* host, bool)
         return;
     logMessage ("auditionAsset", selected.asset->getAssetInfo()->path);
     unit->auditionPreset (selected.asset->getSysexData().data());
-}
-
-//==============================================================================
-bool XMLFunctionMapper::getItemMatchesConditionFromXML (juce::XmlElement* item, const juce::String& attribute, iDBHost*,
-                                                        iAssetListOwner*)
-{
-    if (item == nullptr)
-        return true;
-    const auto gate = XmlAttributeReader::getString (*item, attribute);
-    if (gate.isEmpty() || gate == "true")
-        return true;
-    if (gate != "CONDITION")
-    {
-        logMessage ("getItemMatchesConditionFromXML", attribute + " = " + gate + " : false");
-        return false;
-    }
-
-    // Conditions are the command layer's vocabulary; one the skin does not carry counts as false.
-    const auto name = XmlAttributeReader::getString (*item, attribute + "Condition");
-    auto* helper = QMXMLParserHelper::getInstance();
-    auto* document = helper != nullptr ? helper->getSkinDocument() : nullptr;
-    auto* conditions = document != nullptr ? document->getChildByName ("CONDITIONS") : nullptr;
-    const auto* condition =
-        conditions != nullptr
-            ? QMXMLParserHelper::findNodeFromParentWithAttributeAndValue (conditions, "CONDITION", "name", name)
-            : nullptr;
-    logMessage ("getItemMatchesConditionFromXML",
-                attribute + " : CONDITION " + name + (condition != nullptr ? " : not evaluated" : " : missing"));
-    return false;
 }
 
 void XMLFunctionMapper::selectAll (iDBHost* host, bool select, iAssetListOwner* view)

@@ -7,6 +7,14 @@
 
 #include <juce_core/juce_core.h>
 
+class AssetDB;
+class Nyo_ListViewComponent;
+
+namespace juce
+{
+class TreeView;
+}
+
 class iAssetListOwner
 {
 public:
@@ -30,4 +38,24 @@ public:
 
     /** Empties the view's search field of that widget name. */
     virtual void clearSearchWidget (const juce::String& widgetName) = 0;
+
+    //==============================================================================
+    // What the command layer, its menus and its conditions read of the view. The defaults describe a view that has
+    // only what this interface asks above.
+
+    /** The view's own copy of the asset-manager skin document (its MENUS and CONDITIONS); null: the current skin's. */
+    virtual juce::XmlElement* getViewDocument() { return nullptr; }
+    /** The asset list of the view's viewport, or null. */
+    virtual Nyo_ListViewComponent* getAssetList() { return nullptr; }
+    /** The database the view's viewport shows; null: the asset list's. */
+    virtual AssetDB* getViewDatabase() { return nullptr; }
+    /** The source tree of the view's tree panel (its items may describe themselves through iSourceTreeItemInfo). */
+    virtual juce::TreeView* getSourceTree() { return nullptr; }
+
+    virtual bool isTreePanelCollapsed() { return true; }
+    virtual void setTreePanelCollapsed (bool) {}
+    virtual bool isInfoPanelCollapsed() { return true; }
+    /** Steps back (-1) or forward (1) through the sources the view has shown. */
+    virtual void goHistory (int) {}
+    virtual void saveViewXMLToFavorites (bool) {}
 };

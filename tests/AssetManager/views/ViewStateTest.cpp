@@ -139,8 +139,8 @@ TEST_F (ViewStateFavourites, AFavouriteIsNamedAfterItsNodeAndFolderAndTakesANumb
     view.setSources (folderPath ("Rock"), &view, nullptr);
     view.setColor (juce::Colour (0xff112233));
 
-    ASSERT_TRUE (view.saveViewXMLToFavorites (false).wasOk());
-    ASSERT_TRUE (view.saveViewXMLToFavorites (false).wasOk());
+    ASSERT_TRUE (view.addViewToFavorites().wasOk());
+    ASSERT_TRUE (view.addViewToFavorites().wasOk());
     const auto favourites = workspace.place (12);
     const auto files = favourites.findChildFiles (juce::File::findFiles, false, "*.sqory");
     ASSERT_EQ (files.size(), 2);
@@ -173,7 +173,7 @@ TEST_F (ViewStateFavourites, LoadingAFavouriteGoesToItsDefaultPathOrToTheSavedPa
     makeFolder ("Jazz", { "j1" });
     auto& view = makeView();
     view.setSources (folderPath ("Rock"), &view, nullptr);
-    ASSERT_TRUE (view.saveViewXMLToFavorites (false).wasOk());
+    ASSERT_TRUE (view.addViewToFavorites().wasOk());
     const auto file = workspace.place (12).getChildFile ("QOREDIT_PRESETS_Rock.sqory");
 
     // Point the favourite's default path elsewhere: true follows it, false the path it was saved with.
@@ -203,7 +203,7 @@ TEST_F (ViewStateFavourites, WithoutANodeTheFavouriteIsRefusedWithAMessageAndNot
     ASSERT_EQ (view.getCurrentTreeNodeXML(), nullptr);
 
     dialogs.dialogs.answer (0);
-    EXPECT_TRUE (view.saveViewXMLToFavorites (false).failed());
+    EXPECT_TRUE (view.addViewToFavorites().failed());
     ASSERT_EQ (dialogs.dialogs.getShown().size(), 1u);
     EXPECT_EQ (dialogs.dialogs.getShown()[0].title, "Add View To Favorites");
     EXPECT_TRUE (workspace.place (12).findChildFiles (juce::File::findFiles, false, "*.sqory").isEmpty());
@@ -220,7 +220,7 @@ TEST_F (ViewStateFavourites, AFailedWriteSaysSo)
     ASSERT_TRUE (favourites.replaceWithText ("not a folder"));
 
     dialogs.dialogs.answer (0);
-    EXPECT_TRUE (view.saveViewXMLToFavorites (false).failed());
+    EXPECT_TRUE (view.addViewToFavorites().failed());
     ASSERT_EQ (dialogs.dialogs.getShown().size(), 1u);
     EXPECT_EQ (dialogs.dialogs.getShown()[0].title, "Add View To Favorites");
     favourites.deleteFile();
