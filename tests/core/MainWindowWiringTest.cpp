@@ -7,6 +7,7 @@
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "AssetManager/database/TestWorkspace.h"
+#include "AssetManager/tree/Nyo_TreePanelComponent.h"
 #include "AssetManager/views/AssetManagerComponent.h"
 #include "AssetManager/views/AssetManagerWindow.h"
 #include "AssetManager/views/Nyo_ViewportComponent.h"
@@ -412,6 +413,36 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               skins->qmXML = std::move (saved);
               view->changeSkinCallback();
               return shown;
+          } },
+        { "source tree of the skin's places left of the asset list, its presets node selected and its clicks "
+          "shown in the list",
+          []
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              auto* view = assets != nullptr ? assets->getViews().getFirst() : nullptr;
+              if (view == nullptr)
+                  return false;
+              // The fixture installation has no skin: show the shipped asset-manager document for this check.
+              auto* skins = SkinManager::getInstance();
+              auto saved = std::move (skins->qmXML);
+              skins->qmXML = juce::parseXML (juce::File (QE_SOURCE_DIR).getChildFile ("resources/Skins/QM.sqory"));
+              auto& panel = view->getTreePanel();
+              panel.changeSkinCallback();
+              view->changeSkinCallback();
+              auto* tree = panel.getSourceTree();
+              const bool live = panel.findOwner() == static_cast<iSourceTreeOwner*> (view) && tree != nullptr
+                                && tree->getRootItem() != nullptr && tree->getRootItem()->getNumSubItems() > 0
+                                && panel.getWidth() > 0 && panel.getRight() <= view->getViewport().getX()
+                                && MessageLoop::runUntil (
+                                    [tree]
+                                    {
+                                        auto* selected = tree->getSelectedItem (0);
+                                        return selected != nullptr && selected->getItemFunction() == "QOREDIT_PRESETS";
+                                    });
+              skins->qmXML = std::move (saved);
+              panel.changeSkinCallback();
+              view->changeSkinCallback();
+              return live;
           } },
         { "control strip panel made third at the top, its strip inside",
           [&window]

@@ -116,7 +116,7 @@ settled_picture > /dev/null
 first_row=$(picture first_row)
 [ -n "$first_row" ] || fail "No rows found"
 eval "$(xdotool getwindowgeometry --shell "$manager")"
-name_x=$((X + 10 + 24 + 48 + 60))
+name_x=$((X + 150 + 10 + 24 + 48 + 60)) # right of the source tree
 drag "$name_x" $((Y + first_row + 20 + 10)) "$name_x" $((Y + first_row + 10))
 for _ in $(seq 1 100); do
     [ -f "$presets/Live Set/Preset 01.syx" ] && break

@@ -2,6 +2,8 @@
 
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
+#include "AssetManager/tree/Nyo_TreePanelComponent.h"
+#include "AssetManager/tree/SourceTreeView.h"
 #include "AssetManager/views/AssetManagerWindow.h"
 #include "AssetManager/views/Nyo_InfoPanelComponent.h"
 #include "AssetManager/views/Nyo_SearchWidgetComponent.h"
@@ -51,7 +53,7 @@ AssetManagerComponent::AssetManagerComponent (const juce::String& name)
 {
     setName (name);
 
-    treePanel = std::make_unique<juce::Component> ("treePanel");
+    treePanel = std::make_unique<Nyo_TreePanelComponent>();
     viewport = std::make_unique<Nyo_ViewportComponent> (this);
     footer = std::make_unique<Nyo_ViewportFooter>();
     infoPanel = std::make_unique<Nyo_InfoPanelComponent>();
@@ -67,6 +69,7 @@ AssetManagerComponent::AssetManagerComponent (const juce::String& name)
     addAndMakeVisible (*treeResizer);
     addAndMakeVisible (*infoResizer);
 
+    treePanel->addChangeListener (this);
     treeResizer->addChangeListener (this);
     infoResizer->addChangeListener (this);
 
@@ -84,9 +87,11 @@ AssetManagerComponent::~AssetManagerComponent()
 {
     if (auto* window = AssetManagerWindow::getInstanceWithoutCreating())
         window->removeChangeListener (this);
+    treePanel->removeChangeListener (this);
     treeResizer->removeChangeListener (this);
     infoResizer->removeChangeListener (this);
     getProperties().clear();
+    treePanel.reset(); // the tree and its scans go before the description their nodes lie in
     viewport->clearDBs();
     clearXML();
 }
@@ -102,18 +107,51 @@ juce::Component& AssetManagerComponent::getInfoPanel() const noexcept
 }
 
 //==============================================================================
-// The source tree. The tree panel takes its place beside the viewport; until it does the view has no tree
-// selection, and every source is shown as one outside the tree would be.
+// The source tree
 AssetManagerComponent::TreeSelection AssetManagerComponent::getTreeSelection() const
 {
-    return {};
+    TreeSelection selection;
+    auto* tree = treePanel->getSourceTree();
+    auto* item = tree != nullptr ? tree->getSelectedItem (0) : nullptr;
+    if (item == nullptr)
+        return selection;
+
+    selection.exists = true;
+    selection.icon = item->getIcon();
+    if (auto* file = item->getFile())
+        selection.filePath = file->getFullPathName();
+    selection.uniqueName = item->getUniqueName();
+    selection.node = item->getItemXML();
+    selection.isOpen = item->isOpen();
+    selection.underComputer = tree->findParentItemContainingXML (item, "function", "COMPUTER") != nullptr;
+    selection.underFavorites = tree->findParentItemContainingXML (item, "function", "FAVORITES") != nullptr;
+    if (auto* workspaceItem = tree->getSelectedItemTreeNodeParent())
+        selection.workspaceNode = workspaceItem->getItemXML();
+    return selection;
 }
 
-void AssetManagerComponent::showSourceInTree (const juce::String&) {}
+void AssetManagerComponent::showSourceInTree (const juce::String& path)
+{
+    treePanel->setSource (path, treeRoot);
+}
 
-void AssetManagerComponent::clearTreeSelection() {}
+void AssetManagerComponent::clearTreeSelection()
+{
+    if (auto* root = treePanel->getRootTreeItem())
+        root->deselectAllRecursively();
+}
 
-void AssetManagerComponent::setTreeColour (juce::Colour) {}
+void AssetManagerComponent::setTreeColour (juce::Colour c)
+{
+    treePanel->setColor (c);
+}
+
+int AssetManagerComponent::showNodeMenu (juce::XmlElement* node, iDBHost* host)
+{
+    auto* commands = XMLFunctionMapper::getInstance();
+    return commands != nullptr ? (int) commands->showMenu (XMLFunctions::NODE_CONTEXT_MENU, node, host, this, nullptr)
+                               : 0;
+}
 
 //==============================================================================
 // Layout
@@ -354,7 +392,7 @@ void AssetManagerComponent::changeListenerCallback (juce::ChangeBroadcaster* sou
 
     auto* window = AssetManagerWindow::getInstanceWithoutCreating();
     const auto fromWindow = window != nullptr && source == static_cast<juce::ChangeBroadcaster*> (window);
-    const auto fromTree = false; // the tree panel's change messages, once it sits beside the viewport
+    const auto fromTree = source == static_cast<juce::ChangeBroadcaster*> (treePanel.get());
     if (! fromWindow && ! fromTree && ! (source == nullptr && window == nullptr))
         return;
 

@@ -9,6 +9,7 @@
 // keeps what it showed. The description can be saved over the skin's user or default document, and the whole view
 // kept as a favourite in the workspace's favourites folder. Message thread only.
 
+#include "AssetManager/tree/iSourceTreeOwner.h"
 #include "AssetManager/views/Nyo_ListViewComponent.h"
 #include "AssetManager/views/iAssetListOwner.h"
 #include "AssetManager/views/iAssetView.h"
@@ -20,6 +21,7 @@
 #include <memory>
 
 class Nyo_InfoPanelComponent;
+class Nyo_TreePanelComponent;
 class Nyo_ViewportFooter;
 class Nyo_ViewportComponent;
 class PanelResizer;
@@ -30,6 +32,7 @@ class AssetManagerComponent : public juce::Component,
                               public iSkinableComponent,
                               public iAssetListOwner,
                               public iAssetView,
+                              public iSourceTreeOwner,
                               public iViewColourSource
 {
 public:
@@ -65,7 +68,7 @@ public:
 
     /** -1 re-applies the remembered width; above 1 becomes the remembered width; 0 and 1 place the divider without
         remembering. */
-    void setTreePanelWidth (int width);
+    void setTreePanelWidth (int width) override;
     void setTreePanelCollapsed (bool collapsed) override;
     bool isTreePanelCollapsed() override { return treeCollapsed; }
     bool isInfoPanelCollapsed() override { return infoCollapsed; }
@@ -116,6 +119,9 @@ public:
     const juce::String& getTreeName() const noexcept { return treeName; }
     void clearSearchWidget (const juce::String& widgetName) override;
 
+    /** A tree node's context menu, run through the command layer with the tree as database host. */
+    int showNodeMenu (juce::XmlElement* node, iDBHost* host) override;
+
     /** A toolbar button's command, run through the command layer on the list's database. */
     void runWidgetCommand (const juce::XmlElement& widget, juce::Button* button) override;
     /** A toolbar button's on/off state, from the command layer's conditions. */
@@ -131,7 +137,7 @@ public:
     Nyo_ListViewComponent& getListView() const;
     PanelResizer& getTreeResizer() const noexcept { return *treeResizer; }
     PanelResizer& getInfoResizer() const noexcept { return *infoResizer; }
-    juce::Component& getTreePanel() const noexcept { return *treePanel; }
+    Nyo_TreePanelComponent& getTreePanel() const noexcept { return *treePanel; }
     juce::Component& getInfoPanel() const noexcept;
     Nyo_ViewportFooter& getFooter() const noexcept { return *footer; }
 
@@ -167,11 +173,13 @@ private:
 
     juce::String titleFor (const juce::String& path, const TreeSelection& selection) const;
     void refuseDocument (const juce::String& what, const juce::String& reason);
-    void replaceViewDocument (std::unique_ptr<juce::XmlElement> document);
+    /** Puts document in place of the view description and returns the old one, which the caller deletes once
+        nothing (the tree) points into it any more. */
+    std::unique_ptr<juce::XmlElement> replaceViewDocument (std::unique_ptr<juce::XmlElement> document);
     void ensureViewLoaded();
     juce::Component* findEnclosingPanelWindow() const;
 
-    std::unique_ptr<juce::Component> treePanel;
+    std::unique_ptr<Nyo_TreePanelComponent> treePanel;
     std::unique_ptr<Nyo_ViewportComponent> viewport;
     std::unique_ptr<Nyo_ViewportFooter> footer;
     std::unique_ptr<Nyo_InfoPanelComponent> infoPanel;

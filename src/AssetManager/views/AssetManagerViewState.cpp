@@ -3,6 +3,8 @@
 
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
+#include "AssetManager/tree/Nyo_TreePanelComponent.h"
+#include "AssetManager/tree/SourceTreeView.h"
 #include "AssetManager/views/AssetManagerComponent.h"
 #include "AssetManager/views/Nyo_ViewportComponent.h"
 #include "AssetManager/views/PanelResizer.h"
@@ -65,7 +67,8 @@ void AssetManagerComponent::refuseDocument (const juce::String& what, const juce
                                       this);
 }
 
-void AssetManagerComponent::replaceViewDocument (std::unique_ptr<juce::XmlElement> document)
+std::unique_ptr<juce::XmlElement>
+AssetManagerComponent::replaceViewDocument (std::unique_ptr<juce::XmlElement> document)
 {
     historyPaths.clear();
     historyNodes.clear();
@@ -82,11 +85,14 @@ void AssetManagerComponent::replaceViewDocument (std::unique_ptr<juce::XmlElemen
     if (old != nullptr)
         if (auto* registry = AssetManager::getInstanceWithoutCreating())
             registry->skinDocumentReplaced (old.get(), viewDocument.get());
+    return old;
 }
 
 void AssetManagerComponent::clearXML()
 {
-    replaceViewDocument (nullptr);
+    auto old = replaceViewDocument (nullptr);
+    if (treePanel != nullptr)
+        treePanel->setSource ({}, nullptr); // the tree lets go of the old description's nodes
 }
 
 bool AssetManagerComponent::loadViewFromXML (const juce::XmlElement* document, bool setSource)
@@ -106,10 +112,12 @@ bool AssetManagerComponent::loadViewFromXML (const juce::XmlElement* document, b
         return false;
     }
 
-    replaceViewDocument (std::move (copy));
+    auto old = replaceViewDocument (std::move (copy));
     viewXML = view;
     treeName = text (viewXML->getChildByName ("TREEPANEL"), "treeview");
     treeRoot = QMXMLParserHelper::getTreeViewXMLByNameFromQMSKIN (viewDocument.get(), treeName);
+    treePanel->setSource ({}, treeRoot); // the tree is rebuilt from the new description before the old one goes
+    old.reset();
 
     const auto p = expanded (text (viewXML, "defaultViewPath"));
     auto* h = QMXMLParserHelper::getInstance();
@@ -371,8 +379,8 @@ void AssetManagerComponent::loadViewXMLFromFavorites (const juce::File& file, bo
         return;
     }
 
-    // The favourite define the tree panel keeps; empty, so the node is found from the favourite's path.
-    const juce::String favouriteDefine;
+    // The favourite define the tree panel keeps (empty unless set): without one the node is found from the path.
+    const auto favouriteDefine = treePanel->favoriteDefine;
     if (! loadViewFromXML (favourite.get(), setSourceFromView))
         return;
 
@@ -381,7 +389,11 @@ void AssetManagerComponent::loadViewXMLFromFavorites (const juce::File& file, bo
             ? QMXMLParserHelper::findNodeFromParentWithAttributeAndValue (treeRoot, "NODE", "function", favouriteDefine)
             : nullptr;
     if (! setSourceFromView)
-        setSources (text (favourite.get(), "name"), nullptr, node);
+    {
+        setSources (text (favourite.get(), "name"), treePanel->getSourceTree(), node);
+        treePanel->favoriteDefine = favouriteDefine;
+        treePanel->favoriteFilePath = file.getFullPathName();
+    }
 }
 
 juce::Result AssetManagerComponent::saveUserViewXML (bool user)

@@ -5,6 +5,7 @@
 // a scratch workspace.
 
 #include "AssetListFixtures.h"
+#include "AssetManager/tree/Nyo_TreePanelComponent.h"
 #include "AssetManager/views/AssetManagerComponent.h"
 #include "AssetManager/views/Nyo_ViewportComponent.h"
 #include "AssetManager/views/Nyo_ViewportFooter.h"

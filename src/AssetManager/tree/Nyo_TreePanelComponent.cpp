@@ -1,0 +1,523 @@
+#include "Nyo_TreePanelComponent.h"
+
+#include "AssetManager/database/AssetUtilities.h"
+#include "AssetManager/database/QMXMLParserHelper.h"
+#include "framework/XmlAttributeReader.h"
+#include "skins/SkinManager.h"
+
+namespace
+{
+constexpr const char* none = "NONE";
+
+juce::String functionOf (const SourceTreeViewItem* item)
+{
+    auto* xml = item != nullptr ? item->getItemXML() : nullptr;
+    return xml != nullptr ? xml->getStringAttribute ("function") : juce::String();
+}
+
+juce::String pathOf (const SourceTreeViewItem* item)
+{
+    auto* file = item != nullptr ? item->getFile() : nullptr;
+    return file != nullptr ? file->getFullPathName() : juce::String();
+}
+
+juce::XmlElement* qmDocument()
+{
+    auto* skins = SkinManager::getInstanceWithoutCreating();
+    return skins != nullptr ? skins->getQMXML() : nullptr;
+}
+} // namespace
+
+Nyo_TreePanelComponent::Nyo_TreePanelComponent()
+{
+    setName ("Tree View");
+    workspaceList = std::make_unique<juce::DirectoryContentsList> (nullptr, scanThread);
+    if (auto* helper = QMXMLParserHelper::getInstance())
+        workspaceList->setDirectory (juce::File (helper->getWorkSpacePath()), true, true);
+    workspaceList->addChangeListener (this);
+    scanThread.startThread (juce::Thread::Priority::normal); // the middle priority of the old scale of 10
+}
+
+Nyo_TreePanelComponent::~Nyo_TreePanelComponent()
+{
+    treeXml = nullptr;
+    scanThread.stopThread (1000);
+    detachAndDeleteTree();
+    workspaceList->removeChangeListener (this);
+    workspaceList.reset();
+}
+
+void Nyo_TreePanelComponent::detachAndDeleteTree()
+{
+    if (sourceTree != nullptr)
+    {
+        sourceTree->removeListener (this);
+        if (rootTreeItem != nullptr)
+            sourceTree->setRootItem (nullptr);
+    }
+    rootTreeItem.reset();
+    sourceTree.reset();
+}
+
+//==============================================================================
+juce::Colour Nyo_TreePanelComponent::brighterOrDarker (juce::Colour colour, double amount)
+{
+    return colour.getPerceivedBrightness() > 0.5f ? colour.darker ((float) amount) : colour.brighter ((float) amount);
+}
+
+juce::String Nyo_TreePanelComponent::withoutTrailingSeparator (const juce::String& path)
+{
+    if (path.length() > 1 && path.endsWithChar (juce::File::getSeparatorChar()))
+        return path.dropLastCharacters (1);
+    return path;
+}
+
+bool Nyo_TreePanelComponent::pathLiesWithin (const juce::String& path, const juce::String& base)
+{
+    const auto p = withoutTrailingSeparator (path);
+    const auto b = withoutTrailingSeparator (base);
+    if (b.isEmpty() || p.isEmpty())
+        return false;
+    if (p == b)
+        return true;
+    // Whole components: ".../Banks2/x.syx" does not lie within ".../Bank".
+    const auto prefix = b.endsWithChar (juce::File::getSeparatorChar()) ? b : b + juce::File::getSeparatorString();
+    return p.startsWith (prefix);
+}
+
+//==============================================================================
+void Nyo_TreePanelComponent::initSkin()
+{
+    skinLoaded = false;
+    auto* document = qmDocument();
+    auto* look = document != nullptr ? document->getChildByName ("TREEVIEWS") : nullptr;
+    if (look != nullptr)
+    {
+        auto* typeface = SkinManager::getTypefaceAssetByFileNameAndTest (look->getStringAttribute ("font"));
+        nodeFont = typeface != nullptr ? juce::Font (juce::Typeface::Ptr (typeface)) : juce::Font();
+        nodeFont.setHeight ((float) look->getIntAttribute ("fontSize", 0));
+        fontColour = juce::Colour ((juce::uint32) look->getStringAttribute ("fontColor").getHexValue64());
+        fontUseContrast = look->getDoubleAttribute ("fontUseContrast", 0.0) != 0.0;
+        rowHeight = look->getIntAttribute ("rowHeight", 0);
+        indentRoot = look->getIntAttribute ("indentRoot", 0);
+        indentChildren = look->getIntAttribute ("indentChildren", 0);
+        textOffsetX = look->getIntAttribute ("textOffsetX", 0);
+        textOffsetY = look->getIntAttribute ("textOffsetY", 0);
+        iconOffsetX = look->getIntAttribute ("iconOffsetX", 0);
+        iconOffsetY = look->getIntAttribute ("iconOffsetY", 0);
+        panelColorOffset = look->getDoubleAttribute ("panelColorOffset", 0.0);
+        lineColorOffset = look->getDoubleAttribute ("lineColorOffset", 0.0);
+        targetSelectedColorOffset = look->getDoubleAttribute ("targetSelectedColorOffset", 0.0);
+        targetActiveColorOffset = look->getDoubleAttribute ("targetActiveColorOffset", 0.0);
+    }
+    auto* overlays = document != nullptr ? document->getChildByName ("ICONOVERLAYS") : nullptr;
+    auto* noop = overlays != nullptr ? overlays->getChildByName ("NOOP") : nullptr;
+    otherModelOverlay = noop != nullptr
+                            ? SkinManager::getImageFromHashcodeAndTest (noop->getStringAttribute ("image").hashCode64())
+                            : juce::Image();
+    skinLoaded = true;
+    resized();
+}
+
+void Nyo_TreePanelComponent::changeSkinCallback()
+{
+    treeXml = nullptr;
+    initSkin();
+    repaint();
+}
+
+iSourceTreeOwner* Nyo_TreePanelComponent::findOwner() const
+{
+    for (auto* c = getParentComponent(); c != nullptr; c = c->getParentComponent())
+        if (auto* owner = dynamic_cast<iSourceTreeOwner*> (c))
+            return owner;
+    return nullptr;
+}
+
+//==============================================================================
+void Nyo_TreePanelComponent::showSourceTreeView()
+{
+    detachAndDeleteTree();
+
+    sourceTree = std::make_unique<SourceTreeView> (juce::String(), *workspaceList);
+    addAndMakeVisible (sourceTree.get());
+    sourceTree->setIndentSize (indentChildren);
+    sourceTree->setLineColour (brighterOrDarker (panelColour, lineColorOffset));
+
+    rootTreeItem = std::make_unique<TreeViewCustomItem> (nodeTypes::xmlNode, treeXml, *sourceTree, true,
+                                                         workspaceList->getDirectory(), scanThread, false,
+                                                         juce::Image(), AssetTypes::FILE, 1024, -1);
+    sourceTree->addListener (this);
+    sourceTree->setRootItem (rootTreeItem.get());
+    rootTreeItem->setOpen (true);
+    sourceTree->setMultiSelectEnabled (false);
+    sourceTree->setRootItemVisible (false);
+
+    setColor (panelColour);
+    resized();
+    sourceTree->resized();
+
+    if (auto* owner = findOwner())
+    {
+        owner->setTreePanelWidth (1);
+        owner->setTreePanelWidth (-1);
+    }
+}
+
+void Nyo_TreePanelComponent::setColor (juce::Colour colour)
+{
+    panelColour = colour;
+    if (sourceTree != nullptr)
+    {
+        sourceTree->setColor (colour);
+        sourceTree->setLineColour (brighterOrDarker (panelColour, lineColorOffset));
+    }
+    repaint();
+}
+
+juce::String Nyo_TreePanelComponent::getCurrentlySelectedItemParentXMLNodeName() const
+{
+    auto* owner = findOwner();
+    auto* view = owner != nullptr ? owner->getViewXml() : nullptr;
+    return view != nullptr ? view->getStringAttribute ("defaultTreeNode") : juce::String();
+}
+
+void Nyo_TreePanelComponent::setCurrentlySelectedItemParentXMLNodeName()
+{
+    if (sourceTree == nullptr)
+        return;
+    auto* selected = sourceTree->getSelectedItem (0);
+    auto* nodeXml = sourceTree->getSelectedItemTreeNodeParentXML (0);
+    auto* owner = findOwner();
+    auto* view = owner != nullptr ? owner->getViewXml() : nullptr;
+    if (selected == nullptr || nodeXml == nullptr || view == nullptr)
+        return;
+    view->setAttribute ("defaultTreeNode", nodeXml->getStringAttribute ("function"));
+    view->setAttribute ("defaultViewPath", pathOf (selected));
+}
+
+SourceTreeViewItem* Nyo_TreePanelComponent::doesParentContainChildWithName (SourceTreeViewItem* item,
+                                                                            const juce::String& function) const
+{
+    if (item == nullptr)
+        return nullptr;
+    if (item->getItemXML() != nullptr && functionOf (item) == function)
+        return item;
+    for (int i = 0; i < item->getNumSubItems(); ++i)
+        if (auto* found = doesParentContainChildWithName (item->getSubItem (i), function))
+            return found;
+    return nullptr;
+}
+
+SourceTreeViewItem* Nyo_TreePanelComponent::findXMLNodeFromParent (SourceTreeViewItem* item,
+                                                                   const juce::XmlElement* element) const
+{
+    if (item == nullptr || element == nullptr)
+        return nullptr;
+    if (item->getItemXML() == element)
+        return item;
+    for (int i = 0; i < item->getNumSubItems(); ++i)
+        if (auto* found = findXMLNodeFromParent (item->getSubItem (i), element))
+            return found;
+    return nullptr;
+}
+
+void Nyo_TreePanelComponent::selectOnly (SourceTreeViewItem* item)
+{
+    if (item != nullptr)
+        item->setSelected (true, true);
+}
+
+//==============================================================================
+void Nyo_TreePanelComponent::setSource (const juce::String& path, juce::XmlElement* newTreeXml)
+{
+    if (! skinLoaded)
+        initSkin();
+
+    auto* helper = QMXMLParserHelper::getInstance();
+    auto* owner = findOwner();
+    auto* view = owner != nullptr ? owner->getViewXml() : nullptr;
+    auto r = view != nullptr ? view->getStringAttribute ("defaultTreeNode") : juce::String();
+    auto p = view != nullptr ? view->getStringAttribute ("defaultViewPath") : juce::String();
+    if (helper == nullptr || helper->getPathFromXMLDefine (r).isEmpty())
+    {
+        r = withoutTrailingSeparator (r);
+        p = withoutTrailingSeparator (p);
+    }
+
+    const auto* oldTreeXml = treeXml;
+    if (newTreeXml != oldTreeXml)
+    {
+        soughtFunction = none;
+        soughtPath = none;
+        isSeeking = false;
+        treeXml = newTreeXml;
+        showSourceTreeView();
+        soughtFunction = r;
+        soughtPath = p;
+        isSeeking = true;
+    }
+    if (sourceTree == nullptr || rootTreeItem == nullptr)
+        return;
+
+    if (treeXml != nullptr && view != nullptr)
+        soughtFunction = view->getStringAttribute ("defaultTreeNode");
+
+    juce::String m, n;
+    if (auto* selected = sourceTree->getSelectedItem (0))
+    {
+        m = functionOf (selected);
+        if (auto* parentNode = sourceTree->getSelectedItemTreeNodeParent())
+        {
+            n = functionOf (parentNode);
+            if (auto* xmlNode = sourceTree->getSelectedItemParentXMLNodeXML (0);
+                xmlNode != nullptr && xmlNode->getStringAttribute ("favoriteFilePath").isNotEmpty())
+                soughtFunction = "UTILITIES_FAVORITES";
+        }
+    }
+
+    auto t = path;
+    if (n == "COMPUTER_ROOT_DRIVES" && m != r)
+        r = m;
+
+    SourceTreeViewItem* s = nullptr;
+    auto* selected = sourceTree->getSelectedItem (0);
+    if (newTreeXml == oldTreeXml && selected != nullptr && (m == r || m == "COMPUTER_ROOT_DRIVES"))
+    {
+        s = selected;
+    }
+    else
+    {
+        const auto stored = view != nullptr ? view->getStringAttribute ("defaultViewPath") : p;
+        t = helper != nullptr ? helper->expandWorkspaceDirectory (stored) : stored;
+        auto* element = helper != nullptr && treeXml != nullptr
+                            ? helper->getWorkspaceParentNodeFromPath (treeXml, t, soughtFunction)
+                            : nullptr;
+        if (t.isEmpty())
+            t = stored;
+        s = findXMLNodeFromParent (rootTreeItem.get(), element);
+        if (s == nullptr)
+            s = rootTreeItem.get();
+        auto* top = sourceTree->findRootNodeOfItem (s);
+        if (n != r || (top != nullptr && top != s && ! top->isOpen()))
+        {
+            if (top != nullptr && top != s)
+                s = top;
+            s->setOpen (true);
+            selectOnly (s);
+        }
+        else
+        {
+            selectOnly (s);
+        }
+    }
+
+    // Step into the walk.
+    t = withoutTrailingSeparator (juce::File::isAbsolutePath (t) ? juce::File (t).getFullPathName() : t);
+    const auto a = withoutTrailingSeparator (pathOf (s));
+    soughtPath = t;
+    isSeeking = true;
+
+    if (m == "COMPUTER_ROOT_DRIVES" && ! p.contains ("COMPUTER_ROOT_DRIVES") && ! s->isOpen())
+    {
+        s->setOpen (true);
+        return;
+    }
+    if (t == a)
+    {
+        isSeeking = false;
+        selectOnly (s);
+        setCurrentlySelectedItemParentXMLNodeName();
+        return;
+    }
+    if (s->getNumSubItems() == 0)
+    {
+        if (pathLiesWithin (t, a))
+        {
+            selectOnly (s);
+            s->setOpen (true);
+        }
+        return;
+    }
+    if (pathLiesWithin (t, a) && ! s->isOpen())
+    {
+        selectOnly (s);
+        s->setOpen (true);
+        return;
+    }
+    for (int i = 0; i < s->getNumSubItems(); ++i)
+    {
+        auto* c = s->getSubItem (i);
+        const auto cPath = withoutTrailingSeparator (pathOf (c));
+        if (cPath == t)
+        {
+            isSeeking = false;
+            selectOnly (c);
+            setCurrentlySelectedItemParentXMLNodeName();
+            return;
+        }
+        if (pathLiesWithin (t, cPath) || functionOf (c).contains ("COMPUTER_ROOT_DRIVES"))
+        {
+            selectOnly (c);
+            c->setOpen (true);
+            c->itemOpennessChanged (true);
+            return;
+        }
+    }
+    setCurrentlySelectedItemParentXMLNodeName();
+    isSeeking = false;
+}
+
+juce::String Nyo_TreePanelComponent::getCurrentlySeekingPathForNode (TreeViewCustomItem* node)
+{
+    if (node == nullptr || sourceTree == nullptr)
+        return {};
+    setCurrentlySelectedItemParentXMLNodeName();
+    if (soughtFunction == none || soughtPath == none)
+        return {};
+
+    auto* xml = node->getItemXML();
+    if (node->getItemType() == nodeTypes::xmlNode && xml != nullptr
+        && xml->getStringAttribute ("favoriteFilePath").isEmpty())
+        if (sourceTree->findChildItemMatchingXML (node, "function", soughtFunction) == nullptr
+            && sourceTree->findParentItemMatchingXML (node, "function", soughtFunction) == nullptr)
+            return {};
+
+    auto a = pathOf (node);
+    if (xml != nullptr && xml->getStringAttribute ("favoriteFilePath").isNotEmpty())
+        a = xml->getStringAttribute ("favoriteFilePath");
+
+    if (! isSeeking)
+    {
+        const auto underFunction = sourceTree->findParentItemMatchingXML (node, "function", soughtFunction) != nullptr;
+        if (withoutTrailingSeparator (a) == withoutTrailingSeparator (soughtPath) && ! node->isSelected()
+            && underFunction)
+        {
+            selectOnly (node);
+            setCurrentlySelectedItemParentXMLNodeName();
+        }
+        return {};
+    }
+
+    const auto t = withoutTrailingSeparator (soughtPath);
+    a = withoutTrailingSeparator (a);
+    const auto wasSeeking = isSeeking;
+
+    if (t == a)
+    {
+        isSeeking = false;
+        selectOnly (node);
+        setCurrentlySelectedItemParentXMLNodeName();
+        return soughtPath;
+    }
+
+    if (node->getNumSubItems() == 0)
+    {
+        if (pathLiesWithin (t, a))
+        {
+            selectOnly (node);
+            node->setOpen (true);
+        }
+        isSeeking = wasSeeking;
+        if (! wasSeeking)
+            setCurrentlySelectedItemParentXMLNodeName();
+        return soughtPath;
+    }
+
+    const auto isComputerDrives = functionOf (node) == "COMPUTER_ROOT_DRIVES";
+    for (int i = 0; i < node->getNumSubItems(); ++i)
+    {
+        auto* c = node->getSubItem (i);
+        const auto cPath = withoutTrailingSeparator (pathOf (c));
+        if (cPath == t)
+        {
+            isSeeking = false;
+            selectOnly (c);
+            setCurrentlySelectedItemParentXMLNodeName();
+            return soughtPath;
+        }
+        if (pathLiesWithin (t, cPath) && (! isComputerDrives || cPath.isNotEmpty()))
+        {
+            isSeeking = true;
+            selectOnly (c);
+            c->setOpen (true);
+            return soughtPath;
+        }
+    }
+    isSeeking = true;
+    return soughtPath;
+}
+
+//==============================================================================
+void Nyo_TreePanelComponent::paint (juce::Graphics& g)
+{
+    if (! skinLoaded)
+        initSkin();
+    if (sourceTree == nullptr)
+        return;
+    g.setColour (brighterOrDarker (panelColour, panelColorOffset));
+    g.drawRect (sourceTree->getBounds(), 1);
+}
+
+void Nyo_TreePanelComponent::resized()
+{
+    if (sourceTree != nullptr)
+        sourceTree->setBounds (indentRoot, 0, juce::jmax (0, getWidth() - indentRoot), getHeight());
+}
+
+void Nyo_TreePanelComponent::selectionChanged()
+{
+    sendChangeMessage();
+}
+
+void Nyo_TreePanelComponent::fileClicked (const juce::File& file, const juce::MouseEvent& e)
+{
+    if (sourceTree == nullptr || e.getNumberOfClicks() >= 2)
+        return;
+    auto* owner = findOwner();
+
+    if (e.mods.isRightButtonDown())
+    {
+        const auto command =
+            owner != nullptr ? owner->showNodeMenu (sourceTree->getSelectedItemParentXML (0), sourceTree.get()) : 0;
+        if (sourceTree == nullptr)
+            return;
+        if (command != 0)
+            if (auto* selected = sourceTree->getSelectedItem (0))
+                if (auto* parent = selected->getParentItem())
+                    parent->treeHasChanged();
+        auto* k = sourceTree->getItemOnRow (sourceTree->getLastSelectedRow());
+        constexpr int openNode = 75, addViewToFavorites = 63;
+        if (k != nullptr && command != openNode && command != addViewToFavorites)
+        {
+            soughtPath = pathOf (k);
+            soughtFunction = functionOf (k);
+            selectOnly (k);
+        }
+        else
+        {
+            setCurrentlySelectedItemParentXMLNodeName();
+        }
+        return;
+    }
+
+    setCurrentlySelectedItemParentXMLNodeName();
+    auto* selectedXml = sourceTree->getSelectedItemParentXML (0);
+    if (auto* selected = sourceTree->getSelectedItem (0))
+        if (auto* xml = selected->getItemXML();
+            xml != nullptr && xml->getStringAttribute ("favoriteFilePath").isNotEmpty())
+        {
+            const auto favourite = xml->getStringAttribute ("favoriteFilePath");
+            if (owner != nullptr && juce::File::isAbsolutePath (favourite))
+                owner->loadViewXMLFromFavorites (juce::File (favourite), false);
+            return;
+        }
+    if (owner != nullptr)
+        owner->setSources (file.getFullPathName(), this, selectedXml);
+}
+
+void Nyo_TreePanelComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == workspaceList.get() && ! workspaceList->isStillLoading())
+        sendChangeMessage();
+}

@@ -1,0 +1,201 @@
+#include "SourceTreeViewContentComponent.h"
+
+#include "AssetManager/tree/SourceTreeView.h"
+#include "framework/DragAndDropContainer.h"
+
+namespace
+{
+bool isPopupClick (const juce::ModifierKeys& mods)
+{
+    return mods.isRightButtonDown();
+}
+} // namespace
+
+SourceTreeViewContentComponent::SourceTreeViewContentComponent (SourceTreeView* ownerView)
+  : owner (ownerView)
+{
+}
+
+SourceTreeViewContentComponent::~SourceTreeViewContentComponent()
+{
+    // The nodes' drop targets are children here but belong to their nodes, which take them away themselves.
+}
+
+void SourceTreeViewContentComponent::itemDeleted (const SourceTreeViewItem* item) noexcept
+{
+    if (buttonUnderMouse == item)
+        buttonUnderMouse = nullptr;
+}
+
+SourceTreeViewItem* SourceTreeViewContentComponent::findItemAt (int y, juce::Rectangle<int>& itemPosition) const
+{
+    auto* root = owner->getRootItem();
+    if (root == nullptr)
+        return nullptr;
+
+    owner->handleAsyncUpdate();
+    if (! owner->isRootItemVisible())
+        y += root->getLaidOutHeight();
+
+    auto* item = root->findItemRecursively (y);
+    if (item != nullptr)
+        itemPosition = item->getItemPosition (false);
+    return item;
+}
+
+void SourceTreeViewContentComponent::updateButtonUnderMouse (const juce::MouseEvent& e)
+{
+    SourceTreeViewItem* newItem = nullptr;
+    juce::Rectangle<int> pos;
+    if (auto* item = findItemAt (e.y, pos))
+        if (e.x < pos.getX() && e.x >= pos.getX() - owner->getIndentSize() && item->mightContainSubItems())
+            newItem = item;
+
+    if (buttonUnderMouse != newItem)
+    {
+        buttonUnderMouse = newItem;
+        if (newItem != nullptr)
+            repaint (0, newItem->getY(), newItem->getIndentX(), newItem->getItemHeight());
+    }
+}
+
+void SourceTreeViewContentComponent::mouseMove (const juce::MouseEvent& e)
+{
+    updateButtonUnderMouse (e);
+}
+
+void SourceTreeViewContentComponent::mouseExit (const juce::MouseEvent& e)
+{
+    updateButtonUnderMouse (e);
+}
+
+void SourceTreeViewContentComponent::mouseDown (const juce::MouseEvent& e)
+{
+    updateButtonUnderMouse (e);
+    isDragging = false;
+    needSelectionOnMouseUp = false;
+
+    juce::Rectangle<int> pos;
+    auto* item = findItemAt (e.y, pos);
+    if (item == nullptr)
+        return;
+
+    if (e.x < pos.getX())
+    {
+        if (e.x >= pos.getX() - owner->getIndentSize())
+            item->setOpen (! item->isOpen());
+        // The toggle may have rebuilt the tree; the item itself stays (only sub-items are replaced).
+        owner->setClickedButtonItem (item);
+        return;
+    }
+
+    owner->setClickedButtonItem (nullptr);
+
+    if (owner->getRootItem() != nullptr && ! isPopupClick (e.mods))
+        if (auto* first = owner->getSelectedItem (0))
+            owner->setLastSelectedRow (first->getRowNumberInTree());
+
+    if (! owner->isMultiSelectEnabled())
+        item->setSelected (true, true);
+    else if (item->isSelected())
+        needSelectionOnMouseUp = ! isPopupClick (e.mods);
+    else
+        selectBasedOnModifiers (item, e.mods);
+
+    if (e.x >= pos.getX())
+        item->itemClicked (e.withNewPosition (e.position - pos.getPosition().toFloat()));
+}
+
+void SourceTreeViewContentComponent::mouseUp (const juce::MouseEvent& e)
+{
+    updateButtonUnderMouse (e);
+    if (needSelectionOnMouseUp && e.mouseWasClicked())
+    {
+        juce::Rectangle<int> pos;
+        if (auto* item = findItemAt (e.y, pos))
+            selectBasedOnModifiers (item, e.mods);
+    }
+}
+
+void SourceTreeViewContentComponent::selectBasedOnModifiers (SourceTreeViewItem* item, const juce::ModifierKeys& mods)
+{
+    if (mods.isShiftDown() && owner->getSelectedItem (0) != nullptr)
+    {
+        auto* first = owner->getSelectedItem (0);
+        auto* last = owner->getSelectedItem (owner->getNumSelectedItems() - 1);
+        if (last == nullptr)
+            last = first;
+        auto rowStart = first->getRowNumberInTree();
+        auto rowEnd = last->getRowNumberInTree();
+        if (rowStart > rowEnd)
+            std::swap (rowStart, rowEnd);
+        const auto ourRow = item->getRowNumberInTree();
+        const auto otherEnd = ourRow < rowEnd ? rowStart : rowEnd;
+        for (int row = juce::jmin (ourRow, otherEnd); row <= juce::jmax (ourRow, otherEnd); ++row)
+            if (auto* rowItem = owner->getItemOnRow (row))
+                rowItem->setSelected (true, false);
+        return;
+    }
+    const auto cmd = mods.isCommandDown();
+    item->setSelected (! cmd || ! item->isSelected(), ! cmd);
+}
+
+void SourceTreeViewContentComponent::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (e.getNumberOfClicks() == 3)
+        return;
+    juce::Rectangle<int> pos;
+    if (auto* item = findItemAt (e.y, pos); item != nullptr && e.x >= pos.getX())
+        item->itemDoubleClicked (e.withNewPosition (e.position - pos.getPosition().toFloat()));
+}
+
+void SourceTreeViewContentComponent::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! isEnabled() || e.mouseWasClicked() || isDragging)
+        return;
+    isDragging = true;
+
+    juce::Rectangle<int> pos;
+    auto* item = findItemAt (e.getMouseDownY(), pos);
+    if (item == nullptr || e.getMouseDownX() < pos.getX())
+        return;
+
+    const auto description = item->getDragSourceDescription();
+    if (description.isEmpty())
+        return;
+
+    auto* container = nyo::DragAndDropContainer::findParentDragContainerFor (this);
+    if (container == nullptr)
+        return;
+
+    pos.setHeight (item->getLaidOutHeight());
+    const auto area = pos.getIntersection (getLocalBounds());
+    auto image = area.isEmpty() ? juce::Image() : createComponentSnapshot (area, true);
+    if (image.isValid())
+        image.multiplyAllAlphas (0.6f);
+    container->startDragging (description, owner, image, true, nullptr, true);
+}
+
+void SourceTreeViewContentComponent::paint (juce::Graphics& g)
+{
+    auto* root = owner->getRootItem();
+    if (root == nullptr)
+        return;
+    owner->handleAsyncUpdate();
+    if (! owner->isRootItemVisible())
+        g.setOrigin (0, -root->getLaidOutHeight());
+    root->paintRecursively (g, getWidth());
+}
+
+void SourceTreeViewContentComponent::resized()
+{
+    owner->itemsChanged();
+}
+
+juce::String SourceTreeViewContentComponent::getTooltip()
+{
+    juce::Rectangle<int> pos;
+    if (auto* item = findItemAt (getMouseXYRelative().y, pos))
+        return item->getTooltip();
+    return owner->getTooltip();
+}
