@@ -1,5 +1,6 @@
 #include "LinkLauncher.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace
@@ -16,6 +17,12 @@ bool LinkLauncher::launch (const juce::URL& link)
 void LinkLauncher::install (LinkLauncher* launcher) noexcept
 {
     installedLauncher.store (launcher);
+}
+
+bool LinkLauncher::revealFolder (const juce::File& folder)
+{
+    auto* launcher = installedLauncher.load();
+    return launcher != nullptr && folder.isDirectory() && launcher->openFolder (folder);
 }
 
 LinkLauncher* LinkLauncher::getInstalled() noexcept
@@ -41,4 +48,21 @@ juce::File LinkLauncher::getManualFile (const juce::File& programFolder)
 bool SystemLinkLauncher::open (const juce::URL& link)
 {
     return link.launchInDefaultBrowser();
+}
+
+juce::StringArray SystemLinkLauncher::folderCommand (const juce::File& folder)
+{
+    return { "xdg-open", folder.getFullPathName() };
+}
+
+bool SystemLinkLauncher::openFolder (const juce::File& folder)
+{
+    // Finished launches are reaped here (isRunning waits for an ended child without blocking).
+    started.erase (std::remove_if (started.begin(), started.end(), [] (const auto& p) { return ! p->isRunning(); }),
+                   started.end());
+    auto process = std::make_unique<juce::ChildProcess>();
+    if (! process->start (folderCommand (folder), 0))
+        return false;
+    started.push_back (std::move (process));
+    return true;
 }

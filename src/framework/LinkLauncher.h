@@ -7,6 +7,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+#include <vector>
+
 class LinkLauncher
 {
 public:
@@ -15,8 +18,19 @@ public:
     /** Opens the link; false when it could not be handed to the system. */
     virtual bool open (const juce::URL& link) = 0;
 
+    /** Shows a folder in the system's file manager; false when it could not be handed to the system. A launcher
+        that only opens links shows nothing. */
+    virtual bool openFolder (const juce::File& folder)
+    {
+        juce::ignoreUnused (folder);
+        return false;
+    }
+
     /** Opens the link through the installed launcher; false (and nothing opens) while none is installed. */
     static bool launch (const juce::URL& link);
+
+    /** Shows an existing folder through the installed launcher; false while none is installed or it is no folder. */
+    static bool revealFolder (const juce::File& folder);
 
     /** Installs a launcher (not owned); null takes it away. */
     static void install (LinkLauncher* launcher) noexcept;
@@ -37,9 +51,17 @@ public:
     static constexpr const char* manualFileName = "index.html";
 };
 
-/** Hands links to the system's default browser. */
+/** Hands links to the system's default browser and folders to its file manager ("xdg-open" with the folder as its
+    one argument, started directly: no shell reads the name). */
 class SystemLinkLauncher final : public LinkLauncher
 {
 public:
     bool open (const juce::URL& link) override;
+    bool openFolder (const juce::File& folder) override;
+
+    /** The program a folder is handed to and its arguments. */
+    static juce::StringArray folderCommand (const juce::File& folder);
+
+private:
+    std::vector<std::unique_ptr<juce::ChildProcess>> started; // kept until they end, so none is left a zombie
 };

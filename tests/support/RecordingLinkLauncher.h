@@ -17,5 +17,12 @@ struct RecordingLinkLauncher final : LinkLauncher
         return true;
     }
 
+    bool openFolder (const juce::File& folder) override
+    {
+        folders.push_back (folder.getFullPathName());
+        return true;
+    }
+
     std::vector<juce::String> opened;
+    std::vector<juce::String> folders;
 };

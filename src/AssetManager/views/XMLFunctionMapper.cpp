@@ -5,6 +5,7 @@
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "AssetManager/views/Nyo_ListViewComponent.h"
+#include "AssetManager/views/SelectedAsset.h"
 #include "AssetManager/views/iAssetListOwner.h"
 #include "core/GUILogger.h"
 #include "core/SettingsKeys.h"
@@ -73,26 +74,6 @@ juce::Result XMLFunctionMapper::saveBankToBackups (iDBHost* host, bool sync)
     return result;
 }
 
-namespace
-{
-/** The host's database, its last selected index and that asset; all null (index -1) without a selected asset. */
-struct SelectedAsset
-{
-    explicit SelectedAsset (iDBHost* host)
-    {
-        database = host != nullptr ? host->getDataBase() : nullptr;
-        index = database != nullptr ? host->getLastSelectedIndex() : -1;
-        asset = index >= 0 ? database->getAsset (index, AssetTypes::ANY) : nullptr;
-    }
-
-    int assetType() const { return asset != nullptr ? asset->getAssetInfo()->assetType : 0; }
-
-    AssetDB* database = nullptr;
-    int index = -1;
-    QMDBObject* asset = nullptr;
-};
-} // namespace
-
 void XMLFunctionMapper::editAssetAtSource (iDBHost* host, bool)
 {
     const SelectedAsset selected (host);
@@ -157,61 +138,8 @@ void XMLFunctionMapper::selectAll (iDBHost* host, bool select, iAssetListOwner* 
     if (db == nullptr)
         return;
     db->selectAll (select);
-    if (select && view != nullptr)
-        if (auto* component = dynamic_cast<juce::Component*> (view))
-            for (auto* child : component->getChildren())
-                if (auto* list = dynamic_cast<Nyo_ListViewComponent*> (child))
-                    list->selectFirst();
+    if (select)
+        if (auto* list = SelectedAsset::listOf (view))
+            list->selectFirst();
     db->sendChangeMessage();
-}
-
-void XMLFunctionMapper::copySelected (iDBHost* host)
-{
-    auto* manager = AssetManager::getInstance();
-    auto* db = host != nullptr ? host->getDataBase() : nullptr;
-    if (manager == nullptr || db == nullptr || host->getCurrentlySelectedIndexes()->isEmpty())
-        return;
-    auto clipboard = manager->getCopyAndPasteDB (false);
-    if (clipboard == nullptr)
-        return;
-    if (const auto cleared = clipboard->clearDirectory(); cleared.failed())
-        logMessage ("copySelected", cleared.getErrorMessage());
-    manager->setCutDB (nullptr);
-    clipboard->copyAssets (host, clipboard.get(), -1, true, AssetDB::SELECTION_ORDER);
-}
-
-void XMLFunctionMapper::cutSelected (iDBHost* host)
-{
-    if (auto* manager = AssetManager::getInstance())
-        manager->setCutDB (host);
-}
-
-void XMLFunctionMapper::deleteSelected (iDBHost* host)
-{
-    AssetDB::Ptr db (host != nullptr ? host->getDataBase() : nullptr);
-    if (db == nullptr)
-        return;
-    auto indexes = *host->getCurrentlySelectedIndexes();
-    indexes.sort();
-    for (int i = indexes.size(); --i >= 0;) // from the end, so earlier indexes stay where they are
-        if (const auto result = db->deleteFile (indexes[i]); result.failed())
-            logMessage ("deleteSelected", result.getErrorMessage());
-    db->refresh (false);
-}
-
-void XMLFunctionMapper::pasteDefault (iDBHost* host, AssetDB::PasteMethod method)
-{
-    AssetDB::Ptr db (host != nullptr ? host->getDataBase() : nullptr);
-    auto* manager = AssetManager::getInstance();
-    if (db == nullptr || manager == nullptr)
-        return;
-    const auto last = host->getLastSelectedIndex();
-    const auto* info = last >= 0 ? db->getAssetInfo (last, AssetTypes::ANY) : nullptr;
-    const auto key = info != nullptr ? info->uid : -1;
-    const auto insert = db->editMode != AssetDB::BANK_FILE && db->editMode != AssetDB::UNIT_BANK_CACHE
-                        && db->editMode != AssetDB::UNIT_CAB_CACHE;
-    if (auto* cut = manager->getCutDB())
-        db->moveAssets (cut, host, key, insert, method);
-    else
-        db->copyAssets (nullptr, host, key, insert, method);
 }

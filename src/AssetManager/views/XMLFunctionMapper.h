@@ -3,10 +3,13 @@
 // XMLFunctionMapper: the asset manager's command layer. It turns the command defines of the asset-manager skin
 // document (XMLFunctions) into commands and runs them on a database host (executeFunction); builds the popup menus
 // the document's MENUS describe, showing, greying and ticking entries by the named CONDITIONS, and runs the chosen
-// entry; and holds the command routines (backups, opening an asset in the editor, clipboard ...). Skin documents are
-// outside input: a submenu that names a menu already being built is left out, menus nest at most maxMenuDepth deep, a
-// condition that refers back to itself stops resolving and an evaluation reads at most maxConditionTerms terms.
-// Message thread, except logMessage (any thread).
+// entry; and holds the routines of the asset commands (selection and clipboard, transfers to and from the unit,
+// backups, edits, saves, imports and exports, renames and new files, opening an asset in the editor). The menus live
+// in XMLFunctionMapperMenus.cpp, the conditions in ...Conditions.cpp, the dispatcher in ...Dispatch.cpp, the routines
+// in ...Clipboard.cpp, ...Transfers.cpp, ...Edits.cpp and ...Renames.cpp. Skin documents are outside input: a
+// submenu that names a menu already being built is left out, menus nest at most maxMenuDepth deep, a condition that
+// refers back to itself stops resolving and an evaluation reads at most maxConditionTerms terms. Message thread,
+// except logMessage (any thread).
 
 #include "AssetManager/database/AssetDB.h"
 #include "AssetManager/database/iDBHost.h"
@@ -48,9 +51,6 @@ public:
         at the mouse). */
     void executeFunction (int command, const juce::String& arguments, iDBHost* host, iAssetListOwner* view,
                           juce::Component* source);
-
-    /** The order of a paste command's arguments ("NUMBERS", "NAMES", anything else: the command's default). */
-    static AssetDB::PasteMethod getPasteMethodFromArguments (int command, const juce::String& arguments);
 
     /** Empties the view's search widgets of that name. */
     void clearSearchWidget (iAssetListOwner* view, const juce::String& name);
@@ -151,15 +151,74 @@ public:
         list's first row. The database then tells its listeners. */
     void selectAll (iDBHost* host, bool select, iAssetListOwner* view);
 
-    /** Copies the host's selected assets into the clipboard database (emptied first); a pending cut is forgotten. */
+    //==============================================================================
+    // Asset command routines: selection and clipboard, unit transfers, edits, saves, exports, renames and new files.
+    // Each takes the host it acts on (a list, a tree, a database) and the view it came from (may be null); a command
+    // whose host, database, list or view is missing only logs. Message thread. The dispatcher reaches them all
+    // through runAssetCommand.
+
+    /** Runs asset command id (the command table's number) with its arguments on host for view. Returns false when
+        the id is not one of these routines (the dispatcher handles it), else true with result set to the log
+        text ("OK", or why nothing ran). SEND_CAB_TO_SLOT with slot 0 sets silent: the command writes no log line. */
+    bool runAssetCommand (int id, const juce::String& arguments, iDBHost* host, iAssetListOwner* view,
+                          juce::String& result, bool& silent);
+
+    /** The paste order that PASTE_ASSETS (41), PASTE_ASSETS_VIA_INSERT (42) or PASTE_ASSETS_OVER (43) takes from its
+        trimmed argument "NUMBERS" or "NAMES". */
+    static AssetDB::PasteMethod pasteMethodFromArguments (int id, const juce::String& arguments);
+
+    // Selection and clipboard
+    void selectInverse (iDBHost* host);
+    /** Copies the host's selected assets into the emptied clipboard folder; bank slots become files whose dates
+        follow their slots, folder items are copied whole. A failed copy is shown. */
     void copySelected (iDBHost* host);
     /** Marks the host's selection as cut: the next paste moves it. */
     void cutSelected (iDBHost* host);
-    /** Deletes the host's selected assets (folder files go to the trash, bank slots to Limbo). */
-    void deleteSelected (iDBHost* host);
-    /** Pastes into the host's database at its last selected item: a pending cut moves, else the clipboard is copied;
-        a bank target overwrites from there, a folder target takes the assets in. */
+    /** Pastes at the host's last selected item: a pending cut moves, else the clipboard is copied; over = overwrite
+        from there on, else insert. */
+    void pasteAtIndex (iDBHost* host, bool over, AssetDB::PasteMethod method);
+    /** pasteAtIndex inserting into a folder and overwriting in a bank. */
     void pasteDefault (iDBHost* host, AssetDB::PasteMethod method);
+    void pasteByNumbers (iDBHost* host);
+    /** Replaces each selected preset or cabinet by an empty one of the generation in use (in a bank) named
+        "(EMPTY)"; what it held goes to Limbo first. Other kinds stay as they are. Failures are shown. */
+    void clearSelected (iDBHost* host);
+    /** Deletes the selected assets: folder files go to the trash; bank slots are cleared and close up, the emptied
+        slots collecting at the end. */
+    void deleteSelected (iDBHost* host);
+
+    // Unit transfers (the transfer host is fetched at each call)
+    /** The bank flags (A, B, C) of DOWNLOAD_BANK and UPLOAD_BANK: from a mask argument (-1 all), else from the
+        selected bank nodes of host. */
+    static juce::Array<int> bankFlagsFromArguments (const juce::String& arguments, iDBHost* host);
+    void uploadSelected (iDBHost* host);
+    void downloadSelected (iDBHost* host);
+    /** UPLOAD_THIS_BANK: the cab bank, a unit bank, a bank file into a chosen bank, or a system backup restored. */
+    void uploadThisBank (iDBHost* host, iAssetListOwner* view);
+    /** SEND_CAB_TO_SLOT: slot 0 auditions the last selected cab; any other slot n copies the selection into user
+        cab n and sends it. */
+    void sendCabToSlot (iDBHost* host, int slot);
+    /** LAUNCH_SYNC_AND_BACKUP (silent false) or LAUNCH_SYNC_AND_BACKUP_SILENT. */
+    void launchSyncAndBackup (iDBHost* host, const juce::String& arguments, bool silent, iAssetListOwner* view);
+    /** The mask a sync and backup starts with: the argument OR 8 (-1 stays), else from the database's bank. */
+    static int syncMaskFor (const juce::String& arguments, const AssetDB* db);
+
+    // Edits, saves, imports and exports
+    void saveSelectedAssetAs (iDBHost* host);
+    void browseForContainer (iAssetListOwner* view);
+    /** Opens the folder of the host's last selected asset (or that folder itself) in the system's file manager. */
+    void showAssetInOS (iDBHost* host);
+
+    // Renames and new files
+    void renameAsset (iDBHost* host);
+    void renameFile (iDBHost* host);
+    void comboRename (iDBHost* host, iAssetListOwner* view);
+    /** Asks for a name and creates a folder (kind FOLDER), an empty bank file (BANK) or preset file (PRESET) in
+        host's folder database. */
+    void createNewFile (iDBHost* host, int assetKind);
+
+    /** The characters no new file or folder name may hold. */
+    static constexpr const char* illegalNameCharacters = "*?\"|<>/\\:";
 
 private:
     /** The skin document the view's menus and conditions come from. */
@@ -172,9 +231,12 @@ private:
     void showGeneratedMenu (int command, iDBHost* host, iAssetListOwner* view, juce::Component* source);
     /** Whether one of the tokens of an APP_ENABLED_FILTER operand holds. */
     bool appEnabled (AssetDB* viewDb, iAssetListOwner* view, const juce::String& operand);
-    /** Runs a command other than the menu commands; false when the id is none this layer runs. */
-    bool runCommand (int command, const juce::String& arguments, iDBHost* host, iAssetListOwner* view, bool option,
-                     juce::String& result);
+    /** GO_UP_DIRECTORY: the parent of the tree's selected node is selected and shown. */
+    void goUpDirectory (iAssetListOwner* view);
+    /** OPEN_NODE: a selected folder, bank or favourite opens in this view, else the tree's selected node again. */
+    void openNode (iDBHost* host, iAssetListOwner* view);
+    /** Runs a single call on the database, the list or the view; false when the id is none of those. */
+    bool runCommand (int command, const juce::String& arguments, iDBHost* host, iAssetListOwner* view);
 
     juce::OwnedArray<MenuEntryRecord> menuEntryRecords;
     int nextMenuItemId = 1;

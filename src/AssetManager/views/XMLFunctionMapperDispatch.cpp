@@ -8,6 +8,7 @@
 #include "AssetManager/views/Nyo_ListViewComponent.h"
 #include "AssetManager/views/XMLFunctionMapperXml.h"
 #include "AssetManager/views/iAssetListOwner.h"
+#include "AssetManager/views/iSourceTreeItemInfo.h"
 #include "framework/DialogService.h"
 
 using namespace XMLFunctionMapperXml;
@@ -18,17 +19,6 @@ constexpr const char* dispatchSource = "XMLFunctionMapper::executeFunction";
 constexpr const char* resultOk = "OK";
 constexpr const char* resultUnknown = "UKNOWN FUNCTION";
 constexpr const char* resultNotBuilt = "NOT YET IMPL.";
-
-/** The order of a paste from its arguments ("NUMBERS", "NAMES", trimmed, exact). */
-AssetDB::PasteMethod pasteMethodFor (int command, const juce::String& arguments)
-{
-    const auto word = arguments.trim();
-    if (word == "NUMBERS")
-        return AssetDB::BY_PRESET_NUMBER;
-    if (command == XMLFunctions::PASTE_ASSETS_VIA_INSERT)
-        return word == "NAMES" ? AssetDB::BY_MODIFICATION_TIME : AssetDB::SELECTION_ORDER;
-    return word == "NAMES" ? AssetDB::SELECTION_ORDER : AssetDB::BY_MODIFICATION_TIME;
-}
 
 Nyo_ListViewComponent* listOf (iAssetListOwner* view)
 {
@@ -41,11 +31,6 @@ XMLFunctions::XMLFunctions XMLFunctionMapper::getFunctionIDFromXMLDefine (const 
     return XMLFunctions::getFunctionIDFromXMLDefine (define);
 }
 
-AssetDB::PasteMethod XMLFunctionMapper::getPasteMethodFromArguments (int command, const juce::String& arguments)
-{
-    return pasteMethodFor (command, arguments);
-}
-
 void XMLFunctionMapper::clearSearchWidget (iAssetListOwner* view, const juce::String& name)
 {
     if (view != nullptr)
@@ -55,7 +40,6 @@ void XMLFunctionMapper::clearSearchWidget (iAssetListOwner* view, const juce::St
 void XMLFunctionMapper::executeFunction (int command, const juce::String& arguments, iDBHost* host,
                                          iAssetListOwner* view, juce::Component* source)
 {
-    const auto option = juce::ModifierKeys::getCurrentModifiers().isAltDown();
     juce::String result (resultOk);
 
     switch (command)
@@ -86,18 +70,6 @@ void XMLFunctionMapper::executeFunction (int command, const juce::String& argume
             showGeneratedMenu (command, host, view, source);
             break;
 
-        case XMLFunctions::SEND_CAB_TO_SLOT:
-            if (arguments.getIntValue() == 0)
-            {
-                // Slot 0 auditions the cab and leaves no line.
-                if (! runCommand (command, arguments, host, view, option, result))
-                    logMessage (dispatchSource, "func = " + juce::String (command) + " not available");
-                return;
-            }
-            if (! runCommand (command, arguments, host, view, option, result))
-                result = resultNotBuilt;
-            break;
-
         case XMLFunctions::NEW_ASSET:
         case XMLFunctions::INFO_PANEL_TOGGLE:
         case XMLFunctions::SORT_ASSETS_BY:
@@ -118,7 +90,12 @@ void XMLFunctionMapper::executeFunction (int command, const juce::String& argume
             {
                 result = resultUnknown;
             }
-            else if (! runCommand (command, arguments, host, view, option, result))
+            else if (bool silent = false; runAssetCommand (command, arguments, host, view, result, silent))
+            {
+                if (silent)
+                    return; // SEND_CAB_TO_SLOT with slot 0 auditions and leaves no line
+            }
+            else if (! runCommand (command, arguments, host, view))
             {
                 logMessage (dispatchSource, "func = " + juce::String (command) + " not available");
                 result = resultNotBuilt;
@@ -143,53 +120,13 @@ void XMLFunctionMapper::showGeneratedMenu (int command, iDBHost* host, iAssetLis
     runChosen (DialogService::get().showPopupMenu (menu, options), host, view);
 }
 
-bool XMLFunctionMapper::runCommand (int command, const juce::String& arguments, iDBHost* host, iAssetListOwner* view,
-                                    bool option, juce::String&)
+bool XMLFunctionMapper::runCommand (int command, const juce::String& arguments, iDBHost* host, iAssetListOwner* view)
 {
     auto* db = host != nullptr ? host->getDataBase() : nullptr;
     auto* list = listOf (view);
 
     switch (command)
     {
-        // Routines of the command layer
-        case XMLFunctions::SAVE_BANK_TO_BACKUPS:
-            if (db != nullptr)
-                if (const auto saved = saveBankToBackups (host, false); saved.failed())
-                    DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, "Error whilst saving",
-                                                      saved.getErrorMessage());
-            return true;
-        case XMLFunctions::CUT_ASSETS:
-            if (auto* manager = AssetManager::getInstance(); manager != nullptr && host != nullptr)
-                manager->setCutDB (host);
-            return true;
-        case XMLFunctions::COPY_ASSETS:
-            copySelected (host);
-            return true;
-        case XMLFunctions::DELETE_ASSETS:
-            deleteSelected (host);
-            return true;
-        case XMLFunctions::PASTE_ASSETS:
-            pasteDefault (host, pasteMethodFor (command, arguments));
-            return true;
-        case XMLFunctions::PASTE_ASSETS_BY_NUMBERS:
-            pasteDefault (host, AssetDB::INTO_OWN_SLOTS);
-            return true;
-        case XMLFunctions::SELECT_ALL_ASSETS:
-            selectAll (host, true, view);
-            return true;
-        case XMLFunctions::DESELECT_ALL_ASSETS:
-            selectAll (host, false, nullptr);
-            return true;
-        case XMLFunctions::EDIT_ASSET_AT_SOURCE:
-            editAssetAtSource (host, option);
-            return true;
-        case XMLFunctions::EDIT_ASSET_AT_IMPORT:
-            editAssetAtImport (host, option);
-            return true;
-        case XMLFunctions::AUDITION_ASSET:
-            auditionAsset (host, option);
-            return true;
-
         // Single calls on the database
         case XMLFunctions::UNDO_DB_OPERATION:
             if (db != nullptr)
@@ -208,6 +145,14 @@ bool XMLFunctionMapper::runCommand (int command, const juce::String& arguments, 
         case XMLFunctions::REFRESH_VIEW:
             if (db != nullptr)
                 db->refresh (true);
+            return true;
+
+        // Moving through the source tree
+        case XMLFunctions::GO_UP_DIRECTORY:
+            goUpDirectory (view);
+            return true;
+        case XMLFunctions::OPEN_NODE:
+            openNode (host, view);
             return true;
 
         // Single calls on the view and its list
@@ -282,5 +227,79 @@ bool XMLFunctionMapper::runCommand (int command, const juce::String& arguments, 
 
         default:
             return false;
+    }
+}
+
+namespace
+{
+juce::TreeViewItem* selectedTreeItem (iAssetListOwner* view)
+{
+    auto* tree = view != nullptr ? view->getSourceTree() : nullptr;
+    return tree != nullptr ? tree->getSelectedItem (0) : nullptr;
+}
+
+iSourceTreeItemInfo* infoOf (juce::TreeViewItem* item)
+{
+    return dynamic_cast<iSourceTreeItemInfo*> (item);
+}
+
+juce::XmlElement* parentXmlOf (juce::TreeViewItem* item)
+{
+    auto* parent = infoOf (item != nullptr ? item->getParentItem() : nullptr);
+    return parent != nullptr ? parent->getItemXML() : nullptr;
+}
+} // namespace
+
+void XMLFunctionMapper::goUpDirectory (iAssetListOwner* view)
+{
+    auto* item = selectedTreeItem (view);
+    auto* parent = item != nullptr ? item->getParentItem() : nullptr;
+    if (parent == nullptr || parent == view->getSourceTree()->getRootItem())
+        return;
+    parent->setSelected (true, true);
+    if (auto* info = infoOf (parent))
+        view->setSources (info->getFile().getFullPathName(), view, info->getItemXML());
+}
+
+void XMLFunctionMapper::openNode (iDBHost* host, iAssetListOwner* view)
+{
+    if (view == nullptr)
+        return;
+    auto* treeItem = selectedTreeItem (view);
+    auto* treeInfo = infoOf (treeItem);
+    if (treeItem != nullptr)
+    {
+        treeItem->setSelected (true, true);
+        treeItem->setOpen (true);
+    }
+
+    auto* db = host != nullptr ? host->getDataBase() : nullptr;
+    const auto last = db != nullptr ? host->getLastSelectedIndex() : -1;
+    auto* info = last >= 0 ? db->getAssetInfo (last, AssetTypes::ANY) : nullptr;
+    if (info == nullptr)
+    {
+        if (treeInfo != nullptr)
+            view->setSources (treeInfo->getFile().getFullPathName(), view->getSourceTree(), parentXmlOf (treeItem));
+        return;
+    }
+
+    if (info->assetType == AssetTypes::FOLDER || info->assetType == AssetTypes::BANK)
+    {
+        // The item opens in this view in the list's current mode.
+        auto* list = listOf (view);
+        auto* node = info->nodeXml != nullptr ? info->nodeXml : (list != nullptr ? list->viewNodeXml : nullptr);
+        if (node != nullptr)
+            node->setAttribute ("defaultViewportMode", list != nullptr && list->listMode == Nyo_ListViewComponent::GRID
+                                                           ? "LISTVIEW"
+                                                           : "TABLEVIEW");
+        view->setSources (info->path, view, node);
+    }
+    else if (info->assetType == AssetTypes::FAVORITE)
+    {
+        view->loadViewXMLFromFavorites (juce::File (info->path), true);
+    }
+    else if (treeInfo != nullptr)
+    {
+        view->setSources (treeInfo->getFile().getFullPathName(), view, parentXmlOf (treeItem));
     }
 }

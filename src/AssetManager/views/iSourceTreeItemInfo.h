@@ -2,7 +2,7 @@
 
 // iSourceTreeItemInfo: what the menu conditions ask of one item of a source tree (a juce::TreeViewItem that also
 // implements this): whether it stands for a node of the skin's tree description, its file, the SysEx kind of that
-// file and the "function" of its node. Items that do not implement it match no kind. Message thread.
+// file, the "function" of its node and the node itself. Items that do not implement it match no kind. Message thread.
 
 #include <juce_core/juce_core.h>
 
@@ -19,4 +19,6 @@ public:
     virtual int getItemSysexType() const = 0;
     /** The "function" attribute of the item's node, or empty. */
     virtual juce::String getItemFunction() const = 0;
+    /** The item's NODE element, or null. */
+    virtual juce::XmlElement* getItemXML() const = 0;
 };

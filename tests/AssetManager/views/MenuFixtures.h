@@ -73,6 +73,7 @@ struct TreeItem : juce::TreeViewItem, iSourceTreeItemInfo
     juce::File getFile() const override { return itemFile; }
     int getItemSysexType() const override { return sysexType; }
     juce::String getItemFunction() const override { return function; }
+    juce::XmlElement* getItemXML() const override { return node.get(); }
 
     TreeItem* add (TreeItem* child)
     {
@@ -81,6 +82,7 @@ struct TreeItem : juce::TreeViewItem, iSourceTreeItemInfo
     }
 
     juce::String function;
+    std::unique_ptr<juce::XmlElement> node = juce::parseXML ("<NODE function=\"" + function + "\"/>");
     int itemType = 0;
     juce::File itemFile;
     int sysexType = 0;

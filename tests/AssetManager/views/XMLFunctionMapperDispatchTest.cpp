@@ -81,6 +81,8 @@ TEST_F (XMLFunctionMapperDispatch, EveryCommandWithoutHostOrViewOnlyLogs)
     {
         if (command == XMLFunctions::SHOW_SEND_TO_CAB_MENU)
             continue; // the unit's cab slots are there without a view; its menu is tested with the menus
+        if (command == XMLFunctions::LAUNCH_SYNC_AND_BACKUP)
+            dialogs.dialogs.answerModal ([] (juce::Component&) { return 0; }); // it asks which banks, then cancels
         mapper.executeFunction (command, {}, nullptr, nullptr, nullptr);
         if (command == XMLFunctions::SEND_CAB_TO_SLOT)
             continue; // slot 0 auditions and leaves no line
@@ -106,7 +108,7 @@ TEST_F (XMLFunctionMapperDispatch, PasteKeywordsChooseTheOrder)
         { 42, "\tNUMBERS", AssetDB::BY_PRESET_NUMBER },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (XMLFunctionMapper::getPasteMethodFromArguments (c.command, c.arguments), c.method)
+        EXPECT_EQ (XMLFunctionMapper::pasteMethodFromArguments (c.command, c.arguments), c.method)
             << c.command << " \"" << c.arguments << "\"";
 }
 
@@ -263,4 +265,49 @@ TEST_F (XMLFunctionMapperMenuCommands, NodeAndViewportMenusFallBackToTheMenuTheS
         EXPECT_EQ (dialogs.dialogs.lastMenu.front().text, c.shown) << c.arguments;
     }
     view.list.viewNodeXml = nullptr;
+}
+
+//==============================================================================
+TEST_F (XMLFunctionMapperDispatch, GoUpAndOpenMoveThroughTheSources)
+{
+    TreeHost tree;
+    view.tree = &tree;
+    auto* top = tree.root->add (new TreeItem ("QOREDIT_ROOT", 0, workspace.place (2)));
+    auto* presets = top->add (new TreeItem ("QOREDIT_PRESETS", 0, workspace.place (4)));
+    auto* folderItem = presets->add (new TreeItem ("/Dispatched", 1, workspace.place (4).getChildFile ("Dispatched")));
+    tree.root->setOpen (true);
+
+    folderItem->setSelected (true, true);
+    run (XMLFunctions::GO_UP_DIRECTORY);
+    EXPECT_TRUE (presets->isSelected());
+    ASSERT_FALSE (view.shownPaths.isEmpty());
+    EXPECT_EQ (view.shownPaths[view.shownPaths.size() - 1], workspace.place (4).getFullPathName());
+    top->setSelected (true, true);
+    const auto shown = view.shownPaths.size();
+    run (XMLFunctions::GO_UP_DIRECTORY);
+    EXPECT_TRUE (top->isSelected()) << "a top-level node has only the root above it";
+    EXPECT_EQ (view.shownPaths.size(), shown);
+
+    // A selected folder opens in this view, in the list's mode.
+    auto sub = makeFolder ("Dispatched", {}, { "Sub" });
+    folder->refresh (false);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return folder->getNumItems() == 4; }));
+    int subIndex = -1;
+    for (int i = 0; i < folder->getNumItems(); ++i)
+        if (folder->getAssetInfo (i, AssetTypes::ANY)->assetType == AssetTypes::FOLDER)
+            subIndex = i;
+    ASSERT_GE (subIndex, 0);
+    auto node = juce::parseXML ("<NODE function=\"QOREDIT_PRESETS\"/>");
+    view.list.viewNodeXml = node.get();
+    view.list.setListModeAndReloadData (Nyo_ListViewComponent::GRID);
+    FixedHost host (folder.get(), { subIndex });
+    mapper.executeFunction (XMLFunctions::OPEN_NODE, {}, &host, &view, nullptr);
+    EXPECT_EQ (view.shownPaths[view.shownPaths.size() - 1], sub.getChildFile ("Sub").getFullPathName());
+    EXPECT_EQ (node->getStringAttribute ("defaultViewportMode"), "LISTVIEW");
+    view.list.viewNodeXml = nullptr;
+
+    // Nothing selected: the tree's node is shown again.
+    FixedHost none (folder.get(), {});
+    mapper.executeFunction (XMLFunctions::OPEN_NODE, {}, &none, &view, nullptr);
+    EXPECT_EQ (view.shownPaths[view.shownPaths.size() - 1], workspace.place (2).getFullPathName());
 }

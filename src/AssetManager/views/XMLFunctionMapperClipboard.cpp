@@ -1,0 +1,238 @@
+// The selection and clipboard commands of the command layer: select, copy, cut, paste, clear and delete. The moves
+// themselves are the databases'; here is which database is the source, which the target, where a paste starts and in
+// which order. Whatever a clear or delete takes out of a bank or folder is kept in Limbo or the trash.
+
+#include "XMLFunctionMapper.h"
+
+#include "AssetManager/database/AssetFileOps.h"
+#include "AssetManager/database/AssetManager.h"
+#include "AssetManager/views/SelectedAsset.h"
+#include "AssetManager/views/XMLFunctions.h"
+#include "core/SettingsKeys.h"
+
+namespace
+{
+bool holdsSlots (const AssetDB& db)
+{
+    return db.editMode == AssetDB::BANK_FILE || db.editMode == AssetDB::UNIT_BANK_CACHE
+           || db.editMode == AssetDB::UNIT_CAB_CACHE;
+}
+
+/** Lists a folder database's files now, so that what was just written there is what a paste takes. */
+void listNow (AssetDB& folder)
+{
+    folder.refresh (false);
+    if (auto* scanner = folder.getScanner(); scanner != nullptr && scanner->waitForScan (AssetDB::maxScanWaitMs))
+        folder.loadDBFromDirectory (scanner);
+}
+
+void showProblems (const juce::String& title, const juce::StringArray& problems)
+{
+    if (problems.isEmpty())
+        return;
+    DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, title, problems.joinIntoString ("\n"));
+}
+} // namespace
+
+AssetDB::PasteMethod XMLFunctionMapper::pasteMethodFromArguments (int id, const juce::String& arguments)
+{
+    const auto word = arguments.trim();
+    if (word == "NUMBERS")
+        return AssetDB::BY_PRESET_NUMBER;
+    if (id == XMLFunctions::PASTE_ASSETS_VIA_INSERT)
+        return word == "NAMES" ? AssetDB::BY_MODIFICATION_TIME : AssetDB::SELECTION_ORDER;
+    return word == "NAMES" ? AssetDB::SELECTION_ORDER : AssetDB::BY_MODIFICATION_TIME;
+}
+
+void XMLFunctionMapper::selectInverse (iDBHost* host)
+{
+    auto* db = host != nullptr ? host->getDataBase() : nullptr;
+    if (db == nullptr)
+        return;
+    for (int i = 0; i < db->getNumItems(); ++i)
+        if (auto* info = db->getAssetInfo (i, AssetTypes::ANY))
+            info->isSelected = ! info->isSelected;
+    db->sendChangeMessage();
+}
+
+void XMLFunctionMapper::copySelected (iDBHost* host)
+{
+    auto* manager = AssetManager::getInstance();
+    AssetDB::Ptr db (host != nullptr ? host->getDataBase() : nullptr);
+    if (manager == nullptr || db == nullptr || host->getCurrentlySelectedIndexes()->isEmpty())
+        return;
+    auto clipboard = manager->getCopyAndPasteDB (false);
+    if (clipboard == nullptr)
+        return;
+    const auto indexes = *host->getCurrentlySelectedIndexes();
+    juce::StringArray problems;
+    if (const auto cleared = clipboard->clearDirectory(); cleared.failed())
+    {
+        showProblems ("Nothing was copied", { "The clipboard folder cannot be emptied: " + cleared.getErrorMessage() });
+        return;
+    }
+    manager->setCutDB (nullptr); // the copy is what the next paste takes
+
+    const juce::File folder (clipboard->dbPath);
+    for (auto index : indexes)
+    {
+        auto* item = db->getAsset (index, AssetTypes::ANY);
+        if (item == nullptr)
+            continue;
+        const auto& info = *item->getAssetInfo();
+        if (db->editMode == AssetDB::DIRECTORY)
+        {
+            juce::File copied;
+            if (const auto result = AssetFileOps::copyInto (juce::File (info.path), folder, copied); result.failed())
+                problems.add (info.fileName + ": " + result.getErrorMessage());
+            continue;
+        }
+
+        auto name = info.assetName.trimEnd();
+        if (name.isEmpty())
+            name = juce::File::createFileWithoutCheckingPath (info.fileName).getFileNameWithoutExtension();
+        const auto& bytes = item->getSysexData();
+        const auto file = clipboard->addFile (bytes.data(), (int) bytes.size(), name, true);
+        if (file == juce::File())
+        {
+            problems.add (name + ": the copy could not be written");
+            continue;
+        }
+        // Two minutes per slot: the clipboard's date order is the order of the slots the copies came from.
+        file.setLastModificationTime (file.getLastModificationTime()
+                                      + juce::RelativeTime::milliseconds ((juce::int64) index * 120000));
+    }
+    listNow (*clipboard);
+    showProblems ("Not everything was copied", problems);
+}
+
+void XMLFunctionMapper::cutSelected (iDBHost* host)
+{
+    if (auto* manager = AssetManager::getInstance())
+        manager->setCutDB (host);
+}
+
+void XMLFunctionMapper::pasteAtIndex (iDBHost* host, bool over, AssetDB::PasteMethod method)
+{
+    AssetDB::Ptr db (host != nullptr ? host->getDataBase() : nullptr);
+    auto* manager = AssetManager::getInstance();
+    if (db == nullptr || manager == nullptr)
+    {
+        logMessage ("XMLFunctionMapper::pasteAtIndex", "no database to paste into");
+        return;
+    }
+    const auto last = host->getLastSelectedIndex();
+    const auto* info = last >= 0 ? db->getAssetInfo (last, AssetTypes::ANY) : nullptr;
+    const auto target = info != nullptr ? info->uid : -1;
+    if (auto* cut = manager->getCutDB())
+    {
+        db->moveAssets (cut, host, target, ! over, method);
+        return;
+    }
+    auto clipboard = manager->getCopyAndPasteDB (true);
+    if (clipboard == nullptr)
+        return;
+    if (! clipboard->isLoaded)
+        listNow (*clipboard);
+    clipboard->selectAll (true);
+    db->copyAssets (clipboard.get(), host, target, ! over, method);
+}
+
+void XMLFunctionMapper::pasteDefault (iDBHost* host, AssetDB::PasteMethod method)
+{
+    auto* db = host != nullptr ? host->getDataBase() : nullptr;
+    pasteAtIndex (host, db == nullptr || db->editMode != AssetDB::DIRECTORY, method);
+}
+
+void XMLFunctionMapper::pasteByNumbers (iDBHost* host)
+{
+    pasteDefault (host, AssetDB::INTO_OWN_SLOTS);
+}
+
+void XMLFunctionMapper::clearSelected (iDBHost* host)
+{
+    AssetDB::Ptr db (host != nullptr ? host->getDataBase() : nullptr);
+    auto* utilities = AssetUtilities::getInstance();
+    if (db == nullptr || utilities == nullptr)
+    {
+        logMessage ("XMLFunctionMapper::clearSelected", "no database");
+        return;
+    }
+
+    const auto indexes = *host->getCurrentlySelectedIndexes();
+    const auto secondGeneration = gQOR_FX_MODEL_NUM == 3;
+    juce::StringArray problems;
+    for (auto index : indexes)
+    {
+        auto* item = db->getAsset (index, AssetTypes::ANY);
+        if (item == nullptr || ! item->getAssetInfo()->isSelected)
+            continue;
+        auto& info = *item->getAssetInfo();
+
+        // Only presets and cabinets have an empty form; anything else (effects, banks, unknown files, folders) is
+        // left as it is rather than overwritten with something that is no asset.
+        const auto cab = info.sysexType == SysexTypes::CAB || info.sysexType == SysexTypes::CAB2;
+        const auto preset = info.sysexType == SysexTypes::PRESET || info.sysexType == SysexTypes::PRESET2;
+        if (! cab && ! preset)
+        {
+            logMessage ("XMLFunctionMapper::clearSelected", info.fileName + " is kept: it has no empty form");
+            continue;
+        }
+        auto kind = info.sysexType;
+        if (holdsSlots (*db) && (info.product == 3) != secondGeneration)
+            kind = cab ? (secondGeneration ? SysexTypes::CAB2 : SysexTypes::CAB)
+                       : (secondGeneration ? SysexTypes::PRESET2 : SysexTypes::PRESET);
+
+        const auto blank = utilities->createEmptyAsset (kind, info.uid, "(EMPTY)");
+        if (blank.empty())
+        {
+            problems.add (info.fileName + ": no empty asset of its kind can be made");
+            continue;
+        }
+        if (item->getSysexData() != blank)
+            if (const auto kept = AssetDB::saveToLimbo (*item); kept.failed())
+            {
+                problems.add (info.assetName.trimEnd() + ": not cleared, it cannot be kept in Limbo ("
+                              + kept.getErrorMessage() + ")");
+                continue;
+            }
+        if (const auto written =
+                item->setSysexData (blank.data(), (int) blank.size(), true, db->editMode == AssetDB::DIRECTORY);
+            written.failed())
+            problems.add (info.fileName + ": " + written.getErrorMessage());
+        if (cab)
+            info.fileName = "(EMPTY).syx";
+    }
+    db->refresh (true);
+    showProblems ("Not everything was cleared", problems);
+}
+
+void XMLFunctionMapper::deleteSelected (iDBHost* host)
+{
+    AssetDB::Ptr db (host != nullptr ? host->getDataBase() : nullptr);
+    if (db == nullptr)
+    {
+        logMessage ("XMLFunctionMapper::deleteSelected", "no database");
+        return;
+    }
+    const auto indexes = *host->getCurrentlySelectedIndexes();
+    if (db->editMode == AssetDB::DIRECTORY)
+    {
+        juce::StringArray problems;
+        for (auto index : indexes)
+            if (const auto result = db->deleteFile (index, false); result.failed())
+                problems.add (result.getErrorMessage());
+        db->refresh (true);
+        showProblems ("Not everything was deleted", problems);
+        return;
+    }
+
+    juce::Array<int> uids;
+    for (auto index : indexes)
+        if (auto* info = db->getAssetInfo (index, AssetTypes::ANY))
+            uids.add (info->uid);
+    clearSelected (host);
+    for (auto uid : uids) // the emptied slots go to the end; the others close up in order
+        db->moveAsset (db->getAssetIndexFromUID (uid), db->getNumItems(), false);
+    db->refresh (true);
+}

@@ -1,0 +1,103 @@
+// The save, import, export and open commands of the command layer that need more than one call: saving an asset as a
+// file of the user's choice, pointing a view at a folder, and showing an asset's folder in the system's file manager.
+// Every file is written through SafeFileWriter; a failed write is shown and leaves the old file as it was.
+
+#include "XMLFunctionMapper.h"
+
+#include "AssetManager/views/SelectedAsset.h"
+#include "core/SettingsKeys.h"
+#include "core/SettingsManager.h"
+#include "framework/LinkLauncher.h"
+#include "framework/SafeFileWriter.h"
+
+namespace
+{
+juce::StringArray recentPresetFolders()
+{
+    if (auto* settings = SettingsManager::getInstanceWithoutCreating())
+        return settings->mruPresetFolders;
+    return {};
+}
+
+DialogService::FileRequest fileRequest (const juce::String& title, const juce::File& initial,
+                                        const juce::String& pattern, int flags)
+{
+    DialogService::FileRequest request;
+    request.title = TRANS (title);
+    request.initialLocation = initial;
+    request.patterns = pattern;
+    request.browserFlags = flags;
+    request.extraRoots = recentPresetFolders();
+    request.workspaceFolder = juce::String::fromUTF8 (gQOR_FX_DEFAULT_WORKSPACE_FOLDER);
+    return request;
+}
+} // namespace
+
+void XMLFunctionMapper::saveSelectedAssetAs (iDBHost* host)
+{
+    const SelectedAsset selected (host);
+    if (selected.asset == nullptr)
+        return;
+    const juce::File source (selected.info()->path);
+    const auto chosen = DialogService::get().chooseFile (
+        fileRequest ("Save File as...", source, "*.*",
+                     juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                         | juce::FileBrowserComponent::warnAboutOverwriting));
+    if (! chosen.wasChosen())
+        return;
+
+    auto result = juce::Result::ok();
+    if (selected.assetType() == AssetTypes::FILE)
+    {
+        // Not recognised as an asset: the file itself is copied, byte for byte.
+        juce::MemoryBlock content;
+        result = source.loadFileAsData (content)
+                     ? SafeFileWriter::write (chosen.file, content)
+                     : juce::Result::fail ("It cannot be read: " + source.getFullPathName());
+    }
+    else
+    {
+        const auto& bytes = selected.asset->getSysexData();
+        result = SafeFileWriter::write (chosen.file, bytes.data(), bytes.size());
+    }
+    if (result.failed())
+        DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, "Error whilst saving",
+                                          "Couldn't write to the specified file!\n\n" + result.getErrorMessage());
+    selected.database->refresh (true);
+}
+
+void XMLFunctionMapper::browseForContainer (iAssetListOwner* view)
+{
+    auto* list = SelectedAsset::listOf (view);
+    if (view == nullptr)
+    {
+        logMessage ("XMLFunctionMapper::browseForContainer", "no view");
+        return;
+    }
+    const auto recent = recentPresetFolders();
+    juce::String start = recent.isEmpty() ? juce::String() : recent[recent.size() - 1];
+    if (start.isEmpty() && list != nullptr && list->getDataBase() != nullptr)
+        start = list->getDataBase()->dbPath;
+    const auto chosen = DialogService::get().chooseFile (
+        fileRequest ("Open Directory...", juce::File::isAbsolutePath (start) ? juce::File (start) : juce::File(),
+                     "*.syx", juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories));
+    if (chosen.wasChosen())
+        view->setSources (chosen.file.getFullPathName(), view, list != nullptr ? list->viewNodeXml : nullptr);
+}
+
+void XMLFunctionMapper::showAssetInOS (iDBHost* host)
+{
+    const SelectedAsset selected (host);
+    if (selected.asset == nullptr)
+    {
+        logMessage ("XMLFunctionMapper::showAssetInOS", "nothing selected");
+        return;
+    }
+    const juce::File path (juce::File::isAbsolutePath (selected.info()->path) ? selected.info()->path : juce::String());
+    const auto folder = path.existsAsFile() ? path.getParentDirectory() : path;
+    if (! folder.isDirectory())
+        return;
+    // The folder goes to the file manager as one argument of its own; no shell ever reads the name.
+    if (! LinkLauncher::revealFolder (folder))
+        logMessage ("XMLFunctionMapper::showAssetInOS", "the folder could not be shown: " + folder.getFullPathName());
+}

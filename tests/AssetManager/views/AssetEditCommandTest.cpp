@@ -1,0 +1,184 @@
+// The edit, save, rename and new-file commands: what reaches the disk and the user, with the dialogs scripted.
+
+#include "AssetManager/views/XMLFunctionMapper.h"
+
+#include "AssetManager/database/AssetDBFixtures.h"
+#include "AssetManager/views/RenameAssetDialog.h"
+#include "core/ProfileManager.h"
+#include "framework/LinkLauncher.h"
+#include "support/RecordingLinkLauncher.h"
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct AssetEditCommand : AssetDBFixtures::Workspace
+{
+    ScriptedDialogsScope scripted;
+    ScriptedDialogs& dialogs = scripted.dialogs;
+    XMLFunctionMapper& commands = *XMLFunctionMapper::getInstance();
+
+    void SetUp() override
+    {
+        ProfileManager::getInstance();
+        AssetDBFixtures::Workspace::SetUp();
+    }
+
+    void run (int id, const juce::String& arguments, iDBHost* host)
+    {
+        juce::String result;
+        bool silent = false;
+        EXPECT_TRUE (commands.runAssetCommand (id, arguments, host, nullptr, result, silent));
+    }
+
+    juce::File writeFile (const juce::File& file, const std::vector<uint8_t>& bytes)
+    {
+        EXPECT_TRUE (SafeFileWriter::write (file, bytes.data(), bytes.size()).wasOk());
+        return file;
+    }
+
+    /** A folder database holding one preset file "Lead.syx", selected. */
+    AssetDB::Ptr folderWithLead (const juce::File& folder)
+    {
+        folder.createDirectory();
+        writeFile (folder.getChildFile ("Lead.syx"), AssetDBFixtures::preset1 (0, "Lead"));
+        auto db = openFolder (folder);
+        EXPECT_EQ (db->getNumItems(), 1);
+        db->setSelected (0, true);
+        return db;
+    }
+};
+} // namespace
+
+TEST_F (AssetEditCommand, AFolderWhoseNameLooksLikeACommandIsShownAndNothingRuns)
+{
+    RecordingLinkLauncher launcher;
+    const auto folder = workspace.place (4).getChildFile ("$(touch x)");
+    auto db = folderWithLead (folder);
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    run (19, {}, db.get());
+    ASSERT_EQ (launcher.folders.size(), 1u);
+    EXPECT_EQ (launcher.folders[0], folder.getFullPathName());
+    EXPECT_FALSE (cwd.getChildFile ("x").exists());
+    const auto command = SystemLinkLauncher::folderCommand (folder);
+    ASSERT_EQ (command.size(), 2) << "the name is one argument of its own";
+    EXPECT_EQ (command[0], "xdg-open");
+    EXPECT_EQ (command[1], folder.getFullPathName());
+
+    folder.deleteRecursively();
+    run (19, {}, db.get());
+    EXPECT_EQ (launcher.folders.size(), 1u) << "a path that is gone is not shown";
+}
+
+TEST_F (AssetEditCommand, SaveSelectedAsWritesTheItemsBytesAndAFailedWriteIsShown)
+{
+    const auto folder = workspace.place (4);
+    auto db = folderWithLead (folder);
+    const auto target = workspace.root.getChildFile ("Copy.syx");
+    dialogs.answerFiles ({ target });
+    run (7, {}, db.get());
+    juce::MemoryBlock written;
+    ASSERT_TRUE (target.loadFileAsData (written));
+    const auto& bytes = db->getAsset (0, AssetTypes::ANY)->getSysexData();
+    EXPECT_EQ (written, juce::MemoryBlock (bytes.data(), bytes.size()));
+
+    // A target that may not be written keeps what it holds, and the user is told.
+    ASSERT_TRUE (SafeFileWriter::write (target, "old", 3).wasOk());
+    ASSERT_TRUE (target.setReadOnly (true));
+    dialogs.answerFiles ({ target });
+    dialogs.answer (1);
+    run (7, {}, db.get());
+    target.setReadOnly (false);
+    EXPECT_EQ (target.loadFileAsString(), "old");
+    ASSERT_FALSE (dialogs.getShown().empty());
+    EXPECT_EQ (dialogs.getShown().back().title, "Error whilst saving");
+}
+
+TEST_F (AssetEditCommand, SaveSelectedAsCopiesAnUnknownFileByteForByte)
+{
+    const auto folder = workspace.place (4);
+    const auto notes = folder.getChildFile ("notes.txt");
+    ASSERT_TRUE (SafeFileWriter::writeText (notes, "not an asset").wasOk());
+    auto db = openFolder (folder);
+    ASSERT_EQ (db->getNumItems(), 1);
+    ASSERT_EQ (db->getAssetInfo (0, AssetTypes::ANY)->assetType, AssetTypes::FILE);
+    db->setSelected (0, true);
+    const auto target = workspace.root.getChildFile ("notes copy.txt");
+    dialogs.answerFiles ({ target });
+    run (7, {}, db.get());
+    EXPECT_EQ (target.loadFileAsString(), "not an asset");
+}
+
+TEST_F (AssetEditCommand, ANewPresetWithASlashIsRefusedThenCreatedWithTheSizeOfTheGeneration)
+{
+    for (const auto model : { 3, 1 })
+    {
+        SCOPED_TRACE (model);
+        gQOR_FX_MODEL_NUM = model;
+        const auto folder = workspace.place (4).getChildFile ("gen" + juce::String (model));
+        folder.createDirectory();
+        auto db = openFolder (folder);
+        dialogs.answerText (true, "A/B");
+        dialogs.answer (1); // the error
+        dialogs.answerText (true, "AB");
+        run (78, "HERE", db.get());
+        EXPECT_EQ (dialogs.getTextPromptInitialTexts()[dialogs.getTextPromptInitialTexts().size() - 1], "A/B")
+            << "the prompt comes back with the rejected name";
+        const auto file = folder.getChildFile ("AB.syx");
+        ASSERT_TRUE (file.existsAsFile());
+        EXPECT_EQ (file.getSize(), model == 3 ? 6487 : 2060);
+        EXPECT_FALSE (dialogs.hasUnusedAnswers());
+    }
+    const auto& shown = dialogs.getShown();
+    EXPECT_TRUE (std::any_of (shown.begin(), shown.end(), [] (const auto& s) { return s.title == "Error"; }));
+}
+
+TEST_F (AssetEditCommand, NewFilesGoIntoASelectedFolderAndNeverIntoABank)
+{
+    const auto folder = workspace.place (4);
+    folder.getChildFile ("Inner").createDirectory();
+    auto db = openFolder (folder);
+    ASSERT_EQ (db->getNumItems(), 1);
+    db->setSelected (0, true);
+    dialogs.answerText (true, "Fresh");
+    run (76, {}, db.get());
+    EXPECT_TRUE (folder.getChildFile ("Inner/Fresh").isDirectory());
+
+    auto bank = openBank ("Set.syx", AssetDBFixtures::bankNames ("S"));
+    run (76, "HERE", bank.get()); // no prompt is scripted: none may come
+    EXPECT_TRUE (dialogs.getShown().size() == 1);
+}
+
+TEST_F (AssetEditCommand, RenameUnifiedLeavesAnUnchangedFileNameAloneAndShowsAFailure)
+{
+    const auto folder = workspace.place (4);
+    auto db = folderWithLead (folder);
+    dialogs.answerModal (
+        [] (juce::Component& content)
+        {
+            auto& dialog = dynamic_cast<RenameAssetDialog&> (content);
+            dialog.getAssetNameField().setText ("Lead 2", false);
+            return dialog.finish (1);
+        });
+    run (36, {}, db.get());
+    EXPECT_TRUE (folder.getChildFile ("Lead.syx").existsAsFile());
+    EXPECT_EQ (dialogs.getShown().size(), 1u) << "no error for a file name left as it was";
+    juce::MemoryBlock bytes;
+    folder.getChildFile ("Lead.syx").loadFileAsData (bytes);
+    EXPECT_EQ (AssetDBFixtures::nameOf (
+                   { (const uint8_t*) bytes.getData(), (const uint8_t*) bytes.getData() + bytes.getSize() }),
+               "Lead 2");
+
+    // A rename the database refuses is shown.
+    writeFile (folder.getChildFile ("Taken.syx"), AssetDBFixtures::preset1 (0, "Taken"));
+    waitForReload (*db);
+    db->selectAll (false);
+    for (int i = 0; i < db->getNumItems(); ++i)
+        db->setSelected (i, db->getAssetInfo (i, AssetTypes::ANY)->fileName == "Lead.syx");
+    dialogs.answerText (true, "Taken");
+    dialogs.answer (1);
+    run (35, {}, db.get());
+    EXPECT_EQ (dialogs.getShown().back().title, "Error");
+    EXPECT_TRUE (folder.getChildFile ("Lead.syx").existsAsFile());
+}
