@@ -7,8 +7,13 @@
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "AssetManager/database/TestWorkspace.h"
-#include "AssetManager/views/AssetListPane.h"
+#include "AssetManager/tree/Nyo_TreePanelComponent.h"
+#include "AssetManager/views/AssetManagerComponent.h"
 #include "AssetManager/views/AssetManagerWindow.h"
+#include "AssetManager/views/Nyo_ViewportComponent.h"
+#include "AssetManager/views/Nyo_ViewportFooter.h"
+#include "AssetManager/views/Nyo_ViewportToolbarManager.h"
+#include "AssetManager/views/PanelResizer.h"
 #include "controlunit/ControlComponent.h"
 #include "controlunit/ControlLayoutManager.h"
 #include "controlunit/ControlStripMenus.h"
@@ -314,46 +319,100 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
               return assets != nullptr && assets->isVisible();
           } },
-        { "asset list of the workspace's presets in the asset manager window, with the command layer's audition and "
-          "edits",
+        { "asset-manager view of the editor's source in the asset manager window, its list with the command "
+          "layer's audition and edits",
           []
           {
               auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
-              auto* pane = assets != nullptr ? assets->findListPane() : nullptr;
-              if (pane == nullptr)
+              auto* view = assets != nullptr ? assets->getViews().getFirst() : nullptr;
+              if (view == nullptr)
                   return false;
-              auto& list = pane->getList();
+              auto& list = view->getListView();
+              const auto path = AssetManagerWindow::currentSourcePath();
               return list.audition != nullptr && list.editAtImport != nullptr && list.editAtSource != nullptr
-                     && pane->getSourcePath()
-                            == QMXMLParserHelper::getInstance()->getWorkspaceFolderPath (
-                                WorkspaceFolders::QOREDIT_PRESETS);
+                     && (path.isEmpty() || assets->findViewWithPathOf (path) == view)
+                     && list.getParentComponent() == &view->getViewport();
+          } },
+        { "view dividers that lay the view out again when dragged",
+          []
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              auto* view = assets != nullptr ? assets->getViews().getFirst() : nullptr;
+              return view != nullptr && view->getTreeResizer().getParentComponent() == view
+                     && view->getInfoResizer().getParentComponent() == view;
+          } },
+        { "view toolbars above the list in the view's viewport pane, and the footer and info panel beside them",
+          []
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              auto* view = assets != nullptr ? assets->getViews().getFirst() : nullptr;
+              if (view == nullptr)
+                  return false;
+              auto* toolbars = view->getViewport().getToolbarManager();
+              return toolbars != nullptr && toolbars->getParentComponent() == &view->getViewport()
+                     && view->getFooter().getParentComponent() == view
+                     && view->getInfoPanel().getParentComponent() == view && view->getAssetList() != nullptr;
+          } },
+        { "View, Window, Settings and Qor-Edit buttons in the asset manager window's title bar, left to right",
+          []
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              if (assets == nullptr)
+                  return false;
+              const juce::Button* order[] = { &assets->getViewButton(), &assets->getWindowButton(),
+                                              &assets->getSettingsButton(), &assets->getEditorButton() };
+              for (size_t i = 0; i < std::size (order); ++i)
+                  if (! order[i]->isVisible() || order[i]->getParentComponent() != assets
+                      || (i > 0 && order[i - 1]->getRight() >= order[i]->getX()))
+                      return false;
+              return true;
+          } },
+        { "asset manager window's Settings opening the application settings on the auditions tab",
+          []
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              if (assets == nullptr)
+                  return false;
+              ScriptedDialogsScope dialogs;
+              int shownTab = -1;
+              dialogs.dialogs.answerModal (
+                  [&] (juce::Component& content)
+                  {
+                      if (auto* shown = dynamic_cast<ApplicationSettings*> (&content))
+                          shownTab = shown->getTabs().getCurrentTabIndex();
+                      return 0;
+                  });
+              assets->buttonClicked (&assets->getSettingsButton());
+              return shownTab == AssetManagerWindow::auditionsTab - 1 && dialogs.dialogs.getShown().size() == 1
+                     && dialogs.dialogs.getShown()[0].title == ApplicationSettings::windowTitle;
           } },
         { "right-click on the asset list of the asset manager window shows the command layer's viewport menu",
           []
           {
               auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
-              auto* pane = assets != nullptr ? assets->findListPane() : nullptr;
-              if (pane == nullptr)
+              auto* view = assets != nullptr ? assets->getViews().getFirst() : nullptr;
+              if (view == nullptr)
                   return false;
               // The fixture installation has no asset-manager document: give the list a viewport and its menu.
               auto* skins = SkinManager::getInstance();
               auto saved = std::move (skins->qmXML);
               skins->qmXML = juce::parseXML (
-                  "<QMSKIN><VIEWS><VIEW name=\"DEFAULT\"><VIEWPORTS><VIEWPORT name=\"DEFAULT\" fileFilter=\"ANY\" "
+                  "<QMSKIN><VIEWS><VIEW name=\"DEFAULT\"><TREEPANEL/><VIEWPORTS><VIEWPORT name=\"DEFAULT\" "
+                  "fileFilter=\"ANY\" "
                   "viewportContextMenu=\"vp\"/></VIEWPORTS></VIEW></VIEWS><MENUS><MENU name=\"vp\"><ITEM "
                   "text=\"Paste\" function=\"PASTE_ASSETS\"/></MENU></MENUS></QMSKIN>");
-              pane->changeSkinCallback();
+              view->changeSkinCallback();
               bool shown = false;
               {
                   ScriptedDialogsScope scripted;
                   scripted.dialogs.answer (0);
-                  auto& list = pane->getList();
+                  auto& list = view->getListView();
                   list.backgroundClicked (mouseEventOn (list, { 1.0f, 1.0f },
                                                         juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
                   shown = scripted.dialogs.lastMenu.size() == 1 && scripted.dialogs.lastMenu.front().text == "Paste";
               }
               skins->qmXML = std::move (saved);
-              pane->changeSkinCallback();
+              view->changeSkinCallback();
               return shown;
           } },
         { "source tree of the skin's places left of the asset list, its presets node selected and its clicks "
@@ -361,20 +420,20 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
           []
           {
               auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
-              auto* pane = assets != nullptr ? assets->findListPane() : nullptr;
-              if (pane == nullptr)
+              auto* view = assets != nullptr ? assets->getViews().getFirst() : nullptr;
+              if (view == nullptr)
                   return false;
               // The fixture installation has no skin: show the shipped asset-manager document for this check.
               auto* skins = SkinManager::getInstance();
               auto saved = std::move (skins->qmXML);
               skins->qmXML = juce::parseXML (juce::File (QE_SOURCE_DIR).getChildFile ("resources/Skins/QM.sqory"));
-              auto& panel = pane->getTreePanel();
+              auto& panel = view->getTreePanel();
               panel.changeSkinCallback();
-              pane->changeSkinCallback();
+              view->changeSkinCallback();
               auto* tree = panel.getSourceTree();
-              const bool live = panel.findOwner() == pane && tree != nullptr && tree->getRootItem() != nullptr
-                                && tree->getRootItem()->getNumSubItems() > 0 && panel.getWidth() > 0
-                                && panel.getRight() <= pane->getList().getX()
+              const bool live = panel.findOwner() == static_cast<iSourceTreeOwner*> (view) && tree != nullptr
+                                && tree->getRootItem() != nullptr && tree->getRootItem()->getNumSubItems() > 0
+                                && panel.getWidth() > 0 && panel.getRight() <= view->getViewport().getX()
                                 && MessageLoop::runUntil (
                                     [tree]
                                     {
@@ -383,7 +442,7 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
                                     });
               skins->qmXML = std::move (saved);
               panel.changeSkinCallback();
-              pane->changeSkinCallback();
+              view->changeSkinCallback();
               return live;
           } },
         { "control strip panel made third at the top, its strip inside",

@@ -1,0 +1,135 @@
+// The asset manager window's views: numbered views made for paths, found by path, opened by showWindow, the View menu
+// and what its choices do.
+
+#include "AssetManager/views/AssetManagerWindow.h"
+#include "AssetViewFixtures.h"
+#include "core/SettingsKeys.h"
+#include "windows/MDIPanel.h"
+
+namespace
+{
+struct AssetManagerWindowViews : AssetViewFixtures::ViewFixture
+{
+    void TearDown() override
+    {
+        AssetManagerWindow::deleteInstance();
+        AssetViewFixtures::ViewFixture::TearDown();
+    }
+
+    AssetManagerWindow& window()
+    {
+        auto* w = AssetManagerWindow::getInstance();
+        EXPECT_NE (w, nullptr);
+        return *w;
+    }
+};
+
+/** Each item of a menu and its submenus, in order: id, text, ticked. */
+std::vector<std::tuple<int, juce::String, bool>> itemsOf (const juce::PopupMenu& menu)
+{
+    std::vector<std::tuple<int, juce::String, bool>> items;
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.itemID != 0)
+            items.emplace_back (item.itemID, item.text, item.isTicked);
+    }
+    return items;
+}
+} // namespace
+
+TEST_F (AssetManagerWindowViews, ViewsAreNumberedFromZeroFoundByTheirExactPathAndDeletedWhenClosed)
+{
+    makeFolder ("Rock", {});
+    auto& w = window();
+    auto* first = w.createViewForPath (presetsPath(), nullptr);
+    auto* second = w.createViewForPath (folderPath ("Rock"), nullptr);
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (first->getComponentID(), "View : 0");
+    EXPECT_EQ (second->getComponentID(), "View : 1");
+    EXPECT_EQ (w.getMDIPanel()->getNumDocuments(), 2);
+    EXPECT_EQ ((int) first->getProperties()[MDIPanel::backgroundKey], (int) juce::Colours::grey.getARGB())
+        << "added as a grey document";
+
+    EXPECT_EQ (w.findViewWithPathOf (presetsPath()), first);
+    EXPECT_EQ (w.findViewWithPathOf (folderPath ("Rock")), second);
+    EXPECT_EQ (w.findViewWithPathOf (workspace.place (4).getFullPathName()), nullptr) << "without the separator";
+
+    juce::Component::SafePointer<juce::Component> gone (second);
+    EXPECT_TRUE (w.getMDIPanel()->closeDocument (second, true));
+    EXPECT_EQ (gone.getComponent(), nullptr);
+    EXPECT_EQ (w.createViewForPath (presetsPath(), nullptr)->getComponentID(), "View : 2") << "numbers never return";
+}
+
+TEST_F (AssetManagerWindowViews, ShowWindowAddsAViewOnlyForASourceNoViewShows)
+{
+    AssetManagerWindow::showWindow (nullptr); // no preset source: one view of the skin's default
+    auto& w = window();
+    ASSERT_EQ (w.getMDIPanel()->getNumDocuments(), 1);
+    AssetManagerWindow::showWindow (nullptr);
+    EXPECT_EQ (w.getMDIPanel()->getNumDocuments(), 1) << "no source adds nothing while a view exists";
+    EXPECT_TRUE (w.isVisible());
+}
+
+TEST_F (AssetManagerWindowViews, TheViewMenuOffersThePlacesAndWithCommandTheSettingsItems)
+{
+    const auto plain = itemsOf (AssetManagerWindow::createViewMenu (false, true));
+    const std::vector<std::tuple<int, juce::String, bool>> places = {
+        { 22, "Qor-Fx BankA", false }, { 23, "Qor-Fx BankB", false },    { 24, "Qor-Fx BankC", false },
+        { 25, "Qor-Fx Cabs", false },  { 3, "Qor-Edit Banks", false },   { 4, "Qor-Edit Presets", false },
+        { 6, "Qor-Edit Cabs", false }, { 5, "Qor-Edit Effects", false }, { 11, "Snapshots", false },
+        { 9, "Backups", false },       { 10, "Limbo", false },           { 29, "Desktop", false },
+        { 30, "Documents", false },
+    };
+    auto expected = places;
+    expected.emplace_back (101, "Reset View Settings", false);
+    EXPECT_EQ (plain, expected);
+
+    for (bool persistent : { false, true })
+    {
+        SCOPED_TRACE (persistent);
+        auto withCommand = places;
+        withCommand.emplace_back (100, "Persist View Settings Accross Sessions", persistent);
+        withCommand.emplace_back (101, "Default", false);
+        withCommand.emplace_back (102, "User", false);
+        withCommand.emplace_back (103, "Default", false);
+        withCommand.emplace_back (104, "User", false);
+        EXPECT_EQ (itemsOf (AssetManagerWindow::createViewMenu (true, persistent)), withCommand);
+    }
+}
+
+TEST_F (AssetManagerWindowViews, APlaceChosenAddsAViewOfItAndPersistToggles)
+{
+    auto& w = window();
+    w.createViewForPath (presetsPath(), nullptr);
+    w.applyViewMenuChoice (WorkspaceFolders::QOREDIT_BANKS);
+    ASSERT_EQ (w.getViews().size(), 2);
+    EXPECT_EQ (w.getViews()[1]->getSourcePath(), workspace.place (3).getFullPathName() + "/");
+    EXPECT_EQ (w.getViews()[1]->getName(), "QorEdit/Banks");
+
+    w.applyViewMenuChoice (0);
+    EXPECT_EQ (w.getViews().size(), 2) << "dismissed";
+
+    const auto before = gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS;
+    w.applyViewMenuChoice (AssetManagerWindow::persistViewsItem);
+    EXPECT_EQ (gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS != 0, before == 0);
+    w.applyViewMenuChoice (AssetManagerWindow::persistViewsItem);
+    EXPECT_EQ (gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS, before);
+}
+
+TEST_F (AssetManagerWindowViews, SavingViewSettingsWithoutASkinSaysSoOnceAndWithoutViewsDoesNothing)
+{
+    auto& w = window();
+    w.saveViewSettings (true);
+    EXPECT_TRUE (dialogs.dialogs.getShown().empty()) << "no views, nothing to save";
+
+    w.createViewForPath (presetsPath(), nullptr);
+    const auto savedSkinSetting = juce::String (gQOR_FX_DEFAULT_SKIN_FILE);
+    std::memset (gQOR_FX_DEFAULT_SKIN_FILE, 0, sizeof (gQOR_FX_DEFAULT_SKIN_FILE));
+    dialogs.dialogs.answer (0);
+    w.saveViewSettings (true);
+    savedSkinSetting.copyToUTF8 (gQOR_FX_DEFAULT_SKIN_FILE, sizeof (gQOR_FX_DEFAULT_SKIN_FILE) - 1);
+    ASSERT_EQ (dialogs.dialogs.getShown().size(), 1u);
+    EXPECT_EQ (dialogs.dialogs.getShown()[0].title, "Error whilst saving");
+}

@@ -1,0 +1,205 @@
+#include "AssetManager/database/AssetUtilities.h"
+#include "AssetManager/views/Nyo_ViewportFooter.h"
+#include "AssetManager/views/ToolbarFixtures.h"
+#include "support/ManagedUnit.h"
+#include "support/MouseEvents.h"
+
+using namespace ToolbarFixtures;
+
+namespace
+{
+/** Sixteen swatches under assorted tags, the first in full ARGB, the second with six digits only. */
+juce::String sixteenSwatches (const juce::String& rowAttributes = "swatchesPerRow=\"8\" swatchHeight=\"22\"")
+{
+    juce::String children = "<SWATCH color=\"FF102030\"/><OTHER color=\"405060\"/>";
+    for (int i = 2; i < 16; ++i)
+        children += "<SWATCH color=\"FF00" + juce::String::toHexString (i * 10).paddedLeft ('0', 2) + "00\"/>";
+    return "<SWATCHES " + rowAttributes + ">" + children + "</SWATCHES>";
+}
+
+struct ViewportFooterTest : ::testing::Test
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    ScriptedDialogsScope dialogs;
+};
+
+struct ProgressWidgetTest : ViewportFooterTest
+{
+};
+} // namespace
+
+TEST_F (ViewportFooterTest, LaysOutProgressAndColourButton)
+{
+    ToolbarSkin skin;
+    auto picker = AssetListFixtures::addPicture (Nyo_ViewportFooter::colourImageName, 0xffff0000, 14, 14);
+    auto corner = AssetListFixtures::addPicture (Nyo_ViewportFooter::cornerImageName, 0xff00ff00, 10, 10);
+    Nyo_ViewportFooter footer;
+    EXPECT_EQ (footer.getBounds(), juce::Rectangle<int>());
+    footer.setBounds (0, 0, 600, 24);
+    auto& button = footer.getColourButton();
+    EXPECT_EQ (button.getName(), "colorPicker");
+    EXPECT_EQ (button.getWidth(), 14);
+    EXPECT_EQ (button.getPosition(), juce::Point<int> (600 - 1 - 14 - 4, 6)) << "the corner is shrunk to one pixel";
+    EXPECT_EQ (footer.getProgressWidget().getBounds(), juce::Rectangle<int> (2, 2, button.getX() - 4, 20));
+}
+
+TEST_F (ViewportFooterTest, ColourPickerRecoloursTheViewAtOnceAndKeepsTheLastColour)
+{
+    ToolbarSkin skin ({}, sixteenSwatches());
+    TestAssetView view;
+    view.colour = juce::Colour (0xff336699);
+    Nyo_ViewportFooter footer;
+    view.addAndMakeVisible (footer);
+    footer.setBounds (0, 0, 600, 24);
+
+    juce::Colour startedWith;
+    int areaHeight = -1;
+    dialogs.dialogs.onShow = [&] (const ScriptedDialogs::Shown&)
+    {
+        auto* selector = footer.getOpenSelector();
+        ASSERT_NE (selector, nullptr);
+        startedWith = selector->getCurrentColour();
+        areaHeight = selector->getSwatchAreaHeight();
+        EXPECT_EQ (selector->getName(), "background");
+        selector->setCurrentColour (juce::Colours::red, juce::sendNotificationSync);
+        selector->setCurrentColour (juce::Colours::green); // its message is still pending when the pop-up closes
+    };
+    dialogs.dialogs.answer (0);
+    footer.getColourButton().triggerClick();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return view.colour == juce::Colours::green; }));
+
+    EXPECT_EQ (startedWith, juce::Colour (0xff336699));
+    EXPECT_EQ (view.colourChanges.getFirst(), juce::Colours::red);
+    EXPECT_EQ (areaHeight, 4 + 22 * 2);
+    EXPECT_EQ (footer.getOpenSelector(), nullptr);
+    ASSERT_EQ (dialogs.dialogs.lastMenu.size(), 1u);
+    EXPECT_EQ (dialogs.dialogs.lastMenu[0].id, Nyo_ViewportFooter::popupItemId);
+}
+
+TEST_F (ViewportFooterTest, SwatchesComeFromTheSkinAndCannotBeChanged)
+{
+    ToolbarSkin skin ({}, sixteenSwatches());
+    Nyo_ViewportFooter footer;
+    auto selector = footer.createSelector (juce::Colours::white);
+    ASSERT_EQ (selector->getNumSwatches(), 16) << "every child counts, whatever its tag";
+    EXPECT_EQ (selector->getSwatchColour (0), juce::Colour (0xff102030));
+    EXPECT_EQ (selector->getSwatchColour (1), juce::Colour (0x00405060)) << "six digits give a transparent colour";
+    EXPECT_EQ (selector->getSwatchColour (3), juce::Colour (0xff001e00));
+    selector->setSwatchColour (0, juce::Colours::red);
+    EXPECT_EQ (selector->getSwatchColour (0), juce::Colour (0xff102030));
+}
+
+TEST_F (ViewportFooterTest, SwatchMenuUsesASwatchButNeverSetsOne)
+{
+    ToolbarSkin skin ({}, sixteenSwatches());
+    TestAssetView view;
+    Nyo_ViewportFooter footer;
+    view.addAndMakeVisible (footer);
+
+    bool acted = false;
+    dialogs.dialogs.onShow = [&] (const ScriptedDialogs::Shown&)
+    {
+        auto* selector = footer.getOpenSelector();
+        if (selector == nullptr || std::exchange (acted, true))
+            return; // the swatch menu itself
+        selector->setSize (Nyo_ViewportFooter::popupSize, Nyo_ViewportFooter::popupSize);
+        auto* swatch = selector->getSwatchComponent (0);
+        ASSERT_NE (swatch, nullptr);
+        swatch->mouseDown (mouseEventOn (*swatch, { 1.0f, 1.0f })); // "Set this swatch to the current colour"
+        EXPECT_EQ (selector->getSwatchColour (0), juce::Colour (0xff102030));
+        swatch->mouseDown (mouseEventOn (*swatch, { 1.0f, 1.0f })); // "Use this swatch as the current colour"
+        selector->dispatchPendingMessages();
+    };
+    dialogs.dialogs.answer (nyo::ColourSelector::setSwatchItem);
+    dialogs.dialogs.answer (nyo::ColourSelector::useSwatchItem);
+    dialogs.dialogs.answer (0);
+    footer.getColourButton().triggerClick();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! view.colourChanges.isEmpty(); }));
+    EXPECT_EQ (view.colour, juce::Colour (0xff102030));
+}
+
+TEST_F (ViewportFooterTest, WithoutSwatchRowsTakesEightARowOf22Pixels)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String swatches;
+        int perRow, height, area;
+    };
+    const Case cases[] = {
+        { "no SWATCHES", {}, 8, 22, 0 },
+        { "swatchesPerRow 0", sixteenSwatches ("swatchesPerRow=\"0\" swatchHeight=\"0\""), 8, 22, 4 + 22 * 2 },
+        { "no row attributes", sixteenSwatches (""), 8, 22, 4 + 22 * 2 },
+        { "4 a row, 10 high", sixteenSwatches ("swatchesPerRow=\"4\" swatchHeight=\"10\""), 4, 10, 4 + 10 * 4 },
+    };
+    for (const auto& c : cases)
+    {
+        ToolbarSkin skin ({}, c.swatches);
+        Nyo_ViewportFooter footer;
+        auto selector = footer.createSelector (juce::Colours::white);
+        selector->setSize (300, 300);
+        EXPECT_EQ (selector->getSwatchesPerRow(), c.perRow) << c.name;
+        EXPECT_EQ (selector->getSwatchHeight(), c.height) << c.name;
+        EXPECT_EQ (selector->getSwatchAreaHeight(), c.area) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Progress widget
+
+TEST_F (ProgressWidgetTest, LaysOutBarAndCancelButton)
+{
+    auto cancel = AssetListFixtures::addPicture (Nyo_ProgressWidgetComponent::cancelImageName, 0xffff0000, 12, 10);
+    Nyo_ProgressWidgetComponent widget;
+    EXPECT_EQ (widget.getBounds(), juce::Rectangle<int> (0, 0, 100, 100));
+    widget.setBounds (0, 0, 300, 21);
+    EXPECT_EQ (widget.getCancelButton().getName(), "Cancel");
+    EXPECT_EQ (widget.getCancelButton().getBounds(), juce::Rectangle<int> (288, 21 / 2 - 5 + 2, 12, 10));
+    EXPECT_EQ (widget.getProgressBar().getBounds(), juce::Rectangle<int> (4, 4, 300 - 12 - 10, 17));
+}
+
+TEST_F (ProgressWidgetTest, WithoutMidiLayerShowsNothingAndCancelDoesNoHarm)
+{
+    ASSERT_EQ (MidiManager::getInstanceWithoutCreating(), nullptr);
+    Nyo_ProgressWidgetComponent widget;
+    widget.getProgressBar().pollProgress();
+    EXPECT_EQ (widget.getProgressBar().getCurrentValue(), 0.0);
+    widget.getCancelButton().triggerClick();
+    MessageLoop::runFor (10);
+    EXPECT_EQ (MidiManager::getInstanceWithoutCreating(), nullptr);
+}
+
+TEST_F (ProgressWidgetTest, FollowsADownloadFromTheUnitAndCancelEndsIt)
+{
+    ManagedUnit connection;
+    for (int slot = 0; slot < 128; ++slot)
+        connection.unit.setPresetImage (slot, AssetUtilities::getInstance()->createEmptyAsset (
+                                                  SysexTypes::PRESET2, slot, "P" + juce::String (slot)));
+    auto* host = connection.midi->getQorFxMIDIThreadHostForDevice (gQOR_FX_QOR_FX_DEVICE_UID, -1);
+    ASSERT_NE (host, nullptr);
+    auto* progress = connection.midi->getProgress();
+    *progress = 0.25; // as if a transfer were under way
+
+    Nyo_ProgressWidgetComponent widget;
+    widget.setProgressVariable (connection.midi->getProgress());
+    widget.setBounds (0, 0, 300, 20);
+    EXPECT_EQ (*progress, 0.25) << "binding the bar leaves the transfer's progress alone";
+    *progress = 0.0;
+
+    host->downloadBankFromHardware (0, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [&]
+        {
+            widget.getProgressBar().pollProgress();
+            return widget.getProgressBar().getCurrentValue() > 0.0;
+        },
+        5000))
+        << connection.unit.getNumRequests() << " requests, progress " << *connection.midi->getProgress() << " "
+        << (void*) connection.midi->getProgress() << " " << (void*) progress;
+
+    widget.getCancelButton().triggerClick();
+    MessageLoop::runFor (50);
+    const auto requests = connection.unit.getNumRequests();
+    MessageLoop::runFor (300);
+    EXPECT_LE (connection.unit.getNumRequests(), requests + 1) << "no further requests after the cancel";
+}
