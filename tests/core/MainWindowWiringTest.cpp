@@ -7,8 +7,10 @@
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "AssetManager/database/TestWorkspace.h"
-#include "AssetManager/views/AssetListPane.h"
+#include "AssetManager/views/AssetManagerComponent.h"
 #include "AssetManager/views/AssetManagerWindow.h"
+#include "AssetManager/views/Nyo_ViewportComponent.h"
+#include "AssetManager/views/PanelResizer.h"
 #include "controlunit/ControlComponent.h"
 #include "controlunit/ControlLayoutManager.h"
 #include "controlunit/ControlStripMenus.h"
@@ -37,9 +39,9 @@
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
 #include "midi/QorFxMIDIProtocol2.h"
+#include "preferences/ApplicationSettings.h"
 #include "preferences/AudioMIDISettingsDialog.h"
 #include "preferences/MIDITabComponent.h"
-#include "preferences/ApplicationSettings.h"
 #include "preferences/WorkspaceTabComponent.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
@@ -312,19 +314,60 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
               return assets != nullptr && assets->isVisible();
           } },
-        { "asset list of the workspace's presets in the asset manager window, with the command layer's audition and "
-          "edits",
+        { "asset-manager view of the editor's source in the asset manager window, its list with the command "
+          "layer's audition and edits",
           []
           {
               auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
-              auto* pane = assets != nullptr ? assets->findListPane() : nullptr;
-              if (pane == nullptr)
+              auto* view = assets != nullptr ? assets->getViews().getFirst() : nullptr;
+              if (view == nullptr)
                   return false;
-              auto& list = pane->getList();
+              auto& list = view->getListView();
+              const auto path = AssetManagerWindow::currentSourcePath();
               return list.audition != nullptr && list.editAtImport != nullptr && list.editAtSource != nullptr
-                     && pane->getSourcePath()
-                            == QMXMLParserHelper::getInstance()->getWorkspaceFolderPath (
-                                WorkspaceFolders::QOREDIT_PRESETS);
+                     && (path.isEmpty() || assets->findViewWithPathOf (path) == view)
+                     && list.getParentComponent() == &view->getViewport();
+          } },
+        { "view dividers that lay the view out again when dragged",
+          []
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              auto* view = assets != nullptr ? assets->getViews().getFirst() : nullptr;
+              return view != nullptr && view->getTreeResizer().getParentComponent() == view
+                     && view->getInfoResizer().getParentComponent() == view;
+          } },
+        { "View, Window, Settings and Qor-Edit buttons in the asset manager window's title bar, left to right",
+          []
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              if (assets == nullptr)
+                  return false;
+              const juce::Button* order[] = { &assets->getViewButton(), &assets->getWindowButton(),
+                                              &assets->getSettingsButton(), &assets->getEditorButton() };
+              for (size_t i = 0; i < std::size (order); ++i)
+                  if (! order[i]->isVisible() || order[i]->getParentComponent() != assets
+                      || (i > 0 && order[i - 1]->getRight() >= order[i]->getX()))
+                      return false;
+              return true;
+          } },
+        { "asset manager window's Settings opening the application settings on the auditions tab",
+          []
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              if (assets == nullptr)
+                  return false;
+              ScriptedDialogsScope dialogs;
+              int shownTab = -1;
+              dialogs.dialogs.answerModal (
+                  [&] (juce::Component& content)
+                  {
+                      if (auto* shown = dynamic_cast<ApplicationSettings*> (&content))
+                          shownTab = shown->getTabs().getCurrentTabIndex();
+                      return 0;
+                  });
+              assets->buttonClicked (&assets->getSettingsButton());
+              return shownTab == AssetManagerWindow::auditionsTab - 1 && dialogs.dialogs.getShown().size() == 1
+                     && dialogs.dialogs.getShown()[0].title == ApplicationSettings::windowTitle;
           } },
         { "control strip panel made third at the top, its strip inside",
           [&window]

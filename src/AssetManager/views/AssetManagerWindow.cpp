@@ -1,7 +1,11 @@
 #include "AssetManagerWindow.h"
 
 #include "AssetManager/database/QMXMLParserHelper.h"
-#include "AssetManager/views/AssetListPane.h"
+#include "AssetManager/views/AssetManagerComponent.h"
+#include "AssetManager/views/Nyo_ViewportComponent.h"
+#include "preferences/PreferenceWindows.h"
+#include "presets/PresetManager.h"
+#include "skins/SkinManager.h"
 
 #include "core/QorFxComponent.h"
 #include "core/SettingsKeys.h"
@@ -70,6 +74,8 @@ AssetManagerWindow::AssetManagerWindow()
         return button;
     };
     windowButton = makeButton ("WindowButton", "Window");
+    settingsButton = makeButton ("SettingsButton", "Settings");
+    viewButton = makeButton ("ViewButton", "View");
     editorButton = makeButton ("EditorButton", "Qor-Edit");
 
     panel = new MDIPanel();
@@ -86,14 +92,28 @@ AssetManagerWindow::~AssetManagerWindow()
     auto* self = this;
     instance.compare_exchange_strong (self, nullptr);
     windowButton.reset();
+    settingsButton.reset();
+    viewButton.reset();
     editorButton.reset();
+    if (gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS != 0)
+        saveViewSettings (true);
     stopTimer (statusTimerId);
     stopTimer (editorTimerId);
     clearContentComponent(); // the panel goes while the window is still whole: a docked editor returns to the desktop
 }
 
+juce::String AssetManagerWindow::currentSourcePath()
+{
+    auto* presets = PresetManager::getInstanceWithoutCreating();
+    if (presets == nullptr || presets->getSourceMode() == PresetManager::noSource)
+        return {};
+    auto* db = presets->getCurrentlyLoadedDatabase();
+    return db != nullptr ? db->dbPath : juce::String();
+}
+
 void AssetManagerWindow::showWindow (juce::Component* editor)
 {
+    const auto path = currentSourcePath();
     auto* window = getInstance();
     if (window == nullptr)
         return;
@@ -105,13 +125,18 @@ void AssetManagerWindow::showWindow (juce::Component* editor)
         window->setVisible (true);
         window->setBackgroundColour (juce::Colours::black);
         window->setTitleBarTextCentred (false);
+        if (window->findViewWithPathOf (path) == nullptr)
+            window->createViewForPath (path, nullptr);
         if (auto* editorWindow = window->findEditorWindow())
             window->centreAroundComponent (editorWindow, defaultWidth, defaultHeight);
         else
             window->centreAroundComponent (editor, defaultWidth, defaultHeight);
         window->panel->setLayoutMode (MDIPanel::docked);
     }
-    window->showLibraryWhenEmpty();
+    else if (path.isNotEmpty() ? window->findViewWithPathOf (path) == nullptr : window->panel->getNumDocuments() == 0)
+    {
+        window->createViewForPath (path, nullptr);
+    }
 
     if (window->isShowing())
     {
@@ -128,26 +153,32 @@ void AssetManagerWindow::showWindow (juce::Component* editor)
     window->resized();
 }
 
-void AssetManagerWindow::showLibraryWhenEmpty()
+AssetManagerComponent* AssetManagerWindow::createViewForPath (const juce::String& path, juce::XmlElement* node)
 {
-    for (int i = 0; i < panel->getNumDocuments(); ++i)
-        if (dynamic_cast<AssetListPane*> (panel->getDocument (i)) != nullptr)
-            return;
-
-    // Until the full views arrive, the window shows the workspace's preset library in one list.
-    auto* pane = new AssetListPane ("View : " + juce::String (viewCounter++));
-    panel->addDocument (pane, juce::Colours::grey, true);
-    if (auto* helper = QMXMLParserHelper::getInstance())
-        pane->setSources (helper->getWorkspaceFolderPath (WorkspaceFolders::QOREDIT_PRESETS), pane, nullptr);
+    const auto n = viewCounter++;
+    auto* view = new AssetManagerComponent ("View : " + juce::String (n));
+    addChangeListener (view);
+    panel->addDocument (view, juce::Colours::grey, true);
+    view->setSources (path, view, node);
     sendChangeMessage();
     resized();
+    return view;
 }
 
-AssetListPane* AssetManagerWindow::findListPane() const
+juce::Array<AssetManagerComponent*> AssetManagerWindow::getViews() const
 {
+    juce::Array<AssetManagerComponent*> views;
     for (int i = 0; i < panel->getNumDocuments(); ++i)
-        if (auto* pane = dynamic_cast<AssetListPane*> (panel->getDocument (i)))
-            return pane;
+        if (auto* view = dynamic_cast<AssetManagerComponent*> (panel->getDocument (i)))
+            views.add (view);
+    return views;
+}
+
+AssetManagerComponent* AssetManagerWindow::findViewWithPathOf (const juce::String& path) const
+{
+    for (auto* view : getViews())
+        if (view->getSourcePath() == path)
+            return view;
     return nullptr;
 }
 
@@ -162,7 +193,9 @@ void AssetManagerWindow::resized()
 {
     const auto height = juce::jmax (1, getTitleBarHeight() - 6);
     editorButton->setBounds (getWidth() - 146, 6, 50, height);
-    windowButton->setBounds (editorButton->getX() - 2 * 56, 6, 50, height); // the settings button's place between
+    settingsButton->setBounds (editorButton->getX() - 56, 6, 50, height);
+    windowButton->setBounds (settingsButton->getX() - 56, 6, 50, height);
+    viewButton->setBounds (windowButton->getX() - 56, 6, 50, height);
     juce::DocumentWindow::resized();
 }
 
@@ -209,8 +242,105 @@ void AssetManagerWindow::applyWindowMenuChoice (int itemId)
     }
 }
 
+juce::PopupMenu AssetManagerWindow::createViewMenu (bool commandHeld, bool persistent)
+{
+    static const std::pair<int, const char*> places[] = {
+        { WorkspaceFolders::QORFX_BANKA, "Qor-Fx BankA" },
+        { WorkspaceFolders::QORFX_BANKB, "Qor-Fx BankB" },
+        { WorkspaceFolders::QORFX_BANKC, "Qor-Fx BankC" },
+        { WorkspaceFolders::QORFX_CABS, "Qor-Fx Cabs" },
+        { WorkspaceFolders::QOREDIT_BANKS, "Qor-Edit Banks" },
+        { WorkspaceFolders::QOREDIT_PRESETS, "Qor-Edit Presets" },
+        { WorkspaceFolders::QOREDIT_CABS, "Qor-Edit Cabs" },
+        { WorkspaceFolders::QOREDIT_EFFECTS, "Qor-Edit Effects" },
+        { WorkspaceFolders::UTILITIES_SNAPSHOTS, "Snapshots" },
+        { WorkspaceFolders::UTILITIES_BACKUPS, "Backups" },
+        { WorkspaceFolders::UTILITIES_LIMBO, "Limbo" },
+        { WorkspaceFolders::COMPUTER_DESKTOP, "Desktop" },
+        { WorkspaceFolders::COMPUTER_DOCUMENTS, "Documents" },
+    };
+    juce::PopupMenu newView;
+    for (const auto& [id, name] : places)
+        newView.addItem (id, name);
+
+    juce::PopupMenu menu;
+    menu.addSubMenu ("New View...", newView);
+    menu.addSeparator();
+    if (commandHeld)
+    {
+        menu.addItem (persistViewsItem, "Persist View Settings Accross Sessions", true, persistent);
+        juce::PopupMenu load, save;
+        load.addItem (loadDefaultViewsItem, "Default");
+        load.addItem (loadUserViewsItem, "User");
+        save.addItem (saveDefaultViewsItem, "Default");
+        save.addItem (saveUserViewsItem, "User");
+        menu.addSubMenu ("Load View Settings", load);
+        menu.addSubMenu ("Save View Settings", save);
+    }
+    else
+    {
+        menu.addItem (loadDefaultViewsItem, "Reset View Settings");
+    }
+    return menu;
+}
+
+void AssetManagerWindow::saveViewSettings (bool user)
+{
+    const auto views = getViews();
+    if (views.isEmpty())
+        return;
+    for (auto* view : views)
+        view->getListView().storeCurrentView();
+    views.getFirst()->saveUserViewXML (user);
+}
+
+void AssetManagerWindow::applyViewMenuChoice (int itemId)
+{
+    if (itemId <= 0)
+        return;
+    if (itemId < persistViewsItem)
+    {
+        if (auto* helper = QMXMLParserHelper::getInstance())
+            createViewForPath (helper->getWorkspaceFolderPath (itemId), nullptr);
+        return;
+    }
+    switch (itemId)
+    {
+        case persistViewsItem:
+            gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS = gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS != 0 ? 0 : 1;
+            return;
+        case loadDefaultViewsItem:
+        case loadUserViewsItem:
+            if (auto* skins = SkinManager::getInstance())
+                skins->loadUserQMXML (itemId == loadUserViewsItem);
+            break;
+        case saveDefaultViewsItem:
+        case saveUserViewsItem:
+            saveViewSettings (itemId == saveUserViewsItem);
+            break;
+        default:
+            return;
+    }
+    toFront (true);
+    resized();
+}
+
 void AssetManagerWindow::buttonClicked (juce::Button* button)
 {
+    if (button == viewButton.get())
+    {
+        const auto commandHeld = juce::ModifierKeys::getCurrentModifiersRealtime().isCommandDown();
+        const auto chosen = DialogService::get().showPopupMenu (
+            createViewMenu (commandHeld, gQOR_FX_PERSIST_QM_VIEWS_ACCROSS_SESSIONS != 0),
+            juce::PopupMenu::Options().withTargetComponent (button));
+        applyViewMenuChoice (chosen);
+        return;
+    }
+    if (button == settingsButton.get())
+    {
+        PreferenceWindows::showApplicationSettings (editorComponent.getComponent(), this, auditionsTab);
+        return;
+    }
     if (button == windowButton.get())
     {
         const auto chosen = DialogService::get().showPopupMenu (

@@ -1,16 +1,18 @@
 #pragma once
 
-// The asset manager's single top-level window "Qor-Manage": its content is one docking panel, into which the editor's
-// main window docks as well. Its title bar carries the "Window" menu (panel layout and arrangement) and the
-// "Qor-Edit" button (brings the editor back to the front). Closing it only hides it and returns a docked editor
-// window to the desktop. Message thread only, apart from the creation lock of getInstance.
+// The asset manager's single top-level window "Qor-Manage": its content is one docking panel whose documents are
+// asset-manager views, and into which the editor's main window docks as well. Its title bar carries the "View" menu
+// (new views on the workspace's places, loading, saving and persisting the view settings), the "Window" menu (panel
+// layout and arrangement), "Settings" (the application settings on the auditions tab) and "Qor-Edit" (brings the
+// editor back to the front). Closing it only hides it and returns a docked editor window to the desktop. Message
+// thread only, apart from the creation lock of getInstance.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 #include <memory>
 
-class AssetListPane;
+class AssetManagerComponent;
 class MDIPanel;
 
 class AssetManagerWindow : public juce::DocumentWindow,
@@ -29,17 +31,32 @@ public:
     /** Deletes the window if it exists (the main window does so when it goes). */
     static void deleteInstance();
 
-    /** Opens or raises the window for the editor: the first call centres it on the editor's window at 1036 x 680
-        with the panel docked in columns. */
+    /** Opens or raises the window for the editor with a view of the editor's current preset source (none for the
+        free-form source): the first call centres it on the editor's window at 1036 x 680 with the panel docked in
+        columns. A source that a view shows already adds no view; without a source a view is added only to an empty
+        panel. */
     static void showWindow (juce::Component* editor);
+
+    /** The path of the editor's current preset source, or empty for none or the free-form source. */
+    static juce::String currentSourcePath();
 
     MDIPanel* getMDIPanel() const noexcept { return panel; }
 
-    /** The pane that lists the workspace's presets, or null before the window was first shown. */
-    AssetListPane* findListPane() const;
+    /** Adds a view titled "View : n" (n counting from 0, never reused) showing path, for the tree node (null: found
+        from the path); it is deleted when its document is closed. */
+    AssetManagerComponent* createViewForPath (const juce::String& path, juce::XmlElement* node);
+
+    /** The first view, in the panel's order, whose source path equals path exactly, or null. */
+    AssetManagerComponent* findViewWithPathOf (const juce::String& path) const;
+
+    /** The views of the panel, in its order. */
+    juce::Array<AssetManagerComponent*> getViews() const;
+
     juce::Component* getEditorComponent() const noexcept { return editorComponent.getComponent(); }
 
     juce::Button& getWindowButton() const noexcept { return *windowButton; }
+    juce::Button& getSettingsButton() const noexcept { return *settingsButton; }
+    juce::Button& getViewButton() const noexcept { return *viewButton; }
     juce::Button& getEditorButton() const noexcept { return *editorButton; }
 
     /** The Window menu's item ids. */
@@ -53,8 +70,29 @@ public:
         distributeItem = 6
     };
 
+    /** The View menu's item ids beyond the workspace places (1 .. 99). */
+    enum ViewMenuItems
+    {
+        persistViewsItem = 100,
+        loadDefaultViewsItem = 101,
+        loadUserViewsItem = 102,
+        saveDefaultViewsItem = 103,
+        saveUserViewsItem = 104
+    };
+
     /** The Window menu for the panel's layout. */
     static juce::PopupMenu createWindowMenu (int layoutMode);
+
+    /** The View menu: new views on the workspace's places; with the Command key the persist, load and save items,
+        else only "Reset View Settings". */
+    static juce::PopupMenu createViewMenu (bool commandHeld, bool persistent);
+
+    /** What a View menu choice does; 0 (dismissed) does nothing. */
+    void applyViewMenuChoice (int itemId);
+
+    /** Stores every view's list state and saves the first view's description as the user copy (true) or the skin's
+        default document; nothing without views. */
+    void saveViewSettings (bool user);
 
     /** What a Window menu choice does to the panel; 0 (dismissed) does nothing. */
     void applyWindowMenuChoice (int itemId);
@@ -64,6 +102,7 @@ public:
     static constexpr int editorTimerDelayMs = 400;
     static constexpr int defaultWidth = 1036;
     static constexpr int defaultHeight = 680;
+    static constexpr int auditionsTab = 4; // the application settings tab the Settings button opens
 
     void resized() override;
     void closeButtonPressed() override;
@@ -73,9 +112,6 @@ public:
 private:
     AssetManagerWindow();
 
-    /** Adds the preset library's list when the panel holds none. */
-    void showLibraryWhenEmpty();
-
     /** The editor's main window, if the editor has one. */
     juce::DocumentWindow* findEditorWindow() const;
 
@@ -83,6 +119,8 @@ private:
 
     juce::Component::SafePointer<juce::Component> editorComponent;
     std::unique_ptr<juce::TextButton> windowButton;
+    std::unique_ptr<juce::TextButton> settingsButton;
+    std::unique_ptr<juce::TextButton> viewButton;
     std::unique_ptr<juce::TextButton> editorButton;
     MDIPanel* panel = nullptr; // owned as the window's content
     bool shownOnce = false;    // showWindow has opened the window

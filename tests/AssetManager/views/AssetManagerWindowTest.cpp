@@ -2,7 +2,7 @@
 // window docking into its panel, and closing it returning the editor window to the desktop.
 
 #include "AssetManager/views/AssetManagerWindow.h"
-#include "AssetManager/views/AssetListPane.h"
+#include "AssetManager/views/AssetManagerComponent.h"
 #include "core/ConfigManager.h"
 #include "core/QorFxComponent.h"
 #include "core/StandaloneFilterWindow.h"
@@ -117,8 +117,8 @@ TEST_F (DockingAssetManagerWindow, CtrlMOpensItTheEditorWindowDocksAndClosingItR
     EXPECT_EQ (panel->getLayoutMode(), MDIPanel::docked);
     EXPECT_EQ (main.ownerPanel.getComponent(), panel);
 
-    ASSERT_EQ (panel->getNumDocuments(), 1) << "the preset library's list";
-    EXPECT_EQ (panel->getDocument (0), static_cast<juce::Component*> (assets->findListPane()));
+    ASSERT_EQ (panel->getNumDocuments(), 1) << "a view of the editor's source";
+    EXPECT_EQ (panel->getDocument (0), static_cast<juce::Component*> (assets->getViews().getFirst()));
 
     main.addWindowToPanel (panel, -1);
     EXPECT_FALSE (main.isOnDesktop());
@@ -137,7 +137,7 @@ TEST_F (DockingAssetManagerWindow, CtrlMOpensItTheEditorWindowDocksAndClosingItR
     EXPECT_TRUE (assets->isShowing());
 
     // Resized while docked, the editor window undocks itself.
-    EXPECT_EQ (panel->getNumDocuments(), 1) << "no second list";
+    EXPECT_EQ (panel->getNumDocuments(), 1) << "no second view";
     main.addWindowToPanel (panel, -1);
     main.resetSize (true);
     EXPECT_TRUE (main.isOnDesktop());

@@ -1,0 +1,98 @@
+#include "Nyo_ViewportComponent.h"
+
+#include "AssetManager/database/AssetManager.h"
+#include "AssetManager/views/AssetManagerComponent.h"
+#include "framework/XmlAttributeReader.h"
+#include "skins/SkinManager.h"
+
+Nyo_ViewportComponent::Nyo_ViewportComponent (AssetManagerComponent* ownerView)
+  : owner (ownerView)
+{
+    setName ("Nyo_ViewportComponent");
+    assetManager = AssetManager::getInstance();
+    addAndMakeVisible (listView);
+}
+
+Nyo_ViewportComponent::~Nyo_ViewportComponent()
+{
+    clearDBs();
+}
+
+void Nyo_ViewportComponent::initSkin()
+{
+    // The toolbar group is named by the "toolbar" of the view element's TOOLBARS; the strip is laid out in resized.
+    toolbarStripHeight = 0;
+    skinInitialised = true;
+}
+
+void Nyo_ViewportComponent::resized()
+{
+    if (! skinInitialised)
+        initSkin();
+
+    const auto w = getWidth(), h = getHeight();
+    const auto d = toolbarStripHeight;
+    listView.setBounds (margin, d + margin, w - margin, h - d - margin);
+}
+
+void Nyo_ViewportComponent::setSource (const juce::String& newPath, juce::XmlElement* newNode)
+{
+    if (! skinInitialised)
+        initSkin();
+
+    node = newNode;
+    path = newPath;
+    clearDBs();
+
+    if (assetManager == nullptr)
+        assetManager = AssetManager::getInstance();
+    if (assetManager == nullptr)
+        return;
+
+    const auto nodeListsChildren = node != nullptr && XmlAttributeReader::getString (*node, "type") == "xmlNode"
+                                   && XmlAttributeReader::getString (*node, "function").contains ("_ROOT");
+    if (nodeListsChildren)
+        database = assetManager->getDatabaseForXML (node);
+    else if (path.isNotEmpty())
+        database = assetManager->getDatabaseForPath (path);
+
+    if (database == nullptr)
+        return; // no such file or folder: the list keeps what it showed
+
+    database->addChangeListener (this);
+    const auto listMode = node != nullptr && XmlAttributeReader::getString (*node, "defaultViewportMode") == "LISTVIEW"
+                              ? Nyo_ListViewComponent::GRID
+                              : Nyo_ListViewComponent::TABLE;
+    listView.setListModeAndLoadData (database.get(), node, listMode);
+
+    auto* skins = SkinManager::getInstanceWithoutCreating();
+    if (toolbarStripHeight > 0 && ! (skins != nullptr && skins->changingSkin))
+        sendChangeMessage(); // the toolbars refresh their toggle states
+}
+
+void Nyo_ViewportComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (database != nullptr && source == database.get())
+        listView.loadData (database, owner != nullptr ? owner->getCurrentTreeNodeXML() : node, false);
+}
+
+void Nyo_ViewportComponent::changeSkinCallback()
+{
+    initSkin();
+}
+
+void Nyo_ViewportComponent::clearDBs()
+{
+    if (database != nullptr)
+    {
+        database->removeChangeListener (this);
+        database = nullptr;
+    }
+}
+
+void Nyo_ViewportComponent::forgetViewDescription()
+{
+    node = nullptr;
+    listView.viewNodeXml = nullptr;
+    listView.currentViewport = nullptr;
+}
