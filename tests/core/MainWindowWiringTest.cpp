@@ -9,7 +9,9 @@
 #include "AssetManager/database/TestWorkspace.h"
 #include "AssetManager/views/AssetManagerComponent.h"
 #include "AssetManager/views/AssetManagerWindow.h"
+#include "AssetManager/views/Nyo_SearchWidgetComponent.h"
 #include "AssetManager/views/Nyo_ViewportComponent.h"
+#include "AssetManager/views/Nyo_ViewportToolbarManager.h"
 #include "AssetManager/views/PanelResizer.h"
 #include "controlunit/ControlComponent.h"
 #include "controlunit/ControlLayoutManager.h"
@@ -327,6 +329,26 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               return list.audition != nullptr && list.editAtImport != nullptr && list.editAtSource != nullptr
                      && (path.isEmpty() || assets->findViewWithPathOf (path) == view)
                      && list.getParentComponent() == &view->getViewport();
+          } },
+        { "view toolbars of the skin's toolbar group over the list, told when the pane changes its source",
+          []
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              auto* view = assets != nullptr ? assets->getViews().getFirst() : nullptr;
+              auto* toolbars = view != nullptr ? view->getViewport().getToolbarManager() : nullptr;
+              return toolbars != nullptr && toolbars->getNumToolbars() > 0
+                     && view->getViewport().getToolbarStripHeight() > 0
+                     && Nyo_SearchWidgetComponent::findByName (*view, "SEARCH_FIELD_WIDGET") != nullptr;
+          } },
+        { "view footer's progress bar reading the MIDI layer's transfer progress",
+          []
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              auto* view = assets != nullptr ? assets->getViews().getFirst() : nullptr;
+              return view != nullptr
+                     && view->getFooter().getProgressWidget().getProgressBar().getProgressFunction()
+                            == &Nyo_ProgressWidgetComponent::currentProgress
+                     && view->getFooter().getHeight() == AssetManagerComponent::defaultFooterHeight;
           } },
         { "view dividers that lay the view out again when dragged",
           []

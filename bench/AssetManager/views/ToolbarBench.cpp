@@ -55,14 +55,14 @@ struct BenchView : juce::Component, iAssetView
         setSize (1040, 768);
     }
 
-    juce::XmlElement* getViewDocument() override { return SkinManager::getInstance()->getQMXML(); }
+    juce::XmlElement* getViewDocument() const override { return SkinManager::getInstance()->getQMXML(); }
     juce::XmlElement* getViewXml() override
     {
         return getViewDocument()->getChildByName ("VIEWS")->getChildByName ("VIEW");
     }
     void runWidgetCommand (const juce::XmlElement&, juce::Button*) override {}
     bool isWidgetToggled (const juce::XmlElement&) override { return false; }
-    juce::Colour getColor() const override { return juce::Colours::grey; }
+    juce::Colour getViewColour() const override { return juce::Colours::grey; }
     void setColor (juce::Colour) override {}
 
     Nyo_ViewportToolbarManager manager { false, "group" };

@@ -4,7 +4,9 @@
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "AssetManager/views/AssetManagerWindow.h"
 #include "AssetManager/views/Nyo_InfoPanelComponent.h"
+#include "AssetManager/views/Nyo_SearchWidgetComponent.h"
 #include "AssetManager/views/Nyo_ViewportComponent.h"
+#include "AssetManager/views/Nyo_ViewportFooter.h"
 #include "AssetManager/views/PanelResizer.h"
 #include "core/SettingsKeys.h"
 #include "framework/DialogService.h"
@@ -50,7 +52,8 @@ AssetManagerComponent::AssetManagerComponent (const juce::String& name)
 
     treePanel = std::make_unique<juce::Component> ("treePanel");
     viewport = std::make_unique<Nyo_ViewportComponent> (this);
-    footer = std::make_unique<juce::Component> ("footer");
+    footer = std::make_unique<Nyo_ViewportFooter>();
+    footer->setName ("footer");
     infoPanel = std::make_unique<Nyo_InfoPanelComponent>();
     addAndMakeVisible (*treePanel);
     addAndMakeVisible (*viewport);
@@ -72,6 +75,9 @@ AssetManagerComponent::AssetManagerComponent (const juce::String& name)
     setSize (defaultWidth, defaultHeight);
     treeResizer->setBounds (treeWidth, 6, treeResizer->getWidth(), treeResizer->getHeight());
     infoResizer->setBounds (3 * treeWidth, 6, infoResizer->getWidth(), infoResizer->getHeight());
+
+    auto* midi = MidiManager::getInstanceWithoutCreating();
+    footer->getProgressWidget().setProgressVariable (midi != nullptr ? midi->getProgress() : nullptr);
 }
 
 AssetManagerComponent::~AssetManagerComponent()
@@ -377,7 +383,53 @@ void AssetManagerComponent::stopAllTransfers()
             host->stopAllMidiTransfers();
 }
 
-void AssetManagerComponent::clearSearchWidget (const juce::String&)
+void AssetManagerComponent::clearSearchWidget (const juce::String& widgetName)
 {
     // The search field lives in the toolbars; a view without toolbars has none to clear.
+    if (auto* field = Nyo_SearchWidgetComponent::findByName (*viewport, widgetName))
+        field->setSearchTerms ({});
+}
+
+void AssetManagerComponent::runWidgetCommand (const juce::XmlElement& widget, juce::Button*)
+{
+    const auto function = text (&widget, "function").trim();
+    const auto arguments = text (&widget, "arguments");
+    auto& list = getListView();
+
+    if (function == "GO_BACK_HISTORY")
+        goHistory (-1);
+    else if (function == "GO_FORWARD_HISTORY")
+        goHistory (1);
+    else if (function == "LIST_VIEW")
+        list.setListModeAndReloadData (Nyo_ListViewComponent::GRID);
+    else if (function == "DETAIL_VIEW")
+        list.setListModeAndReloadData (Nyo_ListViewComponent::TABLE);
+    else if (function == "VIEW_MODE_TOGGLE")
+        list.setListModeAndReloadData (list.listMode == Nyo_ListViewComponent::GRID ? Nyo_ListViewComponent::TABLE
+                                                                                    : Nyo_ListViewComponent::GRID);
+    else if (function == "TREE_PANEL_TOGGLE")
+        setTreePanelCollapsed (! treeCollapsed);
+    else if (function == "REFRESH_VIEW")
+    {
+        if (auto* db = viewport->getDatabase())
+            db->refresh (true);
+    }
+    else if (function == "CLEAR_SEARCH_WIDGET")
+        clearSearchWidget (arguments);
+    else if (function == "CANCEL_TRANSFERS")
+        stopAllTransfers();
+    else if (function == "ADD_VIEW_TO_FAVORITES")
+        saveViewXMLToFavorites (false);
+}
+
+bool AssetManagerComponent::isWidgetToggled (const juce::XmlElement& widget)
+{
+    const auto function = text (&widget, "function").trim();
+    if (function == "LIST_VIEW")
+        return getListView().listMode == Nyo_ListViewComponent::GRID;
+    if (function == "DETAIL_VIEW")
+        return getListView().listMode == Nyo_ListViewComponent::TABLE;
+    if (function == "TREE_PANEL_TOGGLE")
+        return ! treeCollapsed;
+    return false;
 }

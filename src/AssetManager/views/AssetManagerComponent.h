@@ -10,7 +10,9 @@
 // kept as a favourite in the workspace's favourites folder. Message thread only.
 
 #include "AssetManager/views/Nyo_ListViewComponent.h"
+#include "AssetManager/views/Nyo_ViewportFooter.h"
 #include "AssetManager/views/iAssetListOwner.h"
+#include "AssetManager/views/iAssetView.h"
 #include "skins/iSkinableComponent.h"
 #include "windows/iViewColourSource.h"
 
@@ -27,7 +29,8 @@ class AssetManagerComponent : public juce::Component,
                               public juce::ChangeListener,
                               public iSkinableComponent,
                               public iAssetListOwner,
-                              public iViewColourSource
+                              public iViewColourSource,
+                              public iAssetView
 {
 public:
     explicit AssetManagerComponent (const juce::String& name);
@@ -56,7 +59,7 @@ public:
     //==============================================================================
     // Look and layout
 
-    void setColor (juce::Colour colour);
+    void setColor (juce::Colour colour) override;
     juce::Colour getViewColour() const override { return colour; }
 
     /** -1 re-applies the remembered width; above 1 becomes the remembered width; 0 and 1 place the divider without
@@ -104,7 +107,12 @@ public:
     void clearXML();
 
     juce::XmlElement* getViewXml() override { return viewXML; }
-    juce::XmlElement* getViewDocument() const noexcept { return viewDocument.get(); }
+    juce::XmlElement* getViewDocument() const override { return viewDocument.get(); }
+
+    /** The commands of the view's toolbar buttons that act on the view itself (history, list mode, tree panel,
+        refresh, search field, transfers, favourites) and their on/off states. */
+    void runWidgetCommand (const juce::XmlElement& widget, juce::Button* button) override;
+    bool isWidgetToggled (const juce::XmlElement& widget) override;
     juce::XmlElement* getTreeRoot() const noexcept { return treeRoot; }
     const juce::String& getTreeName() const noexcept { return treeName; }
     void clearSearchWidget (const juce::String& widgetName) override;
@@ -121,7 +129,7 @@ public:
     PanelResizer& getInfoResizer() const noexcept { return *infoResizer; }
     juce::Component& getTreePanel() const noexcept { return *treePanel; }
     juce::Component& getInfoPanel() const noexcept;
-    juce::Component& getFooter() const noexcept { return *footer; }
+    Nyo_ViewportFooter& getFooter() const noexcept { return *footer; }
 
     static constexpr int defaultTreeWidth = 150;
     static constexpr int defaultFooterHeight = 24;
@@ -161,7 +169,7 @@ private:
 
     std::unique_ptr<juce::Component> treePanel;
     std::unique_ptr<Nyo_ViewportComponent> viewport;
-    std::unique_ptr<juce::Component> footer;
+    std::unique_ptr<Nyo_ViewportFooter> footer;
     std::unique_ptr<Nyo_InfoPanelComponent> infoPanel;
     std::unique_ptr<PanelResizer> treeResizer, infoResizer;
 

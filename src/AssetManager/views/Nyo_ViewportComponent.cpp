@@ -2,6 +2,7 @@
 
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/views/AssetManagerComponent.h"
+#include "AssetManager/views/Nyo_ViewportToolbarManager.h"
 #include "framework/XmlAttributeReader.h"
 #include "skins/SkinManager.h"
 
@@ -15,12 +16,27 @@ Nyo_ViewportComponent::Nyo_ViewportComponent (AssetManagerComponent* ownerView)
 
 Nyo_ViewportComponent::~Nyo_ViewportComponent()
 {
+    if (toolbarManager != nullptr)
+        removeChangeListener (toolbarManager.get());
     clearDBs();
 }
 
 void Nyo_ViewportComponent::initSkin()
 {
+    if (toolbarManager != nullptr)
+    {
+        removeChangeListener (toolbarManager.get());
+        toolbarManager.reset();
+    }
+
     // The toolbar group is named by the "toolbar" of the view element's TOOLBARS; the strip is laid out in resized.
+    auto* view = owner != nullptr ? owner->getViewXml() : nullptr;
+    auto* toolbars = view != nullptr ? view->getChildByName ("TOOLBARS") : nullptr;
+    const auto group = toolbars != nullptr ? XmlAttributeReader::getString (*toolbars, "toolbar") : juce::String();
+
+    toolbarManager = std::make_unique<Nyo_ViewportToolbarManager> (false, group);
+    addAndMakeVisible (*toolbarManager);
+    addChangeListener (toolbarManager.get());
     toolbarStripHeight = 0;
     skinInitialised = true;
 }
@@ -31,6 +47,13 @@ void Nyo_ViewportComponent::resized()
         initSkin();
 
     const auto w = getWidth(), h = getHeight();
+    if (toolbarManager != nullptr)
+    {
+        toolbarManager->setBounds (0, 0, w, 0);
+        toolbarManager->resized(); // counts the rows for this width
+        toolbarStripHeight = toolbarManager->getRowCount() * toolbarManager->getToolbarHeight();
+        toolbarManager->setBounds (0, 0, w, toolbarStripHeight);
+    }
     const auto d = toolbarStripHeight;
     listView.setBounds (margin, d + margin, w - margin, h - d - margin);
 }
@@ -66,7 +89,7 @@ void Nyo_ViewportComponent::setSource (const juce::String& newPath, juce::XmlEle
     listView.setListModeAndLoadData (database.get(), node, listMode);
 
     auto* skins = SkinManager::getInstanceWithoutCreating();
-    if (toolbarStripHeight > 0 && ! (skins != nullptr && skins->changingSkin))
+    if (toolbarManager != nullptr && ! (skins != nullptr && skins->changingSkin))
         sendChangeMessage(); // the toolbars refresh their toggle states
 }
 
@@ -79,6 +102,7 @@ void Nyo_ViewportComponent::changeListenerCallback (juce::ChangeBroadcaster* sou
 void Nyo_ViewportComponent::changeSkinCallback()
 {
     initSkin();
+    resized();
 }
 
 void Nyo_ViewportComponent::clearDBs()

@@ -14,6 +14,7 @@
 
 class AssetManager;
 class AssetManagerComponent;
+class Nyo_ViewportToolbarManager;
 
 class Nyo_ViewportComponent : public juce::Component,
                               public juce::Button::Listener,
@@ -47,6 +48,9 @@ public:
     const juce::String& getPath() const noexcept { return path; }
     bool isSkinInitialised() const noexcept { return skinInitialised; }
 
+    /** The toolbars above the list, or null until the skin is read. */
+    Nyo_ViewportToolbarManager* getToolbarManager() const noexcept { return toolbarManager.get(); }
+
     /** The height of the toolbar rows above the list (0 while there are none). */
     int getToolbarStripHeight() const noexcept { return toolbarStripHeight; }
 
@@ -61,6 +65,7 @@ public:
 
 private:
     AssetManagerComponent* owner = nullptr;
+    std::unique_ptr<Nyo_ViewportToolbarManager> toolbarManager;
     Nyo_ListViewComponent listView;
     AssetManager* assetManager = nullptr;
     AssetDB::Ptr database;

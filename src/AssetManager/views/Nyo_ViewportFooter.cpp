@@ -64,7 +64,7 @@ void Nyo_ViewportFooter::buttonClicked (juce::Button* button)
         return;
 
     auto* view = findParentComponentOfClass<iAssetView>();
-    auto selector = createSelector (view != nullptr ? view->getColor() : juce::Colours::grey);
+    auto selector = createSelector (view != nullptr ? view->getViewColour() : juce::Colours::grey);
     selector->addChangeListener (this);
 
     juce::PopupMenu menu;

@@ -14,7 +14,7 @@ public:
     virtual ~iAssetView() = default;
 
     /** The view's own copy of the asset-manager skin document (root "QMSKIN"), or null before it is loaded. */
-    virtual juce::XmlElement* getViewDocument() = 0;
+    virtual juce::XmlElement* getViewDocument() const = 0;
 
     /** The view's "DEFAULT" VIEW element inside getViewDocument(), or null. */
     virtual juce::XmlElement* getViewXml() = 0;
@@ -27,7 +27,7 @@ public:
     virtual bool isWidgetToggled (const juce::XmlElement& widget) = 0;
 
     /** The view colour. */
-    virtual juce::Colour getColor() const = 0;
+    virtual juce::Colour getViewColour() const = 0;
 
     /** Recolours the view (tree, dividers, docking background) at once. */
     virtual void setColor (juce::Colour colour) = 0;

@@ -104,7 +104,7 @@ struct TestAssetView : juce::Component, iAssetView
         views->addChildElement (view);
     }
 
-    juce::XmlElement* getViewDocument() override { return document.get(); }
+    juce::XmlElement* getViewDocument() const override { return document.get(); }
     juce::XmlElement* getViewXml() override { return view; }
 
     void runWidgetCommand (const juce::XmlElement& w, juce::Button*) override
@@ -114,7 +114,7 @@ struct TestAssetView : juce::Component, iAssetView
 
     bool isWidgetToggled (const juce::XmlElement& w) override { return toggled[w.getStringAttribute ("function")]; }
 
-    juce::Colour getColor() const override { return colour; }
+    juce::Colour getViewColour() const override { return colour; }
     void setColor (juce::Colour c) override
     {
         colour = c;
