@@ -19,6 +19,7 @@ public:
 
     /** Reads the progress through function from now on (null goes back to the variable); the variable becomes 0. */
     void setProgressFunction (ProgressFunction function);
+    ProgressFunction getProgressFunction() const noexcept { return progressFunction; }
 
     void setPercentageDisplay (bool shouldDisplayPercentage);
     void setTextToDisplay (const juce::String& text);

@@ -333,6 +333,26 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
                      && (path.isEmpty() || assets->findViewWithPathOf (path) == view)
                      && list.getParentComponent() == &view->getViewport();
           } },
+        { "view toolbar strip of the skin's toolbar group in the pane above the list",
+          []
+          {
+              // The fixture installation has no asset-manager skin, so the strip holds no toolbars here.
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              auto* view = assets != nullptr ? assets->getViews().getFirst() : nullptr;
+              auto* toolbars = view != nullptr ? view->getViewport().getToolbarManager() : nullptr;
+              return toolbars != nullptr && toolbars->getParentComponent() == &view->getViewport()
+                     && toolbars->isVisible();
+          } },
+        { "view footer's progress bar reading the MIDI layer's transfer progress",
+          []
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              auto* view = assets != nullptr ? assets->getViews().getFirst() : nullptr;
+              return view != nullptr
+                     && view->getFooter().getProgressWidget().getProgressBar().getProgressFunction()
+                            == &Nyo_ProgressWidgetComponent::currentProgress
+                     && view->getFooter().getHeight() == AssetManagerComponent::defaultFooterHeight;
+          } },
         { "view dividers that lay the view out again when dragged",
           []
           {

@@ -158,15 +158,19 @@ TEST_F (ProgressWidgetTest, LaysOutBarAndCancelButton)
     EXPECT_EQ (widget.getProgressBar().getBounds(), juce::Rectangle<int> (4, 4, 300 - 12 - 10, 17));
 }
 
-TEST_F (ProgressWidgetTest, WithoutMidiLayerShowsNothingAndCancelDoesNoHarm)
+TEST_F (ProgressWidgetTest, CancelWithoutATransferDoesNoHarm)
 {
-    ASSERT_EQ (MidiManager::getInstanceWithoutCreating(), nullptr);
+    // Whether or not an earlier test left a MIDI layer behind, the bar reads a progress and cancel asks no more of
+    // the MIDI layer than to stop.
+    const auto existed = MidiManager::getInstanceWithoutCreating() != nullptr;
     Nyo_ProgressWidgetComponent widget;
+    ASSERT_NE (Nyo_ProgressWidgetComponent::currentProgress(), nullptr);
     widget.getProgressBar().pollProgress();
-    EXPECT_EQ (widget.getProgressBar().getCurrentValue(), 0.0);
+    EXPECT_GE (widget.getProgressBar().getCurrentValue(), 0.0);
+    EXPECT_LE (widget.getProgressBar().getCurrentValue(), 1.0);
     widget.getCancelButton().triggerClick();
     MessageLoop::runFor (10);
-    EXPECT_EQ (MidiManager::getInstanceWithoutCreating(), nullptr);
+    EXPECT_EQ (MidiManager::getInstanceWithoutCreating() != nullptr, existed) << "cancel makes no MIDI layer";
 }
 
 TEST_F (ProgressWidgetTest, FollowsADownloadFromTheUnitAndCancelEndsIt)
