@@ -19,7 +19,6 @@ void repaintControlStrip (benchmark::State& state)
         return;
     ControlComponent panel (nullptr, PresetManager::getInstance(), nullptr, skin.getManager());
     panel.setBounds (0, 0, ControlComponent::defaultWidth, ControlComponent::expandedHeight);
-    panel.stopTimer(); // the strip is painted as it stands; no tick changes it meanwhile
     auto& strip = *panel.getLayoutManager();
     strip.presetNumber = 131;
     strip.presetName = "A PRESET NAME OF THIRTY-ONE CHAR";

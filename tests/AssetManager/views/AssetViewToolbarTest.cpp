@@ -48,7 +48,7 @@ TEST_F (ViewToolbarInView, ThePaneHoldsTheGroupAboveTheList)
     auto* manager = pane.getToolbarManager();
     ASSERT_NE (manager, nullptr);
     ASSERT_EQ (manager->getNumToolbars(), 1);
-    EXPECT_EQ (pane.getToolbarStripHeight(), 24);
+    EXPECT_EQ (manager->getHeight(), 24);
     EXPECT_EQ (view.getListView().getY(), 24 + Nyo_ViewportComponent::margin);
 }
 
