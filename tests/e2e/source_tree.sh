@@ -39,8 +39,8 @@ manager=$(wait_for_window '^Qor-Manage$')
 
 snap() { xwd -silent -id "$manager" -out "$work/manager.xwd"; }
 # What the window shows: checksum (of everything below the title bar), rows (list rows: each cell ends in the skin's
-# bottom border colour 2A2D33), first_row (the first list row's top), tree_rows TOP (how many 20-pixel tree rows from
-# TOP down carry light text between x 40 and 150).
+# bottom border colour 2A2D33), first_row (the first list row's top), tree_top (the first tree row's top), tree_rows
+# TOP (how many 20-pixel tree rows from TOP down carry light text between x 40 and 150).
 picture() {
     python3 - "$work/manager.xwd" "$@" << 'PY'
 import hashlib, struct, sys
@@ -56,6 +56,11 @@ def rgb(x, y):
 what = sys.argv[2]
 if what == "checksum":
     print(hashlib.sha1(px[bpl * 40:bpl * h]).hexdigest())
+    sys.exit(0)
+if what == "tree_top":
+    # The first tree row's top: its caption's light text starts a few pixels below it.
+    lit = [y for y in range(40, h) if any(min(rgb(x, y)) > 0xA8 for x in range(40, 150))]
+    print(lit[0] - 6 if lit else "")
     sys.exit(0)
 if what == "tree_rows":
     top = int(sys.argv[3])
@@ -115,7 +120,8 @@ wait_for_rows 3
 snap
 first_row=$(picture first_row)
 [ -n "$first_row" ] || fail "No list rows found"
-top=$((first_row - 20)) # the tree starts level with the list's header
+top=$(picture tree_top) # the tree starts at the top of the view, beside the toolbars above the list
+[ -n "$top" ] || fail "No tree rows found"
 wait_for_tree_rows 10
 eval "$(xdotool getwindowgeometry --shell "$manager")"
 

@@ -111,7 +111,13 @@ TEST_F (PresetDialog, TypedUnitNumberCountsFromTheDisplayOffsetAndOutOfRangeIsRe
     }
 }
 
-TEST_F (PresetDialog, ANumberTypedWithReturnAndALocationChosenFromTheListNeverSave)
+// Presses keys on the X display itself, which goes to whichever window has the focus there: the test runs alone (its
+// suite name keeps other tests off the display meanwhile, see tests/CMakeLists.txt).
+struct PresetDialogOnTheDisplay : PresetDialog
+{
+};
+
+TEST_F (PresetDialogOnTheDisplay, ANumberTypedWithReturnAndALocationChosenFromTheListNeverSave)
 {
     manager.setSourceMode (PresetManager::unitSource);
     manager.setCurrentPresetIndex (5);
