@@ -22,6 +22,7 @@
 #include <memory>
 
 class iAssetListOwner;
+class AssetManagerComponent;
 
 class XMLFunctionMapper final : public iResourceManager
 {
@@ -209,6 +210,9 @@ public:
     /** OPEN_NODE from the list: a selected folder or bank file opens in this view in the list's present mode (written
         into its node as "defaultViewportMode"), a favourite loads its view. */
     void openNode (iDBHost* host, iAssetListOwner* view);
+    /** NEW_VIEW_HERE: a new view of the asset manager window on the host's last selected asset (a favourite loads its
+        view there), or on the host's own source without one; the list's node goes with it. Returns the view made. */
+    AssetManagerComponent* newViewHere (iDBHost* host, iAssetListOwner* view);
     /** Opens the folder of the host's last selected asset (or that folder itself) in the system's file manager. */
     void showAssetInOS (iDBHost* host);
 

@@ -375,6 +375,9 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
         case XMLFunctions::OPEN_NODE:
             openNode (host, view);
             return true;
+        case XMLFunctions::NEW_VIEW_HERE:
+            newViewHere (host, view);
+            return true;
         case XMLFunctions::CANCEL_TRANSFERS:
             if (auto* u = unit())
                 u->stopAllMidiTransfers();

@@ -4,6 +4,8 @@
 
 #include "XMLFunctionMapper.h"
 
+#include "AssetManager/views/AssetManagerComponent.h"
+#include "AssetManager/views/AssetManagerWindow.h"
 #include "AssetManager/views/SelectedAsset.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsManager.h"
@@ -126,4 +128,25 @@ void XMLFunctionMapper::openNode (iDBHost* host, iAssetListOwner* view)
         node->setAttribute ("defaultViewportMode",
                             list->listMode == Nyo_ListViewComponent::GRID ? "LISTVIEW" : "TABLEVIEW");
     view->setSources (info.path, view, node);
+}
+
+AssetManagerComponent* XMLFunctionMapper::newViewHere (iDBHost* host, iAssetListOwner* view)
+{
+    auto* window = AssetManagerWindow::getInstanceWithoutCreating();
+    const SelectedAsset selected (host);
+    if (window == nullptr || selected.database == nullptr)
+    {
+        logMessage ("XMLFunctionMapper::newViewHere", window == nullptr ? "no asset manager window" : "no database");
+        return nullptr;
+    }
+    auto* list = SelectedAsset::listOf (view);
+    auto* node = list != nullptr ? list->viewNodeXml : nullptr;
+    if (selected.asset == nullptr)
+        return window->createViewForPath (selected.database->dbPath, node);
+
+    const auto& info = *selected.info();
+    auto* made = window->createViewForPath (info.path, node);
+    if (made != nullptr && selected.assetType() == AssetTypes::FAVORITE)
+        made->loadViewXMLFromFavorites (juce::File (info.path), true);
+    return made;
 }

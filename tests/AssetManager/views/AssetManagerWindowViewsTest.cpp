@@ -2,6 +2,8 @@
 // and what its choices do.
 
 #include "AssetManager/views/AssetManagerWindow.h"
+#include "AssetManager/views/XMLFunctionMapper.h"
+#include "AssetManager/views/XMLFunctions.h"
 #include "AssetViewFixtures.h"
 #include "core/SettingsKeys.h"
 #include "windows/MDIPanel.h"
@@ -132,4 +134,42 @@ TEST_F (AssetManagerWindowViews, SavingViewSettingsWithoutASkinSaysSoOnceAndWith
     savedSkinSetting.copyToUTF8 (gQOR_FX_DEFAULT_SKIN_FILE, sizeof (gQOR_FX_DEFAULT_SKIN_FILE) - 1);
     ASSERT_EQ (dialogs.dialogs.getShown().size(), 1u);
     EXPECT_EQ (dialogs.dialogs.getShown()[0].title, "Error whilst saving");
+}
+
+TEST_F (AssetManagerWindowViews, NewViewHereOpensAViewOnTheSelectedFolderOrElseOnTheListsSource)
+{
+    auto& w = window();
+    const auto folder = makeFolder ("Library", { "Lead" }, { "Live Set" });
+    auto db = openFolder (folder);
+    AssetListFixtures::TestView view;
+    view.setSize (600, 400);
+    view.list.loadData (db, nullptr, true);
+    const auto run = [&view]
+    {
+        juce::String result;
+        bool silent = false;
+        EXPECT_TRUE (XMLFunctionMapper::getInstance()->runAssetCommand (XMLFunctions::NEW_VIEW_HERE, {}, &view.list,
+                                                                        &view, result, silent));
+        EXPECT_EQ (result, "OK");
+    };
+
+    for (int row = 0; row < view.list.getNumListRows(); ++row)
+    {
+        const auto index = view.list.getAssetIndexFromID (row);
+        const auto isFolder = db->getAssetInfo (index, AssetTypes::ANY)->assetType == AssetTypes::FOLDER;
+        db->setSelected (index, isFolder);
+        if (isFolder)
+            view.list.lastClickRow = row;
+    }
+    run();
+    ASSERT_EQ (w.getViews().size(), 1);
+    EXPECT_EQ (juce::File (w.getViews().getLast()->getSourcePath()), folder.getChildFile ("Live Set"));
+
+    // Nothing selected: the list's own source.
+    for (int i = 0; i < db->getNumItems(); ++i)
+        db->setSelected (i, false);
+    view.list.lastClickRow = -1;
+    run();
+    ASSERT_EQ (w.getViews().size(), 2);
+    EXPECT_EQ (juce::File (w.getViews().getLast()->getSourcePath()), folder);
 }
