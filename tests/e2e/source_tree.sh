@@ -172,8 +172,10 @@ xdotool mouseup 1
 question=$(wait_for_window 'Drag and Drop')
 sleep 0.5
 xdotool key Return
-for _ in $(seq 1 100); do
-    [ -f "$banks/Preset 01.syx" ] && break
+# The move writes the file in its new place first and then puts the old one away: wait for both.
+end=$((SECONDS + e2e_wait_s))
+while [ $SECONDS -lt $end ]; do
+    [ -f "$banks/Preset 01.syx" ] && [ ! -e "$presets/Preset 01.syx" ] && break
     sleep 0.2
 done
 [ -f "$banks/Preset 01.syx" ] || fail "The row dropped on Banks did not move its file there"
