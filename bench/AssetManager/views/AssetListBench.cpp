@@ -12,6 +12,7 @@
 #include "skins/SkinManager.h"
 #include "skins/SkinableComponentList.h"
 #include "support/ExitCleanup.h"
+#include "support/StallTimer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -119,14 +120,6 @@ struct Library
     std::unique_ptr<BenchView> view;
 };
 
-/** Runs step, returns how long the message thread was held. */
-template <typename Step>
-double timed (Step&& step)
-{
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    step();
-    return juce::Time::getMillisecondCounterHiRes() - start;
-}
 } // namespace
 
 // Showing the folder in a fresh list and painting the first screen.
@@ -139,7 +132,7 @@ static void BM_AssetListLoadAndFirstPaint (benchmark::State& state)
         BenchView view;
         longestStallMs = juce::jmax (
             longestStallMs,
-            timed (
+            StallTimer::timedMs (
                 [&]
                 {
                     view.list.setListModeAndLoadData (library.db.get(), nullptr, Nyo_ListViewComponent::TABLE);
@@ -167,7 +160,7 @@ void alternating (benchmark::State& state, Step&& step)
     for (auto _ : state)
     {
         flag = ! flag;
-        longestStallMs = juce::jmax (longestStallMs, timed ([&] { step (view.list, flag); }));
+        longestStallMs = juce::jmax (longestStallMs, StallTimer::timedMs ([&] { step (view.list, flag); }));
     }
     state.counters["longestStallMs"] = longestStallMs;
 }

@@ -12,6 +12,7 @@
 #include "skins/SkinManager.h"
 #include "skins/SkinableComponentList.h"
 #include "support/ExitCleanup.h"
+#include "support/StallTimer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,13 +93,6 @@ bool runUntil (const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-template <typename Step>
-double timed (Step&& step)
-{
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    step();
-    return juce::Time::getMillisecondCounterHiRes() - start;
-}
 } // namespace
 
 // The whole view painted once, its list showing the 5,000 presets.
@@ -114,7 +108,7 @@ static void BM_AssetViewPaint1040x768 (benchmark::State& state)
         for (auto _ : state)
             longestStallMs = juce::jmax (
                 longestStallMs,
-                timed (
+                StallTimer::timedMs (
                     [&]
                     { benchmark::DoNotOptimize (view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f)); }));
         state.counters["longestStallMs"] = longestStallMs;
@@ -138,7 +132,7 @@ static void BM_AssetViewSetSourcesTill5000Listed (benchmark::State& state)
             state.ResumeTiming();
 
             longestStallMs =
-                juce::jmax (longestStallMs, timed ([&] { view.setSources (f.presetsPath(), &view, nullptr); }));
+                juce::jmax (longestStallMs, StallTimer::timedMs ([&] { view.setSources (f.presetsPath(), &view, nullptr); }));
             if (! runUntil ([&] { return view.getListView().getNumListRows() == presetCount; }, 60000))
                 state.SkipWithError ("the view did not list every preset");
         }
