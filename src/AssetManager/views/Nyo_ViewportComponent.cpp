@@ -99,6 +99,7 @@ void Nyo_ViewportComponent::changeListenerCallback (juce::ChangeBroadcaster* sou
 void Nyo_ViewportComponent::changeSkinCallback()
 {
     initSkin();
+    resized(); // the pane's size has not changed, so nothing else gives the new toolbars their rows
 }
 
 void Nyo_ViewportComponent::clearDBs()

@@ -66,8 +66,10 @@ void Nyo_ViewportToolbarManager::initSkin()
         {
             auto* toolbar = toolbars.add (new ViewToolbar (vertical, entry->getStringAttribute ("toolbar")));
             addAndMakeVisible (toolbar);
-            toolbar->populateComponent();
+            // Listening first: a broadcaster without listeners sends nothing, and the message the new toolbar sends
+            // once its items are built is what refreshes the toggle states after a skin change.
             toolbar->addChangeListener (this);
+            toolbar->populateComponent();
         }
     }
 
@@ -149,13 +151,18 @@ void Nyo_ViewportToolbarManager::resized()
 
     juce::Array<int> rowPositions;
     rowPositions.insertMultiple (0, 0, rowCount);
+    const auto extent = vertical ? getHeight() : getWidth();
 
     for (int i = 0; i < toolbars.size(); ++i)
     {
         const auto row = placement.rows[i];
-        const auto length = placement.lengths[i];
+        auto length = placement.lengths[i];
         const auto position = rowPositions[row];
         rowPositions.set (row, position + length);
+        // A toolbar too wide for the pane ends at its edge, where the toolbar's own button offers the items that do
+        // not fit: past the edge they could be neither seen nor reached.
+        if (extent > 0 && position + length > extent)
+            length = juce::jmax (0, extent - position);
 
         auto* toolbar = toolbars[i];
         if (vertical)

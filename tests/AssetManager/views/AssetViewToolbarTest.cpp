@@ -85,3 +85,24 @@ TEST_F (ViewToolbarInView, TheSearchFieldSearchesTheViewsListAndTheViewClearsIt)
     EXPECT_TRUE (field->getSearchField().isEmpty());
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return view.getListView().searchTerms.isEmpty(); }));
 }
+
+TEST_F (ViewToolbarInView, ASkinChangeGivesTheNewToolbarsTheirRowsAndTheirButtonsTheirStates)
+{
+    makeFolder ("Songs", { "A", "B" });
+    auto& view = makeView();
+    view.setSources (folderPath ("Songs"), &view, nullptr);
+    button (view, 0)->triggerClick();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return view.getListView().listMode == Nyo_ListViewComponent::GRID; }));
+
+    // The pane keeps its size through a skin change: nothing but the pane itself lays the new toolbars out.
+    auto& pane = view.getViewport();
+    pane.changeSkinCallback();
+    auto* manager = pane.getToolbarManager();
+    ASSERT_NE (manager, nullptr);
+    ASSERT_EQ (manager->getNumToolbars(), 1);
+    EXPECT_EQ (manager->getBounds(), juce::Rectangle<int> (0, 0, pane.getWidth(), 24));
+    EXPECT_EQ (view.getListView().getY(), 24 + Nyo_ViewportComponent::margin);
+    auto* list = button (view, 0);
+    ASSERT_NE (list, nullptr);
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return list->getToggleState(); })) << "the list mode shows on";
+}

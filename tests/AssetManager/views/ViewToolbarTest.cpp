@@ -298,15 +298,34 @@ TEST_F (ToolbarManagerTest, WrapsThreeToolbarsIntoTwoRows)
     EXPECT_EQ (manager.getRowCount(), 1) << "before the pane is laid out every toolbar stays in row 0";
 }
 
-TEST_F (ToolbarManagerTest, TooWideToolbarStaysAloneWithoutAnEmptyRow)
+TEST_F (ToolbarManagerTest, TooWideToolbarStaysAloneWithoutAnEmptyRowAndOffersWhatDoesNotFit)
 {
-    ToolbarSkin skin ("<TOOLBAR name=\"group\"><TOOLBAR toolbar=\"a\"/></TOOLBAR>"
-                      + toolbar ("a", item ("WIDE", "500")));
+    juce::String items;
+    for (int i = 0; i < 20; ++i)
+        items << item ("BACK"); // 20 squares of 24 pixels
+    ToolbarSkin skin ("<TOOLBAR name=\"group\"><TOOLBAR toolbar=\"a\"/></TOOLBAR>" + toolbar ("a", items));
     TestAssetView view;
     Nyo_ViewportToolbarManager manager (false, "group");
     view.addAndMakeVisible (manager);
     manager.setBounds (0, 0, 300, 0);
     EXPECT_EQ (manager.getRowCount(), 1);
+
+    // The toolbar ends at the pane's edge; the framework's button for the items off its end is shown there.
+    auto* toolbar = manager.getToolbar (0);
+    ASSERT_NE (toolbar, nullptr);
+    EXPECT_EQ (toolbar->getWidth(), 300);
+    int hiddenItems = 0;
+    juce::Component* more = nullptr;
+    for (auto* child : toolbar->getChildren())
+    {
+        if (dynamic_cast<juce::ToolbarItemComponent*> (child) != nullptr)
+            hiddenItems += child->isVisible() ? 0 : 1;
+        else if (child->isVisible())
+            more = child;
+    }
+    EXPECT_GT (hiddenItems, 0);
+    ASSERT_NE (more, nullptr) << "no button offers the items that do not fit";
+    EXPECT_LE (more->getRight(), 300);
 }
 
 TEST_F (ToolbarManagerTest, ReadsItsDepthFromTheView)
@@ -358,11 +377,17 @@ TEST_F (ToolbarManagerTest, RefreshesToggleStatesOnChangeAndRebuildsOnSkinChange
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return button->getToggleState(); }));
     pane.removeChangeListener (&manager);
 
-    auto* before = manager.getToolbar (0);
+    juce::Component::SafePointer<juce::Component> before (manager.getToolbar (0));
     manager.changeSkinCallback();
     ASSERT_EQ (manager.getNumToolbars(), 1);
-    EXPECT_NE (manager.getToolbar (0), before);
+    EXPECT_EQ (before.getComponent(), nullptr) << "the old toolbar is gone";
     EXPECT_EQ (manager.getToolbar (0)->getHeight(), 24);
+
+    // Nothing else tells the new toolbar's buttons their states (a pane sends nothing while the skin changes): the
+    // message the new toolbar sends once it is built does.
+    auto* rebuilt = dynamic_cast<Nyo_ViewportToolbarButton*> (manager.getToolbar (0)->getItemComponent (0));
+    ASSERT_NE (rebuilt, nullptr);
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return rebuilt->getToggleState(); }));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
