@@ -821,6 +821,33 @@ void Nyo_LookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window, 
                       juce::Justification (mainStyle.justification), 1, 0.7f);
 }
 
+juce::Button* Nyo_LookAndFeel::createToolbarMissingItemsButton (juce::Toolbar&)
+{
+    // The framework's own mark shrinks to a faint dot at the size a toolbar gives it.
+    juce::Path chevrons;
+    for (const auto x : { 10.0f, 55.0f })
+    {
+        chevrons.startNewSubPath (x, 15.0f);
+        chevrons.lineTo (x + 35.0f, 50.0f);
+        chevrons.lineTo (x, 85.0f);
+    }
+    const auto drawn = [&chevrons] (juce::Colour colour)
+    {
+        juce::DrawablePath path;
+        path.setPath (chevrons);
+        path.setFill (juce::Colours::transparentBlack);
+        path.setStrokeFill (colour);
+        path.setStrokeType (juce::PathStrokeType (16.0f));
+        return path;
+    };
+    const auto normal = drawn (juce::Colour (0xffd8dce2)), over = drawn (juce::Colours::white);
+    auto* button = new juce::DrawableButton ("more", juce::DrawableButton::ImageStretched);
+    button->setEdgeIndent (0);
+    button->setImages (&normal, &over, &over);
+    button->setTooltip ("More");
+    return button;
+}
+
 juce::Button* Nyo_LookAndFeel::createDocumentWindowButton (int buttonType)
 {
     if (! skinInitialised)

@@ -112,6 +112,9 @@ public:
                                      int titleSpaceW, const juce::Image* icon, bool drawTitleTextOnLeft) override;
     /** A new GlassWindowButton owned by the caller for 1 (minimise), 2 (maximise) and 4 (close); else null. */
     juce::Button* createDocumentWindowButton (int buttonType) override;
+    /** The button of a toolbar's items that do not fit: two light chevrons filling the square the toolbar gives it
+        (owned by the caller). */
+    juce::Button* createToolbarMissingItemsButton (juce::Toolbar&) override;
     void drawTableHeaderBackground (juce::Graphics&, juce::TableHeaderComponent&) override;
     void drawTableHeaderColumn (juce::Graphics&, juce::TableHeaderComponent&, const juce::String& columnName,
                                 int columnId, int width, int height, bool isMouseOver, bool isMouseDown,

@@ -141,8 +141,11 @@ void Nyo_ViewportToolbarManager::resized()
         if (toolbar->getThickness() != depth)
             toolbar->setSize (vertical ? depth : toolbar->getWidth(), vertical ? toolbar->getHeight() : depth);
 
-        measures.push_back ({ toolbar->getTotalPreferedSize(), toolbar->getTotalMinSize(), toolbar->getTotalMaxSize(),
-                              vertical ? toolbar->getHeight() : toolbar->getWidth() });
+        // A toolbar moved to the next row asks for its preferred length there, not for the width the last layout
+        // squeezed it to: with that width the rows came out differently from one layout to the next (new toolbars
+        // after a skin change took a row more than the pane had made room for, and the last row was hidden).
+        const auto preferred = toolbar->getTotalPreferedSize();
+        measures.push_back ({ preferred, toolbar->getTotalMinSize(), toolbar->getTotalMaxSize(), preferred });
     }
 
     const auto placement = layoutRows (measures, vertical ? getHeight() : getWidth());

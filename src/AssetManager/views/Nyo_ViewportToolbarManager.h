@@ -42,7 +42,7 @@ public:
     struct Measure
     {
         int preferred = 0, minimum = 0, maximum = 0;
-        int currentLength = 0; // its length before this layout: its preferred size once moved to a later row
+        int currentLength = 0; // the length it asks for once moved to a later row
     };
 
     /** The row layout: each toolbar's row and fitted length for a width. A width of 0 keeps every toolbar in row 0;

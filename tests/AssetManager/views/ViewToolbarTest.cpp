@@ -5,6 +5,7 @@
 #include "AssetManager/views/Nyo_ViewportToolbarManager.h"
 #include "AssetManager/views/ToolbarFixtures.h"
 #include "support/MouseEvents.h"
+#include "windows/Nyo_LookAndFeel.h"
 
 using namespace ToolbarFixtures;
 
@@ -326,6 +327,49 @@ TEST_F (ToolbarManagerTest, TooWideToolbarStaysAloneWithoutAnEmptyRowAndOffersWh
     EXPECT_GT (hiddenItems, 0);
     ASSERT_NE (more, nullptr) << "no button offers the items that do not fit";
     EXPECT_LE (more->getRight(), 300);
+
+    // The editor's look draws that button so that it can be seen on the dark toolbars: light chevrons over most of it.
+    Nyo_LookAndFeel look (SkinManager::getInstance());
+    std::unique_ptr<juce::Button> drawn (look.createToolbarMissingItemsButton (*toolbar));
+    ASSERT_NE (drawn, nullptr);
+    drawn->setSize (more->getWidth(), more->getHeight());
+    const auto image = drawn->createComponentSnapshot (drawn->getLocalBounds(), true, 1.0f);
+    int light = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            light += image.getPixelAt (x, y).getAlpha() > 200 && image.getPixelAt (x, y).getBrightness() > 0.8f ? 1 : 0;
+    EXPECT_GE (light, image.getWidth() * image.getHeight() / 6) << light << " light pixels";
+}
+
+TEST_F (ToolbarManagerTest, TheRowsDependOnTheWidthAloneNotOnTheLastLayout)
+{
+    // Navigation buttons, a wide text-button strip and a stretching search field, as the shipped views have them.
+    const auto group = "<TOOLBAR name=\"group\"><TOOLBAR toolbar=\"a\"/><TOOLBAR toolbar=\"b\"/>"
+                       "<TOOLBAR toolbar=\"c\"/><TOOLBAR toolbar=\"d\"/></TOOLBAR>";
+    ToolbarSkin skin (group + toolbar ("a", item ("BACK") + item ("BACK") + item ("BACK") + item ("BACK"))
+                      + toolbar ("b", item ("LABEL") + item ("PLATE") + item ("LABEL") + item ("PLATE"))
+                      + toolbar ("c", item ("BACK") + item ("BACK") + item ("BACK"))
+                      + toolbar ("d", item ("BACK") + item ("SEARCH", "160,300") + item ("BACK")));
+    TestAssetView view;
+    Nyo_ViewportToolbarManager manager (false, "group");
+    view.addAndMakeVisible (manager);
+
+    const auto layout = [&manager]
+    {
+        juce::StringArray placed { juce::String (manager.getRowCount()) };
+        for (int i = 0; i < manager.getNumToolbars(); ++i)
+            placed.add (manager.getToolbar (i)->getBounds().toString());
+        return placed.joinIntoString (" | ");
+    };
+    for (int width = 150; width <= 700; width += 25)
+    {
+        manager.setBounds (0, 0, width, 0);
+        const auto first = layout();
+        manager.resized();
+        EXPECT_EQ (layout(), first) << "laid out again at " << width;
+        manager.changeSkinCallback(); // new toolbars, as after a skin change
+        EXPECT_EQ (layout(), first) << "rebuilt at " << width;
+    }
 }
 
 TEST_F (ToolbarManagerTest, ReadsItsDepthFromTheView)
