@@ -45,9 +45,21 @@
 // these change, "settings result <text>" whenever the loopback test's result line changes. Also "strip
 // <widget> at ..." for the tuner, tempo and settings buttons, "tuner shown at <x> <y> <w> <h>" and "tuner hidden"
 // whenever the tuner panel opens or closes, "tuner shows <note> <string>" whenever its reading changes, and "unit
-// firmware <n> bytes" and "unit firmware ended" as a firmware run reaches the unit.
+// firmware <n> bytes" and "unit firmware ended" as a firmware run reaches the unit. While "Qor-Manage" shows, for each
+// of its views (n: the number of its first title "View : n"): "view <n> at <x> <y> <w> <h>", "view <n> toolbars at
+// ...", "view <n> listview at ...", "view <n> toolbar <widget> at ..." for each toolbar button and search field, "view
+// <n> toolbar <index> more at ..." for the button of a toolbar's items that do not fit (screen bounds, whenever they
+// change), "view <n> toggle <widget> <0|1>" whenever a button's on/off state changes, "view <n> focus <widget> <0|1>"
+// whenever a search field gains or loses the keyboard, "view <n> titled <title>" whenever its title changes and "view
+// <n> list <table|grid> rows <count> source <path>" whenever its list changes.
 
 #include "AssetManager/database/AssetUtilities.h"
+#include "AssetManager/views/AssetManagerComponent.h"
+#include "AssetManager/views/AssetManagerWindow.h"
+#include "AssetManager/views/Nyo_SearchWidgetComponent.h"
+#include "AssetManager/views/Nyo_ViewportComponent.h"
+#include "AssetManager/views/Nyo_ViewportToolbarButton.h"
+#include "AssetManager/views/Nyo_ViewportToolbarManager.h"
 #include "controlunit/ControlComponent.h"
 #include "controlunit/ControlLayoutManager.h"
 #include "controlunit/PresetDisplayComponent.h"
@@ -69,9 +81,9 @@
 #include "grid/GridComponent.h"
 #include "grid/GridFilterGraph.h"
 #include "midi/MidiManager.h"
+#include "preferences/ApplicationSettings.h"
 #include "preferences/AudioMIDISettingsDialog.h"
 #include "preferences/MIDIDiagnosticTab.h"
-#include "preferences/ApplicationSettings.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinableComponentList.h"
 #include "support/FirmwareFiles.h"
@@ -392,6 +404,7 @@ private:
         reportSettings();
         if (editor != nullptr)
             reportTuner (*editor);
+        reportAssetViews();
         if (unit != nullptr)
         {
             const auto firmware = unit->getFirmwareBytes().size();
@@ -700,6 +713,59 @@ private:
             }
     }
 
+    /** The asset manager's views while its window shows: bounds, toolbar items, toggle states, titles and lists. */
+    void reportAssetViews()
+    {
+        auto* manager = AssetManagerWindow::getInstanceWithoutCreating();
+        if (manager == nullptr || ! manager->isShowing())
+            return;
+        const auto report = [this] (const juce::String& what, const juce::String& value)
+        {
+            auto [seen, isNew] = reportedViews.try_emplace (what, value);
+            if (isNew || seen->second != value)
+                say (what + " " + value);
+            seen->second = value;
+        };
+        const auto at = [] (juce::Component& c)
+        { return "at " + boundsText (c.isShowing() ? c.getScreenBounds() : juce::Rectangle<int>()); };
+        for (auto* view : manager->getViews())
+        {
+            const auto prefix = "view " + view->getComponentID().fromLastOccurrenceOf (" ", false, false);
+            report (prefix, at (*view));
+            report (prefix + " titled", view->getName());
+            auto& list = view->getListView();
+            report (prefix + " listview", at (list));
+            report (prefix + " list", juce::String (list.getListModeInt() == 0 ? "table" : "grid") + " rows "
+                                          + juce::String (list.getNumListRows()) + " source " + view->getSourcePath());
+            juce::Array<juce::Component*> items;
+            for (auto* child : view->getViewport().getChildren())
+                if (auto* toolbars = dynamic_cast<Nyo_ViewportToolbarManager*> (child))
+                {
+                    report (prefix + " toolbars", at (*toolbars));
+                    for (int t = 0; t < toolbars->getNumChildComponents(); ++t)
+                        for (auto* item : toolbars->getChildComponent (t)->getChildren())
+                        {
+                            items.add (item);
+                            // The toolbar's own button for the items that do not fit.
+                            if (dynamic_cast<juce::ToolbarItemComponent*> (item) == nullptr)
+                                report (prefix + " toolbar " + juce::String (t) + " more", at (*item));
+                        }
+                }
+            for (auto* item : items)
+                if (auto* button = dynamic_cast<Nyo_ViewportToolbarButton*> (item))
+                {
+                    report (prefix + " toolbar " + button->getWidgetName(), at (*button));
+                    report (prefix + " toggle " + button->getWidgetName(), button->getToggleState() ? "1" : "0");
+                }
+                else if (auto* search = dynamic_cast<Nyo_SearchWidgetComponent*> (item))
+                {
+                    report (prefix + " toolbar " + search->getWidgetName(), at (*search));
+                    report (prefix + " focus " + search->getWidgetName(),
+                            search->getSearchField().hasKeyboardFocus (true) ? "1" : "0");
+                }
+        }
+    }
+
     /** The page's widgets, once per page: a page is told apart by its set of widget components. */
     void reportPageWidgets (juce::Component& effects)
     {
@@ -746,6 +812,7 @@ private:
     std::map<juce::String, juce::Rectangle<int>> reportedHeader;
     int reportedPreset = -1, reportedTempo = -1;
     juce::Rectangle<int> reportedTuner;
+    std::map<juce::String, juce::String> reportedViews;
     juce::String reportedReading;
     size_t reportedFirmware = 0;
     bool firmwareEndReported = false;
