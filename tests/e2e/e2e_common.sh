@@ -63,6 +63,8 @@ wait_for_window_gone() { # window id, its title pattern
 }
 
 wait_for_exit() {
+    # Without the editor's id (one started in a subshell) the wait would end at once and leave it running.
+    [ -n "$pid" ] || fail "No editor process to wait for: its id is not known to this shell"
     local end=$((SECONDS + e2e_wait_s))
     while [ $SECONDS -lt $end ]; do
         kill -0 $pid 2> /dev/null || break
