@@ -75,6 +75,20 @@ wait_for_exit() {
     pid=""
 }
 
+capture_until_match() { # window id, capture file, reference picture, offset, mask, tolerance (as $compare takes them)
+    # The window paints in its own time: captured again until the part at the offset matches the reference or the wait
+    # is over. A missing reference is written from the first capture, which fails. The last comparison's output is in
+    # $work/compare.log.
+    local end=$((SECONDS + e2e_wait_s))
+    [ -f "$3" ] || end=$SECONDS
+    while :; do
+        xwd -silent -id "$1" -out "$2" 2> /dev/null || true
+        "$compare" "$2" "$3" "$4" "$5" "$6" > "$work/compare.log" 2>&1 && return 0
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.5
+    done
+}
+
 wait_for_line() { # pattern [first line]; prints the first matching line of $work/app.log from that line on
     local end=$((SECONDS + e2e_wait_s))
     while [ $SECONDS -lt $end ]; do
