@@ -12,6 +12,7 @@
 #include "midi/QorFxMidiProtocol2Host.h"
 #include "midi/QorFxMidiProtocolHost.h"
 #include "presets/PresetManager.h"
+#include "presets/PresetRecall.h"
 #include "presets/QorFxSyncAndBackupThread.h"
 #include "unitmodel2/ProtocolProxy.h"
 
@@ -61,6 +62,7 @@ void PresetEvents::changeListenerCallback (juce::ChangeBroadcaster* source)
 
     if (manager.currentDatabase != nullptr && source == manager.currentDatabase.get())
     {
+        manager.recall->applyPendingUnitDump(); // the cache may now list the slot of a dump that came early
         if (followsDatabase())
         {
             databaseChanged();

@@ -269,24 +269,22 @@ int PresetRecall::loadPresetBufferIntoSoftwareEditBuffer (int n, int source)
         }
     }
 
+    // A preset the unit sent for a slot of its cache: the cache takes it, or, while the cache is still being read and
+    // has no such slot yet, takes it once the slot is listed.
+    const bool unitDump = source == PresetManager::fromUnit && mode == PresetManager::unitSource;
+    const auto received = unitDump ? lastLoaded : std::vector<uint8_t>();
+    bool storedInCache = false;
     if (auto* db = manager.getCurrentlyLoadedDatabase())
     {
         asset = manager.getAssetFromSourceMode (n);
+        storedInCache = asset != nullptr;
         if (mode == PresetManager::unitSource)
         {
             if (asset != nullptr)
                 asset->setSysexData (lastLoaded.data(), (int) lastLoaded.size(), true, false);
             manager.setPresetIsBeingEdited (n, true, false);
             if (source == PresetManager::fromUnit)
-            {
-                db->savePresetToCahceByPresetNumber (n - 1, n - 1);
-                db->setAssetIsSyncd ((n - 1) % PresetManager::presetsPerBank, true, true);
-                if (auto* host = manager.getTransferHost())
-                    host->presetLoadedOrSaved ((n - 1) % PresetManager::presetsPerBank, true, true,
-                                               (n - 1) / PresetManager::presetsPerBank);
-                if (asset != nullptr)
-                    asset->getAssetInfo()->isBeingEdited = true;
-            }
+                keepUnitDump (*db, asset, n);
         }
         else if (mode == PresetManager::presetFolderSource && source == PresetManager::fromUnit)
         {
@@ -334,8 +332,21 @@ int PresetRecall::loadPresetBufferIntoSoftwareEditBuffer (int n, int source)
                           || (lastType == PresetManager::unit2 && mode != PresetManager::unitSource);
     manager.setPresetState (n - 1, imported ? 3 : 2);
 
+    if (unitDump)
+    {
+        if (! storedInCache)
+            pendingUnitDump = { n, received };
+        else if (pendingUnitDump.presetNumber == n)
+            pendingUnitDump = {};
+        applyPendingUnitDump(); // the slot may have been listed during the load
+    }
+
+    // The name the unit's own image carries: the cache's slot may still hold a blank.
+    auto name = unitDump ? AssetUtilities::getInstance()->getAssetNameFromSysex (received).trimEnd() : juce::String();
     asset = manager.getAssetFromSourceMode (n);
-    manager.setPresetNameOnly (asset != nullptr ? asset->getAssetInfo()->assetName.trimEnd() : names[n - 1]);
+    if (name.isEmpty())
+        name = asset != nullptr ? asset->getAssetInfo()->assetName.trimEnd() : names[n - 1];
+    manager.setPresetNameOnly (name);
 
     // The unit follows the editor (or the editor follows the unit).
     auto* protocol = manager.getProtocol();
@@ -373,6 +384,42 @@ int PresetRecall::loadPresetBufferIntoSoftwareEditBuffer (int n, int source)
     manager.broadcastLoad();
     resumeProcessing();
     return 1;
+}
+
+bool PresetRecall::applyPendingUnitDump()
+{
+    if (pendingUnitDump.presetNumber <= 0)
+        return false;
+    if (manager.getSourceMode() != PresetManager::unitSource)
+    {
+        pendingUnitDump = {}; // another source: the unit's cache is not what the editor works on
+        return false;
+    }
+
+    const int n = pendingUnitDump.presetNumber;
+    const int bank = (n - 1) / PresetManager::presetsPerBank;
+    auto* assets = AssetManager::getInstanceWithoutCreating();
+    auto db = assets != nullptr ? assets->getQorFxBankDB (bank) : nullptr;
+    auto* asset = manager.getAssetFromSourceMode (n);
+    if (db == nullptr || asset == nullptr)
+        return false; // still being read
+
+    const auto image = std::move (pendingUnitDump.image);
+    pendingUnitDump = {};
+    asset->setSysexData (image.data(), (int) image.size(), true, false);
+    keepUnitDump (*db, asset, n);
+    return true;
+}
+
+void PresetRecall::keepUnitDump (AssetDB& db, QMDBObject* asset, int n)
+{
+    db.savePresetToCahceByPresetNumber (n - 1, n - 1);
+    db.setAssetIsSyncd ((n - 1) % PresetManager::presetsPerBank, true, true);
+    if (auto* host = manager.getTransferHost())
+        host->presetLoadedOrSaved ((n - 1) % PresetManager::presetsPerBank, true, true,
+                                   (n - 1) / PresetManager::presetsPerBank);
+    if (asset != nullptr && n == manager.getCurrentPresetIndex())
+        asset->getAssetInfo()->isBeingEdited = true;
 }
 
 //======================================================================================================================

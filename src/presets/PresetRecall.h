@@ -13,6 +13,7 @@
 
 class AssetDB;
 class PresetManager;
+class QMDBObject;
 
 class PresetRecall
 {
@@ -31,6 +32,11 @@ public:
     /** The image of the last load (a copy: the source's bytes may change or go meanwhile). */
     const std::vector<uint8_t>& getLastLoadedImage() const noexcept { return lastLoaded; }
 
+    /** Puts a preset the unit sent while its cache was still being read into the cache's slot, once the cache lists
+        that slot; true when it did. Called after each load from the unit and whenever the source's database changes.
+        Dropped once another source is in use. */
+    bool applyPendingUnitDump();
+
 private:
     void leavePreset (int type);
     void discardEdits();
@@ -39,10 +45,18 @@ private:
     /** Imports a preset or CSV file chosen by the user into slot index of the current database. */
     bool importIntoSource (int index, bool csv);
     std::vector<uint8_t> emptyPresetImage() const;
+    /** The cache's file of slot n written from the item (holding the unit's preset), in step with the unit. */
+    void keepUnitDump (AssetDB& db, QMDBObject* asset, int presetNumber);
     void resumeProcessing();
 
     PresetManager& manager;
     std::vector<uint8_t> lastLoaded;
+    struct PendingUnitDump
+    {
+        int presetNumber = 0;
+        std::vector<uint8_t> image;
+    };
+    PendingUnitDump pendingUnitDump;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetRecall)
 };

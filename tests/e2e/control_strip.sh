@@ -25,7 +25,7 @@ editor=$(wait_for_window '^Qor-Edit$')
 wait_for_line '^unit connected' > /dev/null
 wait_for_line '^cell 106 at ' > /dev/null # the unit's first preset is loaded
 wait_for_line '^strip preset 1$' > /dev/null
-sleep 2 # the editor's own requests after the load
+wait_for_line '^start-up recalls over$' > /dev/null
 
 # 1. Preset up: the unit is asked for its second stored preset (bank 0, number 1), the strip shows it.
 read -r _ _ _ ux uy uw uh <<< "$(last_line '^strip presetUpButton at ')"
@@ -33,14 +33,16 @@ after=$(next_line)
 xdotool mousemove $((ux + uw / 2)) $((uy + uh / 2)) click 1
 wait_for_line '^strip preset 2$' $after > /dev/null
 wait_for_line '^unit received f0 7d 00 00 03 03 00 01 ' $after > /dev/null
-sleep 2 # the recalled preset arrives and the display repaints with its name and amplifiers
+wait_for_line '^editor preset 2 SECOND PRESET$' $after > /dev/null
 
+# The display repaints with the recalled preset's name and amplifiers in its own time.
 read -r _ _ _ dx dy dw dh <<< "$(last_line '^strip presetDisplay at ')"
 [ "$dw" -gt 0 ] && [ "$dh" -gt 0 ] || fail "The preset display is ${dw}x${dh}"
 eval "$(xdotool getwindowgeometry --shell "$editor")"
-xwd -silent -id "$editor" -out "$work/editor.xwd"
-"$compare" "$work/editor.xwd" "$reference" "$((dx - X)),$((dy - Y))" "0,0,0,0" 24 \
-    || fail "The preset display does not look as expected"
+capture_until_match "$editor" "$work/editor.xwd" "$reference" "$((dx - X)),$((dy - Y))" "0,0,0,0" 24 || {
+    cat "$work/compare.log" >&2
+    fail "The preset display does not look as expected"
+}
 
 # 2. Type 120 into the tempo field and confirm it.
 read -r _ _ _ tx ty tw th <<< "$(last_line '^strip tempoField at ')"

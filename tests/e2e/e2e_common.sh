@@ -63,6 +63,8 @@ wait_for_window_gone() { # window id, its title pattern
 }
 
 wait_for_exit() {
+    # Without the editor's id (one started in a subshell) the wait would end at once and leave it running.
+    [ -n "$pid" ] || fail "No editor process to wait for: its id is not known to this shell"
     local end=$((SECONDS + e2e_wait_s))
     while [ $SECONDS -lt $end ]; do
         kill -0 $pid 2> /dev/null || break
@@ -71,6 +73,20 @@ wait_for_exit() {
     kill -0 $pid 2> /dev/null && fail "The editor did not quit"
     wait $pid || fail "The editor exited with an error"
     pid=""
+}
+
+capture_until_match() { # window id, capture file, reference picture, offset, mask, tolerance (as $compare takes them)
+    # The window paints in its own time: captured again until the part at the offset matches the reference or the wait
+    # is over. A missing reference is written from the first capture, which fails. The last comparison's output is in
+    # $work/compare.log.
+    local end=$((SECONDS + e2e_wait_s))
+    [ -f "$3" ] || end=$SECONDS
+    while :; do
+        xwd -silent -id "$1" -out "$2" 2> /dev/null || true
+        "$compare" "$2" "$3" "$4" "$5" "$6" > "$work/compare.log" 2>&1 && return 0
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.5
+    done
 }
 
 wait_for_line() { # pattern [first line]; prints the first matching line of $work/app.log from that line on

@@ -83,13 +83,19 @@ colour_box "$work/input.xwd" e08a1e 500 > /dev/null || fail "The input button is
 # Popup menus take no keyboard focus on a bare X server: the items are chosen with the mouse. The menu opens at the
 # mouse with its two submenus "Edit" and "Block", one item of 20 pixels each.
 menus() { xdotool search --onlyvisible --name '^menu$' 2> /dev/null || true; }
+menu_count_is() { # test operator, count; waits until the number of menus on the screen compares so with the count
+    local end=$((SECONDS + e2e_wait_s))
+    until [ "$(menus | wc -l)" "$1" "$2" ]; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.2
+    done
+}
 xdotool mousemove --window "$editor" "$input_x" "$input_y" click 3
-sleep 1
+menu_count_is -ge 1 || fail "The input button's menu did not open"
 main_menu=$(menus | head -n 1)
-[ -n "$main_menu" ] || fail "The input button's menu did not open"
 eval "$(xdotool getwindowgeometry --shell "$main_menu")"
-xdotool mousemove "$((X + 20))" "$((Y + 30))"
-sleep 1
+xdotool mousemove "$((X + 20))" "$((Y + 30))" # over Block: its submenu opens beside the menu
+menu_count_is -ge 2 || fail "The Block submenu did not open"
 block_menu=""
 for id in $(menus); do
     [ "$id" = "$main_menu" ] && continue
@@ -103,8 +109,8 @@ xdotool click 1
 dialog=$(wait_for_window '^Add Custom Effect\.\.\.$')
 sleep 0.5
 xdotool windowfocus --sync "$dialog" key Return 2> /dev/null || xdotool key Return
-for _ in $(seq 1 50); do
-    [ -f "$effects/NoiseGate.syx" ] && break
+end=$((SECONDS + e2e_wait_s))
+until [ -f "$effects/NoiseGate.syx" ] || [ $SECONDS -ge $end ]; do
     sleep 0.2
 done
 [ -f "$effects/NoiseGate.syx" ] || { ls -la "$effects" >&2 || true; fail "Save Block wrote no NoiseGate.syx"; }
@@ -116,6 +122,35 @@ cell_x() { echo $((left + 30 + 76 * $1 + 27)); }
 cell_y() { echo $((top + 12 + 52 * $1 + 20)); }
 park_mouse() { xdotool mousemove --window "$editor" $((left + 400)) $((top - 60)); sleep 1; }
 
+grid_differs() { # capture, capture: true when the grid's areas agree; prints how many of their pixels differ
+    python3 - "$1" "$2" "$left" "$top" "$right" "$bottom" << 'PY'
+import struct, sys
+def pixels(name):
+    data = open(name, "rb").read()
+    fields = struct.unpack(">25I", data[:100])
+    return data, fields[0] + fields[19] * 12, fields[12]
+(a, start, bpl), (b, _, _) = pixels(sys.argv[1]), pixels(sys.argv[2])
+left, top, right, bottom = (int(v) for v in sys.argv[3:7])
+differing = 0
+for y in range(top, bottom + 1):
+    row = start + y * bpl
+    # Borders drawn at fractional places after an animation may round a few channels differently.
+    differing += sum(1 for x in range(left, right + 1)
+                     if max(abs(p - q) for p, q in zip(a[row + 4 * x:row + 4 * x + 3], b[row + 4 * x:row + 4 * x + 3])) > 24)
+print("grid pixels differing: %d" % differing)
+sys.exit(0 if differing == 0 else 1)
+PY
+}
+
+settled_capture() { # window id, name: captured again until two captures a moment apart show the same grid
+    local end=$((SECONDS + e2e_wait_s))
+    capture "$1" "$2"
+    until cp "$work/$2.xwd" "$work/$2.before.xwd" && sleep 0.5 && capture "$1" "$2" \
+        && grid_differs "$work/$2.before.xwd" "$work/$2.xwd" > /dev/null; do
+        [ $SECONDS -lt $end ] || fail "The grid never settled for the capture $2"
+    done
+}
+
 xdotool mousemove --window "$editor" "$(cell_x 0)" "$(cell_y 0)" click 1
 sleep 0.5
 xdotool key ctrl+u
@@ -123,23 +158,22 @@ park_mouse
 capture "$editor" shunt
 cmp -s "$work/input.xwd" "$work/shunt.xwd" && fail "Ctrl+U on the selected cell changed nothing on the screen"
 
-# The cell menu, by keys: the first item that can be chosen in an empty cell is Shunt, the next one the submenu of
-# the first effect type; its first instance is free.
+# The cell menu, by keys: the items that can be chosen in an empty cell begin with Shunt and the Edit and Block
+# submenus, then the submenu of the first effect type; its first instance is free.
 xdotool mousemove --window "$editor" "$(cell_x 1)" "$(cell_y 0)" click 3
-sleep 1
+menu_count_is -ge 1 || fail "The cell menu did not open"
 cell_menu=$(menus | head -n 1)
-[ -n "$cell_menu" ] || fail "The cell menu did not open"
 park_mouse
 xdotool windowfocus --sync "$cell_menu" 2> /dev/null || true
-for key in Down Down Right Return; do
-    xdotool key "$key"
-    sleep 0.4
-done
+xdotool key Down Down Down Down Right
+# Return only once the type's submenu is open beside the menu: sooner, it would open the submenu, not choose.
+menu_count_is -ge 2 || fail "The first effect type's submenu did not open"
+xdotool key Return
+menu_count_is -eq 0 || fail "The cell menu is still open"
 xdotool windowfocus --sync "$editor" 2> /dev/null || true
 park_mouse
-capture "$editor" placed
+settled_capture "$editor" placed
 cmp -s "$work/shunt.xwd" "$work/placed.xwd" && fail "Placing an effect from the cell menu changed nothing on the screen"
-[ -z "$(menus)" ] || fail "The cell menu is still open"
 
 # 5. A cable from the input button to the second cell's input jack (the jack's centre is 8 pixels left of the body):
 #    the first cell of that row feeds the second.
@@ -159,26 +193,13 @@ cmp -s "$work/placed.xwd" "$work/cable.xwd" && fail "Dragging a cable from the i
 
 xdotool key ctrl+z
 park_mouse
-capture "$editor" undone
-# The grid's area (the toolbar beside it shows the redo tool enabled now) is as it was before the cable.
-python3 - "$work/placed.xwd" "$work/undone.xwd" "$left" "$top" "$right" "$bottom" << 'PY' \
-    || fail "Ctrl+Z did not bring back the grid from before the cable"
-import struct, sys
-def pixels(name):
-    data = open(name, "rb").read()
-    fields = struct.unpack(">25I", data[:100])
-    return data, fields[0] + fields[19] * 12, fields[12]
-(a, start, bpl), (b, _, _) = pixels(sys.argv[1]), pixels(sys.argv[2])
-left, top, right, bottom = (int(v) for v in sys.argv[3:7])
-differing = 0
-for y in range(top, bottom + 1):
-    row = start + y * bpl
-    # Borders drawn at fractional places after an animation may round a few channels differently.
-    differing += sum(1 for x in range(left, right + 1)
-                     if max(abs(p - q) for p, q in zip(a[row + 4 * x:row + 4 * x + 3], b[row + 4 * x:row + 4 * x + 3])) > 24)
-print("grid pixels differing after the undo: %d" % differing)
-sys.exit(0 if differing == 0 else 1)
-PY
+# The grid's area (the toolbar beside it shows the redo tool enabled now) is as it was before the cable, once the
+# grid has repainted: captured again until it is or the wait is over.
+end=$((SECONDS + e2e_wait_s))
+until capture "$editor" undone && grid_differs "$work/placed.xwd" "$work/undone.xwd" > "$work/undo.log"; do
+    [ $SECONDS -lt $end ] || { cat "$work/undo.log" >&2; fail "Ctrl+Z did not bring back the grid from before the cable"; }
+    sleep 0.5
+done
 
 # 6. The editor's close button ends the application.
 eval "$(xdotool getwindowgeometry --shell "$editor")"

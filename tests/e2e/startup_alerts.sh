@@ -33,11 +33,12 @@ geometry() { # window id: sets X Y WIDTH HEIGHT
 }
 
 # Starts the copy, waits for its alert and checks that the main window was on the screen first and that the alert
-# lies over it; prints the alert's window id. The alert's text goes to the editor's output.
+# lies over it; sets $alert to the alert's window id. The alert's text goes to the editor's output. It runs in this
+# shell, never in a command substitution: $pid must name the copy here, for wait_for_exit and the exit trap.
 start_until_alert() {
     "$install/$(basename "$app")" > "$work/app.log" 2>&1 &
     pid=$!
-    local alert main
+    local main
     alert=$(wait_for_window '^Failed to open file\.\.\.$')
     main=$(find_window '^Qor-Edit$')
     [ -n "$main" ] || fail "The alert showed before the editor's window"
@@ -46,7 +47,6 @@ start_until_alert() {
     geometry "$alert"
     [ "$X" -ge "$mx" ] && [ "$Y" -ge "$my" ] && [ $((X + WIDTH)) -le $((mx + mw)) ] \
         && [ $((Y + HEIGHT)) -le $((my + mh)) ] || fail "The alert at $X,$Y is not over the editor at $mx,$my"
-    echo "$alert"
 }
 
 dismiss_and_close() { # alert id
@@ -92,7 +92,7 @@ PY
 # 1. No profile: the alert over the editor, in the skin's look.
 fresh_install
 rm -f "$install"/Profiles/Tavo/*.profile
-alert=$(start_until_alert)
+start_until_alert
 sleep 1 # let it paint
 xwd -silent -id "$alert" -out "$work/alert.xwd"
 geometry "$alert"
@@ -106,7 +106,7 @@ dismiss_and_close "$alert"
 # 2. A configuration with the wrong root element.
 fresh_install
 printf '<?xml version="1.0"?>\n<PROFILE name="not a configuration"/>\n' > "$install/Configs/Tavo/default.qorml"
-alert=$(start_until_alert)
+start_until_alert
 alert_texts | grep -q 'Configs/Tavo/default.qorml' || fail "The alert does not name the configuration: $(alert_texts)"
 dismiss_and_close "$alert"
 
@@ -114,7 +114,7 @@ dismiss_and_close "$alert"
 fresh_install
 archive="$install/Skins/QE.zip"
 truncate -s $(($(stat -c %s "$archive") / 2)) "$archive"
-alert=$(start_until_alert)
+start_until_alert
 alert_texts | grep -q 'Skins/QE.zip' || fail "The alert does not name the skin's archive: $(alert_texts)"
 dismiss_and_close "$alert"
 draws_skin || fail "The editor does not draw its skin after the cut archive"
@@ -122,7 +122,7 @@ draws_skin || fail "The editor does not draw its skin after the cut archive"
 # 4. The asset manager's archive broken.
 fresh_install
 printf 'this is no archive' > "$install/Skins/QM.zip"
-alert=$(start_until_alert)
+start_until_alert
 alert_texts | grep -q 'Skins/QM.zip' || fail "The alert does not name the asset manager's archive: $(alert_texts)"
 alert_texts | grep -q 'QE.sqory' && fail "The alert names the skin document: $(alert_texts)"
 dismiss_and_close "$alert"

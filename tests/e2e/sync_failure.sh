@@ -36,7 +36,7 @@ for n in 2 3 4 5; do
     if [ "$n" -eq 2 ]; then name="SECOND PRESET"; else name="UNIT PRESET $n"; fi
     wait_for_line "^editor preset $n $name\$" $after > /dev/null
 done
-sleep 1 # the unit's reply to the last recall has been cached
+# The load writes the unit's reply into the cache before the editor reports the preset.
 shown=$(last_line '^editor preset ')
 before=$(bank_a_sums)
 [ -n "$before" ] || fail "No cache files of bank A under $HOME"
@@ -47,17 +47,11 @@ wait_for_line '^fault --stop-after 12$' > /dev/null
 read -r _ _ _ mx my mw mh <<< "$(last_line '^strip presetMenuButton at ')"
 synced=$(next_line)
 xdotool mousemove $((mx + mw / 2)) $((my + mh / 2)) click 1
-sleep 1
+wait_for_line '^modal menu$' $synced > /dev/null
 xdotool key Down Right Return # BANK A > Sync This Bank From Hardware...
 wait_for_line '^modal Sync And Backup\.\.\.$' $synced > /dev/null
 # The bank stalls; the host gives it up, then the system bank, and the run ends with its box.
-for _ in $(seq 1 300); do
-    grep -q '^modal Sync And Backup\.\.\. : ' <(tail -n +"$synced" "$work/app.log") && break
-    kill -0 $pid 2> /dev/null || fail "The editor ended during the sync"
-    sleep 0.2
-done
-result=$(tail -n +"$synced" "$work/app.log" | grep -m 1 '^modal Sync And Backup\.\.\. : ' || true)
-[ -n "$result" ] || fail "The sync did not end within 60 s"
+result=$(wait_for_line '^modal Sync And Backup\.\.\. : ' $synced)
 [[ "$result" == *"Failed"* ]] || fail "The sync did not report its failure: $result"
 xdotool key Return
 wait_for_line '^modal none$' $synced > /dev/null

@@ -135,19 +135,7 @@ kill -0 $pid 2> /dev/null || fail "The editor ended while docking"
 # 6. The docked editor's bar in the panel: the status starts after the skin's icon, not under it. The panel lays the
 # docked editor out and paints it in its own time: capture again until the bar matches or the wait is over.
 # The panel shows its asset list in the first column; the docked editor takes the second, from the middle on.
-matched=0 end=$((SECONDS + e2e_wait_s))
-[ -f "$dock_bar_reference" ] || end=$SECONDS # a missing reference is written from the first capture, which fails
-while :; do
-    xwd -silent -id "$manager" -out "$work/docked.xwd" 2> /dev/null || true
-    if "$compare" "$work/docked.xwd" "$dock_bar_reference" "$((mw / 2 + 4)),31" "0,0,0,0" 24 > "$work/compare.log" 2>&1
-    then
-        matched=1
-        break
-    fi
-    [ $SECONDS -lt $end ] || break
-    sleep 0.5
-done
-[ $matched -eq 1 ] || {
+capture_until_match "$manager" "$work/docked.xwd" "$dock_bar_reference" "$((mw / 2 + 4)),31" "0,0,0,0" 24 || {
     cat "$work/compare.log" >&2
     fail "The docked editor's bar does not look as expected (its status and icon)"
 }
