@@ -106,7 +106,9 @@ SavePresetDialog::SavePresetDialog (PresetManager& manager, int mode)
     nameEditor.addListener (this);
     addAndMakeVisible (nameEditor);
 
-    saveButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
+    // Return is not a shortcut of SAVE: a shortcut follows the key's down and up states, so a Return that the number
+    // box took to open its list (or a toggle to toggle) was SAVE as well, and a release that went to the open list
+    // left SAVE pressed for the next key. See ReturnSaves.
     cancelButton.addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));
     for (auto* button : { &saveButton, &cancelButton })
     {
@@ -135,9 +137,30 @@ SavePresetDialog::SavePresetDialog (PresetManager& manager, int mode)
 
 SavePresetDialog::~SavePresetDialog()
 {
+    if (returnHeardOn != nullptr)
+        returnHeardOn->removeKeyListener (&returnSaves);
     nameEditor.removeListener (this);
     fileEditor.removeListener (this);
     numberBox.removeListener (this);
+}
+
+void SavePresetDialog::parentHierarchyChanged()
+{
+    auto* top = getTopLevelComponent();
+    if (top == returnHeardOn.getComponent())
+        return;
+    if (returnHeardOn != nullptr)
+        returnHeardOn->removeKeyListener (&returnSaves);
+    returnHeardOn = top;
+    top->addKeyListener (&returnSaves);
+}
+
+bool SavePresetDialog::ReturnSaves::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (key != juce::KeyPress (juce::KeyPress::returnKey))
+        return false;
+    dialog.finish (true);
+    return true;
 }
 
 void SavePresetDialog::resized()

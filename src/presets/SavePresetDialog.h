@@ -61,6 +61,7 @@ public:
 
     void resized() override;
     void paint (juce::Graphics&) override {}
+    void parentHierarchyChanged() override;
 
     static constexpr int maxNameLength = 31;
     static constexpr int maxFileNameLength = 256;
@@ -78,6 +79,18 @@ private:
             if (onShowPopup)
                 onShowPopup();
         }
+    };
+
+    /** Return is SAVE when no focused control takes it as its own key press (the name's and file's fields store, the
+        number box opens its list, a toggle toggles): heard on the dialog's window, after those controls. */
+    struct ReturnSaves final : juce::KeyListener
+    {
+        SavePresetDialog& dialog;
+        explicit ReturnSaves (SavePresetDialog& d)
+          : dialog (d)
+        {
+        }
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
     };
 
     void buttonClicked (juce::Button* button) override;
@@ -120,6 +133,8 @@ private:
     juce::TextButton resetButton { "RESET" };
     juce::TextEditor* lastEdited = &nameEditor;
     juce::ToggleButton linkToggle { "Link Asset and File Names" };
+    ReturnSaves returnSaves { *this };
+    juce::Component::SafePointer<juce::Component> returnHeardOn;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SavePresetDialog)
 };

@@ -163,6 +163,102 @@ TEST_F (PresetDialogOnTheDisplay, ANumberTypedWithReturnAndALocationChosenFromTh
     EXPECT_EQ (manager.targetPresetNumber, 12);
 }
 
+TEST_F (PresetDialogOnTheDisplay, ReturnOnTheNumberBoxOrAToggleIsTheirsAndNeverAlsoSave)
+{
+    auto bank = writeBankFile ("Bank.syx", AssetDBFixtures::bankNames ("P"));
+    manager.loadPresetsFromDB (bank.getFullPathName());
+    manager.setSourceMode (PresetManager::bankFileSource);
+    manager.loadPresetsFromDB (bank.getFullPathName());
+    manager.setCurrentPresetIndex (5);
+
+    // The list is the framework's own menu, as in the editor, driven by keys on the display.
+    NativeDialogService native;
+    DialogService::install (&native);
+    struct PutBack
+    {
+        ScriptedDialogs& dialogs;
+        ~PutBack() { DialogService::install (&dialogs); }
+    } putBack { scripted.dialogs };
+
+    SavePresetDialog dialog (manager, PresetManager::bankFileSource);
+    juce::DialogWindow window ("Save Preset...", juce::Colours::grey, true, true);
+    window.setUsingNativeTitleBar (false);
+    window.setContentNonOwned (&dialog, true);
+    window.setVisible (true);
+    window.enterModalState (true);
+    int saves = 0;
+    dialog.getSaveButton().onClick = [&saves] { ++saves; };
+    ASSERT_TRUE (FakeKeys::focus (window));
+    const auto press = [] (int key) { return FakeKeys::down (key) && FakeKeys::up (key); };
+
+    // A click on the box's arrow leaves the keyboard focus on the box's text (not editing it); the list it opened was
+    // closed. Return is pressed there and let go quickly: the box opens its list again. Whether the release comes
+    // before the list shows or while it shows, once the list is up the user picks its first location with Down and
+    // Return.
+    auto& box = dialog.getNumberBox();
+    auto* label = dynamic_cast<juce::Label*> (box.getChildComponent (0));
+    ASSERT_NE (label, nullptr);
+    // (A key the window does not use, pressed first, lets the window's own focus events arrive: they put the focus
+    // on the window itself.)
+    window.grabKeyboardFocus();
+    ASSERT_TRUE (press ('z'));
+    label->grabKeyboardFocus();
+    ASSERT_TRUE (label->hasKeyboardFocus (false));
+    ASSERT_EQ (label->getCurrentTextEditor(), nullptr);
+    struct ListHand final : juce::Timer
+    {
+        juce::Component& window;
+        std::function<bool (int)> press;
+        bool chose = false, pressed = false;
+        ListHand (juce::Component& w, std::function<bool (int)> p)
+          : window (w),
+            press (std::move (p))
+        {
+            startTimer (20);
+        }
+        void timerCallback() override
+        {
+            auto* modal = juce::Component::getCurrentlyModalComponent();
+            if (modal == nullptr || modal == &window)
+                return;
+            stopTimer();
+            if (juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::returnKey))
+                FakeKeys::up (juce::KeyPress::returnKey);
+            pressed = press (juce::KeyPress::downKey) && press (juce::KeyPress::returnKey);
+            chose = true;
+        }
+    } hand (window, press);
+    ASSERT_TRUE (FakeKeys::post (juce::KeyPress::returnKey, true));
+    ASSERT_TRUE (FakeKeys::post (juce::KeyPress::returnKey, false));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return hand.chose || ! window.isCurrentlyModal (false); }));
+    EXPECT_EQ (saves, 0) << "Return on the box opens its list and is not SAVE as well";
+    ASSERT_TRUE (
+        MessageLoop::runUntil ([&] { return window.isCurrentlyModal() || ! window.isCurrentlyModal (false); }));
+    ASSERT_TRUE (window.isCurrentlyModal());
+    EXPECT_TRUE (hand.pressed);
+    EXPECT_EQ (box.getSelectedId(), 1);
+    EXPECT_EQ (manager.targetPresetNumber, 1);
+
+    // Return on a toggle that has the focus toggles it and stores nothing either.
+    auto& toggle = dialog.getOpenAfterToggle();
+    const auto wasOn = toggle.getToggleState();
+    toggle.grabKeyboardFocus();
+    ASSERT_TRUE (press (juce::KeyPress::returnKey));
+    EXPECT_NE (toggle.getToggleState(), wasOn);
+    EXPECT_EQ (saves, 0);
+    ASSERT_TRUE (window.isCurrentlyModal());
+
+    // Typing the name after the choice stores nothing; Return in the name is SAVE.
+    dialog.getNameEditor().grabKeyboardFocus();
+    ASSERT_TRUE (press ('a'));
+    ASSERT_TRUE (press ('b'));
+    EXPECT_EQ (saves, 0) << "nothing but SAVE (or Return in the name) stores the preset";
+    EXPECT_TRUE (window.isCurrentlyModal());
+    ASSERT_TRUE (press (juce::KeyPress::returnKey));
+    EXPECT_TRUE (MessageLoop::runUntil ([&window] { return ! window.isCurrentlyModal(); }));
+    EXPECT_EQ (manager.targetPresetNumber, 1);
+}
+
 TEST_F (PresetDialog, NumberFormOffersEveryUnitLocationAndSetsTheSaveSettings)
 {
     manager.setSourceMode (PresetManager::unitSource);

@@ -28,15 +28,22 @@ KeySym keySymFor (int keyCode)
 
 bool send (int keyCode, bool isDown)
 {
+    return post (keyCode, isDown)
+           && MessageLoop::runUntil ([keyCode, isDown]
+                                     { return juce::KeyPress::isKeyCurrentlyDown (keyCode) == isDown; });
+}
+} // namespace
+
+bool post (int keyCode, bool isDown)
+{
     auto* display = XOpenDisplay (nullptr);
     if (display == nullptr)
         return false;
     XTestFakeKeyEvent (display, XKeysymToKeycode (display, keySymFor (keyCode)), isDown ? True : False, CurrentTime);
     XSync (display, False);
     XCloseDisplay (display);
-    return MessageLoop::runUntil ([keyCode, isDown] { return juce::KeyPress::isKeyCurrentlyDown (keyCode) == isDown; });
+    return true;
 }
-} // namespace
 
 bool focus (juce::Component& window)
 {

@@ -15,4 +15,8 @@ bool focus (juce::Component& window);
     it. True when it did. */
 bool down (int keyCode);
 bool up (int keyCode);
+
+/** Presses (isDown) or releases the key on the display and returns at once, as a quick hand does: what the keys set off
+    (a menu that opens, a window that closes) may come before the framework has seen the release. True when sent. */
+bool post (int keyCode, bool isDown);
 } // namespace FakeKeys
