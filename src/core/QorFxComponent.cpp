@@ -79,9 +79,10 @@ void QorFxComponent::initialize()
 
 void QorFxComponent::takeTooltipSetting()
 {
-    tooltipWindow.showsTips = gQOR_FX_SHOW_ALL_TOOLTIPS != 0;
-    if (! tooltipWindow.showsTips)
-        tooltipWindow.hideTip();
+    if (gQOR_FX_SHOW_ALL_TOOLTIPS == 0)
+        tooltipWindow.reset();
+    else if (tooltipWindow == nullptr)
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, tooltipDelayMs);
 }
 
 void QorFxComponent::bindSettingsStorage()

@@ -71,12 +71,15 @@ public:
     /** The splash screen while it shows, else null. */
     CustomSplash* getSplash() const noexcept;
 
-    juce::TooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
+    /** The framework's tooltip window while tips are shown, else null. */
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
 
-    /** Copies the "Show Tooltips" setting into the editor's own tooltip flag (at the end of start-up and when a
-        settings window that holds it closes); the tooltip window shows tips only while the flag is on. */
+    /** Copies the "Show Tooltips" setting into the editor (at the end of start-up and when a settings window that
+        holds it closes): the tooltip window exists only while the setting is on. Without it nothing looks for a tip:
+        the framework's tooltip window asks for the component under the mouse eight times a second and keeps the
+        desktop's global mouse poll running, even while it has no tip to show. */
     void takeTooltipSetting();
-    bool showsTooltips() const noexcept { return tooltipWindow.showsTips; }
+    bool showsTooltips() const noexcept { return tooltipWindow != nullptr; }
 
     /** The bounds given to each panel, by the tuner's state, for an editor width. */
     struct PanelBounds
@@ -146,21 +149,7 @@ private:
     void step (const char* name) { startUpSteps.add (name); }
     void qmDocumentReplaced (juce::XmlElement* oldDocument, juce::XmlElement* newDocument) override;
 
-    /** The framework's tooltip window, silent while the editor's tooltip flag is off. */
-    struct EditorTooltipWindow final : juce::TooltipWindow
-    {
-        EditorTooltipWindow()
-          : juce::TooltipWindow (nullptr, tooltipDelayMs)
-        {
-        }
-        juce::String getTipFor (juce::Component& component) override
-        {
-            return showsTips ? juce::TooltipWindow::getTipFor (component) : juce::String();
-        }
-        bool showsTips = false;
-    };
-
-    EditorTooltipWindow tooltipWindow;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     QorFxFilter* filter = nullptr;
     std::unique_ptr<juce::Component> controlUnit, gridEditor, effectEditor, tuner;
     AssetManager* assetManager = nullptr;

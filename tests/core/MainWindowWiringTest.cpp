@@ -682,7 +682,17 @@ TEST_F (MainWindowWiring, TheEditorShowsTooltipsOnlyWhenTheSettingSaysSoFromTheS
         // The framework gives a tip only while the program is in front.
         window.setVisible (true);
         ASSERT_TRUE (FakeKeys::focus (window));
-        EXPECT_EQ (editor->getTooltipWindow().getTipFor (tipped), setting != 0 ? "A tip" : "");
+        auto* tips = editor->getTooltipWindow();
+        if (setting != 0)
+        {
+            ASSERT_NE (tips, nullptr);
+            EXPECT_EQ (tips->getTipFor (tipped), "A tip");
+        }
+        else
+        {
+            // No tooltip window at all: nothing polls the mouse for a tip that would not be shown.
+            EXPECT_EQ (tips, nullptr);
+        }
     }
     if (hadSetting)
         stored->setValue ("showTooltips", kept);

@@ -83,7 +83,8 @@ TEST_F (QorFxComponentTest, StartsUpInItsFixedOrderAsTheFiltersEditor)
     EXPECT_EQ (PresetManager::getInstance()->getFilter(), window.getFilter());
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1024, 642).withPosition (editor->getPosition()));
     EXPECT_TRUE (editor->isTunerCollapsed());
-    EXPECT_EQ (editor->getTooltipWindow().getParentComponent(), nullptr);
+    if (auto* tips = editor->getTooltipWindow())
+        EXPECT_EQ (tips->getParentComponent(), nullptr);
 }
 
 TEST_F (QorFxComponentTest, StartingAsksNoKeyringAndTheFirstPasswordReaderDoes)

@@ -271,6 +271,29 @@ public:
 private:
     static constexpr int numPresets = 384;
 
+    /** Whether the component shows on the screen, as Component::isShowing answers, with each window's minimised state
+        asked of the X server once per report: isShowing asks it again for every component, a round trip each, and
+        the reports ask for dozens of components ten times a second. */
+    bool isShown (const juce::Component* component)
+    {
+        for (auto* c = component; c != nullptr; c = c->getParentComponent())
+        {
+            if (! c->isVisible())
+                return false;
+            if (c->getParentComponent() == nullptr)
+            {
+                auto* peer = c->getPeer();
+                if (peer == nullptr)
+                    return false;
+                const auto [known, isNew] = minimisedThisReport.try_emplace (peer, false);
+                if (isNew)
+                    known->second = peer->isMinimised();
+                return ! known->second;
+            }
+        }
+        return false;
+    }
+
     std::vector<std::vector<uint8_t>> unitRequests() const
     {
         if (echoDevice != nullptr)
@@ -371,6 +394,7 @@ private:
     void timerCallback() override
     {
         started = true;
+        minimisedThisReport.clear();
         readCommands();
         auto* midi = MidiManager::getInstanceWithoutCreating();
         if (! connected && midi != nullptr && midi->isConnected())
@@ -382,7 +406,7 @@ private:
         reportPreferences();
         auto* editor = window != nullptr ? window->getEditor() : nullptr;
         auto* effects = editor != nullptr ? editor->getEffectEditor() : nullptr;
-        if (effects != nullptr && effects->isShowing() && ! boundsShown)
+        if (effects != nullptr && isShown (effects) && ! boundsShown)
         {
             boundsShown = true;
             say ("effect editor at " + boundsText (effects->getScreenBounds()));
@@ -417,12 +441,17 @@ private:
             }
         }
 
-        const auto requests = unitRequests();
-        quietTicks = requests.size() == requestsShown ? quietTicks + 1 : 0;
+        // The requests are copied only when there are new ones: the unit keeps every request it was sent.
+        const auto numRequests = (size_t) numUnitRequests();
+        quietTicks = numRequests == requestsShown ? quietTicks + 1 : 0;
         loadUnitPreset();
-        for (auto i = requestsShown; i < requests.size(); ++i)
-            say ("unit received " + VirtualUnit::toHex (requests[i]));
-        requestsShown = requests.size();
+        if (numRequests != requestsShown)
+        {
+            const auto requests = unitRequests();
+            for (auto i = requestsShown; i < requests.size(); ++i)
+                say ("unit received " + VirtualUnit::toHex (requests[i]));
+            requestsShown = requests.size();
+        }
 
         if (watchEffect >= 0)
             for (int parameter = 0; parameter < 256; ++parameter)
@@ -537,7 +566,7 @@ private:
         auto* settings = modalWindow != nullptr
                              ? dynamic_cast<AudioMIDISettingsDialog*> (modalWindow->getContentComponent())
                              : nullptr;
-        if (settings == nullptr || ! settings->isShowing())
+        if (settings == nullptr || ! isShown (settings))
         {
             reportedSettings.clear();
             return;
@@ -545,7 +574,7 @@ private:
         auto& tabs = settings->getTabs();
         const auto report = [this] (const juce::String& what, juce::Component& c)
         {
-            const auto b = c.isShowing() ? c.getScreenBounds() : juce::Rectangle<int>();
+            const auto b = isShown (&c) ? c.getScreenBounds() : juce::Rectangle<int>();
             auto& reported = reportedSettings[what];
             if (b != reported && ! b.isEmpty())
                 say ("settings " + what + " at " + boundsText (b));
@@ -595,7 +624,7 @@ private:
             return;
         const int blockId = grid.graph->getFilterBlockIDByFilterID (placedEffect);
         auto* cell = blockId >= 0 ? grid.blockGrid->getComponentForFilter ((unsigned int) blockId) : nullptr;
-        const auto b = cell != nullptr && cell->isShowing() ? cell->getScreenBounds() : juce::Rectangle<int>();
+        const auto b = cell != nullptr && isShown (cell) ? cell->getScreenBounds() : juce::Rectangle<int>();
         if (b == reportedCell)
             return;
         reportedCell = b;
@@ -613,7 +642,7 @@ private:
             auto* dialog = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (i));
             auto* settings =
                 dialog != nullptr ? dynamic_cast<ApplicationSettings*> (dialog->getContentComponent()) : nullptr;
-            if (settings == nullptr || ! settings->isShowing())
+            if (settings == nullptr || ! isShown (settings))
                 continue;
             std::vector<std::pair<juce::String, juce::Component*>> shown;
             auto& bar = settings->getTabs().getTabbedButtonBar();
@@ -621,7 +650,7 @@ private:
                 shown.push_back ({ "tab " + bar.getTabButton (t)->getButtonText(), bar.getTabButton (t) });
             if (auto* tab = settings->getTabs().getCurrentContentComponent())
                 for (auto* child : tab->getChildren())
-                    if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->isShowing())
+                    if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && isShown (button))
                         shown.push_back ({ "button " + button->getButtonText(), button });
             for (const auto& [name, component] : shown)
             {
@@ -652,7 +681,7 @@ private:
         for (const auto& [name, widget] : widgets)
         {
             const auto b =
-                widget != nullptr && widget->isShowing() ? widget->getScreenBounds() : juce::Rectangle<int>();
+                widget != nullptr && isShown (widget) ? widget->getScreenBounds() : juce::Rectangle<int>();
             auto& reported = reportedStrip[name];
             if (b != reported && ! b.isEmpty())
                 say ("strip " + juce::String (name) + " at " + boundsText (b));
@@ -686,7 +715,7 @@ private:
         for (const auto& [name, widget] : widgets)
         {
             const auto b =
-                widget != nullptr && widget->isShowing() ? widget->getScreenBounds() : juce::Rectangle<int>();
+                widget != nullptr && isShown (widget) ? widget->getScreenBounds() : juce::Rectangle<int>();
             auto& reported = reportedHeader[name];
             if (b != reported)
                 say ("header " + juce::String (name) + " at " + boundsText (reported = b));
@@ -697,7 +726,7 @@ private:
     void reportTuner (QorFxComponent& editor)
     {
         auto* tuner = editor.getTuner();
-        const auto b = tuner != nullptr && tuner->isShowing() ? tuner->getScreenBounds() : juce::Rectangle<int>();
+        const auto b = tuner != nullptr && isShown (tuner) ? tuner->getScreenBounds() : juce::Rectangle<int>();
         if (b != reportedTuner)
             say (b.isEmpty() ? juce::String ("tuner hidden") : "tuner shown at " + boundsText (b));
         reportedTuner = b;
@@ -772,7 +801,7 @@ private:
         juce::Array<juce::Component*> widgets;
         for (auto* child : effects.getChildren())
             for (auto* grandChild : child->getChildren())
-                if (dynamic_cast<iQorFxWidget*> (grandChild) != nullptr && grandChild->isShowing())
+                if (dynamic_cast<iQorFxWidget*> (grandChild) != nullptr && isShown (grandChild))
                     widgets.add (grandChild);
         if (widgets == reportedWidgets)
             return;
@@ -806,6 +835,7 @@ private:
     int quietTicks = 0, recalls = 0;
     bool connected = false, boundsShown = false;
     size_t requestsShown = 0;
+    std::map<juce::ComponentPeer*, bool> minimisedThisReport; // asked once per report
     std::map<int, int> watched;
     juce::Array<juce::Component*> reportedWidgets;
     std::map<juce::String, juce::Rectangle<int>> reportedStrip, reportedPreferences;
