@@ -7,6 +7,7 @@
 #include "AssetManager/views/iAssetListOwner.h"
 #include "core/ProfileManager.h"
 #include "core/SettingsKeys.h"
+#include "framework/ExternalFileDrag.h"
 #include "framework/XmlAttributeReader.h"
 #include "grid/FilterBlock.h"
 #include "grid/GridFilterGraph.h"
@@ -156,6 +157,7 @@ Nyo_ListViewComponent::Nyo_ListViewComponent()
         if (auto* commands = XMLFunctionMapper::getInstance())
             commands->editAssetAtSource (host, option);
     };
+    handOutFiles = &ExternalFileDrag::handToDesktop;
 }
 
 Nyo_ListViewComponent::~Nyo_ListViewComponent()
