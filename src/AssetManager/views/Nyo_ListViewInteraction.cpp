@@ -1,4 +1,5 @@
 #include "AssetManager/database/AssetManager.h"
+#include "AssetManager/tree/SourceTreeView.h"
 #include "AssetManager/views/DBHostComponent.h"
 #include "AssetManager/views/GridPreviewComponent.h"
 #include "AssetManager/views/XMLFunctionMapper.h"
@@ -646,6 +647,8 @@ iDBHost* Nyo_ListViewComponent::findSourceHost (juce::Component* source, Nyo_Lis
         return host;
     if (auto* block = dynamic_cast<BlockComponent*> (source))
         return block;
+    if (auto* tree = dynamic_cast<SourceTreeView*> (source))
+        return tree; // its selected node reads as a selection in the database of the node's folder
     if (dynamic_cast<juce::TableListBox*> (source) != nullptr && sourceList != nullptr)
         return sourceList;
     if (dynamic_cast<PresetDisplayComponent*> (source) != nullptr && strip != nullptr)
@@ -683,7 +686,7 @@ bool Nyo_ListViewComponent::isInterestedInDrag (const juce::String&, juce::Compo
         || dynamic_cast<PresetDisplayComponent*> (source) != nullptr)
         return true;
     return database != nullptr && database->editMode == AssetDB::DIRECTORY
-           && dynamic_cast<BlockComponent*> (source) != nullptr;
+           && (dynamic_cast<BlockComponent*> (source) != nullptr || dynamic_cast<SourceTreeView*> (source) != nullptr);
 }
 
 void Nyo_ListViewComponent::dragEntered (const juce::String&, juce::Component*, int, int)
@@ -811,7 +814,12 @@ void Nyo_ListViewComponent::dragMoved (const juce::String&, juce::Component* sou
 
         juce::String sourcePath;
         auto* sourceDb = sourceHost->getDataBase();
-        if (sourceDb != nullptr && target != nullptr)
+        if (auto* tree = dynamic_cast<SourceTreeView*> (source))
+        {
+            if (tree->getNumSelectedItems() > 0)
+                sourcePath = tree->getSelectedFile (0).getFullPathName();
+        }
+        else if (sourceDb != nullptr && target != nullptr)
             for (const auto index : *sourceHost->getCurrentlySelectedIndexes())
                 if (auto* info = sourceDb->getAssetInfo (index, AssetTypes::ANY))
                     if (info->path == target->path || juce::File (info->path).isAChildOf (targetFile))
