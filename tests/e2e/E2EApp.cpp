@@ -45,9 +45,16 @@
 // these change, "settings result <text>" whenever the loopback test's result line changes. Also "strip
 // <widget> at ..." for the tuner, tempo and settings buttons, "tuner shown at <x> <y> <w> <h>" and "tuner hidden"
 // whenever the tuner panel opens or closes, "tuner shows <note> <string>" whenever its reading changes, and "unit
-// firmware <n> bytes" and "unit firmware ended" as a firmware run reaches the unit.
+// firmware <n> bytes" and "unit firmware ended" as a firmware run reaches the unit. For the asset manager window:
+// "manager button View at <x> <y> <w> <h>" whenever its View button's screen bounds change, and for each of its views
+// "asset view <folder> rows <n> at <x> <y> <w> <row height>" (the folder shown, the list's row count, the screen place
+// of its first row) whenever these change, with "asset view <folder> row <r> <name>" for each of its first 8 rows.
+// "unit edit buffer <name>" whenever the name of the preset in the unit's edit buffer changes (second generation).
 
 #include "AssetManager/database/AssetUtilities.h"
+#include "AssetManager/views/AssetManagerComponent.h"
+#include "AssetManager/views/AssetManagerWindow.h"
+#include "AssetManager/views/Nyo_ListViewComponent.h"
 #include "controlunit/ControlComponent.h"
 #include "controlunit/ControlLayoutManager.h"
 #include "controlunit/PresetDisplayComponent.h"
@@ -69,9 +76,9 @@
 #include "grid/GridComponent.h"
 #include "grid/GridFilterGraph.h"
 #include "midi/MidiManager.h"
+#include "preferences/ApplicationSettings.h"
 #include "preferences/AudioMIDISettingsDialog.h"
 #include "preferences/MIDIDiagnosticTab.h"
-#include "preferences/ApplicationSettings.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinableComponentList.h"
 #include "support/FirmwareFiles.h"
@@ -388,6 +395,7 @@ private:
             reportStrip (*panel);
 
         reportEditedPreset();
+        reportAssetManager();
         reportModal();
         reportSettings();
         if (editor != nullptr)
@@ -402,6 +410,15 @@ private:
                 firmwareEndReported = true;
                 say ("unit firmware ended");
             }
+        }
+
+        if (unit != nullptr)
+        {
+            const auto image = unit->getPresetImage (-1);
+            const auto name =
+                image.empty() ? juce::String() : AssetUtilities::getInstance()->getAssetNameFromSysex (image).trimEnd();
+            if (name != reportedEditBuffer)
+                say ("unit edit buffer " + (reportedEditBuffer = name));
         }
 
         const auto requests = unitRequests();
@@ -568,6 +585,44 @@ private:
         reportedEditedNumber = number;
         reportedEditedName = name;
         say ("editor preset " + juce::String (number) + " " + name);
+    }
+
+    /** The asset manager window's View button, and each view's folder, row count and first row, with the names of
+        its first rows, whenever they change. */
+    void reportAssetManager()
+    {
+        auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+        if (assets == nullptr || ! assets->isShowing())
+            return;
+        const auto button = assets->getViewButton().getScreenBounds();
+        if (button != reportedViewButton)
+            say ("manager button View at " + boundsText (reportedViewButton = button));
+        for (auto* view : assets->getViews())
+        {
+            auto& list = view->getListView();
+            auto* db = list.getDataBase();
+            if (db == nullptr || ! list.isShowing())
+                continue;
+            const auto folder = juce::File::isAbsolutePath (db->dbPath)
+                                    ? juce::File (db->dbPath).getFileName().replaceCharacter (' ', '_')
+                                    : juce::String ("(none)");
+            const auto first = list.table.getNumRows() > 0
+                                   ? list.table.getRowPosition (0, true) + list.table.getScreenPosition()
+                                   : juce::Rectangle<int>();
+            juce::StringArray names;
+            for (int r = 0; r < juce::jmin (8, list.getNumListRows()); ++r)
+                names.add ((*list.getRow (r))[ColumnIDs::ASSET_NAME].trimEnd());
+            const auto line = folder + " rows " + juce::String (list.getNumListRows()) + " at "
+                              + juce::String (first.getX()) + " " + juce::String (first.getY()) + " "
+                              + juce::String (list.table.getWidth()) + " " + juce::String (first.getHeight());
+            auto& reported = reportedViews[view];
+            if (line + names.joinIntoString ("|") == reported)
+                continue;
+            reported = line + names.joinIntoString ("|");
+            say ("asset view " + line);
+            for (int r = 0; r < names.size(); ++r)
+                say ("asset view " + folder + " row " + juce::String (r) + " " + names[r]);
+        }
     }
 
     /** The grid's shown effect and the screen bounds of the cell holding the placed effect, whenever they change. */
@@ -748,6 +803,9 @@ private:
     juce::Rectangle<int> reportedTuner;
     juce::String reportedReading;
     size_t reportedFirmware = 0;
+    juce::Rectangle<int> reportedViewButton;
+    std::map<void*, juce::String> reportedViews;
+    juce::String reportedEditBuffer;
     bool firmwareEndReported = false;
 };
 
