@@ -1,5 +1,7 @@
 #include "DragAndDropContainer.h"
 
+#include "ExternalFileDrag.h"
+
 namespace nyo
 {
 namespace
@@ -418,6 +420,6 @@ bool DragAndDropContainer::shouldDropFilesWhenDraggedExternally (const juce::Str
 
 void DragAndDropContainer::performExternalDragOfFiles (const juce::StringArray& files, bool canMoveFiles)
 {
-    juce::DragAndDropContainer::performExternalDragDropOfFiles (files, canMoveFiles);
+    ExternalFileDrag::handToDesktop (files, canMoveFiles, dynamic_cast<juce::Component*> (this));
 }
 } // namespace nyo

@@ -57,7 +57,7 @@ public:
     bool isConstrainedY() const noexcept { return constrainY; }
 
 protected:
-    /** Hands the files to the system's drag while a button is down; the default is the framework's. */
+    /** Hands the files to the system's drag while a button is down (as file URIs, ExternalFileDrag). */
     virtual void performExternalDragOfFiles (const juce::StringArray& files, bool canMoveFiles);
 
 private:

@@ -33,6 +33,7 @@
 #include "fixtures/ModelFixtures.h"
 #include "framework/DialogService.h"
 #include "framework/DrawableButton.h"
+#include "framework/ExternalFileDrag.h"
 #include "framework/LinkLauncher.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/SafeFileWriter.h"
@@ -332,6 +333,15 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               return list.audition != nullptr && list.editAtImport != nullptr && list.editAtSource != nullptr
                      && (path.isEmpty() || assets->findViewWithPathOf (path) == view)
                      && list.getParentComponent() == &view->getViewport();
+          } },
+        { "asset list handing the files of a drag that leaves the editor to the window system's file drag",
+          []
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              auto* view = assets != nullptr ? assets->getViews().getFirst() : nullptr;
+              using HandOut = bool (*) (const juce::StringArray&, bool, juce::Component*);
+              const auto* target = view != nullptr ? view->getListView().handOutFiles.target<HandOut>() : nullptr;
+              return target != nullptr && *target == &ExternalFileDrag::handToDesktop;
           } },
         { "view toolbar strip of the skin's toolbar group in the pane above the list",
           []

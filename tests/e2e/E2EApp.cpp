@@ -51,11 +51,16 @@
 // <n> toolbar <index> more at ..." for the button of a toolbar's items that do not fit (screen bounds, whenever they
 // change), "view <n> toggle <widget> <0|1>" whenever a button's on/off state changes, "view <n> focus <widget> <0|1>"
 // whenever a search field gains or loses the keyboard, "view <n> titled <title>" whenever its title changes and "view
-// <n> list <table|grid> rows <count> source <path>" whenever its list changes.
+// <n> list <table|grid> rows <count> source <path>" whenever its list changes. For the asset manager window:
+// "manager button View at <x> <y> <w> <h>" whenever its View button's screen bounds change, and for each of its views
+// "asset view <folder> rows <n> at <x> <y> <w> <row height>" (the folder shown, the list's row count, the screen place
+// of its first row) whenever these change, with "asset view <folder> row <r> <name>" for each of its first 8 rows.
+// "unit edit buffer <name>" whenever the name of the preset in the unit's edit buffer changes (second generation).
 
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/views/AssetManagerComponent.h"
 #include "AssetManager/views/AssetManagerWindow.h"
+#include "AssetManager/views/Nyo_ListViewComponent.h"
 #include "AssetManager/views/Nyo_SearchWidgetComponent.h"
 #include "AssetManager/views/Nyo_ViewportComponent.h"
 #include "AssetManager/views/Nyo_ViewportToolbarButton.h"
@@ -424,6 +429,7 @@ private:
             reportStrip (*panel);
 
         reportEditedPreset();
+        reportAssetManager();
         reportModal();
         reportSettings();
         if (editor != nullptr)
@@ -444,6 +450,17 @@ private:
         // The requests are copied only when there are new ones: the unit keeps every request it was sent.
         const auto numRequests = (size_t) numUnitRequests();
         quietTicks = numRequests == requestsShown ? quietTicks + 1 : 0;
+        // The edit buffer changes only with what the unit is sent: it is read again for a second after each request.
+        if (unit != nullptr && (quietTicks < 10 || ! editBufferRead))
+        {
+            editBufferRead = true;
+            const auto image = unit->getPresetImage (-1);
+            const auto name =
+                image.empty() ? juce::String() : AssetUtilities::getInstance()->getAssetNameFromSysex (image).trimEnd();
+            if (name != reportedEditBuffer)
+                say ("unit edit buffer " + (reportedEditBuffer = name));
+        }
+
         loadUnitPreset();
         if (numRequests != requestsShown)
         {
@@ -610,6 +627,44 @@ private:
         reportedEditedNumber = number;
         reportedEditedName = name;
         say ("editor preset " + juce::String (number) + " " + name);
+    }
+
+    /** The asset manager window's View button, and each view's folder, row count and first row, with the names of
+        its first rows, whenever they change. */
+    void reportAssetManager()
+    {
+        auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+        if (assets == nullptr || ! assets->isShowing())
+            return;
+        const auto button = assets->getViewButton().getScreenBounds();
+        if (button != reportedViewButton)
+            say ("manager button View at " + boundsText (reportedViewButton = button));
+        for (auto* view : assets->getViews())
+        {
+            auto& list = view->getListView();
+            auto* db = list.getDataBase();
+            if (db == nullptr || ! list.isShowing())
+                continue;
+            const auto folder = juce::File::isAbsolutePath (db->dbPath)
+                                    ? juce::File (db->dbPath).getFileName().replaceCharacter (' ', '_')
+                                    : juce::String ("(none)");
+            const auto first = list.table.getNumRows() > 0
+                                   ? list.table.getRowPosition (0, true) + list.table.getScreenPosition()
+                                   : juce::Rectangle<int>();
+            juce::StringArray names;
+            for (int r = 0; r < juce::jmin (8, list.getNumListRows()); ++r)
+                names.add ((*list.getRow (r))[ColumnIDs::ASSET_NAME].trimEnd());
+            const auto line = folder + " rows " + juce::String (list.getNumListRows()) + " at "
+                              + juce::String (first.getX()) + " " + juce::String (first.getY()) + " "
+                              + juce::String (list.table.getWidth()) + " " + juce::String (first.getHeight());
+            auto& reported = reportedAssetViews[view];
+            if (line + names.joinIntoString ("|") == reported)
+                continue;
+            reported = line + names.joinIntoString ("|");
+            say ("asset view " + line);
+            for (int r = 0; r < names.size(); ++r)
+                say ("asset view " + folder + " row " + juce::String (r) + " " + names[r]);
+        }
     }
 
     /** The grid's shown effect and the screen bounds of the cell holding the placed effect, whenever they change. */
@@ -845,6 +900,10 @@ private:
     std::map<juce::String, juce::String> reportedViews;
     juce::String reportedReading;
     size_t reportedFirmware = 0;
+    juce::Rectangle<int> reportedViewButton;
+    std::map<void*, juce::String> reportedAssetViews;
+    bool editBufferRead = false;
+    juce::String reportedEditBuffer;
     bool firmwareEndReported = false;
 };
 

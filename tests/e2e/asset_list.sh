@@ -4,11 +4,19 @@
 #  1. Ctrl+M opens "Qor-Manage", whose list shows the 41 entries;
 #  2. a preset row dragged onto the folder's row moves the preset's file into the folder;
 #  3. a click on the list's "Name" header reverses the order: the picture of the list changes.
+# Then the end-to-end editor, whose unit is a virtual one, with the same 40 presets and the folder and auditioning on
+# a click:
+#  4. View > New View... > Qor-Edit Presets opens a view of the folder with its 41 rows;
+#  5. a single click on a preset row auditions it: the preset reaches the unit's edit buffer, the editor stays on its
+#     preset; a double click opens the preset in the editor instead;
+#  6. with the unit refusing every request, a click auditions nothing: the unit's edit buffer keeps its preset, the
+#     editor still answers (a further click auditions another preset, refused too) and no alert stays open.
 set -euo pipefail
 
 app="$1"
 work="$2"
 make_bank="$3"
+e2e_app="$4"
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 presets="$HOME/Documents/Corvane Audio/Workspace/QorEdit/Presets"
 mkdir -p "$presets/Live Set"
@@ -138,4 +146,87 @@ for _ in $(seq 1 60); do
 done
 [ -n "$changed" ] || fail "Clicking the Name header did not change the list"
 wait_for_rows 40
-echo "AssetListE2E: 41 rows shown, a row dropped on the folder row moved there, the Name header re-sorted the list"
+echo "41 rows shown, a row dropped on the folder row moved there, the Name header re-sorted the list"
+
+# The editor stopped (its quitting is not what this test looks at), the moved preset put back.
+kill $pid 2> /dev/null || true
+wait $pid 2> /dev/null || true
+pid=""
+mv "$presets/Live Set/Preset 01.syx" "$presets/"
+
+# 4. The end-to-end editor with auditioning on a click; View > New View... > Qor-Edit Presets.
+write_settings '<VALUE name="QMAutoAuditionOnClick" val="1"/>'
+"$e2e_app" --commands="$work/commands" > "$work/app.log" 2>&1 &
+pid=$!
+wait_for_line '^start-up recalls over$' > /dev/null
+editor=$(wait_for_window '^Qor-Edit$')
+after=$(next_line)
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + 40)) click 1
+xdotool key ctrl+m
+manager=$(wait_for_window '^Qor-Manage$')
+read -r bx by bw bh <<< "$(wait_for_line '^manager button View at ' "$after" | awk '{print $5, $6, $7, $8}')"
+xdotool windowactivate "$manager" 2> /dev/null || true
+after=$(next_line)
+xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click 1
+wait_for_line '^modal ' "$after" > /dev/null
+# The menu's first entry is "New View..."; Right opens it at "Qor-Fx BankA", "Qor-Edit Presets" is five further down.
+xdotool key --delay 150 Down Right Down Down Down Down Down Return
+wait_for_line '^modal none' "$after" > /dev/null
+view=$(wait_for_line '^asset view Presets rows 41 at ' "$after")
+read -r rx ry rw rh <<< "$(echo "$view" | awk '{print $7, $8, $9, $10}')"
+[ "$rh" -gt 0 ] || fail "The new view's rows have no height: $view"
+snap
+cp "$work/manager.xwd" "$work/new_view.xwd"
+echo "View > New View... > Qor-Edit Presets: a view of the Presets folder with 41 rows"
+
+# The list's rows by name, from the view's report (the folder sorts first).
+row_named() { # row number; prints the name the view reported for that row
+    last_line "^asset view Presets row $1 " | cut -d' ' -f6-
+}
+row_y() { echo $((ry + $1 * rh + rh / 2)); }
+row_x=$((rx + rw / 3))
+first=$(row_named 1)
+second=$(row_named 2)
+third=$(row_named 3)
+[ -n "$first" ] && [ -n "$second" ] && [ -n "$third" ] || fail "The view reported no preset rows"
+editor_before=$(last_line '^editor preset ')
+
+# 5. A single click auditions the preset on the unit; the editor keeps its preset.
+after=$(next_line)
+xdotool mousemove "$row_x" "$(row_y 2)" click 1
+wait_for_line '^unit received f0 7d 00 00 03 77 ' "$after" > /dev/null # the preset's start,
+wait_for_line '^unit received f0 7d 00 00 03 79 ' "$after" > /dev/null # its end,
+wait_for_line "^unit edit buffer $second\$" "$after" > /dev/null      # and the unit holds it
+[ "$(last_line '^editor preset ')" = "$editor_before" ] || fail "A single click opened the preset in the editor"
+echo "A single click on \"$second\" auditioned it: the unit's edit buffer holds it"
+
+# A double click opens the preset in the editor (which sends it to the unit once) instead of auditioning it.
+after=$(next_line)
+xdotool mousemove "$row_x" "$(row_y 3)" click --repeat 2 --delay 60 1
+wait_for_line "^editor preset [0-9]* $third\$" "$after" > /dev/null
+wait_for_line "^unit edit buffer $third\$" "$after" > /dev/null
+sends=$(tail -n +"$after" "$work/app.log" | grep -c '^unit received f0 7d 00 00 03 77 ' || true)
+[ "$sends" = 1 ] || fail "The double click sent the preset $sends times: opening it also auditioned it"
+echo "A double click on \"$third\" opened it in the editor"
+
+# 6. The unit refuses everything: a click auditions nothing, nothing hangs and no alert waits for an answer.
+after=$(next_line)
+echo "--busy" >> "$work/commands"
+wait_for_line '^fault --busy' "$after" > /dev/null
+buffer_before=$(last_line '^unit edit buffer ')
+after=$(next_line)
+xdotool mousemove "$row_x" "$(row_y 1)" click 1
+wait_for_line '^unit received f0 7d 00 00 03 79 ' "$after" > /dev/null # the audition reached the unit, which refused it
+[ "$(last_line '^unit edit buffer ')" = "$buffer_before" ] || fail "The refused audition changed the unit's preset"
+# The editor still answers: another preset's click auditions it at once (refused again) and no alert is left open.
+after=$(next_line)
+xdotool mousemove "$row_x" "$(row_y 4)" click 1
+wait_for_line '^unit received f0 7d 00 00 03 77 ' "$after" > /dev/null
+wait_for_line '^unit received f0 7d 00 00 03 79 ' "$after" > /dev/null
+[ "$(last_line '^unit edit buffer ')" = "$buffer_before" ] || fail "A refused audition changed the unit's preset"
+modal=$(last_line '^modal ')
+[ -z "$modal" ] || [ "$modal" = "modal none" ] || fail "An alert stays open after a refused audition: $modal"
+snap
+cp "$work/manager.xwd" "$work/refused.xwd"
+echo "AssetListE2E: 41 rows in the first view and through View > New View...; a click auditioned \"$second\", a double click opened \"$third\", a busy unit kept its preset"

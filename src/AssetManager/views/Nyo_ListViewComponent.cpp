@@ -7,6 +7,7 @@
 #include "AssetManager/views/iAssetListOwner.h"
 #include "core/ProfileManager.h"
 #include "core/SettingsKeys.h"
+#include "framework/ExternalFileDrag.h"
 #include "framework/XmlAttributeReader.h"
 #include "grid/FilterBlock.h"
 #include "grid/GridFilterGraph.h"
@@ -156,6 +157,7 @@ Nyo_ListViewComponent::Nyo_ListViewComponent()
         if (auto* commands = XMLFunctionMapper::getInstance())
             commands->editAssetAtSource (host, option);
     };
+    handOutFiles = &ExternalFileDrag::handToDesktop;
 }
 
 Nyo_ListViewComponent::~Nyo_ListViewComponent()
@@ -1078,6 +1080,9 @@ void Nyo_ListViewComponent::initSkin()
             look.noopOverlay = skinImage (XmlAttributeReader::getString (*noop, "image"));
     }
 
+    // Where no row or column reaches (below the last row, right of the last column, the corner between the scroll
+    // bars) the table shows its own background: the skin's cell colour, not the look-and-feel's list colour.
+    table.setColour (juce::ListBox::backgroundColourId, look.cell);
     table.setRowHeight (juce::jmax (1, XmlAttributeReader::getInt (v, "cellHeight", 0)));
     table.setHeaderHeight (XmlAttributeReader::getInt (v, "headerHeight", 0));
     skinInitialised = true; // before the header: its callbacks paint

@@ -210,8 +210,16 @@ public:
     void dragExited (const juce::String& description, juce::Component* source) override;
     void dragDropped (const juce::String& description, juce::Component* source, int x, int y,
                       const juce::MouseEvent& e) override;
+    /** Asked by the framework once a drag of this list's rows is over none of the editor's windows. The files that
+        filesForExternalDrag names go to handOutFiles once the framework's drag image is gone (the list hands them
+        out itself, so that the framework never does it with the bare paths); the answer to the framework is false. */
     bool shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details,
                                                juce::StringArray& files, bool& canMoveFiles) override;
+    /** What a drag out of the editor hands to the desktop with the keys held: only with Option and Shift, or Option
+        and Command, and not from a bank file or a database without a source; then the files of the selected assets
+        in database order (a file that is not there is left out) and whether they may be moved (only from a folder).
+        False when nothing is handed out. */
+    bool filesForExternalDrag (const juce::ModifierKeys& mods, juce::StringArray& files, bool& canMoveFiles) const;
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragMove (const juce::StringArray& files, int x, int y) override;
@@ -232,6 +240,10 @@ public:
     /** What a click, key or double click runs on this host: the command layer's audition and edits, set by the
         constructor. */
     std::function<void (iDBHost*, bool option)> audition, editAtImport, editAtSource;
+
+    /** Hands the files of a drag that left the editor to the desktop (files, whether they may be moved, the list):
+        the window system's file drag, set by the constructor. */
+    std::function<bool (const juce::StringArray&, bool, juce::Component*)> handOutFiles;
 
     //==============================================================================
     // Members read by the views and the command layer
@@ -314,6 +326,8 @@ private:
     /** Ends this list's running drag as the framework's drag image does on Escape: the image goes and nothing is
         dropped. False when no drag image of this list is found. */
     bool cancelDrag();
+    /** The framework's drag image of a drag from this list, or null. */
+    juce::Component* findDragImage();
 
     AssetDB::Ptr database;
     juce::OwnedArray<juce::StringArray> rows;

@@ -1,4 +1,5 @@
 #include "AssetManager/database/AssetManager.h"
+#include "AssetManager/tree/SourceTreeView.h"
 #include "AssetManager/views/DBHostComponent.h"
 #include "AssetManager/views/GridPreviewComponent.h"
 #include "AssetManager/views/XMLFunctionMapper.h"
@@ -382,12 +383,10 @@ void Nyo_ListViewComponent::editAssetByUID (int uid, bool fromDoubleClick)
 
 //==============================================================================
 // Keys
-bool Nyo_ListViewComponent::cancelDrag()
+juce::Component* Nyo_ListViewComponent::findDragImage()
 {
-    // The framework's drag image ends its drag on Escape, but it takes no keys itself (a window of its own that
-    // ignores key presses, or a child that never had the focus): the list hands the key on. The image is found
-    // among the desktop's windows (a drag that may leave the window) or this list's children; its class is the
-    // framework's own and cannot be named here.
+    // The framework's drag image is a window of its own (a drag that may leave the window) or a child of this list;
+    // its class is the framework's own and cannot be named here.
     const auto isDragImage = [] (juce::Component* c)
     { return c != nullptr && juce::String (typeid (*c).name()).contains ("DragImageComponent"); };
     juce::Array<juce::Component*> candidates;
@@ -399,10 +398,19 @@ bool Nyo_ListViewComponent::cancelDrag()
 
     for (auto* c : candidates)
         if (isDragImage (c))
-        {
-            c->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); // deletes it and ends the drag
-            return true;
-        }
+            return c;
+    return nullptr;
+}
+
+bool Nyo_ListViewComponent::cancelDrag()
+{
+    // The framework's drag image ends its drag on Escape, but it takes no keys itself (a window of its own that
+    // ignores key presses, or a child that never had the focus): the list hands the key on.
+    if (auto* image = findDragImage())
+    {
+        image->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); // deletes it and ends the drag
+        return true;
+    }
     return false;
 }
 
@@ -639,6 +647,8 @@ iDBHost* Nyo_ListViewComponent::findSourceHost (juce::Component* source, Nyo_Lis
         return host;
     if (auto* block = dynamic_cast<BlockComponent*> (source))
         return block;
+    if (auto* tree = dynamic_cast<SourceTreeView*> (source))
+        return tree; // its selected node reads as a selection in the database of the node's folder
     if (dynamic_cast<juce::TableListBox*> (source) != nullptr && sourceList != nullptr)
         return sourceList;
     if (dynamic_cast<PresetDisplayComponent*> (source) != nullptr && strip != nullptr)
@@ -676,7 +686,7 @@ bool Nyo_ListViewComponent::isInterestedInDrag (const juce::String&, juce::Compo
         || dynamic_cast<PresetDisplayComponent*> (source) != nullptr)
         return true;
     return database != nullptr && database->editMode == AssetDB::DIRECTORY
-           && dynamic_cast<BlockComponent*> (source) != nullptr;
+           && (dynamic_cast<BlockComponent*> (source) != nullptr || dynamic_cast<SourceTreeView*> (source) != nullptr);
 }
 
 void Nyo_ListViewComponent::dragEntered (const juce::String&, juce::Component*, int, int)
@@ -804,7 +814,12 @@ void Nyo_ListViewComponent::dragMoved (const juce::String&, juce::Component* sou
 
         juce::String sourcePath;
         auto* sourceDb = sourceHost->getDataBase();
-        if (sourceDb != nullptr && target != nullptr)
+        if (auto* tree = dynamic_cast<SourceTreeView*> (source))
+        {
+            if (tree->getNumSelectedItems() > 0)
+                sourcePath = tree->getSelectedFile (0).getFullPathName();
+        }
+        else if (sourceDb != nullptr && target != nullptr)
             for (const auto index : *sourceHost->getCurrentlySelectedIndexes())
                 if (auto* info = sourceDb->getAssetInfo (index, AssetTypes::ANY))
                     if (info->path == target->path || juce::File (info->path).isAChildOf (targetFile))
@@ -930,19 +945,45 @@ void Nyo_ListViewComponent::dragDropped (const juce::String&, juce::Component* s
     startTimer (dropRepaintTimerId, 1);
 }
 
-bool Nyo_ListViewComponent::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails&,
-                                                                  juce::StringArray& files, bool& canMoveFiles)
+bool Nyo_ListViewComponent::filesForExternalDrag (const juce::ModifierKeys& mods, juce::StringArray& files,
+                                                  bool& canMoveFiles) const
 {
-    const auto mods = juce::ModifierKeys::getCurrentModifiersRealtime();
     if (! (mods.isAltDown() && (mods.isShiftDown() || mods.isCommandDown())))
         return false;
+    // The assets of a bank file are no files of their own: handing out the bank's file would hand out the whole bank.
     if (database == nullptr || database->editMode == AssetDB::BANK_FILE || database->editMode == AssetDB::NO_SOURCE)
         return false;
     for (int i = 0; i < database->getNumItems(); ++i)
         if (auto* info = database->getAssetInfo (i, AssetTypes::ANY); info != nullptr && info->isSelected)
-            files.add (info->path);
+            if (const juce::File file (juce::File::isAbsolutePath (info->path) ? info->path : juce::String());
+                file != juce::File() && file.exists())
+                files.addIfNotAlreadyThere (file.getFullPathName());
     canMoveFiles = database->editMode == AssetDB::DIRECTORY;
-    return true;
+    return ! files.isEmpty();
+}
+
+bool Nyo_ListViewComponent::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails&,
+                                                                  juce::StringArray&, bool&)
+{
+    juce::StringArray files;
+    auto canMoveFiles = false;
+    if (! filesForExternalDrag (juce::ModifierKeys::getCurrentModifiersRealtime(), files, canMoveFiles))
+        return false;
+
+    // The framework's drag image asks this from inside its own move: it may only go once that call is over.
+    juce::Component::SafePointer<Nyo_ListViewComponent> self (this);
+    juce::MessageManager::callAsync (
+        [self, files, canMoveFiles]
+        {
+            if (self == nullptr)
+                return;
+            if (auto* image = self->findDragImage())
+                delete image; // ends the drag inside the editor without a drop; the exit reaches the last target
+            setCursor (self.getComponent(), cursorTypes::NORM);
+            if (self->handOutFiles != nullptr && juce::Desktop::getInstance().getNumDraggingMouseSources() > 0)
+                self->handOutFiles (files, canMoveFiles, self.getComponent());
+        });
+    return false;
 }
 
 //==============================================================================

@@ -2,7 +2,10 @@
 // sub-folder rows, drops across devices, the folder warning, and the grid with no column to drop on.
 
 #include "AssetListFixtures.h"
+#include "framework/ExternalFileDrag.h"
 #include "framework/PlatformFiles.h"
+#include "support/FakeKeys.h"
+#include "support/FakePointer.h"
 #include "support/MouseEvents.h"
 #include "support/PeerMouse.h"
 
@@ -248,4 +251,286 @@ TEST_F (AssetListDragDrop, FilesFromTheDesktopMoveIntoTheFolderOnceTheirFolderHa
     EXPECT_TRUE (target.getChildFile ("d1.syx").existsAsFile());
     EXPECT_FALSE (desktop.getChildFile ("d1.syx").exists()) << "the same device: moved";
     EXPECT_TRUE (desktop.getChildFile ("kept.syx").existsAsFile()) << "only the dragged files";
+}
+
+namespace
+{
+/** What the list handed to the desktop, in place of the window system's drag. */
+struct HandedOut
+{
+    int calls = 0;
+    juce::StringArray files;
+    bool canMove = false;
+
+    void install (Nyo_ListViewComponent& list)
+    {
+        list.handOutFiles = [this] (const juce::StringArray& f, bool move, juce::Component*)
+        {
+            ++calls;
+            files = f;
+            canMove = move;
+            return true;
+        };
+    }
+};
+
+/** Runs the message loop until every message posted so far has been handled. */
+void flushMessages()
+{
+    bool reached = false;
+    juce::MessageManager::callAsync ([&reached] { reached = true; });
+    ASSERT_TRUE (MessageLoop::runUntil ([&reached] { return reached; }));
+}
+
+/** Holds modifier keys as the framework sees them, and lets them go at the end. */
+struct HeldKeys
+{
+    explicit HeldKeys (int flags)
+    {
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withFlags (flags);
+    }
+    ~HeldKeys()
+    {
+        juce::ModifierKeys::currentModifiers =
+            juce::ModifierKeys::currentModifiers.withoutFlags (juce::ModifierKeys::allKeyboardModifiers);
+    }
+};
+} // namespace
+
+TEST_F (AssetListDragDrop, ADragLeavingTheEditorHandsOutTheSelectedFilesOfFoldersAndCachesButNotOfBanks)
+{
+    auto folder = makeFolder ("Out", { "a", "b", "c" }, { "Sub" });
+    auto folderDb = openFolder (folder);
+    auto cacheDb = AssetManager::getInstance()->getQorFxBankDB (0);
+    ASSERT_NE (cacheDb, nullptr);
+    ASSERT_EQ (cacheDb->editMode, AssetDB::UNIT_BANK_CACHE);
+    auto bankDb = openBank ("Out.syx", AssetDBFixtures::bankNames ("Out"));
+
+    const auto pathOf = [] (AssetDB& db, int index) { return db.getAssetInfo (index, AssetTypes::ANY)->path; };
+    const auto indexNamed = [] (AssetDB& db, const juce::String& file)
+    {
+        for (int i = 0; i < db.getNumItems(); ++i)
+            if (db.getAssetInfo (i, AssetTypes::ANY)->fileName == file)
+                return i;
+        return -1;
+    };
+    const int optionShift = juce::ModifierKeys::altModifier | juce::ModifierKeys::shiftModifier,
+              optionCommand = juce::ModifierKeys::altModifier | juce::ModifierKeys::commandModifier;
+    struct Case
+    {
+        const char* what;
+        AssetDB* db;
+        juce::Array<int> selected;
+        int keys;
+        bool handedOut, canMove;
+    };
+    const Case cases[] = {
+        { "folder, Option+Shift",
+          folderDb.get(),
+          { indexNamed (*folderDb, "a.syx"), indexNamed (*folderDb, "Sub") },
+          optionShift,
+          true,
+          true },
+        { "folder, Option+Command", folderDb.get(), { indexNamed (*folderDb, "c.syx") }, optionCommand, true, true },
+        { "folder, Option alone",
+          folderDb.get(),
+          { indexNamed (*folderDb, "a.syx") },
+          juce::ModifierKeys::altModifier,
+          false,
+          false },
+        { "folder, Shift alone",
+          folderDb.get(),
+          { indexNamed (*folderDb, "a.syx") },
+          juce::ModifierKeys::shiftModifier,
+          false,
+          false },
+        { "unit bank cache", cacheDb.get(), { 0, 2 }, optionShift, true, false },
+        { "bank file", bankDb.get(), { 0, 1 }, optionShift, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TestView view;
+        view.addToDesktop (0);
+        view.setVisible (true);
+        c.db->selectAll (false);
+        juce::StringArray expected;
+        for (int i = 0; i < c.db->getNumItems(); ++i)
+            if (c.selected.contains (i))
+            {
+                c.db->setSelected (i, true);
+                expected.addIfNotAlreadyThere (pathOf (*c.db, i));
+            }
+        view.list.setListModeAndLoadData (c.db, nullptr, Nyo_ListViewComponent::TABLE);
+        HandedOut out;
+        out.install (view.list);
+
+        // A real drag of a selected row, and the framework's question once the pointer is over no window of ours.
+        int row = 0;
+        while (row < view.list.getNumListRows() && ! c.selected.contains (view.list.getAssetIndexFromID (row)))
+            ++row;
+        ASSERT_LT (row, view.list.getNumListRows());
+        PeerMouse mouse (view);
+        mouse.down (view.list, { 100, rowY (row) });
+        mouse.dragInSteps (view.list, { 100, rowY (row) + 60 }, 8);
+        ASSERT_TRUE (view.list.isDragAndDropActive());
+        {
+            HeldKeys keys (c.keys);
+            juce::StringArray files;
+            bool canMove = false;
+            const juce::DragAndDropTarget::SourceDetails details (view.list.getDragSourceDescription ({}),
+                                                                  &view.list.table, {});
+            EXPECT_FALSE (view.list.shouldDropFilesWhenDraggedExternally (details, files, canMove))
+                << "the list hands the files out itself";
+            EXPECT_TRUE (files.isEmpty());
+            flushMessages();
+        }
+        EXPECT_EQ (out.calls, c.handedOut ? 1 : 0);
+        if (c.handedOut)
+        {
+            EXPECT_EQ (out.files, expected);
+            EXPECT_EQ (out.canMove, c.canMove) << "only a folder's files may be moved";
+            for (const auto& f : out.files)
+                EXPECT_TRUE (juce::File (f).exists()) << f;
+            EXPECT_FALSE (view.list.isDragAndDropActive()) << "the drag inside the editor ends";
+        }
+        else
+        {
+            EXPECT_TRUE (view.list.isDragAndDropActive()) << "the drag stays inside the editor";
+        }
+        view.list.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), &view.list.table); // no drop on release
+        mouse.up (view.list, { 100, rowY (row) + 60 });
+        EXPECT_FALSE (view.list.isDragAndDropActive());
+        c.db->selectAll (false);
+    }
+}
+
+TEST_F (AssetListDragDrop, AFileThatIsGoneIsNotHandedOut)
+{
+    auto folder = makeFolder ("Gone", { "here", "gone" });
+    auto db = openFolder (folder);
+    TestView view;
+    view.list.setListModeAndLoadData (db.get(), nullptr, Nyo_ListViewComponent::TABLE);
+    db->selectAll (true);
+    ASSERT_TRUE (folder.getChildFile ("gone.syx").deleteFile());
+    juce::StringArray files;
+    bool canMove = false;
+    EXPECT_TRUE (view.list.filesForExternalDrag (
+        juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::shiftModifier), files, canMove));
+    EXPECT_EQ (files, juce::StringArray (folder.getChildFile ("here.syx").getFullPathName()));
+}
+
+TEST (ExternalFileDrag, PathsBecomeFileUrisThatKeepEveryNameWhole)
+{
+    struct Case
+    {
+        juce::String path, uri;
+    };
+    const Case cases[] = {
+        { "/w/Presets/a.syx", "file:///w/Presets/a.syx" },
+        { "/w/My Presets/100% #1.syx", "file:///w/My%20Presets/100%25%20%231.syx" },
+        { "/w/two\nlines.syx", "file:///w/two%0Alines.syx" },
+        { juce::String::fromUTF8 ("/w/Gr\xc3\xbcn.syx"), "file:///w/Gr%C3%BCn.syx" },
+        { "relative/a.syx", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (ExternalFileDrag::toFileUri (c.path), c.uri) << c.path;
+}
+
+TEST_F (AssetListDragDrop, WithARealPointerOnlyADragThatLeavesTheWindowHandsFilesOutAndEscapeEndsTheDrag)
+{
+    auto folder = makeFolder ("Pointer", { "a", "b" });
+    auto db = openFolder (folder);
+    TestView view;
+    view.setTopLeftPosition (40, 40);
+    view.addToDesktop (0);
+    view.setVisible (true);
+    ASSERT_TRUE (FakeKeys::focus (view));
+    db->selectAll (false);
+    view.list.setListModeAndLoadData (db.get(), nullptr, Nyo_ListViewComponent::TABLE);
+    struct LetGo // whatever fails, the server's button and keys are up again for the tests after this one
+    {
+        ~LetGo()
+        {
+            FakePointer::button (false);
+            FakePointer::modifier (juce::ModifierKeys::altModifier, false);
+            FakePointer::modifier (juce::ModifierKeys::shiftModifier, false);
+        }
+    } letGo;
+    HandedOut out;
+    out.install (view.list);
+    const auto rowA = rowNamed (view.list, "a"), rowB = rowNamed (view.list, "b");
+    const auto screenOf = [&view] (int x, int y) { return view.list.localPointToGlobal (juce::Point<int> (x, y)); };
+    const auto outside = view.getScreenBounds().getBottomRight() + juce::Point<int> (200, 100);
+    const int optionShift[] = { juce::ModifierKeys::altModifier, juce::ModifierKeys::shiftModifier };
+    const auto holdOptionShift = [&]
+    {
+        for (auto key : optionShift)
+            ASSERT_TRUE (FakePointer::modifier (key, true));
+    };
+    const auto startDrag = [&] (bool holdKeys)
+    {
+        ASSERT_TRUE (FakePointer::moveTo (screenOf (100, rowY (rowA))));
+        ASSERT_TRUE (FakePointer::button (true));
+        for (int step = 1; step <= 6; ++step)
+            ASSERT_TRUE (FakePointer::moveTo (screenOf (100, rowY (rowA) + step * 5)));
+        ASSERT_TRUE (view.list.isDragAndDropActive());
+        if (holdKeys)
+            holdOptionShift();
+    };
+    const auto endDrag = [&]
+    {
+        FakePointer::button (false);
+        FakeKeys::focus (view); // the drag image that had the keys may be gone
+        for (auto key : optionShift)
+            FakePointer::modifier (key, false);
+        EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! view.list.isDragAndDropActive(); }));
+    };
+    /** Keeps the pointer moving outside the window (the framework looks for the desktop only on moves, and only once
+        the drag has been over none of our targets for a while) until the condition holds. */
+    const auto waitOutside = [&] (const std::function<bool()>& condition, int timeoutMs)
+    {
+        int tick = 0;
+        return MessageLoop::runUntil (
+            [&]
+            {
+                if (condition())
+                    return true;
+                FakePointer::moveTo (outside + juce::Point<int> (++tick % 2, 0));
+                return false;
+            },
+            timeoutMs);
+    };
+
+    // 1. A drag that stays in the window, dropped on another row, hands nothing out.
+    startDrag (true);
+    for (int step = 1; step <= 6; ++step)
+        ASSERT_TRUE (FakePointer::moveTo (screenOf (100 + step * 10, rowY (rowB))));
+    endDrag();
+    flushMessages();
+    EXPECT_EQ (out.calls, 0);
+
+    // 2. The same drag carried out of the window hands the selected file out, and the drag inside the editor ends.
+    startDrag (true);
+    EXPECT_TRUE (waitOutside ([&] { return out.calls > 0; }, MessageLoop::generousLimitMs));
+    EXPECT_EQ (out.files, juce::StringArray (folder.getChildFile ("a.syx").getFullPathName()));
+    EXPECT_TRUE (out.canMove);
+    EXPECT_FALSE (view.list.isDragAndDropActive());
+    endDrag();
+
+    // 3. Escape ends a drag: carried out of the window afterwards, with the keys held, it hands nothing out.
+    out.calls = 0;
+    startDrag (false);
+    ASSERT_TRUE (FakeKeys::down (juce::KeyPress::escapeKey));
+    FakeKeys::up (juce::KeyPress::escapeKey);
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! view.list.isDragAndDropActive(); })) << "Escape ends the drag";
+    holdOptionShift();
+    // With the drag image gone nothing is left to ask whether the files go to the desktop.
+    for (int step = 1; step <= 4; ++step)
+        FakePointer::moveTo (outside + juce::Point<int> (step, 0));
+    flushMessages();
+    EXPECT_EQ (out.calls, 0);
+    endDrag();
+    EXPECT_TRUE (folder.getChildFile ("a.syx").existsAsFile());
+    EXPECT_TRUE (folder.getChildFile ("b.syx").existsAsFile());
 }

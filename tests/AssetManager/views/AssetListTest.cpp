@@ -307,6 +307,17 @@ TEST_F (AssetListSearch, ASearchTypedKeyByKeyShowsWhatAFreshListShowsInTheSameOr
 }
 
 //==============================================================================
+TEST_F (AssetListPaint, TheAreaWithoutRowsShowsTheSkinsCellColour)
+{
+    TestView view;
+    showFolder (view, { "a", "b" });
+    const auto image = view.createComponentSnapshot (view.getLocalBounds(), false, 1.0f);
+    const auto belowRows = Look::headerHeight + 5 * Look::cellHeight;
+    EXPECT_EQ (image.getPixelAt (60, belowRows), juce::Colour (Look::cell)) << "below the last row";
+    EXPECT_EQ (image.getPixelAt (view.getWidth() - 5, Look::headerHeight + 4), juce::Colour (Look::cell))
+        << "right of the last column";
+}
+
 TEST_F (AssetListPaint, EachCellShowsItsAssetsStateStarsAndBorders)
 {
     TestView view;
