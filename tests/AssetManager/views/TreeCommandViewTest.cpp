@@ -138,7 +138,7 @@ struct TreeCommandView : AssetViewFixtures::ViewFixture
     {
         auto term = juce::parseXML ("<CONDITION operation=\"NODE_CONTEXT_FILTER\" operator=\"" + op + "\" operand=\""
                                     + operand + "\"/>");
-        return mapper.evaluateXMLExpression (term.get(), view.getSourceTree(), &view);
+        return mapper.evaluateXMLExpression (term.get(), &treeOf (view), &view); // the host the panel passes
     }
 };
 } // namespace
@@ -147,7 +147,7 @@ TEST_F (TreeCommandView, NodeConditionsReadTheViewsRealTreeNodes)
 {
     const auto rock = makeFolder ("Rock", { "r1" });
     auto& view = scannedView();
-    ASSERT_EQ (view.getSourceTree(), view.getTreePanel().getSourceTree());
+    EXPECT_EQ (view.getSourceTree(), view.getTreePanel().getSourceTree());
 
     auto* folder = nodeOfFile (view, node (view, "Presets"), rock);
     ASSERT_NE (folder, nullptr);
@@ -266,7 +266,7 @@ TEST_F (TreeCommandView, GoUpMovesTheViewToTheParentNodeAndStopsBelowTheRoot)
 
     mapper.executeFunction (XMLFunctions::GO_UP_DIRECTORY, {}, &view.getListView(), &view, nullptr);
     EXPECT_EQ (juce::File (view.getSourcePath()), workspace.place (4));
-    EXPECT_EQ (view.getSourceTree()->getSelectedItem (0), node (view, "Presets"));
+    EXPECT_EQ (treeOf (view).getSelectedItem (0), node (view, "Presets"));
 
     // A top-level node has only the hidden root above it.
     auto* top = node (view, "Qor-Edit");
@@ -274,7 +274,7 @@ TEST_F (TreeCommandView, GoUpMovesTheViewToTheParentNodeAndStopsBelowTheRoot)
     const auto shown = view.getSourcePath();
     mapper.executeFunction (XMLFunctions::GO_UP_DIRECTORY, {}, &view.getListView(), &view, nullptr);
     EXPECT_EQ (view.getSourcePath(), shown);
-    EXPECT_EQ (view.getSourceTree()->getSelectedItem (0), top);
+    EXPECT_EQ (treeOf (view).getSelectedItem (0), top);
 }
 
 TEST_F (TreeCommandView, OpenFromTheTreesMenuShowsTheTreesNodeInThisView)
@@ -283,9 +283,9 @@ TEST_F (TreeCommandView, OpenFromTheTreesMenuShowsTheTreesNodeInThisView)
     auto* bankB = node (view, "Bank B", "Qor-Fx");
     ASSERT_NE (bankB, nullptr);
     bankB->setSelected (true, true);
-    ASSERT_EQ (view.getSourceTree()->getLastSelectedIndex(), -1) << "a unit bank is no row of its own database";
+    ASSERT_EQ (treeOf (view).getLastSelectedIndex(), -1) << "a unit bank is no row of its own database";
 
-    mapper.executeFunction (XMLFunctions::OPEN_NODE, {}, view.getSourceTree(), &view, nullptr);
+    mapper.executeFunction (XMLFunctions::OPEN_NODE, {}, &treeOf (view), &view, nullptr);
     EXPECT_EQ (juce::File (view.getSourcePath()),
                juce::File (QMXMLParserHelper::getInstance()->getPathFromXMLDefine ("QORFX_BANKB")));
     ASSERT_NE (view.getCurrentTreeNodeXML(), nullptr);
@@ -303,7 +303,7 @@ TEST_F (TreeCommandView, ShowInTheFileManagerWithOnlyATreeNodeSelectedRevealsTha
     ASSERT_TRUE (view.getListView().getCurrentlySelectedIndexes()->isEmpty());
 
     // From the tree's own menu and from a toolbar (the list as the host).
-    for (iDBHost* host : { static_cast<iDBHost*> (view.getSourceTree()), static_cast<iDBHost*> (&view.getListView()) })
+    for (iDBHost* host : { static_cast<iDBHost*> (&treeOf (view)), static_cast<iDBHost*> (&view.getListView()) })
     {
         launcher.folders.clear();
         mapper.executeFunction (XMLFunctions::SHOW_ASSET_IN_OS, {}, host, &view, nullptr);
