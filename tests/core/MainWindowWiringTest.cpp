@@ -73,6 +73,33 @@
 
 namespace
 {
+/** Runs check on the asset manager window's first view while it shows the given asset-manager document (the
+    fixture installation has none), then puts the document back; false without a view. */
+bool withAssetSkin (std::unique_ptr<juce::XmlElement> document,
+                    const std::function<bool (AssetManagerComponent&)>& check)
+{
+    auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+    auto* view = assets != nullptr ? assets->getViews().getFirst() : nullptr;
+    if (view == nullptr)
+        return false;
+    auto* skins = SkinManager::getInstance();
+    auto saved = std::move (skins->qmXML);
+    skins->qmXML = std::move (document);
+    view->getTreePanel().changeSkinCallback();
+    view->changeSkinCallback();
+    const bool result = check (*view);
+    skins->qmXML = std::move (saved);
+    view->getTreePanel().changeSkinCallback();
+    view->changeSkinCallback();
+    return result;
+}
+
+/** The same with the shipped asset-manager document. */
+bool withShippedAssetSkin (const std::function<bool (AssetManagerComponent&)>& check)
+{
+    return withAssetSkin (juce::parseXML (juce::File (QE_SOURCE_DIR).getChildFile ("resources/Skins/QM.sqory")), check);
+}
+
 struct ChangeCounter : juce::ChangeListener
 {
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
@@ -419,61 +446,52 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "right-click on the asset list of the asset manager window shows the command layer's viewport menu",
           []
           {
-              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
-              auto* view = assets != nullptr ? assets->getViews().getFirst() : nullptr;
-              if (view == nullptr)
-                  return false;
               // The fixture installation has no asset-manager document: give the list a viewport and its menu.
-              auto* skins = SkinManager::getInstance();
-              auto saved = std::move (skins->qmXML);
-              skins->qmXML = juce::parseXML (
-                  "<QMSKIN><VIEWS><VIEW name=\"DEFAULT\"><TREEPANEL/><VIEWPORTS><VIEWPORT name=\"DEFAULT\" "
-                  "fileFilter=\"ANY\" "
-                  "viewportContextMenu=\"vp\"/></VIEWPORTS></VIEW></VIEWS><MENUS><MENU name=\"vp\"><ITEM "
-                  "text=\"Paste\" function=\"PASTE_ASSETS\"/></MENU></MENUS></QMSKIN>");
-              view->changeSkinCallback();
-              bool shown = false;
-              {
-                  ScriptedDialogsScope scripted;
-                  scripted.dialogs.answer (0);
-                  auto& list = view->getListView();
-                  list.backgroundClicked (mouseEventOn (list, { 1.0f, 1.0f },
-                                                        juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
-                  shown = scripted.dialogs.lastMenu.size() == 1 && scripted.dialogs.lastMenu.front().text == "Paste";
-              }
-              skins->qmXML = std::move (saved);
-              view->changeSkinCallback();
-              return shown;
+              return withAssetSkin (
+                  juce::parseXML ("<QMSKIN><VIEWS><VIEW name=\"DEFAULT\"><TREEPANEL/><VIEWPORTS><VIEWPORT "
+                                  "name=\"DEFAULT\" fileFilter=\"ANY\" viewportContextMenu=\"vp\"/></VIEWPORTS>"
+                                  "</VIEW></VIEWS><MENUS><MENU name=\"vp\"><ITEM text=\"Paste\" "
+                                  "function=\"PASTE_ASSETS\"/></MENU></MENUS></QMSKIN>"),
+                  [] (AssetManagerComponent& view)
+                  {
+                      ScriptedDialogsScope scripted;
+                      scripted.dialogs.answer (0);
+                      auto& list = view.getListView();
+                      list.backgroundClicked (mouseEventOn (
+                          list, { 1.0f, 1.0f }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+                      return scripted.dialogs.lastMenu.size() == 1 && scripted.dialogs.lastMenu.front().text == "Paste";
+                  });
           } },
         { "source tree of the skin's places left of the asset list, its presets node selected and its clicks "
           "shown in the list",
           []
           {
-              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
-              auto* view = assets != nullptr ? assets->getViews().getFirst() : nullptr;
-              if (view == nullptr)
-                  return false;
-              // The fixture installation has no skin: show the shipped asset-manager document for this check.
-              auto* skins = SkinManager::getInstance();
-              auto saved = std::move (skins->qmXML);
-              skins->qmXML = juce::parseXML (juce::File (QE_SOURCE_DIR).getChildFile ("resources/Skins/QM.sqory"));
-              auto& panel = view->getTreePanel();
-              panel.changeSkinCallback();
-              view->changeSkinCallback();
-              auto* tree = panel.getSourceTree();
-              const bool live = panel.findOwner() == static_cast<iSourceTreeOwner*> (view) && tree != nullptr
-                                && tree->getRootItem() != nullptr && tree->getRootItem()->getNumSubItems() > 0
-                                && panel.getWidth() > 0 && panel.getRight() <= view->getViewport().getX()
-                                && MessageLoop::runUntil (
-                                    [tree]
-                                    {
-                                        auto* selected = tree->getSelectedItem (0);
-                                        return selected != nullptr && selected->getItemFunction() == "QOREDIT_PRESETS";
-                                    });
-              skins->qmXML = std::move (saved);
-              panel.changeSkinCallback();
-              view->changeSkinCallback();
-              return live;
+              return withShippedAssetSkin (
+                  [] (AssetManagerComponent& view)
+                  {
+                      auto& panel = view.getTreePanel();
+                      auto* tree = panel.getSourceTree();
+                      return panel.findOwner() == static_cast<iSourceTreeOwner*> (&view) && tree != nullptr
+                             && tree->getRootItem() != nullptr && tree->getRootItem()->getNumSubItems() > 0
+                             && panel.getWidth() > 0 && panel.getRight() <= view.getViewport().getX()
+                             && MessageLoop::runUntil (
+                                 [tree]
+                                 {
+                                     auto* selected = tree->getSelectedItem (0);
+                                     return selected != nullptr && selected->getItemFunction() == "QOREDIT_PRESETS";
+                                 });
+                  });
+          } },
+        { "source tree of the asset view, which the command layer's node conditions and tree commands read",
+          []
+          {
+              return withShippedAssetSkin (
+                  [] (AssetManagerComponent& view)
+                  {
+                      iAssetListOwner& commandsSee = view;
+                      return commandsSee.getSourceTree() != nullptr
+                             && commandsSee.getSourceTree() == view.getTreePanel().getSourceTree();
+                  });
           } },
         { "control strip panel made third at the top, its strip inside",
           [&window]

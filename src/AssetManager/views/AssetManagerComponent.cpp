@@ -146,6 +146,25 @@ void AssetManagerComponent::setTreeColour (juce::Colour c)
     treePanel->setColor (c);
 }
 
+SourceTreeView* AssetManagerComponent::getSourceTree()
+{
+    return treePanel != nullptr ? treePanel->getSourceTree() : nullptr;
+}
+
+void AssetManagerComponent::showSourceTreeView()
+{
+    juce::Component::SafePointer<AssetManagerComponent> self (this);
+    juce::MessageManager::callAsync (
+        [self]
+        {
+            if (self == nullptr || self->treePanel == nullptr)
+                return;
+            self->treePanel->showSourceTreeView();
+            if (self->currentNode != nullptr)
+                self->showSourceInTree (self->sourcePath);
+        });
+}
+
 int AssetManagerComponent::showNodeMenu (juce::XmlElement* node, iDBHost* host)
 {
     auto* commands = XMLFunctionMapper::getInstance();

@@ -115,6 +115,11 @@ public:
     Nyo_ListViewComponent* getAssetList() override { return &getListView(); }
     AssetDB* getViewDatabase() override;
     juce::XmlElement* getViewDocument() override { return viewDocument.get(); }
+    /** The tree of the view's tree panel: the command layer's conditions and tree commands read its selection. */
+    SourceTreeView* getSourceTree() override;
+    /** Builds the tree panel's tree again once the event under way has ended (a command may come from the tree
+        itself), then shows the view's source in it. */
+    void showSourceTreeView() override;
     juce::XmlElement* getTreeRoot() const noexcept { return treeRoot; }
     const juce::String& getTreeName() const noexcept { return treeName; }
     void clearSearchWidget (const juce::String& widgetName) override;

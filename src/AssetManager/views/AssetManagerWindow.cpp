@@ -184,6 +184,16 @@ AssetManagerComponent* AssetManagerWindow::createViewForPath (const juce::String
     view->setComponentID (title); // the name becomes the source's title
     addChangeListener (view);
     panel->addDocument (view, juce::Colours::grey, true);
+    // A node of another view's description would dangle once that view closes: the new view starts from its own node
+    // of the same function, or from the path alone.
+    if (auto* own = view->getViewDocument();
+        node != nullptr && (own == nullptr || own->findParentElementOf (node) == nullptr))
+    {
+        const auto function = node->getStringAttribute ("function");
+        node = function.isEmpty() ? nullptr
+                                  : QMXMLParserHelper::findNodeFromParentWithAttributeAndValue (
+                                      view->getTreeRoot(), "NODE", "function", function);
+    }
     view->setSources (path, view, node);
     sendChangeMessage();
     resized();

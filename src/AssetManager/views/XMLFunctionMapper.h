@@ -199,22 +199,40 @@ public:
     /** SEND_CAB_TO_SLOT: slot 0 auditions the last selected cab; any other slot n copies the selection into user
         cab n and sends it. */
     void sendCabToSlot (iDBHost* host, int slot);
-    /** LAUNCH_SYNC_AND_BACKUP (silent false) or LAUNCH_SYNC_AND_BACKUP_SILENT. */
+    /** LAUNCH_SYNC_AND_BACKUP (silent false) or LAUNCH_SYNC_AND_BACKUP_SILENT: records the request, then runs the
+        sync thread modally (asking for the banks unless silent) and returns when it has ended. */
     void launchSyncAndBackup (iDBHost* host, const juce::String& arguments, bool silent, iAssetListOwner* view);
+
+    /** The last sync-and-backup request, written when a sync command starts and kept until the next one. */
+    struct SyncRequest
+    {
+        juce::String arguments;
+        int command = 0;           // LAUNCH_SYNC_AND_BACKUP or LAUNCH_SYNC_AND_BACKUP_SILENT; 0: none yet
+        juce::String databasePath; // the path of the host's database (kept by path: it may go)
+        int editMode = -1;         // that database's kind (AssetDB::EditModes), -1 without one
+        int bankIndex = -1;        // its bank (0 A, 1 B, 2 C) when it is a unit bank cache, else -1
+        juce::Component::SafePointer<juce::Component> view; // the view it came from; null once that view is gone
+        int mask = 0;                                       // the banks (and backups) it preselected or ran with
+    };
+    const SyncRequest& getLastSyncRequest() const noexcept { return syncRequest; }
     /** The mask a sync and backup starts with: the argument OR 8 (-1 stays), else from the database's bank. */
     static int syncMaskFor (const juce::String& arguments, const AssetDB* db);
 
     // Edits, saves, imports and exports
     void saveSelectedAssetAs (iDBHost* host);
     void browseForContainer (iAssetListOwner* view);
-    /** OPEN_NODE from the list: a selected folder or bank file opens in this view in the list's present mode (written
-        into its node as "defaultViewportMode"), a favourite loads its view. */
+    /** OPEN_NODE: the tree's selected node is selected again and opened. Then a selected folder or bank file opens
+        in this view in the list's present mode (written into its node as "defaultViewportMode"), a favourite loads
+        its view, any other asset leaves the view on the tree's node; with nothing selected in the host the tree's
+        node opens in this view. */
     void openNode (iDBHost* host, iAssetListOwner* view);
     /** NEW_VIEW_HERE: a new view of the asset manager window on the host's last selected asset (a favourite loads its
-        view there), or on the host's own source without one; the list's node goes with it. Returns the view made. */
+        view there), or on the host's own source without one, starting from the workspace node at or above the tree's
+        selection. Returns the view made. */
     AssetManagerComponent* newViewHere (iDBHost* host, iAssetListOwner* view);
-    /** Opens the folder of the host's last selected asset (or that folder itself) in the system's file manager. */
-    void showAssetInOS (iDBHost* host);
+    /** Opens the folder of the host's last selected asset (or that folder itself) in the system's file manager; with
+        nothing selected there, the folder of the tree's selected node. */
+    void showAssetInOS (iDBHost* host, iAssetListOwner* view);
 
     // Renames and new files
     void renameAsset (iDBHost* host);
@@ -248,6 +266,7 @@ private:
     int menuDepth = 0;
     juce::Array<const juce::XmlElement*> menusBeingBuilt; // the MENU elements on the path of the build under way
     std::unique_ptr<juce::XmlElement> sortByMenu, sendToCabMenu;
+    SyncRequest syncRequest;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XMLFunctionMapper)
 };

@@ -4,6 +4,8 @@
 #include "XMLFunctionMapper.h"
 
 #include "AssetManager/database/AssetManager.h"
+#include "AssetManager/tree/SourceTreeView.h"
+#include "AssetManager/views/AssetManagerWindow.h"
 #include "AssetManager/views/SelectedAsset.h"
 #include "AssetManager/views/XMLFunctions.h"
 #include "core/SettingsKeys.h"
@@ -100,11 +102,12 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
     const auto option = juce::ModifierKeys::getCurrentModifiersRealtime().isAltDown();
     const auto missing = [] (const char* what)
     { logMessage ("XMLFunctionMapper::runAssetCommand", juce::String ("no ") + what + ": nothing to do"); };
-    // Commands on the unit's banks read the view's list when they come from a host with nothing selected there.
+    // Commands on the unit's banks read the view's list when they come from the source tree with nothing selected
+    // there; any other host is read as it is.
     const auto hostWithSelection = [host, view]() -> iDBHost*
     {
-        if (host != nullptr && host->getCurrentlySelectedIndexes() != nullptr
-            && ! host->getCurrentlySelectedIndexes()->isEmpty())
+        if (dynamic_cast<SourceTreeView*> (host) == nullptr
+            || (host->getCurrentlySelectedIndexes() != nullptr && ! host->getCurrentlySelectedIndexes()->isEmpty()))
             return host;
         auto* list = SelectedAsset::listOf (view);
         return list != nullptr ? list : host;
@@ -149,10 +152,21 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
             if (id == XMLFunctions::SAVE_BANK_AS_BANK_FILE || path.isEmpty())
                 return true;
             db->refresh (false);
-            if (arguments.contains ("HERE") && view != nullptr)
+            if (arguments.contains ("HERE"))
+            {
+                if (view == nullptr)
+                {
+                    missing ("view");
+                    return true;
+                }
+                // The tree is built again so that it holds the new file, and this view shows the file.
+                view->showSourceTreeView();
                 view->setSources (path, view, nullptr);
+            }
+            else if (auto* window = AssetManagerWindow::getInstanceWithoutCreating())
+                window->createViewForPath (path, nullptr);
             else
-                logMessage ("XMLFunctionMapper::runAssetCommand", "no window to open a new view of " + path);
+                missing ("asset manager window");
             return true;
         }
         case XMLFunctions::SAVE_BANK_AS_PRESETS:
@@ -217,7 +231,7 @@ bool XMLFunctionMapper::runAssetCommand (int id, const juce::String& arguments, 
             browseForContainer (view);
             return true;
         case XMLFunctions::SHOW_ASSET_IN_OS:
-            showAssetInOS (host);
+            showAssetInOS (host, view);
             return true;
         case XMLFunctions::DOWNLOAD_BANK:
         case XMLFunctions::UPLOAD_BANK:

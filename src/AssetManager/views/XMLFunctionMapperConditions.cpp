@@ -7,11 +7,11 @@
 
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
+#include "AssetManager/tree/SourceTreeView.h"
 #include "AssetManager/views/Nyo_ListViewComponent.h"
 #include "AssetManager/views/QM_XML.h"
 #include "AssetManager/views/XMLFunctionMapperXml.h"
 #include "AssetManager/views/iAssetListOwner.h"
-#include "AssetManager/views/iSourceTreeItemInfo.h"
 #include "core/SettingsKeys.h"
 
 #include <optional>
@@ -37,7 +37,7 @@ struct Context
             hostDb = host->getDataBase();
             if (auto* indexes = host->getCurrentlySelectedIndexes())
                 hostSelection = *indexes;
-            fromTree = dynamic_cast<juce::TreeView*> (host) != nullptr;
+            fromTree = dynamic_cast<SourceTreeView*> (host) != nullptr;
         }
         if (view != nullptr)
         {
@@ -65,7 +65,7 @@ struct Context
     AssetDB* hostDb = nullptr;
     bool fromTree = false;
     Nyo_ListViewComponent* list = nullptr;
-    juce::TreeView* tree = nullptr;
+    SourceTreeView* tree = nullptr;
     AssetDB* viewDb = nullptr;
     mutable juce::Array<int> listSelectionCopy;
     mutable bool listSelectionRead = false;
@@ -187,31 +187,30 @@ bool editModeFilter (const Context& c, const juce::String& operand)
     return false;
 }
 
-bool treeItemMatches (juce::TreeViewItem* item, const juce::String& token)
+bool treeItemMatches (const SourceTreeViewItem& item, const juce::String& token)
 {
-    auto* info = dynamic_cast<iSourceTreeItemInfo*> (item);
-    if (info == nullptr)
-        return false;
     if (token == QM_XML::TAGS::_NODE)
-        return info->getItemType() == 0;
+        return item.getItemType() == nodeTypes::xmlNode;
     if (token == OPD::_FOLDER)
-        return info->getFile().isDirectory();
+    {
+        const auto* file = item.getFile();
+        return file != nullptr && file->isDirectory();
+    }
     if (token == OPD::_BANK)
-        return info->getItemSysexType() == SysexTypes::BANK;
-    return token == info->getItemFunction();
+        return item.getItemSysexType() == SysexTypes::BANK;
+    return token == item.getItemFunction();
 }
 
 /** The item itself when its node's function is the text, else the first of its sub-items, depth first in child
     order, that has it; null when none. Walks with its own stack: a tree may be deep. */
-juce::TreeViewItem* findInSubtree (juce::TreeViewItem* top, const juce::String& function)
+SourceTreeViewItem* findInSubtree (SourceTreeViewItem* top, const juce::String& function)
 {
-    std::vector<juce::TreeViewItem*> stack { top };
+    std::vector<SourceTreeViewItem*> stack { top };
     while (! stack.empty())
     {
         auto* item = stack.back();
         stack.pop_back();
-        if (auto* info = dynamic_cast<iSourceTreeItemInfo*> (item);
-            info != nullptr && info->getItemFunction() == function)
+        if (item->getItemFunction() == function)
             return item;
         for (int i = item->getNumSubItems(); --i >= 0;)
             if (auto* sub = item->getSubItem (i))
@@ -222,7 +221,9 @@ juce::TreeViewItem* findInSubtree (juce::TreeViewItem* top, const juce::String& 
 
 bool nodeContextFilter (const Context& c, const juce::String& op, const juce::String& operand)
 {
-    const auto tokens = tokensOf (operand);
+    // The skin writes its lists with blanks after the commas: a function is compared without them.
+    auto tokens = tokensOf (operand);
+    tokens.trim();
 
     if (isOneOf (op, { OPR::_EQ, OPR::_NE, OPR::_GE, OPR::_LE }) && c.hostDb != nullptr)
     {
@@ -257,7 +258,7 @@ bool nodeContextFilter (const Context& c, const juce::String& op, const juce::St
             if (! counts)
                 continue;
             for (const auto& token : tokens)
-                if (treeItemMatches (item, token))
+                if (treeItemMatches (*item, token))
                     return true;
         }
         return false;

@@ -5,10 +5,10 @@
 #include "XMLFunctionMapper.h"
 
 #include "AssetManager/database/AssetManager.h"
+#include "AssetManager/tree/SourceTreeView.h"
 #include "AssetManager/views/Nyo_ListViewComponent.h"
 #include "AssetManager/views/XMLFunctionMapperXml.h"
 #include "AssetManager/views/iAssetListOwner.h"
-#include "AssetManager/views/iSourceTreeItemInfo.h"
 #include "framework/DialogService.h"
 
 using namespace XMLFunctionMapperXml;
@@ -237,27 +237,18 @@ bool XMLFunctionMapper::runCommand (int command, const juce::String& arguments, 
     }
 }
 
-namespace
-{
-juce::TreeViewItem* selectedTreeItem (iAssetListOwner* view)
-{
-    auto* tree = view != nullptr ? view->getSourceTree() : nullptr;
-    return tree != nullptr ? tree->getSelectedItem (0) : nullptr;
-}
-
-iSourceTreeItemInfo* infoOf (juce::TreeViewItem* item)
-{
-    return dynamic_cast<iSourceTreeItemInfo*> (item);
-}
-} // namespace
-
 void XMLFunctionMapper::goUpDirectory (iAssetListOwner* view)
 {
-    auto* item = selectedTreeItem (view);
+    auto* tree = view != nullptr ? view->getSourceTree() : nullptr;
+    auto* item = tree != nullptr ? tree->getSelectedItem (0) : nullptr;
     auto* parent = item != nullptr ? item->getParentItem() : nullptr;
-    if (parent == nullptr || parent == view->getSourceTree()->getRootItem())
+    if (parent == nullptr || parent == tree->getRootItem())
         return;
     parent->setSelected (true, true);
-    if (auto* info = infoOf (parent))
-        view->setSources (info->getFile().getFullPathName(), view, info->getItemXML());
+    // Selecting may have made the panel show the parent already; the view is told either way, as a click tells it.
+    auto* shown = tree->getSelectedItem (0);
+    if (shown == nullptr)
+        return;
+    const auto* file = shown->getFile();
+    view->setSources (file != nullptr ? file->getFullPathName() : juce::String(), view, shown->getItemXML());
 }

@@ -4,6 +4,7 @@
 
 #include "XMLFunctionMapper.h"
 
+#include "AssetManager/tree/SourceTreeView.h"
 #include "AssetManager/views/AssetManagerComponent.h"
 #include "AssetManager/views/AssetManagerWindow.h"
 #include "AssetManager/views/SelectedAsset.h"
@@ -32,6 +33,20 @@ DialogService::FileRequest fileRequest (const juce::String& title, const juce::F
     request.extraRoots = recentPresetFolders();
     request.workspaceFolder = juce::String::fromUTF8 (gQOR_FX_DEFAULT_WORKSPACE_FOLDER);
     return request;
+}
+
+/** The source tree a command reads: the view's, else the host itself when it is a tree. */
+SourceTreeView* treeOf (iDBHost* host, iAssetListOwner* view)
+{
+    if (auto* tree = view != nullptr ? view->getSourceTree() : nullptr)
+        return tree;
+    return dynamic_cast<SourceTreeView*> (host);
+}
+
+juce::String pathOf (const SourceTreeViewItem& item)
+{
+    const auto* file = item.getFile();
+    return file != nullptr ? file->getFullPathName() : juce::String();
 }
 } // namespace
 
@@ -87,16 +102,22 @@ void XMLFunctionMapper::browseForContainer (iAssetListOwner* view)
         view->setSources (chosen.file.getFullPathName(), view, list != nullptr ? list->viewNodeXml : nullptr);
 }
 
-void XMLFunctionMapper::showAssetInOS (iDBHost* host)
+void XMLFunctionMapper::showAssetInOS (iDBHost* host, iAssetListOwner* view)
 {
     const SelectedAsset selected (host);
-    if (selected.asset == nullptr)
+    juce::String path;
+    if (selected.asset != nullptr)
+        path = selected.info()->path;
+    else if (auto* tree = treeOf (host, view))
+        if (auto* item = tree->getSelectedItem (0))
+            path = pathOf (*item); // nothing selected in the list: the tree's selected node
+    if (path.isEmpty())
     {
         logMessage ("XMLFunctionMapper::showAssetInOS", "nothing selected");
         return;
     }
-    const juce::File path (juce::File::isAbsolutePath (selected.info()->path) ? selected.info()->path : juce::String());
-    const auto folder = path.existsAsFile() ? path.getParentDirectory() : path;
+    const juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
+    const auto folder = file.existsAsFile() ? file.getParentDirectory() : file;
     if (! folder.isDirectory())
         return;
     // The folder goes to the file manager as one argument of its own; no shell ever reads the name.
@@ -106,21 +127,54 @@ void XMLFunctionMapper::showAssetInOS (iDBHost* host)
 
 void XMLFunctionMapper::openNode (iDBHost* host, iAssetListOwner* view)
 {
-    const SelectedAsset selected (host);
-    auto* list = SelectedAsset::listOf (view);
-    if (view == nullptr || selected.asset == nullptr)
+    if (view == nullptr)
     {
-        logMessage ("XMLFunctionMapper::openNode", view == nullptr ? "no view" : "nothing selected in the list");
+        logMessage ("XMLFunctionMapper::openNode", "no view");
         return;
     }
+    const SelectedAsset selected (host);
+    auto* list = SelectedAsset::listOf (view);
+    auto* tree = treeOf (host, view);
+
+    // The tree's selected node is selected again, alone, and opened; the answer is read again, as opening a node
+    // may build its sub-nodes.
+    const auto reselectTreeNode = [tree]() -> SourceTreeViewItem*
+    {
+        auto* item = tree != nullptr ? tree->getSelectedItem (0) : nullptr;
+        if (item == nullptr)
+            return nullptr;
+        item->setSelected (true, true);
+        item->setOpen (true);
+        return tree->getSelectedItem (0);
+    };
+
+    if (selected.asset == nullptr)
+    {
+        // Nothing selected in the host: the tree's node opens in this view.
+        auto* item = reselectTreeNode();
+        if (item == nullptr)
+        {
+            logMessage ("XMLFunctionMapper::openNode", "nothing selected");
+            return;
+        }
+        view->setSources (pathOf (*item), tree, tree->getSelectedItemParentXML (0));
+        return;
+    }
+
     const auto& info = *selected.info();
+    auto* item = reselectTreeNode();
     if (selected.assetType() == AssetTypes::FAVORITE)
     {
         view->loadViewXMLFromFavorites (juce::File (info.path), true);
         return;
     }
     if (selected.assetType() != AssetTypes::FOLDER && selected.assetType() != AssetTypes::BANK)
+    {
+        // No place to open: the view shows the tree's node again.
+        if (item != nullptr)
+            view->setSources (pathOf (*item), view, tree->getSelectedItemParentXML (0));
         return;
+    }
 
     // The item opens in this view in the list's present mode.
     auto* node = info.nodeXml != nullptr ? info.nodeXml : list != nullptr ? list->viewNodeXml : nullptr;
@@ -139,13 +193,18 @@ AssetManagerComponent* XMLFunctionMapper::newViewHere (iDBHost* host, iAssetList
         logMessage ("XMLFunctionMapper::newViewHere", window == nullptr ? "no asset manager window" : "no database");
         return nullptr;
     }
-    auto* list = SelectedAsset::listOf (view);
-    auto* node = list != nullptr ? list->viewNodeXml : nullptr;
+    // The node the new view starts from: the workspace node at or above the tree's selection (a database made for a
+    // node of its own brings that one when nothing is selected).
+    auto* tree = treeOf (host, view);
+    auto* treeNode = tree != nullptr ? tree->getSelectedItemTreeNodeParentXML (0) : nullptr;
     if (selected.asset == nullptr)
+    {
+        auto* node = selected.database->rootNode != nullptr ? selected.database->rootNode : treeNode;
         return window->createViewForPath (selected.database->dbPath, node);
+    }
 
     const auto& info = *selected.info();
-    auto* made = window->createViewForPath (info.path, node);
+    auto* made = window->createViewForPath (info.path, treeNode);
     if (made != nullptr && selected.assetType() == AssetTypes::FAVORITE)
         made->loadViewXMLFromFavorites (juce::File (info.path), true);
     return made;

@@ -245,6 +245,16 @@ void XMLFunctionMapper::launchSyncAndBackup (iDBHost* host, const juce::String& 
 {
     auto* db = host != nullptr ? host->getDataBase() : nullptr;
     const auto mask = syncMaskFor (arguments, db);
+    syncRequest.arguments = arguments;
+    syncRequest.command = silent ? XMLFunctions::LAUNCH_SYNC_AND_BACKUP_SILENT : XMLFunctions::LAUNCH_SYNC_AND_BACKUP;
+    syncRequest.databasePath = db != nullptr ? db->dbPath : juce::String();
+    syncRequest.editMode = db != nullptr ? db->editMode : -1;
+    syncRequest.bankIndex = db != nullptr && db->editMode == AssetDB::UNIT_BANK_CACHE ? db->bankNumber : -1;
+    syncRequest.view = dynamic_cast<juce::Component*> (view);
+    syncRequest.mask = mask;
+    logMessage ("XMLFunctionMapper::launchSyncAndBackup",
+                "func = " + juce::String (syncRequest.command) + " args = " + arguments
+                    + " mask = " + juce::String (mask) + (db != nullptr ? " from " + db->dbPath : juce::String()));
     QorFxSyncAndBackupThread sync;
     int result = 0;
     sync.runThread (&result, silent ? mask : -1, dynamic_cast<juce::Component*> (view), 8, ! silent, mask);

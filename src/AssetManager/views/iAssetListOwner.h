@@ -9,11 +9,7 @@
 
 class AssetDB;
 class Nyo_ListViewComponent;
-
-namespace juce
-{
-class TreeView;
-}
+class SourceTreeView;
 
 class iAssetListOwner
 {
@@ -49,8 +45,10 @@ public:
     virtual Nyo_ListViewComponent* getAssetList() { return nullptr; }
     /** The database the view's viewport shows; null: the asset list's. */
     virtual AssetDB* getViewDatabase() { return nullptr; }
-    /** The source tree of the view's tree panel (its items may describe themselves through iSourceTreeItemInfo). */
-    virtual juce::TreeView* getSourceTree() { return nullptr; }
+    /** The source tree of the view's tree panel, or null while the panel has none. */
+    virtual SourceTreeView* getSourceTree() { return nullptr; }
+    /** Builds the view's source tree again from its tree description (a new file shows in it). */
+    virtual void showSourceTreeView() {}
 
     virtual bool isTreePanelCollapsed() { return true; }
     virtual void setTreePanelCollapsed (bool) {}

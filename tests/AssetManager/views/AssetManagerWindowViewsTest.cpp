@@ -173,3 +173,34 @@ TEST_F (AssetManagerWindowViews, NewViewHereOpensAViewOnTheSelectedFolderOrElseO
     ASSERT_EQ (w.getViews().size(), 2);
     EXPECT_EQ (juce::File (w.getViews().getLast()->getSourcePath()), folder);
 }
+
+TEST_F (AssetManagerWindowViews, SaveBankAsShowsTheNewBankFileInANewViewOrWithHereInThisOne)
+{
+    auto& w = window();
+    auto bank = openBank ("Live.syx", AssetDBFixtures::bankNames ("L"));
+    const auto save = [&] (const juce::File& target, const juce::String& arguments, iAssetListOwner* view)
+    {
+        dialogs.dialogs.answerFiles ({ target });
+        dialogs.dialogs.answerModal ([] (juce::Component&) { return 1; }); // bank A
+        XMLFunctionMapper::getInstance()->executeFunction (XMLFunctions::SAVE_BANK_AS, arguments, bank.get(), view,
+                                                           nullptr);
+        EXPECT_TRUE (target.existsAsFile()) << target.getFullPathName();
+    };
+
+    const auto saved = workspace.place (3).getChildFile ("Saved.syx");
+    save (saved, {}, nullptr);
+    ASSERT_EQ (w.getViews().size(), 1) << "a new view of the saved file";
+    auto* view = w.getViews().getFirst();
+    EXPECT_EQ (juce::File (view->getSourcePath()), saved);
+
+    // "HERE": the same view shows the new file, and its tree is built again to hold it.
+    ASSERT_NE (view->getSourceTree(), nullptr);
+    view->getSourceTree()->getProperties().set ("before", true);
+    const auto here = workspace.place (3).getChildFile ("Here.syx");
+    save (here, "HERE", view);
+    EXPECT_EQ (w.getViews().size(), 1);
+    EXPECT_EQ (juce::File (view->getSourcePath()), here);
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [&]
+        { return view->getSourceTree() != nullptr && ! view->getSourceTree()->getProperties().contains ("before"); }));
+}

@@ -3,14 +3,17 @@
 // item, and bank items that cannot be opened sending nothing.
 
 #include "AssetManager/views/XMLFunctionMapper.h"
+#include "AssetManager/views/XMLFunctions.h"
 
 #include "AssetManager/database/AssetDBFixtures.h"
+#include "AssetManager/views/AssetListFixtures.h"
 #include "core/ProfileManager.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/MidiDeviceManager.h"
 #include "midi/MidiManager.h"
 #include "midi/QorFxMidiProtocol2Host.h"
 #include "midi/QorFxMidiProtocolHost.h"
+#include "presets/SyncBanksDialog.h"
 #include "support/NullProtocol.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StubProtocolHost.h"
@@ -183,6 +186,59 @@ TEST_F (AssetTransferCommand, SyncMasksFollowTheArgumentOrTheBank)
     EXPECT_EQ (XMLFunctionMapper::syncMaskFor ("-1", bankC.get()), -1);
     EXPECT_EQ (XMLFunctionMapper::syncMaskFor ("", bankFile.get()), 9);
     EXPECT_EQ (XMLFunctionMapper::syncMaskFor ("", AssetManager::getInstance()->getQorFxBankDB (0).get()), 9);
+}
+
+TEST_F (AssetTransferCommand, ASyncRequestIsRecordedWithTheMaskItStartsWith)
+{
+    auto bankC = AssetManager::getInstance()->getQorFxBankDB (2);
+
+    // Asked: the bank choice shows C and the backups preselected; cancelled, nothing is sent.
+    int preselected = -1;
+    dialogs.answerModal (
+        [&preselected] (juce::Component& content)
+        {
+            if (auto* choice = dynamic_cast<SyncBanksDialog*> (&content))
+                preselected = choice->getSelection();
+            return 0;
+        });
+    AssetListFixtures::TestView view;
+    calls.clear();
+    commands.launchSyncAndBackup (bankC.get(), {}, false, &view);
+    EXPECT_EQ (preselected, 12);
+    EXPECT_TRUE (calls.isEmpty());
+    const auto& request = commands.getLastSyncRequest();
+    EXPECT_EQ (request.command, XMLFunctions::LAUNCH_SYNC_AND_BACKUP);
+    EXPECT_EQ (request.databasePath, bankC->dbPath);
+    EXPECT_EQ (request.editMode, (int) AssetDB::UNIT_BANK_CACHE);
+    EXPECT_EQ (request.bankIndex, 2);
+    EXPECT_EQ (request.arguments, "");
+    EXPECT_EQ (request.mask, 12);
+    EXPECT_EQ (request.view.getComponent(), &view);
+
+    // Silent, with banks A and B: it runs at once with them and the backups; the run is aborted at its progress
+    // window. The next request replaces the record.
+    bool asked = true;
+    dialogs.answerModal (
+        [&asked] (juce::Component& content)
+        {
+            asked = dynamic_cast<SyncBanksDialog*> (&content) != nullptr;
+            return 0;
+        });
+    dialogs.answer (1); // "Sync And Backup Canceled!"
+    auto bankFile = openBank ("Set.syx", AssetDBFixtures::bankNames ("S"));
+    juce::String result;
+    bool silent = false;
+    EXPECT_TRUE (commands.runAssetCommand (XMLFunctions::LAUNCH_SYNC_AND_BACKUP_SILENT, "3", bankFile.get(), nullptr,
+                                           result, silent));
+    EXPECT_FALSE (asked) << "a silent sync goes straight to its progress window";
+    const auto& ran = commands.getLastSyncRequest();
+    EXPECT_EQ (ran.command, XMLFunctions::LAUNCH_SYNC_AND_BACKUP_SILENT);
+    EXPECT_EQ (ran.databasePath, bankFile->dbPath);
+    EXPECT_EQ (ran.editMode, (int) AssetDB::BANK_FILE);
+    EXPECT_EQ (ran.bankIndex, -1);
+    EXPECT_EQ (ran.arguments, "3");
+    EXPECT_EQ (ran.mask, 11);
+    EXPECT_EQ (ran.view.getComponent(), nullptr);
 }
 
 TEST_F (AssetTransferCommand, ABankItemThatCannotBeOpenedSendsNothingAndSaysSo)

@@ -5,8 +5,8 @@
 // database host with a fixed selection; the GUI log's lines while a test runs; and a menu written out as text.
 
 #include "AssetListFixtures.h"
+#include "AssetManager/tree/SourceTreeView.h"
 #include "AssetManager/views/XMLFunctionMapper.h"
-#include "AssetManager/views/iSourceTreeItemInfo.h"
 #include "core/GUILogger.h"
 
 namespace MenuFixtures
@@ -26,7 +26,7 @@ struct MenuView : AssetListFixtures::TestView
     juce::XmlElement* getViewDocument() override { return document.get(); }
     Nyo_ListViewComponent* getAssetList() override { return &list; }
     AssetDB* getViewDatabase() override { return viewDatabase.get(); }
-    juce::TreeView* getSourceTree() override { return tree; }
+    SourceTreeView* getSourceTree() override { return tree; }
     bool isTreePanelCollapsed() override { return treeCollapsed; }
     void setTreePanelCollapsed (bool collapsed) override { treeCollapsed = collapsed; }
     bool isInfoPanelCollapsed() override { return infoCollapsed; }
@@ -35,7 +35,7 @@ struct MenuView : AssetListFixtures::TestView
 
     std::unique_ptr<juce::XmlElement> document;
     AssetDB::Ptr viewDatabase; // null: the list's
-    juce::TreeView* tree = nullptr;
+    SourceTreeView* tree = nullptr;
     bool treeCollapsed = false, infoCollapsed = true;
     juce::Array<int> history;
     int favouritesSaved = 0;
@@ -57,23 +57,20 @@ struct FixedHost : iDBHost
     juce::Array<int> selection;
 };
 
-/** A source-tree item that says what it is. */
-struct TreeItem : juce::TreeViewItem, iSourceTreeItemInfo
+/** A source-tree item that says what it is: its node's function, kind, file and SysEx kind. */
+struct TreeItem : SourceTreeViewItem
 {
-    explicit TreeItem (juce::String f, int type = 0, juce::File file = {}, int sysex = 0)
+    explicit TreeItem (juce::String f, int type = nodeTypes::xmlNode, juce::File file = {}, int sysex = 0)
       : function (std::move (f)),
-        itemType (type),
-        itemFile (std::move (file)),
-        sysexType (sysex)
+        itemFile (std::move (file))
     {
+        itemXML = node.get();
+        itemType = type;
+        sysexType = sysex;
     }
 
     bool mightContainSubItems() override { return getNumSubItems() > 0; }
-    int getItemType() const override { return itemType; }
-    juce::File getFile() const override { return itemFile; }
-    int getItemSysexType() const override { return sysexType; }
-    juce::String getItemFunction() const override { return function; }
-    juce::XmlElement* getItemXML() const override { return node.get(); }
+    const juce::File* getFile() const override { return &itemFile; }
 
     TreeItem* add (TreeItem* child)
     {
@@ -83,27 +80,33 @@ struct TreeItem : juce::TreeViewItem, iSourceTreeItemInfo
 
     juce::String function;
     std::unique_ptr<juce::XmlElement> node = juce::parseXML ("<NODE function=\"" + function + "\"/>");
-    int itemType = 0;
     juce::File itemFile;
-    int sysexType = 0;
 };
 
-/** A source tree that is a database host with no database, as the tree view is. */
-struct TreeHost : juce::TreeView, iDBHost
+/** The folder list a test tree is made with (built before the tree that keeps a reference to it). */
+struct TreeListHolder
+{
+    juce::TimeSliceThread thread { "test tree list" };
+    juce::DirectoryContentsList list { nullptr, thread };
+};
+
+/** Our source tree over plain test items, answering as a database host with no database. */
+struct TreeHost : TreeListHolder, SourceTreeView
 {
     TreeHost()
+      : SourceTreeView ("tree", list)
     {
-        root = new TreeItem ("ROOT");
-        setRootItem (root);
+        setRootItem (&rootItem);
         setRootItemVisible (false);
     }
-    ~TreeHost() override { deleteRootItem(); }
+    ~TreeHost() override { setRootItem (nullptr); }
 
     AssetDB* getDataBase() override { return nullptr; }
     juce::Array<int>* getCurrentlySelectedIndexes() override { return &none; }
     int getLastSelectedIndex() override { return -1; }
 
-    TreeItem* root = nullptr;
+    TreeItem rootItem { "ROOT" };
+    TreeItem* root = &rootItem;
     juce::Array<int> none;
 };
 
