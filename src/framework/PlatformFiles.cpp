@@ -12,6 +12,7 @@
 namespace
 {
 std::atomic<const PlatformFiles::FileSystemCalls*> installedCalls { nullptr };
+std::atomic<const PlatformFiles::ScopedMountsTable*> installedMountsTable { nullptr };
 
 bool onSameDevice (const juce::File& a, const juce::File& b)
 {
@@ -221,6 +222,9 @@ juce::Array<Volume> parseMountedVolumes (const juce::String& mountsTable)
 
 juce::Array<Volume> getMountedVolumes()
 {
+    if (const auto* table = installedMountsTable.load(); table != nullptr)
+        return parseMountedVolumes (table->read());
+
     const juce::File table ("/proc/self/mounts");
     juce::FileInputStream in (table);
     if (! in.openedOk())
@@ -342,5 +346,15 @@ ScopedFileSystemCalls::ScopedFileSystemCalls (FileSystemCalls replacement)
 ScopedFileSystemCalls::~ScopedFileSystemCalls()
 {
     installedCalls.store (previous);
+}
+ScopedMountsTable::ScopedMountsTable (std::function<juce::String()> reader)
+  : read (std::move (reader)),
+    previous (installedMountsTable.exchange (this))
+{
+}
+
+ScopedMountsTable::~ScopedMountsTable()
+{
+    installedMountsTable.store (previous);
 }
 } // namespace PlatformFiles

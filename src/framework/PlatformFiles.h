@@ -71,6 +71,22 @@ struct FileSystemCalls
     std::function<bool (const juce::File&)> removeEntry;
 };
 
+/** Puts a reader of the mounts table (its text) in place of the read of /proc/self/mounts for as long as it lives, so
+    a test can choose the drives and see which thread reads the table. Any thread may read while it lives. */
+class ScopedMountsTable
+{
+public:
+    explicit ScopedMountsTable (std::function<juce::String()> reader);
+    ~ScopedMountsTable();
+
+private:
+    std::function<juce::String()> read;
+    const ScopedMountsTable* previous;
+    friend juce::Array<Volume> getMountedVolumes();
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedMountsTable)
+};
+
 /** Puts calls in place of the system's for as long as it lives; a call left empty keeps the system's. Scopes nest.
     Install it before any thread trashes and keep it until they are done. */
 class ScopedFileSystemCalls

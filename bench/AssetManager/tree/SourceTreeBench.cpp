@@ -1,6 +1,7 @@
 // The source tree over a folder node of 5,000 presets in a 240 x 680 panel: opening the node until its sub-nodes
 // exist (the scan runs on the tree's thread; the counter "longestStallMs" is the longest the message thread was held
-// by one turn of its loop meanwhile), repainting the tree with the node open, and End then Home over its rows.
+// by one turn of its loop meanwhile), rescanning it while open (as a drop on it does), repainting the tree with the node
+// open, and End then Home over its rows.
 
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
@@ -151,6 +152,29 @@ static void BM_TreeOpenFolderNodeOf5000Presets (benchmark::State& state)
     SkinableComponentList::deleteInstance();
 }
 BENCHMARK (BM_TreeOpenFolderNodeOf5000Presets)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+static void BM_TreeRescanTheOpenNode (benchmark::State& state)
+{
+    fixture();
+    OpenTree tree;
+    auto* node = dynamic_cast<TreeViewCustomItem*> (tree.node);
+    node->getSubItem (10)->setSelected (true, true);
+    double longestStallMs = 0;
+    for (auto _ : state)
+    {
+        const auto before = node->getSubItem (0)->getUID();
+        const auto rebuilt = [node, before] {
+            return ! node->isScanning() && node->getNumSubItems() == assetCount
+                   && node->getSubItem (0)->getUID() != before;
+        };
+        node->getScanner()->refresh();
+        longestStallMs = juce::jmax (longestStallMs, runMeasuringStalls (rebuilt));
+    }
+    state.counters["longestStallMs"] = longestStallMs;
+    if (! node->getSubItem (10)->isSelected())
+        state.SkipWithError ("the rescan lost the selection");
+}
+BENCHMARK (BM_TreeRescanTheOpenNode)->Unit (benchmark::kMillisecond)->Iterations (3);
 
 static void BM_TreeRepaintWithTheNodeOpen (benchmark::State& state)
 {

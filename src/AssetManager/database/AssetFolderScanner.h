@@ -41,6 +41,9 @@ public:
     /** Starts a new scan of the same folder; the list is empty until it ends. Message thread. */
     void refresh();
     bool isStillLoading() const noexcept { return loading.load(); }
+    /** Changes with every scan asked for: a finished list read in several turns is the same list while both the
+        number and isStillLoading() stay put. Message thread. */
+    int getScanNumber() const noexcept { return generation.load(); }
     /** Blocks until the running scan ends or timeoutMs pass; true when it ended. */
     bool waitForScan (int timeoutMs) const;
 

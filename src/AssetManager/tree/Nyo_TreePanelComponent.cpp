@@ -5,14 +5,16 @@
 #include "framework/XmlAttributeReader.h"
 #include "skins/SkinManager.h"
 
+#include <algorithm>
+#include <atomic>
+
 namespace
 {
 constexpr const char* none = "NONE";
 
 juce::String functionOf (const SourceTreeViewItem* item)
 {
-    auto* xml = item != nullptr ? item->getItemXML() : nullptr;
-    return xml != nullptr ? XmlAttributeReader::getString (*xml, "function") : juce::String();
+    return item != nullptr ? item->getItemAttribute ("function") : juce::String();
 }
 
 juce::String pathOf (const SourceTreeViewItem* item)
@@ -38,10 +40,53 @@ Nyo_TreePanelComponent::Nyo_TreePanelComponent()
     scanThread.startThread (juce::Thread::Priority::normal); // the middle priority of the old scale of 10
 }
 
+/** One job for the scan thread; it is kept (and deleted) by the panel, after the thread stopped. */
+class Nyo_TreePanelComponent::ScanJob final : public juce::TimeSliceClient
+{
+public:
+    explicit ScanJob (std::function<void()> work)
+      : job (std::move (work))
+    {
+    }
+
+    bool hasRun() const noexcept { return done.load(); }
+
+private:
+    int useTimeSlice() override
+    {
+        if (! done.load() && job)
+            job();
+        done = true; // only now may the panel take it off the thread without waiting for the job
+        return -1;
+    }
+
+    std::function<void()> job;
+    std::atomic<bool> done { false };
+};
+
+void Nyo_TreePanelComponent::runOnScanThread (std::function<void()> job)
+{
+    // Jobs are rare (a computer node's first opening): the ones that ran go when the next one comes.
+    scanJobs.erase (std::remove_if (scanJobs.begin(), scanJobs.end(),
+                                    [this] (const std::unique_ptr<ScanJob>& old)
+                                    {
+                                        if (! old->hasRun())
+                                            return false;
+                                        scanThread.removeTimeSliceClient (old.get()); // it has returned or is about to
+                                        return true;
+                                    }),
+                    scanJobs.end());
+    scanJobs.push_back (std::make_unique<ScanJob> (std::move (job)));
+    scanThread.addTimeSliceClient (scanJobs.back().get());
+}
+
 Nyo_TreePanelComponent::~Nyo_TreePanelComponent()
 {
     treeXml = nullptr;
     scanThread.stopThread (1000);
+    for (auto& job : scanJobs)
+        scanThread.removeTimeSliceClient (job.get());
+    scanJobs.clear();
     detachAndDeleteTree();
     workspaceList->removeChangeListener (this);
     workspaceList.reset();
@@ -115,6 +160,7 @@ void Nyo_TreePanelComponent::initSkin()
     otherModelOverlay = noop != nullptr
                             ? SkinManager::getImageFromHashcodeAndTest (XmlAttributeReader::getString (*noop, "image").hashCode64())
                             : juce::Image();
+    ++lookNumber;
     skinLoaded = true;
     resized();
 }
@@ -201,7 +247,7 @@ SourceTreeViewItem* Nyo_TreePanelComponent::doesParentContainChildWithName (Sour
 {
     if (item == nullptr)
         return nullptr;
-    if (item->getItemXML() != nullptr && functionOf (item) == function)
+    if (item->hasItemXML() && functionOf (item) == function)
         return item;
     for (int i = 0; i < item->getNumSubItems(); ++i)
         if (auto* found = doesParentContainChildWithName (item->getSubItem (i), function))
@@ -214,7 +260,7 @@ SourceTreeViewItem* Nyo_TreePanelComponent::findXMLNodeFromParent (SourceTreeVie
 {
     if (item == nullptr || element == nullptr)
         return nullptr;
-    if (item->getItemXML() == element)
+    if (item->hasThisItemXML (element))
         return item;
     for (int i = 0; i < item->getNumSubItems(); ++i)
         if (auto* found = findXMLNodeFromParent (item->getSubItem (i), element))
@@ -376,16 +422,15 @@ juce::String Nyo_TreePanelComponent::getCurrentlySeekingPathForNode (TreeViewCus
     if (soughtFunction == none || soughtPath == none)
         return {};
 
-    auto* xml = node->getItemXML();
-    if (node->getItemType() == nodeTypes::xmlNode && xml != nullptr
-        && XmlAttributeReader::getString (*xml, "favoriteFilePath").isEmpty())
+    const auto favouritePath = node->getItemAttribute ("favoriteFilePath");
+    if (node->getItemType() == nodeTypes::xmlNode && node->hasItemXML() && favouritePath.isEmpty())
         if (sourceTree->findChildItemMatchingXML (node, "function", soughtFunction) == nullptr
             && sourceTree->findParentItemMatchingXML (node, "function", soughtFunction) == nullptr)
             return {};
 
     auto a = pathOf (node);
-    if (xml != nullptr && XmlAttributeReader::getString (*xml, "favoriteFilePath").isNotEmpty())
-        a = XmlAttributeReader::getString (*xml, "favoriteFilePath");
+    if (favouritePath.isNotEmpty())
+        a = favouritePath;
 
     if (! isSeeking)
     {
@@ -504,10 +549,8 @@ void Nyo_TreePanelComponent::fileClicked (const juce::File& file, const juce::Mo
     setCurrentlySelectedItemParentXMLNodeName();
     auto* selectedXml = sourceTree->getSelectedItemParentXML (0);
     if (auto* selected = sourceTree->getSelectedItem (0))
-        if (auto* xml = selected->getItemXML();
-            xml != nullptr && XmlAttributeReader::getString (*xml, "favoriteFilePath").isNotEmpty())
+        if (const auto favourite = selected->getItemAttribute ("favoriteFilePath"); favourite.isNotEmpty())
         {
-            const auto favourite = XmlAttributeReader::getString (*xml, "favoriteFilePath");
             if (owner != nullptr && juce::File::isAbsolutePath (favourite))
                 owner->loadViewXMLFromFavorites (juce::File (favourite), false);
             return;

@@ -51,6 +51,9 @@ public:
     SourceTreeView* getSourceTree() const noexcept { return sourceTree.get(); }
     TreeViewCustomItem* getRootTreeItem() const noexcept { return rootTreeItem.get(); }
     juce::TimeSliceThread& getScanThread() noexcept { return scanThread; }
+    /** Runs job once on the "Nyo TreeView" thread (jobs that read files for the tree: the drive list). The job
+        reports back to the message thread itself; it never runs once the panel is gone. */
+    void runOnScanThread (std::function<void()> job);
     iSourceTreeOwner* findOwner() const;
     juce::XmlElement* getTreeXml() const noexcept { return treeXml; }
 
@@ -89,6 +92,9 @@ public:
     double panelColorOffset = 0.0, lineColorOffset = 0.0, targetSelectedColorOffset = 0.0,
            targetActiveColorOffset = 0.0;
 
+    /** Changes whenever the look is read again: what a node measured with the old look is stale. */
+    int getLookNumber() const noexcept { return lookNumber; }
+
     /** Rows of height 0 in the skin are drawn 20 pixels high. */
     int getRowHeight() const noexcept { return rowHeight > 0 ? rowHeight : 20; }
 
@@ -114,8 +120,11 @@ private:
     void selectOnly (SourceTreeViewItem* item);
     void detachAndDeleteTree();
 
+    class ScanJob;
+
     juce::XmlElement* treeXml = nullptr;
     juce::TimeSliceThread scanThread { "Nyo TreeView" };
+    std::vector<std::unique_ptr<ScanJob>> scanJobs;
     std::unique_ptr<juce::DirectoryContentsList> workspaceList;
     std::unique_ptr<TreeViewCustomItem> rootTreeItem;
     std::unique_ptr<SourceTreeView> sourceTree;
@@ -123,6 +132,7 @@ private:
     juce::String soughtPath { "NONE" };
     juce::String soughtFunction { "NONE" };
     bool skinLoaded = false;
+    int lookNumber = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Nyo_TreePanelComponent)
 };

@@ -10,8 +10,7 @@ namespace
 {
 juce::String attributeOf (const SourceTreeViewItem* item, const juce::String& name)
 {
-    auto* xml = item != nullptr ? item->getItemXML() : nullptr;
-    return xml != nullptr ? XmlAttributeReader::getString (*xml, name) : juce::String();
+    return item != nullptr ? item->getItemAttribute (name) : juce::String();
 }
 
 juce::String pathOf (const SourceTreeViewItem* item)
@@ -160,7 +159,7 @@ SourceTreeViewItem* SourceTreeView::findChildItemMatchingXML (SourceTreeViewItem
 {
     if (item == nullptr)
         return nullptr;
-    if (auto* xml = item->getItemXML(); xml != nullptr && XmlAttributeReader::getString (*xml, attributeName) == value)
+    if (item->hasItemXML() && item->getItemAttribute (attributeName) == value)
         return item;
     for (int i = 0; i < item->getNumSubItems(); ++i)
         if (auto* found = findChildItemMatchingXML (item->getSubItem (i), attributeName, value))
@@ -173,7 +172,7 @@ SourceTreeViewItem* SourceTreeView::findParentItemContainingXML (SourceTreeViewI
                                                                  const juce::String& text) const
 {
     for (auto* p = item; p != nullptr; p = p->getParentItem())
-        if (auto* xml = p->getItemXML(); xml != nullptr && XmlAttributeReader::getString (*xml, attributeName).contains (text))
+        if (p->hasItemXML() && p->getItemAttribute (attributeName).contains (text))
             return p;
     return nullptr;
 }
@@ -183,7 +182,7 @@ SourceTreeViewItem* SourceTreeView::findParentItemMatchingXML (SourceTreeViewIte
                                                                const juce::String& value) const
 {
     for (auto* p = item; p != nullptr; p = p->getParentItem())
-        if (auto* xml = p->getItemXML(); xml != nullptr && XmlAttributeReader::getString (*xml, attributeName) == value)
+        if (p->hasItemXML() && p->getItemAttribute (attributeName) == value)
             return p;
     return nullptr;
 }
@@ -194,7 +193,7 @@ SourceTreeViewItem* SourceTreeView::findRootNodeOfItem (SourceTreeViewItem* item
         return item;
     for (auto* p = item; p != nullptr; p = p->getParentItem())
         if (p->getParentItem() == rootItem)
-            return p->getItemXML() != nullptr ? p : nullptr;
+            return p->hasItemXML() ? p : nullptr;
     return nullptr;
 }
 
@@ -219,8 +218,8 @@ juce::XmlElement* SourceTreeView::getSelectedItemParentXML (int index) const
 juce::XmlElement* SourceTreeView::getSelectedItemParentXMLNodeXML (int index) const
 {
     for (auto* p = getSelectedItem (index); p != nullptr; p = p->getParentItem())
-        if (auto* xml = p->getItemXML(); xml != nullptr && p->getItemType() == nodeTypes::xmlNode)
-            return xml;
+        if (p->getItemType() == nodeTypes::xmlNode && p->hasItemXML())
+            return p->getItemXML();
     return nullptr;
 }
 
@@ -232,9 +231,8 @@ SourceTreeViewItem* treeNodeParentFrom (SourceTreeViewItem* item)
     if (helper == nullptr)
         return nullptr;
     for (auto* p = item; p != nullptr; p = p->getParentItem())
-        if (auto* xml = p->getItemXML();
-            xml != nullptr && p->getItemType() == nodeTypes::xmlNode
-            && helper->getPathFromXMLDefine (XmlAttributeReader::getString (*xml, "function")).isNotEmpty())
+        if (p->getItemType() == nodeTypes::xmlNode && p->hasItemXML()
+            && helper->getPathFromXMLDefine (p->getItemAttribute ("function")).isNotEmpty())
             return p;
     return nullptr;
 }
@@ -294,8 +292,8 @@ juce::Array<int>* SourceTreeView::getCurrentlySelectedIndexes()
         auto* info = db->getAssetInfo (i, AssetTypes::ANY);
         if (info == nullptr)
             continue;
-        if (info->assetType == AssetTypes::FAVORITE && sel->getItemXML() != nullptr)
-            text = XmlAttributeReader::getString (*sel->getItemXML(), "favoriteFilePath");
+        if (info->assetType == AssetTypes::FAVORITE && sel->hasItemXML())
+            text = sel->getItemAttribute ("favoriteFilePath");
         if (info->path == text)
             selectedIndexes.add (i);
     }
@@ -386,6 +384,8 @@ void SourceTreeView::handleAsyncUpdate()
         {
             content->setSize (0, 0);
         }
+        // The new size or scroll position may have brought other rows into view.
+        content->updateComponents();
     }
     isResizing = false;
 }

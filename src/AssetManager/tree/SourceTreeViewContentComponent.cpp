@@ -3,6 +3,8 @@
 #include "AssetManager/tree/SourceTreeView.h"
 #include "framework/DragAndDropContainer.h"
 
+#include <algorithm>
+
 namespace
 {
 bool isPopupClick (const juce::ModifierKeys& mods)
@@ -18,13 +20,101 @@ SourceTreeViewContentComponent::SourceTreeViewContentComponent (SourceTreeView* 
 
 SourceTreeViewContentComponent::~SourceTreeViewContentComponent()
 {
-    // The nodes' drop targets are children here but belong to their nodes, which take them away themselves.
+    rowComponents.clear();
 }
 
 void SourceTreeViewContentComponent::itemDeleted (const SourceTreeViewItem* item) noexcept
 {
     if (buttonUnderMouse == item)
         buttonUnderMouse = nullptr;
+
+    for (auto it = rowComponents.begin(); it != rowComponents.end(); ++it)
+        if (it->item == item)
+        {
+            if (auto* broadcaster = dynamic_cast<juce::ChangeBroadcaster*> (it->component.get()))
+                broadcaster->removeAllChangeListeners();
+            if (mustStay (*it->component))
+                it->item = nullptr; // a drop under way ends first; the next layout takes it away
+            else
+                rowComponents.erase (it);
+            return;
+        }
+}
+
+juce::Component* SourceTreeViewContentComponent::getComponentForItem (const SourceTreeViewItem* item) const noexcept
+{
+    if (item != nullptr)
+        for (const auto& row : rowComponents)
+            if (row.item == item)
+                return row.component.get();
+    return nullptr;
+}
+
+bool SourceTreeViewContentComponent::mustStay (const juce::Component& component)
+{
+    if (auto* row = dynamic_cast<const SourceTreeRowComponent*> (&component); row != nullptr && row->isBusy())
+        return true;
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+        if (source.isDragging())
+            if (auto* under = source.getComponentUnderMouse())
+                if (&component == under || component.isParentOf (under))
+                    return true;
+    return false;
+}
+
+void SourceTreeViewContentComponent::collectRowsInView (SourceTreeViewItem* item, int top, int bottom, bool isRoot,
+                                                        std::vector<SourceTreeViewItem*>& rows) const
+{
+    if ((! isRoot || owner->isRootItemVisible()) && item->y < bottom && item->y + item->itemHeight > top)
+        rows.push_back (item);
+    if (! item->isOpen() || item->subItems.isEmpty())
+        return;
+
+    // The sub-items lie one below the other: find the first that reaches into view by halving, not by walking
+    // thousands of rows above it.
+    const auto& subs = item->subItems;
+    auto first = std::partition_point (
+        subs.begin(), subs.end(), [top] (const SourceTreeViewItem* sub) { return sub->y + sub->totalHeight <= top; });
+    for (auto it = first; it != subs.end() && (*it)->y < bottom; ++it)
+        collectRowsInView (*it, top, bottom, false, rows);
+}
+
+void SourceTreeViewContentComponent::updateComponents()
+{
+    std::vector<SourceTreeViewItem*> rows;
+    auto* viewport = owner->getViewport();
+    if (auto* root = owner->getRootItem(); root != nullptr && viewport != nullptr)
+    {
+        const auto area = viewport->getViewArea();
+        collectRowsInView (root, area.getY(), area.getBottom(), true, rows);
+    }
+
+    std::vector<RowComponent> kept;
+    kept.reserve (rows.size() + rowComponents.size());
+    for (auto* item : rows)
+    {
+        auto found = std::find_if (rowComponents.begin(), rowComponents.end(),
+                                   [item] (const RowComponent& row) { return row.item == item; });
+        if (found != rowComponents.end())
+        {
+            kept.push_back (std::move (*found));
+            rowComponents.erase (found);
+        }
+        else if (auto* made = item->createItemComponent())
+        {
+            addAndMakeVisible (made);
+            kept.push_back ({ item, std::unique_ptr<juce::Component> (made) });
+        }
+    }
+    // What left the view goes, unless it is still in use.
+    for (auto& row : rowComponents)
+        if (row.component != nullptr && mustStay (*row.component))
+            kept.push_back (std::move (row));
+    rowComponents = std::move (kept);
+
+    for (auto& row : rowComponents)
+        if (row.item != nullptr)
+            row.component->setBounds (row.item->getItemPosition (false).withHeight (row.item->itemHeight));
 }
 
 SourceTreeViewItem* SourceTreeViewContentComponent::findItemAt (int y, juce::Rectangle<int>& itemPosition) const

@@ -4,6 +4,7 @@
 #include "framework/XmlAttributeReader.h"
 
 #include <atomic>
+#include <optional>
 
 namespace
 {
@@ -32,8 +33,13 @@ SourceTreeViewItem::~SourceTreeViewItem()
 
 juce::String SourceTreeViewItem::getItemFunction() const
 {
+    return getItemAttribute ("function");
+}
+
+juce::String SourceTreeViewItem::getItemAttribute (const juce::String& name) const
+{
     if (auto* xml = getItemXML())
-        return XmlAttributeReader::getString (*xml, "function");
+        return XmlAttributeReader::getString (*xml, name);
     return {};
 }
 
@@ -75,14 +81,7 @@ void SourceTreeViewItem::addSubItem (SourceTreeViewItem* newItem, int insertPosi
     if (newItem == nullptr)
         return;
 
-    newItem->parentItem = this;
-    newItem->setOwnerView (ownerView);
-    newItem->y = 0;
-    newItem->itemHeight = newItem->getItemHeight();
-    newItem->totalHeight = 0;
-    newItem->itemWidth = newItem->getItemWidth();
-    newItem->totalWidth = 0;
-
+    adopt (newItem);
     if (ownerView != nullptr)
     {
         const juce::ScopedLock sl (ownerView->getNodeAlterationLock());
@@ -97,6 +96,37 @@ void SourceTreeViewItem::addSubItem (SourceTreeViewItem* newItem, int insertPosi
         if (newItem->isOpen())
             newItem->itemOpennessChanged (true);
     }
+}
+
+void SourceTreeViewItem::adopt (SourceTreeViewItem* newItem)
+{
+    newItem->parentItem = this;
+    newItem->setOwnerView (ownerView);
+    newItem->y = 0;
+    newItem->itemHeight = newItem->getItemHeight();
+    newItem->totalHeight = 0;
+    newItem->itemWidth = newItem->getItemWidth();
+    newItem->totalWidth = 0;
+}
+
+void SourceTreeViewItem::addSubItems (const std::vector<SourceTreeViewItem*>& newItems)
+{
+    for (auto* newItem : newItems)
+        adopt (newItem);
+
+    {
+        std::optional<juce::ScopedLock> sl;
+        if (ownerView != nullptr)
+            sl.emplace (ownerView->getNodeAlterationLock());
+        subItems.ensureStorageAllocated (subItems.size() + (int) newItems.size());
+        for (auto* newItem : newItems)
+            subItems.add (newItem);
+    }
+    if (! newItems.empty())
+        treeHasChanged();
+    for (auto* newItem : newItems)
+        if (newItem->isOpen())
+            newItem->itemOpennessChanged (true);
 }
 
 void SourceTreeViewItem::clearSubItems()

@@ -9,6 +9,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 class SourceTreeView;
 
 class SourceTreeViewItem
@@ -29,6 +31,12 @@ public:
     virtual int getItemWidth() const { return -1; }
     virtual int getItemHeight() const { return 20; }
     virtual juce::XmlElement* getItemXML() const { return itemXML; }
+    /** Whether the item has a NODE element, without asking for it (a node may make its element only when asked). */
+    virtual bool hasItemXML() const { return getItemXML() != nullptr; }
+    /** An attribute of the item's NODE element (name in any case), empty without one; never makes the element. */
+    virtual juce::String getItemAttribute (const juce::String& name) const;
+    /** Whether the item's NODE element is that very element (an element not made yet is none). */
+    virtual bool hasThisItemXML (const juce::XmlElement* element) const { return getItemXML() == element; }
     virtual int getItemType() const { return itemType; }
     virtual int getItemSysexType() const { return sysexType; }
     virtual juce::String getItemFunction() const;
@@ -48,6 +56,8 @@ public:
     SourceTreeViewItem* getSubItem (int index) const noexcept { return subItems[index]; }
     /** insertPosition -1 or out of range: at the end. */
     void addSubItem (SourceTreeViewItem* newItem, int insertPosition = -1);
+    /** Adds the items at the end, in order, as addSubItem would, telling the tree once. */
+    void addSubItems (const std::vector<SourceTreeViewItem*>& newItems);
     void clearSubItems();
     SourceTreeViewItem* getParentItem() const noexcept { return parentItem; }
     SourceTreeView* getOwnerView() const noexcept { return ownerView; }
@@ -103,6 +113,8 @@ private:
     };
 
     int getIndexInParent() const noexcept;
+    /** Makes newItem a sub-item of this one (parent, owner view, fresh geometry) before it is listed. */
+    void adopt (SourceTreeViewItem* newItem);
 
     SourceTreeView* ownerView = nullptr;
     SourceTreeViewItem* parentItem = nullptr;

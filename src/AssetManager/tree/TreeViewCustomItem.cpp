@@ -56,24 +56,16 @@ TreeViewCustomItem::TreeViewCustomItem (int type, juce::XmlElement* xml, SourceT
     itemType = type;
     sysexType = assetType;
 
-    if (nodeFile != juce::File())
-    {
-        dropTarget = std::make_unique<TreeViewCustomItemDnDTargetComponent> (nodeFile.getFullPathName());
-        if (auto* content = ownerTree.getContentComponent())
-            content->addAndMakeVisible (dropTarget.get());
-        dropTarget->addChangeListener (this);
-    }
+    // The drop target over the node's row is made by the tree while the row is in view (createItemComponent).
+    hasRealFile = nodeFile != juce::File();
 }
 
 TreeViewCustomItem::~TreeViewCustomItem()
 {
-    if (dropTarget != nullptr)
-    {
-        dropTarget->removeChangeListener (this);
-        if (auto* parent = dropTarget->getParentComponent())
-            parent->removeChildComponent (dropTarget.get());
-        dropTarget.reset();
-    }
+    // The row component goes (or, when a drop on it is under way, stops telling this node) before the node does.
+    if (auto* content = ownerTree.getContentComponent())
+        content->itemDeleted (this);
+    build.reset();
     clearSubItems();
     if (subList != nullptr)
     {
@@ -93,18 +85,89 @@ Nyo_TreePanelComponent* TreeViewCustomItem::findPanel() const
 }
 
 //==============================================================================
+void TreeViewCustomItem::useSharedXml (std::shared_ptr<const juce::XmlElement> shared)
+{
+    jassert (nodeElement == nullptr);
+    sharedXml = std::move (shared);
+}
+
+const juce::XmlElement* TreeViewCustomItem::readableXml() const noexcept
+{
+    if (nodeElement != nullptr)
+        return nodeElement;
+    if (madeXml != nullptr)
+        return madeXml.get();
+    return sharedXml.get();
+}
+
+juce::XmlElement* TreeViewCustomItem::getItemXML() const
+{
+    if (nodeElement != nullptr || sharedXml == nullptr)
+        return nodeElement;
+    if (madeXml == nullptr)
+    {
+        // Made the first time someone asks for this node's own element (a selection, a menu): the shared element of
+        // its folder with this entry's name and path.
+        madeXml = std::make_unique<juce::XmlElement> (*sharedXml);
+        madeXml->setAttribute ("name", nodeFile.getFileName());
+        madeXml->setAttribute ("function", nodeFile.getFullPathName());
+    }
+    return madeXml.get();
+}
+
+bool TreeViewCustomItem::hasThisItemXML (const juce::XmlElement* element) const
+{
+    return element != nullptr && (element == nodeElement || element == madeXml.get());
+}
+
+juce::String TreeViewCustomItem::getItemAttribute (const juce::String& name) const
+{
+    if (nodeElement == nullptr && madeXml == nullptr && sharedXml != nullptr)
+    {
+        if (name.equalsIgnoreCase ("name"))
+            return nodeFile.getFileName();
+        if (name.equalsIgnoreCase ("function"))
+            return nodeFile.getFullPathName();
+    }
+    const auto* xml = readableXml();
+    return xml != nullptr ? XmlAttributeReader::getString (*xml, name) : juce::String();
+}
+
+juce::String TreeViewCustomItem::rowText() const
+{
+    const auto* xml = readableXml();
+    return xml != nullptr && xml->hasTagName ("NODE") ? getItemAttribute ("name") : nodeFile.getFileName();
+}
+
+juce::Component* TreeViewCustomItem::createItemComponent()
+{
+    if (! hasRealFile)
+        return nullptr;
+    auto* target = new TreeViewCustomItemDnDTargetComponent (nodeFile.getFullPathName());
+    target->addChangeListener (this);
+    return target;
+}
+
+TreeViewCustomItemDnDTargetComponent* TreeViewCustomItem::getDropTarget() const
+{
+    auto* content = ownerTree.getContentComponent();
+    return content != nullptr
+               ? dynamic_cast<TreeViewCustomItemDnDTargetComponent*> (content->getComponentForItem (this))
+               : nullptr;
+}
+
 bool TreeViewCustomItem::mightContainSubItems()
 {
+    const auto* xml = readableXml();
     return (fileIsDirectory && nodeType == nodeTypes::fileNode) || getNumSubItems() > 0
-           || (nodeElement != nullptr && nodeElement->getNumChildElements() > 0)
-           || attribute (nodeElement, "name") == "COMPUTER"
-           || (attribute (nodeElement, "type") == "xmlNode" && attribute (nodeElement, "fileFilter").isNotEmpty());
+           || (xml != nullptr && xml->getNumChildElements() > 0) || getItemAttribute ("name") == "COMPUTER"
+           || (getItemAttribute ("type") == "xmlNode" && getItemAttribute ("fileFilter").isNotEmpty());
 }
 
 juce::String TreeViewCustomItem::getUniqueName() const
 {
-    if (nodeElement != nullptr)
-        return XmlAttributeReader::getString (*nodeElement, "name");
+    if (hasItemXML())
+        return getItemAttribute ("name");
     return nodeFile.getFullPathName();
 }
 
@@ -121,10 +184,13 @@ int TreeViewCustomItem::getItemWidth() const
     auto* panel = findPanel();
     if (panel == nullptr)
         return -1;
-    const auto text = nodeElement != nullptr && nodeElement->hasTagName ("NODE")
-                          ? XmlAttributeReader::getString (*nodeElement, "name")
-                          : nodeFile.getFileName();
-    return panel->textOffsetX + panel->nodeFont.getStringWidth (text);
+    // Measured once per look: every layout asks each row, and a folder may hold thousands.
+    if (measuredWidth < 0 || measuredWithLook != panel->getLookNumber())
+    {
+        measuredWidth = panel->textOffsetX + panel->nodeFont.getStringWidth (rowText());
+        measuredWithLook = panel->getLookNumber();
+    }
+    return measuredWidth;
 }
 
 //==============================================================================
@@ -150,7 +216,7 @@ void TreeViewCustomItem::itemOpennessChanged (bool isNowOpen)
         return;
     }
 
-    if (nodeDatabase == nullptr && dropTarget != nullptr)
+    if (nodeDatabase == nullptr && hasRealFile)
         if (auto* manager = AssetManager::getInstance())
         {
             nodeDatabase = manager->getDatabaseForPath (nodeFile.getFullPathName());
@@ -158,11 +224,11 @@ void TreeViewCustomItem::itemOpennessChanged (bool isNowOpen)
                 nodeDatabase->addChangeListener (this);
         }
 
-    if (nodeElement == nullptr)
+    if (! hasItemXML())
         refreshSubItems();
-    else if (XmlAttributeReader::getString (*nodeElement, "function") == "COMPUTER_ROOT_DRIVES" && getNumSubItems() == 0)
+    else if (getItemAttribute ("function") == "COMPUTER_ROOT_DRIVES" && getNumSubItems() == 0)
         buildDriveNodes();
-    else if (XmlAttributeReader::getString (*nodeElement, "type") != "xmlNode")
+    else if (getItemAttribute ("type") != "xmlNode")
         refreshSubItems();
     else if (getNumSubItems() > 0)
     {
@@ -215,17 +281,43 @@ juce::String TreeViewCustomItem::makeNodeText (const juce::StringArray& namesAnd
 
 juce::String TreeViewCustomItem::copiedAttribute (const juce::String& name) const
 {
-    return nodeElement != nullptr ? XmlAttributeReader::getString (*nodeElement, name) : juce::String();
+    return getItemAttribute (name);
 }
 
 void TreeViewCustomItem::buildDriveNodes()
 {
+    // The drives come from the system's table of mounted file systems, a file: it is read on the tree's thread, and
+    // the drive nodes follow on the message thread.
+    auto* panel = findPanel();
+    if (panel == nullptr || drivesAsked)
+        return;
+    drivesAsked = true;
+    drivesPending = true;
+    juce::WeakReference<TreeViewCustomItem> self (this);
+    panel->runOnScanThread (
+        [self]
+        {
+            auto drives = std::make_shared<DriveList>();
+            if (auto* helper = QMXMLParserHelper::getInstanceWithoutCreating())
+                helper->getRootPaths (drives->names, drives->paths, drives->kinds);
+            juce::MessageManager::callAsync (
+                [self, drives]
+                {
+                    if (auto* node = self.get())
+                        node->addDriveNodes (*drives);
+                });
+        });
+}
+
+void TreeViewCustomItem::addDriveNodes (const DriveList& drives)
+{
+    drivesPending = false;
     auto* helper = QMXMLParserHelper::getInstance();
     if (helper == nullptr)
         return;
-    juce::StringArray names, paths;
-    juce::Array<int> kinds;
-    helper->getRootPaths (names, paths, kinds);
+    const auto& names = drives.names;
+    const auto& paths = drives.paths;
+    const auto& kinds = drives.kinds;
 
     for (int i = 0; i < paths.size(); ++i)
     {
@@ -258,22 +350,25 @@ void TreeViewCustomItem::buildDriveNodes()
         addSubItem (new TreeViewCustomItem (nodeTypes::xmlNode, element.release(), ownerTree, true,
                                             juce::File (paths[i]), scanThread, true, {}, kind, 1024, -1));
     }
+    // The drives are the sub-nodes that appeared: a walk towards a path on one of them goes on.
+    if (auto* panel = findPanel(); panel != nullptr && panel->isSeekingNow())
+        panel->getCurrentlySeekingPathForNode (this);
+    runAfterScanTasks();
 }
 
 //==============================================================================
 void TreeViewCustomItem::refreshSubItems()
 {
-    if (nodeElement != nullptr && XmlAttributeReader::getString (*nodeElement, "type") == "xmlNode"
-        && (XmlAttributeReader::getString (*nodeElement, "fileFilter").isEmpty()
-            || XmlAttributeReader::getString (*nodeElement, "function") == "COMPUTER_ROOT_DRIVES"))
+    const auto type = getItemAttribute ("type");
+    if (hasItemXML() && type == "xmlNode"
+        && (getItemAttribute ("fileFilter").isEmpty() || getItemAttribute ("function") == "COMPUTER_ROOT_DRIVES"))
         return;
 
+    build.reset();
     clearSubItems();
 
-    if (nodeElement != nullptr && XmlAttributeReader::getString (*nodeElement, "type") == "xmlNode")
-        nodeFile = fileOfFunction (XmlAttributeReader::getString (*nodeElement, "function"));
-    else if (nodeElement != nullptr && XmlAttributeReader::getString (*nodeElement, "type") == "fileNode")
-        nodeFile = fileOfFunction (XmlAttributeReader::getString (*nodeElement, "function"));
+    if (hasItemXML() && (type == "xmlNode" || type == "fileNode"))
+        nodeFile = fileOfFunction (getItemAttribute ("function"));
 
     // A skin node learns here whether its folder exists (one look at the folder, no read); a scanned entry knows.
     if (nodeType == nodeTypes::xmlNode)
@@ -398,11 +493,8 @@ void TreeViewCustomItem::changeListenerCallback (juce::ChangeBroadcaster* source
             buildSubNodesFromScan();
         else
             continueWalk();
-
-        auto tasks = std::move (afterScan);
-        afterScan.clear();
-        for (auto& task : tasks)
-            task();
+        if (build == nullptr)
+            runAfterScanTasks();
         return;
     }
 
@@ -413,7 +505,7 @@ void TreeViewCustomItem::changeListenerCallback (juce::ChangeBroadcaster* source
         return;
     }
 
-    const auto fromTarget = dropTarget != nullptr && source == dropTarget.get();
+    const auto fromTarget = source != nullptr && source == getDropTarget();
     const auto fromDatabase = nodeDatabase != nullptr && source == nodeDatabase.get();
     if (! fromTarget && ! fromDatabase)
         return;
@@ -441,9 +533,17 @@ void TreeViewCustomItem::changeListenerCallback (juce::ChangeBroadcaster* source
 
 void TreeViewCustomItem::callWhenScanned (std::function<void()> task)
 {
-    if (subList != nullptr && subList->isStillLoading())
+    if (isScanning())
         afterScan.push_back (std::move (task));
     else
+        task();
+}
+
+void TreeViewCustomItem::runAfterScanTasks()
+{
+    auto tasks = std::move (afterScan);
+    afterScan.clear();
+    for (auto& task : tasks)
         task();
 }
 
@@ -453,8 +553,153 @@ void TreeViewCustomItem::continueWalk()
         panel->getCurrentlySeekingPathForNode (this);
 }
 
+//==============================================================================
+// Sub-nodes from a finished scan. They are made a slice at a time, each slice one turn of the message loop, beside the
+// node's current sub-nodes, which stay shown, selectable and droppable until the new ones replace them in one step.
+// The next slice waits for a timer, not for a posted message: the loop handles every posted message, also those posted
+// meanwhile, before it looks at the window system again, so posted slices would hold it as long as one big build.
+
+struct TreeViewCustomItem::SubNodeBuild final : private juce::Timer
+{
+    explicit SubNodeBuild (TreeViewCustomItem& n)
+      : node (n)
+    {
+    }
+
+    ~SubNodeBuild() override
+    {
+        stopTimer();
+        for (auto* made : nodes)
+            delete made;
+    }
+
+    void nextSlice() { startTimer (1); }
+
+    TreeViewCustomItem& node;
+    int scanNumber = 0;
+    size_t nextEntry = 0;
+    std::shared_ptr<const juce::XmlElement> sharedXml;
+    juce::String filter;
+    std::map<int, juce::Image> icons;       // one look-up in the skin per kind, not per entry
+    std::vector<SourceTreeViewItem*> nodes; // owned here until the tree takes them
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        node.continueBuild();
+    }
+};
+
+std::shared_ptr<const juce::XmlElement> TreeViewCustomItem::sharedXmlForSubNodes() const
+{
+    // Every sub-node's element is its folder's element (the nearest node's that has one) as a file node: one element
+    // serves them all, and a node makes its own copy only when someone asks for it.
+    for (const SourceTreeViewItem* p = this; p != nullptr; p = p->getParentItem())
+    {
+        if (! p->hasItemXML())
+            continue;
+        auto* node = dynamic_cast<const TreeViewCustomItem*> (p);
+        if (node != nullptr && node->nodeElement == nullptr && node->madeXml == nullptr && node->sharedXml != nullptr)
+            return node->sharedXml;
+        const auto* xml = node != nullptr ? node->readableXml() : p->getItemXML();
+        auto copy = std::make_shared<juce::XmlElement> (*xml);
+        copy->setAttribute ("type", "fileNode");
+        copy->setAttribute ("favoriteFilePath", "");
+        return copy;
+    }
+    return nullptr;
+}
+
 void TreeViewCustomItem::buildSubNodesFromScan()
 {
+    build.reset();
+    auto shared = sharedXmlForSubNodes();
+    const auto filter = shared != nullptr ? XmlAttributeReader::getString (*shared, "fileFilter") : juce::String();
+    if (shared == nullptr || filter.isEmpty())
+    {
+        clearSubItems();
+        return;
+    }
+    build = std::make_unique<SubNodeBuild> (*this);
+    build->scanNumber = subList->getScanNumber();
+    build->sharedXml = std::move (shared);
+    build->filter = filter;
+    continueBuild();
+}
+
+void TreeViewCustomItem::continueBuild()
+{
+    if (build == nullptr)
+        return;
+    if (subList == nullptr || subList->isStillLoading() || subList->getScanNumber() != build->scanNumber)
+    {
+        build.reset(); // a newer scan runs; its end starts the build again
+        return;
+    }
+
+    auto& entries = subList->getEntries();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    for (int examined = 0; build->nextEntry < entries.size();)
+    {
+        if (auto* node = makeSubNode (entries[build->nextEntry++], *build))
+            build->nodes.push_back (node);
+        if (++examined >= entriesPerSlice || juce::Time::getMillisecondCounterHiRes() - start >= sliceMilliseconds)
+            break;
+    }
+    if (build->nextEntry < entries.size())
+        build->nextSlice();
+    else
+        finishBuild();
+}
+
+TreeViewCustomItem* TreeViewCustomItem::makeSubNode (const AssetFolderScanner::Entry& entry, SubNodeBuild& state)
+{
+    EntryFacts facts;
+    if (entry.decoded != nullptr)
+    {
+        const auto& info = *entry.decoded->getAssetInfo();
+        facts.assetType = info.assetType;
+        facts.sysexType = info.sysexType;
+        facts.product = info.product;
+        facts.favouriteTarget = info.userAssetName;
+    }
+    else if (entry.isDirectory)
+    {
+        facts.assetType = AssetTypes::FOLDER;
+    }
+
+    const auto choice = chooseNode (state.filter, entry.fileName, entry.isDirectory, facts);
+    if (! choice.made)
+        return nullptr;
+    if (choice.favourite)
+        return makeFavouriteNode (*state.sharedXml, entry, facts);
+
+    const auto iconKind =
+        entry.isDirectory && choice.assetType == AssetTypes::FILE ? (int) AssetTypes::FOLDER : choice.assetType;
+    auto cached = state.icons.find (iconKind);
+    if (cached == state.icons.end())
+    {
+        auto* helper = QMXMLParserHelper::getInstance();
+        cached =
+            state.icons
+                .emplace (iconKind, helper != nullptr ? helper->getIconForFileType (iconKind, -1, false, false, false)
+                                                      : juce::Image())
+                .first;
+    }
+
+    auto* node =
+        new TreeViewCustomItem (nodeTypes::fileNode, nullptr, ownerTree, entry.isDirectory, entry.file, scanThread,
+                                false, cached->second, choice.assetType, choice.sysexType, choice.product);
+    node->useSharedXml (state.sharedXml);
+    node->getItemWidth(); // measured in its slice rather than all at once when the tree takes the sub-nodes
+    return node;
+}
+
+void TreeViewCustomItem::finishBuild()
+{
+    const auto done = std::move (build);
+
     // A rescan (a drop, the folder's database loading or changing) rebuilds every sub-node: what was open or selected
     // below this node is found again by path, so neither the view's source nor the open folders get lost.
     juce::StringArray openPaths;
@@ -473,89 +718,27 @@ void TreeViewCustomItem::buildSubNodesFromScan()
             }
 
     clearSubItems();
-
-    juce::XmlElement* xml = nullptr;
-    for (SourceTreeViewItem* p = this; p != nullptr && xml == nullptr; p = p->getParentItem())
-        xml = p->getItemXML();
-    const auto filter = xml != nullptr ? XmlAttributeReader::getString (*xml, "fileFilter") : juce::String();
-    if (xml == nullptr || filter.isEmpty())
-        return;
-
-    auto* helper = QMXMLParserHelper::getInstance();
-    std::vector<TreeViewCustomItem*> made;
-    std::map<int, juce::Image> icons;
-
-    for (auto& entry : subList->getEntries())
-    {
-        EntryFacts facts;
-        if (entry.decoded != nullptr)
-        {
-            const auto& info = *entry.decoded->getAssetInfo();
-            facts.assetType = info.assetType;
-            facts.sysexType = info.sysexType;
-            facts.product = info.product;
-            facts.favouriteTarget = info.userAssetName;
-        }
-        else if (entry.isDirectory)
-        {
-            facts.assetType = AssetTypes::FOLDER;
-        }
-
-        const auto choice = chooseNode (filter, entry.fileName, entry.isDirectory, facts);
-        if (! choice.made)
-            continue;
-
-        // One look-up in the skin per kind, not per entry.
-        const auto iconKind = choice.favourite ? (int) AssetTypes::FAVORITE
-                                               : (entry.isDirectory && choice.assetType == AssetTypes::FILE
-                                                      ? (int) AssetTypes::FOLDER
-                                                      : choice.assetType);
-        auto cached = icons.find (iconKind);
-        if (cached == icons.end())
-            cached = icons
-                         .emplace (iconKind, helper != nullptr
-                                                 ? helper->getIconForFileType (iconKind, -1, false, false, false)
-                                                 : juce::Image())
-                         .first;
-        const auto& icon = cached->second;
-
-        TreeViewCustomItem* node = nullptr;
-        if (choice.favourite)
-        {
-            node = makeFavouriteNode (*xml, entry, facts);
-        }
-        else
-        {
-            auto copy = std::make_unique<juce::XmlElement> (*xml);
-            copy->setAttribute ("type", "fileNode");
-            copy->setAttribute ("name", entry.fileName);
-            copy->setAttribute ("function", entry.file.getFullPathName());
-            copy->setAttribute ("favoriteFilePath", "");
-            node =
-                new TreeViewCustomItem (nodeTypes::fileNode, copy.release(), ownerTree, entry.isDirectory, entry.file,
-                                        scanThread, true, icon, choice.assetType, choice.sysexType, choice.product);
-        }
-        if (node == nullptr)
-            continue;
-        addSubItem (node);
-        made.push_back (node);
-    }
+    const auto made = std::move (done->nodes);
+    done->nodes.clear();
+    addSubItems (made);
 
     auto* panel = findPanel();
     if (panel != nullptr && selectedPath.isNotEmpty() && ! selectedIsChild)
         panel->continueWalkTo (selectedPath);
-    for (auto* node : made)
+    for (auto* item : made)
     {
-        if (selectedIsChild && node->getFile()->getFullPathName() == selectedPath)
+        auto* node = static_cast<TreeViewCustomItem*> (item);
+        const auto path = node->getFile()->getFullPathName();
+        if (selectedIsChild && path == selectedPath)
             node->setSelected (true, true);
-        if (openPaths.contains (node->getFile()->getFullPathName()))
+        if (openPaths.contains (path))
             node->setOpen (true);
         // Only a node on the way to the sought path can continue the walk; asking the others would cost a walk over
         // the tree for each of thousands of entries.
-        if (panel != nullptr
-            && Nyo_TreePanelComponent::pathLiesWithin (panel->getSoughtPath(), node->getFile()->getFullPathName()))
+        if (panel != nullptr && Nyo_TreePanelComponent::pathLiesWithin (panel->getSoughtPath(), path))
             panel->getCurrentlySeekingPathForNode (node);
     }
+    runAfterScanTasks();
 }
 
 TreeViewCustomItem* TreeViewCustomItem::makeFavouriteNode (const juce::XmlElement& parentXml,
@@ -642,18 +825,18 @@ void TreeViewCustomItem::updateIcon (bool)
         auto kind = nodeAssetType;
         if (kind == AssetTypes::FILE && fileIsDirectory)
             kind = AssetTypes::FOLDER;
-        if (nodeElement != nullptr && nodeAssetType == AssetTypes::FILE && nodeType == nodeTypes::xmlNode)
+        if (hasItemXML() && nodeAssetType == AssetTypes::FILE && nodeType == nodeTypes::xmlNode)
             kind = AssetTypes::FOLDER;
-        if (nodeFile != juce::File() || nodeElement == nullptr)
+        if (nodeFile != juce::File() || ! hasItemXML())
         {
             const auto image = helper->getIconForFileType (kind, -1, false, false, false);
             if (image.isValid())
                 nodeIcon = image;
         }
     }
-    if (nodeType == nodeTypes::xmlNode && nodeElement != nullptr)
+    if (nodeType == nodeTypes::xmlNode && hasItemXML())
     {
-        const auto name = XmlAttributeReader::getString (*nodeElement, "icon");
+        const auto name = getItemAttribute ("icon");
         if (name.isNotEmpty())
         {
             const auto image = SkinManager::getImageFromHashcodeAndTest (name.hashCode64());
@@ -672,9 +855,6 @@ juce::Image TreeViewCustomItem::getIcon()
 
 void TreeViewCustomItem::paintItem (juce::Graphics& g, int width, int height)
 {
-    if (dropTarget != nullptr)
-        dropTarget->setBounds (getItemPosition (false).withHeight (getLaidOutHeight()));
-
     auto* panel = findPanel();
     if (panel == nullptr)
         return;
@@ -686,13 +866,11 @@ void TreeViewCustomItem::paintItem (juce::Graphics& g, int width, int height)
     }
 
     updateIcon (true);
-    if (nodeElement != nullptr)
+    if (hasItemXML())
     {
         g.setColour (panel->fontUseContrast ? panel->panelColour.contrasting (1.0f) : panel->fontColour);
         g.setFont (panel->nodeFont);
-        const auto text =
-            nodeElement->hasTagName ("NODE") ? XmlAttributeReader::getString (*nodeElement, "name") : nodeFile.getFileName();
-        g.drawText (text, panel->textOffsetX, panel->textOffsetY, width - panel->textOffsetX,
+        g.drawText (rowText(), panel->textOffsetX, panel->textOffsetY, width - panel->textOffsetX,
                     height - panel->textOffsetY, juce::Justification::topLeft, false);
         if (nodeIcon.isValid())
             g.drawImageAt (nodeIcon, panel->iconOffsetX, panel->iconOffsetY);

@@ -4,13 +4,20 @@
 // description (a workspace place, the unit's banks, the computer with its drives, a favourite) or for an entry found
 // in a folder. A node with a real file owns a drop target, holds its folder's database once opened, and scans its
 // folder on the panel's "Nyo TreeView" thread: the scan lists the folder and recognises its .syx entries there, and
-// the message thread turns each finished scan into sub-nodes once, reading no file itself. Message thread.
+// the message thread turns each finished scan into sub-nodes once, reading no file itself.
+//
+// A folder may hold thousands of entries, so a sub-node is cheap: it has no component (the tree makes the drop
+// target of a row only while the row is in view), shares its folder's NODE element (its own copy is made only when
+// someone asks for it), measures its text once, and the sub-nodes of a scan are made in slices of a few
+// milliseconds, one turn of the message loop each, then replace the old ones in one step. Message thread.
 
 #include "AssetManager/database/AssetDB.h"
 #include "AssetManager/database/AssetFolderScanner.h"
 #include "AssetManager/tree/SourceTreeViewItem.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 class AssetUtilities;
 class Nyo_TreePanelComponent;
@@ -34,7 +41,11 @@ public:
     void itemOpennessChanged (bool isNowOpen) override;
     int getItemWidth() const override;
     int getItemHeight() const override;
-    juce::XmlElement* getItemXML() const override { return nodeElement; }
+    juce::XmlElement* getItemXML() const override;
+    bool hasItemXML() const override { return nodeElement != nullptr || sharedXml != nullptr; }
+    juce::String getItemAttribute (const juce::String& name) const override;
+    bool hasThisItemXML (const juce::XmlElement* element) const override;
+    juce::Component* createItemComponent() override;
     int getItemType() const override { return nodeType; }
     int getItemSysexType() const override { return nodeAssetType; }
     void paintItem (juce::Graphics& g, int width, int height) override;
@@ -42,6 +53,10 @@ public:
     void itemDoubleClicked (const juce::MouseEvent& e) override;
     void itemSelectionChanged (bool isNowSelected) override;
     juce::String getDragSourceDescription() override { return nodeFile.getFullPathName(); }
+
+    /** Gives the node its folder's shared element as a file node's (the node answers its own name and path); before
+        the node joins the tree. */
+    void useSharedXml (std::shared_ptr<const juce::XmlElement> shared);
 
     /** Starts (or reuses) the scan of the node's folder; the sub-nodes follow from its finished result. */
     void refreshSubItems();
@@ -54,9 +69,16 @@ public:
     int getNodeSysexType() const noexcept { return nodeSysexType; }
     int getNodeProduct() const noexcept { return nodeProduct; }
     AssetFolderScanner* getScanner() const noexcept { return subList.get(); }
-    /** A scan of the node's folder is running. */
-    bool isScanning() const noexcept { return subList != nullptr && subList->isStillLoading(); }
-    TreeViewCustomItemDnDTargetComponent* getDropTarget() const noexcept { return dropTarget.get(); }
+    /** A scan of the node's folder is running, its sub-nodes are being made from one, or its drives are being
+        listed. */
+    bool isScanning() const noexcept
+    {
+        return (subList != nullptr && subList->isStillLoading()) || build != nullptr || drivesPending;
+    }
+    /** Sub-nodes are being made from a finished scan, a slice per turn of the message loop. */
+    bool isBuildingSubNodes() const noexcept { return build != nullptr; }
+    /** The drop target over the node's row while the row is in view, else null. */
+    TreeViewCustomItemDnDTargetComponent* getDropTarget() const;
     AssetDB* getNodeDatabase() const noexcept { return nodeDatabase.get(); }
     /** The panel that holds the node's tree, or null. */
     Nyo_TreePanelComponent* findPanel() const;
@@ -93,9 +115,28 @@ public:
     /** The NODE text of a drive or a favourite, each value escaped as an attribute. */
     static juce::String makeNodeText (const juce::StringArray& namesAndValues);
 
+    /** A slice of a sub-node build looks at no more entries than this, and ends once this long has passed. */
+    static constexpr int entriesPerSlice = 256;
+    static constexpr double sliceMilliseconds = 4.0;
+
 private:
+    struct SubNodeBuild;
+    struct DriveList
+    {
+        juce::StringArray names, paths;
+        juce::Array<int> kinds;
+    };
+
     void buildSubNodesFromScan();
+    void continueBuild();
+    TreeViewCustomItem* makeSubNode (const AssetFolderScanner::Entry& entry, SubNodeBuild& state);
+    void finishBuild();
+    std::shared_ptr<const juce::XmlElement> sharedXmlForSubNodes() const;
+    void runAfterScanTasks();
+    const juce::XmlElement* readableXml() const noexcept;
+    juce::String rowText() const;
     void buildDriveNodes();
+    void addDriveNodes (const DriveList& drives);
     void buildXmlChildren();
     TreeViewCustomItem* makeFavouriteNode (const juce::XmlElement& parentXml, const AssetFolderScanner::Entry& entry,
                                            const EntryFacts& facts);
@@ -104,8 +145,11 @@ private:
 
     juce::XmlElement* nodeElement;
     bool ownsXml;
+    std::shared_ptr<const juce::XmlElement> sharedXml;
+    mutable std::unique_ptr<juce::XmlElement> madeXml;
     juce::File nodeFile;
-    std::unique_ptr<TreeViewCustomItemDnDTargetComponent> dropTarget;
+    bool hasRealFile = false;
+    mutable int measuredWidth = -1, measuredWithLook = -1;
     AssetDB::Ptr nodeDatabase;
     int lastItemCount = 0;
     int nodeAssetType;
@@ -118,6 +162,9 @@ private:
     int nodeSysexType;
     int nodeProduct;
     std::vector<std::function<void()>> afterScan;
+    std::unique_ptr<SubNodeBuild> build;
+    bool drivesAsked = false, drivesPending = false;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (TreeViewCustomItem)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TreeViewCustomItem)
 };

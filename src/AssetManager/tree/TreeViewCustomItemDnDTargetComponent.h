@@ -5,9 +5,11 @@
 // copies or moves them into the node's folder, shows the operation by the drag cursor and a highlight, lets Escape end
 // a drag that started in the tree, and hands every mouse event on to the tree's content, so that the tree works
 // through it. Whether a drop is a move or a copy depends on the keys and on whether both places lie on one device
-// (device ids, not volume labels). Message thread.
+// (device ids, not volume labels). The tree makes one only for a node whose row is in view (the node listens to it
+// while it lies over its row). Message thread.
 
 #include "AssetManager/database/AssetDB.h"
+#include "AssetManager/tree/SourceTreeViewContentComponent.h"
 #include "framework/DualDragAndDropTarget.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,6 +22,7 @@ class TreeViewCustomItemDnDTargetComponent : public juce::Component,
                                              public juce::ChangeBroadcaster,
                                              public nyo::DualDragAndDropTarget,
                                              public juce::KeyListener,
+                                             public SourceTreeRowComponent,
                                              private juce::ChangeListener
 {
 public:
@@ -72,6 +75,8 @@ public:
     bool isEscapeHooked() const noexcept { return escapeHooked; }
     /** A drop waits for its source folder's scan. */
     bool isDropPending() const noexcept { return pending.source != nullptr; }
+    /** A drag is over it, started on it, or its drop waits: it stays when its row leaves the view. */
+    bool isBusy() const override { return isHighlighted || escapeHooked || isDropPending(); }
 
 private:
     SourceTreeView* findTree() const;

@@ -3,6 +3,9 @@
 #include "AssetManager/database/ThreadHold.h"
 #include "AssetManager/tree/TreeFixtures.h"
 #include "AssetManager/tree/TreeViewCustomItemDnDTargetComponent.h"
+#include "framework/PlatformFiles.h"
+
+#include <atomic>
 
 using namespace TreeFixtures;
 
@@ -145,13 +148,46 @@ TEST_F (TreeNode, TheComputerGetsItsDrivesOnce)
     ASSERT_NE (drives, nullptr);
     drives->getParentItem()->setOpen (true);
     drives->setOpen (true);
-    ASSERT_GT (drives->getNumSubItems(), 0);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return drives->getNumSubItems() > 0; })); // listed on the tree's thread
     auto* first = drives->getSubItem (0);
     EXPECT_EQ (first->getItemXML()->getStringAttribute ("function"), "/");
     EXPECT_EQ (first->getItemXML()->getStringAttribute ("nodeContextMenu"), "dm"); // copied from the drives node
     drives->setOpen (false);
     drives->setOpen (true);
     EXPECT_EQ (drives->getSubItem (0), first);
+}
+
+// The drives come from the mounts table, read on the tree's thread: while that thread is held the message thread
+// reads nothing and the computer node waits; then its drives appear.
+TEST_F (TreeNode, TheDriveListIsReadOnTheTreesThread)
+{
+    std::atomic<int> reads { 0 }, readsOnMessageThread { 0 };
+    PlatformFiles::ScopedMountsTable table (
+        [&]
+        {
+            ++reads;
+            if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+                ++readsOnMessageThread;
+            return juce::String ("/dev/sda1 / ext4 rw 0 0\n/dev/sdb1 /media/usb vfat rw 0 0\n");
+        });
+    TestOwner owner;
+    owner.panel.setSource (workspace.place (4).getFullPathName(), TestOwner::treeXml());
+    auto* drives = find (owner.panel.getSourceTree()->getRootItem(), "Drives");
+    ASSERT_NE (drives, nullptr);
+    {
+        ThreadHold hold (owner.panel.getScanThread());
+        drives->getParentItem()->setOpen (true);
+        drives->setOpen (true);
+        MessageLoop::runFor (50);
+        EXPECT_EQ (drives->getNumSubItems(), 0);
+        EXPECT_EQ (reads.load(), 0);
+        EXPECT_TRUE (dynamic_cast<TreeViewCustomItem*> (drives)->isScanning());
+    }
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return drives->getNumSubItems() == 2; }));
+    EXPECT_EQ (readsOnMessageThread.load(), 0);
+    EXPECT_GE (reads.load(), 1);
+    EXPECT_EQ (drives->getSubItem (1)->getItemAttribute ("function"), "/media/usb");
+    EXPECT_FALSE (dynamic_cast<TreeViewCustomItem*> (drives)->isScanning());
 }
 
 TEST_F (TreeNode, ClosingANodeThatHoldsTheSelectionShowsIt)
