@@ -162,7 +162,11 @@ juce::ToolbarItemComponent* ViewToolbarItemFactory::createItem (int itemId)
         return nullptr;
 
     if (makesSearchField (definition->getStringAttribute ("type")))
-        return new Nyo_SearchWidgetComponent (itemId, name, size, align);
+    {
+        auto* search = new Nyo_SearchWidgetComponent (itemId, name, size, align);
+        search->getSearchField().setTooltip (definition->getStringAttribute ("toolTip")); // as the buttons show theirs
+        return search;
+    }
 
     auto* button = new Nyo_ViewportToolbarButton (itemId, name, definition->getStringAttribute ("text"), size, align);
     button->addListener (this);

@@ -42,7 +42,8 @@ inline juce::String testWidgets()
            + widget ("PLATE", "TEXT_BUTTON", "SHOW_MENU", "arguments=\"editMenu\" text=\"Edit\" upImage=\"t-wide.png\"")
            + widget ("WIDE", "IMAGE_BUTTON", "REFRESH_VIEW", "upImage=\"t-wide.png\"")
            + widget ("NOIMAGE", "IMAGE_BUTTON", "REFRESH_VIEW", "upImage=\"not-in-the-skin.png\"")
-           + widget ("SEARCH", "TEXT_EDITOR_SINGLE_LINE", "") + widget ("ODD", "NOT_A_TYPE", "") + "</WIDGETS>";
+           + widget ("SEARCH", "TEXT_EDITOR_SINGLE_LINE", "", "toolTip=\"Search the list\"")
+           + widget ("ODD", "NOT_A_TYPE", "") + "</WIDGETS>";
 }
 
 /** A toolbar definition of the items given. */

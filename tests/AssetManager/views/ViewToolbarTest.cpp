@@ -131,6 +131,7 @@ TEST_F (ViewToolbarTest, ItemTakesItsOwnEntrysSizeAfterAnEntryThatMakesNoItem)
     ASSERT_TRUE (search->getToolbarItemSizes (24, false, preferred, minimum, maximum));
     EXPECT_EQ (minimum, 100);
     EXPECT_EQ (maximum, 300);
+    EXPECT_EQ (search->getSearchField().getTooltip(), "Search the list") << "the definition's tooltip";
 
     auto* spacer = dynamic_cast<CustomToolbarSpacerComp*> (shown.toolbar.getItemComponent (1));
     ASSERT_NE (spacer, nullptr);
