@@ -23,6 +23,14 @@ start_app() {
     "$app" > "$work/app.log" 2>&1 &
     pid=$!
 }
+return_until_gone() { # window id, its title pattern: Return again while the window stays (a key sent before it has
+                       # the keyboard is lost on a loaded machine)
+    for _ in $(seq 1 10); do
+        xdotool windowfocus --sync "$1" key Return 2> /dev/null || xdotool key Return
+        window_gone_within "$1" "$2" 5 && return 0
+    done
+    wait_for_window_gone "$1" "$2"
+}
 press_close_button() { # window id
     eval "$(xdotool getwindowgeometry --shell "$1")"
     xdotool mousemove --window "$1" $((WIDTH - 12)) 12 click 1
@@ -209,10 +217,8 @@ sleep 0.5
 start_app
 question=$(wait_for_window '^Reset Qor-Edit\?$')
 wait $holder || true
-xdotool windowfocus --sync "$question" key Return 2> /dev/null || xdotool key Return
-wait_for_window '^Qor-Edit Settings Have Been Reset!$' > /dev/null
-sleep 0.5
-xdotool key Return
+return_until_gone "$question" '^Reset Qor-Edit\?$'
+return_until_gone "$(wait_for_window '^Qor-Edit Settings Have Been Reset!$')" '^Qor-Edit Settings Have Been Reset!$'
 wait_for_exit
 [ -f "$settings" ] && fail "The settings file survived the reset"
 
