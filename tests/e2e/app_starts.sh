@@ -23,6 +23,14 @@ start_app() {
     "$app" > "$work/app.log" 2>&1 &
     pid=$!
 }
+return_until_gone() { # window id, its title pattern: Return again while the window stays (a key sent before it has
+                       # the keyboard is lost on a loaded machine)
+    for _ in $(seq 1 10); do
+        xdotool windowfocus --sync "$1" key Return 2> /dev/null || xdotool key Return
+        window_gone_within "$1" "$2" 5 && return 0
+    done
+    wait_for_window_gone "$1" "$2"
+}
 press_close_button() { # window id
     eval "$(xdotool getwindowgeometry --shell "$1")"
     xdotool mousemove --window "$1" $((WIDTH - 12)) 12 click 1
@@ -53,16 +61,23 @@ rm -f "$settings"
 start_app
 answer_workspace_chooser
 splash=$(wait_for_window '^Loading Qor-Edit\.\.\.$')
-window=$(wait_for_window '^Qor-Edit$')
-# A bare Xvfb has no window manager to keep the always-on-top splash above the window shown after it: raise it.
-xdotool windowraise "$splash"
-sleep 0.5 # let it paint (it stays at least 4 s)
-xwd -silent -id "$splash" -out "$work/splash.xwd"
 if [ -n "$compare" ]; then
-    # The loading line is written over the picture in its lower left; everything else is the skin's picture.
-    "$compare" "$work/splash.xwd" "$(dirname "$app")/Skins/QE.zip" splash.png "10,100,200,24" 2 \
-        || fail "The splash screen does not show the skin's splash.png"
+    # The splash stays at least 4 s, but a loaded machine may take longer to show the main window: the splash is
+    # captured from the moment it shows, again until it is painted and matches. A bare Xvfb has no window manager to
+    # keep the always-on-top splash above a window shown after it: it is raised first. The loading line is written
+    # over the picture in its lower left; everything else is the skin's picture.
+    end=$((SECONDS + e2e_wait_s))
+    until xdotool windowraise "$splash" 2> /dev/null && xwd -silent -id "$splash" -out "$work/splash.xwd" 2> /dev/null \
+        && "$compare" "$work/splash.xwd" "$(dirname "$app")/Skins/QE.zip" splash.png "10,100,200,24" 2 \
+            > "$work/compare.log" 2>&1; do
+        [ $SECONDS -lt $end ] && [ -n "$(find_window '^Loading Qor-Edit\.\.\.$')" ] || {
+            cat "$work/compare.log" >&2 || true
+            fail "The splash screen does not show the skin's splash.png"
+        }
+        sleep 0.2
+    done
 fi
+window=$(wait_for_window '^Qor-Edit$')
 xdotool search --name '^Failed to open file' > /dev/null 2>&1 && fail "The shipped skin did not load"
 sleep 1 # let it paint
 xwd -silent -id "$window" -out "$work/window.xwd"
@@ -202,10 +217,8 @@ sleep 0.5
 start_app
 question=$(wait_for_window '^Reset Qor-Edit\?$')
 wait $holder || true
-xdotool windowfocus --sync "$question" key Return 2> /dev/null || xdotool key Return
-wait_for_window '^Qor-Edit Settings Have Been Reset!$' > /dev/null
-sleep 0.5
-xdotool key Return
+return_until_gone "$question" '^Reset Qor-Edit\?$'
+return_until_gone "$(wait_for_window '^Qor-Edit Settings Have Been Reset!$')" '^Qor-Edit Settings Have Been Reset!$'
 wait_for_exit
 [ -f "$settings" ] && fail "The settings file survived the reset"
 

@@ -39,14 +39,25 @@ eval "$(xdotool getwindowgeometry --shell "$editor")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 40)) click 1
 sleep 0.5
 
+# Presses the keys until the check holds or the wait is over: a key that reaches a busy editor before it takes keys is
+# lost, so it is pressed again every ten seconds while nothing came of it.
+press_until() { # keys, check command...
+    local keys=$1 end=$((SECONDS + e2e_wait_s)) next=0
+    shift
+    until "$@"; do
+        [ $SECONDS -lt $end ] || return 1
+        [ $SECONDS -ge $next ] && { xdotool key "$keys"; next=$((SECONDS + 10)); }
+        sleep 0.2
+    done
+}
+
 # 2. A snapshot named after the edited preset.
-xdotool key ctrl+shift+s
-snapshot=""
-for _ in $(seq 1 50); do
+snapshot_written() {
     snapshot=$(ls "$snapshots" 2> /dev/null | grep -E '^Slot [0-9]+\.syx$' | head -n 1 || true)
-    [ -n "$snapshot" ] && break
-    sleep 0.2
-done
+    [ -n "$snapshot" ]
+}
+snapshot=""
+press_until ctrl+shift+s snapshot_written || true
 [ -n "$snapshot" ] || { ls -la "$snapshots" >&2 || true; fail "Ctrl+Shift+S wrote no snapshot named after the preset"; }
 [ "$(stat -c %s "$snapshots/$snapshot")" = 6487 ] || fail "The snapshot is not one preset image"
 number=$(echo "$snapshot" | sed -E 's/^Slot ([0-9]+)\.syx$/\1/')
@@ -54,13 +65,8 @@ number=$(echo "$snapshot" | sed -E 's/^Slot ([0-9]+)\.syx$/\1/')
 # 3. Ctrl+S rewrites the bank file, which stays a valid bank.
 inode=$(stat -c %i "$bank")
 sleep 1.1
-xdotool key ctrl+s
-rewritten=""
-for _ in $(seq 1 50); do
-    [ "$(stat -c %i "$bank")" != "$inode" ] && { rewritten=1; break; }
-    sleep 0.2
-done
-[ -n "$rewritten" ] || fail "Ctrl+S did not rewrite the bank file"
+bank_rewritten() { [ "$(stat -c %i "$bank")" != "$inode" ]; }
+press_until ctrl+s bank_rewritten || fail "Ctrl+S did not rewrite the bank file"
 bank_is_valid || fail "The rewritten bank file is not a valid bank"
 
 # 4. Quit; the smart start-up keys name the bank and the preset.

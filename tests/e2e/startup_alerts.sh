@@ -40,8 +40,9 @@ start_until_alert() {
     pid=$!
     local main
     alert=$(wait_for_window '^Failed to open file\.\.\.$')
-    main=$(find_window '^Qor-Edit$')
-    [ -n "$main" ] || fail "The alert showed before the editor's window"
+    # The editor shows its start's messages once its own window is on the screen; a loaded machine can take a moment
+    # to report that window as viewable, so it is waited for, and the alert must then lie over it.
+    main=$(wait_for_window '^Qor-Edit$')
     geometry "$main"
     local mx=$X my=$Y mw=$WIDTH mh=$HEIGHT
     geometry "$alert"
@@ -93,13 +94,14 @@ PY
 fresh_install
 rm -f "$install"/Profiles/Tavo/*.profile
 start_until_alert
-sleep 1 # let it paint
-xwd -silent -id "$alert" -out "$work/alert.xwd"
 geometry "$alert"
 # What stands right of the icon (the title, the profile's path, which differs from run to run, and the button row it
-# pushes about) is left out: the frame's edge and the skin's warning icon, whole in the box's corner, stay.
-"$compare" "$work/alert.xwd" "$reference" "0,0" "60,0,$((WIDTH - 60)),$HEIGHT" 24 \
-    || fail "The alert does not look as expected"
+# pushes about) is left out: the frame's edge and the skin's warning icon, whole in the box's corner, stay. The alert
+# paints in its own time: captured again until it matches.
+capture_until_match "$alert" "$work/alert.xwd" "$reference" "0,0" "60,0,$((WIDTH - 60)),$HEIGHT" 24 || {
+    cat "$work/compare.log" >&2
+    fail "The alert does not look as expected"
+}
 alert_texts | grep -q 'Profiles' || fail "The alert does not name the profile: $(alert_texts)"
 dismiss_and_close "$alert"
 

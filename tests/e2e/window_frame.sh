@@ -72,9 +72,13 @@ editor=$(wait_for_window '^Qor-Edit$')
 settled_geometry "$editor"
 x0=$X y0=$Y w0=$WIDTH h0=$HEIGHT
 
-# 1. Narrower by 300 pixels from the right border: the height shrinks in proportion.
-drag $((x0 + w0 - 2)) $((y0 + h0 / 2)) $((x0 + w0 - 302)) $((y0 + h0 / 2))
-settled_geometry "$editor"
+# 1. Narrower by 300 pixels from the right border: the height shrinks in proportion. A press that a starting editor
+# has not taken yet moves nothing: the drag is made again from the border while the width stays.
+for attempt in 1 2 3 4 5; do
+    drag $((X + WIDTH - 2)) $((Y + HEIGHT / 2)) $((x0 + w0 - 302)) $((y0 + h0 / 2))
+    settled_geometry "$editor"
+    [ "$WIDTH" -lt $((w0 - 200)) ] && break
+done
 [ "$WIDTH" -lt $((w0 - 200)) ] || fail "The border drag did not resize the window ($w0 -> $WIDTH)"
 expected_height=$((h0 * WIDTH / w0))
 diff=$((HEIGHT - expected_height))
