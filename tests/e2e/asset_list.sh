@@ -45,7 +45,13 @@ manager=$(wait_for_window '^Qor-Manage$')
 
 # The picture of the window as an xwd file, and what the list shows in it: the checksum of its pixels below the title
 # bar, the number of rows (each cell ends in the skin's bottom border colour 2A2D33) and the first row's top.
-snap() { xwd -silent -id "$manager" -out "$work/manager.xwd"; }
+# A window made again under another id (the framework re-adds a window to the desktop when its look changes) is
+# found again by its title.
+snap() {
+    xwd -silent -id "$manager" -out "$work/manager.xwd" 2> /dev/null && return 0
+    manager=$(wait_for_window '^Qor-Manage$')
+    xwd -silent -id "$manager" -out "$work/manager.xwd"
+}
 picture() { # what: checksum | rows | first_row
     python3 - "$work/manager.xwd" "$1" << 'PY'
 import hashlib, struct, sys
@@ -70,8 +76,8 @@ PY
 }
 
 wait_for_rows() { # count: waits until the list shows that many rows (a busy machine scans the folder slowly)
-    local rows=""
-    for _ in $(seq 1 120); do
+    local rows="" end=$((SECONDS + e2e_wait_s))
+    while [ $SECONDS -lt $end ]; do
         snap
         rows=$(picture rows)
         [ "$rows" = "$1" ] && return 0
