@@ -85,7 +85,9 @@ TEST_F (QorFxComponentTest, StartsUpInItsFixedOrderAsTheFiltersEditor)
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1024, 642).withPosition (editor->getPosition()));
     EXPECT_TRUE (editor->isTunerCollapsed());
     if (auto* tips = editor->getTooltipWindow())
+    {
         EXPECT_EQ (tips->getParentComponent(), nullptr);
+    }
 }
 
 TEST_F (QorFxComponentTest, StartingAsksNoKeyringAndTheFirstPasswordReaderDoes)
