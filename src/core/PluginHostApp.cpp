@@ -1,5 +1,6 @@
 #include "PluginHostApp.h"
 
+#include "CustomSplash.h"
 #include "EarlyStartReads.h"
 #include "EngineConstants.h"
 #include "SettingsManager.h"
@@ -42,7 +43,13 @@ void PluginHostApp::initialise (const juce::String&)
             // framework's desktop, which leaves this thread waiting on a child process for a while. So is the list
             // of the system's typefaces, which the splash's text would otherwise wait for: nothing on this thread
             // draws text before the desktop is made, and the list is complete before anything can.
-            auto typefaces = std::async (std::launch::async, [] { juce::Font::findAllTypefaceNames(); });
+            // The splash's loading line is prepared there too: the glyphs of a system font load slowly on first use.
+            auto typefaces = std::async (std::launch::async,
+                                         []
+                                         {
+                                             juce::Font::findAllTypefaceNames();
+                                             CustomSplash::prepareLoadingTypeface();
+                                         });
             if (auto* skins = SkinManager::getInstance())
                 skins->prepareSkin();
             if (settings != nullptr)
@@ -109,6 +116,7 @@ void PluginHostApp::shutdown()
     if (auto* storage = SettingsStorage::getInstanceWithoutCreating(); storage != nullptr && ! bResetSettings)
         storage->saveAndReport();
 
+    CustomSplash::forgetLoadingTypeface();
     Nyo_LookAndFeel::deleteDefault();
     SkinableComponentList::deleteInstance();
     commandManager.reset();

@@ -5,6 +5,7 @@
 #include "framework/BoundedFileReader.h"
 #include "framework/GuardedXml.h"
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -461,6 +462,13 @@ juce::Image SkinAssets::findImage (juce::int64 hash) const
             if (const auto& image = decodeOnce (**it); image.isValid())
                 return image;
     return {};
+}
+
+bool SkinAssets::isDecoded (juce::int64 hash) const
+{
+    // The bytes are let go once the picture is decoded.
+    return std::any_of (pictures.begin(), pictures.end(),
+                        [hash] (const auto& picture) { return picture->hash == hash && picture->bytes.isEmpty(); });
 }
 
 juce::Drawable* SkinAssets::findDrawable (const juce::String& entryName) const

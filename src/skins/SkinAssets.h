@@ -35,6 +35,9 @@ public:
         passed over for good (an older entry of the hash then wins); a null image when none is left. Any thread. */
     juce::Image findImage (juce::int64 hash) const;
 
+    /** Whether a picture stored under the hash has been decoded (or failed to). Only while no lookup runs. */
+    bool isDecoded (juce::int64 hash) const;
+
     /** Whether pictures are also put into the framework's image cache (under their hash) when they are decoded. */
     void setCachesDecodedImages (bool shouldCache) noexcept { cachesDecodedImages = shouldCache; }
 

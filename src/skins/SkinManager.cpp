@@ -11,6 +11,7 @@
 #include "framework/SafeFileWriter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -295,8 +296,55 @@ struct SkinManager::PreparedSkin
     JUCE_DECLARE_NON_COPYABLE (PreparedSkin)
 };
 
+/** Workers that decode a list of pictures, each picture once (a lookup meanwhile waits for the one in progress). They
+    hold the asset lock for reading one picture at a time; whoever changes the assets stops them first. */
+struct SkinManager::DecodeAhead
+{
+    DecodeAhead (SkinManager& owner, std::vector<juce::int64> pictures)
+      : manager (owner),
+        hashes (std::move (pictures))
+    {
+        const auto count = (size_t) juce::jlimit (1, maxThreads, juce::SystemStats::getNumCpus() - 1);
+        for (size_t i = 0; i < std::min (count, hashes.size()); ++i)
+            workers.emplace_back ([this] { run(); });
+    }
+
+    ~DecodeAhead()
+    {
+        stop = true;
+        finish();
+    }
+
+    void finish()
+    {
+        for (auto& worker : workers)
+            if (worker.joinable())
+                worker.join();
+    }
+
+    void run()
+    {
+        for (auto i = next++; i < hashes.size() && ! stop; i = next++)
+        {
+            const juce::ScopedReadLock sl (manager.assetLock);
+            manager.assets.findImage (hashes[i]);
+        }
+    }
+
+    static constexpr int maxThreads = 4;
+
+    SkinManager& manager;
+    const std::vector<juce::int64> hashes;
+    std::atomic<size_t> next { 0 };
+    std::atomic<bool> stop { false };
+    std::vector<std::thread> workers;
+
+    JUCE_DECLARE_NON_COPYABLE (DecodeAhead)
+};
+
 SkinManager::~SkinManager()
 {
+    stopDecodingAhead();
     prepared.reset();
     clearXML();
     clearSingletonInstance();
@@ -606,6 +654,7 @@ void SkinManager::clearXML()
 
 void SkinManager::clearCaches()
 {
+    stopDecodingAhead();
     const juce::ScopedWriteLock sl (assetLock);
     assets.clear();
 }
@@ -671,8 +720,57 @@ juce::Result SkinManager::readSkin (const juce::File& skinDocument, bool userVie
     return juce::Result::ok();
 }
 
+std::vector<juce::int64> SkinManager::namesOfFirstPictures() const
+{
+    std::vector<juce::int64> hashes;
+    if (skinXML == nullptr)
+        return hashes;
+
+    // Every attribute that names a file: those that name no picture are passed over by the lookup.
+    const std::function<void (const juce::XmlElement&, bool)> collect = [&] (const juce::XmlElement& element, bool deep)
+    {
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            if (const auto& value = element.getAttributeValue (i); value.containsChar ('.'))
+                hashes.push_back (value.hashCode64());
+        if (deep)
+            for (auto* child : element.getChildIterator())
+                collect (*child, true);
+    };
+    for (const auto* tag :
+         { "ControlUnitSkin", "ControlUnitSkinCollapsed", "GridUnitSkin", "GridUnitSkinCollapsed", "TitlebarSkin" })
+        if (const auto* section = skinXML->getChildByName (tag))
+            collect (*section, true);
+    // The effect editor shows its first layout until a block is chosen: its frame, without the pages inside.
+    if (const auto* layouts = skinXML->getChildByName ("EffectLayouts"))
+        if (const auto* first = layouts->getFirstChildElement())
+            collect (*first, false);
+
+    std::sort (hashes.begin(), hashes.end());
+    hashes.erase (std::unique (hashes.begin(), hashes.end()), hashes.end());
+    return hashes;
+}
+
+void SkinManager::stopDecodingAhead()
+{
+    decodeAhead.reset();
+}
+
+void SkinManager::finishDecodingAhead()
+{
+    if (decodeAhead != nullptr)
+        decodeAhead->finish();
+}
+
+bool SkinManager::isPictureDecoded (juce::int64 hash) const
+{
+    const juce::ScopedReadLock sl (assetLock);
+    return assets.isDecoded (hash);
+}
+
 juce::Result SkinManager::loadDocument (const juce::File& skinDocument)
 {
+    stopDecodingAhead();
+
     // Everything is read first (or taken from prepareSkin's read of the same, unchanged files); the current skin is
     // replaced only when all of it loaded.
     std::unique_ptr<SkinRead> read;
@@ -701,6 +799,7 @@ juce::Result SkinManager::loadDocument (const juce::File& skinDocument)
         const juce::ScopedWriteLock sl (assetLock);
         read->assets.moveTo (assets);
     }
+    decodeAhead = std::make_unique<DecodeAhead> (*this, namesOfFirstPictures());
     qmDocumentListeners.call ([this, &oldQM] (QMDocumentListener& listener)
                               { listener.qmDocumentReplaced (oldQM.get(), qmXML.get()); });
     return juce::Result::ok();

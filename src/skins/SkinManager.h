@@ -121,6 +121,12 @@ public:
     /** Releases every typeface, drawing and held image. */
     void clearCaches();
 
+    /** Waits until the pictures a load decodes ahead (see loadDocument) are decoded. */
+    void finishDecodingAhead();
+
+    /** Whether the picture stored under the hash is decoded already. Only while nothing decodes ahead. */
+    bool isPictureDecoded (juce::int64 hash) const;
+
     /** Why the last load, switch or save failed; empty after a success. */
     const juce::String& getLastError() const noexcept { return lastError; }
 
@@ -136,6 +142,10 @@ public:
 
     // The framework's document operations; skins are only ever read.
     juce::String getDocumentTitle() override;
+    /** Reads the skin (or takes the start's early read of it), then starts decoding, on a few worker threads, the
+        pictures of what the editor builds first: the control strip and the grid in both states, the title bars and
+        the effect editor's first layout. The editor builds its panels meanwhile and finds them decoded or waits for
+        the one in progress; pictures of the rest (other effects' pages, the tuner, menus) decode on first use. */
     juce::Result loadDocument (const juce::File& skinDocument) override;
     juce::Result saveDocument (const juce::File& file) override;
     juce::File getLastDocumentOpened() override;
@@ -161,6 +171,11 @@ public:
 private:
     struct SkinRead;
     struct PreparedSkin;
+    struct DecodeAhead;
+
+    /** The hashes of the pictures that loadDocument decodes ahead, named by the skin document. */
+    std::vector<juce::int64> namesOfFirstPictures() const;
+    void stopDecodingAhead();
 
     static juce::Result readSkin (const juce::File& skinDocument, bool userViews, SkinRead& read);
     bool takePreparedSkin (const juce::File& skinDocument, std::unique_ptr<SkinRead>& taken);
@@ -177,6 +192,7 @@ private:
     juce::StringArray skippedArchives; // archives the skin in use was loaded without: path, two newlines, why
     juce::ListenerList<QMDocumentListener> qmDocumentListeners;
     std::unique_ptr<PreparedSkin> prepared; // message thread
+    std::unique_ptr<DecodeAhead> decodeAhead; // message thread; stopped before the assets change
     bool lastLoadPrepared = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SkinManager)

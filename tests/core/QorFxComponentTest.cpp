@@ -11,6 +11,7 @@
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
+#include "support/SamePixels.h"
 #include "support/SettingsOncePerProcess.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,21 @@ TEST_F (QorFxComponentTest, TheSplashShowsTheSkinsPictureWithTheLoadingLine)
     EXPECT_EQ (differing, 0) << "outside the loading line the splash is the skin's picture";
     EXPECT_GT (whiteInText, 20) << "the loading line is written in white";
     EXPECT_EQ (CustomSplash::getLoadingText(), "LOADING Qor-Edit...");
+}
+
+TEST (CustomSplashLine, ThePreparedTypefaceWritesTheLineAsTheFontLookupDoes)
+{
+    const juce::Image background (juce::Image::RGB, 314, 150, true);
+    CustomSplash looked ("looked up", background, 314, 150);
+    CustomSplash::prepareLoadingTypeface();
+    CustomSplash prepared ("prepared", background, 314, 150);
+    const auto line = looked.createComponentSnapshot (looked.getLocalBounds());
+    EXPECT_TRUE (samePixels (line, prepared.createComponentSnapshot (prepared.getLocalBounds())));
+    int written = 0;
+    for (int y = CustomSplash::textY; y < CustomSplash::textY + CustomSplash::textHeight; ++y)
+        for (int x = CustomSplash::textX; x < CustomSplash::textX + CustomSplash::textWidth; ++x)
+            written += line.getPixelAt (x, y).getBrightness() > 0.9f ? 1 : 0;
+    EXPECT_GT (written, 20) << "the line is written";
 }
 
 TEST_F (QorFxComponentTest, ThePanelColumnFollowsTheTuner)

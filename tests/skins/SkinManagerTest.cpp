@@ -954,3 +954,41 @@ TEST_F (SkinManagerTest, BeforeTheSettingsAreLoadedThePrepareReadsTheSettingsFil
     SettingsStorage::deleteInstance();
     config.getFile().deleteRecursively();
 }
+
+TEST_F (SkinManagerTest, WhatTheEditorBuildsFirstIsDecodedAheadAndTheRestOnFirstUse)
+{
+    folder.addSkin ("A", "Alpha",
+                    { { "strip.png", png (juce::Colours::red) },
+                      { "button.png", png() },
+                      { "grid.png", png() },
+                      { "frame.png", png() },
+                      { "tuner.png", png() },
+                      { "page.png", png() },
+                      { "other.png", png() } },
+                    { { "q.png", png() } });
+    folder.write ("A/skin.sqory",
+                  juce::String ("<SKIN name=\"Alpha\" skin=\"Alpha.zip\" version=\"1.5\" skinEngineVersion=\"2\">"
+                                "<ControlUnitSkin background=\"strip.png\"><Button up=\"button.png\"/></ControlUnitSkin>"
+                                "<GridUnitSkinCollapsed background=\"grid.png\"/><GridUnitSkin/>"
+                                "<TunerSkin background=\"tuner.png\"/>"
+                                "<EffectLayouts><EffectLayout background=\"frame.png\"><Page image=\"page.png\"/>"
+                                "</EffectLayout><EffectLayout background=\"other.png\"/></EffectLayouts></SKIN>"));
+    SkinManager manager (folder.root);
+    ASSERT_TRUE (manager.loadSkin ("A/skin.sqory"));
+    manager.finishDecodingAhead();
+
+    const std::pair<const char*, bool> pictures[] = { { "strip.png", true }, { "button.png", true },
+                                                      { "grid.png", true },  { "frame.png", true },
+                                                      { "tuner.png", false }, { "page.png", false },
+                                                      { "other.png", false } };
+    for (const auto& [name, ahead] : pictures)
+        EXPECT_EQ (manager.isPictureDecoded (hashOf (name)), ahead) << name;
+    EXPECT_EQ (manager.findImage (hashOf ("strip.png")).getPixelAt (0, 0).getARGB(), juce::Colours::red.getARGB());
+
+    // A switch while pictures decode ahead stops them first: the new skin's pictures are the ones found.
+    ASSERT_TRUE (manager.loadSkin ("A/skin.sqory"));
+    EXPECT_TRUE (manager.changeSkin ("A/skin.sqory"));
+    manager.finishDecodingAhead();
+    EXPECT_TRUE (manager.isPictureDecoded (hashOf ("strip.png")));
+    EXPECT_FALSE (manager.isPictureDecoded (hashOf ("page.png")));
+}
