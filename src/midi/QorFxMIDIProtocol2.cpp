@@ -393,7 +393,7 @@ void QorFxMIDIProtocol2::sendMultiPartSysEx (const uint8_t* data, int length, in
     {
         const juce::ScopedLock sl (lock);
         lastSendMs = Clock::get().getMillisecondsHiRes();
-        lastMessageSent = false;
+        lastMessageSent = refusedTransfer == transferNumber; // a first part refused at once ends the run
         stopAsked = threadShouldExit();
     }
     if (stopAsked)
@@ -466,6 +466,14 @@ void QorFxMIDIProtocol2::run()
             output->sendBytesNow (message.data(), (int) message.size(), true, gQOR_FX_MIDI_BUFFER_DELAY);
         }
 
+        {
+            // The unit may have refused this part (or an earlier one) while it went out: the refusal's status and
+            // progress stand, and the run is over.
+            const juce::ScopedLock sl (lock);
+            if (number == refusedTransfer)
+                continue;
+        }
+
         ProgressValue::set (progress,
                             total > 0 ? juce::jlimit (0.0, 1.0, (double) (start + (int) message.size()) / total) : 1.0);
         logMIDIMessage ("SYSEX : (SEND_DATA)",
@@ -504,7 +512,17 @@ void QorFxMIDIProtocol2::run()
 
 void QorFxMIDIProtocol2::sendImageRun (const uint8_t* image, int imageSize, int startBytes, int chunkSize)
 {
+    {
+        const juce::ScopedLock sl (lock);
+        imageRunOut = true;
+    }
     sendSysExMessage (createSysExMessageUnWrapped (image, startBytes));
+    {
+        // A unit that answers at once may have refused the start already: then nothing more of the image goes out.
+        const juce::ScopedLock sl (lock);
+        if (! imageRunOut)
+            return;
+    }
     sendMultiPartSysEx (image + startBytes, imageSize - startBytes, chunkSize);
 }
 
@@ -1083,6 +1101,10 @@ void QorFxMIDIProtocol2::stopAllTransfers()
     stopThread (1000);
 
     transferSent = 0;
+    {
+        const juce::ScopedLock sl (lock);
+        imageRunOut = false;
+    }
     presetRunActive = false;
     cabRunActive = false;
 
@@ -1702,6 +1724,21 @@ void QorFxMIDIProtocol2::handleStatus (const uint8_t* payload, const juce::Strin
                     " command = " + getSysexCommandName (command) + " result = " + getStatusErrorName (result), true,
                     port);
 
+    const bool imagePart = command >= patchStart && command <= cabEnd;
+    bool refused = false;
+    if (imagePart)
+    {
+        const juce::ScopedLock sl (lock);
+        refused = imageRunOut && result != 0;
+        if (command == patchEnd || command == cabEnd)
+            imageRunOut = false;
+    }
+    if (refused)
+    {
+        imageRunRefused (command, result);
+        return;
+    }
+
     if (command == patchStart || command == patchData || command == cabStart || command == cabData || command == 125
         || command == 126)
         return;
@@ -1711,6 +1748,26 @@ void QorFxMIDIProtocol2::handleStatus (const uint8_t* payload, const juce::Strin
     // is handed on at the framework's shortest interval, so the settling time does not add to every item.
     endExchange (Protocol2Frame::statusMessage, command == patchEnd || command == cabEnd ? 1 : 5);
     startTimer (cpuPollTimer, replyTimeoutMs);
+}
+
+void QorFxMIDIProtocol2::imageRunRefused (int command, int result)
+{
+    // The unit refused a part of the image being sent: the rest is not sent, and the listeners learn it as the
+    // unit's answer to the image's end, which is what a transfer waits for.
+    const int end = command <= patchEnd ? patchEnd : cabEnd;
+    {
+        const juce::ScopedLock sl (lock);
+        imageRunOut = false;
+        refusedTransfer = transferNumber;
+        transferSent = (int) transferData.size();
+        lastMessageSent = true;
+        statusInfo = { end, result };
+    }
+    ProgressValue::set (progress, 0.0);
+    setStatusMessage ("Status : " + getSysexCommandName (command) + " : " + getStatusErrorName (result), 10);
+    endExchange (Protocol2Frame::statusMessage, 1);
+    startTimer (cpuPollTimer, replyTimeoutMs);
+    startTimer (uploadEndTimer, 5);
 }
 
 juce::String QorFxMIDIProtocol2::progressSuffix()

@@ -676,6 +676,55 @@ TEST_F (DumpFixture, ABadImageIsNeverUploaded)
     EXPECT_EQ (protocol->getMessageError(), badArgument);
 }
 
+TEST_F (DumpFixture, AnUploadTheUnitRefusesStopsThereAndIsReportedAsFailed)
+{
+    // The unit answers a part of the preset with an error status at once, while the part is still going out: at the
+    // end message (a busy unit), or at a data message part way through.
+    struct Case
+    {
+        const char* name;
+        int refusedPacket; // the start message is packet 0, the data messages 1 .. 32, the end message 33
+        int command;
+    };
+    const Case cases[] = {
+        { "refused at its end", 33, patchEnd },
+        { "refused part way", 4, patchData },
+    };
+    constexpr int functionFail = 14;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        settle();
+        std::atomic<int> packets { 0 };
+        device.setPacketHandler (
+            [&] (const uint8_t*, int)
+            {
+                if (packets++ != c.refusedPacket)
+                    return;
+                device.send (unit.frame (statusMessage, { (uint8_t) c.command, (uint8_t) functionFail }));
+                backend.waitUntilDelivered();
+            });
+
+        protocol->storePreset (0, image.data(), (int) image.size(), false); // into the edit buffer
+        ASSERT_TRUE (waitForType (100));
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! protocol->isUploading(); }));
+        MessageLoop::runFor (20);
+
+        EXPECT_EQ (packets.load(), c.refusedPacket + 1) << "nothing more of the preset goes out";
+        iQorFxMidiProtocol::STATUSINFO status {};
+        protocol->getStatusInfo (status);
+        EXPECT_EQ (status.command, patchEnd); // what a transfer waits for
+        EXPECT_EQ (status.result, functionFail);
+        EXPECT_LT (*protocol->getProgressVariable(), 1.0);
+
+        protocol->timerCallback (QorFxMIDIProtocol2::statusLineTimer);
+        EXPECT_EQ (protocol->getStatusMessage(),
+                   "Status : " + protocol->getSysexCommandName (c.command) + " : MIDI_ERROR_FUNCTION_FAIL");
+        device.setPacketHandler (nullptr);
+    }
+}
+
 TEST_F (DumpFixture, ATransferStartedAsThePreviousOneEndsGoesOutWhole)
 {
     // A unit that answers the last part of an upload at once lets the editor start the next upload while the sending
