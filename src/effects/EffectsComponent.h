@@ -122,6 +122,8 @@ public:
 
     /** Whether the unit commands of an X/Y change are still waiting for their time. */
     bool isXYSequenceRunning() const noexcept { return xySteps.isRunning(); }
+    /** The timed unit commands of an X/Y change (for tests that step their time). */
+    TimedSteps& getXYSteps() noexcept { return xySteps; }
 
     /** The title that paint() draws: the grid's name of the current effect, or "(No Effect)". */
     juce::String getTitle() const;

@@ -1,11 +1,9 @@
 #include "TimedSteps.h"
 
-#include "framework/Clock.h"
-
 void TimedSteps::add (int delayMs, std::function<void()> step)
 {
     if (steps.empty())
-        lastStepMs = Clock::get().getMillisecondsHiRes();
+        lastStepMs = now();
     steps.push_back ({ juce::jmax (0, delayMs), std::move (step) });
     if (! isTimerRunning())
         startTimer (pollMs);
@@ -21,12 +19,12 @@ void TimedSteps::timerCallback()
 {
     while (! steps.empty())
     {
-        const auto now = Clock::get().getMillisecondsHiRes();
-        if (now < lastStepMs + steps.front().delayMs)
+        const auto time = now();
+        if (time < lastStepMs + steps.front().delayMs)
             return;
         auto step = std::move (steps.front());
         steps.pop_front();
-        lastStepMs = now;
+        lastStepMs = time;
         step.run(); // may queue more steps or cancel them; it must not delete the owner
         if (steps.empty())
         {

@@ -3,6 +3,8 @@
 // Steps that must follow one another with pauses between them (a command to the unit, then another a while later),
 // run from a timer instead of blocking the message thread. Time comes from Clock, so tests step it. Message thread.
 
+#include "framework/Clock.h"
+
 #include <juce_events/juce_events.h>
 
 #include <deque>
@@ -23,6 +25,11 @@ public:
     /** Whether steps are still waiting. */
     bool isRunning() const noexcept { return ! steps.empty(); }
 
+    /** Reads the time from clock (not owned) instead of the clock in use, until null is set. For a test that steps
+        these steps' time alone: a test clock in use is moved by every thread that waits on it (a protocol's sending
+        thread among them), so the pauses between the steps would pass on their own. */
+    void useClock (Clock* clock) noexcept { ownClock = clock; }
+
     /** How often the timer looks at the clock. */
     static constexpr int pollMs = 10;
 
@@ -34,9 +41,11 @@ private:
     };
 
     void timerCallback() override;
+    double now() const noexcept { return (ownClock != nullptr ? *ownClock : Clock::get()).getMillisecondsHiRes(); }
 
     std::deque<Step> steps;
     double lastStepMs = 0.0; // when the last step ran, or when the queue started
+    Clock* ownClock = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (TimedSteps)
 };

@@ -115,6 +115,10 @@ public:
     bool pollingEnabled = true;
     bool pollingEnabledSaved = false;
 
+    /** Lets the asset layer reach the unit through whichever host is in use at each call (the manager does this when
+        it is made; the test program does it again after a test that put stand-ins there). */
+    static void installUnitServices();
+
 private:
     /** Stops the timers, detaches the filter and deletes the current and retired hosts. */
     void releaseHosts();
@@ -123,7 +127,6 @@ private:
     void bindUnitPorts();
     void startRegularTimers (int pollMs);
     static bool usesUsbAutoConnect() noexcept;
-    static void installUnitServices();
     /** Hands a new protocol object what it reads of the rest of the editor. */
     static void installProtocolSources (iQorFxMidiProtocol* protocol);
 

@@ -175,7 +175,7 @@ TEST_F (ControlLayoutManagerTest, AFolderReopenedAtStartIsShownAndLoadedWhole)
 
     makePanel();
     manager->initialize();
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->getRequestedRecall() != -1; }, 10000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->getRequestedRecall() != -1; }));
     EXPECT_EQ (manager->getRequestedRecall(), 2);
     EXPECT_EQ (manager->getPresetName().trimEnd(), "Two");
 
@@ -462,7 +462,7 @@ TEST_F (ControlLayoutManagerTest, TheUnitsTempoIsTakenWithoutMarkingThePresetCha
     manager->markUnchanged();
 
     stripUnit.answer (141, 32, 90);
-    MessageLoop::runUntil ([&] { return ! effectEditor.messages.isEmpty(); }, 2000);
+    MessageLoop::runUntil ([&] { return ! effectEditor.messages.isEmpty(); });
     EXPECT_EQ (s.msPerBeat, 666);
     EXPECT_EQ (s.bpm, 90);
     EXPECT_FALSE (manager->hasChanged());

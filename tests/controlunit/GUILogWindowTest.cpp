@@ -50,7 +50,7 @@ TEST_F (GUILogWindowFixture, EscapeDoesNotCloseIt)
     GUILogWindow window;
     window.showAndFollow();
     static_cast<juce::Component&> (window).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
     EXPECT_TRUE (window.isVisible());
     EXPECT_TRUE (window.isFollowing());
     EXPECT_EQ (window.getName(), "GUI Log...");

@@ -259,7 +259,7 @@ TEST_F (PresetDisplayComponentTest, ClickingAwayAppliesTheTypedNameUnlessEscapeC
     {
         mouse.down (*strip, { 5, 120 });
         mouse.up (*strip, { 5, 120 });
-        MessageLoop::runFor (50); // the editor's focus loss arrives as a message
+        MessageLoop::runPosted(); // the editor's focus loss arrives as a message
     };
 
     clickName();

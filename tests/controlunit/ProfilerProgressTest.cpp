@@ -46,7 +46,7 @@ struct ProfilerProgressFixture : testing::Test
         profiler.reset();
         protocol->shutDown();
         protocol.reset();
-        MessageLoop::runFor (10);
+        MessageLoop::runPosted();
         EXPECT_FALSE (scope.dialogs.hasUnusedAnswers());
     }
 

@@ -3,6 +3,7 @@
 #include "core/ModelNames.h"
 #include "core/SettingsKeys.h"
 #include "fixtures/ModelFixtures.h"
+#include "support/MessageLoop.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/ScriptedDialogs.h"
 #include "unitmodel2/Protocol2Effects.h"
@@ -97,25 +98,31 @@ TEST (ConfigManager, IncompatibleModelChangeReselectsTheSourceOnceTheCachesAreLo
     ModelFixtures::Folder folder;
     loadModelDocuments (folder);
     auto* config = ConfigManager::getInstance();
-    int reselected = 0;
+    int reselected = 0, cachesAsked = 0;
     bool cachesLoaded = false;
     config->reselectPresetSource = [&reselected] { ++reselected; };
-    config->areCacheDatabasesLoaded = [&cachesLoaded] { return cachesLoaded; };
+    config->areCacheDatabasesLoaded = [&]
+    {
+        ++cachesAsked;
+        return cachesLoaded;
+    };
 
+    // The reselection waits on a timer that asks whether the caches are loaded: each question is one of its ticks.
     gQOR_FX_MODEL_NUM = 0;
     ASSERT_TRUE (config->loadConfig (true));
     gQOR_FX_MODEL_NUM = 1;
     ASSERT_TRUE (config->loadConfig (true));
-    juce::Thread::sleep (600);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    MessageLoop::runFor (600); // longer than the timer's period: time for a wrong reselection to show
     EXPECT_EQ (reselected, 0) << "0 and 1 share a format";
 
     gQOR_FX_MODEL_NUM = 3;
     ASSERT_TRUE (config->loadConfig (true));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (700);
+    const auto askedBefore = cachesAsked;
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return cachesAsked > askedBefore; }));
     EXPECT_EQ (reselected, 0) << "waits for the caches";
     cachesLoaded = true;
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (700);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return reselected > 0; }));
+    MessageLoop::runPosted();
     EXPECT_EQ (reselected, 1);
 
     config->reselectPresetSource = nullptr;

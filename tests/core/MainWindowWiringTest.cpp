@@ -610,7 +610,7 @@ TEST_F (MainWindowWiring, AFirstStartAsksForTheWorkspaceAndSavingMakesIt)
             EXPECT_TRUE (NativeDialogService::hasFileDialog()) << "its \"Browse...\" shows the editor's own chooser";
             chooser.newPathField.setText (chosen.getFullPathName());
             chooser.saveButton.triggerClick();
-            MessageLoop::runUntil ([&chooser] { return chooser.getCloseResult() >= 0; }, 5000);
+            MessageLoop::runUntil ([&chooser] { return chooser.getCloseResult() >= 0; });
             return chooser.getCloseResult();
         });
 

@@ -197,7 +197,7 @@ struct ProfilerFixture : testing::Test
         if (protocol != nullptr)
             protocol->shutDown();
         protocol.reset();
-        MessageLoop::runFor (10);
+        MessageLoop::runPosted();
         Clock::install (nullptr);
     }
 

@@ -352,7 +352,7 @@ TEST_F (FilterFixture, APresetLoadCancelsTheGridWorkQueuedForThePreviousPreset)
     filter.setGraph (&graph);
     presets.presetChanged (true, -1, -1);
     placeEffect (graph, 0, 0, 104);
-    MessageLoop::runUntil ([&] { return ! unit.grids.empty(); }, 2000);
+    MessageLoop::runUntil ([&] { return ! unit.grids.empty(); });
 
     const std::tuple<const char*, std::function<void()>, int> cases[] = {
         { "a busy retry",
@@ -381,12 +381,12 @@ TEST_F (FilterFixture, APresetLoadCancelsTheGridWorkQueuedForThePreviousPreset)
         EXPECT_EQ (filter.getGridRetries(), 0);
 
         // The loaded preset's broadcasts send nothing either; an edit of it does.
-        MessageLoop::runFor (50);
+        MessageLoop::runPosted();
         EXPECT_TRUE (unit.grids.empty());
         graph.changed();
         ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.grids.empty(); }));
         placeEffect (graph, 0, 0, 104);
-        MessageLoop::runUntil ([&] { return unit.grids.size() > 1; }, 2000);
+        MessageLoop::runUntil ([&] { return unit.grids.size() > 1; });
     }
 
     filter.setMidi (nullptr);
@@ -536,7 +536,7 @@ TEST_F (FilterFixture, ModifierRelayIsRateLimitedToTheGuiPeriod)
     int dummy = 0;
     filter.sendModifierMessage (&dummy);
     filter.sendModifierMessage (&dummy);
-    MessageLoop::runFor (20);
+    MessageLoop::runPosted();
     EXPECT_LE (counter.count, 1);
     EXPECT_EQ (relay->secondGenerationModifiers.load(), &dummy);
     relay->removeChangeListener (&counter);

@@ -220,7 +220,7 @@ TEST_F (WindowFixture, FindsTheVirtualUnitOnLoopbackPortsAndLetsItGoOnClose)
         StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
         auto* protocol = midi->getQorFxMidiProtocolForDevice (1);
         ASSERT_NE (protocol, nullptr);
-        MessageLoop::runFor (50); // the protocol follows the auto-connected ports on the message thread
+        MessageLoop::runPosted(); // the protocol follows the auto-connected ports on the message thread
         protocol->getVersion (-1, -1);
         ASSERT_TRUE (MessageLoop::runUntil (
             [&]

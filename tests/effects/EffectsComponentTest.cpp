@@ -273,13 +273,13 @@ TEST_F (EffectsPanel, FollowsBothBroadcastersUntilDeleted)
 
     strip.sendActionMessage ("Message_OtherThing_107");
     strip.sendActionMessage (QorFxMessage::kMessage_TempoChanged);
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
     EXPECT_EQ (panel->getCurrentEffectId(), 106); // the tempo refreshes the page only
 
     panel.reset();
     grid.sendActionMessage (QorFxMessage::kMessage_GridFilterSelected + juce::String ("_107"));
     strip.sendActionMessage (QorFxMessage::kMessage_TempoChanged);
-    MessageLoop::runFor (50); // nothing reaches the deleted panel
+    MessageLoop::runPosted(); // nothing reaches the deleted panel
 }
 
 TEST_F (EffectsPanel, ABlockLoadedFromTheLibraryIsLinkedToItsEntry)
@@ -491,7 +491,7 @@ TEST_F (EffectsPanel, ASkinChangeRebuildsTheHeaderAndTabsBuildFromTheNewSkin)
     auto after = tabs();
     ASSERT_EQ (after.size(), 2u);
     after["Tone"]->triggerClick();
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
     after = tabs();
     ASSERT_EQ (after.size(), 2u);
     EXPECT_EQ (after["Main"]->getX(), 300);
@@ -507,12 +507,12 @@ TEST_F (EffectsPanel, AConfigurationChangeLetsTabsBuildFromTheNewConfiguration)
 
     models.writeConfig ("Tavo", configWithAmpPages ("New")->toString());
     ASSERT_TRUE (ConfigManager::getInstance()->loadConfig (false));
-    MessageLoop::runFor (100); // the configuration's change message reloads the effect
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return tabs().count ("NewTone") == 1; })); // the change message reloads
 
     auto after = tabs();
     ASSERT_EQ (after.count ("NewTone"), 1u);
     after["NewTone"]->triggerClick();
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
     after = tabs();
     ASSERT_EQ (after.count ("NewTone"), 1u);
     EXPECT_TRUE (after["NewTone"]->getToggleState());
@@ -592,7 +592,7 @@ TEST_F (EffectsComponentXY, APopupClickOpensTheMenuAndChangesNothing)
     panel->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     panel->setVisible (true);
     const auto before = sets();
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
     const auto sentBefore = requestCount();
 
     const juce::ModifierKeys popups[] = { juce::ModifierKeys::rightButtonModifier,
@@ -607,7 +607,7 @@ TEST_F (EffectsComponentXY, APopupClickOpensTheMenuAndChangesNothing)
             mouse.up (xy->getButton(), { 3, 3 });
         }
         ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! scripted.dialogs.hasUnusedAnswers(); }));
-        MessageLoop::runFor (100);
+        MessageLoop::runPosted();
         ASSERT_EQ (scripted.dialogs.lastMenu.size(), 7u);
         EXPECT_FALSE (xy->getToggleState());
         EXPECT_EQ (PROTOCOL2::getPatch()[PROTOCOL2::patchSelectedSetBase + effect], 0);
@@ -686,7 +686,7 @@ TEST_F (EffectsComponentXY, SwappingTwiceRestoresBothSetsAndCopiesMoveWords)
 TEST_F (EffectsComponentXY, OnlyBlockChangesWithTheUnitAsSourceAreStored)
 {
     auto stores = [this] { return connection.requestsOf ((int) Protocol2Frame::patchStart).size(); };
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
     const auto before = stores();
 
     for (int copy : { 4, 5 })
@@ -708,13 +708,14 @@ TEST_F (EffectsComponentXY, OnlyBlockChangesWithTheUnitAsSourceAreStored)
 
 TEST_F (EffectsComponentXY, ALinkedBlockIsUnlinkedStoredAndSavedIntoItsGlobalBlockOnTimers)
 {
+    // The pauses run on a clock of their own: the protocol's sending thread moves any test clock it waits on.
     ManualClock clock;
-    Clock::install (&clock);
+    panel->getXYSteps().useClock (&clock);
     PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + effect] = effect + 3 * 256; // global block 3: slot 2
     auto globals = [this] { return connection.requestsOf ((int) Protocol2Frame::globalPatch); };
     auto saves = [this] { return connection.requestsOf ((int) Protocol2Frame::savePatch); };
     auto stores = [this] { return connection.requestsOf ((int) Protocol2Frame::patchStart).size(); };
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
     const auto storesBefore = stores();
 
     ASSERT_EQ (presets->getSourceMode(), PresetManager::unitSource);
@@ -725,7 +726,7 @@ TEST_F (EffectsComponentXY, ALinkedBlockIsUnlinkedStoredAndSavedIntoItsGlobalBlo
     EXPECT_EQ (globals()[0][7], 0);
     EXPECT_EQ (globals()[0][8], 2); // slot n - 1, as the global-block table counts
     EXPECT_EQ (globals()[0][9], (int) QorFxMIDIProtocol2::unlink);
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
     EXPECT_TRUE (saves().empty());
 
     clock.advanceMs (EffectsComponent::xyCommandPauseMs);
@@ -736,7 +737,7 @@ TEST_F (EffectsComponentXY, ALinkedBlockIsUnlinkedStoredAndSavedIntoItsGlobalBlo
     clock.advanceMs (EffectsComponent::xyCommandPauseMs);
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return stores() > storesBefore; }));
     EXPECT_EQ (PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + effect], effect + 768); // linked again
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
     EXPECT_EQ (globals().size(), 1u);
 
     clock.advanceMs (EffectsComponent::xyRelinkPauseMs);
@@ -744,7 +745,7 @@ TEST_F (EffectsComponentXY, ALinkedBlockIsUnlinkedStoredAndSavedIntoItsGlobalBlo
     EXPECT_EQ (globals()[1][8], 2);
     EXPECT_EQ (globals()[1][9], (int) QorFxMIDIProtocol2::saveAndLink);
     EXPECT_FALSE (panel->isXYSequenceRunning());
-    Clock::install (nullptr);
+    panel->getXYSteps().useClock (nullptr);
 }
 
 //======================================================================================================================
@@ -984,7 +985,7 @@ struct EffectsComponentGlobal : EffectsPanel
         select (effect);
         ASSERT_NE (panel->getGlobalButton(), nullptr);
         ASSERT_TRUE (panel->getGlobalButton()->isVisible());
-        MessageLoop::runFor (50);
+        MessageLoop::runPosted();
         connection.unit.clearRequests();
     }
 

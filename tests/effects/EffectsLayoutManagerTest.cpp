@@ -415,7 +415,7 @@ TEST (EffectsLayoutManager, AnAmpTypeChangeSendsTheToneStackThePageShows)
         const auto shown = (int) fixture.widgetsOf (p).front()->getNormalValue();
         EXPECT_EQ (shown, (int) PROTOCOL2::getParamVal (amp, p)) << "the page shows what the model holds";
         EXPECT_NE (shown, 0) << "the type change reset the tone stack";
-        EXPECT_TRUE (MessageLoop::runUntil ([&] { return fixture.virtualUnit.getParameter (amp, p) == shown; }, 5000))
+        EXPECT_TRUE (MessageLoop::runUntil ([&] { return fixture.virtualUnit.getParameter (amp, p) == shown; }))
             << "the unit holds " << fixture.virtualUnit.getParameter (amp, p) << ", the page shows " << shown;
     }
     EXPECT_EQ (fixture.virtualUnit.getParameter (amp, typeParameter), (int) typeMenu.getValue());
@@ -578,7 +578,7 @@ TEST (EffectsLayoutManager, AFirstGenerationRateFollowingTheTempoShowsTheSyncedK
             EXPECT_EQ (knob->getReadout().getText(), "SYNC");
             EXPECT_EQ (fixture.unit.sets().front(),
                        "set " + std::to_string (c.effect) + " " + std::to_string (c.rate) + " 0");
-            ASSERT_TRUE (MessageLoop::runUntil ([&] { return fixture.unit.sets().size() == 2; }, 2000));
+            ASSERT_TRUE (MessageLoop::runUntil ([&] { return fixture.unit.sets().size() == 2; }));
             EXPECT_EQ (fixture.unit.sets().back(),
                        "set " + std::to_string (c.effect) + " " + std::to_string (c.rate + 100) + " 0");
         }
@@ -1158,7 +1158,7 @@ TEST (EffectsLayoutManager, AFirstGenerationParametricEqShowsItsCurve)
     ASSERT_EQ (manager.getMonitorName(), "PEQGraph");
     auto* graph = manager.getMonitorGraph();
     ASSERT_NE (graph, nullptr);
-    ASSERT_TRUE (MessageLoop::runUntil ([graph] { return graph->getDisplay().hasRecord(); }, 2000));
+    ASSERT_TRUE (MessageLoop::runUntil ([graph] { return graph->getDisplay().hasRecord(); }));
     EXPECT_EQ (PROTOCOL1::PEQGraph.width, graph->getDisplay().getWidth());
     PROTOCOL1::PEQGraph.width = 170;
 }

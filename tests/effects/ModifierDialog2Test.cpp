@@ -62,7 +62,7 @@ struct ModifierDialog2Fixture : testing::Test
     /** The modifier messages the unit got, waiting until there are at least `count`. */
     std::vector<Sent> sent (size_t count = 0)
     {
-        MessageLoop::runUntil ([&] { return connection.requestsOf (modifierSet).size() >= count; }, 5000);
+        MessageLoop::runUntil ([&] { return connection.requestsOf (modifierSet).size() >= count; });
         std::vector<Sent> found;
         for (const auto& request : connection.requestsOf (modifierSet))
             found.push_back ({ Protocol2Frame::get14 (request.data() + 6), Protocol2Frame::get14 (request.data() + 8),
@@ -109,7 +109,7 @@ TEST_F (ModifierDialog2Fixture, TheTargetParameterFollowsBypassAndTheControllers
         target = makeTarget (c.effect, c.parameter, c.address);
         ModifierDialog2 made (target.get(), &filter);
         EXPECT_EQ (made.getTargetParameterId(), c.expected) << c.effect << "/" << c.parameter;
-        MessageLoop::runFor (10);
+        MessageLoop::runPosted();
     }
 }
 

@@ -62,7 +62,7 @@ template <typename Dialog>
 Dialog& openDialog (std::unique_ptr<Dialog>& holder, QorFxKnob& target, QorFxFilter& filter)
 {
     holder = std::make_unique<Dialog> (&target, &filter);
-    MessageLoop::runFor (30);
+    MessageLoop::runPosted();
     return *holder;
 }
 

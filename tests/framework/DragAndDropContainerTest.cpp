@@ -137,7 +137,7 @@ struct StandInWatch : juce::ComponentListener
 
 struct DragAndDropContainerTest : testing::Test
 {
-    DragAndDropContainerTest() { MessageLoop::runFor (20); }
+    DragAndDropContainerTest() { MessageLoop::runPosted(); }
     ~DragAndDropContainerTest() override
     {
         // The drag ends, and so does the image's animation back or out: its stand-in must not outlive the test.

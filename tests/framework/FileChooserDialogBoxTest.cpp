@@ -404,7 +404,7 @@ TEST_F (FileChooserMenu, TogglesStartStripOnUnlinkOffAndFollowClicks)
 
     box->getStripPresetNumbersToggle().triggerClick();
     box->getUnlinkGlobalBlocksToggle().triggerClick();
-    MessageLoop::runUntil ([this] { return ! box->stripPresetNumbers && box->unlinkGlobalBlocks; }, 1000);
+    MessageLoop::runUntil ([this] { return ! box->stripPresetNumbers && box->unlinkGlobalBlocks; });
     EXPECT_FALSE (box->stripPresetNumbers);
     EXPECT_TRUE (box->unlinkGlobalBlocks);
 

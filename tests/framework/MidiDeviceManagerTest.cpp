@@ -57,7 +57,7 @@ struct MidiDeviceManagerFixture : testing::Test
 
     int changesAfterFlush()
     {
-        MessageLoop::runFor (20);
+        MessageLoop::runPosted();
         return changes.count;
     }
 };
@@ -268,7 +268,7 @@ TEST_F (MidiDeviceManagerFixture, TheLoopbackHoldsWhatTheFarEndSendsForItsDelive
     EXPECT_EQ (callback.count(), 0u) << "nothing arrives before its delay has passed";
 
     clock.advanceMs (300);
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return callback.count() == 1u; }, 5000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return callback.count() == 1u; }));
     MessageLoop::runFor (150);
     EXPECT_EQ (callback.count(), 1u) << "the second run is due 200 ms later";
     clock.advanceMs (200);

@@ -2,6 +2,7 @@
 #include "framework/Clock.h"
 #include "framework/LoopbackMidiPortBackend.h"
 
+#include "support/MessageLoop.h"
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -142,8 +143,7 @@ TEST (PacedMidiOutput, ConcurrentSendersNeverSplitAMessage)
     for (int i = 0; i < 200; ++i)
         output.sendMessageNow (juce::MidiMessage::controllerEvent (1, 7, 1));
 
-    for (int tries = 0; tries < 500 && device.getPackets().size() < 200 + 20 * 4; ++tries)
-        juce::Thread::sleep (5);
+    MessageLoop::waitWithoutMessages ([&] { return device.getPackets().size() >= 200 + 20 * 4; });
 
     const auto packets = device.getPackets();
     ASSERT_EQ (packets.size(), 200u + 20 * 4);
@@ -162,12 +162,11 @@ TEST_F (PacedMidiOutputFixture, QueuedMessagesLeaveFromTheSendingThreadWhenDue)
     output.startBackgroundThread();
     output.sendMessageLater (juce::MidiMessage::controllerEvent (1, 7, 2), 50.0);
     output.sendMessageLater (juce::MidiMessage::controllerEvent (1, 7, 1), 10.0);
-    juce::Thread::sleep (30);
+    MessageLoop::waitWithoutMessages ([&] { return ! device.getPackets().empty(); }, 30); // time for a wrong send
     EXPECT_TRUE (device.getPackets().empty());
 
     clock.advanceMs (100.0);
-    for (int tries = 0; tries < 400 && device.getPackets().size() < 2; ++tries)
-        juce::Thread::sleep (5);
+    MessageLoop::waitWithoutMessages ([&] { return device.getPackets().size() >= 2; });
     const auto packets = device.getPackets();
     ASSERT_EQ (packets.size(), 2u);
     EXPECT_EQ (packets[0].bytes[2], 1);
@@ -217,10 +216,8 @@ TEST_F (PacedMidiOutputFixture, QueuedMessagesKeepNothingOnceSent)
         for (int i = 0; i < count; ++i)
             output.sendMessageLater (message, due);
         clock.advanceMs (1000.0);
-        for (int tries = 0;
-             tries < 2000 && (output.getNumPendingMessages() > 0 || device.getPackets().size() < (size_t) count);
-             ++tries)
-            juce::Thread::sleep (5);
+        MessageLoop::waitWithoutMessages (
+            [&] { return output.getNumPendingMessages() == 0 && device.getPackets().size() >= (size_t) count; });
         const auto sent = device.getPackets().size();
         device.clearPackets();
         return sent;

@@ -1,6 +1,7 @@
 #include "framework/PreparedFileRead.h"
 #include "support/ScratchFolder.h"
 
+#include "support/MessageLoop.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -76,8 +77,7 @@ TEST_F (PreparedFileReadTest, ReadsThatDoNotFitTheLoadAreNotTaken)
     {
         SCOPED_TRACE (row);
         prepared.start (first, read.reader());
-        while (! prepared.isReady())
-            juce::Thread::sleep (1);
+        ASSERT_TRUE (MessageLoop::waitWithoutMessages ([this] { return prepared.isReady(); }));
         changes[row]();
         const auto& asked = row == 0 ? second : first;
         EXPECT_FALSE (prepared.take (asked, 3000, taken).has_value());

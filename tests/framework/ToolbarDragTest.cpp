@@ -50,7 +50,7 @@ TEST (Toolbar, AnItemDraggedPastItsNeighboursTakesTheirPlace)
     bar.setEditingActive (true);
     bar.addToDesktop (0);
     bar.setVisible (true);
-    MessageLoop::runFor (20);
+    MessageLoop::runPosted();
 
     {
         PeerMouse mouse (bar);
@@ -63,8 +63,8 @@ TEST (Toolbar, AnItemDraggedPastItsNeighboursTakesTheirPlace)
         EXPECT_TRUE (first->isVisible());
         EXPECT_EQ (order (bar), "2,3,1,4");
     }
-    MessageLoop::runUntil ([&bar] { return ! bar.isDragAndDropActive(); }, 2000);
-    MessageLoop::runFor (250);
+    MessageLoop::runUntil ([&bar] { return ! bar.isDragAndDropActive(); });
+    MessageLoop::runUntil ([&bar] { return bar.getItemComponent (2)->getX() == 84; });
     EXPECT_EQ (bar.getItemComponent (2)->getX(), 84) << "laid out at its new place";
     bar.removeFromDesktop();
 }

@@ -559,7 +559,7 @@ TEST_F (BlockComponentTest, DraggingAnEffectWritesItIntoTheCopyAndPasteFolder)
             const auto* scanner = clipboard->getScanner();
             return scanner == nullptr || ! scanner->isStillLoading();
         }));
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
 }
 
 TEST_F (BlockComponentTest, AnEffectAssetOfTheOtherGenerationIsRefusedWithoutATrace)

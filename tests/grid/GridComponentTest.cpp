@@ -100,7 +100,7 @@ struct GridComponentTest : testing::Test
     }
 
     /** Delivers the broadcasts and action messages waiting now. */
-    void settle() { MessageLoop::runFor (30); }
+    void settle() { MessageLoop::runPosted(); }
 
     juce::uint32 cellId (int row, int column) const
     {
@@ -455,17 +455,17 @@ TEST (GridComponentOnTheUnit, APasteIntoACellSendsTheEditedPresetToTheUnitHalfAS
         StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
         auto* panel = dynamic_cast<GridComponent*> (window.getEditor()->getGridEditor());
         ASSERT_NE (panel, nullptr);
-        MessageLoop::runFor (50); // the protocol follows the auto-connected ports on the message thread
+        MessageLoop::runPosted(); // the protocol follows the auto-connected ports on the message thread
         auto* graph = panel->graph;
         ASSERT_NE (graph->getFilterListFilterByUID (112), nullptr) << "the shipped configuration offers DELAY 1";
 
         const auto first = graph->getFilterBlockIDByIndex (0), second = graph->getFilterBlockIDByIndex (1);
         graph->setFilterBlock (first, *graph->getFilterListFilterByUID (112), false, false);
         graph->setCurrentlySelectedBlockID ((int) first, false);
-        MessageLoop::runFor (50);
+        MessageLoop::runPosted();
         panel->blockGrid->copySelectedEffect (false);
         graph->setCurrentlySelectedBlockID ((int) second, false);
-        MessageLoop::runFor (50);
+        MessageLoop::runPosted();
 
         // The preset travels as 34 messages: a start, 32 data messages of 202 bytes and an end.
         const auto presetDataSent = [&unit]

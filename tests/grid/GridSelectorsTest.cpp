@@ -58,7 +58,7 @@ struct GridSelectorsTest : GridTest
     {
         window.addToDesktop (0);
         window.setVisible (true);
-        MessageLoop::runFor (20);
+        MessageLoop::runPosted();
     }
 
     SelectorComponent& handle (GridSelectors& strip, int index)
@@ -168,7 +168,7 @@ TEST_F (GridSelectorsTest, DraggingAHandlePastItsNeighboursReordersTheModelWithO
         EXPECT_EQ (graph.getNumUndos(), undos + 1);
         EXPECT_TRUE (panel.calls.contains ("resetOffset edited"));
         EXPECT_EQ (strip.currentIndex, -1);
-        MessageLoop::runUntil ([&strip] { return ! strip.isDragAndDropActive(); }, 2000);
+        MessageLoop::runUntil ([&strip] { return ! strip.isDragAndDropActive(); });
         graph.restorePreviousState();
         EXPECT_EQ (effects (graph, c.rowStrip), c.before) << "one undo puts it back";
         panel.calls.clear();
@@ -197,7 +197,7 @@ TEST_F (GridSelectorsTest, AResterMouseKeepsTheRowSteppingOnePlaceAtATime)
     mouse.down (rows, { 10, 16 + 10 });
     mouse.drag (rows, { 10, 124 + 10 }); // one jump to row 3
     EXPECT_EQ (effects (graph, true), "100,112,124,136") << "the first step only starts the row drag";
-    MessageLoop::runUntil ([this] { return effects (graph, true) == "112,124,136,100"; }, 2000);
+    MessageLoop::runUntil ([this] { return effects (graph, true) == "112,124,136,100"; });
     EXPECT_EQ (effects (graph, true), "112,124,136,100");
     juce::StringArray shifts;
     for (const auto& call : panel.calls)

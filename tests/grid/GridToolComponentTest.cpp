@@ -428,7 +428,7 @@ TEST_F (GridToolComponentTest, AllButControllersUndoAndRedoCanBeDraggedHalfTrans
     panel.setTopLeftPosition (10, 10);
     window->addToDesktop (0);
     window->setVisible (true);
-    MessageLoop::runFor (20);
+    MessageLoop::runPosted();
 
     for (int id = 1; id <= 8; ++id)
     {
@@ -449,7 +449,7 @@ TEST_F (GridToolComponentTest, AllButControllersUndoAndRedoCanBeDraggedHalfTrans
             }
             mouse.up (t, { 20, 60 });
         }
-        MessageLoop::runUntil ([this] { return ! toolbar->isDragAndDropActive(); }, 2000);
+        MessageLoop::runUntil ([this] { return ! toolbar->isDragAndDropActive(); });
     }
     EXPECT_TRUE (graph.isGridEmpty()) << "a drag is no click";
     window->removeChildComponent (&panel);

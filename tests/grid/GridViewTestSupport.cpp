@@ -246,7 +246,7 @@ GridUnitLink::~GridUnitLink()
 {
     protocol->shutDown();
     protocol.reset();
-    MessageLoop::runFor (10);
+    MessageLoop::runPosted();
 }
 
 bool GridUnitLink::receives (int function)

@@ -78,7 +78,7 @@ struct ManagerFixture : public ::testing::Test
         manager->pollingEnabled = false;
         auto* protocol = manager->getQorFxMidiProtocolForDevice (1);
         ASSERT_NE (protocol, nullptr);
-        MessageLoop::runFor (50); // the protocol follows port changes on the message thread
+        MessageLoop::runPosted(); // the protocol follows port changes on the message thread
         protocol->getVersion (-1, -1);
         ASSERT_TRUE (MessageLoop::runUntil (
             [&]
@@ -115,17 +115,17 @@ TEST_F (ManagerFixture, WithoutAReplyEveryPollAsksForTheVersionOfTheNextModel)
     gQOR_FX_QOR_FX_DEVICE_UID = 7;
     auto* protocol = manager->getQorFxMidiProtocolForDevice (7);
     ASSERT_NE (protocol, nullptr);
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
     protocol->getVersion (-1, -1); // forgets any version until a reply comes
     manager->poll();               // takes the empty version as the one seen last
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! silentDevice.getPackets().empty(); }));
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
     silentDevice.clearPackets();
 
     for (int i = 0; i < 5; ++i)
     {
         manager->poll();
-        MessageLoop::runFor (10);
+        MessageLoop::runPosted();
     }
     EXPECT_FALSE (manager->isConnected());
     EXPECT_TRUE (juce::String (gStatusText).startsWith ("Status : Not Connected"));
@@ -245,14 +245,17 @@ TEST_F (ManagerFixture, TheUnitsCabinetCacheHearsTheNamesOfAReplacingHost)
     assets->reloadDefaultDBs (true);
     auto cabs = assets->getQorFxCabDB();
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return cabs->getNumItems() == gQOR_FX_TAVO_NUM_CABS_USER; }));
-    MessageLoop::runFor (500); // the cache's own scans settle
+    ASSERT_TRUE (MessageLoop::runUntil ( // the cache's own scans settle
+        [&] { return ! cabs->isFillingCache() && ! cabs->getScanner()->isStillLoading(); }));
+    MessageLoop::runPosted();
 
     // Away to the first generation and back: the host that the cache registered with at its load is gone.
     gQOR_FX_MODEL_NUM = 0;
     manager->getQorFxMIDIThreadHostForDevice (-1, -1);
     gQOR_FX_MODEL_NUM = 3;
     auto* host = manager->getQorFxMIDIThreadHostForDevice (-1, -1);
-    MessageLoop::runFor (100); // the clients re-attach 5 ms after the swap
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! manager->isReattachPending(); })); // 5 ms after the swap
+    MessageLoop::runPosted();
 
     cabs->setAssetProperty (0, 26, "kept");
     host->sendSynchronousChangeMessage(); // what the host sends when a name job ends

@@ -48,7 +48,7 @@ struct MergeFixture : testing::Test
     {
         toPedal.reset();
         toUnit.reset();
-        MessageLoop::runFor (10);
+        MessageLoop::runPosted();
     }
 
     void fromPedal (const juce::MidiMessage& message)

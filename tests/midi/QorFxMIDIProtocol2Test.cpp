@@ -102,7 +102,7 @@ struct ProtocolFixture : testing::Test
     void TearDown() override
     {
         shutDown();
-        MessageLoop::runFor (10);
+        MessageLoop::runPosted();
         Clock::install (nullptr);
     }
 
@@ -116,11 +116,27 @@ struct ProtocolFixture : testing::Test
         return MessageLoop::runUntil ([&] { return unit.getNumRequests() >= count; }, timeoutMs);
     }
 
+    /** Waits until the rate limit of parameter sets holds nothing back (its timer has sent the last value held) and
+        what went out has reached the unit. */
+    bool rateLimitDone()
+    {
+        const auto done =
+            MessageLoop::runUntil ([&] { return ! protocol->isTimerRunning (QorFxMIDIProtocol2::parameterRateTimer); });
+        return backend.waitUntilDelivered() && done;
+    }
+
+    /** Waits for the end of the exchange in flight (a timer ends it and posts its change message) and its message. */
+    void endExchange()
+    {
+        MessageLoop::runUntil ([this] { return ! protocol->isTimerRunning (QorFxMIDIProtocol2::exchangeEndTimer); });
+        MessageLoop::runPosted();
+    }
+
     /** Lets the exchange in flight end, then forgets what was seen. */
     void settle()
     {
         backend.waitUntilDelivered();
-        MessageLoop::runFor (40);
+        endExchange();
         recorder.changes.clear();
         unit.clearRequests();
     }
@@ -280,7 +296,7 @@ TEST_F (ProtocolFixture, AmplifierChangesAreRateLimitedAndTheLastOneWins)
     EXPECT_EQ (unit.getNumRequests(), 2);
 
     ASSERT_TRUE (waitForRequests (3));
-    MessageLoop::runFor (3 * gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
+    ASSERT_TRUE (rateLimitDone());
     const auto requests = unit.getRequests();
     ASSERT_EQ (requests.size(), 3u);
     EXPECT_EQ (get21 (requests[2].data() + 10), 12);
@@ -317,10 +333,10 @@ TEST_F (ProtocolFixture, EveryAmplifierValueLeavesOnce)
             for (const auto value : burst)
                 protocol->setParameter (106, parameter, value, true);
             backend.waitUntilDelivered();
-            MessageLoop::runFor (3 * gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
+            ASSERT_TRUE (rateLimitDone());
         }
         backend.waitUntilDelivered();
-        MessageLoop::runFor (3 * gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
+        ASSERT_TRUE (rateLimitDone());
 
         std::vector<int> sent;
         for (const auto& request : unit.getRequests())
@@ -423,7 +439,7 @@ TEST_F (ProtocolFixture, AHeldReplyArrivesWhenReleased)
     unit.setCabName (2, "Greenback");
     unit.setNextReplyFault (VirtualUnit::Fault::hold);
     protocol->getCabName (2);
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
     EXPECT_FALSE (recorder.sawType (cabName));
 
     unit.releaseHeldReplies();
@@ -467,7 +483,7 @@ TEST_F (ProtocolFixture, StreamsAndAcknowledgementsEndNoExchange)
     unit.sendTempoBeat();
     unit.sendRaw (unit.frame (statusMessage, { patchData, 0 }));
     backend.waitUntilDelivered();
-    MessageLoop::runFor (50);
+    endExchange();
     EXPECT_EQ (protocol->getMessageType(), patchNumber);
     EXPECT_TRUE (recorder.changes.empty());
 
@@ -636,7 +652,7 @@ TEST_F (DumpFixture, ADamagedDumpIsReportedAndNothingIsStored)
         unit.setNextReplyFault (c.fault, c.index);
         protocol->getPatch (5, false);
         ASSERT_TRUE (waitForType (patchEnd));
-        MessageLoop::runFor (50);
+        endExchange();
 
         const auto firstError = std::find_if (recorder.changes.begin(), recorder.changes.end(),
                                               [] (const auto& change) { return change.error != ok; });
@@ -779,12 +795,7 @@ TEST_F (DumpFixture, AnUploadStartedWhileTheIdleSendingThreadIsBeingStoppedGoesO
 {
     // Nothing here runs the message loop until the second upload has started: the stop of the idle sending thread
     // is armed but cannot fire before.
-    const auto waitWithoutMessages = [] (std::function<bool()> condition)
-    {
-        for (int i = 0; i < 5000 && ! condition(); ++i)
-            juce::Thread::sleep (1);
-        return condition();
-    };
+    using MessageLoop::waitWithoutMessages;
 
     protocol->sendPatch (20, words.data(), false);
     ASSERT_TRUE (waitWithoutMessages ([&] { return unit.getPresetImage (20).size() == image.size(); }));
@@ -880,7 +891,7 @@ TEST_F (ProtocolFixture, PortsAreBoundByDeviceIdAndRebound)
 
     manager.setMidiInputEnabled (portName, true, 2); // the foot controller's id is not the unit's
     manager.setMidiOutputEnabled (portName, true, 2);
-    MessageLoop::runFor (30);
+    MessageLoop::runPosted();
     EXPECT_EQ (protocol->getOutputDeviceName(), "");
 
     manager.setMidiInputEnabled (portName, false, 0);
@@ -984,7 +995,7 @@ TEST_F (ProtocolFixture, AnAmplifierValueTheUnitDidNotTakeIsSentAgain)
 
     unit.sendRaw (unit.frame (paramSet, { 106, 0, 3, 0, 50, 0, 0, 50, 0 })); // now it agrees: nothing more
     backend.waitUntilDelivered();
-    MessageLoop::runFor (3 * gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
+    ASSERT_TRUE (rateLimitDone());
     EXPECT_EQ (unit.getNumRequests(), 2);
 }
 

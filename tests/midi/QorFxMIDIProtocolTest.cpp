@@ -70,7 +70,7 @@ struct Protocol1Fixture : testing::Test
         protocol->shutDown();
         protocol->removeChangeListener (&changes);
         protocol.reset();
-        MessageLoop::runFor (10);
+        MessageLoop::runPosted();
         Clock::install (nullptr);
     }
 
@@ -84,10 +84,23 @@ struct Protocol1Fixture : testing::Test
         return MessageLoop::runUntil ([&] { return unit.getNumRequests() >= count; }, timeoutMs);
     }
 
+    /** Waits for the end of the exchange in flight and for the change message of an ended transfer (timers send
+        both), then for the messages they posted. */
+    void endExchange()
+    {
+        MessageLoop::runUntil (
+            [this]
+            {
+                return ! protocol->isTimerRunning (QorFxMIDIProtocol::exchangeEndTimer)
+                       && ! protocol->isTimerRunning (QorFxMIDIProtocol::changeMessageTimer);
+            });
+        MessageLoop::runPosted();
+    }
+
     void settle()
     {
         backend.waitUntilDelivered();
-        MessageLoop::runFor (40);
+        endExchange();
         changes.types.clear();
         unit.clearRequests();
     }
@@ -358,7 +371,7 @@ TEST_F (Protocol1Fixture, RepliesOfOneTurnAreHandedOnInOrderWithTheirOwnRecords)
     device.send (parameterReply (1, 1, 1, "Cancelled"));
     ASSERT_TRUE (backend.waitUntilDelivered());
     protocol->stopAllTransfers();
-    MessageLoop::runFor (40);
+    endExchange();
     changes.types.clear();
     device.send (reply (1, { queryVersion, 2, 5 }));
     ASSERT_TRUE (backend.waitUntilDelivered());
@@ -443,7 +456,7 @@ TEST_F (Protocol1Fixture, PortsAreBoundByDeviceIdAndRebound)
 
     manager.setMidiInputEnabled (portName, true, 2); // the foot controller's id is not the unit's
     manager.setMidiOutputEnabled (portName, true, 2);
-    MessageLoop::runFor (30);
+    MessageLoop::runPosted();
     EXPECT_EQ (protocol->getInputDeviceName(), "");
     EXPECT_EQ (protocol->getOutputDeviceName(), "");
 

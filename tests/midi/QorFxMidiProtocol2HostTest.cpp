@@ -136,10 +136,7 @@ struct Host2Fixture : SecondGenerationHost::Fixture
 
         startSend();
         // The cabinet goes out on the protocol's sending thread and the status comes in on the input thread.
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 30000;
-        while (protocol->getStatusReplyCount() == statusesBefore
-               && juce::Time::getMillisecondCounterHiRes() < deadline)
-            juce::Thread::sleep (1);
+        MessageLoop::waitWithoutMessages ([&] { return protocol->getStatusReplyCount() != statusesBefore; });
         iQorFxMidiProtocol::STATUSINFO status {};
         protocol->getStatusInfo (status);
         ASSERT_EQ (status.command, cabEnd);
@@ -266,7 +263,7 @@ TEST_F (Host2Fixture, ADeadUnitIsEndedByTheWatchdogAndLeavesTheBankAsItWas)
     unit.setStepLimit (10);
     host->downloadBankFromHardware (0, nullptr);
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return unit.getNumRequests() > 10; }));
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
     ASSERT_TRUE (host->isDownloadingBank());
 
     host->timerCallback (QorFxMidiProtocolHost::watchdogTimer); // sees the progress of the last slot
@@ -432,7 +429,7 @@ TEST_F (Host2Fixture, PresetNamesAreReadByBankOrOneByOne)
     EXPECT_EQ (host->getCachedPresetName (200).trimEnd(), expected.trimEnd());
     EXPECT_EQ (host->getCachedPresetName (5), juce::String());
     EXPECT_FALSE (host->updatingPresetNames);
-    MessageLoop::runFor (20);
+    MessageLoop::runPosted();
     EXPECT_EQ (listener.changes, 1);
 
     unit.clearRequests();
@@ -461,17 +458,17 @@ TEST_F (Host2Fixture, RepliesThatArriveWithinOneTurnOfTheMessageLoopAreEachHandl
     unit.sendRaw (unit.frame (queryNameByNumber, textPayload ({ 1, 7 }, "Second", 34)));
 
     // The replies arrive on the input thread; the message loop runs only once the last one is in.
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000;
     iQorFxMidiProtocol::PATCHNAMEINFO last {};
-    while (last.patchNum != 7 && juce::Time::getMillisecondCounterHiRes() < deadline)
-    {
-        juce::Thread::sleep (1);
-        protocol->getPresetNameInfo (last);
-    }
+    MessageLoop::waitWithoutMessages (
+        [&]
+        {
+            protocol->getPresetNameInfo (last);
+            return last.patchNum == 7;
+        });
     ASSERT_EQ (last.patchNum, 7);
 
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->getCachedPresetName (135) == "Second"; }));
-    MessageLoop::runFor (20);
+    MessageLoop::runPosted();
     EXPECT_EQ (host->getCachedPresetName (5), "First");
     EXPECT_EQ (host->getCachedCabName (3), "Cabinet");
 }
@@ -489,13 +486,13 @@ TEST_F (Host2Fixture, AChannelMessageRightAfterAReplyDoesNotHideTheReply)
     unit.sendRaw ({ (uint8_t) (0x90 | ((gQOR_FX_MIDI_CHANNEL - 1) & 0x0F)), 60, 100 });
     // A tempo beat ends no exchange: once it is in, so is everything sent before it.
     unit.sendTempoBeat();
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000;
     iQorFxMidiProtocol::TEMPOINFO tempo { -1.0, -1.0 };
-    while (tempo.lastBeatTime < 0.0 && juce::Time::getMillisecondCounterHiRes() < deadline)
-    {
-        juce::Thread::sleep (1);
-        protocol->getTempoInfo (tempo);
-    }
+    MessageLoop::waitWithoutMessages (
+        [&]
+        {
+            protocol->getTempoInfo (tempo);
+            return tempo.lastBeatTime >= 0.0;
+        });
     ASSERT_GE (tempo.lastBeatTime, 0.0);
 
     EXPECT_TRUE (MessageLoop::runUntil ([this] { return host->getCachedPresetName (9) == "Pedal"; }));
@@ -709,8 +706,8 @@ TEST_F (Host2Fixture, APresetWhoseCacheFileCannotBeWrittenIsReportedAndTheUpload
     dialogs.dialogs.answer (0);
 
     host->uploadSelectedPresetsToHardware (2, nullptr);
-    const bool ended = MessageLoop::runUntil ([this] { return host->getDownloadTotal() == 0; }, 20000);
-    MessageLoop::runFor (30);
+    const bool ended = MessageLoop::runUntil ([this] { return host->getDownloadTotal() == 0; });
+    MessageLoop::runPosted();
     ::chmod (locked.getFullPathName().toRawUTF8(), 0644);
     ASSERT_TRUE (ended);
 
@@ -760,7 +757,7 @@ TEST_F (Host2Fixture, ACabinetWhoseStatusIsReportedBeforeTheEndOfItsSendStillEnd
     const auto auditioned = cabImage (7, 0);
     host->auditionCab (auditioned.data(), 72, true, -1);
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return requestsOf (cabName).size() == 1; }));
-    MessageLoop::runFor (100);
+    MessageLoop::runPosted();
     unit.clearRequests();
 
     gQOR_FX_TAVO_NUM_CABS_USER = 4;
@@ -779,7 +776,7 @@ TEST_F (Host2Fixture, ACabinetWhoseStatusIsReportedBeforeTheEndOfItsSendStillEnd
 
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! requestsOf (cabName).empty(); }));
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return ! host->isUpdatingCabNamesFromHardware(); }));
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
     EXPECT_EQ (requestsOf (cabStart).size(), 1u);
     EXPECT_EQ (unit.getCabImage (1), image);
     // One request per user cabinet name: the repeated status neither restarts nor skips the refresh.
@@ -802,7 +799,7 @@ TEST_F (Host2Fixture, APresetAuditionGoesToTheEditBufferOnly)
     unit.clearRequests();
     dialogs.dialogs.answer (1);
     host->auditionPreset (other.data());
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
     EXPECT_EQ (unit.getNumRequests(), 0);
     ASSERT_EQ (dialogs.dialogs.getShown().size(), 1u);
     EXPECT_EQ (dialogs.dialogs.getShown()[0].message, QorFxMidiProtocol2Host::wrongModelText);
@@ -820,7 +817,7 @@ TEST_F (Host2Fixture, AnUploadToADeadUnitIsEndedByTheWatchdogAndNotMarkedSynced)
     unit.setStepLimit (0);
     host->uploadSelectedPresetsToHardware (0, nullptr);
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return unit.getNumRequests() >= 34; })); // the whole image
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
     ASSERT_EQ (host->getCurrentPresetUploadIndex(), 7);
 
     host->timerCallback (QorFxMidiProtocolHost::watchdogTimer);

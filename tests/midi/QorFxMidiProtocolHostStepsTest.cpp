@@ -5,6 +5,7 @@
 #include "core/QorFxFilter.h"
 #include "framework/Clock.h"
 #include "midi/Protocol1Frame.h"
+#include "midi/QorFxMIDIProtocol.h"
 #include "midi/QorFxMidiProtocolHost.h"
 #include "presets/PresetManager.h"
 
@@ -82,7 +83,7 @@ struct HostSteps : AssetDBFixtures::Workspace
     {
         host->shutDown();
         host.reset();
-        MessageLoop::runFor (10);
+        MessageLoop::runPosted();
         Clock::install (nullptr);
         Workspace::TearDown();
     }
@@ -100,11 +101,19 @@ struct HostSteps : AssetDBFixtures::Workspace
                && host->getCurrentPresetUploadIndex() == -1 && host->getMidi()->getCallbackLockOwner() == nullptr;
     }
 
-    bool waitUntilIdle (int timeoutMs = 20000)
+    bool waitUntilIdle (int timeoutMs = MessageLoop::generousLimitMs)
     {
         const bool idle = MessageLoop::runUntil ([this] { return isIdle(); }, timeoutMs);
         backend.waitUntilDelivered();
-        MessageLoop::runFor (30); // late change messages of the last exchange
+        // The late change messages of the last exchange: timers end the exchange and the transfer, and post them.
+        if (auto* protocol = dynamic_cast<QorFxMIDIProtocol*> (host->getMidi()))
+            MessageLoop::runUntil (
+                [protocol]
+                {
+                    return ! protocol->isTimerRunning (QorFxMIDIProtocol::exchangeEndTimer)
+                           && ! protocol->isTimerRunning (QorFxMIDIProtocol::changeMessageTimer);
+                });
+        MessageLoop::runPosted();
         return idle;
     }
 
@@ -463,7 +472,7 @@ TEST_F (HostSteps, VersionReplyTakesOverModelAndIdentifierOnlyWhenItNamesAUnit)
             unit.setNextReplyFault (VirtualUnit1::Fault::drop);
         host->getMidi()->getVersion (-1, -1);
         ASSERT_TRUE (MessageLoop::runUntil ([&] { return host->getLastVersionInfo().modelNum == (dropped ? -1 : 1); }));
-        MessageLoop::runFor (20);
+        MessageLoop::runPosted();
         EXPECT_EQ (host->getModelNum(), model);
         EXPECT_EQ (host->getSourceSysexID(), identifier);
     }
@@ -643,7 +652,7 @@ TEST_F (HostSteps, AnUploadToASilentUnitIsEndedByTheWatchdogAndNotMarkedSynced)
     host->uploadSelectedPresetsToHardware (0, nullptr);
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return unit.getNumRequests() >= 1; }));
     backend.waitUntilDelivered();
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
     ASSERT_EQ (host->getCurrentPresetUploadIndex(), 3);
 
     host->timerCallback (QorFxMidiProtocolHost::watchdogTimer); // the job moved since it started

@@ -40,13 +40,13 @@ struct HostFixture : testing::Test
         ports.setMidiInputEnabled (portName, true, 1);
         ports.setMidiOutputEnabled (portName, true, 1);
         host = std::make_unique<ExposedHost> (1, ports, nullptr);
-        MessageLoop::runFor (20);
+        MessageLoop::runPosted();
     }
 
     void TearDown() override
     {
         host.reset();
-        MessageLoop::runFor (10);
+        MessageLoop::runPosted();
     }
 };
 } // namespace

@@ -81,7 +81,7 @@ struct Fixture : testing::Test
         ports.setMidiOutputEnabled (portName, true, 1);
         host = std::make_unique<QorFxMidiProtocol2Host> (ports, nullptr);
         hostMade();
-        MessageLoop::runFor (20);
+        MessageLoop::runPosted();
     }
 
     /** Called as soon as the host exists, before any message of it is handled. */
@@ -90,7 +90,7 @@ struct Fixture : testing::Test
     void TearDown() override
     {
         host.reset();
-        MessageLoop::runFor (10);
+        MessageLoop::runPosted();
     }
 };
 } // namespace SecondGenerationHost

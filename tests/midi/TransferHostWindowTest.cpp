@@ -66,7 +66,7 @@ TEST (TransferHostWindow, FindsTheUnitDownloadsBankAByteExactAndQuitsCleanlyDuri
         // The connection manager reports the unit.
         auto* protocol = midi->getQorFxMidiProtocolForDevice (1);
         ASSERT_NE (protocol, nullptr);
-        MessageLoop::runFor (50);
+        MessageLoop::runPosted();
         protocol->getVersion (-1, -1);
         midi->pollingEnabled = true;
         ASSERT_TRUE (MessageLoop::runUntil ([&] { return midi->isConnected(); }));
@@ -115,7 +115,7 @@ TEST (TransferHostWindow, FindsTheUnitDownloadsBankAByteExactAndQuitsCleanlyDuri
         EXPECT_EQ (presets->getTransferHost(), nullptr);
     }
     unit.releaseHeldReplies();
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
 
     StandaloneFilterWindow::setQuitAction ({});
     assets->reloadDefaultDBs (true);

@@ -24,5 +24,5 @@ TEST (AudioMIDISettingsDialogTabs, AreTheConnectionTabsInOrderFirstSelected)
     EXPECT_NE (dynamic_cast<MIDITabComponent*> (dialog.getTab ("MIDI")), nullptr);
     for (int i = 0; i < tabs.getNumTabs(); ++i)
         EXPECT_EQ (tabs.getTabBackgroundColour (i), juce::Colours::lightgrey) << i;
-    MessageLoop::runFor (300);
+    MessageLoop::runPosted();
 }

@@ -57,7 +57,7 @@ TEST (CTRLTab, EachBoxWritesTheSettingOfItsGeneration)
         SCOPED_TRACE (juce::String (name) + " model " + juce::String (model));
         gQOR_FX_MODEL_NUM = model;
         CTRLTabComponent tab (ports.deviceManager);
-        MessageLoop::runFor (20);
+        MessageLoop::runPosted();
         auto* box = tab.getBox (name);
         ASSERT_NE (box, nullptr);
         EXPECT_EQ (box->getSelectedId(), *setting) << "shows its setting";
@@ -72,7 +72,7 @@ TEST (CTRLTab, TypedTextSelectsANumberInRangeElseThePreviousOneReturns)
     gQOR_FX_MODEL_NUM = 3;
     gQOR_FX_TEMPO_CC_NUM = 14;
     CTRLTabComponent tab (ports.deviceManager);
-    MessageLoop::runFor (20);
+    MessageLoop::runPosted();
     auto* box = tab.getBox ("tempoCC");
     const std::tuple<const char*, int> cases[] = { { "20", 20 }, { "0", 20 },    { "128", 20 },
                                                    { "x", 20 },  { "127", 127 }, { "", 127 } };
@@ -91,7 +91,7 @@ TEST (CTRLTab, AStoredNumberOutOfRangeShowsEmptyAndIsNotReplacedByBankSelect)
     gQOR_FX_MODEL_NUM = 1;
     gQOR_FX_TUNER_CC_NUM = 200;
     CTRLTabComponent tab (ports.deviceManager);
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
     EXPECT_EQ (tab.getBox ("tunerCC")->getText(), "");
     EXPECT_EQ (gQOR_FX_TUNER_CC_NUM, 200);
 }

@@ -30,18 +30,28 @@ struct MIDITab : testing::Test
     std::unique_ptr<MIDITabComponent> makeTab()
     {
         auto tab = std::make_unique<MIDITabComponent> (ports.deviceManager);
-        settle();
+        settle (*tab);
         return tab;
     }
 
-    /** Opening the tab and Test Connection close the chosen ports and open them again on the next ticks. */
-    static void settle() { MessageLoop::runFor (4 * MIDITabComponent::tickMs); }
+    /** Opening the tab and Test Connection close the chosen ports and open them again on the next tick: what is
+        posted runs, then a tick as the tab's timer runs it, then what the tick posted (the lists' notifications). */
+    static void settle (juce::Component& tabOrControl)
+    {
+        auto* tab = dynamic_cast<MIDITabComponent*> (&tabOrControl);
+        if (tab == nullptr)
+            tab = tabOrControl.findParentComponentOfClass<MIDITabComponent>();
+        ASSERT_NE (tab, nullptr);
+        MessageLoop::runPosted();
+        tab->timerCallback();
+        MessageLoop::runPosted();
+    }
 
     static void choose (juce::ComboBox& box, const juce::String& text)
     {
         box.setSelectedId (text == PreferenceControls::PortList::noneText() ? -1 : idOf (box, text),
                            juce::sendNotificationSync);
-        settle();
+        settle (box);
     }
 
     /** A click on a switch, handled at once. */
@@ -111,7 +121,7 @@ TEST_F (MIDITab, WithoutPortsBothListsHoldOnlyNone)
     NyoAudioFilterStreamingDeviceManager manager (empty);
     gQOR_FX_MIDI_USB_DIRECT_CONNECT = 1;
     MIDITabComponent tab (manager);
-    settle();
+    settle (tab);
     for (auto* list : { &tab.inputList, &tab.outputList })
     {
         EXPECT_EQ (list->getNumItems(), 1);
@@ -167,7 +177,7 @@ TEST_F (MIDITab, AnUnpluggedPortClosesAndOpensAgainWhenItReturns)
             return ports.devices.isMidiInputForDevice ("Interface B", unit)
                    && ports.devices.isMidiOutputForDevice ("Interface B", unit);
         }));
-    settle();
+    settle (*tab);
     EXPECT_EQ (tab->inputList.getText(), "Interface B");
     EXPECT_EQ (tab->outputList.getText(), "Interface B");
 }
@@ -185,7 +195,7 @@ TEST_F (MIDITab, TestConnectionOpensTheSamePortsAgain)
             return ports.devices.isMidiInputForDevice ("Interface A", unit)
                    && ports.devices.isMidiOutputForDevice ("Interface A", unit);
         }));
-    settle();
+    settle (*tab);
     EXPECT_EQ (tab->inputList.getText(), "Interface A");
 }
 
@@ -246,7 +256,7 @@ TEST_F (MIDITab, AutoConnectOpensTheUnitsUsbPortsWhenTheTabOpens)
             return ports.devices.isMidiInputForDevice ("QOR-FX TAVO MIDI 1", unit)
                    && ports.devices.isMidiOutputForDevice ("QOR-FX TAVO MIDI 1", unit);
         }));
-    settle();
+    settle (*tab);
     EXPECT_EQ (gQOR_FX_MIDI_USB_DIRECT_CONNECT, 1);
 }
 

@@ -28,7 +28,7 @@ struct PedalTab : testing::Test
     {
         box.setSelectedId (text == PreferenceControls::PortList::noneText() ? -1 : idOf (box, text),
                            juce::sendNotificationSync);
-        MessageLoop::runFor (50); // the device manager's change message refreshes the lists
+        MessageLoop::runPosted(); // the device manager's change message refreshes the lists
     }
 
     LoopbackPorts ports;
@@ -70,7 +70,7 @@ TEST_F (PedalTab, TypedChannelsAreTakenInRangeElseThePreviousOneReturns)
 {
     gQOR_FX_PEDAL_MIDI_CHANNEL = 3;
     PedalTabComponent tab (ports.deviceManager);
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
     ASSERT_EQ (tab.channelList.getText(), "3");
 
     const std::tuple<const char*, int, const char*> cases[] = {

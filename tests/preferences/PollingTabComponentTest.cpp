@@ -76,7 +76,7 @@ TEST (PollingTab, TheIntervalSliderWritesBothIntervalsAndShowsStoredOnesClamped)
         gQOR_FX_MIDI_POLLING_RATE = stored;
         gQOR_FX_MIDI_POLLING_RATE_PARAMS = 0;
         PollingTabComponent tab (ports.deviceManager);
-        MessageLoop::runFor (50);
+        MessageLoop::runPosted();
         EXPECT_EQ (tab.intervalSlider.getValue(), shown) << stored;
         EXPECT_EQ (gQOR_FX_MIDI_POLLING_RATE_PARAMS, paramsAfterOpening) << stored;
         tab.intervalSlider.setValue (250.0, juce::sendNotificationSync);

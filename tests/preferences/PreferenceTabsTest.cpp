@@ -20,7 +20,7 @@ namespace
 void click (juce::Button& button)
 {
     button.triggerClick();
-    MessageLoop::runFor (10);
+    MessageLoop::runPosted();
 }
 
 /** A value stepped by a key or typed into the text box: a change without a drag. */
@@ -198,7 +198,7 @@ TEST (EditorSettingsDialog, TheBufferSizeFieldTakesTheLeadingNumberOfAtLeastOneB
         gQOR_FX_MIDI_BUFFER_SIZE = 256;
         EditorSettingsDialog dialog;
         dialog.bufferSizeField.setText (typed, true);
-        MessageLoop::runFor (10); // the field tells its listeners on the next message
+        MessageLoop::runPosted(); // the field tells its listeners on the next message
         EXPECT_EQ (gQOR_FX_MIDI_BUFFER_SIZE, expected) << "\"" << typed << "\"";
     }
 }
@@ -334,7 +334,7 @@ TEST (PreferenceControls, EveryControlWritesItsSettingAtOnceAndShowsItNextTime)
             [] (juce::Component& c)
             {
                 static_cast<EditorSettingsDialog&> (c).bufferSizeField.setText ("96");
-                MessageLoop::runFor (10); // the field tells its listeners on the next message
+                MessageLoop::runPosted(); // the field tells its listeners on the next message
             },
             96,
             [] (juce::Component& c)

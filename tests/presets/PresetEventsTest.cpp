@@ -196,7 +196,7 @@ TEST_F (PresetEventsFixture, TimersGiveUpWhenWhatTheyWaitForNeverComes)
     manager->setSourceMode (PresetManager::presetFolderSource, false);
     manager->setCurrentPresetIndex (4);
     manager->startBoundedTimer (PresetManager::sourceLoadTimer, 5, PresetManager::databaseWaitBoundMs);
-    MessageLoop::runFor (30);
+    MessageLoop::runPosted();
     EXPECT_TRUE (manager->isTimerOn (PresetManager::sourceLoadTimer)) << "still waiting";
     clock.advanceMs (PresetManager::databaseWaitBoundMs + 1);
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! manager->isTimerOn (PresetManager::sourceLoadTimer); }));
@@ -243,7 +243,7 @@ struct UnitOnLoopback : PresetEventsFixture
         manager->setProtocol (&unit);
         protocol->shutDown();
         protocol.reset();
-        MessageLoop::runFor (10);
+        MessageLoop::runPosted();
         PresetEventsFixture::TearDown();
     }
 };

@@ -203,7 +203,7 @@ TEST_F (PresetStartupFixture, TheLastSourceReopensWithThePresetEditedAtShutdown)
         }
         if (c.mode == PresetManager::presetFolderSource)
         {
-            ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->getRequestedRecall() != -1; }, 10000));
+            ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->getRequestedRecall() != -1; }));
             EXPECT_EQ (manager->getRequestedRecall(), 1) << "the only preset, the index clamped to the folder";
             EXPECT_EQ (manager->getPresetName().trimEnd(), "Only");
             EXPECT_EQ (manager->getSourceDescription(), folder.getChildFile ("Only.syx").getFullPathName());

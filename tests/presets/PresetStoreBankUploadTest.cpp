@@ -136,7 +136,7 @@ TEST_F (BankUpload, AbortHidesTheWindowAndEndsTheTransferAndTheNextUploadGetsAFr
     EXPECT_EQ (windowMessage(), "Sending Bank to Hardware Bank A...");
     EXPECT_TRUE (presets->getProgressWindow()->isVisible());
     abortButton()->triggerClick();
-    MessageLoop::runFor (20);
+    MessageLoop::runPosted();
 }
 
 TEST_F (BankUpload, WithoutAUnitNothingIsSentAndNoWindowShows)

@@ -214,7 +214,7 @@ TEST_F (SyncAndBackup, ABankThatStopsHalfwayLeavesItsDatabaseAndCacheAsTheyWere)
     EXPECT_FALSE (sync.runThread (&result, QorFxSyncAndBackupThread::syncBankA | QorFxSyncAndBackupThread::saveBanks,
                                   nullptr, 8, false, 0));
     EXPECT_EQ (sync.getFailedBanks(), juce::Array<int> { 0 });
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
 
     const auto after = snapshot();
     for (int slot = 0; slot < 128; ++slot)

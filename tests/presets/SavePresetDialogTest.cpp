@@ -33,7 +33,7 @@ void typeKeys (juce::TextEditor& editor, const juce::String& text)
 {
     for (auto c : text)
         editor.keyPressed (juce::KeyPress (c, 0, c));
-    MessageLoop::runFor (30);
+    MessageLoop::runPosted();
 }
 
 /** Types into the number box's own text field and presses Return; the box reports the text asynchronously. The
@@ -52,7 +52,7 @@ void typeIntoBox (juce::ComboBox& box, const juce::String& text)
     if (editor != nullptr)
         editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_TRUE (MessageLoop::runUntil ([label] { return label->getCurrentTextEditor() == nullptr; }));
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
 }
 
 struct PresetDialog : AssetDBFixtures::Workspace
@@ -409,7 +409,7 @@ TEST_F (PresetDialogFolder, LinkedNamesTakeAFreeFileNameOnceThenFollowTheName)
     EXPECT_EQ (dialog.getNameEditor().getText(), "Other");
 
     dialog.getResetButton().triggerClick();
-    MessageLoop::runFor (20);
+    MessageLoop::runPosted();
     EXPECT_FALSE (dialog.getLinkToggle().getToggleState());
     EXPECT_EQ (dialog.getFileEditor().getText(), "Clean.syx");
     EXPECT_EQ (dialog.getNameEditor().getText(), "Clean");
@@ -429,7 +429,7 @@ TEST_F (PresetDialogFolder, BrowseThenCancelLeavesNoFile)
     scripted.dialogs.answerFile (answer);
 
     dialog.getBrowseButton().triggerClick();
-    MessageLoop::runFor (20);
+    MessageLoop::runPosted();
     ASSERT_EQ (scripted.dialogs.getFileRequests().size(), 1u);
     EXPECT_EQ (scripted.dialogs.getFileRequests()[0].title, "Select Preset File...");
     EXPECT_EQ (dialog.getFileEditor().getText(), "Picked.syx");

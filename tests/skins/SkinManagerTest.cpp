@@ -7,6 +7,7 @@
 #include "support/ScopedFileSizeLimit.h"
 #include "support/ScriptedDialogs.h"
 
+#include "support/MessageLoop.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -753,9 +754,7 @@ namespace
 {
 bool waitUntilPrepared (const SkinManager& manager)
 {
-    for (int i = 0; i < 1000 && ! manager.isPreparedSkinReady(); ++i)
-        juce::Thread::sleep (10);
-    return manager.isPreparedSkinReady();
+    return MessageLoop::waitWithoutMessages ([&manager] { return manager.isPreparedSkinReady(); });
 }
 
 /** A drawing, a typeface, a picture and a damaged picture: everything a load keeps or notes. */

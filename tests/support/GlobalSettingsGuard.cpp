@@ -1,5 +1,6 @@
 #include "GlobalSettingsGuard.h"
 
+#include "AssetManager/database/AssetDB.h"
 #include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
 #include "midi/MidiManager.h"
@@ -56,4 +57,9 @@ GlobalSettingsGuard::~GlobalSettingsGuard()
     gQOR_FX_PROFILING_NOW = profilingNow;
     if (auto* midi = MidiManager::getInstanceWithoutCreating())
         midi->pollingEnabled = midiPolling;
+
+    if (MidiManager::getInstanceWithoutCreating() != nullptr)
+        MidiManager::installUnitServices();
+    else
+        AssetDB::setUnitServices ({});
 }

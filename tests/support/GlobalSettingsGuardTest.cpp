@@ -1,5 +1,6 @@
 #include "support/GlobalSettingsGuard.h"
 
+#include "AssetManager/database/AssetDB.h"
 #include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
 #include "midi/MidiManager.h"
@@ -63,4 +64,25 @@ TEST (GlobalSettingsGuard, PutsBackTheConnectionManagersPolling)
         EXPECT_EQ (midi->pollingEnabled, before);
     }
     midi->pollingEnabled = true;
+}
+
+TEST (GlobalSettingsGuard, GivesTheAssetLayerTheConnectionManagersWayToTheUnitBack)
+{
+    // A test that puts a stand-in host in the asset layer's services and ends with none must not leave the connection
+    // manager's later tests without their way to the unit.
+    auto* midi = MidiManager::getInstance();
+    juce::ChangeBroadcaster standIn;
+    for (const auto& left :
+         { AssetDB::UnitServices {},
+           AssetDB::UnitServices { [&]() -> juce::ChangeBroadcaster* { return &standIn; }, {}, {}, {} } })
+    {
+        {
+            GlobalSettingsGuard guard;
+            AssetDB::setUnitServices (left);
+        }
+        auto& services = AssetDB::getUnitServices();
+        ASSERT_TRUE (services.transferHost && services.stopAllMidiTransfers && services.getUserCabName
+                     && services.updateUserCabNamesFromHardware);
+        EXPECT_EQ (services.transferHost(), midi->getCurrentHost());
+    }
 }

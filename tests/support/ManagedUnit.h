@@ -45,7 +45,8 @@ struct ManagedUnit
                 return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocolHost (1, devices, log));
             });
         midi->setDevices (&ports);
-        MessageLoop::runFor (50);
+        MessageLoop::runUntil ([this] { return ! midi->isReattachPending(); }); // the clients take the new host
+        MessageLoop::runPosted();
     }
 
     ~ManagedUnit()
@@ -59,7 +60,7 @@ struct ManagedUnit
     {
         midi->shutDown();
         midi->setDevices (nullptr);
-        MessageLoop::runFor (10);
+        MessageLoop::runPosted();
     }
 
     /** The requests of one SysEx function the unit has received, in order. */

@@ -2,6 +2,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 namespace MessageLoop
 {
 bool runUntil (const std::function<bool()>& condition, int timeoutMs)
@@ -19,6 +23,26 @@ bool runUntil (const std::function<bool()>& condition, int timeoutMs)
             return condition();
     }
     return true;
+}
+
+bool waitWithoutMessages (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() >= end)
+            return condition();
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return true;
+}
+
+bool runPosted (int timeoutMs)
+{
+    // Posted messages run in the order they were posted: the marker runs after everything posted before it.
+    auto ran = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([ran] { *ran = true; });
+    return runUntil ([ran] { return *ran; }, timeoutMs);
 }
 
 void runFor (int milliseconds)

@@ -15,6 +15,15 @@ constexpr int generousLimitMs = 30000;
 /** Dispatches messages until condition() holds or timeoutMs pass. True when the condition held. */
 bool runUntil (const std::function<bool()>& condition, int timeoutMs = generousLimitMs);
 
+/** Waits until condition() holds or timeoutMs pass without dispatching any message: for a test that must keep the
+    message loop still while other threads work (a timer that must not fire yet). True when the condition held. */
+bool waitWithoutMessages (const std::function<bool()>& condition, int timeoutMs = generousLimitMs);
+
+/** Dispatches messages until every message posted before the call has run (a marker posted now has run), and what
+    those posted in turn ahead of the marker. The drain of a test's set-up or tear-down: it waits for what is already
+    on its way, never for a timer that has yet to fire. True when the marker ran within timeoutMs. */
+bool runPosted (int timeoutMs = generousLimitMs);
+
 /** Dispatches messages for about this long. */
 void runFor (int milliseconds);
 } // namespace MessageLoop

@@ -3,6 +3,7 @@
 // Window tests share one settings file per test program: the settings manager keeps the settings object of the first
 // binding, which binding again would delete. Message thread.
 
+#include "core/SettingsKeys.h"
 #include "core/SettingsStorage.h"
 
 #include <juce_core/juce_core.h>
@@ -16,8 +17,13 @@ inline void bindSettingsOncePerProcess()
     auto* storage = SettingsStorage::getInstance();
     if (! storage->isBound())
         storage->bind (configFolder.getFile(), "Qor-Edit");
+    const auto workspace = juce::File ("~/Documents/Corvane Audio/Workspace").getFullPathName();
     if (auto* settings = storage->getUserSettings(); settings != nullptr)
         if (settings->getValue ("defaultWorkspaceFolder").isEmpty())
-            settings->setValue ("defaultWorkspaceFolder",
-                                juce::File ("~/Documents/Corvane Audio/Workspace").getFullPathName());
+            settings->setValue ("defaultWorkspaceFolder", workspace);
+    // A settings manager made by an earlier test before any file was bound reads none when the editor loads it: the
+    // setting itself names the workspace too (the test program puts it back after the test).
+    if (gQOR_FX_DEFAULT_WORKSPACE_FOLDER[0] == 0)
+        copyTextToSettingBuffer (gQOR_FX_DEFAULT_WORKSPACE_FOLDER, sizeof (gQOR_FX_DEFAULT_WORKSPACE_FOLDER),
+                                 workspace.toRawUTF8());
 }

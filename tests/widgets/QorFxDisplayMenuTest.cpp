@@ -209,7 +209,7 @@ TEST (QorFxDisplayMenu, DisabledMenuDimsAndIgnoresInput)
 
     menu->mouseWheelMove (mouseEvent (*menu, { 5, 20 }), wheel (-0.2f));
     menu->getDownButton().triggerClick();
-    MessageLoop::runFor (30);
+    MessageLoop::runPosted();
     menu->mouseDoubleClick (mouseEvent (menu->getDropdownButton(), { 5, 5 }));
     EXPECT_EQ (menu->getDisplayText(), "A");
     EXPECT_FALSE (menu->wasDoubleClicked());
@@ -379,7 +379,7 @@ TEST (QorFxDisplayMenu, APopupClickOnTheFieldOpensNoValueListAfterTheModifierDia
     {
         menu->mouseDown (mouseEvent (*menu, { 5, 20 }, mods).getEventRelativeTo (&field));
         field.triggerClick();
-        MessageLoop::runFor (30);
+        MessageLoop::runPosted();
     }
 
     menu->mouseDown (mouseEvent (*menu, { 5, 20 }).getEventRelativeTo (&field));

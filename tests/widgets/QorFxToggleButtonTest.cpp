@@ -166,7 +166,7 @@ TEST (QorFxToggleButton, DisabledToggleDimsAndIgnoresClicks)
     EXPECT_FALSE (toggle->getButton().isEnabled());
 
     toggle->getButton().triggerClick();
-    MessageLoop::runFor (30);
+    MessageLoop::runPosted();
     EXPECT_FALSE (toggle->getToggleState());
     EXPECT_EQ (changes.settle(), 0);
 

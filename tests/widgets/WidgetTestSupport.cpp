@@ -98,7 +98,7 @@ ChangeCounter::~ChangeCounter()
 
 int ChangeCounter::settle()
 {
-    MessageLoop::runFor (30);
+    MessageLoop::runPosted();
     return count;
 }
 } // namespace WidgetTestSupport

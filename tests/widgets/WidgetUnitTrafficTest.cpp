@@ -43,7 +43,7 @@ struct UnitLink
     {
         protocol->shutDown();
         protocol.reset();
-        MessageLoop::runFor (10);
+        MessageLoop::runPosted();
         Clock::install (nullptr);
     }
 

@@ -90,8 +90,8 @@ TEST_F (AssetDBCache, CachesLetGoWhileTheirBlanksAreWrittenLeaveOnlyWholeFiles)
         auto bankA = AssetManager::getInstance()->getQorFxBankDB (0);
         bankA->loadDBFromCache (bankA->getScanner(), 0);
         ASSERT_TRUE (bankA->isFillingCache());
-        for (int i = 0; i < 10000 && folder.getNumberOfChildFiles (juce::File::findFiles) < 3; ++i)
-            juce::Thread::sleep (1);
+        MessageLoop::waitWithoutMessages ([&folder]
+                                          { return folder.getNumberOfChildFiles (juce::File::findFiles) >= 3; });
     }
 
     // The registry lets go of the old caches; new ones scan the folders without writing yet.
@@ -118,7 +118,7 @@ TEST_F (AssetDBCache, AChangeOfGenerationPutsTheOldCachesInTheTrashWhole)
 {
     freshCachesScanned();
     auto bankA = AssetManager::getInstance()->getQorFxBankDB (0);
-    ASSERT_TRUE (MessageLoop::runUntil ([&bankA] { return bankA->getNumItems() == 128; }, 20000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&bankA] { return bankA->getNumItems() == 128; }));
     bankA = nullptr;
     trash.getParentDirectory().deleteRecursively(); // what the first caches left there
 
@@ -141,7 +141,7 @@ TEST_F (AssetDBCache, AChangeOfGenerationPutsTheOldCachesInTheTrashWhole)
 
     // When the trash cannot take the folder whole (another device, nothing of it removable), it goes to Limbo.
     bankA = AssetManager::getInstance()->getQorFxBankDB (0);
-    ASSERT_TRUE (MessageLoop::runUntil ([&bankA] { return bankA->getNumItems() == 128; }, 20000));
+    ASSERT_TRUE (MessageLoop::runUntil ([&bankA] { return bankA->getNumItems() == 128; }));
     bankA = nullptr;
     ASSERT_TRUE (SafeFileWriter::write (folder.getChildFile ("005.syx"), edited.data(), edited.size()).wasOk());
     {

@@ -1,5 +1,6 @@
 #include "AssetManager/database/AssetDisposer.h"
 
+#include "support/MessageLoop.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -14,9 +15,7 @@ juce::OwnedArray<QMDBObject> records (int count)
 
 bool waitUntilEmpty (const AssetDisposer& disposer)
 {
-    for (int i = 0; i < 500 && disposer.getNumWaiting() > 0; ++i)
-        juce::Thread::sleep (10);
-    return disposer.getNumWaiting() == 0;
+    return MessageLoop::waitWithoutMessages ([&disposer] { return disposer.getNumWaiting() == 0; });
 }
 } // namespace
 

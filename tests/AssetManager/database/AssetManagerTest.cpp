@@ -179,12 +179,12 @@ TEST_F (AssetManagerTest, OtherThreadsLookUpWhileTheMessageThreadAddsDatabases)
         ASSERT_NE (db, nullptr);
         added.add (db->dbPath);
         registry().setCutDB (i % 2 == 0 ? db.get() : nullptr);
-        MessageLoop::runFor (1); // the refreshes the workers' lookups asked for
+        MessageLoop::runPosted(); // the refreshes the workers' lookups asked for
     }
     stop = true;
     for (auto& worker : workers)
         worker.join();
-    MessageLoop::runFor (20);
+    MessageLoop::runPosted();
 
     EXPECT_EQ (wrong.load(), 0);
     EXPECT_GT (lookups.load(), 0);

@@ -124,7 +124,7 @@ TEST_F (CacheBlankWriterTest, ANewJobDropsTheOldOneAndOnlyItReports)
         writer.start ({ blank (2) }, usable, [&reports] (bool) { reports.push_back (2); });
     }
     ASSERT_TRUE (MessageLoop::runUntil ([&writer] { return ! writer.isBusy(); }));
-    MessageLoop::runFor (20);
+    MessageLoop::runPosted();
     EXPECT_EQ (reports, std::vector<int> { 2 });
     EXPECT_FALSE (blank (1).target.exists());
     EXPECT_TRUE (blank (2).target.existsAsFile());
@@ -138,7 +138,7 @@ TEST_F (CacheBlankWriterTest, FinishNowReportsAtOnceAndOnlyOnce)
     ASSERT_TRUE (writer.finishNow (10000));
     EXPECT_EQ (reports, 1); // before any message was dispatched
     EXPECT_TRUE (blank (2).target.existsAsFile());
-    MessageLoop::runFor (20);
+    MessageLoop::runPosted();
     EXPECT_EQ (reports, 1);
 }
 
@@ -186,6 +186,6 @@ TEST_F (CacheBlankWriterTest, GoingMidJobLeavesOnlyWholeFilesAndNeverReports)
         EXPECT_EQ (contentOf (file), bytesOf (slot, 64 * 1024)) << file.getFileName();
     }
     EXPECT_EQ (trash.getChildFile ("004.syx").loadFileAsString(), "junk");
-    MessageLoop::runFor (20);
+    MessageLoop::runPosted();
     EXPECT_FALSE (reported);
 }

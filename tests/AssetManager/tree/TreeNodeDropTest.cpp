@@ -84,7 +84,7 @@ struct TreeNodeDrop : TreeFixture
         ASSERT_TRUE (presets != nullptr && banks != nullptr);
         presets->setOpen (true);
         ASSERT_TRUE (MessageLoop::runUntil ([&] { return presets->getNumSubItems() == 2 && ! presets->isScanning(); }));
-        MessageLoop::runFor (100);
+        MessageLoop::runPosted();
         one = dynamic_cast<TreeViewCustomItem*> (presets->getSubItem (0));
         one->setSelected (true, true);
         layOut();

@@ -125,7 +125,7 @@ TEST_F (TreeNode, AFavouriteNamingNoFullPathGivesNoNode)
     node->getParentItem()->setOpen (true);
     node->setOpen (true);
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return node->getNumSubItems() == 1; }));
-    MessageLoop::runFor (100);
+    MessageLoop::runPosted();
     ASSERT_EQ (node->getNumSubItems(), 1);
     auto* favourite = node->getSubItem (0);
     EXPECT_EQ (favourite->getUniqueName(), "Presets");
@@ -218,7 +218,7 @@ TEST_F (TreeNode, ASelectedPresetNodeIsARowOfItsFoldersDatabase)
     auto* node = dynamic_cast<TreeViewCustomItem*> (presets);
     ASSERT_TRUE (MessageLoop::runUntil (
         [&] { return db->getNumItems() == 2 && ! node->isScanning() && presets->getNumSubItems() == 2; }));
-    MessageLoop::runFor (100);
+    MessageLoop::runPosted();
     presets->getSubItem (1)->setSelected (true, true);
     const auto indexes = *tree->getCurrentlySelectedIndexes();
     ASSERT_EQ (indexes.size(), 1);
@@ -233,7 +233,7 @@ TEST_F (TreeNode, ARescanKeepsTheSelectedAndOpenSubNodes)
     TestOwner owner;
     auto* presets = dynamic_cast<TreeViewCustomItem*> (openPresets (owner));
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return presets->getNumSubItems() == 2 && ! presets->isScanning(); }));
-    MessageLoop::runFor (200);
+    MessageLoop::runPosted();
     auto* sub = presets->getSubItem (1);
     const auto oldUid = sub->getUID();
     sub->setOpen (true);

@@ -93,7 +93,7 @@ TEST_F (DockingAssetManagerWindow, AWindowMenuChoiceSetsTheLayoutAndEveryMenuTel
         window->buttonClicked (&window->getWindowButton());
         EXPECT_EQ (window->getMDIPanel()->getLayoutMode(), layout) << choice;
     }
-    MessageLoop::runUntil ([&] { return changes.count > 0; }, 1000);
+    MessageLoop::runUntil ([&] { return changes.count > 0; });
     window->removeChangeListener (&changes);
     EXPECT_GE (changes.count, 1);
     EXPECT_EQ (dialogs.dialogs.getShown().size(), 4u);

@@ -126,7 +126,7 @@ struct AssetTransferCommand : AssetDBFixtures::Workspace
                     return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocol2Host (devices, log));
                 return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocolHost (1, devices, log));
             });
-        MessageLoop::runFor (10);
+        MessageLoop::runPosted();
         gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT = savedAutoConnect;
         AssetDBFixtures::Workspace::TearDown();
     }

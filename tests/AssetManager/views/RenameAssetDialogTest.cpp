@@ -19,7 +19,7 @@ struct RenameAssetDialogKeys : testing::Test
     {
         for (auto c : text)
             field.keyPressed (juce::KeyPress ((int) c, 0, c));
-        MessageLoop::runFor (20);
+        MessageLoop::runPosted();
     }
 
     static void clear (juce::TextEditor& field) { field.setText ({}, false); }
@@ -60,14 +60,14 @@ TEST_F (RenameAssetDialogKeys, TurningTheLinkOnDerivesFromTheFieldEditedLastAndR
     EXPECT_EQ (dialog.getFileNameField().getText(), "Old Name.syx");
 
     type (dialog.getFileNameField(), "X");
-    MessageLoop::runFor (20);
+    MessageLoop::runPosted();
     dialog.getLinkToggle().setToggleState (false, juce::sendNotificationSync);
     dialog.getLinkToggle().setToggleState (true, juce::sendNotificationSync);
     EXPECT_EQ (dialog.getAssetNameField().getText(),
                RenameAssetDialog::assetNameForFileName (dialog.getFileNameField().getText()));
 
     dialog.getResetButton().triggerClick();
-    MessageLoop::runFor (20);
+    MessageLoop::runPosted();
     EXPECT_FALSE (dialog.getLinkToggle().getToggleState());
     EXPECT_EQ (dialog.getAssetNameField().getText(), "Old Name");
     EXPECT_EQ (dialog.getFileNameField().getText(), "Old Name.syx");

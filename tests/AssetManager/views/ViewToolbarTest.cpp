@@ -216,7 +216,7 @@ TEST_F (ViewToolbarTest, WithoutAViewRunsNothingAndShowsNothingToggled)
     ASSERT_NE (list, nullptr);
     list->setToggleState (true, juce::dontSendNotification);
     list->triggerClick();
-    MessageLoop::runFor (20);
+    MessageLoop::runPosted();
     toolbar.updateToggleStates();
     EXPECT_FALSE (list->getToggleState());
 }

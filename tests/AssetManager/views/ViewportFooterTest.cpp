@@ -169,7 +169,7 @@ TEST_F (ProgressWidgetTest, CancelWithoutATransferDoesNoHarm)
     EXPECT_GE (widget.getProgressBar().getCurrentValue(), 0.0);
     EXPECT_LE (widget.getProgressBar().getCurrentValue(), 1.0);
     widget.getCancelButton().triggerClick();
-    MessageLoop::runFor (10);
+    MessageLoop::runPosted();
     EXPECT_EQ (MidiManager::getInstanceWithoutCreating() != nullptr, existed) << "cancel makes no MIDI layer";
 }
 
@@ -202,7 +202,7 @@ TEST_F (ProgressWidgetTest, FollowsADownloadFromTheUnitAndCancelEndsIt)
         << (void*) connection.midi->getProgress() << " " << (void*) progress;
 
     widget.getCancelButton().triggerClick();
-    MessageLoop::runFor (50);
+    MessageLoop::runPosted();
     const auto requests = connection.unit.getNumRequests();
     MessageLoop::runFor (300);
     EXPECT_LE (connection.unit.getNumRequests(), requests + 1) << "no further requests after the cancel";
