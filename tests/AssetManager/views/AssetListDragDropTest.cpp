@@ -437,7 +437,13 @@ TEST (ExternalFileDrag, PathsBecomeFileUrisThatKeepEveryNameWhole)
         EXPECT_EQ (ExternalFileDrag::toFileUri (c.path), c.uri) << c.path;
 }
 
-TEST_F (AssetListDragDrop, WithARealPointerOnlyADragThatLeavesTheWindowHandsFilesOutAndEscapeEndsTheDrag)
+// The pointer and keys of the X display itself: this runs alone, since another test's window under the pointer would
+// take its moves.
+struct AssetListDragOnTheDisplay : AssetListDragDrop
+{
+};
+
+TEST_F (AssetListDragOnTheDisplay, OnlyADragThatLeavesTheWindowHandsFilesOutAndEscapeEndsTheDrag)
 {
     auto folder = makeFolder ("Pointer", { "a", "b" });
     auto db = openFolder (folder);

@@ -156,7 +156,8 @@ TEST_F (TreeCommandView, NodeConditionsReadTheViewsRealTreeNodes)
     auto* drives = node (view, "Drives", "COMPUTER");
     ASSERT_TRUE (bankB != nullptr && unit != nullptr && drives != nullptr);
     drives->setOpen (true);
-    ASSERT_GT (drives->getNumSubItems(), 0) << "the computer lists its drives";
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return drives->getNumSubItems() > 0; }))
+        << "the computer lists its drives"; // listed on the tree's thread
     auto* drive = drives->getSubItem (0);
 
     const juce::String unitBanks ("QORFX_BANKA, QORFX_BANKB, QORFX_BANKC");
