@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace
@@ -23,16 +24,23 @@ struct CSVPreset : ::testing::Test
     ScriptedDialogsScope scripted;
     juce::TemporaryFile folder;
 
+    std::map<int, int> savedCounts; // the model's counts as the tests after these ones expect them
+
     void SetUp() override
     {
         initEffects();
         for (int id = firstEffectId; id <= lastEffectId; ++id)
+        {
+            savedCounts[id] = findEffect (id)->numParams;
             findEffect (id)->numParams = getBlockLayout (id)->wordsPerSet;
+        }
         folder.getFile().createDirectory();
     }
 
     void TearDown() override
     {
+        for (const auto& [id, count] : savedCounts)
+            findEffect (id)->numParams = count;
         folder.getFile().deleteRecursively();
         EXPECT_FALSE (scripted.dialogs.hasUnusedAnswers());
     }
