@@ -91,16 +91,16 @@ juce::Component* Nyo_MagnifierComponent::getMagnifiedSurface() const noexcept
 //======================================================================================================================
 namespace
 {
-/** Whether c or a component inside it that is showing is a drop target that takes the drag. */
-bool anyTargetTakes (juce::Component& c, const juce::DragAndDropTarget::SourceDetails& details)
+/** Whether c or a component inside it that is showing is a Target that takes the drag. */
+template <typename Target>
+bool anyTargetTakes (juce::Component& c, const std::function<bool (Target&)>& takes)
 {
     if (! c.isVisible())
         return false;
-    if (auto* target = dynamic_cast<juce::DragAndDropTarget*> (&c);
-        target != nullptr && target->isInterestedInDragSource (details))
+    if (auto* target = dynamic_cast<Target*> (&c); target != nullptr && takes (*target))
         return true;
     for (auto* child : c.getChildren())
-        if (anyTargetTakes (*child, details))
+        if (anyTargetTakes (*child, takes))
             return true;
     return false;
 }
@@ -171,7 +171,9 @@ bool Nyo_MagnifierComponent::isInterestedInDragSource (const SourceDetails& deta
     // target under the pointer. The target the drag is over hears it to its exit, wherever the pointer has gone.
     if (innerDragTarget != nullptr)
         return true;
-    return peer != nullptr && content != nullptr && anyTargetTakes (*content, details);
+    return peer != nullptr && content != nullptr
+           && anyTargetTakes<juce::DragAndDropTarget> (
+               *content, [&] (juce::DragAndDropTarget& target) { return target.isInterestedInDragSource (details); });
 }
 
 void Nyo_MagnifierComponent::itemDragEnter (const SourceDetails& details)
@@ -333,4 +335,86 @@ void Nyo_MagnifierComponent::childBoundsChanged (juce::Component* child)
     if (child == nullptr)
         return;
     setSize (juce::roundToInt (child->getWidth() * scale), juce::roundToInt (child->getHeight() * scale));
+}
+
+//======================================================================================================================
+bool Nyo_MagnifierComponent::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    if (innerFileTarget != nullptr)
+        return true;
+    return peer != nullptr && content != nullptr
+           && anyTargetTakes<juce::FileDragAndDropTarget> (
+               *content, [&] (juce::FileDragAndDropTarget& target) { return target.isInterestedInFileDrag (files); });
+}
+
+void Nyo_MagnifierComponent::exitInnerFileTarget (const juce::StringArray& files)
+{
+    auto* last = dynamic_cast<juce::FileDragAndDropTarget*> (innerFileTarget.getComponent());
+    innerFileTarget = nullptr;
+    if (last != nullptr)
+        last->fileDragExit (files);
+}
+
+juce::FileDragAndDropTarget* Nyo_MagnifierComponent::followFiles (const juce::StringArray& files,
+                                                                  juce::Point<int> point, juce::Point<int>& targetPoint)
+{
+    const auto screen = localPointToGlobal (point);
+    auto* under = peer != nullptr ? nyo::MagnifyingView::stepIntoMagnified (this, screen) : nullptr;
+    if (under == this)
+        under = nullptr;
+    if (under != componentUnderFiles.getComponent())
+    {
+        componentUnderFiles = under;
+        juce::Component* found = nullptr;
+        for (auto* c = under; c != nullptr && found == nullptr; c = c->getParentComponent())
+            if (auto* target = dynamic_cast<juce::FileDragAndDropTarget*> (c))
+                if (c == innerFileTarget.getComponent() || target->isInterestedInFileDrag (files))
+                    found = c;
+        if (found != innerFileTarget.getComponent())
+        {
+            exitInnerFileTarget (files);
+            const juce::Component::SafePointer<juce::Component> next (found);
+            if (auto* target = dynamic_cast<juce::FileDragAndDropTarget*> (found))
+            {
+                innerFileTarget = next;
+                const auto p = found->getLocalPoint (nullptr, screen);
+                target->fileDragEnter (files, p.x, p.y);
+            }
+        }
+    }
+    auto* current = innerFileTarget.getComponent();
+    if (current == nullptr)
+        return nullptr;
+    targetPoint = current->getLocalPoint (nullptr, screen); // through the holder's peer
+    return dynamic_cast<juce::FileDragAndDropTarget*> (current);
+}
+
+void Nyo_MagnifierComponent::fileDragEnter (const juce::StringArray& files, int x, int y)
+{
+    componentUnderFiles = nullptr;
+    juce::Point<int> p;
+    followFiles (files, { x, y }, p);
+}
+
+void Nyo_MagnifierComponent::fileDragMove (const juce::StringArray& files, int x, int y)
+{
+    juce::Point<int> p;
+    if (auto* target = followFiles (files, { x, y }, p))
+        target->fileDragMove (files, p.x, p.y);
+}
+
+void Nyo_MagnifierComponent::fileDragExit (const juce::StringArray& files)
+{
+    componentUnderFiles = nullptr;
+    exitInnerFileTarget (files);
+}
+
+void Nyo_MagnifierComponent::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    juce::Point<int> p;
+    auto* target = followFiles (files, { x, y }, p);
+    innerFileTarget = nullptr;
+    componentUnderFiles = nullptr;
+    if (target != nullptr)
+        target->filesDropped (files, p.x, p.y);
 }

@@ -11,7 +11,8 @@
 // front of a window it would be read as one (past the end of the peer object). At the back no window ever looks at it.
 // Searches for what lies under a point find this component instead and step into the holder: our own drags through
 // nyo::MagnifyingView, the framework's drags through this component's drop target, which hands each drag on to the
-// content's target under the pointer. Message thread only.
+// content's target under the pointer. Files dragged from other programs reach the real window, which finds this
+// component too: its file drop target hands them on the same way. Message thread only.
 
 #include "framework/MagnifyingView.h"
 
@@ -24,7 +25,10 @@ class Nyo_PeerHolderComp;
 class Nyo_MagnifyingPeer;
 
 /** Shows its content scaled; see the file comment. */
-class Nyo_MagnifierComponent : public juce::Component, public nyo::MagnifyingView, public juce::DragAndDropTarget
+class Nyo_MagnifierComponent : public juce::Component,
+                               public nyo::MagnifyingView,
+                               public juce::DragAndDropTarget,
+                               public juce::FileDragAndDropTarget
 {
 public:
     /** Shows content at scale 1. topLevelWindow serves the content's keys; the content is deleted with this
@@ -61,6 +65,15 @@ public:
     void itemDropped (const SourceDetails& details) override;
     bool shouldDrawDragImageWhenOver() override;
 
+    /** Files dragged from other programs onto the magnified picture reach the magnifier's real window, which finds
+        this component: they are handed on to the content's file target under the pointer, as the window hands them
+        to its own targets (the target is looked for again only when the pointer comes over another component). */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
     void mouseMove (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -87,6 +100,11 @@ private:
         move, tells the target the drag moved. */
     void followDrag (const SourceDetails& details, bool move);
     void exitInnerTarget (const SourceDetails& details);
+    /** The content's file target for the files under the magnifier's point, found again only when the component
+        under the pointer changed; the target is told of entering and leaving. Null where none takes them. */
+    juce::FileDragAndDropTarget* followFiles (const juce::StringArray& files, juce::Point<int> point,
+                                              juce::Point<int>& targetPoint);
+    void exitInnerFileTarget (const juce::StringArray& files);
 
     juce::Component* content;
     juce::Component* topLevelWindow;
@@ -96,6 +114,7 @@ private:
     bool deleteContent;
     juce::Graphics::ResamplingQuality resamplingQuality = juce::Graphics::highResamplingQuality;
     juce::Component::SafePointer<juce::Component> innerDragTarget; // the content's target a framework drag is over
+    juce::Component::SafePointer<juce::Component> innerFileTarget, componentUnderFiles; // the same for file drags
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Nyo_MagnifierComponent)
 };

@@ -13,8 +13,9 @@
 
 namespace
 {
-/** A target of both kinds of drag; writes what it hears into a shared log, positions in its own coordinates. */
-struct LoggingTarget : juce::Component, nyo::DualDragAndDropTarget
+/** A target of both kinds of drag and of files from other programs; writes what it hears into a shared log,
+    positions in its own coordinates. */
+struct LoggingTarget : juce::Component, nyo::DualDragAndDropTarget, juce::FileDragAndDropTarget
 {
     LoggingTarget (const juce::String& targetName, juce::StringArray& sharedLog)
       : juce::Component (targetName),
@@ -38,6 +39,21 @@ struct LoggingTarget : juce::Component, nyo::DualDragAndDropTarget
     void dragDropped (const juce::String& description, juce::Component*, int x, int y, const juce::MouseEvent&) override
     {
         log.add (getName() + " dropped " + description + " at " + juce::String (x) + "," + juce::String (y));
+    }
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override { return files[0].endsWith (".syx"); }
+    void fileDragEnter (const juce::StringArray&, int x, int y) override
+    {
+        log.add (getName() + " files enter " + juce::String (x) + "," + juce::String (y));
+    }
+    void fileDragMove (const juce::StringArray&, int x, int y) override
+    {
+        log.add (getName() + " files move " + juce::String (x) + "," + juce::String (y));
+    }
+    void fileDragExit (const juce::StringArray&) override { log.add (getName() + " files exit"); }
+    void filesDropped (const juce::StringArray& files, int x, int y) override
+    {
+        log.add (getName() + " dropped " + files[0] + " at " + juce::String (x) + "," + juce::String (y));
     }
 
     juce::StringArray& log;
@@ -169,5 +185,37 @@ TEST (MagnifiedDrag, TheFrameworksDragReachesTheContentsTargetsAtDesignCoordinat
         EXPECT_EQ (log.joinIntoString (" | "),
                    "A enter 20,10 | A move 20,10 | A move 40,30 | A exit | B enter 40,20 | B move 40,20 | B exit | "
                    "B enter 100,80 | B move 100,80 | B dropped thing at 100,80");
+    }
+}
+
+TEST (MagnifiedDrag, FilesFromOtherProgramsReachTheContentsFileTargetsAtDesignCoordinates)
+{
+    // The system hands a file drag to the window under the pointer, whose peer finds the magnifier there.
+    for (const auto scale : { 2.0, 0.5 })
+    {
+        SCOPED_TRACE (scale);
+        juce::StringArray log;
+        MagnifiedWindow magnified (log, scale);
+        auto* peer = magnified.getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto at = [&] (juce::Point<int> design)
+        {
+            juce::ComponentPeer::DragInfo info;
+            info.files = { "/tmp/bank.syx" };
+            info.position = magnified.getLocalPoint (nullptr, magnified.screenOf (design));
+            return info;
+        };
+        peer->handleDragMove (at ({ 60, 50 }));   // A's (20, 10)
+        peer->handleDragMove (at ({ 80, 70 }));   // A's (40, 30)
+        peer->handleDragMove (at ({ 180, 60 }));  // between the targets
+        peer->handleDragMove (at ({ 240, 120 })); // B's (40, 20)
+        peer->handleDragExit (at ({ 240, 120 })); // out of the window
+        peer->handleDragMove (at ({ 300, 180 })); // B's (100, 80)
+        peer->handleDragDrop (at ({ 300, 180 }));
+        EXPECT_TRUE (MessageLoop::runUntil ([&] { return log.joinIntoString (" ").contains ("dropped"); }));
+        EXPECT_EQ (log.joinIntoString (" | "),
+                   "A files enter 20,10 | A files move 20,10 | A files move 40,30 | A files exit | "
+                   "B files enter 40,20 | B files move 40,20 | B files exit | B files enter 100,80 | "
+                   "B files move 100,80 | B files move 100,80 | B dropped /tmp/bank.syx at 100,80");
     }
 }
