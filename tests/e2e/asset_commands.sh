@@ -4,7 +4,9 @@
 #  1. a right click below the rows, "New" and "New Folder..." by the menu's keys, the name "A/B": the alert "Error"
 #     and the prompt again; the name "AB": the folder exists;
 #  2. a click on the first preset row, Ctrl+C and Ctrl+V: a numbered copy of that preset appears beside it;
-#  3. the Delete key: the selected preset's file goes to the trash, nothing else changes.
+#  3. the Delete key: the selected preset's file goes to the trash, nothing else changes;
+#  4. the toolbar's "Actions" and "Source" buttons show the list's and the source's menus.
+# A picture of the screen is kept at each step ($work/*.png).
 set -euo pipefail
 
 app="$1"
@@ -77,6 +79,7 @@ with open(sys.argv[2], "wb") as f:
     f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(bytes(raw))) + chunk(b"IEND", b""))
 PY
+    rm -f "$work/$1.xwd"
 }
 
 count_presets() { find "$presets" -maxdepth 1 -name '*.syx' | wc -l; }
@@ -155,5 +158,18 @@ wait_until 30 '[ "$(count_presets)" = 3 ]' || fail "Delete left $(count_presets)
 [ -n "$(ls "$HOME/.local/share/Trash/files" 2> /dev/null)" ] || fail "The deleted file is not in the trash"
 sleep 1
 shot 4-deleted
+xdotool key Return # an alert the delete may have left
+
+# 4. The toolbar's "Actions" button (above the list, right of File, Edit and View) shows the list's menu.
+xdotool mousemove $((row_x + 126)) $((row_y - 66)) click 1
+sleep 1
+shot 5-actions-menu
+xdotool key Escape
+sleep 0.5
+# ... and its "Source" button beside it the menu of the source the list shows.
+xdotool mousemove $((row_x + 181)) $((row_y - 66)) click 1
+sleep 1
+shot 6-source-menu
+xdotool key Escape
 
 echo "AssetCommandsE2E: New Folder refused A/B and made AB, Ctrl+C and Ctrl+V made the numbered copy $(basename "$copy"), Delete put a preset in the trash"
