@@ -55,7 +55,8 @@ print("%d %d" % (lines[0][0] - 19, lines[0][1][0]) if len(lines) >= 3 else "")
 PY
 }
 
-count_presets() { find "$presets" -maxdepth 1 -name '*.syx' | wc -l; }
+# A file being written is a hidden temporary one until it is complete: only the others count.
+count_presets() { find "$presets" -maxdepth 1 -name '[!.]*.syx' | wc -l; }
 
 wait_until() { # seconds, condition
     local limit=$(($1 * 5))
