@@ -434,7 +434,6 @@ private:
         reportSettings();
         if (editor != nullptr)
             reportTuner (*editor);
-        reportAssetViews();
         if (unit != nullptr)
         {
             const auto firmware = unit->getFirmwareBytes().size();
@@ -629,42 +628,49 @@ private:
         say ("editor preset " + juce::String (number) + " " + name);
     }
 
-    /** The asset manager window's View button, and each view's folder, row count and first row, with the names of
-        its first rows, whenever they change. */
+    /** While the asset manager window shows, whenever they change: its View button, and for each view, in one walk
+        over them, the rows its list shows ("asset view" lines) and its widgets ("view" lines). */
     void reportAssetManager()
     {
-        auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
-        if (assets == nullptr || ! assets->isShowing())
+        auto* manager = AssetManagerWindow::getInstanceWithoutCreating();
+        if (manager == nullptr || ! manager->isShowing())
             return;
-        const auto button = assets->getViewButton().getScreenBounds();
+        const auto button = manager->getViewButton().getScreenBounds();
         if (button != reportedViewButton)
             say ("manager button View at " + boundsText (reportedViewButton = button));
-        for (auto* view : assets->getViews())
+        for (auto* view : manager->getViews())
         {
-            auto& list = view->getListView();
-            auto* db = list.getDataBase();
-            if (db == nullptr || ! list.isShowing())
-                continue;
-            const auto folder = juce::File::isAbsolutePath (db->dbPath)
-                                    ? juce::File (db->dbPath).getFileName().replaceCharacter (' ', '_')
-                                    : juce::String ("(none)");
-            const auto first = list.table.getNumRows() > 0
-                                   ? list.table.getRowPosition (0, true) + list.table.getScreenPosition()
-                                   : juce::Rectangle<int>();
-            juce::StringArray names;
-            for (int r = 0; r < juce::jmin (8, list.getNumListRows()); ++r)
-                names.add ((*list.getRow (r))[ColumnIDs::ASSET_NAME].trimEnd());
-            const auto line = folder + " rows " + juce::String (list.getNumListRows()) + " at "
-                              + juce::String (first.getX()) + " " + juce::String (first.getY()) + " "
-                              + juce::String (list.table.getWidth()) + " " + juce::String (first.getHeight());
-            auto& reported = reportedAssetViews[view];
-            if (line + names.joinIntoString ("|") == reported)
-                continue;
-            reported = line + names.joinIntoString ("|");
-            say ("asset view " + line);
-            for (int r = 0; r < names.size(); ++r)
-                say ("asset view " + folder + " row " + juce::String (r) + " " + names[r]);
+            reportAssetRows (*view);
+            reportViewWidgets (*view);
         }
+    }
+
+    /** A view's folder, row count and first row, with the names of its first rows, while its list shows a database. */
+    void reportAssetRows (AssetManagerComponent& view)
+    {
+        auto& list = view.getListView();
+        auto* db = list.getDataBase();
+        if (db == nullptr || ! list.isShowing())
+            return;
+        const auto folder = juce::File::isAbsolutePath (db->dbPath)
+                                ? juce::File (db->dbPath).getFileName().replaceCharacter (' ', '_')
+                                : juce::String ("(none)");
+        const auto first = list.table.getNumRows() > 0
+                               ? list.table.getRowPosition (0, true) + list.table.getScreenPosition()
+                               : juce::Rectangle<int>();
+        juce::StringArray names;
+        for (int r = 0; r < juce::jmin (8, list.getNumListRows()); ++r)
+            names.add ((*list.getRow (r))[ColumnIDs::ASSET_NAME].trimEnd());
+        const auto line = folder + " rows " + juce::String (list.getNumListRows()) + " at "
+                          + juce::String (first.getX()) + " " + juce::String (first.getY()) + " "
+                          + juce::String (list.table.getWidth()) + " " + juce::String (first.getHeight());
+        auto& reported = reportedAssetViews[&view];
+        if (line + names.joinIntoString ("|") == reported)
+            return;
+        reported = line + names.joinIntoString ("|");
+        say ("asset view " + line);
+        for (int r = 0; r < names.size(); ++r)
+            say ("asset view " + folder + " row " + juce::String (r) + " " + names[r]);
     }
 
     /** The grid's shown effect and the screen bounds of the cell holding the placed effect, whenever they change. */
@@ -797,12 +803,9 @@ private:
             }
     }
 
-    /** The asset manager's views while its window shows: bounds, toolbar items, toggle states, titles and lists. */
-    void reportAssetViews()
+    /** A view's bounds, toolbar items, toggle states, title and list. */
+    void reportViewWidgets (AssetManagerComponent& view)
     {
-        auto* manager = AssetManagerWindow::getInstanceWithoutCreating();
-        if (manager == nullptr || ! manager->isShowing())
-            return;
         const auto report = [this] (const juce::String& what, const juce::String& value)
         {
             auto [seen, isNew] = reportedViews.try_emplace (what, value);
@@ -812,42 +815,39 @@ private:
         };
         const auto at = [] (juce::Component& c)
         { return "at " + boundsText (c.isShowing() ? c.getScreenBounds() : juce::Rectangle<int>()); };
-        for (auto* view : manager->getViews())
-        {
-            const auto prefix = "view " + view->getComponentID().fromLastOccurrenceOf (" ", false, false);
-            report (prefix, at (*view));
-            report (prefix + " titled", view->getName());
-            auto& list = view->getListView();
-            report (prefix + " listview", at (list));
-            report (prefix + " list", juce::String (list.getListModeInt() == 0 ? "table" : "grid") + " rows "
-                                          + juce::String (list.getNumListRows()) + " source " + view->getSourcePath());
-            juce::Array<juce::Component*> items;
-            for (auto* child : view->getViewport().getChildren())
-                if (auto* toolbars = dynamic_cast<Nyo_ViewportToolbarManager*> (child))
-                {
-                    report (prefix + " toolbars", at (*toolbars));
-                    for (int t = 0; t < toolbars->getNumChildComponents(); ++t)
-                        for (auto* item : toolbars->getChildComponent (t)->getChildren())
-                        {
-                            items.add (item);
-                            // The toolbar's own button for the items that do not fit.
-                            if (dynamic_cast<juce::ToolbarItemComponent*> (item) == nullptr)
-                                report (prefix + " toolbar " + juce::String (t) + " more", at (*item));
-                        }
-                }
-            for (auto* item : items)
-                if (auto* button = dynamic_cast<Nyo_ViewportToolbarButton*> (item))
-                {
-                    report (prefix + " toolbar " + button->getWidgetName(), at (*button));
-                    report (prefix + " toggle " + button->getWidgetName(), button->getToggleState() ? "1" : "0");
-                }
-                else if (auto* search = dynamic_cast<Nyo_SearchWidgetComponent*> (item))
-                {
-                    report (prefix + " toolbar " + search->getWidgetName(), at (*search));
-                    report (prefix + " focus " + search->getWidgetName(),
-                            search->getSearchField().hasKeyboardFocus (true) ? "1" : "0");
-                }
-        }
+        const auto prefix = "view " + view.getComponentID().fromLastOccurrenceOf (" ", false, false);
+        report (prefix, at (view));
+        report (prefix + " titled", view.getName());
+        auto& list = view.getListView();
+        report (prefix + " listview", at (list));
+        report (prefix + " list", juce::String (list.getListModeInt() == 0 ? "table" : "grid") + " rows "
+                                      + juce::String (list.getNumListRows()) + " source " + view.getSourcePath());
+        juce::Array<juce::Component*> items;
+        for (auto* child : view.getViewport().getChildren())
+            if (auto* toolbars = dynamic_cast<Nyo_ViewportToolbarManager*> (child))
+            {
+                report (prefix + " toolbars", at (*toolbars));
+                for (int t = 0; t < toolbars->getNumChildComponents(); ++t)
+                    for (auto* item : toolbars->getChildComponent (t)->getChildren())
+                    {
+                        items.add (item);
+                        // The toolbar's own button for the items that do not fit.
+                        if (dynamic_cast<juce::ToolbarItemComponent*> (item) == nullptr)
+                            report (prefix + " toolbar " + juce::String (t) + " more", at (*item));
+                    }
+            }
+        for (auto* item : items)
+            if (auto* button = dynamic_cast<Nyo_ViewportToolbarButton*> (item))
+            {
+                report (prefix + " toolbar " + button->getWidgetName(), at (*button));
+                report (prefix + " toggle " + button->getWidgetName(), button->getToggleState() ? "1" : "0");
+            }
+            else if (auto* search = dynamic_cast<Nyo_SearchWidgetComponent*> (item))
+            {
+                report (prefix + " toolbar " + search->getWidgetName(), at (*search));
+                report (prefix + " focus " + search->getWidgetName(),
+                        search->getSearchField().hasKeyboardFocus (true) ? "1" : "0");
+            }
     }
 
     /** The page's widgets, once per page: a page is told apart by its set of widget components. */

@@ -19,10 +19,6 @@ titles="${4:-}" # qe_map_titles, to see the windows mapped while the editor ends
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 settings="$HOME/.config/Corvane Audio/Qor-Edit/Qor-Edit.settings"
 
-start_app() {
-    "$app" > "$work/app.log" 2>&1 &
-    pid=$!
-}
 return_until_gone() { # window id, its title pattern: Return again while the window stays (a key sent before it has
                        # the keyboard is lost on a loaded machine)
     for _ in $(seq 1 10); do
@@ -32,7 +28,7 @@ return_until_gone() { # window id, its title pattern: Return again while the win
     wait_for_window_gone "$1" "$2"
 }
 press_close_button() { # window id
-    eval "$(xdotool getwindowgeometry --shell "$1")"
+    geometry "$1"
     xdotool mousemove --window "$1" $((WIDTH - 12)) 12 click 1
 }
 # Closes the window and waits for the exit; fails when any window (a message) was mapped meanwhile. A message shown

@@ -16,26 +16,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 presets="$workspace/QorEdit/Presets"
 mkdir -p "$presets"
 
-"$make_bank" "$work/bank.syx" || fail "The bank file could not be made"
-python3 - "$work/bank.syx" "$presets" << 'PY' || fail "The presets could not be cut from the bank"
-import os, sys
-data = open(sys.argv[1], "rb").read()
-size = 6487
-for i in range(3):
-    with open(os.path.join(sys.argv[2], "Preset %02d.syx" % (i + 1)), "wb") as f:
-        f.write(data[i * size:(i + 1) * size])
-PY
+cut_presets "$presets" 3
 
 E2E_VISIBLE_ONLY=1
-"$app" > "$work/app.log" 2>&1 &
-pid=$!
-editor=$(wait_for_window '^Qor-Edit$')
-sleep 2
-eval "$(xdotool getwindowgeometry --shell "$editor")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-sleep 0.3
-xdotool key ctrl+m
-manager=$(wait_for_window '^Qor-Manage$')
+start_editor
+open_asset_manager
 
 # Where the first row of the list is: "top left" of it, the list's rows being the runs of lines whose pixels are
 # mostly the cells' bottom border colour 2A2D33 (less one row's height); empty while fewer than three rows show.
@@ -82,7 +67,8 @@ PY
     rm -f "$work/$1.xwd"
 }
 
-count_presets() { find "$presets" -maxdepth 1 -name '*.syx' | wc -l; }
+# A file being written is a hidden temporary one until it is complete: only the others count.
+count_presets() { find "$presets" -maxdepth 1 -name '[!.]*.syx' | wc -l; }
 
 wait_until() { # seconds, condition
     local limit=$(($1 * 5))
@@ -102,7 +88,7 @@ for _ in $(seq 1 150); do
 done
 [ -n "$where" ] || fail "The list shows no rows"
 read -r top left <<< "$where"
-eval "$(xdotool getwindowgeometry --shell "$manager")"
+geometry "$manager"
 row_x=$((X + left + 140))
 row_y=$((Y + top + 10))
 
@@ -115,7 +101,7 @@ xdotool key Down Right Return
 type_name() { # the text typed into the name prompt's field, which a click gives the keys, then Return
     local prompt
     prompt=$(wait_for_window '^New Folder Name...$')
-    eval "$(xdotool getwindowgeometry --shell "$prompt")"
+    geometry "$prompt"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2 + 5)) click 1
     sleep 0.3
     xdotool key ctrl+a

@@ -21,27 +21,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 presets="$HOME/Documents/Corvane Audio/Workspace/QorEdit/Presets"
 mkdir -p "$presets/Live Set"
 
-"$make_bank" "$work/bank.syx" || fail "The bank file could not be made"
-python3 - "$work/bank.syx" "$presets" << 'PY' || fail "The presets could not be cut from the bank"
-import os, sys
-data = open(sys.argv[1], "rb").read()
-size = 6487
-for i in range(40):
-    with open(os.path.join(sys.argv[2], "Preset %02d.syx" % (i + 1)), "wb") as f:
-        f.write(data[i * size:(i + 1) * size])
-PY
+cut_presets "$presets" 40
 [ "$(ls "$presets" | wc -l)" = 41 ] || fail "The Presets folder does not hold 40 presets and a folder"
 
 E2E_VISIBLE_ONLY=1
-"$app" > "$work/app.log" 2>&1 &
-pid=$!
-editor=$(wait_for_window '^Qor-Edit$')
-sleep 2
-eval "$(xdotool getwindowgeometry --shell "$editor")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-sleep 0.3
-xdotool key ctrl+m
-manager=$(wait_for_window '^Qor-Manage$')
+start_editor
+open_asset_manager
 
 # The picture of the window as an xwd file, and what the list shows in it: the checksum of its pixels below the title
 # bar, the number of rows (each cell ends in the skin's bottom border colour 2A2D33) and the first row's top.
@@ -114,11 +99,11 @@ drag() { # from x y, to x y, in small steps a busy editor takes one by one
     sleep 1
 }
 for _ in 1 2 3; do
-    eval "$(xdotool getwindowgeometry --shell "$manager")"
+    geometry "$manager"
     [ "$Y" -le 40 ] || drag $((X + 300)) $((Y + 8)) 300 8                           # by the title bar to the top
-    eval "$(xdotool getwindowgeometry --shell "$manager")"
+    geometry "$manager"
     [ "$HEIGHT" -ge 940 ] || drag $((X + WIDTH / 2)) $((Y + HEIGHT - 2)) $((X + WIDTH / 2)) 995 # by the bottom border
-    eval "$(xdotool getwindowgeometry --shell "$manager")"
+    geometry "$manager"
     [ "$HEIGHT" -ge 940 ] && break
 done
 [ "$HEIGHT" -ge 940 ] || fail "Qor-Manage could not be made taller ($HEIGHT)"
@@ -129,7 +114,7 @@ settled_picture > /dev/null
 #    its file into the folder.
 first_row=$(picture first_row)
 [ -n "$first_row" ] || fail "No rows found"
-eval "$(xdotool getwindowgeometry --shell "$manager")"
+geometry "$manager"
 name_x=$((X + 150 + 10 + 24 + 48 + 60)) # right of the source tree
 drag "$name_x" $((Y + first_row + 20 + 10)) "$name_x" $((Y + first_row + 10))
 for _ in $(seq 1 100); do
@@ -167,7 +152,7 @@ pid=$!
 wait_for_line '^start-up recalls over$' > /dev/null
 editor=$(wait_for_window '^Qor-Edit$')
 after=$(next_line)
-eval "$(xdotool getwindowgeometry --shell "$editor")"
+geometry "$editor"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + 40)) click 1
 xdotool key ctrl+m
 manager=$(wait_for_window '^Qor-Manage$')

@@ -24,19 +24,9 @@ presets="$workspace/QorEdit/Presets"
 favourites="$workspace/Utilities/Favorites"
 mkdir -p "$presets"
 
-"$make_bank" "$work/bank.syx" || fail "The bank file could not be made"
-python3 - "$work/bank.syx" "$presets" << 'PY' || fail "The presets could not be cut from the bank"
-import os, sys
-data = open(sys.argv[1], "rb").read()
-size = 6487
-for i, name in enumerate(["Blues Lead", "Crunch Rhythm", "Clean Chorus"]):
-    with open(os.path.join(sys.argv[2], name + ".syx"), "wb") as f:
-        f.write(data[i * size:(i + 1) * size])
-PY
+cut_presets "$presets" "Blues Lead" "Crunch Rhythm" "Clean Chorus"
 
-"$app" > "$work/app.log" 2>&1 &
-pid=$!
-editor=$(wait_for_window '^Qor-Edit$')
+start_editor
 wait_for_line '^start-up recalls over$' > /dev/null
 
 wait_until() { # condition (a command line): true once it holds, false after E2E_WAIT_S seconds
@@ -90,7 +80,7 @@ wait_until '[ "$(last_line "^view 0 toolbars at ")" != "" ]' || fail "View 0 rep
 read -r tx ty tw th <<< "$(bounds_of "view 0 toolbars")"
 [ "$tw" -gt 0 ] && [ "$th" -gt 0 ] || fail "The toolbars of view 0 are ${tw}x${th}"
 read -r sx sy sw sh <<< "$(bounds_of "view 0 toolbar SEARCH_FIELD_WIDGET")"
-eval "$(xdotool getwindowgeometry --shell "$manager")"
+geometry "$manager"
 toolbars_match() {
     capture toolbars
     "$compare" "$work/toolbars.xwd" "$reference" "$((tx - X)),$((ty - Y)),$tw,$th" \
@@ -106,7 +96,6 @@ wait_until toolbars_match || fail "The toolbars of view 0 do not look as expecte
 # The View menu in the manager's title bar, by its keys; the pattern of the app's line that shows the choice took
 # effect. A key sent before the menu has the keyboard is lost (a loaded machine): the menu is closed and opened again
 # while no such line comes.
-menus() { xdotool search --onlyvisible --name '^menu$' 2> /dev/null || true; }
 view_button_x=$((X + WIDTH - 146 - 3 * 56 + 25))
 choose_in_view_menu() { # pattern, keys in the menu, keys in its submenu (or "")
     local from end

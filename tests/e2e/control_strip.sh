@@ -18,8 +18,7 @@ compare="$3"
 reference="$(dirname "${BASH_SOURCE[0]}")/reference/control_strip_display.png"
 E2E_VISIBLE_ONLY=1
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
-"$app" --watch-effect=141 > "$work/app.log" 2>&1 &
-pid=$!
+start_app --watch-effect=141
 
 editor=$(wait_for_window '^Qor-Edit$')
 wait_for_line '^unit connected' > /dev/null
@@ -38,7 +37,7 @@ wait_for_line '^editor preset 2 SECOND PRESET$' $after > /dev/null
 # The display repaints with the recalled preset's name and amplifiers in its own time.
 read -r _ _ _ dx dy dw dh <<< "$(last_line '^strip presetDisplay at ')"
 [ "$dw" -gt 0 ] && [ "$dh" -gt 0 ] || fail "The preset display is ${dw}x${dh}"
-eval "$(xdotool getwindowgeometry --shell "$editor")"
+geometry "$editor"
 capture_until_match "$editor" "$work/editor.xwd" "$reference" "$((dx - X)),$((dy - Y))" "0,0,0,0" 24 || {
     cat "$work/compare.log" >&2
     fail "The preset display does not look as expected"
@@ -69,18 +68,16 @@ done
 [ -z "$(find_window '^About\.\.\.$')" ] || fail "The about box (window $about) did not close on Escape"
 
 # 4. The editor's own close button.
-eval "$(xdotool getwindowgeometry --shell "$editor")"
+geometry "$editor"
 xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
 wait_for_exit
 
 # 5. A first-generation unit: its first preset reaches the editor with its name.
 for model in 0 1; do
-    "$app" --model=$model > "$work/app.log" 2>&1 &
-    pid=$!
-    editor=$(wait_for_window '^Qor-Edit$')
+    start_editor --model=$model
     wait_for_line '^unit preset recalled' > /dev/null
     wait_for_line '^editor preset 1 AMP CELL$' > /dev/null
-    eval "$(xdotool getwindowgeometry --shell "$editor")"
+    geometry "$editor"
     xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
     wait_for_exit
 done

@@ -130,3 +130,46 @@ answer_workspace_chooser() { # the first start's workspace window, answered with
     done
     fail "The workspace window did not close on Return"
 }
+
+start_app() { # [options]: starts $app with the options, its output in $work/app.log, its id in $pid. Call it in this
+              # shell, never in a command substitution: $pid must name the editor here, for the waits and the exit trap
+    "$app" "$@" > "$work/app.log" 2>&1 &
+    pid=$!
+}
+
+start_editor() { # [options]: start_app, then waits for the editor's window: its id in $editor
+    start_app "$@"
+    editor=$(wait_for_window '^Qor-Edit$')
+}
+
+geometry() { # window id: sets X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+}
+
+menus() { xdotool search --onlyvisible --name '^menu$' 2> /dev/null || true; } # the menu windows on the screen
+
+open_asset_manager() { # once the editor's window ($editor) shows: a click into it gives it the keys, Ctrl+M opens
+                       # "Qor-Manage": its id in $manager
+    sleep 2
+    geometry "$editor"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+    sleep 0.3
+    xdotool key ctrl+m
+    manager=$(wait_for_window '^Qor-Manage$')
+}
+
+cut_presets() { # folder, then a count or names: the first presets of a bank made by $make_bank, one file each in the
+                # folder, named "Preset 01.syx" on for a count, else by the names given
+    "$make_bank" "$work/bank.syx" || fail "The bank file could not be made"
+    python3 - "$work/bank.syx" "$@" << 'PY' || fail "The presets could not be cut from the bank"
+import os, sys
+data = open(sys.argv[1], "rb").read()
+folder, names = sys.argv[2], sys.argv[3:]
+if len(names) == 1 and names[0].isdigit():
+    names = ["Preset %02d" % (i + 1) for i in range(int(names[0]))]
+size = 6487
+for i, name in enumerate(names):
+    with open(os.path.join(folder, name + ".syx"), "wb") as f:
+        f.write(data[i * size:(i + 1) * size])
+PY
+}

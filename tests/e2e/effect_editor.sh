@@ -15,12 +15,7 @@ compare="$3"
 reference="$(dirname "${BASH_SOURCE[0]}")/reference/effect_editor_amp.png"
 E2E_VISIBLE_ONLY=1
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
-"$app" --watch-effect=106 > "$work/app.log" 2>&1 &
-pid=$!
-
-geometry() { # window id: sets X Y WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-}
+start_app --watch-effect=106
 
 editor=$(wait_for_window '^Qor-Edit$')
 wait_for_line '^unit connected' > /dev/null

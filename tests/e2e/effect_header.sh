@@ -16,12 +16,8 @@ work="$2"
 E2E_VISIBLE_ONLY=1
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
-"$app" --watch-effect=106 --library-entry > "$work/app.log" 2>&1 &
-pid=$!
+start_app --watch-effect=106 --library-entry
 
-geometry() { # window id: sets X Y WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-}
 shot() { # name
     xwd -silent -id "$editor" -out "$work/$1.xwd"
 }

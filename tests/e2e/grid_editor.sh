@@ -16,8 +16,7 @@ work="$2"
 E2E_VISIBLE_ONLY=1
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 effects="$HOME/Documents/Corvane Audio/Workspace/QorEdit/Effects"
-"$app" > "$work/app.log" 2>&1 &
-pid=$!
+start_app
 
 capture() { # window id, name
     xwd -silent -id "$1" -out "$work/$2.xwd"
@@ -82,7 +81,6 @@ colour_box "$work/input.xwd" e08a1e 500 > /dev/null || fail "The input button is
 # 3. Save Block from the input button's menu.
 # Popup menus take no keyboard focus on a bare X server: the items are chosen with the mouse. The menu opens at the
 # mouse with its two submenus "Edit" and "Block", one item of 20 pixels each.
-menus() { xdotool search --onlyvisible --name '^menu$' 2> /dev/null || true; }
 menu_count_is() { # test operator, count; waits until the number of menus on the screen compares so with the count
     local end=$((SECONDS + e2e_wait_s))
     until [ "$(menus | wc -l)" "$1" "$2" ]; do
@@ -93,7 +91,7 @@ menu_count_is() { # test operator, count; waits until the number of menus on the
 xdotool mousemove --window "$editor" "$input_x" "$input_y" click 3
 menu_count_is -ge 1 || fail "The input button's menu did not open"
 main_menu=$(menus | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$main_menu")"
+geometry "$main_menu"
 xdotool mousemove "$((X + 20))" "$((Y + 30))" # over Block: its submenu opens beside the menu
 menu_count_is -ge 2 || fail "The Block submenu did not open"
 block_menu=""
@@ -102,7 +100,7 @@ for id in $(menus); do
     block_menu=$id
 done
 [ -n "$block_menu" ] || fail "The Block submenu did not open"
-eval "$(xdotool getwindowgeometry --shell "$block_menu")"
+geometry "$block_menu"
 xdotool mousemove "$((X + 20))" "$((Y + 10))"
 sleep 0.5
 xdotool click 1
@@ -202,7 +200,7 @@ until capture "$editor" undone && grid_differs "$work/placed.xwd" "$work/undone.
 done
 
 # 6. The editor's close button ends the application.
-eval "$(xdotool getwindowgeometry --shell "$editor")"
+geometry "$editor"
 xdotool mousemove --window "$editor" $((WIDTH - 12)) 12 click 1
 wait_for_exit
 echo "The grid shows, saves the input block, shunts and places blocks, draws a cable and undoes it"

@@ -31,11 +31,9 @@ PY
 }
 bank_is_valid || fail "The bank file made for the test is not a bank"
 
-"$app" > "$work/app.log" 2>&1 &
-pid=$!
-editor=$(wait_for_window '^Qor-Edit$')
+start_editor
 sleep 3
-eval "$(xdotool getwindowgeometry --shell "$editor")"
+geometry "$editor"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 40)) click 1
 sleep 0.5
 
@@ -70,7 +68,7 @@ press_until ctrl+s bank_rewritten || fail "Ctrl+S did not rewrite the bank file"
 bank_is_valid || fail "The rewritten bank file is not a valid bank"
 
 # 4. Quit; the smart start-up keys name the bank and the preset.
-eval "$(xdotool getwindowgeometry --shell "$editor")"
+geometry "$editor"
 xdotool mousemove --window "$editor" $((WIDTH - 12)) 12 click 1
 wait_for_exit
 grep -q "name=\"QESmartStartupMode\" val=\"1\"" "$settings" || fail "The source mode saved is not the bank file's"

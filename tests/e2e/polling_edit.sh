@@ -16,8 +16,7 @@ work="$2"
 E2E_VISIBLE_ONLY=1
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 : > "$work/commands"
-"$app" --poll --commands="$work/commands" > "$work/app.log" 2>&1 &
-pid=$!
+start_app --poll --commands="$work/commands"
 
 now_ms() { date +%s%3N; }
 
@@ -80,7 +79,7 @@ sent=$(tail -n +"$turned" "$work/app.log" | grep -e "$sets" || true)
 $sent"
 
 # 3. The editor's own close button.
-eval "$(xdotool getwindowgeometry --shell "$editor")"
+geometry "$editor"
 xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
 wait_for_exit
 echo "Each notch of $knob during a polling pass reached the unit once, ms after the turn:$elapsed"

@@ -23,8 +23,7 @@ click_at() { # x y w h: the middle of the rectangle
 
 # 1. First start: no settings.
 rm -f "$settings_file"
-"$app" > "$work/app.log" 2>&1 &
-pid=$!
+start_app
 chooser=$(wait_for_window '^Workspace Settings\.\.\.$')
 [ -z "$(find_window '^Qor-Edit$')" ] || fail "The editor's window showed before the workspace was chosen"
 sleep 1 # let it paint
@@ -56,7 +55,7 @@ for _ in $(seq 1 50); do
 done
 [ -z "$(find_window '^Application Settings\.\.\.$')" ] || fail "The application settings did not close on Escape"
 
-eval "$(xdotool getwindowgeometry --shell "$editor")"
+geometry "$editor"
 xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
 wait_for_exit
 

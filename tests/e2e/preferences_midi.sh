@@ -14,8 +14,7 @@ compare="$3"
 reference="$(dirname "${BASH_SOURCE[0]}")/reference/preferences_loopback_passed.png"
 E2E_VISIBLE_ONLY=1
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
-"$app" --echo-unit > "$work/app.log" 2>&1 &
-pid=$!
+start_app --echo-unit
 
 editor=$(wait_for_window '^Qor-Edit$')
 wait_for_line '^start-up recalls over$' > /dev/null
@@ -40,7 +39,7 @@ wait_for_line '^unit received f0 7d 00 00 7f 00 f7$' $sent > /dev/null
 wait_for_line '^settings result Loopback test passed\.$' $sent > /dev/null
 read -r _ _ _ _ lx ly lw lh <<< "$(last_line '^settings label result at ')"
 sleep 0.5 # the result is painted
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
+geometry "$dialog"
 xwd -silent -id "$dialog" -out "$work/settings.xwd"
 "$compare" "$work/settings.xwd" "$reference" "$((lx - X)),$((ly - Y)),$lw,$lh" "0,0,0,0" 24 \
     || fail "The result line does not read \"Loopback test passed.\" as expected (capture: $work/settings.xwd)"
@@ -52,7 +51,7 @@ for _ in $(seq 1 50); do
     sleep 0.2
 done
 [ -z "$(find_window '^MIDI Settings$')" ] || fail "The MIDI settings did not close on Escape"
-eval "$(xdotool getwindowgeometry --shell "$editor")"
+geometry "$editor"
 xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
 wait_for_exit
 echo "The loopback test passed over the cable standing for the unit's ports"

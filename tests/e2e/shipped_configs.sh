@@ -12,14 +12,13 @@ settings="$HOME/.config/Corvane Audio/Qor-Edit/Qor-Edit.settings"
 
 for model in 0 1 3; do
     write_settings "<VALUE name=\"DefaultProfile\" val=\"$model\"/>"
-    "$app" > "$work/app.log" 2>&1 &
-    pid=$!
+    start_app
     window=$(wait_for_window '^Qor-Edit$')
     sleep 2 # the start-up loads the configuration and its profile
     if xdotool search --name 'Failed to open file' > /dev/null 2>&1; then
         fail "Model $model: a \"Failed to open file...\" window"
     fi
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    geometry "$window"
     xdotool mousemove --window "$window" $((WIDTH - 12)) 12 click 1
     wait_for_exit
     if grep -q 'No model configuration loaded\|Failed to open file' "$work/app.log"; then

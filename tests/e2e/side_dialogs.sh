@@ -21,8 +21,7 @@ E2E_VISIBLE_ONLY=1
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 commands="$work/commands"
 touch "$commands"
-"$app" --watch-effect=141 --commands="$commands" > "$work/app.log" 2>&1 &
-pid=$!
+start_app --watch-effect=141 --commands="$commands"
 
 editor=$(wait_for_window '^Qor-Edit$')
 wait_for_line '^unit connected' > /dev/null
@@ -37,7 +36,7 @@ click_at() { # line pattern of a strip widget, mouse button
 }
 
 window_height() {
-    eval "$(xdotool getwindowgeometry --shell "$editor")"
+    geometry "$editor"
     echo "$HEIGHT"
 }
 
@@ -59,7 +58,7 @@ after=$(next_line)
 echo "--send-tuner=7,5,63" >> "$commands"
 wait_for_line '^tuner shows E 6$' $after > /dev/null
 sleep 1 # the display's next tick has painted the reading
-eval "$(xdotool getwindowgeometry --shell "$editor")"
+geometry "$editor"
 xwd -silent -id "$editor" -out "$work/tuner.xwd"
 "$compare" "$work/tuner.xwd" "$reference" "$((tx - X)),$((ty - Y))" "0,0,0,0" 24 \
     || fail "The tuner panel does not look as expected"
@@ -79,7 +78,6 @@ xdotool key Return
 wait_for_line '^unit received f0 7d 00 00 03 02 0d 01 20 00 ' $after > /dev/null
 
 # 3. The firmware update from a file. The settings menu's fifth item is "Update Firmware".
-menus() { xdotool search --onlyvisible --name '^menu$' 2> /dev/null || true; }
 refused_file="$work/readme.txt"
 echo "Not a firmware file." > "$refused_file"
 firmware_folder="$work/firmware"
@@ -159,7 +157,7 @@ xdotool key Return
 wait_for_line '^modal none$' $after > /dev/null
 
 # 4. The editor's own close button.
-eval "$(xdotool getwindowgeometry --shell "$editor")"
+geometry "$editor"
 xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
 wait_for_exit
 echo "Opened and closed the tuner with the unit's reading on it, sent a tempo from the tempo dialog, refused a text file as firmware and sent a firmware file whole"

@@ -16,26 +16,11 @@ presets="$workspace/QorEdit/Presets"
 banks="$workspace/QorEdit/Banks"
 mkdir -p "$presets" "$banks"
 
-"$make_bank" "$work/bank.syx" || fail "The bank file could not be made"
-python3 - "$work/bank.syx" "$presets" << 'PY' || fail "The presets could not be cut from the bank"
-import os, sys
-data = open(sys.argv[1], "rb").read()
-size = 6487
-for i in range(3):
-    with open(os.path.join(sys.argv[2], "Preset %02d.syx" % (i + 1)), "wb") as f:
-        f.write(data[i * size:(i + 1) * size])
-PY
+cut_presets "$presets" 3
 
 E2E_VISIBLE_ONLY=1
-"$app" > "$work/app.log" 2>&1 &
-pid=$!
-editor=$(wait_for_window '^Qor-Edit$')
-sleep 2
-eval "$(xdotool getwindowgeometry --shell "$editor")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-sleep 0.3
-xdotool key ctrl+m
-manager=$(wait_for_window '^Qor-Manage$')
+start_editor
+open_asset_manager
 
 snap() { xwd -silent -id "$manager" -out "$work/manager.xwd"; }
 # What the window shows: checksum (of everything below the title bar), rows (list rows: each cell ends in the skin's
@@ -123,7 +108,7 @@ first_row=$(picture first_row)
 top=$(picture tree_top) # the tree starts at the top of the view, beside the toolbars above the list
 [ -n "$top" ] || fail "No tree rows found"
 wait_for_tree_rows 10
-eval "$(xdotool getwindowgeometry --shell "$manager")"
+geometry "$manager"
 
 # 2. Banks shows its empty folder; Presets its three files.
 before=$(picture checksum)

@@ -28,10 +28,6 @@ fresh_install() {
     done
 }
 
-geometry() { # window id: sets X Y WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-}
-
 # Starts the copy, waits for its alert and checks that the main window was on the screen first and that the alert
 # lies over it; sets $alert to the alert's window id. The alert's text goes to the editor's output. It runs in this
 # shell, never in a command substitution: $pid must name the copy here, for wait_for_exit and the exit trap.

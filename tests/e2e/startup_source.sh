@@ -17,9 +17,7 @@ bank="$work/bank.syx"
 "$make_bank" "$bank" || fail "The bank file could not be made"
 write_smart_startup_bank "$bank"
 
-"$app" > "$work/app.log" 2>&1 &
-pid=$!
-editor=$(wait_for_window '^Qor-Edit$')
+start_editor
 
 # 1. A preset of the bank.
 shown=$(wait_for_line '^editor preset [0-9]* Slot [0-9]*$')
@@ -32,7 +30,7 @@ last=$(grep '^editor preset ' "$work/app.log" | tail -n 1)
 [ "$last" == "$shown" ] || fail "The editor shows \"$last\" instead of the bank's preset ($shown)"
 
 # 3. The editor's own close button.
-eval "$(xdotool getwindowgeometry --shell "$editor")"
+geometry "$editor"
 xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
 wait_for_exit
 echo "The bank file reopened at start stayed the source"

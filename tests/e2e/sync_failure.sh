@@ -14,8 +14,7 @@ work="$2"
 E2E_VISIBLE_ONLY=1
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 : > "$work/commands"
-"$app" --commands="$work/commands" > "$work/app.log" 2>&1 &
-pid=$!
+start_app --commands="$work/commands"
 
 bank_a_sums() { # a checksum of every file of bank A's cache, in name order
     find "$HOME" -path '*Bank*A*' -name '*.syx' -type f -print0 | sort -z | xargs -0 -r md5sum
@@ -65,7 +64,7 @@ if tail -n +"$synced" "$work/app.log" | grep -q -e '^unit received f0 7d 00 00 0
 fi
 
 # 4. The editor's own close button.
-eval "$(xdotool getwindowgeometry --shell "$editor")"
+geometry "$editor"
 xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
 wait_for_exit
 echo "A sync that failed on bank A left its cache and the shown preset ($shown) as they were"

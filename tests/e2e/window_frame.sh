@@ -17,8 +17,7 @@ dock_bar_reference="$(dirname "${BASH_SOURCE[0]}")/reference/window_frame_dock_b
 skin_document="$(dirname "$app")/Skins/QM.sqory"
 E2E_VISIBLE_ONLY=1
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
-"$app" > "$work/app.log" 2>&1 &
-pid=$!
+start_app
 
 wait_for_no_window() { # title pattern
     local end=$((SECONDS + e2e_wait_s))
@@ -27,10 +26,6 @@ wait_for_no_window() { # title pattern
         sleep 0.2
     done
     fail "The window named $1 is still on the desktop after $e2e_wait_s s"
-}
-
-geometry() { # window id: sets X Y WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$1")"
 }
 
 settled_geometry() { # window id: like geometry, once the window has stopped moving (a busy editor takes the queued

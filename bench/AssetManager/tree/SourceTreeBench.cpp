@@ -3,14 +3,13 @@
 // by one turn of its loop meanwhile), rescanning it while open (as a drop on it does), repainting the tree with the node
 // open, and End then Home over its rows.
 
-#include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "AssetManager/tree/Nyo_TreePanelComponent.h"
 #include "AssetManager/tree/iSourceTreeOwner.h"
 #include "core/ProfileManager.h"
-#include "framework/SafeFileWriter.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinableComponentList.h"
+#include "support/AssetBenchSupport.h"
 #include "support/ExitCleanup.h"
 
 #include <benchmark/benchmark.h>
@@ -64,18 +63,8 @@ struct Fixture
             { [] { return SkinManager::getInstance()->getQMXML(); },
               [] (juce::int64 hash) { return SkinManager::getImageFromHashcodeAndTest (hash); } });
 
-        const auto folder = benchFolder();
-        if (! folder.isDirectory())
-        {
-            folder.createDirectory();
-            auto* utilities = AssetUtilities::getInstance();
-            for (int i = 0; i < assetCount; ++i)
-            {
-                auto image = utilities->createEmptyAsset (SysexTypes::PRESET, i % 384, "Preset " + juce::String (i));
-                SafeFileWriter::write (folder.getChildFile (juce::String (i).paddedLeft ('0', 5) + ".syx"), image.data(),
-                                       image.size());
-            }
-        }
+        if (! benchFolder().isDirectory())
+            AssetBench::writePresets (benchFolder(), assetCount, [] (int i) { return "Preset " + juce::String (i); });
         static const bool cleanupRegistered = std::atexit (
                                                   []
                                                   {

@@ -3,14 +3,12 @@
 // thread's stall; the counter "longestStallMs" reports the longest one seen.
 
 #include "AssetManager/database/AssetDB.h"
-#include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "AssetManager/views/Nyo_ListViewComponent.h"
-#include "AssetManager/views/iAssetListOwner.h"
 #include "core/ProfileManager.h"
-#include "framework/SafeFileWriter.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinableComponentList.h"
+#include "support/AssetBenchSupport.h"
 #include "support/ExitCleanup.h"
 #include "support/StallTimer.h"
 
@@ -20,38 +18,22 @@ namespace
 {
 constexpr int assetCount = 5000;
 
-/** A view of the list's own size with a DEFAULT viewport of the columns a user sees first. */
-struct BenchView : juce::Component, iAssetListOwner
+/** The DEFAULT viewport of the columns a user sees first. */
+std::unique_ptr<juce::XmlElement> defaultView()
 {
-    BenchView()
-    {
-        view = juce::parseXML (
-            "<VIEW name=\"DEFAULT\"><VIEWPORTS headerHeight=\"20\"><VIEWPORT name=\"DEFAULT\" fileFilter=\"ANY\" "
-            "defaultSort=\"ASSET_NAME\" sortForward=\"true\">"
-            "<COLUMN id=\"DB_ICON\" text=\"\" defaultWidth=\"24\" visible=\"true\"/>"
-            "<COLUMN id=\"ASSET_LOCATION\" text=\"Slot\" defaultWidth=\"48\" visible=\"true\"/>"
-            "<COLUMN id=\"ASSET_NAME\" text=\"Name\" defaultWidth=\"200\" visible=\"true\"/>"
-            "<COLUMN id=\"DB_FILE_NAME\" text=\"File\" defaultWidth=\"180\" visible=\"true\"/>"
-            "<COLUMN id=\"ASSET_TYPE\" text=\"Kind\" defaultWidth=\"70\" visible=\"true\"/>"
-            "<COLUMN id=\"DB_FILE_SIZE\" text=\"Size\" defaultWidth=\"72\" visible=\"true\"/>"
-            "<COLUMN id=\"DB_DATE_MODIFIED\" text=\"Modified\" defaultWidth=\"130\" visible=\"true\"/>"
-            "<COLUMN id=\"ASSET_EFFECTS_USED\" text=\"Effects\" defaultWidth=\"220\" visible=\"true\"/>"
-            "</VIEWPORT></VIEWPORTS></VIEW>");
-        addAndMakeVisible (list);
-        setSize (1036, 680);
-    }
-
-    juce::XmlElement* getViewXml() override { return view.get(); }
-    juce::XmlElement* getCurrentTreeNodeXML() override { return nullptr; }
-    void storeCurrentViewState (juce::XmlElement*, int, bool) override {}
-    void setSources (const juce::String&, void*, juce::XmlElement*) override {}
-    void loadViewXMLFromFavorites (const juce::File&, bool) override {}
-    void clearSearchWidget (const juce::String&) override {}
-    void resized() override { list.setBounds (getLocalBounds()); }
-
-    std::unique_ptr<juce::XmlElement> view;
-    Nyo_ListViewComponent list;
-};
+    return juce::parseXML (
+        "<VIEW name=\"DEFAULT\"><VIEWPORTS headerHeight=\"20\"><VIEWPORT name=\"DEFAULT\" fileFilter=\"ANY\" "
+        "defaultSort=\"ASSET_NAME\" sortForward=\"true\">"
+        "<COLUMN id=\"DB_ICON\" text=\"\" defaultWidth=\"24\" visible=\"true\"/>"
+        "<COLUMN id=\"ASSET_LOCATION\" text=\"Slot\" defaultWidth=\"48\" visible=\"true\"/>"
+        "<COLUMN id=\"ASSET_NAME\" text=\"Name\" defaultWidth=\"200\" visible=\"true\"/>"
+        "<COLUMN id=\"DB_FILE_NAME\" text=\"File\" defaultWidth=\"180\" visible=\"true\"/>"
+        "<COLUMN id=\"ASSET_TYPE\" text=\"Kind\" defaultWidth=\"70\" visible=\"true\"/>"
+        "<COLUMN id=\"DB_FILE_SIZE\" text=\"Size\" defaultWidth=\"72\" visible=\"true\"/>"
+        "<COLUMN id=\"DB_DATE_MODIFIED\" text=\"Modified\" defaultWidth=\"130\" visible=\"true\"/>"
+        "<COLUMN id=\"ASSET_EFFECTS_USED\" text=\"Effects\" defaultWidth=\"220\" visible=\"true\"/>"
+        "</VIEWPORT></VIEWPORTS></VIEW>");
+}
 
 /** The folder of 5,000 first-generation presets with names and sizes in no order, written once. */
 struct Fixture
@@ -68,18 +50,9 @@ struct Fixture
             skins->qmXML = juce::parseXML ("<QMSKIN><VIEWPORTS fontSize=\"12\" cellHeight=\"20\" headerHeight=\"20\" "
                                            "cellColor=\"FF1E2024\" fontColor=\"FFD8DCE2\" cellAlign=\"33\"/></QMSKIN>");
         if (! folder.isDirectory())
-        {
-            folder.createDirectory();
-            auto* utilities = AssetUtilities::getInstance();
-            for (int i = 0; i < assetCount; ++i)
-            {
-                const auto name = "Preset " + juce::String ((i * 7919) % assetCount);
-                auto image = utilities->createEmptyAsset (SysexTypes::PRESET, i % 384, name);
-                image.resize (image.size() + (size_t) ((i * 31) % 97)); // sizes in no order
-                SafeFileWriter::write (folder.getChildFile (juce::String (i).paddedLeft ('0', 5) + ".syx"),
-                                       image.data(), image.size());
-            }
-        }
+            AssetBench::writePresets (
+                folder, assetCount, [] (int i) { return AssetBench::scrambledName (i, assetCount); },
+                [] (int i) { return (size_t) ((i * 31) % 97); }); // sizes in no order
 
         ExitCleanup::beforeTheManagersAtExit ([made = folder] { made.deleteRecursively(); });
     }
@@ -95,10 +68,8 @@ Fixture& fixture()
 struct Library
 {
     Library()
+      : db (AssetBench::openDatabase (fixture().folder))
     {
-        db = new AssetDB (fixture().folder.getFullPathName() + "/");
-        while (! db->isLoaded)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
 
     ~Library()
@@ -109,15 +80,15 @@ struct Library
     }
 
     /** A view showing the folder. */
-    BenchView& show()
+    AssetBench::ListOwner& show()
     {
-        view = std::make_unique<BenchView>();
+        view = std::make_unique<AssetBench::ListOwner> (defaultView());
         view->list.setListModeAndLoadData (db.get(), nullptr, Nyo_ListViewComponent::TABLE);
         return *view;
     }
 
     AssetDB::Ptr db;
-    std::unique_ptr<BenchView> view;
+    std::unique_ptr<AssetBench::ListOwner> view;
 };
 
 } // namespace
@@ -129,7 +100,7 @@ static void BM_AssetListLoadAndFirstPaint (benchmark::State& state)
     double longestStallMs = 0;
     for (auto _ : state)
     {
-        BenchView view;
+        AssetBench::ListOwner view (defaultView());
         longestStallMs = juce::jmax (
             longestStallMs,
             StallTimer::timedMs (

@@ -3,15 +3,13 @@
 // evaluating every shipped condition once. Each runs on the message thread in one go.
 
 #include "AssetManager/database/AssetDB.h"
-#include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "AssetManager/views/Nyo_ListViewComponent.h"
 #include "AssetManager/views/XMLFunctionMapper.h"
-#include "AssetManager/views/iAssetListOwner.h"
 #include "core/ProfileManager.h"
-#include "framework/SafeFileWriter.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinableComponentList.h"
+#include "support/AssetBenchSupport.h"
 #include "support/ExitCleanup.h"
 
 #include <benchmark/benchmark.h>
@@ -21,33 +19,15 @@ namespace
 constexpr int assetCount = 5000;
 constexpr int selectedCount = 2500;
 
-struct MenuBenchView : juce::Component, iAssetListOwner
+/** The shipped asset-manager document's DEFAULT view, with that document as the view's own. */
+std::unique_ptr<AssetBench::ListOwner> shippedView()
 {
-    MenuBenchView()
-    {
-        const juce::File source (QE_SOURCE_DIR);
-        document = juce::parseXML (source.getChildFile ("resources/Skins/QM.sqory"));
-        if (auto* shipped = document != nullptr
-                                ? QMXMLParserHelper::getViewXMLByNameFromQMSKIN (document.get(), "DEFAULT")
-                                : nullptr)
-            view = std::make_unique<juce::XmlElement> (*shipped);
-        addAndMakeVisible (list);
-        setSize (1036, 680);
-    }
-
-    juce::XmlElement* getViewXml() override { return view.get(); }
-    juce::XmlElement* getCurrentTreeNodeXML() override { return nullptr; }
-    void storeCurrentViewState (juce::XmlElement*, int, bool) override {}
-    void setSources (const juce::String&, void*, juce::XmlElement*) override {}
-    void loadViewXMLFromFavorites (const juce::File&, bool) override {}
-    void clearSearchWidget (const juce::String&) override {}
-    juce::XmlElement* getViewDocument() override { return document.get(); }
-    Nyo_ListViewComponent* getAssetList() override { return &list; }
-    void resized() override { list.setBounds (getLocalBounds()); }
-
-    std::unique_ptr<juce::XmlElement> document, view;
-    Nyo_ListViewComponent list;
-};
+    auto document = juce::parseXML (juce::File (QE_SOURCE_DIR).getChildFile ("resources/Skins/QM.sqory"));
+    auto* shipped =
+        document != nullptr ? QMXMLParserHelper::getViewXMLByNameFromQMSKIN (document.get(), "DEFAULT") : nullptr;
+    auto view = shipped != nullptr ? std::make_unique<juce::XmlElement> (*shipped) : nullptr;
+    return std::make_unique<AssetBench::ListOwner> (std::move (view), std::move (document));
+}
 
 /** 5,000 presets in a folder, opened, shown, every other one selected. */
 struct Selection
@@ -61,32 +41,13 @@ struct Selection
         ProfileManager::getInstance();
         SkinManager::getInstance();
         if (! folder.isDirectory())
-        {
-            folder.createDirectory();
-            auto* utilities = AssetUtilities::getInstance();
-            for (int i = 0; i < assetCount; ++i)
-            {
-                const auto image =
-                    utilities->createEmptyAsset (SysexTypes::PRESET, i % 384, "Preset " + juce::String (i));
-                SafeFileWriter::write (folder.getChildFile (juce::String (i).paddedLeft ('0', 5) + ".syx"),
-                                       image.data(), image.size());
-            }
-        }
-        static const bool cleanupRegistered = std::atexit (
-                                                  []
-                                                  {
-                                                      juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                                          .getChildFile ("qe-bench-menu")
-                                                          .deleteRecursively();
-                                                      ExitCleanup::deleteEverything();
-                                                  })
-                                              == 0;
+            AssetBench::writePresets (folder, assetCount, [] (int i) { return "Preset " + juce::String (i); });
+        static const bool cleanupRegistered =
+            (ExitCleanup::beforeTheManagersAtExit ([made = folder] { made.deleteRecursively(); }), true);
         juce::ignoreUnused (cleanupRegistered);
 
-        db = new AssetDB (folder.getFullPathName() + "/");
-        while (! db->isLoaded)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        view = std::make_unique<MenuBenchView>();
+        db = AssetBench::openDatabase (folder);
+        view = shippedView();
         view->list.setListModeAndLoadData (db.get(), nullptr, Nyo_ListViewComponent::TABLE);
         for (int i = 0; i < db->getNumItems(); ++i)
             db->setSelected (i, i % 2 == 0);
@@ -100,7 +61,7 @@ struct Selection
     }
 
     AssetDB::Ptr db;
-    std::unique_ptr<MenuBenchView> view;
+    std::unique_ptr<AssetBench::ListOwner> view;
 };
 } // namespace
 

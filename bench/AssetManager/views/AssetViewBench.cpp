@@ -3,14 +3,13 @@
 // preset. Each runs on the message thread; the counter "longestStallMs" reports the longest single stall.
 
 #include "AssetManager/database/AssetManager.h"
-#include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "AssetManager/views/AssetManagerComponent.h"
 #include "core/ProfileManager.h"
 #include "core/SettingsKeys.h"
-#include "framework/SafeFileWriter.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinableComponentList.h"
+#include "support/AssetBenchSupport.h"
 #include "support/ExitCleanup.h"
 #include "support/StallTimer.h"
 
@@ -42,28 +41,13 @@ struct ViewFixture
 
         const juce::File presets (helper->getWorkspaceFolderPath (WorkspaceFolders::QOREDIT_PRESETS));
         if (presets.getNumberOfChildFiles (juce::File::findFiles) < presetCount)
-        {
-            auto* utilities = AssetUtilities::getInstance();
-            for (int i = 0; i < presetCount; ++i)
-            {
-                auto image = utilities->createEmptyAsset (SysexTypes::PRESET, i % 384,
-                                                          "Preset " + juce::String ((i * 7919) % presetCount));
-                SafeFileWriter::write (presets.getChildFile (juce::String (i).paddedLeft ('0', 5) + ".syx"),
-                                       image.data(), image.size());
-            }
-        }
+            AssetBench::writePresets (presets, presetCount,
+                                      [] (int i) { return AssetBench::scrambledName (i, presetCount); });
         small = presets.getSiblingFile ("Small");
         small.createDirectory();
 
-        static const bool cleanupRegistered = std::atexit (
-                                                  []
-                                                  {
-                                                      juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                                          .getChildFile ("qe-bench-view")
-                                                          .deleteRecursively();
-                                                      ExitCleanup::deleteEverything();
-                                                  })
-                                              == 0;
+        static const bool cleanupRegistered =
+            (ExitCleanup::beforeTheManagersAtExit ([made = root] { made.deleteRecursively(); }), true);
         juce::ignoreUnused (cleanupRegistered);
     }
 

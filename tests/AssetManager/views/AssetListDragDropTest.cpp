@@ -428,10 +428,22 @@ TEST (ExternalFileDrag, PathsBecomeFileUrisThatKeepEveryNameWhole)
     };
     const Case cases[] = {
         { "/w/Presets/a.syx", "file:///w/Presets/a.syx" },
+        { "/w/Un-re_se.rv~ed 09AZaz.syx", "file:///w/Un-re_se.rv~ed%2009AZaz.syx" },
         { "/w/My Presets/100% #1.syx", "file:///w/My%20Presets/100%25%20%231.syx" },
+        { "/w/%41.syx", "file:///w/%2541.syx" }, // an escape already in the name stays a name
+        { "/w/why?.syx", "file:///w/why%3F.syx" },
+        { "/w/a+b.syx", "file:///w/a%2Bb.syx" }, // never read back as a form's blank
+        { "/w/a&b=c;d,e@f:g.syx", "file:///w/a%26b%3Dc%3Bd%2Ce%40f%3Ag.syx" },
+        { "/w/[x](y)'z'!*$.syx", "file:///w/%5Bx%5D%28y%29%27z%27%21%2A%24.syx" },
+        { "/w/back\\slash\"quote\".syx", "file:///w/back%5Cslash%22quote%22.syx" },
         { "/w/two\nlines.syx", "file:///w/two%0Alines.syx" },
+        { "/w/cr\rtab\t.syx", "file:///w/cr%0Dtab%09.syx" },
         { juce::String::fromUTF8 ("/w/Gr\xc3\xbcn.syx"), "file:///w/Gr%C3%BCn.syx" },
+        { juce::String::fromUTF8 ("/w/\xe9\x9f\xb3 \xf0\x9f\x8e\xb8.syx"), "file:///w/%E9%9F%B3%20%F0%9F%8E%B8.syx" },
+        { "/", "file:///" },
         { "relative/a.syx", "" },
+        { "~/a.syx", "" }, // the home folder is the shell's, not a path
+        { "", "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (ExternalFileDrag::toFileUri (c.path), c.uri) << c.path;
