@@ -524,19 +524,26 @@ TEST_F (AssetListDragOnTheDisplay, OnlyADragThatLeavesTheWindowHandsFilesOutAndE
     EXPECT_FALSE (view.list.isDragAndDropActive());
     endDrag();
 
-    // 3. Escape ends a drag: carried out of the window afterwards, with the keys held, it hands nothing out.
-    out.calls = 0;
-    startDrag (false);
-    ASSERT_TRUE (FakeKeys::down (juce::KeyPress::escapeKey));
-    FakeKeys::up (juce::KeyPress::escapeKey);
-    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! view.list.isDragAndDropActive(); })) << "Escape ends the drag";
-    holdOptionShift();
-    // With the drag image gone nothing is left to ask whether the files go to the desktop.
-    for (int step = 1; step <= 4; ++step)
-        FakePointer::moveTo (outside + juce::Point<int> (step, 0));
-    flushMessages();
-    EXPECT_EQ (out.calls, 0);
-    endDrag();
+    // 3. Escape ends a drag, bare or with Option and Shift held (the keys that hand files out): carried out of the
+    //    window afterwards, with the keys held, it hands nothing out.
+    for (const bool keysHeld : { false, true })
+    {
+        SCOPED_TRACE (keysHeld ? "Escape with Option and Shift" : "bare Escape");
+        out.calls = 0;
+        startDrag (keysHeld);
+        ASSERT_TRUE (FakeKeys::down (juce::KeyPress::escapeKey));
+        FakeKeys::up (juce::KeyPress::escapeKey);
+        EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! view.list.isDragAndDropActive(); }))
+            << "Escape ends the drag";
+        if (! keysHeld)
+            holdOptionShift();
+        // With the drag image gone nothing is left to ask whether the files go to the desktop.
+        for (int step = 1; step <= 4; ++step)
+            FakePointer::moveTo (outside + juce::Point<int> (step, 0));
+        flushMessages();
+        EXPECT_EQ (out.calls, 0);
+        endDrag();
+    }
     EXPECT_TRUE (folder.getChildFile ("a.syx").existsAsFile());
     EXPECT_TRUE (folder.getChildFile ("b.syx").existsAsFile());
 }

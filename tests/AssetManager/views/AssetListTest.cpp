@@ -20,6 +20,24 @@ struct AssetList : ListFixture
         return db;
     }
 
+    /** Reloads a list on each change message of its database, as the view that owns it does. */
+    struct ReloadOnChange : juce::ChangeListener
+    {
+        ReloadOnChange (Nyo_ListViewComponent& l, AssetDB::Ptr d, juce::XmlElement* n)
+          : list (l),
+            db (d),
+            node (n)
+        {
+            db->addChangeListener (this);
+        }
+        ~ReloadOnChange() override { db->removeChangeListener (this); }
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { list.loadData (db, node, false); }
+
+        Nyo_ListViewComponent& list;
+        AssetDB::Ptr db;
+        juce::XmlElement* node;
+    };
+
     static juce::StringArray row (std::initializer_list<std::pair<int, juce::String>> entries)
     {
         juce::StringArray r;
@@ -107,6 +125,31 @@ TEST_F (AssetListColumns, TheHeaderHoldsTheDefaultViewportsColumnsAndAViewportAr
     EXPECT_GE (header.getColumnWidth (ColumnIDs::DB_ID), 40) << "AUTO: widest entry + 8, at least 40";
 }
 
+TEST_F (AssetListColumns, AnAutoColumnIsSizedAgainWhenTheRowsOfAScanningFolderArrive)
+{
+    TestView view (testView ("ANY", "<VIEWPORT name=\"WIDE\" fileFilter=\"ANY\" defaultSort=\"DB_ID\" "
+                                    "sortForward=\"true\"><COLUMN id=\"ASSET_NAME\" text=\"Name\" "
+                                    "defaultWidth=\"AUTO\" visible=\"true\"/></VIEWPORT>"));
+    view.node = juce::parseXML ("<NODE name=\"n\" viewport=\"WIDE\"/>");
+    auto folder = makeFolder ("Widths", { "x", "Quite a wide name" });
+    AssetDB::Ptr db = new AssetDB (folder.getFullPathName() + "/"); // its scan reports by message
+    const ReloadOnChange reload (view.list, db, view.node.get());
+    view.list.setListModeAndLoadData (db.get(), view.node.get(), Nyo_ListViewComponent::TABLE);
+    ASSERT_EQ (view.list.getNumListRows(), 0) << "shown before the scan has delivered anything";
+    auto& header = view.list.table.getHeader();
+    EXPECT_EQ (header.getColumnWidth (ColumnIDs::ASSET_NAME), 40) << "AUTO without rows";
+
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return view.list.getNumListRows() == 2; }));
+    const auto width = header.getColumnWidth (ColumnIDs::ASSET_NAME);
+    EXPECT_EQ (width, view.list.getColumnAutoSizeWidth (ColumnIDs::ASSET_NAME)) << "the widest name + 8";
+    EXPECT_GT (width, 60) << "wide enough for the long name";
+
+    // Once sized to rows, a later change of the same database keeps the width the user gave the column.
+    header.setColumnWidth (ColumnIDs::ASSET_NAME, 300);
+    view.list.loadData (db, view.node.get(), false);
+    EXPECT_EQ (header.getColumnWidth (ColumnIDs::ASSET_NAME), 300);
+}
+
 TEST_F (AssetListColumns, AGridOfThreeHundredRowsBuildsFifteenSetsOfColumns)
 {
     juce::StringArray names;
@@ -163,20 +206,8 @@ TEST_F (AssetListLoading, ADatabaseStillScanningShowsWhatItHoldsAndFillsInOnItsC
     view.list.setListModeAndLoadData (db.get(), nullptr, Nyo_ListViewComponent::TABLE); // returns at once
     EXPECT_LE (view.list.getNumListRows(), 2);
 
-    struct Reload : juce::ChangeListener
-    {
-        Nyo_ListViewComponent& list;
-        AssetDB::Ptr db;
-        Reload (Nyo_ListViewComponent& l, AssetDB::Ptr d)
-          : list (l),
-            db (d)
-        {
-        }
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { list.loadData (db, nullptr, false); }
-    } reload (view.list, db);
-    db->addChangeListener (&reload);
+    const ReloadOnChange reload (view.list, db, nullptr);
     EXPECT_TRUE (MessageLoop::runUntil ([&] { return view.list.getNumListRows() == 2; }));
-    db->removeChangeListener (&reload);
 }
 
 TEST_F (AssetListLoading, AHeaderRebuildWithNothingSelectedResetsTheHeader)
@@ -484,6 +515,41 @@ TEST_F (AssetListSelection, ArrowKeysStopAtTheEndsAndCommandKeysRunTheirCommands
     ASSERT_EQ (view.list.getNumListRows(), 1);
     EXPECT_EQ (db->getNumItems(), 2);
     EXPECT_EQ (selectedIndexes (*db), juce::Array<int> ({ view.list.getAssetIndexFromID (0) }));
+}
+
+TEST_F (AssetListSelection, KeysReachTheListOnceFromTheTableAndThroughTheViewFromItsOtherParts)
+{
+    TestView view;
+    juce::Component tree; // a part of the view that takes the focus and leaves the list's keys, as its tree does
+    tree.setWantsKeyboardFocus (true);
+    view.addAndMakeVisible (tree);
+    tree.setBounds (0, 0, 4, 4);
+    auto db = showFolder (view, { "a", "b", "c" });
+    view.addToDesktop (0);
+    view.setVisible (true);
+    ASSERT_NE (view.getPeer(), nullptr);
+    auto& peer = *view.getPeer();
+
+    // Command+A with the focus in another part of the view selects every row.
+    db->selectAll (false);
+    tree.grabKeyboardFocus();
+    ASSERT_TRUE (tree.hasKeyboardFocus (false));
+    peer.handleKeyPress (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a'));
+    EXPECT_EQ (selectedIndexes (*db).size(), 3);
+
+    // Delete on the table, which has no row of its own selected and passes the key on to the view, deletes the
+    // selected file once: a second run would find the file gone and report that it could not be deleted.
+    db->selectAll (false);
+    const auto rowOfB = column (view.list, ColumnIDs::ASSET_NAME).indexOf ("b");
+    const auto indexOfB = view.list.getAssetIndexFromID (rowOfB);
+    const juce::File doomed (db->getAssetInfo (indexOfB, AssetTypes::ANY)->path);
+    db->setSelected (indexOfB, true);
+    view.list.table.deselectAllRows();
+    view.list.table.grabKeyboardFocus();
+    ASSERT_TRUE (view.list.table.hasKeyboardFocus (false));
+    peer.handleKeyPress (juce::KeyPress (juce::KeyPress::deleteKey));
+    EXPECT_FALSE (doomed.exists()) << "in the trash";
+    EXPECT_TRUE (dialogs.dialogs.getShown().empty()) << "no report of a file that could not be deleted";
 }
 
 TEST_F (AssetListSelection, AClickAuditionsAfterTheDoubleClickTimeUnlessADoubleClickCame)
