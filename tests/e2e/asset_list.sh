@@ -147,6 +147,7 @@ for _ in $(seq 1 60); do
 done
 [ -n "$changed" ] || fail "Clicking the Name header did not change the list"
 wait_for_rows 40
+cp "$work/manager.xwd" "$work/sorted.xwd"
 echo "41 rows shown, a row dropped on the folder row moved there, the Name header re-sorted the list"
 
 # The editor stopped (its quitting is not what this test looks at), the moved preset put back.

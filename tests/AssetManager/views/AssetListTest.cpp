@@ -4,6 +4,7 @@
 #include "AssetListFixtures.h"
 #include "AssetManager/views/DBHostComponent.h"
 #include "support/MouseEvents.h"
+#include "support/RecordingLinkLauncher.h"
 
 using namespace AssetListFixtures;
 
@@ -349,6 +350,56 @@ TEST_F (AssetListPaint, TheAreaWithoutRowsShowsTheSkinsCellColour)
         << "right of the last column";
 }
 
+TEST_F (AssetListPaint, LinksOfADownloadListingAreDrawnAndNeverOpened)
+{
+    auto folder = makeFolder ("Downloads", { "a" });
+    ASSERT_TRUE (folder.getChildFile ("qorchange.qorml")
+                     .replaceWithText ("<LIST><A file_name='a.syx' uid='3' asset_name='Linked'"
+                                       " asset_url='https://example.invalid/asset' clip_url='https://example.invalid/clip'"
+                                       " user_url='file:///etc/passwd'/></LIST>"));
+    constexpr juce::uint32 linkColour = 0xff00ff40;
+    skin.skins->qmXML->getChildByName ("VIEWPORTS")->setAttribute ("fontColorURL", hex (linkColour));
+    TestView view ("<VIEW name=\"DEFAULT\"><VIEWPORTS headerHeight=\"18\"><VIEWPORT name=\"DEFAULT\" "
+                   "fileFilter=\"ANY\" defaultSort=\"DB_ID\" sortForward=\"true\">"
+                   "<COLUMN id=\"DB_URL\" text=\"Link\" defaultWidth=\"160\" visible=\"true\"/>"
+                   "<COLUMN id=\"USER_CLIP_URL\" text=\"Clip\" defaultWidth=\"160\" visible=\"true\"/>"
+                   "<COLUMN id=\"USER_URL\" text=\"User\" defaultWidth=\"160\" visible=\"true\"/>"
+                   "</VIEWPORT></VIEWPORTS></VIEW>");
+    int edits = 0;
+    view.list.audition = view.list.editAtImport = view.list.editAtSource = [&edits] (iDBHost*, bool) { ++edits; };
+    AssetDB::Ptr db = new AssetDB (folder.getFullPathName() + "/");
+    view.list.setListModeAndLoadData (db.get(), nullptr, Nyo_ListViewComponent::TABLE);
+    ASSERT_EQ (view.list.getNumListRows(), 1);
+    EXPECT_EQ ((*view.list.getRow (0))[ColumnIDs::DB_URL], "https://example.invalid/asset");
+
+    // Each link cell shows its text in the link colour.
+    const auto image = view.createComponentSnapshot (view.getLocalBounds(), false, 1.0f);
+    for (const int columnId : { ColumnIDs::DB_URL, ColumnIDs::USER_CLIP_URL, ColumnIDs::USER_URL })
+    {
+        const auto cell = view.list.table.getCellPosition (columnId, 0, true).translated (view.list.table.getX(),
+                                                                                           view.list.table.getY());
+        int linkPixels = 0;
+        for (int y = cell.getY(); y < cell.getBottom(); ++y)
+            for (int x = cell.getX(); x < cell.getRight(); ++x)
+                if (const auto p = image.getPixelAt (x, y); p.getGreen() > 200 && p.getRed() < 60 && p.getBlue() < 120)
+                    ++linkPixels;
+        EXPECT_GT (linkPixels, 10) << "the link text of column " << columnId;
+    }
+
+    // Clicks, double clicks and Return on the link cells open nothing.
+    const RecordingLinkLauncher links;
+    for (const int columnId : { ColumnIDs::DB_URL, ColumnIDs::USER_CLIP_URL, ColumnIDs::USER_URL })
+    {
+        const auto event = mouseEventOn (view.list, { 20.0f, 25.0f });
+        view.list.cellClicked (0, columnId, event, false);
+        view.list.cellDoubleClicked (0, columnId, event);
+        view.list.keyPressed (juce::KeyPress (juce::KeyPress::returnKey), &view.list.table);
+    }
+    EXPECT_TRUE (MessageLoop::runPosted());
+    EXPECT_TRUE (links.opened.empty());
+    EXPECT_TRUE (links.folders.empty());
+}
+
 TEST_F (AssetListPaint, EachCellShowsItsAssetsStateStarsAndBorders)
 {
     TestView view;
@@ -588,9 +639,14 @@ TEST_F (DBHostComponentShared, AnswersItsDatabasesSelection)
     db->setSelected (0, true);
     db->setSelected (2, true);
     auto* host = DBHostComponent::getInstance();
+    const auto holders = db->getReferenceCount();
     host->setDatabase (db.get());
+    EXPECT_EQ (db->getReferenceCount(), holders + 1) << "the host keeps its database alive when the registry drops it";
     EXPECT_EQ (*host->getCurrentlySelectedIndexes(), juce::Array<int> ({ 0, 2 }));
     EXPECT_EQ (host->getLastSelectedIndex(), 0);
     host->setDatabase (nullptr);
+    EXPECT_EQ (db->getReferenceCount(), holders);
     EXPECT_EQ (host->getDataBase(), nullptr);
+    EXPECT_TRUE (host->getCurrentlySelectedIndexes()->isEmpty()) << "no database: no indexes";
+    EXPECT_EQ (host->getLastSelectedIndex(), -1);
 }
