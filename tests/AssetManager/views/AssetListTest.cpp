@@ -211,6 +211,47 @@ TEST_F (AssetListLoading, ADatabaseStillScanningShowsWhatItHoldsAndFillsInOnItsC
     EXPECT_TRUE (MessageLoop::runUntil ([&] { return view.list.getNumListRows() == 2; }));
 }
 
+TEST_F (AssetListLoading, TheViewIsStoredBeforeTheModeChangesAndBeforeAnotherDatabaseShows)
+{
+    TestView view;
+    view.node = juce::parseXML ("<NODE name=\"n\" viewport=\"DEFAULT\"/>");
+    auto one = openFolder (makeFolder ("One", { "a" }));
+    auto two = openFolder (makeFolder ("Two", { "b" }));
+    auto bank = openBank ("Stored.syx", AssetDBFixtures::bankNames ("S"));
+    auto& list = view.list;
+    using L = Nyo_ListViewComponent;
+    const auto stored = [&view] { return std::exchange (view.storedModes, {}); };
+
+    list.setListModeAndLoadData (one.get(), view.node.get(), L::TABLE);
+    EXPECT_TRUE (stored().isEmpty()) << "nothing was shown before";
+    list.setListModeAndLoadData (two.get(), view.node.get(), L::TABLE);
+    EXPECT_EQ (stored(), juce::Array<int> ({ 0 })) << "the table of the folder shown before";
+    list.setListModeAndLoadData (two.get(), view.node.get(), L::TABLE);
+    EXPECT_TRUE (stored().isEmpty()) << "the same database again";
+    list.setListModeAndReloadData (L::GRID);
+    EXPECT_EQ (stored(), juce::Array<int> ({ 0 })) << "the table, before it becomes a grid";
+    list.setListMode (L::TABLE);
+    EXPECT_EQ (stored(), juce::Array<int> ({ 1 })) << "the grid, before it becomes a table";
+    list.setListMode (L::TABLE);
+    EXPECT_TRUE (stored().isEmpty()) << "no change of mode";
+
+    // A bank shown before, a skin change under way, or a view without a tree node: nothing is stored.
+    list.setListModeAndLoadData (bank.get(), view.node.get(), L::TABLE);
+    stored();
+    list.setListModeAndLoadData (one.get(), view.node.get(), L::TABLE);
+    EXPECT_TRUE (stored().isEmpty()) << "away from a bank";
+    auto& changing = SkinManager::getInstance()->changingSkin;
+    const auto wasChanging = std::exchange (changing, true);
+    list.setListModeAndLoadData (two.get(), view.node.get(), L::TABLE);
+    changing = wasChanging;
+    EXPECT_TRUE (stored().isEmpty()) << "during a skin change";
+    const auto node = std::move (view.node);
+    list.setListModeAndLoadData (one.get(), node.get(), L::TABLE);
+    stored();
+    list.setListModeAndLoadData (two.get(), node.get(), L::TABLE);
+    EXPECT_TRUE (stored().isEmpty()) << "the view shows no tree node";
+}
+
 TEST_F (AssetListLoading, AHeaderRebuildWithNothingSelectedResetsTheHeader)
 {
     TestView view;
