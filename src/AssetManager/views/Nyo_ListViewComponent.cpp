@@ -651,6 +651,7 @@ void Nyo_ListViewComponent::sortOrderChanged (int columnId, bool forwards)
                               return forwards ? order < 0 : order > 0;
                           });
     }
+    previewRow = -1; // another asset may sit in that row now: the next preview is built afresh
     table.updateContent();
     repaint();
 }
@@ -769,6 +770,7 @@ void Nyo_ListViewComponent::loadData (AssetDB::Ptr db, juce::XmlElement* node, b
 
 void Nyo_ListViewComponent::showChangedRows (int shownBefore)
 {
+    previewRow = -1;
     table.updateContent();
     if (listMode == TABLE)
         reselectTableFromDatabase(); // the rows moved: the table's selection follows the database's

@@ -87,7 +87,16 @@ TEST_F (GridPreview, BypassedBlocksAreDarkenedFromThePresetsOwnWords)
 
 TEST_F (GridPreview, TheBubbleShowsOverAPresetsEffectsOnlyWhileEverythingAllowsItAndFadesOtherwise)
 {
-    auto folder = makeFolder ("Bubble", { "one", "two" });
+    const auto [id, bypass] = blockWithBypass();
+    ASSERT_GT (id, 0);
+    auto folder = makeFolder ("Bubble", {});
+    for (const auto& [name, value] : { std::pair<const char*, int> { "Bypassed", 1 }, { "Playing", 0 } })
+    {
+        const auto image = presetWithBlock (id, bypass, value, name);
+        ASSERT_TRUE (
+            SafeFileWriter::write (folder.getChildFile (juce::String (name) + ".syx"), image.data(), image.size())
+                .wasOk());
+    }
     struct WindowGoes // the window goes after the view it holds, whatever fails
     {
         ~WindowGoes() { AssetManagerWindow::deleteInstance(); }
@@ -150,4 +159,13 @@ TEST_F (GridPreview, TheBubbleShowsOverAPresetsEffectsOnlyWhileEverythingAllowsI
     }
     moveOverEffects();
     EXPECT_TRUE (showing()) << "everything allows it again";
+
+    // The same row after a new order holds another preset: its own grid shows, not the one built before.
+    const auto darkened = [&] { return bubble->getPreviewImage().getPixelAt (22, 2).getAlpha() > 80; };
+    for (const bool forwards : { true, false })
+    {
+        view.list.sortOrderChanged (ColumnIDs::ASSET_NAME, forwards);
+        moveOverEffects();
+        EXPECT_EQ (darkened(), forwards) << ((*view.list.getRow (0))[ColumnIDs::ASSET_NAME]);
+    }
 }
