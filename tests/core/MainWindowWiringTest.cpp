@@ -370,6 +370,16 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               const auto* target = view != nullptr ? view->getListView().handOutFiles.target<HandOut>() : nullptr;
               return target != nullptr && *target == &ExternalFileDrag::handToDesktop;
           } },
+        { "asset list taking the keys its view's other parts leave, and the mouse over the asset manager window",
+          []
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              auto* view = assets != nullptr ? assets->getViews().getFirst() : nullptr;
+              if (view == nullptr)
+                  return false;
+              auto& list = view->getListView();
+              return list.getKeyView() == view && list.getMouseWindow() == assets;
+          } },
         { "view toolbar strip of the skin's toolbar group in the pane above the list",
           []
           {

@@ -36,12 +36,7 @@ E2E_VISIBLE_ONLY=1
 "$app" > "$work/app.log" 2>&1 &
 pid=$!
 editor=$(wait_for_window '^Qor-Edit$')
-sleep 2
-eval "$(xdotool getwindowgeometry --shell "$editor")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-sleep 0.3
-xdotool key ctrl+m
-manager=$(wait_for_window '^Qor-Manage$')
+manager=$(open_manager "$editor")
 
 # The picture of the window as an xwd file, and what the list shows in it: the checksum of its pixels below the title
 # bar, the number of rows (each cell ends in the skin's bottom border colour 2A2D33) and the first row's top.
@@ -152,6 +147,7 @@ for _ in $(seq 1 60); do
 done
 [ -n "$changed" ] || fail "Clicking the Name header did not change the list"
 wait_for_rows 40
+cp "$work/manager.xwd" "$work/sorted.xwd"
 echo "41 rows shown, a row dropped on the folder row moved there, the Name header re-sorted the list"
 
 # The editor stopped (its quitting is not what this test looks at), the moved preset put back.
@@ -167,10 +163,7 @@ pid=$!
 wait_for_line '^start-up recalls over$' > /dev/null
 editor=$(wait_for_window '^Qor-Edit$')
 after=$(next_line)
-eval "$(xdotool getwindowgeometry --shell "$editor")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + 40)) click 1
-xdotool key ctrl+m
-manager=$(wait_for_window '^Qor-Manage$')
+manager=$(open_manager "$editor")
 read -r bx by bw bh <<< "$(wait_for_line '^manager button View at ' "$after" | awk '{print $5, $6, $7, $8}')"
 xdotool windowactivate "$manager" 2> /dev/null || true
 after=$(next_line)
