@@ -141,10 +141,12 @@ xdotool mousemove "$row_x" "$row_y" click 1
 sleep 0.5
 xdotool key Delete
 wait_until 30 '[ "$(count_presets)" = 3 ]' || fail "Delete left $(count_presets) presets"
-[ -n "$(ls "$HOME/.local/share/Trash/files" 2> /dev/null)" ] || fail "The deleted file is not in the trash"
+# One key press deletes once: a second delete of the same selection would find its file gone (and in a bank
+# clear the next slot), and say so in an alert.
 sleep 1
+[ -z "$(find_window '^Not everything was deleted$')" ] || { shot 4-deleted; fail "Delete deleted twice: an alert says not everything was deleted"; }
+[ -n "$(ls "$HOME/.local/share/Trash/files" 2> /dev/null)" ] || fail "The deleted file is not in the trash"
 shot 4-deleted
-xdotool key Return # an alert the delete may have left
 
 # 4. The toolbar's "Actions" button (above the list, right of File, Edit and View) shows the list's menu.
 xdotool mousemove $((row_x + 126)) $((row_y - 66)) click 1
