@@ -1,6 +1,7 @@
 #include "DragAndDropContainer.h"
 
 #include "ExternalFileDrag.h"
+#include "MagnifyingView.h"
 
 namespace nyo
 {
@@ -209,6 +210,8 @@ private:
         return dynamic_cast<DragAndDropTarget*> (currentlyOver.get());
     }
 
+    /** The deepest component under the point, from the frontmost desktop component back; over a magnifying view
+        (nyo::MagnifyingView) the search steps into the magnified content. */
     static juce::Component* findDesktopComponentBelow (juce::Point<int> screenPos)
     {
         auto& desktop = juce::Desktop::getInstance();
@@ -223,7 +226,7 @@ private:
                 auto cPoint = c->getLocalPoint (desktopComponent, dPoint);
 
                 if (c->hitTest (cPoint.getX(), cPoint.getY()))
-                    return c;
+                    return MagnifyingView::stepIntoMagnified (c, screenPos);
             }
         }
 
@@ -255,7 +258,8 @@ private:
         if (hit == nullptr)
             hit = findDesktopComponentBelow (screenPos);
         else
-            hit = hit->getComponentAt (hit->getLocalPoint (nullptr, screenPos));
+            hit = MagnifyingView::stepIntoMagnified (hit->getComponentAt (hit->getLocalPoint (nullptr, screenPos)),
+                                                     screenPos);
 
         for (; hit != nullptr; hit = hit->getParentComponent())
         {

@@ -39,6 +39,16 @@ juce::String textUpToZero (const uint8_t* data, int numBytes)
     return juce::String::fromUTF8 (reinterpret_cast<const char*> (data), length);
 }
 
+/** The preset and cabinet image ends among the frames of a run: each is answered by the unit, or refused. */
+int countImageEnds (const std::vector<uint8_t>& run) noexcept
+{
+    int ends = 0;
+    for (size_t start = 0; start + 5 < run.size(); ++start)
+        if (run[start] == 0xF0 && (run[start + 5] == patchEnd || run[start + 5] == cabEnd))
+            ++ends;
+    return ends;
+}
+
 /** How long a query waits for its reply: the setting "MIDIResponseTimeout" when set, else the unit's own 3333 ms. */
 int requestTimeoutMs() noexcept
 {
@@ -346,6 +356,7 @@ void QorFxMIDIProtocol2::sendMultiPartSysEx (const uint8_t* data, int length, in
         ++transferNumber;
         transferData.assign (data, data + length);
         transferChunk = chunk;
+        imageEndsOut = countImageEnds (transferData);
 
         // Every whole frame of the run carries the configured identifier, and its checksum is made again after
         // the identifier changed.
@@ -514,13 +525,13 @@ void QorFxMIDIProtocol2::sendImageRun (const uint8_t* image, int imageSize, int 
 {
     {
         const juce::ScopedLock sl (lock);
-        imageRunOut = true;
+        imageEndsOut = 1;
     }
     sendSysExMessage (createSysExMessageUnWrapped (image, startBytes));
     {
         // A unit that answers at once may have refused the start already: then nothing more of the image goes out.
         const juce::ScopedLock sl (lock);
-        if (! imageRunOut)
+        if (imageEndsOut == 0)
             return;
     }
     sendMultiPartSysEx (image + startBytes, imageSize - startBytes, chunkSize);
@@ -1103,7 +1114,7 @@ void QorFxMIDIProtocol2::stopAllTransfers()
     transferSent = 0;
     {
         const juce::ScopedLock sl (lock);
-        imageRunOut = false;
+        imageEndsOut = 0;
     }
     presetRunActive = false;
     cabRunActive = false;
@@ -1729,9 +1740,9 @@ void QorFxMIDIProtocol2::handleStatus (const uint8_t* payload, const juce::Strin
     if (imagePart)
     {
         const juce::ScopedLock sl (lock);
-        refused = imageRunOut && result != 0;
-        if (command == patchEnd || command == cabEnd)
-            imageRunOut = false;
+        refused = imageEndsOut > 0 && result != 0;
+        if ((command == patchEnd || command == cabEnd) && imageEndsOut > 0)
+            --imageEndsOut;
     }
     if (refused)
     {
@@ -1757,7 +1768,7 @@ void QorFxMIDIProtocol2::imageRunRefused (int command, int result)
     const int end = command <= patchEnd ? patchEnd : cabEnd;
     {
         const juce::ScopedLock sl (lock);
-        imageRunOut = false;
+        imageEndsOut = 0;
         refusedTransfer = transferNumber;
         transferSent = (int) transferData.size();
         lastMessageSent = true;

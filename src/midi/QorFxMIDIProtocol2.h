@@ -294,10 +294,12 @@ private:
     std::atomic<double> lastSendMs { 0.0 };
     std::atomic<bool> lastMessageSent { false };
     uint64_t transferNumber = 0; // under lock: counts the transfers, so the thread never books a part for a later one
-    // A preset or cabinet image on its way to the unit (under lock): set from its start message until the unit answers
-    // its end, refuses a part of it or everything is cancelled. A refused run stops there: refusedTransfer is the
-    // number of the transfer that the refusal cut short, whose remaining parts and progress are never booked.
-    bool imageRunOut = false;
+    // Preset or cabinet images on their way to the unit (under lock): the number of image ends of the run whose answer
+    // is still awaited, counted from the start message of a single image, or from the frames of a multi-part run (a
+    // system backup carries 128 presets), until the unit answers them, refuses a part or everything is cancelled. A
+    // refused run stops there: refusedTransfer is the number of the transfer that the refusal cut short, whose
+    // remaining parts and progress are never booked.
+    int imageEndsOut = 0;
     uint64_t refusedTransfer = 0;
     void imageRunRefused (int command, int result);
     juce::WaitableEvent transferStarted; // wakes the sending thread from its idle wait

@@ -62,18 +62,152 @@ void Nyo_MagnifierComponent::setScaleFactor (double newScale)
             content->setTopLeftPosition (0, 0);
         }
         holder->resizeFromContent();
-        holder->addToDesktop (0);
-        peer = holder->getPeer();
+        addHolderToDesktop();
     }
     repaint();
 }
 
-void Nyo_MagnifierComponent::bringHolderToFront()
+void Nyo_MagnifierComponent::putHolderOnDesktopAgain()
 {
     holder->resizeFromContent();
+    addHolderToDesktop();
+    if (! holder->hasKeyboardFocus (true))
+        holder->grabKeyboardFocus();
+}
+
+void Nyo_MagnifierComponent::addHolderToDesktop()
+{
+    // Each call makes the holder a new peer, which the desktop lists in front of every window: send it back at once.
     holder->addToDesktop (0);
-    holder->toFront (true);
     peer = holder->getPeer();
+    holder->moveToBackOfDesktop();
+}
+
+juce::Component* Nyo_MagnifierComponent::getMagnifiedSurface() const noexcept
+{
+    return peer != nullptr ? holder.get() : nullptr;
+}
+
+//======================================================================================================================
+namespace
+{
+/** Whether c or a component inside it that is showing is a Target that takes the drag. */
+template <typename Target>
+bool anyTargetTakes (juce::Component& c, const std::function<bool (Target&)>& takes)
+{
+    if (! c.isVisible())
+        return false;
+    if (auto* target = dynamic_cast<Target*> (&c); target != nullptr && takes (*target))
+        return true;
+    for (auto* child : c.getChildren())
+        if (anyTargetTakes (*child, takes))
+            return true;
+    return false;
+}
+} // namespace
+
+juce::DragAndDropTarget* Nyo_MagnifierComponent::innerTargetAt (juce::Point<int> point, const SourceDetails& details,
+                                                                SourceDetails& innerDetails,
+                                                                juce::Component*& targetComponent)
+{
+    targetComponent = nullptr;
+    if (peer == nullptr)
+        return nullptr;
+    const auto screen = localPointToGlobal (point);
+    auto* hit = nyo::MagnifyingView::stepIntoMagnified (this, screen);
+    if (hit == this)
+        return nullptr;
+    for (auto* c = hit; c != nullptr; c = c->getParentComponent())
+    {
+        if (auto* target = dynamic_cast<juce::DragAndDropTarget*> (c))
+        {
+            innerDetails = details;
+            innerDetails.localPosition = c->getLocalPoint (nullptr, screen); // through the holder's peer
+            if (target->isInterestedInDragSource (innerDetails))
+            {
+                targetComponent = c;
+                return target;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void Nyo_MagnifierComponent::exitInnerTarget (const SourceDetails& details)
+{
+    auto* last = dynamic_cast<juce::DragAndDropTarget*> (innerDragTarget.getComponent());
+    auto* lastComponent = innerDragTarget.getComponent();
+    innerDragTarget = nullptr;
+    if (last == nullptr)
+        return;
+    auto lastDetails = details;
+    lastDetails.localPosition = lastComponent->getLocalPoint (this, details.localPosition);
+    if (last->isInterestedInDragSource (lastDetails))
+        last->itemDragExit (lastDetails);
+}
+
+void Nyo_MagnifierComponent::followDrag (const SourceDetails& details, bool move)
+{
+    SourceDetails innerDetails (details.description, details.sourceComponent.get(), {});
+    juce::Component* component = nullptr;
+    auto* target = innerTargetAt (details.localPosition, details, innerDetails, component);
+    const juce::Component::SafePointer<juce::Component> next (component);
+    if (component != innerDragTarget.getComponent())
+    {
+        exitInnerTarget (details);
+        if (next == nullptr)
+            return;
+        innerDragTarget = next;
+        target->itemDragEnter (innerDetails);
+    }
+    if (move && next != nullptr && innerDragTarget == next)
+        target->itemDragMove (innerDetails);
+}
+
+bool Nyo_MagnifierComponent::isInterestedInDragSource (const SourceDetails& details)
+{
+    // The framework asks before it tells the position of the drag (and the system's pointer need not be where the
+    // event was): the magnifier takes a drag that some target of the content takes, and the drag's moves find the
+    // target under the pointer. The target the drag is over hears it to its exit, wherever the pointer has gone.
+    if (innerDragTarget != nullptr)
+        return true;
+    return peer != nullptr && content != nullptr
+           && anyTargetTakes<juce::DragAndDropTarget> (
+               *content, [&] (juce::DragAndDropTarget& target) { return target.isInterestedInDragSource (details); });
+}
+
+void Nyo_MagnifierComponent::itemDragEnter (const SourceDetails& details)
+{
+    followDrag (details, false);
+}
+
+void Nyo_MagnifierComponent::itemDragMove (const SourceDetails& details)
+{
+    followDrag (details, true);
+}
+
+void Nyo_MagnifierComponent::itemDragExit (const SourceDetails& details)
+{
+    exitInnerTarget (details);
+}
+
+void Nyo_MagnifierComponent::itemDropped (const SourceDetails& details)
+{
+    SourceDetails innerDetails (details.description, details.sourceComponent.get(), {});
+    juce::Component* component = nullptr;
+    auto* target = innerTargetAt (details.localPosition, details, innerDetails, component);
+    if (component != innerDragTarget.getComponent())
+        exitInnerTarget (details);
+    innerDragTarget = nullptr;
+    if (target != nullptr)
+        target->itemDropped (innerDetails);
+}
+
+bool Nyo_MagnifierComponent::shouldDrawDragImageWhenOver()
+{
+    if (auto* target = dynamic_cast<juce::DragAndDropTarget*> (innerDragTarget.getComponent()))
+        return target->shouldDrawDragImageWhenOver();
+    return true;
 }
 
 juce::Point<float> Nyo_MagnifierComponent::toContent (juce::Point<float> p) const noexcept
@@ -201,4 +335,86 @@ void Nyo_MagnifierComponent::childBoundsChanged (juce::Component* child)
     if (child == nullptr)
         return;
     setSize (juce::roundToInt (child->getWidth() * scale), juce::roundToInt (child->getHeight() * scale));
+}
+
+//======================================================================================================================
+bool Nyo_MagnifierComponent::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    if (innerFileTarget != nullptr)
+        return true;
+    return peer != nullptr && content != nullptr
+           && anyTargetTakes<juce::FileDragAndDropTarget> (
+               *content, [&] (juce::FileDragAndDropTarget& target) { return target.isInterestedInFileDrag (files); });
+}
+
+void Nyo_MagnifierComponent::exitInnerFileTarget (const juce::StringArray& files)
+{
+    auto* last = dynamic_cast<juce::FileDragAndDropTarget*> (innerFileTarget.getComponent());
+    innerFileTarget = nullptr;
+    if (last != nullptr)
+        last->fileDragExit (files);
+}
+
+juce::FileDragAndDropTarget* Nyo_MagnifierComponent::followFiles (const juce::StringArray& files,
+                                                                  juce::Point<int> point, juce::Point<int>& targetPoint)
+{
+    const auto screen = localPointToGlobal (point);
+    auto* under = peer != nullptr ? nyo::MagnifyingView::stepIntoMagnified (this, screen) : nullptr;
+    if (under == this)
+        under = nullptr;
+    if (under != componentUnderFiles.getComponent())
+    {
+        componentUnderFiles = under;
+        juce::Component* found = nullptr;
+        for (auto* c = under; c != nullptr && found == nullptr; c = c->getParentComponent())
+            if (auto* target = dynamic_cast<juce::FileDragAndDropTarget*> (c))
+                if (c == innerFileTarget.getComponent() || target->isInterestedInFileDrag (files))
+                    found = c;
+        if (found != innerFileTarget.getComponent())
+        {
+            exitInnerFileTarget (files);
+            const juce::Component::SafePointer<juce::Component> next (found);
+            if (auto* target = dynamic_cast<juce::FileDragAndDropTarget*> (found))
+            {
+                innerFileTarget = next;
+                const auto p = found->getLocalPoint (nullptr, screen);
+                target->fileDragEnter (files, p.x, p.y);
+            }
+        }
+    }
+    auto* current = innerFileTarget.getComponent();
+    if (current == nullptr)
+        return nullptr;
+    targetPoint = current->getLocalPoint (nullptr, screen); // through the holder's peer
+    return dynamic_cast<juce::FileDragAndDropTarget*> (current);
+}
+
+void Nyo_MagnifierComponent::fileDragEnter (const juce::StringArray& files, int x, int y)
+{
+    componentUnderFiles = nullptr;
+    juce::Point<int> p;
+    followFiles (files, { x, y }, p);
+}
+
+void Nyo_MagnifierComponent::fileDragMove (const juce::StringArray& files, int x, int y)
+{
+    juce::Point<int> p;
+    if (auto* target = followFiles (files, { x, y }, p))
+        target->fileDragMove (files, p.x, p.y);
+}
+
+void Nyo_MagnifierComponent::fileDragExit (const juce::StringArray& files)
+{
+    componentUnderFiles = nullptr;
+    exitInnerFileTarget (files);
+}
+
+void Nyo_MagnifierComponent::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    juce::Point<int> p;
+    auto* target = followFiles (files, { x, y }, p);
+    innerFileTarget = nullptr;
+    componentUnderFiles = nullptr;
+    if (target != nullptr)
+        target->filesDropped (files, p.x, p.y);
 }

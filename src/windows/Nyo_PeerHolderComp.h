@@ -14,6 +14,12 @@ public:
     /** Takes the size of its first child and tells the magnifier. */
     void resizeFromContent();
 
+    /** Moves the holder to the back of the desktop's order, every other desktop component keeping its place
+        relative to the rest. The framework's X11 windows take each desktop component in front of them for one with
+        a native window, which the holder's peer is not. Does nothing while the holder is off the desktop or at the
+        back already. */
+    void moveToBackOfDesktop();
+
     /** Hit only where the magnifier itself would be: a window that lets the mouse pass (one dragged onto a dock)
         lets it pass through the holder over its content too. */
     bool hitTest (int x, int y) override;

@@ -68,15 +68,15 @@ juce::Component* WindowedMagnifierComponentPeer::getTopLevelWindowComponent()
 
 void WindowedMagnifierComponentPeer::globalFocusChanged (juce::Component* focused)
 {
-    // Keeps the invisible peer the topmost desktop component whenever the main window itself gains the focus.
+    // Whenever the main window itself gains the focus, the invisible peer is made anew and kept at the back of the
+    // desktop's order (see Nyo_MagnifierComponent), unless it is there already.
     if (magnifier->getMagnifyingPeer() == nullptr || magnifier->getHolder() == nullptr || window == nullptr
         || focused != window || ! window->hasKeyboardFocus (false))
         return;
     auto& desktop = juce::Desktop::getInstance();
-    const auto count = desktop.getNumComponents();
-    if (count > 0 && desktop.getComponent (count - 1) == magnifier->getHolder())
+    if (desktop.getNumComponents() > 0 && desktop.getComponent (0) == magnifier->getHolder())
         return;
-    magnifier->bringHolderToFront();
+    magnifier->putHolderOnDesktopAgain();
     resized();
 }
 

@@ -67,6 +67,8 @@
 #include "widgets/iQorFxWidget.h"
 #include "windows/MDICursorManager.h"
 #include "windows/Nyo_LookAndFeel.h"
+#include "windows/Nyo_MagnifierComponent.h"
+#include "windows/Nyo_PeerHolderComp.h"
 #include "windows/WindowedMagnifierComponentPeer.h"
 
 #include <gtest/gtest.h>
@@ -288,6 +290,22 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               juce::Component* magnifier = window.getMagnifier();
               return magnifier != nullptr && window.getContentComponent() == magnifier;
           } },
+        { "magnified editor's holder behind every window at a zoom of 150 %, its drags handed on by the magnifier",
+          [&window]
+          {
+              auto* view = window.getMagnifier();
+              if (view == nullptr)
+                  return false;
+              window.setContentComponentSize (view->getDefaultWidth() * 3 / 2, view->getDefaultHeight() * 3 / 2);
+              auto* magnifier = view->getMagnifierComponent();
+              auto* holder = magnifier->getHolder();
+              const auto atTheBack = magnifier->getScaleFactor() > 1.0 && holder->isOnDesktop()
+                                     && juce::Desktop::getInstance().getComponent (0) == holder
+                                     && magnifier->getMagnifiedSurface() == holder;
+              const auto handsOnDrags = dynamic_cast<juce::DragAndDropTarget*> (magnifier) != nullptr;
+              window.resetSize (false);
+              return atTheBack && handsOnDrags && magnifier->getScaleFactor() == 1.0;
+          } },
         { "asset manager window made, its panel remembered by the main window",
           [&window]
           {
@@ -369,6 +387,16 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               using HandOut = bool (*) (const juce::StringArray&, bool, juce::Component*);
               const auto* target = view != nullptr ? view->getListView().handOutFiles.target<HandOut>() : nullptr;
               return target != nullptr && *target == &ExternalFileDrag::handToDesktop;
+          } },
+        { "asset list taking the keys its view's other parts leave, and the mouse over the asset manager window",
+          []
+          {
+              auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+              auto* view = assets != nullptr ? assets->getViews().getFirst() : nullptr;
+              if (view == nullptr)
+                  return false;
+              auto& list = view->getListView();
+              return list.getKeyView() == view && list.getMouseWindow() == assets;
           } },
         { "view toolbar strip of the skin's toolbar group in the pane above the list",
           []

@@ -137,6 +137,7 @@ for _ in $(seq 1 60); do
 done
 [ -n "$changed" ] || fail "Clicking the Name header did not change the list"
 wait_for_rows 40
+cp "$work/manager.xwd" "$work/sorted.xwd"
 echo "41 rows shown, a row dropped on the folder row moved there, the Name header re-sorted the list"
 
 # The editor stopped (its quitting is not what this test looks at), the moved preset put back.
@@ -152,10 +153,7 @@ pid=$!
 wait_for_line '^start-up recalls over$' > /dev/null
 editor=$(wait_for_window '^Qor-Edit$')
 after=$(next_line)
-geometry "$editor"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + 40)) click 1
-xdotool key ctrl+m
-manager=$(wait_for_window '^Qor-Manage$')
+manager=$(open_manager "$editor")
 read -r bx by bw bh <<< "$(wait_for_line '^manager button View at ' "$after" | awk '{print $5, $6, $7, $8}')"
 xdotool windowactivate "$manager" 2> /dev/null || true
 after=$(next_line)

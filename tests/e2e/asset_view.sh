@@ -57,20 +57,8 @@ click_on() { # what: a click in the middle of its last reported bounds
     xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 }
 
-# 1. Ctrl+M opens the manager. A key sent before the editor has the keyboard is lost: it is sent again while no
-#    manager shows.
-manager=""
-end=$((SECONDS + e2e_wait_s))
-while [ -z "$manager" ] && [ $SECONDS -lt $end ]; do
-    xdotool windowactivate --sync "$editor" 2> /dev/null || xdotool windowfocus --sync "$editor" 2> /dev/null || true
-    xdotool key ctrl+m
-    for _ in $(seq 1 15); do
-        manager=$(find_window '^Qor-Manage$')
-        [ -n "$manager" ] && break
-        sleep 0.2
-    done
-done
-[ -n "$manager" ] || fail "Ctrl+M showed no Qor-Manage window after $e2e_wait_s s"
+# 1. Ctrl+M opens the manager.
+manager=$(open_manager "$editor")
 wait_for_line '^view 0 toolbar SEARCH_FIELD_WIDGET at [0-9]' > /dev/null
 wait_for_line '^view 0 list ' > /dev/null
 wait_until '[ "$(last_line "^view 0 toolbars at ")" != "" ]' || fail "View 0 reported no toolbars"

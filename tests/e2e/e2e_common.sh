@@ -89,6 +89,24 @@ capture_until_match() { # window id, capture file, reference picture, offset, ma
     done
 }
 
+open_manager() { # editor window id; prints the id of "Qor-Manage" once Ctrl+M in the editor has opened it
+    # A key sent before the editor has the keyboard is lost: it is sent again while no manager shows (a second
+    # Ctrl+M only raises the window).
+    local found="" end=$((SECONDS + e2e_wait_s))
+    while [ -z "$found" ]; do
+        [ $SECONDS -lt $end ] || fail "Ctrl+M showed no Qor-Manage window after $e2e_wait_s s"
+        kill -0 $pid 2> /dev/null || fail "The editor ended before Ctrl+M opened Qor-Manage"
+        xdotool windowactivate --sync "$1" 2> /dev/null || xdotool windowfocus --sync "$1" 2> /dev/null || true
+        xdotool key ctrl+m
+        for _ in $(seq 1 15); do
+            found=$(find_window '^Qor-Manage$')
+            [ -n "$found" ] && break
+            sleep 0.2
+        done
+    done
+    echo "$found"
+}
+
 wait_for_line() { # pattern [first line]; prints the first matching line of $work/app.log from that line on
     local end=$((SECONDS + e2e_wait_s))
     while [ $SECONDS -lt $end ]; do
@@ -148,14 +166,8 @@ geometry() { # window id: sets X Y WIDTH HEIGHT
 
 menus() { xdotool search --onlyvisible --name '^menu$' 2> /dev/null || true; } # the menu windows on the screen
 
-open_asset_manager() { # once the editor's window ($editor) shows: a click into it gives it the keys, Ctrl+M opens
-                       # "Qor-Manage": its id in $manager
-    sleep 2
-    geometry "$editor"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-    sleep 0.3
-    xdotool key ctrl+m
-    manager=$(wait_for_window '^Qor-Manage$')
+open_asset_manager() { # once the editor's window ($editor) shows, Ctrl+M opens "Qor-Manage": its id in $manager
+    manager=$(open_manager "$editor")
 }
 
 cut_presets() { # folder, then a count or names: the first presets of a bank made by $make_bank, one file each in the

@@ -231,7 +231,7 @@ TEST_F (DockingUndock, OtherTimersAndAFreeDragAwayFromAnyPanelChangeNothing)
 namespace
 {
 /** The editor's main window as the docking code sees it, its content shown through a magnifier: at any scale but 1
-    the magnifier's holder lies on the desktop in front of every window, over the content. */
+    the magnifier's holder carries the content on the desktop, behind every window. */
 struct MagnifiedMainWindow : MDIPanelWindow
 {
     explicit MagnifiedMainWindow (double scale)
@@ -245,7 +245,7 @@ struct MagnifiedMainWindow : MDIPanelWindow
         setTopLeftPosition (300, 150);
         setVisible (true);
         if (scale != 1.0)
-            magnifier.bringHolderToFront();
+            magnifier.putHolderOnDesktopAgain(); // as the window gaining the focus does
     }
 
     bool isMainWindow() const noexcept override { return true; }

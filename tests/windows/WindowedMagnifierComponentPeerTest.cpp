@@ -29,6 +29,36 @@ struct TestWindow : juce::TopLevelWindow
     }
 };
 
+/** Every magnifier holder on the desktop lies behind every other desktop component: the framework's X11 windows take
+    each desktop component in front of them for one with a native window. */
+testing::AssertionResult holdersLieBehindEveryWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    const juce::Component* firstWindow = nullptr;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* c = desktop.getComponent (i);
+        const auto isHolder = dynamic_cast<Nyo_PeerHolderComp*> (c) != nullptr;
+        if (! isHolder && firstWindow == nullptr)
+            firstWindow = c;
+        if (isHolder && firstWindow != nullptr)
+            return testing::AssertionFailure()
+                   << "a holder at index " << i << " lies in front of \"" << firstWindow->getName() << "\"";
+    }
+    return testing::AssertionSuccess();
+}
+
+/** The desktop's components other than holders, from the back to the front. */
+juce::Array<juce::Component*> windowsInOrder()
+{
+    juce::Array<juce::Component*> windows;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (dynamic_cast<Nyo_PeerHolderComp*> (desktop.getComponent (i)) == nullptr)
+            windows.add (desktop.getComponent (i));
+    return windows;
+}
+
 struct MagnifierWindowFixture : testing::Test
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -123,7 +153,41 @@ TEST_F (MagnifierWindow, AClickThroughTheMagnifierGivesTheFieldTheKeyboardFocusA
     EXPECT_EQ (content->field.getText(), "q");
 }
 
-TEST_F (MagnifierWindow, TheWindowGainingTheFocusPutsTheInvisiblePeerInFront)
+TEST_F (MagnifierWindow, TheHolderStaysBehindEveryWindowAndTheWindowsKeepTheirOrder)
+{
+    window.addToDesktop();
+    window.setVisible (true);
+    juce::Component before ("before"), later ("later");
+    before.addToDesktop (0);
+    auto* magnifier = view.getMagnifierComponent();
+    auto* holder = magnifier->getHolder();
+
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        { "the first scale other than 1", [&] { view.setSize (800, 600); } },
+        { "a scale change", [&] { view.setSize (200, 150); } },
+        { "a window added later", [&] { later.addToDesktop (0); } },
+        { "another scale change", [&] { view.setSize (600, 450); } },
+        { "the peer made anew", [&] { magnifier->putHolderOnDesktopAgain(); } },
+    };
+    auto& desktop = juce::Desktop::getInstance();
+    for (const auto& [what, step] : steps)
+    {
+        SCOPED_TRACE (what);
+        auto expectedOrder = windowsInOrder();
+        step();
+        if (later.isOnDesktop())
+            expectedOrder.addIfNotAlreadyThere (&later);
+        ASSERT_TRUE (holder->isOnDesktop());
+        EXPECT_EQ (desktop.getComponent (0), holder);
+        EXPECT_TRUE (holdersLieBehindEveryWindow());
+        EXPECT_EQ (windowsInOrder(), expectedOrder) << "every other component keeps its place";
+        EXPECT_EQ (magnifier->getMagnifyingPeer(), holder->getPeer());
+    }
+    later.removeFromDesktop();
+    before.removeFromDesktop();
+}
+
+TEST_F (MagnifierWindow, TheWindowGainingTheFocusPutsTheInvisiblePeerBackBehindEveryWindow)
 {
     window.setWantsKeyboardFocus (true);
     window.addToDesktop();
@@ -136,15 +200,14 @@ TEST_F (MagnifierWindow, TheWindowGainingTheFocusPutsTheInvisiblePeerInFront)
 
     view.setSize (800, 600);
     auto* holder = view.getMagnifierComponent()->getHolder();
-    juce::Component later;
-    later.addToDesktop (0); // now the topmost desktop component
+    holder->getPeer()->handleBroughtToFront(); // now in front of every window
     auto& desktop = juce::Desktop::getInstance();
-    ASSERT_NE (desktop.getComponent (desktop.getNumComponents() - 1), holder);
+    ASSERT_NE (desktop.getComponent (0), holder);
 
     window.grabKeyboardFocus();
     ASSERT_TRUE (window.hasKeyboardFocus (false));
     view.globalFocusChanged (&window);
-    EXPECT_EQ (desktop.getComponent (desktop.getNumComponents() - 1), holder);
+    EXPECT_EQ (desktop.getComponent (0), holder);
+    EXPECT_TRUE (holdersLieBehindEveryWindow());
     EXPECT_EQ (view.getMagnifierComponent()->getMagnifyingPeer(), holder->getPeer());
-    later.removeFromDesktop();
 }

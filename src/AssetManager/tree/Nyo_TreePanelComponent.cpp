@@ -531,7 +531,9 @@ void Nyo_TreePanelComponent::fileClicked (const juce::File& file, const juce::Mo
             if (auto* selected = sourceTree->getSelectedItem (0))
                 if (auto* parent = selected->getParentItem())
                     parent->treeHasChanged();
-        auto* k = sourceTree->getItemOnRow (sourceTree->getLastSelectedRow());
+        // The node selected before the right click, which the view still shows, even when nodes opened, closed or
+        // were scanned since and its row moved.
+        auto* k = sourceTree->getLastSelectedItem();
         constexpr int openNode = 75, addViewToFavorites = 63;
         if (k != nullptr && command != openNode && command != addViewToFavorites)
         {

@@ -53,10 +53,23 @@ void SourceTreeView::itemDeleted (const SourceTreeViewItem* item) noexcept
 {
     if (clickedButtonItem == item)
         clickedButtonItem = nullptr;
+    if (lastSelectedItem == item)
+        lastSelectedItem = nullptr;
     if (rootItem == item)
         rootItem = nullptr;
     if (content != nullptr)
         content->itemDeleted (item);
+}
+
+void SourceTreeView::setLastSelectedItem (SourceTreeViewItem* item) noexcept
+{
+    lastSelectedItem = item;
+    lastSelectedRow = item != nullptr ? item->getRowNumberInTree() : 0;
+}
+
+SourceTreeViewItem* SourceTreeView::getLastSelectedItem() const
+{
+    return lastSelectedItem != nullptr ? lastSelectedItem : getItemOnRow (lastSelectedRow);
 }
 
 //==============================================================================
@@ -71,6 +84,7 @@ void SourceTreeView::setRootItem (SourceTreeViewItem* newRoot)
     if (rootItem != nullptr)
         rootItem->setOwnerView (nullptr);
     clickedButtonItem = nullptr;
+    lastSelectedItem = nullptr;
 
     rootItem = newRoot;
     if (newRoot != nullptr)

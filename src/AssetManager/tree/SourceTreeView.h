@@ -51,7 +51,21 @@ public:
     SourceTreeViewItem* getClickedButtonItem() const noexcept { return clickedButtonItem; }
     void setClickedButtonItem (SourceTreeViewItem* item) noexcept { clickedButtonItem = item; }
     int getLastSelectedRow() const noexcept { return lastSelectedRow; }
-    void setLastSelectedRow (int row) noexcept { lastSelectedRow = row; }
+    /** Sets the row alone: getLastSelectedItem() answers the item on it. */
+    void setLastSelectedRow (int row) noexcept
+    {
+        lastSelectedRow = row;
+        lastSelectedItem = nullptr;
+    }
+    /** Records item (not none) as the one that last became selected by anything but a popup-menu click. */
+    void setLastSelectedItem (SourceTreeViewItem* item) noexcept;
+    /** The item that last became selected by anything but a popup-menu click: the one recorded while it lives (rows
+        shift as nodes open, close or are scanned), else the item on the last selected row. */
+    SourceTreeViewItem* getLastSelectedItem() const;
+    /** True while a popup-menu press selects its item: that selection is not recorded as the last one, whatever the
+        modifier keys the system reports at that moment. */
+    bool isPopupPressSelecting() const noexcept { return popupPressSelecting; }
+    void setPopupPressSelecting (bool selecting) noexcept { popupPressSelecting = selecting; }
     /** Forgets an item that is being deleted wherever the view or its content still points at it. */
     void itemDeleted (const SourceTreeViewItem* item) noexcept;
 
@@ -107,6 +121,8 @@ private:
     SourceTreeViewItem* rootItem = nullptr;
     SourceTreeViewItem* clickedButtonItem = nullptr;
     int lastSelectedRow = 0;
+    SourceTreeViewItem* lastSelectedItem = nullptr;
+    bool popupPressSelecting = false;
     int indentSize = 24;
     bool needsRecalculating = true;
     bool rootItemVisible = true;

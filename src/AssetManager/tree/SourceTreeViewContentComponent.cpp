@@ -181,16 +181,21 @@ void SourceTreeViewContentComponent::mouseDown (const juce::MouseEvent& e)
 
     owner->setClickedButtonItem (nullptr);
 
-    if (owner->getRootItem() != nullptr && ! isPopupClick (e.mods))
+    const auto popup = isPopupClick (e.mods);
+    if (owner->getRootItem() != nullptr && ! popup)
         if (auto* first = owner->getSelectedItem (0))
-            owner->setLastSelectedRow (first->getRowNumberInTree());
+            owner->setLastSelectedItem (first);
 
+    // A popup press selects its item for the menu only: the selection the view shows stays the last one recorded,
+    // which the panel selects again once the menu is gone.
+    owner->setPopupPressSelecting (popup);
     if (! owner->isMultiSelectEnabled())
         item->setSelected (true, true);
     else if (item->isSelected())
-        needSelectionOnMouseUp = ! isPopupClick (e.mods);
+        needSelectionOnMouseUp = ! popup;
     else
         selectBasedOnModifiers (item, e.mods);
+    owner->setPopupPressSelecting (false);
 
     if (e.x >= pos.getX())
         item->itemClicked (e.withNewPosition (e.position - pos.getPosition().toFloat()));

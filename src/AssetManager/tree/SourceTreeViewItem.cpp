@@ -205,10 +205,11 @@ void SourceTreeViewItem::setSelected (bool shouldBeSelected, bool deselectOtherI
     selected = shouldBeSelected;
 
     if (shouldBeSelected && ownerView != nullptr && ownerView->getRootItem() != nullptr
-        && ownerView->getNumSelectedItems() > 0 && ! isPopupClick (juce::ModifierKeys::getCurrentModifiers()))
+        && ownerView->getNumSelectedItems() > 0 && ! ownerView->isPopupPressSelecting()
+        && ! isPopupClick (juce::ModifierKeys::getCurrentModifiers()))
     {
         ownerView->setClickedButtonItem (nullptr);
-        ownerView->setLastSelectedRow (getRowNumberInTree());
+        ownerView->setLastSelectedItem (this);
     }
 
     if (ownerView != nullptr)

@@ -149,13 +149,6 @@ juce::Component* AssetTableListBox::refreshComponentForRow (int rowNumber, bool 
     return rowComponent;
 }
 
-bool AssetTableListBox::keyPressed (const juce::KeyPress& key)
-{
-    if (assetModel != nullptr && assetModel->tableKeyPressed (key))
-        return true;
-    return juce::TableListBox::keyPressed (key);
-}
-
 juce::Image AssetTableListBox::createSnapshotOfSelectedCells (int& x, int& y)
 {
     x = y = 0;

@@ -26,9 +26,6 @@ public:
 
     /** 0 table, 1 grid of cells. */
     virtual int getListModeInt() = 0;
-
-    /** A key the table received, before the table's own handling; true when used. */
-    virtual bool tableKeyPressed (const juce::KeyPress& key) = 0;
 };
 
 class AssetTableListBox : public juce::TableListBox
@@ -40,7 +37,6 @@ public:
     AssetTableModel* getAssetModel() const noexcept { return assetModel; }
 
     juce::Component* refreshComponentForRow (int rowNumber, bool isRowSelected, juce::Component* existing) override;
-    bool keyPressed (const juce::KeyPress& key) override;
     juce::ScaledImage createSnapshotOfRows (const juce::SparseSet<int>& rows, int& x, int& y) override;
 
     /** The grid-mode drag image: every visible cell the model names as selected, drawn at its place. Invalid when

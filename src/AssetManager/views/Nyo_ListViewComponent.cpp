@@ -2,6 +2,7 @@
 
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
+#include "AssetManager/views/AssetManagerWindow.h"
 #include "AssetManager/views/GridPreviewComponent.h"
 #include "AssetManager/views/XMLFunctionMapper.h"
 #include "AssetManager/views/iAssetListOwner.h"
@@ -171,6 +172,10 @@ Nyo_ListViewComponent::~Nyo_ListViewComponent()
     viewNodeXml = nullptr;
     table.removeMouseListener (this);
     table.removeKeyListener (this);
+    if (auto* view = keyView.getComponent())
+        view->removeKeyListener (this);
+    if (auto* window = mouseWindow.getComponent())
+        window->removeMouseListener (this);
     rows.clear();
     table.setModel (nullptr);
 }
@@ -528,7 +533,6 @@ void Nyo_ListViewComponent::updateHeaders()
             juce::String name;
             int width;
             bool visible;
-            bool autoWidth;
         };
         std::vector<Column> arranged;
         std::vector<int> placed;
@@ -543,14 +547,14 @@ void Nyo_ListViewComponent::updateHeaders()
                 continue;
             const auto width = XmlAttributeReader::getString (*column, "defaultWidth");
             arranged.push_back ({ id, XmlAttributeReader::getString (*column, "text"), columnWidth (width),
-                                  columnVisibleCondition (*column), width == "AUTO" });
+                                  columnVisibleCondition (*column) });
             placed.push_back (id);
         }
         for (int i = 0; i < header.getNumColumns (false); ++i)
         {
             const auto id = header.getColumnIdOfIndex (i, false);
             if (std::find (placed.begin(), placed.end(), id) == placed.end())
-                arranged.push_back ({ id, header.getColumnName (id), header.getColumnWidth (id), false, false });
+                arranged.push_back ({ id, header.getColumnName (id), header.getColumnWidth (id), false });
         }
 
         header.removeAllColumns();
@@ -560,9 +564,7 @@ void Nyo_ListViewComponent::updateHeaders()
                               juce::TableHeaderComponent::defaultFlags);
             header.setColumnVisible (column.id, column.visible);
         }
-        for (const auto& column : arranged)
-            if (column.autoWidth && column.visible)
-                table.autoSizeColumn (column.id);
+        sizeAutoColumns();
         return;
     }
 
@@ -605,6 +607,20 @@ void Nyo_ListViewComponent::updateHeaders()
                 autoColumns.add (id);
         }
         for (const auto id : autoColumns)
+            table.autoSizeColumn (id);
+    }
+}
+
+void Nyo_ListViewComponent::sizeAutoColumns()
+{
+    if (listMode != TABLE || currentViewport == nullptr)
+        return;
+    auto& header = table.getHeader();
+    for (auto* column : currentViewport->getChildWithTagNameIterator ("COLUMN"))
+    {
+        const auto id = getColumnIDFromXMLDefine (XmlAttributeReader::getString (*column, "id"));
+        if (id > 0 && XmlAttributeReader::getString (*column, "defaultWidth") == "AUTO"
+            && header.isColumnVisible (id))
             table.autoSizeColumn (id);
     }
 }
@@ -723,6 +739,18 @@ void Nyo_ListViewComponent::loadData (AssetDB::Ptr db, juce::XmlElement* node, b
             updateHeaders();
         }
         sortOrderChanged (sortColumnId, sortForward);
+    }
+
+    // A database still scanning is shown with the rows it holds, often none: its AUTO columns are sized again
+    // when the first rows come with a later load, or the names would stay cut to the width of an empty column.
+    if (fullReload)
+    {
+        autoWidthsAwaitRows = rows.isEmpty();
+    }
+    else if (autoWidthsAwaitRows && ! rows.isEmpty())
+    {
+        autoWidthsAwaitRows = false;
+        sizeAutoColumns();
     }
 
     table.setMultipleSelectionEnabled (true);
@@ -1091,6 +1119,41 @@ void Nyo_ListViewComponent::initSkin()
     table.setMultipleSelectionEnabled (true);
     table.addMouseListener (this, true);
     table.updateContent();
+    listenToViewAndWindow();
+}
+
+void Nyo_ListViewComponent::listenToViewAndWindow()
+{
+    // Keys pressed anywhere in the view (its tree, its search field, its toolbars) reach the list's shortcuts, and
+    // an Escape ends the list's drag wherever the focus is; the pointer moving anywhere in the asset manager window
+    // lets the list take its preview bubble away.
+    auto* view = dynamic_cast<juce::Component*> (findOwner());
+    if (view != keyView.getComponent())
+    {
+        if (auto* old = keyView.getComponent())
+            old->removeKeyListener (this);
+        if (view != nullptr)
+            view->addKeyListener (this);
+        keyView = view;
+    }
+
+    juce::Component* window = findParentComponentOfClass<AssetManagerWindow>();
+    if (window == nullptr)
+        window = AssetManagerWindow::getInstanceWithoutCreating();
+    if (window != mouseWindow.getComponent())
+    {
+        if (auto* old = mouseWindow.getComponent())
+            old->removeMouseListener (this);
+        if (window != nullptr)
+            window->addMouseListener (this, true);
+        mouseWindow = window;
+    }
+}
+
+void Nyo_ListViewComponent::parentHierarchyChanged()
+{
+    if (skinInitialised)
+        listenToViewAndWindow();
 }
 
 void Nyo_ListViewComponent::changeSkinCallback()

@@ -115,6 +115,8 @@ public:
     void resetHeaders();
     void updateHeaders();
     void storeCurrentView();
+    /** Sizes the visible columns the current viewport gives the width "AUTO" to the rows shown (table mode). */
+    void sizeAutoColumns();
 
     //==============================================================================
     // Loading and modes
@@ -163,6 +165,8 @@ public:
     int listRowOfCell (int tableRow, int columnId);
     void editAssetByUID (int uid, bool fromDoubleClick);
     using juce::Component::keyPressed;
+    /** The list listens for keys on its table (before the table's own handling), on its owning view (the keys the
+        view's other parts leave) and on the image of its running drag (Escape only); each key is handled once. */
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     void modifierKeysChanged (const juce::ModifierKeys& mods) override;
 
@@ -183,7 +187,6 @@ public:
     int getColumnAutoSizeWidth (int columnId) override;
     juce::Component* getSelectedCell (int tableRow, int columnId, juce::Rectangle<int>& area) override;
     int getListModeInt() override { return listMode; }
-    bool tableKeyPressed (const juce::KeyPress& key) override { return keyPressed (key, &table); }
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;
 
     //==============================================================================
@@ -231,6 +234,16 @@ public:
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void resized() override;
+    /** Once the skin is read, a list that comes into a view listens for the view's keys and the window's mouse. */
+    void parentHierarchyChanged() override;
+    /** A drag of this list's rows: its drag image hands every key to the list first (Escape with any keys held ends
+        it, which the image itself does only for a bare Escape). */
+    void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details) override;
+
+    /** The view whose keys the list takes (keys its tree, search field or toolbars leave), or null. */
+    juce::Component* getKeyView() const noexcept { return keyView.getComponent(); }
+    /** The asset manager window whose mouse moves and exits the list follows (for its preview bubble), or null. */
+    juce::Component* getMouseWindow() const noexcept { return mouseWindow.getComponent(); }
     void timerCallback (int timerId) override;
 
     //==============================================================================
@@ -325,6 +338,11 @@ private:
     void updatePreviewBubble (const juce::MouseEvent& e);
     void fadePreviewOut();
     bool ownerWindowHasFocus() const;
+    /** Registers the list as key listener of its owning view and as mouse listener of the asset manager window and
+        its children, leaving those it listened to before. */
+    void listenToViewAndWindow();
+    juce::Component::SafePointer<juce::Component> keyView, mouseWindow;
+    juce::Component::SafePointer<juce::Component> dragImage; // of the running drag of this list's rows
     /** Ends this list's running drag as the framework's drag image does on Escape: the image goes and nothing is
         dropped. False when no drag image of this list is found. */
     bool cancelDrag();
@@ -354,6 +372,7 @@ private:
     juce::SparseSet<int> selectedRowsSet;
     juce::Array<int> selectedIndexes;
     std::unique_ptr<GridPreviewComponent> gridPreview;
+    bool autoWidthsAwaitRows = false; // the last full reload found no rows to size the AUTO columns to
     int loadingFilterMask = -1; // the file filter's kinds while a load runs, -1 otherwise
     int fileFilterMask();
 

@@ -406,7 +406,10 @@ bool Nyo_ListViewComponent::cancelDrag()
 {
     // The framework's drag image ends its drag on Escape, but it takes no keys itself (a window of its own that
     // ignores key presses, or a child that never had the focus): the list hands the key on.
-    if (auto* image = findDragImage())
+    auto* image = dragImage.getComponent();
+    if (image == nullptr)
+        image = findDragImage();
+    if (image != nullptr)
     {
         image->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); // deletes it and ends the drag
         return true;
@@ -435,6 +438,8 @@ bool Nyo_ListViewComponent::keyPressed (const juce::KeyPress& key, juce::Compone
     const auto letter =
         juce::CharacterFunctions::toUpperCase (text >= 0x20 ? text : static_cast<juce::juce_wchar> (key.getKeyCode()));
 
+    // Escape ends this list's drag whatever modifier keys are held (Option and Shift may be down to hand the files
+    // out), and wherever the key went: the table, the view, or the drag image that took the focus.
     if (key.isKeyCode (juce::KeyPress::escapeKey))
     {
         if (isDragAndDropActive())
@@ -444,6 +449,15 @@ bool Nyo_ListViewComponent::keyPressed (const juce::KeyPress& key, juce::Compone
             return true;
         }
         return false;
+    }
+    if (originatingComponent != nullptr && originatingComponent == dragImage.getComponent())
+        return false; // the key goes on to the image and up to the view
+    if (originatingComponent != nullptr && originatingComponent == keyView.getComponent())
+    {
+        // The view hands on every key its children leave: one from the table, the list has had already.
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused != nullptr && (focused == &table || table.isParentOf (focused)))
+            return false;
     }
     if (key.isKeyCode (juce::KeyPress::deleteKey) || key.isKeyCode (juce::KeyPress::backspaceKey))
     {
@@ -513,6 +527,16 @@ bool Nyo_ListViewComponent::keyPressed (const juce::KeyPress& key, juce::Compone
     if (auto* cursors = MDICursorManager::getInstance(); cursors != nullptr && dragIsOver)
         cursors->updateCustomCursor (this);
     return false;
+}
+
+void Nyo_ListViewComponent::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details)
+{
+    juce::DragAndDropContainer::dragOperationStarted (details);
+    if (auto* old = dragImage.getComponent())
+        old->removeKeyListener (this);
+    dragImage = findDragImage();
+    if (auto* image = dragImage.getComponent())
+        image->addKeyListener (this); // its own keys go with the image
 }
 
 void Nyo_ListViewComponent::modifierKeysChanged (const juce::ModifierKeys&)

@@ -133,6 +133,59 @@ TEST_F (AssetListDragDrop, ARowDroppedOnASubFolderRowMovesTheFileThereAndOntoAFi
     EXPECT_FALSE (view.list.dragIsOver);
 }
 
+TEST_F (AssetListDragDrop, OverABankTheRowsTopInsertsLowerOrWithOptionReplacesAndOtherKindsAreRefused)
+{
+    auto bank = openBank ("Marks.syx", AssetDBFixtures::bankNames ("S"));
+    TestView view;
+    view.list.setListModeAndLoadData (bank.get(), nullptr, Nyo_ListViewComponent::TABLE);
+    ASSERT_EQ (view.list.getNumListRows(), 128);
+    selectNames (view.list, { "S 0" });
+    ASSERT_EQ (rowNamed (view.list, "S 0"), 0);
+
+    auto cabs = AssetManager::getInstance()->getQorFxCabDB();
+    ASSERT_NE (cabs, nullptr);
+    TestView cabView;
+    cabView.list.setListModeAndLoadData (cabs.get(), nullptr, Nyo_ListViewComponent::TABLE);
+    ASSERT_GT (cabView.list.getNumListRows(), 0);
+    cabs->selectAll (false);
+    cabs->setSelected (cabView.list.getAssetIndexFromID (0), true);
+
+    const juce::ModifierKeys none, option (juce::ModifierKeys::altModifier);
+    struct Case
+    {
+        const char* what;
+        Nyo_ListViewComponent* from;
+        int row, inRow;
+        juce::ModifierKeys mods;
+        int mark;
+    };
+    const Case cases[] = {
+        { "the top of a row: insert before it", &view.list, 3, 2, none, 3 },
+        { "lower in the row: onto it", &view.list, 3, 10, none, 2 },
+        { "Option: onto it wherever", &view.list, 3, 2, option, 2 },
+        { "onto the dragged preset itself", &view.list, 0, 10, none, 1 },
+        { "a cabinet onto a preset", &cabView.list, 3, 10, none, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto y = rowY (c.row, c.inRow);
+        view.list.dragEntered ("", &c.from->table, 100, y);
+        view.list.dragMoved ("", &c.from->table, 100, y, mouseEventOn (view.list, { 100.0f, (float) y }, c.mods));
+        EXPECT_EQ (view.list.dropTargetRow, c.row) << c.what;
+        EXPECT_EQ (view.list.dropPosition, c.mark) << c.what;
+        view.list.dragExited ("", &c.from->table);
+    }
+
+    // Below the last row shown nothing can be dropped.
+    view.list.setSearchTerms ("S 12");
+    ASSERT_EQ (view.list.getNumListRows(), 9);
+    const auto below = rowY (12);
+    view.list.dragEntered ("", &view.list.table, 100, below);
+    view.list.dragMoved ("", &view.list.table, 100, below, mouseEventOn (view.list, { 100.0f, (float) below }));
+    EXPECT_EQ (view.list.dropPosition, 1);
+    view.list.dragExited ("", &view.list.table);
+}
+
 TEST_F (AssetListDragDrop, EscapeDuringADragEndsItWithNothingDropped)
 {
     TestView view;
@@ -536,19 +589,26 @@ TEST_F (AssetListDragOnTheDisplay, OnlyADragThatLeavesTheWindowHandsFilesOutAndE
     EXPECT_FALSE (view.list.isDragAndDropActive());
     endDrag();
 
-    // 3. Escape ends a drag: carried out of the window afterwards, with the keys held, it hands nothing out.
-    out.calls = 0;
-    startDrag (false);
-    ASSERT_TRUE (FakeKeys::down (juce::KeyPress::escapeKey));
-    FakeKeys::up (juce::KeyPress::escapeKey);
-    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! view.list.isDragAndDropActive(); })) << "Escape ends the drag";
-    holdOptionShift();
-    // With the drag image gone nothing is left to ask whether the files go to the desktop.
-    for (int step = 1; step <= 4; ++step)
-        FakePointer::moveTo (outside + juce::Point<int> (step, 0));
-    flushMessages();
-    EXPECT_EQ (out.calls, 0);
-    endDrag();
+    // 3. Escape ends a drag, bare or with Option and Shift held (the keys that hand files out): carried out of the
+    //    window afterwards, with the keys held, it hands nothing out.
+    for (const bool keysHeld : { false, true })
+    {
+        SCOPED_TRACE (keysHeld ? "Escape with Option and Shift" : "bare Escape");
+        out.calls = 0;
+        startDrag (keysHeld);
+        ASSERT_TRUE (FakeKeys::down (juce::KeyPress::escapeKey));
+        FakeKeys::up (juce::KeyPress::escapeKey);
+        EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! view.list.isDragAndDropActive(); }))
+            << "Escape ends the drag";
+        if (! keysHeld)
+            holdOptionShift();
+        // With the drag image gone nothing is left to ask whether the files go to the desktop.
+        for (int step = 1; step <= 4; ++step)
+            FakePointer::moveTo (outside + juce::Point<int> (step, 0));
+        flushMessages();
+        EXPECT_EQ (out.calls, 0);
+        endDrag();
+    }
     EXPECT_TRUE (folder.getChildFile ("a.syx").existsAsFile());
     EXPECT_TRUE (folder.getChildFile ("b.syx").existsAsFile());
 }

@@ -4,6 +4,7 @@
 #include "AssetListFixtures.h"
 #include "AssetManager/views/DBHostComponent.h"
 #include "support/MouseEvents.h"
+#include "support/RecordingLinkLauncher.h"
 
 using namespace AssetListFixtures;
 
@@ -19,6 +20,24 @@ struct AssetList : ListFixture
         view.list.setListModeAndLoadData (db.get(), nullptr, mode);
         return db;
     }
+
+    /** Reloads a list on each change message of its database, as the view that owns it does. */
+    struct ReloadOnChange : juce::ChangeListener
+    {
+        ReloadOnChange (Nyo_ListViewComponent& l, AssetDB::Ptr d, juce::XmlElement* n)
+          : list (l),
+            db (d),
+            node (n)
+        {
+            db->addChangeListener (this);
+        }
+        ~ReloadOnChange() override { db->removeChangeListener (this); }
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { list.loadData (db, node, false); }
+
+        Nyo_ListViewComponent& list;
+        AssetDB::Ptr db;
+        juce::XmlElement* node;
+    };
 
     static juce::StringArray row (std::initializer_list<std::pair<int, juce::String>> entries)
     {
@@ -107,6 +126,31 @@ TEST_F (AssetListColumns, TheHeaderHoldsTheDefaultViewportsColumnsAndAViewportAr
     EXPECT_GE (header.getColumnWidth (ColumnIDs::DB_ID), 40) << "AUTO: widest entry + 8, at least 40";
 }
 
+TEST_F (AssetListColumns, AnAutoColumnIsSizedAgainWhenTheRowsOfAScanningFolderArrive)
+{
+    TestView view (testView ("ANY", "<VIEWPORT name=\"WIDE\" fileFilter=\"ANY\" defaultSort=\"DB_ID\" "
+                                    "sortForward=\"true\"><COLUMN id=\"ASSET_NAME\" text=\"Name\" "
+                                    "defaultWidth=\"AUTO\" visible=\"true\"/></VIEWPORT>"));
+    view.node = juce::parseXML ("<NODE name=\"n\" viewport=\"WIDE\"/>");
+    auto folder = makeFolder ("Widths", { "x", "Quite a wide name" });
+    AssetDB::Ptr db = new AssetDB (folder.getFullPathName() + "/"); // its scan reports by message
+    const ReloadOnChange reload (view.list, db, view.node.get());
+    view.list.setListModeAndLoadData (db.get(), view.node.get(), Nyo_ListViewComponent::TABLE);
+    ASSERT_EQ (view.list.getNumListRows(), 0) << "shown before the scan has delivered anything";
+    auto& header = view.list.table.getHeader();
+    EXPECT_EQ (header.getColumnWidth (ColumnIDs::ASSET_NAME), 40) << "AUTO without rows";
+
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return view.list.getNumListRows() == 2; }));
+    const auto width = header.getColumnWidth (ColumnIDs::ASSET_NAME);
+    EXPECT_EQ (width, view.list.getColumnAutoSizeWidth (ColumnIDs::ASSET_NAME)) << "the widest name + 8";
+    EXPECT_GT (width, 60) << "wide enough for the long name";
+
+    // Once sized to rows, a later change of the same database keeps the width the user gave the column.
+    header.setColumnWidth (ColumnIDs::ASSET_NAME, 300);
+    view.list.loadData (db, view.node.get(), false);
+    EXPECT_EQ (header.getColumnWidth (ColumnIDs::ASSET_NAME), 300);
+}
+
 TEST_F (AssetListColumns, AGridOfThreeHundredRowsBuildsFifteenSetsOfColumns)
 {
     juce::StringArray names;
@@ -163,20 +207,49 @@ TEST_F (AssetListLoading, ADatabaseStillScanningShowsWhatItHoldsAndFillsInOnItsC
     view.list.setListModeAndLoadData (db.get(), nullptr, Nyo_ListViewComponent::TABLE); // returns at once
     EXPECT_LE (view.list.getNumListRows(), 2);
 
-    struct Reload : juce::ChangeListener
-    {
-        Nyo_ListViewComponent& list;
-        AssetDB::Ptr db;
-        Reload (Nyo_ListViewComponent& l, AssetDB::Ptr d)
-          : list (l),
-            db (d)
-        {
-        }
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { list.loadData (db, nullptr, false); }
-    } reload (view.list, db);
-    db->addChangeListener (&reload);
+    const ReloadOnChange reload (view.list, db, nullptr);
     EXPECT_TRUE (MessageLoop::runUntil ([&] { return view.list.getNumListRows() == 2; }));
-    db->removeChangeListener (&reload);
+}
+
+TEST_F (AssetListLoading, TheViewIsStoredBeforeTheModeChangesAndBeforeAnotherDatabaseShows)
+{
+    TestView view;
+    view.node = juce::parseXML ("<NODE name=\"n\" viewport=\"DEFAULT\"/>");
+    auto one = openFolder (makeFolder ("One", { "a" }));
+    auto two = openFolder (makeFolder ("Two", { "b" }));
+    auto bank = openBank ("Stored.syx", AssetDBFixtures::bankNames ("S"));
+    auto& list = view.list;
+    using L = Nyo_ListViewComponent;
+    const auto stored = [&view] { return std::exchange (view.storedModes, {}); };
+
+    list.setListModeAndLoadData (one.get(), view.node.get(), L::TABLE);
+    EXPECT_TRUE (stored().isEmpty()) << "nothing was shown before";
+    list.setListModeAndLoadData (two.get(), view.node.get(), L::TABLE);
+    EXPECT_EQ (stored(), juce::Array<int> ({ 0 })) << "the table of the folder shown before";
+    list.setListModeAndLoadData (two.get(), view.node.get(), L::TABLE);
+    EXPECT_TRUE (stored().isEmpty()) << "the same database again";
+    list.setListModeAndReloadData (L::GRID);
+    EXPECT_EQ (stored(), juce::Array<int> ({ 0 })) << "the table, before it becomes a grid";
+    list.setListMode (L::TABLE);
+    EXPECT_EQ (stored(), juce::Array<int> ({ 1 })) << "the grid, before it becomes a table";
+    list.setListMode (L::TABLE);
+    EXPECT_TRUE (stored().isEmpty()) << "no change of mode";
+
+    // A bank shown before, a skin change under way, or a view without a tree node: nothing is stored.
+    list.setListModeAndLoadData (bank.get(), view.node.get(), L::TABLE);
+    stored();
+    list.setListModeAndLoadData (one.get(), view.node.get(), L::TABLE);
+    EXPECT_TRUE (stored().isEmpty()) << "away from a bank";
+    auto& changing = SkinManager::getInstance()->changingSkin;
+    const auto wasChanging = std::exchange (changing, true);
+    list.setListModeAndLoadData (two.get(), view.node.get(), L::TABLE);
+    changing = wasChanging;
+    EXPECT_TRUE (stored().isEmpty()) << "during a skin change";
+    const auto node = std::move (view.node);
+    list.setListModeAndLoadData (one.get(), node.get(), L::TABLE);
+    stored();
+    list.setListModeAndLoadData (two.get(), node.get(), L::TABLE);
+    EXPECT_TRUE (stored().isEmpty()) << "the view shows no tree node";
 }
 
 TEST_F (AssetListLoading, AHeaderRebuildWithNothingSelectedResetsTheHeader)
@@ -316,6 +389,56 @@ TEST_F (AssetListPaint, TheAreaWithoutRowsShowsTheSkinsCellColour)
     EXPECT_EQ (image.getPixelAt (60, belowRows), juce::Colour (Look::cell)) << "below the last row";
     EXPECT_EQ (image.getPixelAt (view.getWidth() - 5, Look::headerHeight + 4), juce::Colour (Look::cell))
         << "right of the last column";
+}
+
+TEST_F (AssetListPaint, LinksOfADownloadListingAreDrawnAndNeverOpened)
+{
+    auto folder = makeFolder ("Downloads", { "a" });
+    ASSERT_TRUE (folder.getChildFile ("qorchange.qorml")
+                     .replaceWithText ("<LIST><A file_name='a.syx' uid='3' asset_name='Linked'"
+                                       " asset_url='https://example.invalid/asset' clip_url='https://example.invalid/clip'"
+                                       " user_url='file:///etc/passwd'/></LIST>"));
+    constexpr juce::uint32 linkColour = 0xff00ff40;
+    skin.skins->qmXML->getChildByName ("VIEWPORTS")->setAttribute ("fontColorURL", hex (linkColour));
+    TestView view ("<VIEW name=\"DEFAULT\"><VIEWPORTS headerHeight=\"18\"><VIEWPORT name=\"DEFAULT\" "
+                   "fileFilter=\"ANY\" defaultSort=\"DB_ID\" sortForward=\"true\">"
+                   "<COLUMN id=\"DB_URL\" text=\"Link\" defaultWidth=\"160\" visible=\"true\"/>"
+                   "<COLUMN id=\"USER_CLIP_URL\" text=\"Clip\" defaultWidth=\"160\" visible=\"true\"/>"
+                   "<COLUMN id=\"USER_URL\" text=\"User\" defaultWidth=\"160\" visible=\"true\"/>"
+                   "</VIEWPORT></VIEWPORTS></VIEW>");
+    int edits = 0;
+    view.list.audition = view.list.editAtImport = view.list.editAtSource = [&edits] (iDBHost*, bool) { ++edits; };
+    AssetDB::Ptr db = new AssetDB (folder.getFullPathName() + "/");
+    view.list.setListModeAndLoadData (db.get(), nullptr, Nyo_ListViewComponent::TABLE);
+    ASSERT_EQ (view.list.getNumListRows(), 1);
+    EXPECT_EQ ((*view.list.getRow (0))[ColumnIDs::DB_URL], "https://example.invalid/asset");
+
+    // Each link cell shows its text in the link colour.
+    const auto image = view.createComponentSnapshot (view.getLocalBounds(), false, 1.0f);
+    for (const int columnId : { ColumnIDs::DB_URL, ColumnIDs::USER_CLIP_URL, ColumnIDs::USER_URL })
+    {
+        const auto cell = view.list.table.getCellPosition (columnId, 0, true).translated (view.list.table.getX(),
+                                                                                           view.list.table.getY());
+        int linkPixels = 0;
+        for (int y = cell.getY(); y < cell.getBottom(); ++y)
+            for (int x = cell.getX(); x < cell.getRight(); ++x)
+                if (const auto p = image.getPixelAt (x, y); p.getGreen() > 200 && p.getRed() < 60 && p.getBlue() < 120)
+                    ++linkPixels;
+        EXPECT_GT (linkPixels, 10) << "the link text of column " << columnId;
+    }
+
+    // Clicks, double clicks and Return on the link cells open nothing.
+    const RecordingLinkLauncher links;
+    for (const int columnId : { ColumnIDs::DB_URL, ColumnIDs::USER_CLIP_URL, ColumnIDs::USER_URL })
+    {
+        const auto event = mouseEventOn (view.list, { 20.0f, 25.0f });
+        view.list.cellClicked (0, columnId, event, false);
+        view.list.cellDoubleClicked (0, columnId, event);
+        view.list.keyPressed (juce::KeyPress (juce::KeyPress::returnKey), &view.list.table);
+    }
+    EXPECT_TRUE (MessageLoop::runPosted());
+    EXPECT_TRUE (links.opened.empty());
+    EXPECT_TRUE (links.folders.empty());
 }
 
 TEST_F (AssetListPaint, EachCellShowsItsAssetsStateStarsAndBorders)
@@ -486,6 +609,41 @@ TEST_F (AssetListSelection, ArrowKeysStopAtTheEndsAndCommandKeysRunTheirCommands
     EXPECT_EQ (selectedIndexes (*db), juce::Array<int> ({ view.list.getAssetIndexFromID (0) }));
 }
 
+TEST_F (AssetListSelection, KeysReachTheListOnceFromTheTableAndThroughTheViewFromItsOtherParts)
+{
+    TestView view;
+    juce::Component tree; // a part of the view that takes the focus and leaves the list's keys, as its tree does
+    tree.setWantsKeyboardFocus (true);
+    view.addAndMakeVisible (tree);
+    tree.setBounds (0, 0, 4, 4);
+    auto db = showFolder (view, { "a", "b", "c" });
+    view.addToDesktop (0);
+    view.setVisible (true);
+    ASSERT_NE (view.getPeer(), nullptr);
+    auto& peer = *view.getPeer();
+
+    // Command+A with the focus in another part of the view selects every row.
+    db->selectAll (false);
+    tree.grabKeyboardFocus();
+    ASSERT_TRUE (tree.hasKeyboardFocus (false));
+    peer.handleKeyPress (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a'));
+    EXPECT_EQ (selectedIndexes (*db).size(), 3);
+
+    // Delete on the table, which has no row of its own selected and passes the key on to the view, deletes the
+    // selected file once: a second run would find the file gone and report that it could not be deleted.
+    db->selectAll (false);
+    const auto rowOfB = column (view.list, ColumnIDs::ASSET_NAME).indexOf ("b");
+    const auto indexOfB = view.list.getAssetIndexFromID (rowOfB);
+    const juce::File doomed (db->getAssetInfo (indexOfB, AssetTypes::ANY)->path);
+    db->setSelected (indexOfB, true);
+    view.list.table.deselectAllRows();
+    view.list.table.grabKeyboardFocus();
+    ASSERT_TRUE (view.list.table.hasKeyboardFocus (false));
+    peer.handleKeyPress (juce::KeyPress (juce::KeyPress::deleteKey));
+    EXPECT_FALSE (doomed.exists()) << "in the trash";
+    EXPECT_TRUE (dialogs.dialogs.getShown().empty()) << "no report of a file that could not be deleted";
+}
+
 TEST_F (AssetListSelection, AClickAuditionsAfterTheDoubleClickTimeUnlessADoubleClickCame)
 {
     TestView view;
@@ -522,9 +680,14 @@ TEST_F (DBHostComponentShared, AnswersItsDatabasesSelection)
     db->setSelected (0, true);
     db->setSelected (2, true);
     auto* host = DBHostComponent::getInstance();
+    const auto holders = db->getReferenceCount();
     host->setDatabase (db.get());
+    EXPECT_EQ (db->getReferenceCount(), holders + 1) << "the host keeps its database alive when the registry drops it";
     EXPECT_EQ (*host->getCurrentlySelectedIndexes(), juce::Array<int> ({ 0, 2 }));
     EXPECT_EQ (host->getLastSelectedIndex(), 0);
     host->setDatabase (nullptr);
+    EXPECT_EQ (db->getReferenceCount(), holders);
     EXPECT_EQ (host->getDataBase(), nullptr);
+    EXPECT_TRUE (host->getCurrentlySelectedIndexes()->isEmpty()) << "no database: no indexes";
+    EXPECT_EQ (host->getLastSelectedIndex(), -1);
 }

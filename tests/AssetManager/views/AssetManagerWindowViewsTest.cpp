@@ -2,10 +2,12 @@
 // and what its choices do.
 
 #include "AssetManager/views/AssetManagerWindow.h"
+#include "AssetManager/views/GridPreviewComponent.h"
 #include "AssetManager/views/XMLFunctionMapper.h"
 #include "AssetManager/views/XMLFunctions.h"
 #include "AssetViewFixtures.h"
 #include "core/SettingsKeys.h"
+#include "support/PeerMouse.h"
 #include "windows/MDIPanel.h"
 
 namespace
@@ -203,4 +205,41 @@ TEST_F (AssetManagerWindowViews, SaveBankAsShowsTheNewBankFileInANewViewOrWithHe
     ASSERT_TRUE (MessageLoop::runUntil (
         [&]
         { return view->getSourceTree() != nullptr && ! view->getSourceTree()->getProperties().contains ("before"); }));
+}
+
+TEST_F (AssetManagerWindowViews, AViewsListTakesTheKeysTheViewLeavesAndFollowsTheMouseOverTheWholeWindow)
+{
+    makeFolder ("Keys", { "a", "b", "c" });
+    auto& w = window();
+    auto* view = w.createViewForPath (folderPath ("Keys"), nullptr);
+    ASSERT_NE (view, nullptr);
+    AssetManagerWindow::showWindow (nullptr); // on the desktop, with the one view
+    auto& list = view->getListView();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return list.getNumListRows() == 3; }));
+    auto* db = list.getDataBase();
+    ASSERT_NE (db, nullptr);
+    db->selectAll (false);
+
+    // Command+A pressed while the view's tree has the focus selects every row of the list.
+    juce::Component* focused = view->getSourceTree();
+    if (focused == nullptr)
+        focused = view;
+    focused->setWantsKeyboardFocus (true);
+    focused->grabKeyboardFocus();
+    ASSERT_TRUE (focused->hasKeyboardFocus (false));
+    ASSERT_NE (w.getPeer(), nullptr);
+    w.getPeer()->handleKeyPress (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a'));
+    for (int i = 0; i < db->getNumItems(); ++i)
+        EXPECT_TRUE (db->getAssetInfo (i, AssetTypes::ANY)->isSelected) << "asset " << i;
+
+    // The pointer moving over the window's title bar, away from the list, takes a preview bubble away.
+    auto* bubble = list.getGridPreview();
+    ASSERT_NE (bubble, nullptr);
+    bubble->setPreviewImage (juce::Image (juce::Image::ARGB, 8, 8, true));
+    bubble->setTargetPoint (list.getScreenBounds().getCentre());
+    bubble->show();
+    ASSERT_FALSE (bubble->isTimerRunning (GridPreviewComponent::fadeOutTimerId));
+    PeerMouse mouse (w);
+    mouse.move (w.getViewButton(), { 2, 2 });
+    EXPECT_TRUE (bubble->isTimerRunning (GridPreviewComponent::fadeOutTimerId)) << "the bubble fades out";
 }

@@ -93,6 +93,18 @@ TEST_F (AssetMenuShipped, EveryNamedMenuAndConditionExists)
                     {
                         EXPECT_TRUE (menus.contains (arguments)) << "SHOW_MENU " << arguments;
                     }
+                    if (function == "SHOW_VIEWPORT_MENU" || function == "SHOW_NODE_MENU")
+                    {
+                        // "attribute,fallback": the attribute a viewport or node names its menu in, and the menu
+                        // shown when it names none. Without them the button shows nothing.
+                        const auto tokens = juce::StringArray::fromTokens (arguments, ",", {});
+                        ASSERT_EQ (tokens.size(), 2) << function << " " << arguments;
+                        EXPECT_TRUE (
+                            juce::StringArray ({ "nodeContextMenu", "assetContextMenu", "viewportContextMenu" })
+                                .contains (tokens[0].trim()))
+                            << function << " reads " << tokens[0];
+                        EXPECT_TRUE (menus.contains (tokens[1].trim())) << function << " falls back on " << tokens[1];
+                    }
                 }
             }
         });

@@ -6,6 +6,7 @@
 #include "../../midi/SecondGenerationHost.h"
 #include "core/ProfileManager.h"
 #include "framework/SafeFileWriter.h"
+#include "midi/Protocol2Frame.h"
 #include "support/ManagedUnit.h"
 #include "support/ScriptedDialogs.h"
 
@@ -99,4 +100,57 @@ TEST_F (AssetTransferCommandUnit, ABankFileSentToBankBLandsThere)
     for (int slot = 0; slot < 128; ++slot)
         EXPECT_EQ (nameOf (unit.getPresetImage (128 + slot)), "F " + juce::String (slot)) << slot;
     EXPECT_NE (nameOf (unit.getPresetImage (0)), "F 0") << "bank A is left alone";
+}
+
+TEST_F (AssetTransferCommandUnit, ARestoreTheUnitRefusesStopsAtTheRefusedPresetAndIsReportedAsFailed)
+{
+    // A system backup is the unit's system bank: 128 presets, each answered by the unit at its end. The unit
+    // refuses the first: nothing more of the backup may reach it, and the editor must not show a complete send.
+    const auto backup = AssetUtilities::getInstance()->createEmptyAsset (SysexTypes::BANK2, 3, {});
+    ASSERT_EQ (backup.size(), (size_t) AssetUtilities::bankImageSize2);
+    const auto folder = connection.dataHome.workspace.place (3).getChildFile ("Backups");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    ASSERT_TRUE (SafeFileWriter::write (folder.getChildFile ("SYSTEM_BACKUP_26-12-17_20-00-00.syx"), backup.data(),
+                                        backup.size())
+                     .wasOk());
+    AssetDB::Ptr backups = new AssetDB (folder.getFullPathName() + "/");
+    ASSERT_TRUE (MessageLoop::runUntil ([&backups] { return backups->isLoaded; }));
+    ASSERT_EQ (backups->getNumItems(), 1);
+    ASSERT_EQ (backups->getAssetInfo (0, AssetTypes::ANY)->assetType, AssetTypes::SYSTEM);
+    backups->setSelected (0, true);
+
+    auto* protocol = connection.midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID);
+    ASSERT_NE (protocol, nullptr);
+    unit.clearRequests();
+    unit.setNextReplyFault (VirtualUnit::Fault::refuse);
+    scripted.dialogs.answer (1); // "Restore System Backup..." OK
+    run (29, {}, backups.get());
+
+    iQorFxMidiProtocol::STATUSINFO status {};
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [&]
+        {
+            protocol->getStatusInfo (status);
+            return status.result != -1 && ! protocol->isUploading();
+        },
+        200000));
+    connection.backend.waitUntilDelivered();
+    EXPECT_EQ (connection.requestsOf (Protocol2Frame::patchEnd).size(), 1u) << "the rest of the backup is not sent";
+    EXPECT_EQ (status.command, Protocol2Frame::patchEnd);
+    EXPECT_EQ (status.result, 14); // the unit's "function failed"
+    EXPECT_LT (*protocol->getProgressVariable(), 1.0);
+    EXPECT_TRUE (MessageLoop::runUntil ([protocol]
+                                        { return protocol->getStatusMessage().contains ("MIDI_ERROR_FUNCTION_FAIL"); }))
+        << protocol->getStatusMessage();
+
+    // A backup the unit takes goes out whole.
+    unit.clearRequests();
+    scripted.dialogs.answer (1);
+    run (29, {}, backups.get());
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [this] { return connection.requestsOf (Protocol2Frame::patchEnd).size() == 128; }, 200000));
+    ASSERT_TRUE (MessageLoop::runUntil ([protocol] { return ! protocol->isUploading(); }));
+    protocol->getStatusInfo (status);
+    EXPECT_EQ (status.command, Protocol2Frame::patchEnd);
+    EXPECT_EQ (status.result, 0);
 }

@@ -1,6 +1,7 @@
 // The grid preview bubble: the listed preset's routing grid with its own bypass states, and the bubble's size.
 
 #include "AssetListFixtures.h"
+#include "AssetManager/views/AssetManagerWindow.h"
 #include "AssetManager/views/GridPreviewComponent.h"
 #include "support/MouseEvents.h"
 #include "unitmodel1/core/BlockFramework.h"
@@ -82,4 +83,71 @@ TEST_F (GridPreview, BypassedBlocksAreDarkenedFromThePresetsOwnWords)
     view.list.mouseMove (mouseEventOn (view.list, { 300.0f, (float) Look::headerHeight + 5.0f }));
     EXPECT_FALSE (bubble->isVisible());
     EXPECT_FALSE (bubble->isOnDesktop()) << "it joins the desktop only when it shows";
+}
+
+TEST_F (GridPreview, TheBubbleShowsOverAPresetsEffectsOnlyWhileEverythingAllowsItAndFadesOtherwise)
+{
+    auto folder = makeFolder ("Bubble", { "one", "two" });
+    struct WindowGoes // the window goes after the view it holds, whatever fails
+    {
+        ~WindowGoes() { AssetManagerWindow::deleteInstance(); }
+    } windowGoes;
+    auto* window = AssetManagerWindow::getInstance();
+    ASSERT_NE (window, nullptr);
+    TestView view;
+    window->juce::Component::addAndMakeVisible (view);
+    view.setTopLeftPosition (4, 40);
+    window->setVisible (true);
+    window->addToDesktop();
+    auto db = openFolder (folder);
+    view.list.setListModeAndLoadData (db.get(), nullptr, Nyo_ListViewComponent::TABLE);
+    ASSERT_EQ (view.list.getNumListRows(), 2);
+    view.list.table.grabKeyboardFocus();
+    ASSERT_TRUE (window->hasKeyboardFocus (true));
+
+    auto* bubble = view.list.getGridPreview();
+    ASSERT_NE (bubble, nullptr);
+    const auto& header = view.list.table.getHeader();
+    const auto effects = header.getColumnPosition (header.getIndexOfColumnId (ColumnIDs::ASSET_EFFECTS_USED, true));
+    const juce::Point<float> overEffects ((float) effects.getCentreX(), (float) Look::headerHeight + 5.0f);
+    const auto moveOverEffects = [&] { view.list.mouseMove (mouseEventOn (view.list, overEffects)); };
+    const auto showing = [&]
+    { return bubble->isVisible() && ! bubble->isTimerRunning (GridPreviewComponent::fadeOutTimerId); };
+
+    moveOverEffects();
+    EXPECT_TRUE (showing()) << "over the effects of the first preset in a focused window";
+    EXPECT_EQ (view.list.previewRow, 0);
+    EXPECT_FALSE (bubble->getPreviewImage().isNull());
+    view.list.mouseMove (mouseEventOn (view.list, { 40.0f, overEffects.y }));
+    EXPECT_FALSE (showing()) << "over another column of the row";
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change, restore;
+    };
+    const Case cases[] = {
+        { "preview disabled", [&] { view.list.gridPreviewEnabled = false; },
+          [&] { view.list.gridPreviewEnabled = true; } },
+        { "a drag over the list", [&] { view.list.dragIsOver = true; }, [&] { view.list.dragIsOver = false; } },
+        { "effects column hidden",
+          [&] { view.list.table.getHeader().setColumnVisible (ColumnIDs::ASSET_EFFECTS_USED, false); },
+          [&] { view.list.table.getHeader().setColumnVisible (ColumnIDs::ASSET_EFFECTS_USED, true); } },
+        { "the window without the focus", [] { juce::Component::unfocusAllComponents(); },
+          [&] { view.list.table.grabKeyboardFocus(); } },
+        { "grid mode", [&] { view.list.setListMode (Nyo_ListViewComponent::GRID); },
+          [&] { view.list.setListModeAndReloadData (Nyo_ListViewComponent::TABLE); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        moveOverEffects();
+        ASSERT_TRUE (showing());
+        c.change();
+        moveOverEffects();
+        EXPECT_FALSE (showing()) << "a shown bubble fades out";
+        c.restore();
+    }
+    moveOverEffects();
+    EXPECT_TRUE (showing()) << "everything allows it again";
 }

@@ -255,6 +255,66 @@ TEST_F (TreeCommandView, ARightClickOnAUnitBankOffersItsUnitEntriesAndOnAFolderI
         EXPECT_FALSE (texts.contains (entry)) << entry << " in " << texts.joinIntoString ("|");
 }
 
+TEST_F (TreeCommandView, ADismissedRightClickLeavesTheTreeOnTheNodeTheListShows)
+{
+    // A right click selects its node for the menu only: once the menu is gone, the tree selects again the node whose
+    // source the list still shows. That holds when nodes above it closed since it was clicked (its row moved), and
+    // whether the system reports the right button as held while the press is handled (as the display does) or the
+    // press's own event alone says so.
+    struct Case
+    {
+        const char* name;
+        bool buttonHeld;
+        bool rowsMoved;
+    };
+    const Case cases[] = {
+        { "as the display reports it", true, false },
+        { "rows above it closed", true, true },
+        { "the event alone", false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& view = scannedView();
+        auto& tree = treeOf (view);
+        auto* bankA = node (view, "Bank A", "Qor-Fx");
+        ASSERT_NE (bankA, nullptr);
+        click (view, bankA);
+        ASSERT_EQ (tree.getSelectedItem (0), bankA);
+        auto* shown = view.getListView().getDataBase();
+        ASSERT_NE (shown, nullptr);
+        const auto shownPath = shown->dbPath;
+        const auto defaultNode = view.getViewXml()->getStringAttribute ("defaultTreeNode");
+
+        if (c.rowsMoved)
+        {
+            auto* qorEdit = node (view, "Qor-Edit");
+            ASSERT_TRUE (qorEdit != nullptr && qorEdit->isOpen() && qorEdit->getNumSubItems() > 0);
+            qorEdit->setOpen (false);
+        }
+        auto* bankC = node (view, "Bank C");
+        ASSERT_NE (bankC, nullptr);
+
+        const auto saved = juce::ModifierKeys::currentModifiers;
+        if (c.buttonHeld)
+            juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+        dialogs.dialogs.lastMenu.clear();
+        dialogs.dialogs.answer (0); // the menu is dismissed
+        click (view, bankC, true);
+        juce::ModifierKeys::currentModifiers = saved;
+        ASSERT_FALSE (dialogs.dialogs.lastMenu.empty()) << "the node's menu was shown";
+
+        EXPECT_EQ (tree.getSelectedItem (0), bankA)
+            << "selected: "
+            << (tree.getSelectedItem (0) != nullptr ? tree.getSelectedItem (0)->getUniqueName()
+                                                    : juce::String ("nothing"));
+        EXPECT_EQ (tree.getNumSelectedItems(), 1);
+        ASSERT_NE (view.getListView().getDataBase(), nullptr);
+        EXPECT_EQ (view.getListView().getDataBase()->dbPath, shownPath);
+        EXPECT_EQ (view.getViewXml()->getStringAttribute ("defaultTreeNode"), defaultNode);
+    }
+}
+
 TEST_F (TreeCommandView, GoUpMovesTheViewToTheParentNodeAndStopsBelowTheRoot)
 {
     const auto rock = makeFolder ("Rock", { "r1" });
