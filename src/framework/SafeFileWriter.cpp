@@ -141,6 +141,45 @@ juce::File resolvedTarget (const juce::File& target)
 {
     return target.isSymbolicLink() ? target.getLinkedTarget() : target;
 }
+
+/** Writes the data through writer into a fresh temporary file, flushed to the disk and closed, with the permissions
+    of modeOf when that file exists: empty when every byte arrived, otherwise why not. */
+juce::String fillTemporary (const juce::File& temporary, const std::function<bool (juce::OutputStream&)>& writer,
+                            const juce::File& modeOf)
+{
+    CheckedFileStream out (temporary);
+    if (! out.isOk())
+        return out.getError();
+
+    const bool writerOk = writer (out);
+    if (! out.isOk())
+        return out.getError();
+    if (! writerOk)
+        return "the data could not be written";
+
+    struct stat info
+    {
+    };
+    if (modeOf != juce::File() && ::stat (modeOf.getFullPathName().toRawUTF8(), &info) == 0)
+        ::fchmod (out.getDescriptor(), info.st_mode & 07777);
+
+    if (! out.finish())
+        return out.getError();
+    if (temporary.getSize() != out.getBytesWritten())
+        return "the file is shorter than the data written";
+    return {};
+}
+
+/** Makes the folder's entries (a file renamed or linked into it) durable; a failure is not reported, since the file
+    itself is complete. */
+void syncFolder (const juce::File& folder)
+{
+    if (const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC); fd >= 0)
+    {
+        ::fsync (fd);
+        ::close (fd);
+    }
+}
 } // namespace
 
 juce::Result SafeFileWriter::writeWith (const juce::File& requested,
@@ -162,42 +201,16 @@ juce::Result SafeFileWriter::writeWith (const juce::File& requested,
     if (! target.getParentDirectory().createDirectory())
         return failure ("the folder cannot be created");
 
+    // The old file's permissions carry over to its replacement.
     juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-    {
-        CheckedFileStream out (temp.getFile());
-        if (! out.isOk())
-            return failure (out.getError());
-
-        const bool writerOk = writer (out);
-        if (! out.isOk())
-            return failure (out.getError());
-        if (! writerOk)
-            return failure ("the data could not be written");
-
-        // The old file's permissions carry over to its replacement.
-        struct stat info
-        {
-        };
-        if (::stat (target.getFullPathName().toRawUTF8(), &info) == 0)
-            ::fchmod (out.getDescriptor(), info.st_mode & 07777);
-
-        if (! out.finish())
-            return failure (out.getError());
-
-        if (temp.getFile().getSize() != out.getBytesWritten())
-            return failure ("the file is shorter than the data written");
-    } // closed before the rename
+    if (const auto error = fillTemporary (temp.getFile(), writer, target); error.isNotEmpty())
+        return failure (error);
 
     if (! temp.overwriteTargetFileWithTemporary())
         return failure ("the file could not be replaced");
 
     // The rename itself is made durable too; a failure here leaves a complete file, so it is not reported.
-    if (const auto folder = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
-        folder >= 0)
-    {
-        ::fsync (folder);
-        ::close (folder);
-    }
+    syncFolder (target.getParentDirectory());
     return juce::Result::ok();
 }
 
@@ -221,21 +234,8 @@ juce::Result SafeFileWriter::createWith (const juce::File& target,
         return failure ("the folder does not exist");
 
     juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-    {
-        CheckedFileStream out (temp.getFile());
-        if (! out.isOk())
-            return failure (out.getError());
-
-        const bool writerOk = writer (out);
-        if (! out.isOk())
-            return failure (out.getError());
-        if (! writerOk)
-            return failure ("the data could not be written");
-        if (! out.finish())
-            return failure (out.getError());
-        if (temp.getFile().getSize() != out.getBytesWritten())
-            return failure ("the file is shorter than the data written");
-    } // closed before the move
+    if (const auto error = fillTemporary (temp.getFile(), writer, {}); error.isNotEmpty())
+        return failure (error);
 
     // Moved into place only while the name is free: whatever took it meanwhile stays.
     const auto tempPath = temp.getFile().getFullPathName();
@@ -251,12 +251,7 @@ juce::Result SafeFileWriter::createWith (const juce::File& target,
             return failure (errno == EEXIST ? juce::String (alreadyExistsText) : describeErrno (errno));
     }
 
-    if (const auto folder = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
-        folder >= 0)
-    {
-        ::fsync (folder);
-        ::close (folder);
-    }
+    syncFolder (target.getParentDirectory());
     return juce::Result::ok();
 }
 

@@ -42,31 +42,6 @@ print("%d %d" % (lines[0][0] - 19, lines[0][1][0]) if len(lines) >= 3 else "")
 PY
 }
 
-shot() { # name; the screen as $work/<name>.png, to be looked at
-    xwd -silent -root -out "$work/$1.xwd" || return 0
-    python3 - "$work/$1.xwd" "$work/$1.png" << 'PY' || true
-import struct, sys, zlib
-data = open(sys.argv[1], "rb").read()
-header_size = struct.unpack(">I", data[:4])[0]
-w, h = struct.unpack(">II", data[16:24])
-bpp, bpl = struct.unpack(">I", data[44:48])[0], struct.unpack(">I", data[48:52])[0]
-colours = struct.unpack(">I", data[76:80])[0]
-px, step = data[header_size + colours * 12:], bpp // 8
-raw = bytearray()
-for y in range(h):
-    row = px[y * bpl:y * bpl + w * step]
-    line = bytearray(3 * w)
-    line[0::3], line[1::3], line[2::3] = row[2::step], row[1::step], row[0::step]
-    raw += b"\0" + line
-def chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-with open(sys.argv[2], "wb") as f:
-    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(bytes(raw))) + chunk(b"IEND", b""))
-PY
-    rm -f "$work/$1.xwd"
-}
-
 # A file being written is a hidden temporary one until it is complete: only the others count.
 count_presets() { find "$presets" -maxdepth 1 -name '[!.]*.syx' | wc -l; }
 
@@ -96,7 +71,7 @@ row_y=$((Y + top + 10))
 #    Down key reaches is "New"; Right opens it at "New Folder...").
 xdotool mousemove "$row_x" $((row_y + 3 * 20 + 120)) click 3
 sleep 1
-shot 1-list-menu
+screen_shot 1-list-menu
 xdotool key Down Right Return
 type_name() { # the text typed into the name prompt's field, which a click gives the keys, then Return
     local prompt
@@ -110,7 +85,7 @@ type_name() { # the text typed into the name prompt's field, which a click gives
 }
 type_name "A/B"
 wait_for_window '^Error$' > /dev/null
-shot 2-refused-name
+screen_shot 2-refused-name
 xdotool key Return
 wait_until 20 '[ -z "$(find_window "^Error$")" ]' || fail "The alert did not close"
 type_name "AB"
@@ -134,7 +109,7 @@ copy=$(find "$presets" -maxdepth 1 -name '*(2).syx' | head -n 1)
 original="$presets/$(basename "$copy" | sed 's/(2)//')"
 cmp -s "$copy" "$original" || fail "The copy $(basename "$copy") differs from $(basename "$original")"
 sleep 1
-shot 3-pasted
+screen_shot 3-pasted
 
 # 3. Delete the selected preset: its file goes to the trash.
 xdotool mousemove "$row_x" "$row_y" click 1
@@ -144,20 +119,20 @@ wait_until 30 '[ "$(count_presets)" = 3 ]' || fail "Delete left $(count_presets)
 # One key press deletes once: a second delete of the same selection would find its file gone (and in a bank
 # clear the next slot), and say so in an alert.
 sleep 1
-[ -z "$(find_window '^Not everything was deleted$')" ] || { shot 4-deleted; fail "Delete deleted twice: an alert says not everything was deleted"; }
+[ -z "$(find_window '^Not everything was deleted$')" ] || { screen_shot 4-deleted; fail "Delete deleted twice: an alert says not everything was deleted"; }
 [ -n "$(ls "$HOME/.local/share/Trash/files" 2> /dev/null)" ] || fail "The deleted file is not in the trash"
-shot 4-deleted
+screen_shot 4-deleted
 
 # 4. The toolbar's "Actions" button (above the list, right of File, Edit and View) shows the list's menu.
 xdotool mousemove $((row_x + 126)) $((row_y - 66)) click 1
 sleep 1
-shot 5-actions-menu
+screen_shot 5-actions-menu
 xdotool key Escape
 sleep 0.5
 # ... and its "Source" button beside it the menu of the source the list shows.
 xdotool mousemove $((row_x + 181)) $((row_y - 66)) click 1
 sleep 1
-shot 6-source-menu
+screen_shot 6-source-menu
 xdotool key Escape
 
 echo "AssetCommandsE2E: New Folder refused A/B and made AB, Ctrl+C and Ctrl+V made the numbered copy $(basename "$copy"), Delete put a preset in the trash"

@@ -89,6 +89,31 @@ capture_until_match() { # window id, capture file, reference picture, offset, ma
     done
 }
 
+screen_shot() { # name: the whole screen as $work/<name>.png, kept for a person to look at; never fails the walk
+    xwd -silent -root -out "$work/$1.xwd" || return 0
+    python3 - "$work/$1.xwd" "$work/$1.png" << 'PY' || true
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+header_size = struct.unpack(">I", data[:4])[0]
+w, h = struct.unpack(">II", data[16:24])
+bpp, bpl = struct.unpack(">I", data[44:48])[0], struct.unpack(">I", data[48:52])[0]
+colours = struct.unpack(">I", data[76:80])[0]
+px, step = data[header_size + colours * 12:], bpp // 8
+raw = bytearray()
+for y in range(h):
+    row = px[y * bpl:y * bpl + w * step]
+    line = bytearray(3 * w)
+    line[0::3], line[1::3], line[2::3] = row[2::step], row[1::step], row[0::step]
+    raw += b"\0" + line
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+with open(sys.argv[2], "wb") as f:
+    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(bytes(raw))) + chunk(b"IEND", b""))
+PY
+    rm -f "$work/$1.xwd"
+}
+
 open_manager() { # editor window id; prints the id of "Qor-Manage" once Ctrl+M in the editor has opened it
     # A key sent before the editor has the keyboard is lost: it is sent again while no manager shows (a second
     # Ctrl+M only raises the window).

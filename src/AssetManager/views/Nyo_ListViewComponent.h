@@ -328,6 +328,8 @@ private:
                    bool targetCell, bool link, int width, int height, juce::Point<int> imageOffset);
     juce::Rectangle<int> alignedPlace (const juce::Image& image, int width, int height) const;
     juce::MouseEvent makeSyntheticEvent (juce::Point<int> position, bool mainSource);
+    /** Keeps the cell as the last one clicked, with its list row, asset index and uid; whether it shows a row. */
+    bool rememberClickedCell (int tableRow, int columnId);
     iDBHost* findSourceHost (juce::Component* source, Nyo_ListViewComponent*& sourceList, bool& fromStrip) const;
     bool sameVolume (iDBHost* sourceHost) const;
     bool banksAsVolumes (iDBHost* sourceHost) const;

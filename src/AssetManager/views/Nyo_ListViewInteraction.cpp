@@ -221,9 +221,8 @@ juce::Component* Nyo_ListViewComponent::getSelectedCell (int tableRow, int colum
 
 //==============================================================================
 // Clicks
-void Nyo_ListViewComponent::cellClicked (int tableRow, int columnId, const juce::MouseEvent& e, bool fromKeys)
+bool Nyo_ListViewComponent::rememberClickedCell (int tableRow, int columnId)
 {
-    clickState = 1;
     const auto row = listRowOfCell (tableRow, columnId);
     const auto valid = juce::isPositiveAndBelow (row, rows.size());
     lastClickRow = row;
@@ -231,6 +230,13 @@ void Nyo_ListViewComponent::cellClicked (int tableRow, int columnId, const juce:
     lastClickUid = valid ? (*rows[row])[ColumnIDs::DB_UID].getIntValue() : -1;
     lastClickTableRow = tableRow;
     lastClickColumnId = columnId;
+    return valid;
+}
+
+void Nyo_ListViewComponent::cellClicked (int tableRow, int columnId, const juce::MouseEvent& e, bool fromKeys)
+{
+    clickState = 1;
+    rememberClickedCell (tableRow, columnId);
 
     const auto index = updateDatabaseFromListSelection (tableRow, columnId, e);
     if (database == nullptr)
@@ -286,13 +292,7 @@ void Nyo_ListViewComponent::cellClicked (int tableRow, int columnId, const juce:
 void Nyo_ListViewComponent::cellDoubleClicked (int tableRow, int columnId, const juce::MouseEvent& e)
 {
     clickState = 2;
-    const auto row = listRowOfCell (tableRow, columnId);
-    const auto valid = juce::isPositiveAndBelow (row, rows.size());
-    lastClickRow = row;
-    lastClickIndex = valid ? getAssetIndexFromID (row) : -1;
-    lastClickUid = valid ? (*rows[row])[ColumnIDs::DB_UID].getIntValue() : -1;
-    lastClickTableRow = tableRow;
-    lastClickColumnId = columnId;
+    const auto valid = rememberClickedCell (tableRow, columnId);
     updateDatabaseFromListSelection (tableRow, columnId, e);
     if (valid && lastClickUid >= 0)
         editAssetByUID (lastClickUid, true);
