@@ -1,6 +1,7 @@
 // The source tree over a folder node of 5,000 presets in a 240 x 680 panel: opening the node until its sub-nodes
 // exist (the scan runs on the tree's thread; the counter "longestStallMs" is the longest the message thread was held
-// by one turn of its loop meanwhile), rescanning it while open (as a drop on it does), repainting the tree with the node
+// by one turn of its loop meanwhile, "longestStallCpuMs" the processor time of the message thread in its most costly
+// turn, which other programs on a busy machine do not swell), rescanning it while open (as a drop on it does), repainting the tree with the node
 // open, and End then Home over its rows.
 
 #include "AssetManager/database/QMXMLParserHelper.h"
@@ -13,6 +14,8 @@
 #include "support/ExitCleanup.h"
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 namespace
 {
@@ -89,17 +92,39 @@ Fixture& fixture()
     return f;
 }
 
-/** Runs the message loop in short turns until done() holds; the longest turn in milliseconds. */
-template <typename Done>
-double runMeasuringStalls (Done&& done)
+/** The message thread's own processor time in milliseconds. */
+double threadCpuMs()
 {
-    double longest = 0;
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec * 1000.0 + (double) now.tv_nsec / 1.0e6;
+}
+
+/** The longest turn of the message loop: as the clock on the wall saw it, and as the processor time the message
+    thread itself spent in it. On a busy machine the first also holds the time other programs had the processor; the
+    second is the work of the turn alone. */
+struct Stall
+{
+    double wallMs = 0, cpuMs = 0;
+    void take (const Stall& other)
+    {
+        wallMs = juce::jmax (wallMs, other.wallMs);
+        cpuMs = juce::jmax (cpuMs, other.cpuMs);
+    }
+};
+
+/** Runs the message loop in short turns until done() holds; its longest turn. */
+template <typename Done>
+Stall runMeasuringStalls (Done&& done)
+{
+    Stall longest;
     const auto limit = juce::Time::getMillisecondCounterHiRes() + 120000.0;
     while (! done() && juce::Time::getMillisecondCounterHiRes() < limit)
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto startCpu = threadCpuMs();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        longest = juce::jmax (longest, juce::Time::getMillisecondCounterHiRes() - start);
+        longest.take ({ juce::Time::getMillisecondCounterHiRes() - start, threadCpuMs() - startCpu });
     }
     return longest;
 }
@@ -124,19 +149,19 @@ struct OpenTree
 static void BM_TreeOpenFolderNodeOf5000Presets (benchmark::State& state)
 {
     fixture();
-    double longestStallMs = 0;
+    Stall longest;
     for (auto _ : state)
     {
         BenchOwner owner;
         owner.panel.setSource (benchFolder().getFullPathName(), fixture().treeXml());
         auto* node = owner.panel.getSourceTree()->getRootItem()->getSubItem (0);
         node->setOpen (true);
-        longestStallMs =
-            juce::jmax (longestStallMs, runMeasuringStalls ([node] { return node->getNumSubItems() == assetCount; }));
+        longest.take (runMeasuringStalls ([node] { return node->getNumSubItems() == assetCount; }));
         if (node->getNumSubItems() != assetCount)
             state.SkipWithError ("the node did not get every preset");
     }
-    state.counters["longestStallMs"] = longestStallMs;
+    state.counters["longestStallMs"] = longest.wallMs;
+    state.counters["longestStallCpuMs"] = longest.cpuMs;
     state.counters["subNodes"] = assetCount;
     SkinableComponentList::deleteInstance();
 }
@@ -148,7 +173,7 @@ static void BM_TreeRescanTheOpenNode (benchmark::State& state)
     OpenTree tree;
     auto* node = dynamic_cast<TreeViewCustomItem*> (tree.node);
     node->getSubItem (10)->setSelected (true, true);
-    double longestStallMs = 0;
+    Stall longest;
     for (auto _ : state)
     {
         const auto before = node->getSubItem (0)->getUID();
@@ -157,9 +182,10 @@ static void BM_TreeRescanTheOpenNode (benchmark::State& state)
                    && node->getSubItem (0)->getUID() != before;
         };
         node->getScanner()->refresh();
-        longestStallMs = juce::jmax (longestStallMs, runMeasuringStalls (rebuilt));
+        longest.take (runMeasuringStalls (rebuilt));
     }
-    state.counters["longestStallMs"] = longestStallMs;
+    state.counters["longestStallMs"] = longest.wallMs;
+    state.counters["longestStallCpuMs"] = longest.cpuMs;
     if (! node->getSubItem (10)->isSelected())
         state.SkipWithError ("the rescan lost the selection");
 }

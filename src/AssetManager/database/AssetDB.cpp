@@ -76,6 +76,14 @@ AssetDB::AssetDB (const juce::String& path)
     createDBFromPath (dbPath);
 }
 
+AssetDB::AssetDB (const juce::String& path, PathFacts facts)
+  : AssetDB()
+{
+    dbPath = path;
+    description = path;
+    createDBFromFacts (dbPath, std::move (facts));
+}
+
 AssetDB::~AssetDB()
 {
     stopTimer (0);

@@ -83,6 +83,22 @@ public:
     AssetDB();
     /** A database of the folder, bank file or listing at path (kind decided by createDBFromPath). */
     explicit AssetDB (const juce::String& path);
+
+    /** What making the database of a path reads of the disk, read ahead (on any thread), so that the database is then
+        made on the message thread without reading a file. A missing folder is created, as the database would. */
+    struct PathFacts
+    {
+        bool isFile = false, isFolder = false;
+        bool hasListing = false; // a folder with an exchange listing in it, or a listing itself
+        juce::String listingPath;
+        std::unique_ptr<juce::XmlElement> listing; // the listing's document, null when it cannot be used
+        bool bankRead = false;                     // a file that is no listing was read into bank
+        juce::MemoryBlock bank;
+    };
+    static PathFacts examinePath (const juce::String& path);
+    /** The database of path from what examinePath read there; reads no file itself (a folder's scan runs on the
+        database thread). Message thread. */
+    AssetDB (const juce::String& path, PathFacts facts);
     ~AssetDB() override;
 
     //==============================================================================
@@ -155,6 +171,7 @@ public:
     //==============================================================================
     // Sources and bank files
     void createDBFromPath (const juce::String& path);
+    void createDBFromFacts (const juce::String& path, PathFacts facts);
     void setSource (const juce::String& path);
     void setSource (const uint8_t* data, int length);
     void loadDBFromBankFile (const uint8_t* data, int length);

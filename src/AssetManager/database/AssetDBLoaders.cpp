@@ -80,80 +80,100 @@ void AssetDB::fillFileFields (QMDBObject::AssetInfo& info, const AssetFolderScan
 }
 
 //==============================================================================
+AssetDB::PathFacts AssetDB::examinePath (const juce::String& path)
+{
+    PathFacts facts;
+    const juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
+    if (file == juce::File())
+        return facts;
+
+    facts.isFile = file.existsAsFile();
+    if (! facts.isFile)
+        file.createDirectory();
+    facts.isFolder = file.isDirectory();
+
+    const auto readListing = [&facts] (const juce::File& listing)
+    {
+        facts.hasListing = true;
+        facts.listingPath = listing.getFullPathName();
+        GuardedXml::parse (listing, facts.listing); // a listing that cannot be used lists nothing
+    };
+    if (facts.isFolder)
+    {
+        if (const auto listing = file.getChildFile (listingFileName); listing.existsAsFile())
+            readListing (listing);
+    }
+    else if (file.getFileName() == listingFileName)
+    {
+        readListing (file);
+    }
+    else
+    {
+        facts.bankRead = BoundedFileReader::read (file, AssetFolderScanner::maxReadBytes, facts.bank).wasOk();
+    }
+    return facts;
+}
+
 void AssetDB::createDBFromPath (const juce::String& path)
+{
+    createDBFromFacts (path, examinePath (path));
+}
+
+void AssetDB::createDBFromFacts (const juce::String& path, PathFacts facts)
 {
     const juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
     if (file == juce::File())
         return;
 
-    if (! file.existsAsFile())
-        file.createDirectory();
-
     auto* helper = QMXMLParserHelper::getInstance();
-    const auto openListing = [this] (const juce::File& listing)
+    if (facts.hasListing)
     {
         editMode = EXCHANGE_LISTING;
         ClearDBs();
-        listingFilePath = listing.getFullPathName();
-        std::unique_ptr<juce::XmlElement> root;
-        GuardedXml::parse (listing, root); // a listing that cannot be used lists nothing
-        loadDBFromXML (std::move (root));
-    };
+        listingFilePath = facts.listingPath;
+        loadDBFromXML (std::move (facts.listing));
+        return;
+    }
 
-    if (file.isDirectory())
+    if (facts.isFolder)
     {
-        if (const auto listing = file.getChildFile (listingFileName); listing.existsAsFile())
+        int cachePlace = 0;
+        for (int place = WorkspaceFolders::QORFX_BANKA; place <= WorkspaceFolders::QORFX_CABS; ++place)
+            if (helper != nullptr && path == helper->getWorkspaceFolderPath (place))
+                cachePlace = place;
+
+        ClearDBs();
+        directoryList = std::make_unique<AssetFolderScanner> (*scanThread);
+        directoryList->addChangeListener (this);
+
+        if (cachePlace != 0)
         {
-            openListing (listing);
-        }
-        else
-        {
-            int cachePlace = 0;
-            for (int place = WorkspaceFolders::QORFX_BANKA; place <= WorkspaceFolders::QORFX_CABS; ++place)
-                if (helper != nullptr && path == helper->getWorkspaceFolderPath (place))
-                    cachePlace = place;
-
-            ClearDBs();
-            directoryList = std::make_unique<AssetFolderScanner> (*scanThread);
-            directoryList->addChangeListener (this);
-
-            if (cachePlace != 0)
-            {
-                editMode = cachePlace == WorkspaceFolders::QORFX_CABS ? UNIT_CAB_CACHE : UNIT_BANK_CACHE;
-                bankNumber =
-                    cachePlace == WorkspaceFolders::QORFX_CABS ? 0 : cachePlace - WorkspaceFolders::QORFX_BANKA;
-                maxUndos = juce::jmax (1, gQOR_FX_GRID_LEVELS_OF_UNDO);
-                directoryList->setDirectory (file);
-                changeListenerCallback (directoryList.get());
-                return;
-            }
-
-            editMode = DIRECTORY;
-            directoryList->setRecordMaker ([] (const AssetFolderScanner::Entry& entry)
-                                           { return makeFolderItem (entry); });
+            editMode = cachePlace == WorkspaceFolders::QORFX_CABS ? UNIT_CAB_CACHE : UNIT_BANK_CACHE;
+            bankNumber = cachePlace == WorkspaceFolders::QORFX_CABS ? 0 : cachePlace - WorkspaceFolders::QORFX_BANKA;
+            maxUndos = juce::jmax (1, gQOR_FX_GRID_LEVELS_OF_UNDO);
             directoryList->setDirectory (file);
-            // Every folder is looked at once a second, all on one shared timer.
-            folderWatch.start (folderWatchMs, [this] { timerCallback (1); });
+            changeListenerCallback (directoryList.get());
             return;
         }
+
+        editMode = DIRECTORY;
+        directoryList->setRecordMaker ([] (const AssetFolderScanner::Entry& entry) { return makeFolderItem (entry); });
+        directoryList->setDirectory (file);
+        // Every folder is looked at once a second, all on one shared timer.
+        folderWatch.start (folderWatchMs, [this] { timerCallback (1); });
+        return;
     }
-    else if (file.getFileName() == listingFileName)
+
+    if (facts.bankRead)
     {
-        openListing (file);
-    }
-    else
-    {
-        juce::MemoryBlock block;
-        if (BoundedFileReader::read (file, AssetFolderScanner::maxReadBytes, block).wasOk())
+        const auto* data = static_cast<const uint8_t*> (facts.bank.getData());
+        const auto type = utilities->getAssetType ({ data, facts.bank.getSize() });
+        if (type == AssetTypes::BANK || type == AssetTypes::SYSTEM)
         {
-            const auto type =
-                utilities->getAssetType ({ static_cast<const uint8_t*> (block.getData()), block.getSize() });
-            if (type == AssetTypes::BANK || type == AssetTypes::SYSTEM)
-            {
-                editMode = BANK_FILE;
-                maxUndos = juce::jmax (1, gQOR_FX_GRID_LEVELS_OF_UNDO);
-                setSource (path);
-            }
+            editMode = BANK_FILE;
+            maxUndos = juce::jmax (1, gQOR_FX_GRID_LEVELS_OF_UNDO);
+            bankFilePath = path;
+            setSource (data, (int) facts.bank.getSize());
         }
     }
 }

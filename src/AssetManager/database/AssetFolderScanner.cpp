@@ -55,14 +55,16 @@ void AssetFolderScanner::refresh()
 
 bool AssetFolderScanner::waitForScan (int timeoutMs) const
 {
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (loading.load())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-        juce::Thread::sleep (2);
-    }
-    return true;
+    std::unique_lock<std::mutex> sleeper (endMutex);
+    return scanEnded.wait_for (sleeper, std::chrono::milliseconds (juce::jmax (0, timeoutMs)),
+                               [this] { return ! loading.load(); });
+}
+
+void AssetFolderScanner::cancel()
+{
+    removeAllChangeListeners();
+    cancelled = true;
+    ++generation; // a scan under way stops at its next file
 }
 
 namespace
@@ -97,6 +99,17 @@ int AssetFolderScanner::getNumFiles() const
 
 int AssetFolderScanner::useTimeSlice()
 {
+    // Marked before the look at cancelled: whoever cancels and then sees no scan inside knows none will start.
+    insideScan = true;
+    const auto result = scan();
+    insideScan = false;
+    return result;
+}
+
+int AssetFolderScanner::scan()
+{
+    if (cancelled.load())
+        return -1; // given up: off the thread
     juce::File scanFolder;
     int scanGeneration = 0;
     std::vector<Entry> retired;
@@ -111,7 +124,8 @@ int AssetFolderScanner::useTimeSlice()
     retired.clear();
 
     std::vector<Entry> found;
-    if (scanFolder.isDirectory())
+    const auto isFolder = scanFolder.isDirectory();
+    if (isFolder)
     {
         int flags = juce::File::findFilesAndDirectories;
         if (ignoreHidden.load())
@@ -120,7 +134,7 @@ int AssetFolderScanner::useTimeSlice()
         for (const auto& item : juce::RangedDirectoryIterator (scanFolder, false, "*", flags))
         {
             if (generation.load() != scanGeneration || thread.threadShouldExit())
-                return 0; // a newer scan was asked for; it runs next
+                return cancelled.load() ? -1 : 0; // a newer scan was asked for; it runs next
 
             Entry entry;
             entry.file = item.getFile();
@@ -134,7 +148,7 @@ int AssetFolderScanner::useTimeSlice()
     }
 
     if (! readAndDecode (found, scanGeneration))
-        return 0;
+        return cancelled.load() ? -1 : 0;
 
     std::stable_sort (found.begin(), found.end(),
                       [] (const Entry& a, const Entry& b) { return a.fileName.compareIgnoreCase (b.fileName) < 0; });
@@ -142,9 +156,14 @@ int AssetFolderScanner::useTimeSlice()
     {
         const juce::ScopedLock sl (lock);
         if (generation.load() != scanGeneration)
-            return 0;
+            return cancelled.load() ? -1 : 0;
         entries = std::move (found);
-        loading = false;
+        folderFound = isFolder;
+        {
+            const std::lock_guard<std::mutex> waking (endMutex);
+            loading = false;
+        }
+        scanEnded.notify_all();
     }
     sendChangeMessage();
     return -1; // done: the thread drops this client until the next refresh

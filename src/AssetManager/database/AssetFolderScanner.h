@@ -10,8 +10,10 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class AssetFolderScanner final : public juce::ChangeBroadcaster, private juce::TimeSliceClient
@@ -44,8 +46,16 @@ public:
     /** Changes with every scan asked for: a finished list read in several turns is the same list while both the
         number and isStillLoading() stay put. Message thread. */
     int getScanNumber() const noexcept { return generation.load(); }
-    /** Blocks until the running scan ends or timeoutMs pass; true when it ended. */
+    /** Blocks until the running scan ends or timeoutMs pass; true when it ended. Woken by the scan's end. */
     bool waitForScan (int timeoutMs) const;
+
+    /** Gives the scan up for good: no more change messages, a scan under way stops at its next file and the scanner
+        leaves the thread. Deleting it afterwards waits for nothing once isInsideScan() is false. Message thread. */
+    void cancel();
+    /** The thread is inside a scan of this scanner (listing or reading a file) right now. */
+    bool isInsideScan() const noexcept { return insideScan.load(); }
+    /** Whether the folder was there (a folder, not a file) when the last finished scan looked. */
+    bool wasFolderFound() const noexcept { return folderFound.load(); }
 
     /** True when the folder's modification time moved since the last scan began (an entry came, went or was
         renamed). One stat of the folder; message thread. */
@@ -67,6 +77,7 @@ public:
 
 private:
     int useTimeSlice() override;
+    int scan();
     /** Reads each listed ".syx" file and, with a record maker, makes its record, on this thread and a few helpers;
         drops entries that are neither folders nor regular files. False when a newer scan was asked for meanwhile. */
     bool readAndDecode (std::vector<Entry>& found, int scanGeneration);
@@ -77,6 +88,9 @@ private:
     std::vector<Entry> entries;
     std::vector<Entry> retiredEntries; // the list a refresh dropped, freed by the next scan
     std::atomic<bool> loading { false };
+    std::atomic<bool> cancelled { false }, insideScan { false }, folderFound { false };
+    mutable std::mutex endMutex; // waitForScan sleeps on scanEnded until loading turns false
+    mutable std::condition_variable scanEnded;
     std::atomic<bool> ignoreHidden { true };
     std::function<std::unique_ptr<QMDBObject> (const Entry&)> recordMaker;
     std::atomic<int> generation { 0 };

@@ -119,6 +119,8 @@ AssetManager::AssetManager()
 
 AssetManager::~AssetManager()
 {
+    alive.reset(); // a request whose answer is on its way finds no manager
+    examiner.reset();
     const juce::ScopedLock sl (registryLock);
     lastPath = {};
     lastDatabase = nullptr;
@@ -151,17 +153,11 @@ AssetDB::Ptr AssetManager::getDatabaseForPath (const juce::String& path)
         copy << juce::File::getSeparatorString();
 
     AssetDB::Ptr found;
-    bool comingBack = false;
     {
         const juce::ScopedLock sl (registryLock);
         found = findDatabaseWithPath (copy);
-        if (found != nullptr)
-        {
-            comingBack = lastPath != copy && found != lastDatabase;
-            lastPath = copy;
-            lastDatabase = found;
-        }
     }
+    const auto comingBack = found != nullptr && comeBackTo (found, copy);
 
     if (found != nullptr)
     {
@@ -185,6 +181,98 @@ AssetDB::Ptr AssetManager::getDatabaseForPath (const juce::String& path)
         return other;
     databases.add (built);
     return built;
+}
+
+AssetDB::Ptr AssetManager::findOpenDatabase (const juce::String& path) const
+{
+    if (! juce::File::isAbsolutePath (path))
+        return nullptr;
+    const auto separator = juce::File::getSeparatorString();
+    const juce::ScopedLock sl (registryLock);
+    if (auto found = findDatabaseWithPath (path))
+        return found;
+    return findDatabaseWithPath (path.endsWith (separator) ? path.dropLastCharacters (1) : path + separator);
+}
+
+bool AssetManager::comeBackTo (const AssetDB::Ptr& found, const juce::String& path)
+{
+    const juce::ScopedLock sl (registryLock);
+    const auto comingBack = lastPath != path && found != lastDatabase;
+    lastPath = path;
+    lastDatabase = found;
+    return comingBack;
+}
+
+AssetDB::Ptr AssetManager::getOpenDatabaseForPath (const juce::String& path)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto found = findOpenDatabase (path);
+    if (found != nullptr && comeBackTo (found, found->dbPath))
+        found->refresh (false);
+    return found;
+}
+
+void AssetManager::requestDatabaseForPath (const juce::String& path, std::function<void (AssetDB::Ptr)> done)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (! juce::File::isAbsolutePath (path))
+    {
+        done (nullptr);
+        return;
+    }
+    if (auto found = getOpenDatabaseForPath (path))
+    {
+        done (found);
+        return;
+    }
+
+    if (examiner == nullptr)
+        examiner = std::make_unique<juce::ThreadPool> (1);
+    std::weak_ptr<bool> stillAlive (alive);
+    examiner->addJob (
+        [path, done = std::move (done), stillAlive]() mutable
+        {
+            // The looks and reads that making the database takes, here rather than on the message thread.
+            auto copy = path;
+            if (juce::File (copy).isDirectory() && ! copy.endsWith (juce::File::getSeparatorString()))
+                copy << juce::File::getSeparatorString();
+            auto facts = std::make_shared<AssetDB::PathFacts>();
+            const auto exists = juce::File (copy).exists();
+            if (exists)
+                *facts = AssetDB::examinePath (copy);
+            juce::MessageManager::callAsync (
+                [copy, exists, facts, done = std::move (done), stillAlive]
+                {
+                    if (stillAlive.expired())
+                        return;
+                    auto* manager = AssetManager::getInstanceWithoutCreating();
+                    if (manager == nullptr || ! exists)
+                    {
+                        done (nullptr);
+                        return;
+                    }
+                    AssetDB::Ptr database;
+                    {
+                        const juce::ScopedLock sl (manager->registryLock);
+                        database = manager->findDatabaseWithPath (copy);
+                    }
+                    if (database != nullptr)
+                    {
+                        if (manager->comeBackTo (database, copy))
+                            database->refresh (false);
+                    }
+                    else
+                    {
+                        database = new AssetDB (copy, std::move (*facts));
+                        const juce::ScopedLock sl (manager->registryLock);
+                        if (auto other = manager->findDatabaseWithPath (copy))
+                            database = other; // made meanwhile by a direct lookup
+                        else
+                            manager->databases.add (database);
+                    }
+                    done (database);
+                });
+        });
 }
 
 AssetDB::Ptr AssetManager::getDatabaseForXML (juce::XmlElement* node)

@@ -32,6 +32,16 @@ public:
         something exists there. Off the message thread only open databases are found (null otherwise), and their
         refresh is left to the message thread. Any thread. */
     AssetDB::Ptr getDatabaseForPath (const juce::String& path);
+    /** The open database of path (with or without its trailing separator), or null; looks at no file. Any thread. */
+    AssetDB::Ptr findOpenDatabase (const juce::String& path) const;
+    /** findOpenDatabase, refreshed when another path was asked for last (as getDatabaseForPath does); looks at no
+        file. Message thread. */
+    AssetDB::Ptr getOpenDatabaseForPath (const juce::String& path);
+    /** Hands path's database to done on the message thread without the message thread reading the disk for it: an
+        open one at once (before this returns, refreshed as getOpenDatabaseForPath does), else one made from what a worker thread read at path, or null when
+        nothing is there. A database made so may still be scanning its folder: it shows what it has and says when its
+        items change. done is not called once the manager is gone. Message thread. */
+    void requestDatabaseForPath (const juce::String& path, std::function<void (AssetDB::Ptr)> done);
     /** The database of a source-tree node, built on first use. Message thread. */
     AssetDB::Ptr getDatabaseForXML (juce::XmlElement* node);
     AssetDB::Ptr getCabSource();
@@ -76,10 +86,14 @@ public:
 
 private:
     AssetDB::Ptr placeDatabase (int place);
+    /** Notes found as the database looked up last; true when another one was looked up before it. */
+    bool comeBackTo (const AssetDB::Ptr& found, const juce::String& path);
     AssetDB::Ptr findDatabaseWithPath (const juce::String& path) const; // under registryLock
     AssetDB::Ptr fixedReference (const AssetDB::Ptr& reference) const;
 
     mutable juce::CriticalSection registryLock;
+    std::unique_ptr<juce::ThreadPool> examiner; // reads the paths of requested databases, made on first use
+    std::shared_ptr<bool> alive { std::make_shared<bool> (true) }; // the requests' answers look here first
 
     juce::ReferenceCountedArray<AssetDB> databases;
     AssetDB::Ptr effectSource, presetSource, cabSource, bankSource;

@@ -35,8 +35,13 @@ Nyo_TreePanelComponent::Nyo_TreePanelComponent()
     setName ("Tree View");
     workspaceList = std::make_unique<juce::DirectoryContentsList> (nullptr, scanThread);
     if (auto* helper = QMXMLParserHelper::getInstance())
-        workspaceList->setDirectory (juce::File (helper->getWorkSpacePath()), true, true);
+        workspaceFolder = juce::File (helper->getWorkSpacePath());
     workspaceList->addChangeListener (this);
+    // Setting the list's folder looks at the folder and opens it: that is the scan thread's work too. The message
+    // thread reads the list only once its change message came.
+    if (workspaceFolder != juce::File())
+        runOnScanThread ([list = workspaceList.get(), folder = workspaceFolder]
+                         { list->setDirectory (folder, true, true); });
     scanThread.startThread (juce::Thread::Priority::normal); // the middle priority of the old scale of 10
 }
 
@@ -80,14 +85,40 @@ void Nyo_TreePanelComponent::runOnScanThread (std::function<void()> job)
     scanThread.addTimeSliceClient (scanJobs.back().get());
 }
 
+void Nyo_TreePanelComponent::retireScanner (std::unique_ptr<AssetFolderScanner> scanner)
+{
+    if (scanner == nullptr)
+        return;
+    scanner->cancel();
+    retiredScanners.push_back (std::move (scanner));
+    deleteStoppedScanners();
+}
+
+void Nyo_TreePanelComponent::deleteStoppedScanners()
+{
+    // A given-up scanner that the thread is not inside leaves the thread at once (a scan that starts now sees that it
+    // was given up and returns); one whose scan reads a file waits here for its next look at the sweep.
+    const auto running = scanThread.isThreadRunning();
+    retiredScanners.erase (std::remove_if (retiredScanners.begin(), retiredScanners.end(),
+                                           [running] (const std::unique_ptr<AssetFolderScanner>& scanner)
+                                           { return ! running || ! scanner->isInsideScan(); }),
+                           retiredScanners.end());
+    if (retiredScanners.empty())
+        scannerSweep.stopTimer();
+    else if (! scannerSweep.isTimerRunning())
+        scannerSweep.startTimer (50);
+}
+
 Nyo_TreePanelComponent::~Nyo_TreePanelComponent()
 {
     treeXml = nullptr;
+    scannerSweep.stopTimer();
     scanThread.stopThread (1000);
     for (auto& job : scanJobs)
         scanThread.removeTimeSliceClient (job.get());
     scanJobs.clear();
     detachAndDeleteTree();
+    retiredScanners.clear();
     workspaceList->removeChangeListener (this);
     workspaceList.reset();
 }
@@ -190,9 +221,9 @@ void Nyo_TreePanelComponent::showSourceTreeView()
     sourceTree->setIndentSize (indentChildren);
     sourceTree->setLineColour (brighterOrDarker (panelColour, lineColorOffset));
 
-    rootTreeItem = std::make_unique<TreeViewCustomItem> (nodeTypes::xmlNode, treeXml, *sourceTree, true,
-                                                         workspaceList->getDirectory(), scanThread, false,
-                                                         juce::Image(), AssetTypes::FILE, 1024, -1);
+    rootTreeItem =
+        std::make_unique<TreeViewCustomItem> (nodeTypes::xmlNode, treeXml, *sourceTree, true, workspaceFolder,
+                                              scanThread, false, juce::Image(), AssetTypes::FILE, 1024, -1);
     sourceTree->addListener (this);
     sourceTree->setRootItem (rootTreeItem.get());
     rootTreeItem->setOpen (true);

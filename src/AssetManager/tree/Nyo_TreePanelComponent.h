@@ -54,6 +54,11 @@ public:
     /** Runs job once on the "Nyo TreeView" thread (jobs that read files for the tree: the drive list). The job
         reports back to the message thread itself; it never runs once the panel is gone. */
     void runOnScanThread (std::function<void()> job);
+    /** Takes the scanner of a node that goes: its scan is given up, and it is deleted once the thread is out of it,
+        so that the message thread never waits for a file the scan is reading. */
+    void retireScanner (std::unique_ptr<AssetFolderScanner> scanner);
+    /** Scanners given up whose scan has not stopped yet. */
+    int getNumRetiredScanners() const noexcept { return (int) retiredScanners.size(); }
     iSourceTreeOwner* findOwner() const;
     juce::XmlElement* getTreeXml() const noexcept { return treeXml; }
 
@@ -121,11 +126,24 @@ private:
     void detachAndDeleteTree();
 
     class ScanJob;
+    struct ScannerSweep final : juce::Timer
+    {
+        explicit ScannerSweep (Nyo_TreePanelComponent& p)
+          : panel (p)
+        {
+        }
+        void timerCallback() override { panel.deleteStoppedScanners(); }
+        Nyo_TreePanelComponent& panel;
+    };
+    void deleteStoppedScanners();
 
     juce::XmlElement* treeXml = nullptr;
     juce::TimeSliceThread scanThread { "Nyo TreeView" };
     std::vector<std::unique_ptr<ScanJob>> scanJobs;
-    std::unique_ptr<juce::DirectoryContentsList> workspaceList;
+    std::vector<std::unique_ptr<AssetFolderScanner>> retiredScanners;
+    ScannerSweep scannerSweep { *this };
+    std::unique_ptr<juce::DirectoryContentsList> workspaceList; // its folder is set on the scan thread
+    juce::File workspaceFolder;
     std::unique_ptr<TreeViewCustomItem> rootTreeItem;
     std::unique_ptr<SourceTreeView> sourceTree;
     bool isSeeking = false;

@@ -276,17 +276,26 @@ AssetDB* SourceTreeView::getDataBase()
     if (manager == nullptr)
         return nullptr;
 
+    // A database that is not open yet is asked for (it is made from what a worker reads) and the answer is "none"
+    // until it is there: the message thread reads no folder or bank file for it.
+    const auto openOrAsk = [manager] (const juce::String& path)
+    {
+        auto found = manager->getOpenDatabaseForPath (path);
+        if (found == nullptr)
+            manager->requestDatabaseForPath (path, [] (AssetDB::Ptr) {});
+        return found;
+    };
     AssetDB::Ptr db;
     if (parent == rootItem || attributeOf (parent, "function").contains ("_ROOT"))
     {
         if (attributeOf (sel, "type") == "xmlNode" && attributeOf (sel, "function").contains ("_ROOT"))
             db = manager->getDatabaseForXML (sel->getItemXML());
         else
-            db = manager->getDatabaseForPath (pathOf (sel));
+            db = openOrAsk (pathOf (sel));
     }
     else
     {
-        db = manager->getDatabaseForPath (pathOf (parent));
+        db = openOrAsk (pathOf (parent));
     }
     return db.get(); // the registry keeps it
 }

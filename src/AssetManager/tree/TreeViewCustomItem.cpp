@@ -70,6 +70,9 @@ TreeViewCustomItem::~TreeViewCustomItem()
     if (subList != nullptr)
     {
         subList->removeChangeListener (this);
+        // A scan under way may be reading a file on a slow disk: the panel deletes the scanner once it stopped.
+        if (auto* panel = findPanel())
+            panel->retireScanner (std::move (subList));
         subList.reset();
     }
     if (nodeDatabase != nullptr)
@@ -181,6 +184,11 @@ int TreeViewCustomItem::getItemWidth() const
 {
     if (getParentItem() == nullptr)
         return 0;
+    return measureWidth();
+}
+
+int TreeViewCustomItem::measureWidth() const
+{
     auto* panel = findPanel();
     if (panel == nullptr)
         return -1;
@@ -216,12 +224,25 @@ void TreeViewCustomItem::itemOpennessChanged (bool isNowOpen)
         return;
     }
 
-    if (nodeDatabase == nullptr && hasRealFile)
+    if (nodeDatabase == nullptr && hasRealFile && ! databaseRequested)
         if (auto* manager = AssetManager::getInstance())
         {
-            nodeDatabase = manager->getDatabaseForPath (nodeFile.getFullPathName());
-            if (nodeDatabase != nullptr)
-                nodeDatabase->addChangeListener (this);
+            // The folder's database may have to be made, which looks at the disk: that is done on a worker, and the
+            // node listens to the database once it is there.
+            databaseRequested = true;
+            juce::WeakReference<TreeViewCustomItem> self (this);
+            manager->requestDatabaseForPath (nodeFile.getFullPathName(),
+                                             [self] (AssetDB::Ptr database)
+                                             {
+                                                 auto* node = self.get();
+                                                 if (node == nullptr)
+                                                     return;
+                                                 node->databaseRequested = false;
+                                                 if (database == nullptr || node->nodeDatabase != nullptr)
+                                                     return;
+                                                 node->nodeDatabase = database;
+                                                 database->addChangeListener (node);
+                                             });
         }
 
     if (! hasItemXML())
@@ -370,10 +391,11 @@ void TreeViewCustomItem::refreshSubItems()
     if (hasItemXML() && (type == "xmlNode" || type == "fileNode"))
         nodeFile = fileOfFunction (getItemAttribute ("function"));
 
-    // A skin node learns here whether its folder exists (one look at the folder, no read); a scanned entry knows.
-    if (nodeType == nodeTypes::xmlNode)
-        fileIsDirectory = nodeFile != juce::File() && nodeFile.isDirectory();
-    if (! fileIsDirectory)
+    // A scanned entry knows whether it is a folder; a skin node learns it from its scan (the thread looks), so that
+    // not even a look at a folder on a slow disk holds the message thread.
+    if (nodeType == nodeTypes::xmlNode && nodeFile == juce::File())
+        fileIsDirectory = false;
+    if (! fileIsDirectory && ! (nodeType == nodeTypes::xmlNode && nodeFile != juce::File()))
         return;
 
     if (subList == nullptr)
@@ -489,6 +511,8 @@ void TreeViewCustomItem::changeListenerCallback (juce::ChangeBroadcaster* source
     {
         if (subList->isStillLoading())
             return;
+        if (nodeType == nodeTypes::xmlNode)
+            fileIsDirectory = subList->wasFolderFound();
         if (isOpen())
             buildSubNodesFromScan();
         else
@@ -692,7 +716,7 @@ TreeViewCustomItem* TreeViewCustomItem::makeSubNode (const AssetFolderScanner::E
         new TreeViewCustomItem (nodeTypes::fileNode, nullptr, ownerTree, entry.isDirectory, entry.file, scanThread,
                                 false, cached->second, choice.assetType, choice.sysexType, choice.product);
     node->useSharedXml (state.sharedXml);
-    node->getItemWidth(); // measured in its slice rather than all at once when the tree takes the sub-nodes
+    node->measureWidth(); // in its slice rather than all at once when the tree takes the sub-nodes
     return node;
 }
 

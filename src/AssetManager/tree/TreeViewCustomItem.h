@@ -40,6 +40,8 @@ public:
     juce::String getUniqueName() const override;
     void itemOpennessChanged (bool isNowOpen) override;
     int getItemWidth() const override;
+    /** The row's width in the panel's look, measured once per look (also before the node has a parent). */
+    int measureWidth() const;
     int getItemHeight() const override;
     juce::XmlElement* getItemXML() const override;
     bool hasItemXML() const override { return nodeElement != nullptr || sharedXml != nullptr; }
@@ -151,6 +153,7 @@ private:
     bool hasRealFile = false;
     mutable int measuredWidth = -1, measuredWithLook = -1;
     AssetDB::Ptr nodeDatabase;
+    bool databaseRequested = false;
     int lastItemCount = 0;
     int nodeAssetType;
     SourceTreeView& ownerTree;

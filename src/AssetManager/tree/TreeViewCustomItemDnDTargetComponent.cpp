@@ -172,6 +172,7 @@ bool TreeViewCustomItemDnDTargetComponent::isInterestedInDrag (const juce::Strin
 
 void TreeViewCustomItemDnDTargetComponent::dragEntered (const juce::String&, juce::Component* source, int, int)
 {
+    deviceAnswer.reset(); // a new drag: the places may have moved to other disks since the last
     if (findSourceHost (source) == nullptr)
         return;
     lastCursor = cursorTypes::KEEP;
@@ -194,8 +195,7 @@ void TreeViewCustomItemDnDTargetComponent::dragMoved (const juce::String&, juce:
         targetPath = path;
     const auto t = targetPath;
     const auto s = sourcePathOf (host);
-    const auto operation = chooseOperation (
-        PlatformFiles::areOnSameDeviceAsInstalled (juce::File (s.isNotEmpty() ? s : t), juce::File (t)), e.mods);
+    const auto operation = chooseOperation (isOnSameDevice (s, t), e.mods);
 
     juce::String dragged;
     bool skinNode = false;
@@ -223,8 +223,22 @@ void TreeViewCustomItemDnDTargetComponent::dragMoved (const juce::String&, juce:
     repaint();
 }
 
+bool TreeViewCustomItemDnDTargetComponent::isOnSameDevice (const juce::String& source, const juce::String& target)
+{
+    // A look at both places on the disk: once per drag and pair of places, not at every move of the mouse.
+    const auto from = source.isNotEmpty() ? source : target;
+    if (! deviceAnswer.has_value() || deviceSource != from || deviceTarget != target)
+    {
+        deviceSource = from;
+        deviceTarget = target;
+        deviceAnswer = PlatformFiles::areOnSameDeviceAsInstalled (juce::File (from), juce::File (target));
+    }
+    return *deviceAnswer;
+}
+
 void TreeViewCustomItemDnDTargetComponent::dragExited (const juce::String&, juce::Component*)
 {
+    deviceAnswer.reset();
     setCursor (cursorTypes::NORM);
     isHighlighted = false;
     repaint();
@@ -243,81 +257,107 @@ void TreeViewCustomItemDnDTargetComponent::dragDropped (const juce::String& desc
         return;
     targetPath = path;
 
-    juce::Component::SafePointer<TreeViewCustomItemDnDTargetComponent> self (this);
     auto* host = findSourceHost (source);
-    [&]
+    auto* manager = AssetManager::getInstance();
+    if (host == nullptr || ! isFolder || manager == nullptr)
     {
-        if (host == nullptr || ! isFolder)
-            return;
-        auto* manager = AssetManager::getInstance();
-        auto target = manager != nullptr ? manager->getDatabaseForPath (targetPath) : nullptr;
-        if (target == nullptr || target->editMode != AssetDB::DIRECTORY)
-            return;
-
-        auto* tree = dynamic_cast<SourceTreeView*> (host);
-        const auto s = sourcePathOf (host);
-        const auto operation =
-            chooseOperation (PlatformFiles::areOnSameDeviceAsInstalled (juce::File (s.isNotEmpty() ? s : targetPath),
-                                                                        juce::File (targetPath)),
-                             e.mods);
-        if (dropMode == 1)
-            return;
-
-        if (gQOR_FX_WARN_DRAG_AND_DROP_FILES_IN_TREES != 0)
-        {
-            auto dontShowAgain = false;
-            const auto ok = DialogService::get().showWithToggle (
-                juce::MessageBoxIconType::QuestionIcon, "Drag and Drop...",
-                "Are you sure you want to " + nameOf (operation) + " the selected file(s)?",
-                "Don't show me this warning again in QM trees.", dontShowAgain, "OK", "Cancel");
-            gQOR_FX_WARN_DRAG_AND_DROP_FILES_IN_TREES = dontShowAgain ? 0 : 1;
-            if (! ok || self == nullptr)
-                return;
-        }
-        // A swap into a folder has no meaning: it was asked about and changes nothing.
-        if (operation == Operation::swap)
-            return;
-
-        const auto insert = dropMode == 3;
-        if (tree != nullptr)
-        {
-            const auto dragged = description;
-            if (! juce::File::isAbsolutePath (dragged))
-                return;
-            auto sourceDb = manager->getDatabaseForPath (juce::File (dragged).getParentDirectory().getFullPathName());
-            if (sourceDb == nullptr)
-                return;
-            auto* scanner = sourceDb->getScanner();
-            if (scanner != nullptr && scanner->isStillLoading())
-            {
-                // The source folder is still being scanned: the drop runs once its items are there.
-                if (pending.source != nullptr)
-                    pending.source->removeChangeListener (this);
-                pending = { sourceDb, target, dragged, operation, insert };
-                sourceDb->addChangeListener (this);
-                return;
-            }
-            sourceDb->selectFile (dragged);
-            runDrop (operation, sourceDb.get(), sourceDb.get(), insert);
-            return;
-        }
-        runDrop (operation, target.get(), host, insert);
-    }();
-
-    if (self != nullptr)
         sendChangeMessage();
+        return;
+    }
+
+    Drop drop;
+    drop.source = source;
+    drop.description = description;
+    drop.operation = chooseOperation (isOnSameDevice (sourcePathOf (host), targetPath), e.mods);
+    drop.mode = dropMode;
+    // The folder's database may have to be made first, from what a worker reads: the drop goes on once it is there
+    // (at once when it is open).
+    juce::Component::SafePointer<TreeViewCustomItemDnDTargetComponent> self (this);
+    dropUnderWay = true;
+    manager->requestDatabaseForPath (targetPath,
+                                     [self, drop] (AssetDB::Ptr target)
+                                     {
+                                         if (self == nullptr)
+                                             return;
+                                         self->dropUnderWay = false;
+                                         self->dropInto (target, drop);
+                                     });
 }
 
-void TreeViewCustomItemDnDTargetComponent::runDrop (Operation operation, AssetDB*, iDBHost* sourceHost, bool insert)
+void TreeViewCustomItemDnDTargetComponent::dropInto (AssetDB::Ptr target, const Drop& drop)
 {
+    juce::Component::SafePointer<TreeViewCustomItemDnDTargetComponent> self (this);
+    auto* host = findSourceHost (drop.source.getComponent());
     auto* manager = AssetManager::getInstance();
-    auto target = manager != nullptr ? manager->getDatabaseForPath (targetPath) : nullptr;
+    const auto stop = [self]
+    {
+        if (self != nullptr)
+            self->sendChangeMessage();
+    };
+    if (target == nullptr || target->editMode != AssetDB::DIRECTORY || host == nullptr || manager == nullptr
+        || drop.mode == 1)
+        return stop();
+
+    if (gQOR_FX_WARN_DRAG_AND_DROP_FILES_IN_TREES != 0)
+    {
+        auto dontShowAgain = false;
+        const auto ok = DialogService::get().showWithToggle (
+            juce::MessageBoxIconType::QuestionIcon, "Drag and Drop...",
+            "Are you sure you want to " + nameOf (drop.operation) + " the selected file(s)?",
+            "Don't show me this warning again in QM trees.", dontShowAgain, "OK", "Cancel");
+        gQOR_FX_WARN_DRAG_AND_DROP_FILES_IN_TREES = dontShowAgain ? 0 : 1;
+        if (! ok || self == nullptr)
+            return stop();
+        host = findSourceHost (drop.source.getComponent()); // the dialog ran the message loop
+        if (host == nullptr)
+            return stop();
+    }
+    // A swap into a folder has no meaning: it was asked about and changes nothing.
+    if (drop.operation == Operation::swap)
+        return stop();
+
+    const auto insert = drop.mode == 3;
+    if (dynamic_cast<SourceTreeView*> (host) == nullptr)
+    {
+        runDrop (drop.operation, target.get(), host, insert);
+        return stop();
+    }
+
+    const auto dragged = drop.description;
+    if (! juce::File::isAbsolutePath (dragged))
+        return stop();
+    manager->requestDatabaseForPath (juce::File (dragged).getParentDirectory().getFullPathName(),
+                                     [self, target, dragged, operation = drop.operation, insert] (AssetDB::Ptr sourceDb)
+                                     {
+                                         if (self == nullptr)
+                                             return;
+                                         if (sourceDb == nullptr)
+                                             return self->sendChangeMessage();
+                                         auto* scanner = sourceDb->getScanner();
+                                         if (scanner != nullptr && scanner->isStillLoading())
+                                         {
+                                             // The source folder is still being scanned: the drop runs once its items are there.
+                                             if (self->pending.source != nullptr)
+                                                 self->pending.source->removeChangeListener (self);
+                                             self->pending = { sourceDb, target, dragged, operation, insert };
+                                             sourceDb->addChangeListener (self);
+                                             return self->sendChangeMessage();
+                                         }
+                                         sourceDb->selectFile (dragged);
+                                         self->runDrop (operation, target.get(), sourceDb.get(), insert);
+                                         self->sendChangeMessage();
+                                     });
+}
+
+void TreeViewCustomItemDnDTargetComponent::runDrop (Operation operation, AssetDB* target, iDBHost* sourceHost,
+                                                    bool insert)
+{
     if (target == nullptr || sourceHost == nullptr)
         return;
     if (operation == Operation::copy)
-        target->copyAssets (sourceHost, target.get(), -1, insert, AssetDB::BY_MODIFICATION_TIME);
+        target->copyAssets (sourceHost, target, -1, insert, AssetDB::BY_MODIFICATION_TIME);
     else if (operation == Operation::move)
-        target->moveAssets (sourceHost, target.get(), -1, insert, AssetDB::BY_MODIFICATION_TIME);
+        target->moveAssets (sourceHost, target, -1, insert, AssetDB::BY_MODIFICATION_TIME);
 }
 
 void TreeViewCustomItemDnDTargetComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -331,7 +371,7 @@ void TreeViewCustomItemDnDTargetComponent::changeListenerCallback (juce::ChangeB
     pending = {};
     drop.source->removeChangeListener (this);
     drop.source->selectFile (drop.draggedPath);
-    runDrop (drop.operation, drop.source.get(), drop.source.get(), drop.insert);
+    runDrop (drop.operation, drop.target.get(), drop.source.get(), drop.insert);
     sendChangeMessage();
 }
 

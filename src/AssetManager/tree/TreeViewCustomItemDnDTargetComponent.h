@@ -14,6 +14,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 class iDBHost;
 class SourceTreeView;
 class Nyo_TreePanelComponent;
@@ -75,8 +77,10 @@ public:
     bool isEscapeHooked() const noexcept { return escapeHooked; }
     /** A drop waits for its source folder's scan. */
     bool isDropPending() const noexcept { return pending.source != nullptr; }
+    /** A drop waits for its folder's database to be made. */
+    bool isDropUnderWay() const noexcept { return dropUnderWay; }
     /** A drag is over it, started on it, or its drop waits: it stays when its row leaves the view. */
-    bool isBusy() const override { return isHighlighted || escapeHooked || isDropPending(); }
+    bool isBusy() const override { return isHighlighted || escapeHooked || isDropPending() || dropUnderWay; }
 
 private:
     SourceTreeView* findTree() const;
@@ -87,12 +91,26 @@ private:
     void setCursor (int kind);
     void forward (const juce::MouseEvent& e, void (juce::Component::*handler) (const juce::MouseEvent&));
     void unhookEscape();
-    void runDrop (Operation operation, AssetDB* sourceDb, iDBHost* sourceHost, bool insert);
+    /** What a drop needs once its folder's database is there. */
+    struct Drop
+    {
+        juce::Component::SafePointer<juce::Component> source;
+        juce::String description;
+        Operation operation = Operation::copy;
+        int mode = 1;
+    };
+    void dropInto (AssetDB::Ptr target, const Drop& drop);
+    void runDrop (Operation operation, AssetDB* target, iDBHost* sourceHost, bool insert);
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    /** Whether source (else target) and target lie on one device, asked of the disk once per drag and pair. */
+    bool isOnSameDevice (const juce::String& source, const juce::String& target);
 
     juce::String targetPath;
+    juce::String deviceSource, deviceTarget;
+    std::optional<bool> deviceAnswer;
     bool isHighlighted = false;
     bool escapeHooked = false;
+    bool dropUnderWay = false;
     int dropMode = 0;
     int lastCursor = 0;
     juce::Component::SafePointer<juce::Component> hookedPanel;

@@ -84,6 +84,7 @@ struct TreeNodeDrop : TreeFixture
         ASSERT_TRUE (presets != nullptr && banks != nullptr);
         presets->setOpen (true);
         ASSERT_TRUE (MessageLoop::runUntil ([&] { return presets->getNumSubItems() == 2 && ! presets->isScanning(); }));
+        ASSERT_TRUE (waitForScans (owner.panel)); // Banks learns from its scan that it is a folder
         MessageLoop::runPosted();
         one = dynamic_cast<TreeViewCustomItem*> (presets->getSubItem (0));
         one->setSelected (true, true);
@@ -108,6 +109,8 @@ struct TreeNodeDrop : TreeFixture
         target->dragEntered (description, tree, 5, 5);
         target->dragMoved (description, tree, 5, 5, mouseEventOn (*target, { 5, 5 }, moveKeys));
         target->dragDropped (description, tree, 5, 5, mouseEventOn (*target, { 5, 5 }, dropKeys));
+        // The folder's database may have to be made first (from what a worker reads): the drop goes on then.
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! target->isDropUnderWay(); }));
     }
 
     juce::File inPresets (const char* name) const { return workspace.place (4).getChildFile (name); }
