@@ -484,6 +484,11 @@ void PresetEvents::timerCallback (int timerId)
             break;
 
         case PresetManager::versionTimer:
+            // A recall waiting for its preset goes first: the version reply would come in the same turn of the message
+            // loop as the preset, and only the latest reply's kind is read here, so the preset would be lost. The
+            // timer asks again a period later.
+            if (manager.awaitingUnit)
+                break;
             manager.stopTimerWithId (timerId);
             if (auto* protocol = manager.getProtocol())
                 protocol->getVersion (gQOR_FX_SYSEX_ID, -1);

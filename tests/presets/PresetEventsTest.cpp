@@ -271,6 +271,36 @@ TEST_F (UnitOnLoopback, APresetChangeMadeOnTheUnitIsFollowed)
     EXPECT_FALSE (filter->isSuspended());
 }
 
+TEST_F (UnitOnLoopback, AVersionQueryFallingDueWhileARecallWaitsForItsPresetWaitsForThePreset)
+{
+    openUnitSource();
+    manager->unitIdentified = true;
+    ASSERT_EQ (manager->recallPreset (3, PresetManager::unit2, -1), 1);
+    ASSERT_TRUE (manager->awaitingUnit);
+
+    // The version query that follows the unit's cabinet names falls due once the preset has arrived but before the
+    // editor took it: asked now, its reply would come in the same turn of the message loop and take the preset's place.
+    ASSERT_TRUE (backend.waitUntilDelivered());
+    const auto requestsBefore = virtualUnit.getNumRequests();
+    manager->startTimerWithId (PresetManager::versionTimer, 2000);
+    manager->timerCallback (PresetManager::versionTimer);
+    ASSERT_TRUE (backend.waitUntilDelivered());
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! manager->awaitingUnit; }));
+    EXPECT_EQ (manager->getCurrentPresetIndex(), 3);
+    EXPECT_EQ (manager->getPresetName().trimEnd(), "Unit 2");
+
+    // Once the preset is in, the query goes out.
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [&]
+        {
+            for (const auto& request : virtualUnit.getRequests())
+                if (request.size() > 5 && request[5] == Protocol2Frame::queryVersion)
+                    return true;
+            return false;
+        }));
+    EXPECT_GT (virtualUnit.getNumRequests(), requestsBefore);
+}
+
 TEST_F (UnitOnLoopback, ProgramNumbersOutsideTheUnitsPresetsAreIgnored)
 {
     openUnitSource();
