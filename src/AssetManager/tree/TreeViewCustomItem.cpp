@@ -489,6 +489,7 @@ void TreeViewCustomItem::changeListenerCallback (juce::ChangeBroadcaster* source
     {
         if (subList->isStillLoading())
             return;
+        takenScanNumber = subList->getScanNumber();
         if (isOpen())
             buildSubNodesFromScan();
         else
