@@ -301,6 +301,34 @@ TEST_F (UnitOnLoopback, AVersionQueryFallingDueWhileARecallWaitsForItsPresetWait
     EXPECT_GT (virtualUnit.getNumRequests(), requestsBefore);
 }
 
+TEST_F (UnitOnLoopback, AUnitOfTheOtherGenerationIsNotIdentifiedByThisGenerationsProtocol)
+{
+    openUnitSource();
+    const auto heard = [this] (int model)
+    {
+        protocol->getVersion (-1, -1);
+        return MessageLoop::runUntil ([this, model] { return manager->versionInfo.modelNum == model; });
+    };
+
+    // A first-generation unit answers the second generation's version query: no recall may go to it in the second
+    // generation's frames before the connection manager put the first generation's protocol in place.
+    virtualUnit.setVersion (2, 5, 1);
+    ASSERT_TRUE (heard (1));
+    EXPECT_FALSE (manager->unitIdentified);
+    const auto requests = virtualUnit.getNumRequests();
+    EXPECT_EQ (manager->recallPreset (2, PresetManager::unit2, -1), 0);
+    EXPECT_EQ (virtualUnit.getNumRequests(), requests);
+
+    virtualUnit.setVersion (3, 4, 3);
+    ASSERT_TRUE (heard (3));
+    EXPECT_TRUE (manager->unitIdentified);
+
+    // The protocol is replaced (another unit, another generation): what the old one heard identifies nothing. A smart
+    // start-up's recall at the replacement went to whatever unit answers next, in the old unit's frames.
+    manager->changeMidiCallback();
+    EXPECT_FALSE (manager->unitIdentified);
+}
+
 TEST_F (UnitOnLoopback, ProgramNumbersOutsideTheUnitsPresetsAreIgnored)
 {
     openUnitSource();
