@@ -25,6 +25,11 @@ qe_install_dependencies() {
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Parallel jobs for builds and runs: QE_JOBS when set (a shared machine), otherwise one per core.
 qe_jobs() {
-    nproc 2> /dev/null || echo 2
+    if [ -n "${QE_JOBS:-}" ]; then
+        echo "$QE_JOBS"
+    else
+        nproc 2> /dev/null || echo 2
+    fi
 }

@@ -8,6 +8,7 @@
 #include "midi/ProgressValue.h"
 #include "midi/Protocol1Buffers.h"
 #include "midi/Protocol2Buffers.h"
+#include "midi/QorFxMIDIProtocol.h"
 #include "midi/QorFxMIDIProtocol2.h"
 #include "midi/QorFxMidiProtocol2Host.h"
 #include "midi/QorFxMidiProtocolHost.h"
@@ -295,9 +296,17 @@ void PresetEvents::presetReceived (int type, int error)
 
 void PresetEvents::versionReceived()
 {
+    auto* protocol = manager.getProtocol();
     auto& info = manager.versionInfo;
-    manager.getProtocol()->getVersionInfo (info);
-    if (info.modelNum != -1 && info.sysexID == gQOR_FX_SYSEX_ID && info.versionMajor > 0)
+    protocol->getVersionInfo (info);
+    // A unit of the other generation answered the protocol in use: it is not taken for identified until the
+    // connection manager has put its own generation's protocol in place and that one heard it (a recall sent before
+    // would reach the unit in the wrong generation's frames).
+    const int generation = dynamic_cast<QorFxMIDIProtocol2*> (protocol) != nullptr  ? 2
+                           : dynamic_cast<QorFxMIDIProtocol*> (protocol) != nullptr ? 1
+                                                                                    : 0; // 0: not known
+    const bool otherGeneration = generation != 0 && info.modelNum != -1 && (info.modelNum >= 3 ? 2 : 1) != generation;
+    if (info.modelNum != -1 && info.sysexID == gQOR_FX_SYSEX_ID && info.versionMajor > 0 && ! otherGeneration)
     {
         if (info.modelNum != manager.modelNumber)
         {
@@ -484,6 +493,11 @@ void PresetEvents::timerCallback (int timerId)
             break;
 
         case PresetManager::versionTimer:
+            // A recall waiting for its preset goes first: the version reply would come in the same turn of the message
+            // loop as the preset, and only the latest reply's kind is read here, so the preset would be lost. The
+            // timer asks again a period later.
+            if (manager.awaitingUnit)
+                break;
             manager.stopTimerWithId (timerId);
             if (auto* protocol = manager.getProtocol())
                 protocol->getVersion (gQOR_FX_SYSEX_ID, -1);

@@ -243,8 +243,11 @@ void PresetManager::changeMidiCallback()
 {
     // The old protocol and host are still alive here: the connection manager deletes them after every client
     // re-attached.
+    const auto* before = protocol;
     detachFromUnit();
     attachToUnit();
+    if (protocol != before)
+        unitIdentified = false; // until the new protocol hears the unit
     events->protocolReplaced();
 }
 

@@ -329,9 +329,17 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               auto* effects = dynamic_cast<EffectsComponent*> (editor->getEffectEditor());
               if (grid == nullptr || effects == nullptr)
                   return false;
-              MessageLoop::runFor (1000); // the grid's own start-up selection goes first
-              grid->sendActionMessage (juce::String (QorFxMessage::kMessage_GridFilterSelected) + "_141");
-              return MessageLoop::runUntil ([effects] { return effects->getCurrentEffectId() == 141; });
+              // The grid's own start-up selection can still be on its way and come after this one: the selection is
+              // sent again until the editor shows it (an editor that does not follow never does).
+              const auto selected = juce::String (QorFxMessage::kMessage_GridFilterSelected) + "_141";
+              return MessageLoop::runUntil (
+                  [grid, effects, &selected]
+                  {
+                      if (effects->getCurrentEffectId() == 141)
+                          return true;
+                      grid->sendActionMessage (selected);
+                      return false;
+                  });
           } },
         { "effect header: X/Y menu on the popup click, block-library menu and its actions, global-block button",
           [&window]

@@ -443,7 +443,8 @@ TEST_F (SecondGenProfiler, CancelPutsPollingAndTheFlagBack)
     EXPECT_EQ (gQOR_FX_PROFILING_NOW.load(), 0);
 
     // Replies still in flight change nothing and nothing more is asked.
-    MessageLoop::runFor (200);
+    ASSERT_TRUE (backend.waitUntilDelivered());
+    MessageLoop::runPosted();
     const auto requests = unit.getNumRequests();
     MessageLoop::runFor (200);
     EXPECT_EQ (unit.getNumRequests(), requests);
@@ -680,7 +681,8 @@ TEST_F (FirstGenProfiler, CancelEndsTheRunWithoutAFile)
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return unit.getNumRequests() > 3; }));
     profiler->cancel();
     EXPECT_EQ (profiler->getState(), ParameterProfilerBase::State::cancelled);
-    MessageLoop::runFor (200);
+    ASSERT_TRUE (backend.waitUntilDelivered()); // the replies still in flight
+    MessageLoop::runPosted();
     const auto requests = unit.getNumRequests();
     MessageLoop::runFor (200);
     EXPECT_EQ (unit.getNumRequests(), requests);

@@ -21,6 +21,14 @@ struct SecondGenProfile : ::testing::Test
         ASSERT_TRUE (model.loaded);
         profile = ProfileManager::getInstance();
     }
+
+    // A test that loaded a profile of its own leaves the fixture's profile loaded again: the profile manager outlives
+    // the test, and a later test's preset exchange reads its parameter counts.
+    void TearDown() override
+    {
+        model.folder.writeProfile ("Tavo", "default.profile", ModelFixtures::makeSecondGenProfile()->toString());
+        EXPECT_TRUE (profile->loadProfile());
+    }
     ModelFixtures::SecondGenModel model;
     ProfileManager* profile = nullptr;
 };

@@ -56,6 +56,8 @@
 // "asset view <folder> rows <n> at <x> <y> <w> <row height>" (the folder shown, the list's row count, the screen place
 // of its first row) whenever these change, with "asset view <folder> row <r> <name>" for each of its first 8 rows.
 // "unit edit buffer <name>" whenever the name of the preset in the unit's edit buffer changes (second generation).
+// "strip tempoField focus <0|1>" whenever the strip's tempo field gains or loses the keyboard, and "keyboard <window
+// name>" ("keyboard none") whenever the window that has the keyboard changes.
 
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/views/AssetManagerComponent.h"
@@ -431,6 +433,7 @@ private:
         reportEditedPreset();
         reportAssetManager();
         reportModal();
+        reportKeyboard();
         reportSettings();
         if (editor != nullptr)
             reportTuner (*editor);
@@ -752,6 +755,20 @@ private:
             say ("strip preset " + juce::String (reportedPreset = strip->presetNumber));
         if (strip->bpm != reportedTempo)
             say ("strip tempo " + juce::String (reportedTempo = strip->bpm));
+        const bool tempoFocus = strip->tempoField != nullptr && strip->tempoField->hasKeyboardFocus (true);
+        if (tempoFocus != reportedTempoFocus)
+            say ("strip tempoField focus " + juce::String ((int) (reportedTempoFocus = tempoFocus)));
+    }
+
+    /** The window that has the keyboard, by its name ("none" while no window of the app has it), whenever it changes:
+        a script sends its keys once they can arrive. */
+    void reportKeyboard()
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        auto* top = focused != nullptr ? focused->getTopLevelComponent() : nullptr;
+        const auto name = top != nullptr ? top->getName() : juce::String ("none");
+        if (name != reportedKeyboard)
+            say ("keyboard " + (reportedKeyboard = name));
     }
 
     /** A library entry of effect 106 named "CRUNCH" whose setting words are all 7. */
@@ -896,6 +913,8 @@ private:
     std::map<juce::String, juce::Rectangle<int>> reportedStrip, reportedPreferences;
     std::map<juce::String, juce::Rectangle<int>> reportedHeader;
     int reportedPreset = -1, reportedTempo = -1;
+    bool reportedTempoFocus = false;
+    juce::String reportedKeyboard;
     juce::Rectangle<int> reportedTuner;
     std::map<juce::String, juce::String> reportedViews;
     juce::String reportedReading;

@@ -43,29 +43,29 @@ capture_until_match "$editor" "$work/editor.xwd" "$reference" "$((dx - X)),$((dy
     fail "The preset display does not look as expected"
 }
 
-# 2. Type 120 into the tempo field and confirm it.
+# 2. Type 120 into the tempo field and confirm it, once the field has the keyboard.
 read -r _ _ _ tx ty tw th <<< "$(last_line '^strip tempoField at ')"
 after=$(next_line)
 xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) click 1
-sleep 0.5
+wait_for_line '^strip tempoField focus 1$' $after > /dev/null
 xdotool key ctrl+a BackSpace
 xdotool type --delay 80 "120"
 xdotool key Return
 wait_for_line '^unit parameter 141 32 120$' $after > /dev/null
 
-# 3. Help > About: the help menu's third item (Manual, Online..., About) chosen with the keys, then Escape.
+# 3. Help > About: the help menu's third item (Manual, Online..., About) chosen with the keys once the menu is up (it
+# takes the keys while it runs), then Escape once the about box has the keyboard.
 read -r _ _ _ hx hy hw hh <<< "$(last_line '^strip helpButton at ')"
+after=$(next_line)
 xdotool mousemove $((hx + hw / 2)) $((hy + hh / 2)) click 1
-sleep 1
+wait_for_line '^modal menu$' $after > /dev/null
 xdotool key Down Down Down Return
 about=$(wait_for_window '^About\.\.\.$')
-sleep 0.5
+wait_for_line '^keyboard About\.\.\.$' $after > /dev/null
+after=$(next_line)
 xdotool key Escape
-for _ in $(seq 1 50); do
-    [ -z "$(find_window '^About\.\.\.$')" ] && break
-    sleep 0.2
-done
-[ -z "$(find_window '^About\.\.\.$')" ] || fail "The about box (window $about) did not close on Escape"
+wait_for_line '^modal none$' $after > /dev/null
+wait_for_window_gone "$about" '^About\.\.\.$'
 
 # 4. The editor's own close button.
 geometry "$editor"

@@ -271,6 +271,64 @@ TEST_F (UnitOnLoopback, APresetChangeMadeOnTheUnitIsFollowed)
     EXPECT_FALSE (filter->isSuspended());
 }
 
+TEST_F (UnitOnLoopback, AVersionQueryFallingDueWhileARecallWaitsForItsPresetWaitsForThePreset)
+{
+    openUnitSource();
+    manager->unitIdentified = true;
+    ASSERT_EQ (manager->recallPreset (3, PresetManager::unit2, -1), 1);
+    ASSERT_TRUE (manager->awaitingUnit);
+
+    // The version query that follows the unit's cabinet names falls due once the preset has arrived but before the
+    // editor took it: asked now, its reply would come in the same turn of the message loop and take the preset's place.
+    ASSERT_TRUE (backend.waitUntilDelivered());
+    const auto requestsBefore = virtualUnit.getNumRequests();
+    manager->startTimerWithId (PresetManager::versionTimer, 2000);
+    manager->timerCallback (PresetManager::versionTimer);
+    ASSERT_TRUE (backend.waitUntilDelivered());
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! manager->awaitingUnit; }));
+    EXPECT_EQ (manager->getCurrentPresetIndex(), 3);
+    EXPECT_EQ (manager->getPresetName().trimEnd(), "Unit 2");
+
+    // Once the preset is in, the query goes out.
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [&]
+        {
+            for (const auto& request : virtualUnit.getRequests())
+                if (request.size() > 5 && request[5] == Protocol2Frame::queryVersion)
+                    return true;
+            return false;
+        }));
+    EXPECT_GT (virtualUnit.getNumRequests(), requestsBefore);
+}
+
+TEST_F (UnitOnLoopback, AUnitOfTheOtherGenerationIsNotIdentifiedByThisGenerationsProtocol)
+{
+    openUnitSource();
+    const auto heard = [this] (int model)
+    {
+        protocol->getVersion (-1, -1);
+        return MessageLoop::runUntil ([this, model] { return manager->versionInfo.modelNum == model; });
+    };
+
+    // A first-generation unit answers the second generation's version query: no recall may go to it in the second
+    // generation's frames before the connection manager put the first generation's protocol in place.
+    virtualUnit.setVersion (2, 5, 1);
+    ASSERT_TRUE (heard (1));
+    EXPECT_FALSE (manager->unitIdentified);
+    const auto requests = virtualUnit.getNumRequests();
+    EXPECT_EQ (manager->recallPreset (2, PresetManager::unit2, -1), 0);
+    EXPECT_EQ (virtualUnit.getNumRequests(), requests);
+
+    virtualUnit.setVersion (3, 4, 3);
+    ASSERT_TRUE (heard (3));
+    EXPECT_TRUE (manager->unitIdentified);
+
+    // The protocol is replaced (another unit, another generation): what the old one heard identifies nothing. A smart
+    // start-up's recall at the replacement went to whatever unit answers next, in the old unit's frames.
+    manager->changeMidiCallback();
+    EXPECT_FALSE (manager->unitIdentified);
+}
+
 TEST_F (UnitOnLoopback, ProgramNumbersOutsideTheUnitsPresetsAreIgnored)
 {
     openUnitSource();

@@ -513,6 +513,7 @@ void TreeViewCustomItem::changeListenerCallback (juce::ChangeBroadcaster* source
             return;
         if (nodeType == nodeTypes::xmlNode)
             fileIsDirectory = subList->wasFolderFound();
+        takenScanNumber = subList->getScanNumber();
         if (isOpen())
             buildSubNodesFromScan();
         else

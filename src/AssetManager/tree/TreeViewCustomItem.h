@@ -71,11 +71,13 @@ public:
     int getNodeSysexType() const noexcept { return nodeSysexType; }
     int getNodeProduct() const noexcept { return nodeProduct; }
     AssetFolderScanner* getScanner() const noexcept { return subList.get(); }
-    /** A scan of the node's folder is running, its sub-nodes are being made from one, or its drives are being
-        listed. */
+    /** A scan of the node's folder is running or has ended without the node having taken its entries yet (its
+        notice is still on its way to the message thread), its sub-nodes are being made from one, or its drives are
+        being listed. */
     bool isScanning() const noexcept
     {
-        return (subList != nullptr && subList->isStillLoading()) || build != nullptr || drivesPending;
+        return (subList != nullptr && (subList->isStillLoading() || subList->getScanNumber() != takenScanNumber))
+               || build != nullptr || drivesPending;
     }
     /** Sub-nodes are being made from a finished scan, a slice per turn of the message loop. */
     bool isBuildingSubNodes() const noexcept { return build != nullptr; }
@@ -167,6 +169,7 @@ private:
     std::vector<std::function<void()>> afterScan;
     std::unique_ptr<SubNodeBuild> build;
     bool drivesAsked = false, drivesPending = false;
+    int takenScanNumber = -1; // the scan of subList whose entries the node took last
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TreeViewCustomItem)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TreeViewCustomItem)

@@ -70,6 +70,31 @@ TEST (TreeNodeFilter, NodeTextEscapesQuotesAndAmpersands)
     EXPECT_EQ (element->getStringAttribute ("name"), "Rock 'n' Roll & \"Blues\" <1>");
 }
 
+// A scan that has ended on the tree's thread is still under way for the node until the node took its entries: a
+// task waiting for the scan does not run before the sub-nodes are made, however late the scan's notice arrives.
+TEST_F (TreeNode, AScanEndedOnItsThreadLastsUntilTheNodeTookItsEntries)
+{
+    makeFolder ({}, { "One", "Two" });
+    TestOwner owner;
+    owner.panel.setSource (workspace.place (4).getFullPathName(), TestOwner::treeXml());
+    auto* presets = dynamic_cast<TreeViewCustomItem*> (find (owner.panel.getSourceTree()->getRootItem(), "Presets"));
+    ASSERT_NE (presets, nullptr);
+    presets->setOpen (true);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! presets->isScanning(); }));
+    ASSERT_EQ (presets->getNumSubItems(), 2);
+
+    makeFolder ({}, { "Three" });
+    presets->getScanner()->refresh();
+    // The message loop does not run: the scan's notice waits in the queue.
+    ASSERT_TRUE (presets->getScanner()->waitForScan (MessageLoop::generousLimitMs));
+    EXPECT_TRUE (presets->isScanning());
+    int seen = -1;
+    presets->callWhenScanned ([&] { seen = presets->getNumSubItems(); });
+    EXPECT_EQ (seen, -1) << "ran before the node took the scan";
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return seen >= 0; }));
+    EXPECT_EQ (seen, 3);
+}
+
 // The folder is scanned, and its .syx entries recognised, on the tree's thread: while that thread is held, opening
 // the node returns at once without sub-nodes; they appear once the scan has run.
 TEST_F (TreeNode, ScansRunOnTheTreesThreadAndNeverBlockTheMessageThread)
