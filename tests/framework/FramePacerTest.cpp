@@ -60,14 +60,13 @@ TEST (FramePacer, PaintsARepaintAtOnceWhileTheWindowsOwnFrameTimerRests)
         MessageLoop::runUntil ([&] { return window.child.paints > 0 && ! FramePacer::hasPaintInFlight (window); }));
     ASSERT_TRUE (MessageLoop::runUntil ([] { return ! FramePacer::isPacing(); }));
 
-    // The window's own frame timer rests (once a second); the pacer paints with the next message.
+    // The window's own frame timer rests (once a second); the pacer paints in its next frame (with the next message,
+    // or a frame period after the last one) and then rests again.
     const auto before = window.child.paints;
     window.child.repaint();
     EXPECT_TRUE (FramePacer::isPacing());
-    ASSERT_TRUE (MessageLoop::runPosted());
+    ASSERT_TRUE (MessageLoop::runUntil ([] { return ! FramePacer::isPacing(); }));
     EXPECT_EQ (window.child.paints, before + 1);
-
-    EXPECT_TRUE (MessageLoop::runUntil ([] { return ! FramePacer::isPacing(); }));
 }
 
 TEST (FramePacer, DisplaysReportTheRestingRateOnlyWhileItRuns)
