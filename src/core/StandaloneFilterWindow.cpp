@@ -93,6 +93,7 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
     // A desktop window's name is its title; the class name stays available as the component id.
     setComponentID ("StandaloneFilterWindow");
     setName (title);
+    FramePacer::watch (*this);
     setTitleBarButtonsRequired (juce::DocumentWindow::allButtons, false);
     setResizable (true, false);
     setTitleBarTextCentred (false);

@@ -5,6 +5,7 @@
 // in the settings, and quits the application when it is closed. Message thread.
 
 #include "framework/DialogService.h"
+#include "framework/FramePacer.h"
 #include "framework/MidiPortBackend.h"
 #include "framework/SharedTick.h"
 #include "windows/MDIPanel.h"
@@ -130,6 +131,8 @@ private:
     void deleteFilter();
     std::unique_ptr<juce::XmlElement> createDeviceStateXml() const;
 
+    // The editor's windows paint on the pacer's frames, which stop while nothing changes: made before any of them.
+    FramePacer::Use framePacer;
     juce::PropertySet* settings = nullptr;
     // The start's messages (a missing profile, a damaged configuration or skin), kept until this window is on the
     // screen and then shown over it.

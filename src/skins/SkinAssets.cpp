@@ -248,9 +248,15 @@ SkinAssets::~SkinAssets()
 
 bool SkinAssets::isWellFormedTypeface (const void* data, size_t numBytes)
 {
+    juce::MemoryBlock plain;
+    return inflateWellFormedTypeface (data, numBytes, plain);
+}
+
+bool SkinAssets::inflateWellFormedTypeface (const void* data, size_t numBytes, juce::MemoryBlock& plain)
+{
+    plain.reset();
     juce::MemoryInputStream compressed (data, numBytes, false);
     juce::GZIPDecompressorInputStream gzin (compressed);
-    juce::MemoryBlock plain;
     {
         juce::MemoryOutputStream out (plain, false);
         if (out.writeFromInputStream (gzin, maxEntryBytes + 1) > maxEntryBytes)
@@ -283,6 +289,49 @@ bool SkinAssets::isWellFormedTypeface (const void* data, size_t numBytes)
             return false;
 
     return true;
+}
+
+std::unique_ptr<juce::CustomTypeface> SkinAssets::makeTypeface (const juce::MemoryBlock& plain)
+{
+    // The framework's own reader takes only the compressed form, so a checked typeface would be inflated twice: the
+    // same fields are read here from the inflated bytes, in the framework's order.
+    juce::MemoryInputStream in (plain, false);
+    const auto readCharacter = [&in]
+    {
+        auto c = (juce::juce_wchar) (juce::uint16) in.readShort();
+        if (c >= 0xd800 && c <= 0xdfff)
+        {
+            const auto low = (juce::juce_wchar) (juce::uint16) in.readShort();
+            c = 0x10000 + (((c - 0xd800) << 10) | (low - 0xdc00));
+        }
+        return c;
+    };
+
+    auto typeface = std::make_unique<juce::CustomTypeface>();
+    const auto typefaceName = in.readString();
+    const auto bold = in.readBool();
+    const auto italic = in.readBool();
+    const auto ascent = in.readFloat();
+    typeface->setCharacteristics (typefaceName, ascent, bold, italic, readCharacter());
+
+    const auto numGlyphs = in.readInt();
+    for (int i = 0; i < numGlyphs; ++i)
+    {
+        const auto c = readCharacter();
+        const auto width = in.readFloat();
+        juce::Path path;
+        path.loadPathFromStream (in);
+        typeface->addGlyph (c, path, width);
+    }
+
+    const auto numKerningPairs = in.readInt();
+    for (int i = 0; i < numKerningPairs; ++i)
+    {
+        const auto first = readCharacter();
+        const auto second = readCharacter();
+        typeface->addKerningPair (first, second, in.readFloat());
+    }
+    return typeface;
 }
 
 juce::Result SkinAssets::addArchive (const juce::File& archive, bool withDrawables)
@@ -393,10 +442,9 @@ void SkinAssets::addEntry (const juce::String& name, juce::MemoryBlock& bytes, b
     if (name.endsWithIgnoreCase (".stf"))
     {
         typefaceNames.add (name);
-        if (isWellFormedTypeface (bytes.getData(), bytes.getSize()))
+        if (juce::MemoryBlock plain; inflateWellFormedTypeface (bytes.getData(), bytes.getSize(), plain))
         {
-            juce::MemoryInputStream in (bytes, false);
-            typefaces.add (new juce::CustomTypeface (in));
+            typefaces.add (makeTypeface (plain).release());
         }
         else
         {

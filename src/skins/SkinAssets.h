@@ -86,6 +86,10 @@ public:
     /** True when bytes hold a complete typeface in the framework's serialised custom-typeface form (GZIP-compressed),
         with every count matching the data, so decoding it cannot run away. */
     static bool isWellFormedTypeface (const void* data, size_t numBytes);
+    /** As isWellFormedTypeface, leaving the inflated bytes in plain. */
+    static bool inflateWellFormedTypeface (const void* data, size_t numBytes, juce::MemoryBlock& plain);
+    /** The typeface of inflated bytes that inflateWellFormedTypeface accepted. */
+    static std::unique_ptr<juce::CustomTypeface> makeTypeface (const juce::MemoryBlock& plain);
 
 private:
     /** A picture entry: its compressed bytes until it is first looked up, then its image (null when that failed). */

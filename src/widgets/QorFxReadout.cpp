@@ -42,6 +42,8 @@ QorFxReadout::QorFxReadout (const juce::String& name, const juce::String& typefa
     editor.setIndents (2, 0);
     editor.setSelectAllWhenFocused (true);
     editor.addKeyListener (this);
+    // The editor's caret has a timer that runs for as long as the caret is there: only while the entry is open.
+    editor.setCaretVisible (false);
     addChildComponent (editor);
     setSize (background.getWidth(), background.getHeight());
 }
@@ -79,6 +81,7 @@ void QorFxReadout::hide()
         mouseListenerRegistered = false;
     }
     editor.setVisible (false);
+    editor.setCaretVisible (false);
     caretShown = false;
     repaint();
     stopTimer();
@@ -106,6 +109,7 @@ void QorFxReadout::openEditor()
 {
     editor.applyFontToAllText (font);
     editor.setFont (font);
+    editor.setCaretVisible (true);
     editor.setVisible (true);
     editor.setSelectAllWhenFocused (true);
     editor.setBounds (getLocalBounds());

@@ -16,8 +16,7 @@ MagnifiableTextEditor::MagnifiableTextEditor()
     editor.addKeyListener (this);
     editor.setMultiLine (false, true);
     editor.setReturnKeyStartsNewLine (false);
-    startTimer (caretIntervalMs); // caret blink and window search; ends with this component
-    setVisible (true);
+    setVisible (true); // starts the caret's timer
 }
 
 MagnifiableTextEditor::~MagnifiableTextEditor()
@@ -26,6 +25,18 @@ MagnifiableTextEditor::~MagnifiableTextEditor()
     if (auto* window = topLevelWindow.getComponent())
         window->removeKeyListener (this);
     editor.removeKeyListener (this);
+}
+
+void MagnifiableTextEditor::visibilityChanged()
+{
+    // The caret blinks, and the window is looked for, while the editor is visible: one kept hidden until it is
+    // opened wakes nothing (the inner editor's own caret has a timer too, which runs for as long as the caret is
+    // there).
+    editor.setCaretVisible (isVisible());
+    if (! isVisible())
+        stopTimer();
+    else if (! isTimerRunning())
+        startTimer (caretIntervalMs);
 }
 
 void MagnifiableTextEditor::paintOverChildren (juce::Graphics& g)

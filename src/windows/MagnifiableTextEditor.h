@@ -14,12 +14,15 @@ public:
 
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+    void visibilityChanged() override;
     using juce::Component::keyPressed;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
 
     /** The window whose keys this editor takes, once found; null before. */
     juce::Component* getKeyWindow() const noexcept { return topLevelWindow.getComponent(); }
     bool isCaretShown() const noexcept { return caretOn; }
+    /** Whether the caret's timer runs: while the editor is visible. */
+    bool isBlinking() const noexcept { return isTimerRunning(); }
 
     /** Blink period half: the caret shows and hides for this long each. */
     static constexpr int caretIntervalMs = 380;

@@ -34,6 +34,7 @@
 #include "framework/DialogService.h"
 #include "framework/DrawableButton.h"
 #include "framework/ExternalFileDrag.h"
+#include "framework/FramePacer.h"
 #include "framework/LinkLauncher.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/SafeFileWriter.h"
@@ -245,6 +246,8 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "foot-controller merge on the window's ports",
           [] { return MidiMergeThreadHost::getInstance()->getNumMergeThreads() == 2; } },
         { "internal clock driving the central state", [] { return TimerThread::getInstance()->isPlaying(); } },
+        { "frame pacer painting the window's repaints, the displays' own frame timers resting",
+          [&window] { return FramePacer::isInUse() && FramePacer::isWatching (window); } },
         { "the editor's chooser behind every file dialog", [] { return NativeDialogService::hasFileDialog(); } },
         { "system browser behind the manual and the maker's links",
           [] { return dynamic_cast<SystemLinkLauncher*> (LinkLauncher::getInstalled()) != nullptr; } },

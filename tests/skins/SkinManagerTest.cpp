@@ -596,6 +596,53 @@ TEST (SkinTypefaceCheck, AcceptsTheSerialisedFormAndRefusesDamagedOnes)
         EXPECT_EQ (SkinAssets::isWellFormedTypeface (bytes.getData(), bytes.getSize()), expected) << name;
 }
 
+TEST (SkinTypefaceCheck, TheCheckedBytesMakeTheTypefaceTheFrameworkReads)
+{
+    // Bold italic, a character beyond the 16-bit range (written as a surrogate pair), a kerning pair and a default
+    // character other than a space: the typeface made from the checked, inflated bytes is the one the framework
+    // reads from the compressed form.
+    const juce::juce_wchar wide = 0x1d11e;
+    juce::CustomTypeface source;
+    source.setCharacteristics ("Kern", 0.75f, true, true, 'x');
+    juce::Path a, b, w;
+    a.addTriangle (0.0f, 1.0f, 0.3f, 0.0f, 0.6f, 1.0f);
+    b.addRectangle (0.1f, 0.0f, 0.4f, 1.0f);
+    w.addEllipse (0.0f, 0.2f, 0.9f, 0.6f);
+    source.addGlyph ('A', a, 0.6f);
+    source.addGlyph ('x', b, 0.5f);
+    source.addGlyph (wide, w, 0.9f);
+    source.addKerningPair ('A', 'x', -0.125f);
+    source.addKerningPair (wide, 'A', 0.25f);
+    juce::MemoryOutputStream compressed;
+    ASSERT_TRUE (source.writeToStream (compressed));
+
+    juce::MemoryBlock plain;
+    ASSERT_TRUE (SkinAssets::inflateWellFormedTypeface (compressed.getData(), compressed.getDataSize(), plain));
+    const auto made = SkinAssets::makeTypeface (plain);
+    juce::MemoryInputStream in (compressed.getData(), compressed.getDataSize(), false);
+    juce::CustomTypeface read (in);
+
+    EXPECT_EQ (made->getName(), read.getName());
+    EXPECT_EQ (made->getStyle(), read.getStyle());
+    EXPECT_EQ (made->getAscent(), read.getAscent());
+    juce::String text ("AxA?");
+    text << juce::String::charToString (wide) << "A";
+    EXPECT_EQ (made->getStringWidth (text), read.getStringWidth (text));
+    juce::Array<int> madeGlyphs, readGlyphs;
+    juce::Array<float> madeOffsets, readOffsets;
+    made->getGlyphPositions (text, madeGlyphs, madeOffsets);
+    read.getGlyphPositions (text, readGlyphs, readOffsets);
+    EXPECT_EQ (madeGlyphs, readGlyphs);
+    EXPECT_EQ (madeOffsets, readOffsets);
+    for (const auto glyph : readGlyphs)
+    {
+        juce::Path fromMade, fromRead;
+        made->getOutlineForGlyph (glyph, fromMade);
+        read.getOutlineForGlyph (glyph, fromRead);
+        EXPECT_EQ (fromMade.toString(), fromRead.toString()) << glyph;
+    }
+}
+
 TEST (SkinAssets, DamagedEntriesAreSkippedAndNoted)
 {
     auto damagedPng = png();

@@ -48,14 +48,18 @@ TEST (QorFxReadout, ReturnCommitsAndBroadcastsEscapeDrops)
     QorFxReadout readout ("field.png", "", 12.0f, 0xFFFFFFFF, false, 36);
     readout.setValue ("3");
     ChangeCounter changes (readout);
+    // The framework's caret blinks on a timer of its own for as long as it is there: only while the entry is open.
+    EXPECT_FALSE (readout.getEditor().isCaretVisible());
 
     openEditor (readout);
     ASSERT_TRUE (readout.isBeingEdited());
+    EXPECT_TRUE (readout.getEditor().isCaretVisible());
     EXPECT_EQ (readout.getEditor().getText(), "3");
     EXPECT_EQ (readout.getEditor().getHighlightedRegion(), juce::Range<int> (0, 1)) << "the whole text selected";
     readout.getEditor().setText ("7");
     EXPECT_TRUE (pressKey (readout, juce::KeyPress::returnKey));
     EXPECT_FALSE (readout.isBeingEdited());
+    EXPECT_FALSE (readout.getEditor().isCaretVisible());
     EXPECT_EQ (readout.getText(), "7");
     EXPECT_EQ (changes.settle(), 1);
 

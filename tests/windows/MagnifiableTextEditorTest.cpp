@@ -122,3 +122,20 @@ TEST (MagnifierTextEditor, DrawsItsOwnBlinkingCaretAtTheEditorsCaret)
             << shown;
     }
 }
+
+TEST (MagnifierTextEditor, BlinksOnlyWhileVisible)
+{
+    // A hidden editor (the strip keeps its preset name and number editors hidden until opened) wakes nothing.
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::Component parent;
+    MagnifiableTextEditor editor;
+    parent.addChildComponent (editor);
+    EXPECT_TRUE (editor.isBlinking());
+    editor.setVisible (false);
+    EXPECT_FALSE (editor.isBlinking());
+    EXPECT_FALSE (editor.editor.isCaretVisible()) << "the inner editor's caret has a timer of its own";
+    editor.setVisible (true);
+    EXPECT_TRUE (editor.isBlinking());
+    EXPECT_TRUE (editor.editor.isCaretVisible());
+    waitForTwoTicks (editor);
+}
