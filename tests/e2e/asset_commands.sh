@@ -125,13 +125,13 @@ screen_shot 4-deleted
 
 # 4. The toolbar's "Actions" button (above the list, right of File, Edit and View) shows the list's menu.
 xdotool mousemove $((row_x + 126)) $((row_y - 66)) click 1
-sleep 1
+wait_until 30 '[ -n "$(menus)" ]' || fail "The Actions button showed no menu"
 screen_shot 5-actions-menu
 xdotool key Escape
-sleep 0.5
+wait_until 30 '[ -z "$(menus)" ]' || fail "Escape left the Actions menu on the screen"
 # ... and its "Source" button beside it the menu of the source the list shows.
 xdotool mousemove $((row_x + 181)) $((row_y - 66)) click 1
-sleep 1
+wait_until 30 '[ -n "$(menus)" ]' || fail "The Source button showed no menu"
 screen_shot 6-source-menu
 xdotool key Escape
 
