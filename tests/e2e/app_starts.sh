@@ -79,8 +79,7 @@ sleep 1 # let it paint
 xwd -silent -id "$window" -out "$work/window.xwd"
 [ -s "$work/window.xwd" ] || fail "Screenshot failed"
 command -v convert > /dev/null && convert "$work/window.xwd" "$work/window.png" 2> /dev/null || true
-press_close_button "$window"
-wait_for_exit
+close_editor "$window"
 
 [ -f "$settings" ] || { find "$HOME" >&2; fail "No settings file at $settings"; }
 for key in windowWidth filterState DefaultProfile MIDIBufferDelay; do
@@ -105,8 +104,7 @@ for content in '<?xml version="1.0"?>\n<PROPERTIES><VALUE name="windowX" val=' '
     report=$(wait_for_window '^Qor-Edit Settings Could Not Be Read$')
     xdotool windowfocus --sync "$report" key Return 2> /dev/null || xdotool key Return
     sleep 0.5
-    press_close_button "$window"
-    wait_for_exit
+    close_editor "$window"
     grep -q '"DefaultProfile" val="3"' "$settings" || fail "Defaults not written after the settings file $content"
     [ -f "$settings.damaged" ] || fail "The damaged settings file was not kept"
 done
@@ -126,8 +124,7 @@ write_many_entries() {
 write_many_entries
 start_app
 window=$(wait_for_window '^Qor-Edit$')
-press_close_button "$window"
-wait_for_exit
+close_editor "$window"
 grep -q '"MRUPresetFiles4"' "$settings" || fail "The first recent-file entries were not kept"
 grep -q '"MRUPresetFiles5"' "$settings" && fail "The recent-file entries past the fifth were kept"
 

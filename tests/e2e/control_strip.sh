@@ -68,18 +68,14 @@ wait_for_line '^modal none$' $after > /dev/null
 wait_for_window_gone "$about" '^About\.\.\.$'
 
 # 4. The editor's own close button.
-geometry "$editor"
-xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
-wait_for_exit
+close_editor "$editor"
 
 # 5. A first-generation unit: its first preset reaches the editor with its name.
 for model in 0 1; do
     start_editor --model=$model
     wait_for_line '^unit preset recalled' > /dev/null
     wait_for_line '^editor preset 1 AMP CELL$' > /dev/null
-    geometry "$editor"
-    xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
-    wait_for_exit
+    close_editor "$editor"
 done
 echo "Stepped to the unit's second preset, matched the display, sent a typed tempo to the unit, opened and closed About"
 echo "and loaded the named first preset of first-generation units"

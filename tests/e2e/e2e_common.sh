@@ -75,6 +75,20 @@ wait_for_exit() {
     pid=""
 }
 
+close_editor() { # window id: clicks the window's close button and waits for the editor to end
+    # The button answers once the start-up has laid the title bar out and a dismissed message has let go of the
+    # mouse, which a loaded machine can take longer for than the click: it is given again every 10 s while the
+    # editor runs.
+    [ -n "$pid" ] || fail "No editor process to close: its id is not known to this shell"
+    local end=$((SECONDS + e2e_wait_s))
+    geometry "$1"
+    while kill -0 $pid 2> /dev/null && [ $SECONDS -lt $end ]; do
+        xdotool mousemove --window "$1" $((WIDTH - 12)) 12 click 1 2> /dev/null || true
+        for _ in $(seq 1 50); do kill -0 $pid 2> /dev/null || break; sleep 0.2; done
+    done
+    wait_for_exit
+}
+
 capture_until_match() { # window id, capture file, reference picture, offset, mask, tolerance (as $compare takes them)
     # The window paints in its own time: captured again until the part at the offset matches the reference or the wait
     # is over. A missing reference is written from the first capture, which fails. The last comparison's output is in

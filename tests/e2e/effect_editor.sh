@@ -54,7 +54,5 @@ wait_for_line '^unit parameter 106 ' > /dev/null
 echo "$(grep -m 1 '^unit parameter 106 ' "$work/app.log") after dragging $knob"
 
 # 4. The editor's own close button.
-geometry "$editor"
-xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
-wait_for_exit
+close_editor "$editor"
 echo "Selected the amplifier, matched its page and sent a knob's value to the unit"

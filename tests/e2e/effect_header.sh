@@ -85,7 +85,5 @@ shot loaded
 echo "The library entry reached the unit: $(changes_since "$after" | wc -l) messages of the block and preset"
 
 # 4. The editor's own close button.
-geometry "$editor"
-xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
-wait_for_exit
+close_editor "$editor"
 echo "Opened the X/Y menu without a message to the unit and loaded a library entry into the amplifier"

@@ -200,7 +200,5 @@ until capture "$editor" undone && grid_differs "$work/placed.xwd" "$work/undone.
 done
 
 # 6. The editor's close button ends the application.
-geometry "$editor"
-xdotool mousemove --window "$editor" $((WIDTH - 12)) 12 click 1
-wait_for_exit
+close_editor "$editor"
 echo "The grid shows, saves the input block, shunts and places blocks, draws a cable and undoes it"

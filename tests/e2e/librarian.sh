@@ -68,9 +68,7 @@ press_until ctrl+s bank_rewritten || fail "Ctrl+S did not rewrite the bank file"
 bank_is_valid || fail "The rewritten bank file is not a valid bank"
 
 # 4. Quit; the smart start-up keys name the bank and the preset.
-geometry "$editor"
-xdotool mousemove --window "$editor" $((WIDTH - 12)) 12 click 1
-wait_for_exit
+close_editor "$editor"
 grep -q "name=\"QESmartStartupMode\" val=\"1\"" "$settings" || fail "The source mode saved is not the bank file's"
 grep -q "name=\"QESmartStartupPath\" val=\"$bank\"" "$settings" || fail "The bank file is not the saved source"
 grep -q "name=\"QESmartStartupIndex\" val=\"$number\"" "$settings" \

@@ -79,7 +79,5 @@ sent=$(tail -n +"$turned" "$work/app.log" | grep -e "$sets" || true)
 $sent"
 
 # 3. The editor's own close button.
-geometry "$editor"
-xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
-wait_for_exit
+close_editor "$editor"
 echo "Each notch of $knob during a polling pass reached the unit once, ms after the turn:$elapsed"

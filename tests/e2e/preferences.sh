@@ -55,9 +55,7 @@ for _ in $(seq 1 50); do
 done
 [ -z "$(find_window '^Application Settings\.\.\.$')" ] || fail "The application settings did not close on Escape"
 
-geometry "$editor"
-xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
-wait_for_exit
+close_editor "$editor"
 
 grep -q "\"defaultWorkspaceFolder\" val=\"$workspace\"" "$settings_file" || fail "The settings do not name the workspace"
 grep -q '"mouseCircularMode" val="0"' "$settings_file" \

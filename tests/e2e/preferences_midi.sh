@@ -51,7 +51,5 @@ for _ in $(seq 1 50); do
     sleep 0.2
 done
 [ -z "$(find_window '^MIDI Settings$')" ] || fail "The MIDI settings did not close on Escape"
-geometry "$editor"
-xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
-wait_for_exit
+close_editor "$editor"
 echo "The loopback test passed over the cable standing for the unit's ports"

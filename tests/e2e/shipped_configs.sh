@@ -18,15 +18,7 @@ for model in 0 1 3; do
     if xdotool search --name 'Failed to open file' > /dev/null 2>&1; then
         fail "Model $model: a \"Failed to open file...\" window"
     fi
-    # The close button answers once the start-up has laid the title bar out, which a loaded machine can take longer
-    # than the wait above for: the click is given again every 10 s until the editor ends.
-    geometry "$window"
-    end=$((SECONDS + e2e_wait_s))
-    while kill -0 $pid 2> /dev/null && [ $SECONDS -lt $end ]; do
-        xdotool mousemove --window "$window" $((WIDTH - 12)) 12 click 1 2> /dev/null || true
-        for _ in $(seq 1 50); do kill -0 $pid 2> /dev/null || break; sleep 0.2; done
-    done
-    wait_for_exit
+    close_editor "$window"
     if grep -q 'No model configuration loaded\|Failed to open file' "$work/app.log"; then
         fail "Model $model: the configuration did not load"
     fi

@@ -157,7 +157,5 @@ xdotool key Return
 wait_for_line '^modal none$' $after > /dev/null
 
 # 4. The editor's own close button.
-geometry "$editor"
-xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
-wait_for_exit
+close_editor "$editor"
 echo "Opened and closed the tuner with the unit's reading on it, sent a tempo from the tempo dialog, refused a text file as firmware and sent a firmware file whole"

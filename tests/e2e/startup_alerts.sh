@@ -59,9 +59,7 @@ dismiss_and_close() { # alert id
     [ "$(grep -c '^Alert: ' "$work/app.log")" -eq 1 ] || fail "Another alert: $(alert_texts)"
     xdotool search --onlyvisible --name '^Failed to open file' > /dev/null 2>&1 && fail "Another alert: $(alert_texts)"
     xwd -silent -id "$main" -out "$work/editor.xwd"
-    geometry "$main"
-    xdotool mousemove --window "$main" $((WIDTH - 12)) 12 click 1
-    wait_for_exit
+    close_editor "$main"
 }
 
 alert_texts() {
