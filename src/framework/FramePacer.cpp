@@ -6,6 +6,10 @@
 
 #include "framework/FramePacer.h"
 
+#if JUCE_LINUX
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+#endif
+
 #include <map>
 
 namespace
@@ -26,6 +30,27 @@ bool paintInFlight (juce::ComponentPeer& peer)
 #else
     juce::ignoreUnused (peer);
     return false;
+#endif
+}
+
+/** Looking for finished paints (and any other question to the X server) reads the events that came meanwhile into
+    the X library's queue; the framework takes events in only when the connection has more to read, so a click that
+    came then would wait there until the next event, which for a user who clicks and keeps still is never. */
+void handOnQueuedEvents()
+{
+#if JUCE_LINUX
+    auto* x11 = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = x11 != nullptr ? x11->getDisplay() : nullptr;
+    if (display == nullptr)
+        return;
+    int queued = 0, connection = -1;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        queued = juce::X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready);
+        connection = juce::X11Symbols::getInstance()->xConnectionNumber (display);
+    }
+    if (queued > 0)
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
 #endif
 }
 
@@ -194,18 +219,20 @@ private:
         // cannot watch gets every frame while it shows.
         if (asked || followUp || blocked || ! allWatched)
             startTimer (frameTimer, framePeriodMs());
+        handOnQueuedEvents();
     }
 
     /** The resting look: a window that came or went, one that cannot be watched, areas the X server asked for. */
     void look()
     {
         if (isPacing())
-            return;
+            return handOnQueuedEvents();
         const auto numPeers = juce::ComponentPeer::getNumPeers();
         const auto windowsChanged = std::exchange (lastNumPeers, numPeers) != numPeers;
         bool blocked = false;
         if (! paintAll (blocked) || windowsChanged || blocked)
             repaintAsked (true);
+        handOnQueuedEvents();
     }
 
     void timerCallback (int timerId) override
@@ -272,6 +299,11 @@ bool FramePacer::hasPaintInFlight (const juce::Component& topLevel)
 {
     auto* peer = topLevel.getPeer();
     return peer != nullptr && paintInFlight (*peer);
+}
+
+void FramePacer::handOnQueuedEvents()
+{
+    ::handOnQueuedEvents();
 }
 
 int FramePacer::getFrameRate()

@@ -13,7 +13,8 @@
 // It sees a window's repaints through a watch set as the window's cached image: the framework tells a top-level
 // component's cached image of every repaint inside it before it hands the area to the window, and never paints a
 // top-level one. A window that has a cached image of its own cannot be watched; while one is on the desktop the
-// pacer stays at the full rate. Message thread only.
+// pacer stays at the full rate. Each look and each frame also hands on the input events that questions to the X
+// server (its own, the framework's timers') left waiting in the X library's queue. Message thread only.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -45,6 +46,10 @@ public:
     static bool isPacing();
     /** Whether the window's last paint is still on its way to the X server (it cannot paint again until it is). */
     static bool hasPaintInFlight (const juce::Component& topLevel);
+    /** Hands on to the windows the events a question to the X server read into the X library's queue (the framework
+        would leave them there until more came). The pacer does it after each frame and look; code that asks the X
+        server from a timer of its own can do it at once. */
+    static void handOnQueuedEvents();
     /** The full rate: the fastest display's own refresh rate, 100 Hz where none is reported (as the framework
         does). */
     static int getFrameRate();

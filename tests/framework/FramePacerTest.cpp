@@ -1,18 +1,27 @@
 // The frame pacer on real windows: a repaint in a window is painted with the next messages while the window's own
 // frame timer rests, the pacer rests once nothing repaints, the displays report the resting rate only while it runs,
-// and a window it cannot watch keeps it at the full rate.
+// and a window it cannot watch keeps it at the full rate; input events a question to the X server left in the X
+// library's queue reach the window.
+
+// The test framework comes before the X headers, whose macros (None, Bool, ...) it would not survive; the X headers
+// are there to leave a click in the X library's queue as a question to the X server does.
+#include <gtest/gtest.h>
+
+#if defined(__linux__)
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#endif
 
 #include "framework/FramePacer.h"
 #include "support/MessageLoop.h"
 #include "support/RepaintCounter.h"
 
-#include <gtest/gtest.h>
-
 namespace
 {
 struct Painted final : juce::Component
 {
-    int paints = 0;
+    int paints = 0, presses = 0, releases = 0;
+    void mouseDown (const juce::MouseEvent&) override { ++presses; }
+    void mouseUp (const juce::MouseEvent&) override { ++releases; }
     void paint (juce::Graphics& g) override
     {
         ++paints;
@@ -112,3 +121,42 @@ TEST (FramePacer, WatchesTheWindowsItFindsAndPacesWhileOneCannotBeWatched)
     }
     EXPECT_TRUE (MessageLoop::runUntil ([] { return ! FramePacer::isPacing(); }));
 }
+
+#if JUCE_LINUX
+TEST (FramePacer, HandsOnAClickTheXLibraryHeldInItsQueue)
+{
+    FramePacer::Use pacer;
+    TestWindow window;
+    window.show();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return FramePacer::isWatching (window); }));
+    ASSERT_TRUE (
+        MessageLoop::runUntil ([&] { return window.child.paints > 0 && ! FramePacer::hasPaintInFlight (window); }));
+    ASSERT_TRUE (MessageLoop::runUntil ([] { return ! FramePacer::isPacing(); }));
+
+    // A press and a release sent to the window and read back by a round trip, as any question to the X server reads
+    // what came meanwhile: they wait in the X library's queue and the connection has nothing more to read.
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    auto* x = juce::X11Symbols::getInstance();
+    const auto handle = (::Window) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle();
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        for (const auto type : { ButtonPress, ButtonRelease })
+        {
+            XEvent event {};
+            event.xbutton.type = type;
+            event.xbutton.display = display;
+            event.xbutton.window = handle;
+            event.xbutton.root = x->xRootWindow (display, x->xDefaultScreen (display));
+            event.xbutton.x = event.xbutton.y = 20;
+            event.xbutton.button = Button1;
+            event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+            event.xbutton.same_screen = True;
+            x->xSendEvent (display, handle, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+        }
+        x->xSync (display, False);
+        ASSERT_GE (x->xEventsQueued (display, QueuedAlready), 2);
+    }
+
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return window.child.presses == 1 && window.child.releases == 1; }));
+}
+#endif
