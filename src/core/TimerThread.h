@@ -84,7 +84,9 @@ public:
     static constexpr int periodMs = 10;
     static constexpr int restingPeriodMs = 100;
     static constexpr int fullRateHoldMs = 3000;
-    static constexpr int stopTimeoutMs = 1000;
+    // A thread the framework gives up waiting for is killed, which ends the whole program: the wait is long enough
+    // for a thread that looks for the request to stop on a machine loaded many times over its cores.
+    static constexpr int stopTimeoutMs = 10000;
 
 private:
     static juce::StringArray channelNames() { return { "clock left", "clock right" }; }

@@ -128,7 +128,7 @@ LoopbackMidiPortBackend::~LoopbackMidiPortBackend()
 {
     thread->signalThreadShouldExit();
     queueFilled.signal();
-    thread->stopThread (2000);
+    thread->stopThread (10000);
 }
 
 LoopbackMidiPortBackend::Device& LoopbackMidiPortBackend::addDevice (const juce::String& name)

@@ -79,7 +79,7 @@ void PacedMidiOutput::stopBackgroundThread()
 {
     signalThreadShouldExit();
     queueChanged.signal();
-    stopThread (2000);
+    stopThread (10000);
 }
 
 void PacedMidiOutput::clearAllPendingMessages()

@@ -51,7 +51,7 @@ QorFxMIDIProtocol::~QorFxMIDIProtocol()
     stopTimer (activityTimer);
     stopTimer (logFlushTimer);
     signalThreadShouldExit();
-    stopThread (1000);
+    stopThread (10000);
     unbindPorts();
 }
 
@@ -69,7 +69,7 @@ void QorFxMIDIProtocol::shutDown()
     open = false;
     stopAllTransfers();
     signalThreadShouldExit();
-    stopThread (5000);
+    stopThread (10000);
     unbindPorts();
 }
 

@@ -78,7 +78,7 @@ QorFxMIDIProtocol2::~QorFxMIDIProtocol2()
     for (int id = 0; id <= uploadNotifyTimer + 1; ++id)
         stopTimer (id);
     signalThreadShouldExit();
-    stopThread (1000);
+    stopThread (10000);
     unbindPorts();
 }
 
@@ -90,7 +90,7 @@ void QorFxMIDIProtocol2::shutDown()
     ready = false;
     stopAllTransfers();
     signalThreadShouldExit();
-    stopThread (1000);
+    stopThread (10000);
     unbindPorts();
 }
 

@@ -77,7 +77,7 @@ QorFxMidiProtocolHost::~QorFxMidiProtocolHost()
     stopTimer (watchdogTimer);
     stopTimer (1);
     shutDown();
-    stopThread (1000);
+    stopThread (10000);
     protocol.reset();
 }
 

@@ -10,5 +10,5 @@ AssetDBThread::~AssetDBThread()
 {
     // Every client went with its database before the last holder let go.
     jassert (getNumClients() == 0);
-    stopThread (1000);
+    stopThread (10000);
 }

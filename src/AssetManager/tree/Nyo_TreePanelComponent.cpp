@@ -113,7 +113,7 @@ Nyo_TreePanelComponent::~Nyo_TreePanelComponent()
 {
     treeXml = nullptr;
     scannerSweep.stopTimer();
-    scanThread.stopThread (1000);
+    scanThread.stopThread (10000);
     for (auto& job : scanJobs)
         scanThread.removeTimeSliceClient (job.get());
     scanJobs.clear();
