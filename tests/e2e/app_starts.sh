@@ -75,8 +75,7 @@ if [ -n "$compare" ]; then
 fi
 window=$(wait_for_window '^Qor-Edit$')
 xdotool search --name '^Failed to open file' > /dev/null 2>&1 && fail "The shipped skin did not load"
-sleep 1 # let it paint
-xwd -silent -id "$window" -out "$work/window.xwd"
+settled_shot "$window" "$work/window.xwd"
 [ -s "$work/window.xwd" ] || fail "Screenshot failed"
 command -v convert > /dev/null && convert "$work/window.xwd" "$work/window.png" 2> /dev/null || true
 close_editor "$window"
@@ -203,13 +202,16 @@ rm -rf "$copy"
 
 # 4. Alt held at start: reset, asked before the settings file is read (a large one too).
 write_many_entries
-# The server releases a client's held keys when it disconnects, so one xdotool holds Alt while the editor starts.
-xdotool keydown alt sleep 4 keyup alt &
+# The server releases a client's held keys when it disconnects, so one xdotool holds Alt while the editor starts,
+# until the question shows (a loaded machine can take longer than any fixed hold to reach it).
+xdotool keydown alt sleep "$e2e_wait_s" keyup alt &
 holder=$!
-sleep 0.5
+sleep 0.5 # the holder has pressed the key
 start_app
 question=$(wait_for_window '^Reset Qor-Edit\?$')
-wait $holder || true
+kill $holder 2> /dev/null || true
+wait $holder 2> /dev/null || true
+xdotool keyup alt
 return_until_gone "$question" '^Reset Qor-Edit\?$'
 return_until_gone "$(wait_for_window '^Qor-Edit Settings Have Been Reset!$')" '^Qor-Edit Settings Have Been Reset!$'
 wait_for_exit
