@@ -123,8 +123,9 @@ first_row=$(picture first_row)
 geometry "$manager"
 name_x=$((X + 150 + 10 + 24 + 48 + 60)) # right of the source tree
 drag "$name_x" $((Y + first_row + 20 + 10)) "$name_x" $((Y + first_row + 10))
+# The move writes the file in its new place first and then puts the old one away: wait for both.
 end=$((SECONDS + e2e_wait_s))
-until [ -f "$presets/Live Set/Preset 01.syx" ] || [ $SECONDS -ge $end ]; do
+until { [ -f "$presets/Live Set/Preset 01.syx" ] && [ ! -e "$presets/Preset 01.syx" ]; } || [ $SECONDS -ge $end ]; do
     sleep 0.2
 done
 [ -f "$presets/Live Set/Preset 01.syx" ] || fail "The row dropped on the folder row did not move its file there"
