@@ -107,12 +107,20 @@ wait_for_window_gone() { # window id, its title pattern
     window_gone_within "$1" "$2" "$e2e_wait_s" || fail "The window $1 is still on the screen after $e2e_wait_s s"
 }
 
+nudge_pointer() { # moves the pointer a pixel and back: the X server sends the editor an event
+    # The framework reads events only when its connection to the X server has more to read; events that one of its
+    # own questions to the server took in meanwhile wait for the next one. A click can wait so for ever when nothing
+    # else comes: the pointer's move is that next event, and changes nothing under the pointer.
+    xdotool mousemove_relative 1 0 mousemove_relative -- -1 0 2> /dev/null || true
+}
+
 wait_for_exit() {
     # Without the editor's id (one started in a subshell) the wait would end at once and leave it running.
     [ -n "$pid" ] || fail "No editor process to wait for: its id is not known to this shell"
-    local end=$((SECONDS + e2e_wait_s))
+    local end=$((SECONDS + e2e_wait_s)) nudge=$((SECONDS + 5))
     while [ $SECONDS -lt $end ]; do
         kill -0 $pid 2> /dev/null || break
+        [ $SECONDS -lt $nudge ] || { nudge_pointer; nudge=$((SECONDS + 5)); }
         sleep 0.2
     done
     kill -0 $pid 2> /dev/null && fail "The editor did not quit"
