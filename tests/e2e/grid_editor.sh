@@ -56,6 +56,7 @@ changed_capture() { # window id, name, earlier name: captured again until the pi
     until capture "$1" "$2" && ! cmp -s "$work/$3.xwd" "$work/$2.xwd"; do
         [ $SECONDS -lt $end ] || return 1
         sleep 0.3
+        nudge_pointer # an input the editor took in while asking the X server something waits for the next event
     done
 }
 
@@ -87,6 +88,7 @@ end=$((SECONDS + e2e_wait_s))
 until colour_box "$work/input.xwd" e08a1e 500 > /dev/null 2>&1; do
     [ $SECONDS -lt $end ] || fail "The input button is not drawn pressed"
     sleep 0.3
+    nudge_pointer
     capture "$editor" input
 done
 
@@ -152,12 +154,19 @@ sys.exit(0 if differing == 0 else 1)
 PY
 }
 
-settled_capture() { # window id, name: captured again until two captures a moment apart show the same grid
-    local end=$((SECONDS + e2e_wait_s))
+settled_capture() { # window id, name: captured again until three captures a moment apart show the same grid
+    # A closed menu's pixels stay on the screen until the editor repaints what it covered: the pointer's nudge hands
+    # the editor any events waiting in its queue (the repaint among them) before each capture.
+    local end=$((SECONDS + e2e_wait_s)) same=0
+    nudge_pointer
     capture "$1" "$2"
-    until cp "$work/$2.xwd" "$work/$2.before.xwd" && sleep 0.5 && capture "$1" "$2" \
-        && grid_differs "$work/$2.before.xwd" "$work/$2.xwd" > /dev/null; do
+    until [ $same -ge 2 ]; do
         [ $SECONDS -lt $end ] || fail "The grid never settled for the capture $2"
+        cp "$work/$2.xwd" "$work/$2.before.xwd"
+        sleep 0.5
+        nudge_pointer
+        capture "$1" "$2"
+        if grid_differs "$work/$2.before.xwd" "$work/$2.xwd" > /dev/null; then same=$((same + 1)); else same=0; fi
     done
 }
 
@@ -207,6 +216,7 @@ end=$((SECONDS + e2e_wait_s))
 until capture "$editor" undone && grid_differs "$work/placed.xwd" "$work/undone.xwd" > "$work/undo.log"; do
     [ $SECONDS -lt $end ] || { cat "$work/undo.log" >&2; fail "Ctrl+Z did not bring back the grid from before the cable"; }
     sleep 0.5
+    nudge_pointer # a key the editor took in while asking the X server something waits for the next event
 done
 
 # 6. The editor's close button ends the application.
