@@ -13,15 +13,19 @@ settings="$HOME/.config/Corvane Audio/Qor-Edit/Qor-Edit.settings"
 
 for model in 0 1 3; do
     write_settings "<VALUE name=\"DefaultProfile\" val=\"$model\"/>"
-    "$titles" > "$work/titles" &
-    watcher=$!
+    # A watcher that could not reach the display (a crowded server) is started again.
+    watcher=""
     end=$((SECONDS + e2e_wait_s))
-    until grep -q '^ready$' "$work/titles"; do
-        [ $SECONDS -lt $end ] || fail "The window watcher did not start"
+    until [ -n "$watcher" ] && grep -q '^ready$' "$work/titles"; do
+        [ $SECONDS -lt $end ] || fail "The window watcher did not start: $(cat "$work/titles.err")"
+        if [ -z "$watcher" ] || ! kill -0 "$watcher" 2> /dev/null; then
+            "$titles" > "$work/titles" 2> "$work/titles.err" &
+            watcher=$!
+        fi
         sleep 0.05
     done
     start_app
-    window=$(wait_for_window '^Qor-Edit$')
+    window=$(E2E_VISIBLE_ONLY=1 wait_for_window '^Qor-Edit$')
     # The start-up loads the configuration and its profile before the window answers the close button; a failure
     # box shown meanwhile is among the windows mapped until the editor has ended.
     close_editor "$window"
