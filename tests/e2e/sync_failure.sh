@@ -35,9 +35,16 @@ for n in 2 3 4 5; do
     if [ "$n" -eq 2 ]; then name="SECOND PRESET"; else name="UNIT PRESET $n"; fi
     wait_for_line "^editor preset $n $name\$" $after > /dev/null
 done
-# The load writes the unit's reply into the cache before the editor reports the preset.
+# The load writes the unit's reply into the cache before the editor reports the preset; the editor's own reading of
+# the unit after the start writes the cache too: the cache is looked at once the unit has been asked nothing for a
+# while and no file of it is half written.
+wait_for_line '^unit quiet$' $after > /dev/null
 shown=$(last_line '^editor preset ')
-before=$(bank_a_sums)
+end=$((SECONDS + e2e_wait_s))
+while before=$(bank_a_sums) && grep -q '/\.[^/]*$' <<< "$before"; do
+    [ $SECONDS -lt $end ] || fail "A file of bank A's cache stays half written"
+    round_trip
+done
 [ -n "$before" ] || fail "No cache files of bank A under $HOME"
 
 # 2. The unit answers a dozen more requests, then nothing; sync bank A from the preset menu.
