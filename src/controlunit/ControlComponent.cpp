@@ -86,12 +86,21 @@ void ControlComponent::updateParametersFromPreset()
     if (presets == nullptr)
         return;
 
-    presetName = presets->getPresetName();
-    presetNumber = presets->getCurrentPresetIndex();
     if (layoutManager == nullptr)
+    {
+        presetName = presets->getPresetName();
+        presetNumber = presets->getCurrentPresetIndex();
         return;
-    layoutManager->presetName = presetName;
-    layoutManager->presetNumber = presetNumber;
+    }
+    // A preset the user stepped to stays shown until its recall runs: news of the preset still loaded (the end of
+    // the load before the step) must not take the step back, or the recall would find nothing to do.
+    if (! layoutManager->isTimerRunning (ControlLayoutManager::recallTimer))
+    {
+        presetName = presets->getPresetName();
+        presetNumber = presets->getCurrentPresetIndex();
+        layoutManager->presetName = presetName;
+        layoutManager->presetNumber = presetNumber;
+    }
 
     if (auto* display = layoutManager->presetDisplay.get())
     {

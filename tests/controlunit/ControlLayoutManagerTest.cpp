@@ -339,6 +339,32 @@ TEST_F (ControlLayoutManagerTest, ThreeQuickStepsOnTheUnitRecallOnePreset333msAf
     EXPECT_FALSE (s.isTimerRunning (ControlLayoutManager::recallTimer));
 }
 
+TEST_F (ControlLayoutManagerTest, AStepOutlivesNewsOfThePresetStillLoadedAndIsRecalled)
+{
+    openUnitSource();
+    makePanel();
+    auto& s = strip();
+    const auto loaded = manager->getCurrentPresetIndex();
+    s.presetNumber = loaded;
+    const auto recallsBefore = manager->getRequestedRecall();
+
+    s.buttonClicked (s.presetUpButton.get());
+    ASSERT_EQ (s.presetNumber, loaded + 1);
+    // The load before the step ends only now: the librarian tells its listeners about the preset still loaded.
+    manager->sendSynchronousChangeMessage();
+    EXPECT_EQ (s.presetNumber, loaded + 1);
+    EXPECT_EQ (panel->presetNumber, loaded + 1);
+
+    clock.advanceMs (334.0);
+    s.timerCallback (ControlLayoutManager::recallTimer);
+    EXPECT_EQ (manager->getRequestedRecall(), loaded + 1);
+    EXPECT_NE (manager->getRequestedRecall(), recallsBefore);
+
+    // With no step waiting, the librarian's news are shown as they come.
+    manager->sendSynchronousChangeMessage();
+    EXPECT_EQ (s.presetNumber, manager->getCurrentPresetIndex());
+}
+
 TEST_F (ControlLayoutManagerTest, ABusyUnitIsTriedTwentyTimesThenTheLoadedPresetIsShownAgain)
 {
     openBankSource ("busy.syx", "B");

@@ -26,6 +26,7 @@
 //   --reply-delay=<ms>    every reply reaches the editor ms after its request
 //   --drop-replies=<n>    the next n replies are lost (-1: every reply)
 //   --send-tuner=<note>,<string>,<fine>   the unit sends one tuner reading (second generation)
+//   --ping=<n>            (from the command file only) prints "pong <n>": the message thread has come round to it
 //   --firmware-answer=<new|same|silent>   after a firmware run the unit reports its version with the minor number
 //                         one higher, the same version, or nothing (second generation)
 // Always printed: "unit connected", "effect editor at <x> <y> <w> <h>" (screen bounds of the effect editor panel,
@@ -56,8 +57,17 @@
 // "asset view <folder> rows <n> at <x> <y> <w> <row height>" (the folder shown, the list's row count, the screen place
 // of its first row) whenever these change, with "asset view <folder> row <r> <name>" for each of its first 8 rows.
 // "unit edit buffer <name>" whenever the name of the preset in the unit's edit buffer changes (second generation).
+// "unit quiet" whenever ten reports running (a second) have passed with no request for the unit.
+// "mouse <down|up> <left|right> <component> at <x> <y>" for every press and release of a mouse button the app is
+// given, with " blocked" when a modal window kept it from that component.
 // "strip tempoField focus <0|1>" whenever the strip's tempo field gains or loses the keyboard, and "keyboard <window
 // name>" ("keyboard none") whenever the window that has the keyboard changes.
+
+// The framework's X11 window system is declared only with its X headers: the reports hand on the events their own
+// questions to the X server left in the queue (see handOnQueuedEvents).
+#if defined(__linux__)
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#endif
 
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/views/AssetManagerComponent.h"
@@ -102,6 +112,10 @@
 #include "widgets/QorFxToggleButton.h"
 #include "widgets/iQorFxWidget.h"
 #include "windows/Nyo_LookAndFeel.h"
+
+#if JUCE_LINUX
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+#endif
 
 #include <iostream>
 #include <limits>
@@ -258,12 +272,14 @@ public:
                 if (auto* protocol = midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID))
                     protocol->getVersion (-1, model);
         }
+        juce::Desktop::getInstance().addGlobalMouseListener (&clicks);
         startTimer (100);
     }
 
     void shutdown() override
     {
         stopTimer();
+        juce::Desktop::getInstance().removeGlobalMouseListener (&clicks);
         window.reset();
         unit.reset();
         unit1.reset();
@@ -331,6 +347,11 @@ private:
     void stageFault (const juce::String& option, const juce::String& value)
     {
         const auto n = value.getIntValue();
+        if (option == "--ping")
+        {
+            say ("pong " + value);
+            return;
+        }
         if (echoDevice != nullptr && option != "--reply-delay")
             return; // a cable knows no faults of a unit
         if (option == "--stop-after")
@@ -452,6 +473,8 @@ private:
         // The requests are copied only when there are new ones: the unit keeps every request it was sent.
         const auto numRequests = (size_t) numUnitRequests();
         quietTicks = numRequests == requestsShown ? quietTicks + 1 : 0;
+        if (quietTicks == 10)
+            say ("unit quiet");
         // The edit buffer changes only with what the unit is sent: it is read again for a second after each request.
         if (unit != nullptr && (quietTicks < 10 || ! editBufferRead))
         {
@@ -482,6 +505,31 @@ private:
                          + juce::String (value));
                 seen->second = value;
             }
+        handOnQueuedEvents();
+    }
+
+    /** The reports ask the X server about the windows (whether each is minimised). Such a question reads whatever
+        events have come meanwhile into the X library's queue, and the framework takes events only when the connection
+        has more to read: a script's click taken in while a report asked would wait there until the next event came,
+        which for a script that clicks once and waits is never. They are handed on now, as the connection's own
+        callback would. */
+    static void handOnQueuedEvents()
+    {
+#if JUCE_LINUX
+        auto* x11 = juce::XWindowSystem::getInstanceWithoutCreating();
+        auto* display = x11 != nullptr ? x11->getDisplay() : nullptr;
+        if (display == nullptr)
+            return;
+        auto* x = juce::X11Symbols::getInstance();
+        int queued = 0, connection = -1;
+        {
+            juce::XWindowSystemUtilities::ScopedXLock lock;
+            queued = x->xEventsQueued (display, QueuedAlready);
+            connection = x->xConnectionNumber (display);
+        }
+        if (queued > 0)
+            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
+#endif
     }
 
     static constexpr int placedEffect = 106, placedCell = 2;
@@ -886,6 +934,26 @@ private:
         }
     }
 
+    /** Every press and release of a mouse button, as the framework hands it to a component: a script tells a click
+        that never reached the app from one the app was given and did nothing with. */
+    struct ClickReporter final : juce::MouseListener
+    {
+        static void report (const char* what, const juce::MouseEvent& e)
+        {
+            auto* target = e.eventComponent;
+            auto name = target != nullptr ? target->getName() : juce::String();
+            if (name.isEmpty() && target != nullptr)
+                name = target->getComponentID();
+            const auto at = e.getScreenPosition();
+            say (juce::String ("mouse ") + what + " " + (e.mods.isPopupMenu() ? "right " : "left ")
+                 + (name.isNotEmpty() ? name.replaceCharacter (' ', '_') : juce::String ("(unnamed)")) + " at "
+                 + juce::String (at.x) + " " + juce::String (at.y)
+                 + (target != nullptr && target->isCurrentlyBlockedByAnotherModalComponent() ? " blocked" : ""));
+        }
+        void mouseDown (const juce::MouseEvent& e) override { report ("down", e); }
+        void mouseUp (const juce::MouseEvent& e) override { report ("up", e); }
+    };
+    ClickReporter clicks;
     LoopbackMidiPortBackend ports;
     LoopbackMidiPortBackend::Device* echoDevice = nullptr; // the cable standing for the unit, with --echo-unit
     std::map<juce::String, juce::Rectangle<int>> reportedSettings;

@@ -71,12 +71,13 @@ if [ -n "$compare" ]; then
             fail "The splash screen does not show the skin's splash.png"
         }
         sleep 0.2
+        nudge_pointer # the raised splash's repaint can wait in the editor's queue for the next X event
     done
 fi
-window=$(wait_for_window '^Qor-Edit$')
+# The window on the screen: the framework makes a window again when its look changes, and the one made first goes.
+window=$(E2E_VISIBLE_ONLY=1 wait_for_window '^Qor-Edit$')
 xdotool search --name '^Failed to open file' > /dev/null 2>&1 && fail "The shipped skin did not load"
-sleep 1 # let it paint
-xwd -silent -id "$window" -out "$work/window.xwd"
+settled_shot "$window" "$work/window.xwd"
 [ -s "$work/window.xwd" ] || fail "Screenshot failed"
 command -v convert > /dev/null && convert "$work/window.xwd" "$work/window.png" 2> /dev/null || true
 close_editor "$window"
@@ -100,7 +101,7 @@ for content in '<?xml version="1.0"?>\n<PROPERTIES><VALUE name="windowX" val=' '
     printf "$content" > "$settings"
     start_app
     answer_workspace_chooser # the defaults name no workspace
-    window=$(wait_for_window '^Qor-Edit$')
+    window=$(E2E_VISIBLE_ONLY=1 wait_for_window '^Qor-Edit$')
     report=$(wait_for_window '^Qor-Edit Settings Could Not Be Read$')
     xdotool windowfocus --sync "$report" key Return 2> /dev/null || xdotool key Return
     sleep 0.5
@@ -123,7 +124,7 @@ write_many_entries() {
 }
 write_many_entries
 start_app
-window=$(wait_for_window '^Qor-Edit$')
+window=$(E2E_VISIBLE_ONLY=1 wait_for_window '^Qor-Edit$')
 close_editor "$window"
 grep -q '"MRUPresetFiles4"' "$settings" || fail "The first recent-file entries were not kept"
 grep -q '"MRUPresetFiles5"' "$settings" && fail "The recent-file entries past the fifth were kept"
@@ -135,7 +136,7 @@ sed -i '/"windowX"/d' "$settings"
 chmod 0444 "$settings"
 sum=$(md5sum < "$settings")
 start_app
-window=$(wait_for_window '^Qor-Edit$')
+window=$(E2E_VISIBLE_ONLY=1 wait_for_window '^Qor-Edit$')
 close_and_exit_without_message "$window"
 [ "$(md5sum < "$settings")" = "$sum" ] || fail "The write-protected settings file was written"
 [ -z "$(find "$(dirname "$settings")" -name '.*')" ] || fail "A write of the write-protected settings was begun"
@@ -150,7 +151,7 @@ mkfifo "$log"
 sed -i 's/"MIDILogEnabled" val="0"/"MIDILogEnabled" val="1"/' "$settings"
 grep -q '"MIDILogEnabled" val="1"' "$settings" || fail "The MIDI log could not be switched on"
 start_app
-window=$(wait_for_window '^Qor-Edit$')
+window=$(E2E_VISIBLE_ONLY=1 wait_for_window '^Qor-Edit$')
 press_close_button "$window"
 for _ in $(seq 1 100); do
     kill -0 $pid 2> /dev/null || break
@@ -203,13 +204,16 @@ rm -rf "$copy"
 
 # 4. Alt held at start: reset, asked before the settings file is read (a large one too).
 write_many_entries
-# The server releases a client's held keys when it disconnects, so one xdotool holds Alt while the editor starts.
-xdotool keydown alt sleep 4 keyup alt &
+# The server releases a client's held keys when it disconnects, so one xdotool holds Alt while the editor starts,
+# until the question shows (a loaded machine can take longer than any fixed hold to reach it).
+xdotool keydown alt sleep "$e2e_wait_s" keyup alt &
 holder=$!
-sleep 0.5
+sleep 0.5 # the holder has pressed the key
 start_app
 question=$(wait_for_window '^Reset Qor-Edit\?$')
-wait $holder || true
+kill $holder 2> /dev/null || true
+wait $holder 2> /dev/null || true
+xdotool keyup alt
 return_until_gone "$question" '^Reset Qor-Edit\?$'
 return_until_gone "$(wait_for_window '^Qor-Edit Settings Have Been Reset!$')" '^Qor-Edit Settings Have Been Reset!$'
 wait_for_exit

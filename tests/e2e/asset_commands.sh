@@ -38,8 +38,13 @@ def border_xs(y):
     row = px[y * bpl:(y + 1) * bpl]
     return [x for x in range(0, w, 4) if tuple(row[x * bpp // 8:x * bpp // 8 + 3][::-1]) == (0x2A, 0x2D, 0x33)]
 lines = [(y, xs) for y in range(40, h) for xs in [border_xs(y)] if len(xs) > 60]
-print("%d %d" % (lines[0][0] - 19, lines[0][1][0]) if len(lines) >= 3 else "")
+print("%d %d %d" % (lines[0][0] - 19, lines[0][1][0], len(lines)) if len(lines) >= 3 else "")
 PY
+}
+wait_for_rows() { # count: waits until the list shows that many rows
+    local shown="" want=$1
+    wait_until "$e2e_wait_s" 'shown=$(first_row); [ "${shown##* }" = "$want" ]' \
+        || fail "The list shows ${shown##* } rows, not $want"
 }
 
 # A file being written is a hidden temporary one until it is complete: only the others count.
@@ -56,13 +61,8 @@ wait_until() { # seconds, condition
 }
 
 where=""
-for _ in $(seq 1 150); do
-    where=$(first_row)
-    [ -n "$where" ] && break
-    sleep 0.4
-done
-[ -n "$where" ] || fail "The list shows no rows"
-read -r top left <<< "$where"
+wait_until "$e2e_wait_s" 'where=$(first_row); [ -n "$where" ]' || fail "The list shows no rows"
+read -r top left _ <<< "$where"
 geometry "$manager"
 row_x=$((X + left + 140))
 row_y=$((Y + top + 10))
@@ -70,7 +70,7 @@ row_y=$((Y + top + 10))
 # 1. A new folder from the list's menu (nothing is on the clipboard, so "Paste" is greyed and the first entry the
 #    Down key reaches is "New"; Right opens it at "New Folder...").
 xdotool mousemove "$row_x" $((row_y + 3 * 20 + 120)) click 3
-sleep 1
+wait_until "$e2e_wait_s" '[ -n "$(menus)" ]' || fail "The list's menu did not open"
 screen_shot 1-list-menu
 xdotool key Down Right Return
 type_name() { # the text typed into the name prompt's field, which a click gives the keys, then Return
@@ -87,13 +87,13 @@ type_name "A/B"
 wait_for_window '^Error$' > /dev/null
 screen_shot 2-refused-name
 xdotool key Return
-wait_until 20 '[ -z "$(find_window "^Error$")" ]' || fail "The alert did not close"
+wait_until "$e2e_wait_s" '[ -z "$(find_window "^Error$")" ]' || fail "The alert did not close"
 type_name "AB"
-wait_until 20 '[ -d "$presets/AB" ]' || fail "The folder AB was not made: $(ls "$presets")"
+wait_until "$e2e_wait_s" '[ -d "$presets/AB" ]' || fail "The folder AB was not made: $(ls "$presets")"
 [ ! -e "$presets/A" ] || fail "The name A/B made a folder A"
-# The folder sorts first (by name, and before the files): the presets' rows start one row lower.
+# The folder sorts first (by name, and before the files): the presets' rows start one row lower, once it shows.
+wait_for_rows 4
 row_y=$((row_y + 20))
-sleep 2
 xdotool windowfocus "$manager" # the closed prompt had the keys
 sleep 0.3
 
@@ -103,36 +103,43 @@ sleep 0.5
 xdotool key ctrl+c
 sleep 0.5
 xdotool key ctrl+v
-wait_until 30 '[ "$(count_presets)" = 4 ]' || fail "No copy appeared after Ctrl+C and Ctrl+V ($(ls "$presets"))"
+wait_until "$e2e_wait_s" '[ "$(count_presets)" = 4 ]' || fail "No copy appeared after Ctrl+C and Ctrl+V ($(ls "$presets"))"
 copy=$(find "$presets" -maxdepth 1 -name '*(2).syx' | head -n 1)
 [ -n "$copy" ] || fail "The copy is not numbered: $(ls "$presets")"
 original="$presets/$(basename "$copy" | sed 's/(2)//')"
 cmp -s "$copy" "$original" || fail "The copy $(basename "$copy") differs from $(basename "$original")"
-sleep 1
+wait_for_rows 5
 screen_shot 3-pasted
 
 # 3. Delete the selected preset: its file goes to the trash.
 xdotool mousemove "$row_x" "$row_y" click 1
 sleep 0.5
 xdotool key Delete
-wait_until 30 '[ "$(count_presets)" = 3 ]' || fail "Delete left $(count_presets) presets"
+wait_until "$e2e_wait_s" '[ "$(count_presets)" = 3 ]' || fail "Delete left $(count_presets) presets"
 # One key press deletes once: a second delete of the same selection would find its file gone (and in a bank
-# clear the next slot), and say so in an alert.
-sleep 1
-[ -z "$(find_window '^Not everything was deleted$')" ] || { screen_shot 4-deleted; fail "Delete deleted twice: an alert says not everything was deleted"; }
+# clear the next slot), and say so in an alert. The list shows the folder and three presets once the delete is over;
+# the menus below come later still, and the alert is looked for again after them.
+wait_for_rows 4
+deleted_once() {
+    [ -z "$(find_window '^Not everything was deleted$')" ] \
+        || { screen_shot 4-deleted; fail "Delete deleted twice: an alert says not everything was deleted"; }
+}
+deleted_once
 [ -n "$(ls "$HOME/.local/share/Trash/files" 2> /dev/null)" ] || fail "The deleted file is not in the trash"
 screen_shot 4-deleted
 
 # 4. The toolbar's "Actions" button (above the list, right of File, Edit and View) shows the list's menu.
 xdotool mousemove $((row_x + 126)) $((row_y - 66)) click 1
-wait_until 30 '[ -n "$(menus)" ]' || fail "The Actions button showed no menu"
+wait_until "$e2e_wait_s" '[ -n "$(menus)" ]' || fail "The Actions button showed no menu"
 screen_shot 5-actions-menu
 xdotool key Escape
-wait_until 30 '[ -z "$(menus)" ]' || fail "Escape left the Actions menu on the screen"
+wait_until "$e2e_wait_s" '[ -z "$(menus)" ]' || fail "Escape left the Actions menu on the screen"
 # ... and its "Source" button beside it the menu of the source the list shows.
 xdotool mousemove $((row_x + 181)) $((row_y - 66)) click 1
-wait_until 30 '[ -n "$(menus)" ]' || fail "The Source button showed no menu"
+wait_until "$e2e_wait_s" '[ -n "$(menus)" ]' || fail "The Source button showed no menu"
 screen_shot 6-source-menu
 xdotool key Escape
+wait_until "$e2e_wait_s" '[ -z "$(menus)" ]' || fail "Escape left the Source menu on the screen"
+deleted_once
 
 echo "AssetCommandsE2E: New Folder refused A/B and made AB, Ctrl+C and Ctrl+V made the numbered copy $(basename "$copy"), Delete put a preset in the trash"

@@ -96,17 +96,23 @@ drag() { # from x y, to x y, in small steps a busy editor takes one by one
     done
     sleep 0.5
     xdotool mouseup 1
-    sleep 1
+}
+geometry_until() { # test on X Y WIDTH HEIGHT: true once the manager's geometry passes it, false after 20 s
+    for _ in $(seq 1 100); do
+        geometry "$manager"
+        eval "$1" && return 0
+        sleep 0.2
+    done
+    return 1
 }
 for _ in 1 2 3; do
     geometry "$manager"
-    [ "$Y" -le 40 ] || drag $((X + 300)) $((Y + 8)) 300 8                           # by the title bar to the top
-    geometry "$manager"
-    [ "$HEIGHT" -ge 940 ] || drag $((X + WIDTH / 2)) $((Y + HEIGHT - 2)) $((X + WIDTH / 2)) 995 # by the bottom border
-    geometry "$manager"
-    [ "$HEIGHT" -ge 940 ] && break
+    [ "$Y" -le 40 ] || { drag $((X + 300)) $((Y + 8)) 300 8; geometry_until '[ "$Y" -le 40 ]' || continue; } # by the title bar to the top
+    [ "$HEIGHT" -ge 940 ] || { drag $((X + WIDTH / 2)) $((Y + HEIGHT - 2)) $((X + WIDTH / 2)) 995; geometry_until '[ "$HEIGHT" -ge 940 ]' || continue; } # by the bottom border
+    break
 done
-[ "$HEIGHT" -ge 940 ] || fail "Qor-Manage could not be made taller ($HEIGHT)"
+geometry "$manager"
+[ "$Y" -le 40 ] && [ "$HEIGHT" -ge 940 ] || fail "Qor-Manage could not be moved up and made taller ($Y, $HEIGHT)"
 wait_for_rows 41
 settled_picture > /dev/null
 
@@ -117,8 +123,9 @@ first_row=$(picture first_row)
 geometry "$manager"
 name_x=$((X + 150 + 10 + 24 + 48 + 60)) # right of the source tree
 drag "$name_x" $((Y + first_row + 20 + 10)) "$name_x" $((Y + first_row + 10))
-for _ in $(seq 1 100); do
-    [ -f "$presets/Live Set/Preset 01.syx" ] && break
+# The move writes the file in its new place first and then puts the old one away: wait for both.
+end=$((SECONDS + e2e_wait_s))
+until { [ -f "$presets/Live Set/Preset 01.syx" ] && [ ! -e "$presets/Preset 01.syx" ]; } || [ $SECONDS -ge $end ]; do
     sleep 0.2
 done
 [ -f "$presets/Live Set/Preset 01.syx" ] || fail "The row dropped on the folder row did not move its file there"
@@ -130,7 +137,8 @@ before=$(settled_picture)
 #    reverses the order.
 xdotool mousemove "$name_x" $((Y + first_row - 10)) click 1
 changed=""
-for _ in $(seq 1 60); do
+end=$((SECONDS + e2e_wait_s))
+while [ $SECONDS -lt $end ]; do
     snap
     [ "$(picture checksum)" != "$before" ] && { changed=1; break; }
     sleep 0.5

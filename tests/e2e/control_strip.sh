@@ -48,7 +48,8 @@ read -r _ _ _ tx ty tw th <<< "$(last_line '^strip tempoField at ')"
 after=$(next_line)
 xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) click 1
 wait_for_line '^strip tempoField focus 1$' $after > /dev/null
-xdotool key ctrl+a BackSpace
+# The old text goes whether or not Ctrl+A selected it: a tempo typed after it would make a number out of range.
+xdotool key ctrl+a BackSpace End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 xdotool type --delay 80 "120"
 xdotool key Return
 wait_for_line '^unit parameter 141 32 120$' $after > /dev/null

@@ -29,14 +29,48 @@ write_settings() { # [VALUE lines]; a settings file naming the workspace and hol
 write_settings
 
 pid=""
-fail() { echo "$*" >&2; [ -f "$work/app.log" ] && tail -n 20 "$work/app.log" >&2; exit 1; }
+fail() {
+    echo "$*" >&2
+    [ -f "$work/app.log" ] && { grep -v 'BadAtom\|ALSA\|seq_hw' "$work/app.log" | tail -n 20 >&2 || true; }
+    # An editor still running was waited on in vain: where its message thread stands tells a hang from lost input.
+    if [ -n "$pid" ] && kill -0 "$pid" 2> /dev/null && command -v gdb > /dev/null; then
+        timeout 120 gdb -p "$pid" -batch -ex 'thread apply all bt' > "$work/stacks.txt" 2>&1 || true
+        echo "The editor's message thread (all threads in $work/stacks.txt):" >&2
+        awk '/^Thread 1 /{on=1} on && /^Thread [0-9]+ / && !/^Thread 1 /{exit} on && n++ < 40' "$work/stacks.txt" >&2 || true
+    fi
+    exit 1
+}
 trap '[ -n "$pid" ] && kill $pid 2> /dev/null || true' EXIT
 
 # How long a wait for the editor may take: a start on a machine loaded many times over its cores takes minutes.
 e2e_wait_s=${E2E_WAIT_S:-240}
 
+# Whether the window still exists with a title matching the pattern (as xdotool matches titles: extended, any case)
+# and, when E2E_VISIBLE_ONLY is set, is on the screen. A title search can report a window that went while the search
+# ran (the start-up's splash, a closed menu) under the title of the window looked at before it: each window found is
+# asked again, by a tool that fails on a window that is gone.
+window_matches() { # window id, title pattern
+    local info title
+    info=$(xwininfo -id "$1" 2> /dev/null) || return 1
+    title=$(sed -n 's/^xwininfo: Window id: [^ ]* "\(.*\)"$/\1/p' <<< "$info")
+    grep -qiE -- "$2" <<< "$title" || return 1
+    [ -z "${E2E_VISIBLE_ONLY:-}" ] || grep -q 'Map State: IsViewable' <<< "$info"
+}
+
+windows_named() { # title pattern: the windows whose titles match, visible ones only when E2E_VISIBLE_ONLY is set
+    local id found=""
+    for id in $(xdotool search ${E2E_VISIBLE_ONLY:+--onlyvisible} --name "$1" 2> /dev/null || true); do
+        window_matches "$id" "$1" && found+="$id"$'\n'
+    done
+    printf '%s' "$found" # in one write: a reader that stops after the first line leaves no writer to end by SIGPIPE
+}
+
 # The first window whose title matches the pattern, visible ones only when E2E_VISIBLE_ONLY is set.
-find_window() { xdotool search ${E2E_VISIBLE_ONLY:+--onlyvisible} --name "$1" 2> /dev/null | head -n 1 || true; }
+find_window() {
+    local found
+    found=$(windows_named "$1")
+    [ -z "$found" ] || echo "${found%%$'\n'*}"
+}
 
 wait_for_window() { # title pattern; prints the window id
     local found="" end=$((SECONDS + e2e_wait_s))
@@ -58,16 +92,35 @@ window_gone_within() { # window id, its title pattern, seconds; true once that w
     return 1
 }
 
+key_until_gone() { # key, window id, its title pattern: the key given to the window until the window has gone
+    # A key sent before the window has the keyboard is lost on a loaded machine: it is given again every 10 s while
+    # the window stays.
+    local end=$((SECONDS + e2e_wait_s))
+    while :; do
+        xdotool windowfocus --sync "$2" key "$1" 2> /dev/null || xdotool key "$1"
+        window_gone_within "$2" "$3" 10 && return 0
+        [ $SECONDS -lt $end ] || fail "The window $3 is still on the screen after $1 for $e2e_wait_s s"
+    done
+}
+
 wait_for_window_gone() { # window id, its title pattern
     window_gone_within "$1" "$2" "$e2e_wait_s" || fail "The window $1 is still on the screen after $e2e_wait_s s"
+}
+
+nudge_pointer() { # moves the pointer a pixel and back: the X server sends the editor an event
+    # The framework reads events only when its connection to the X server has more to read; events that one of its
+    # own questions to the server took in meanwhile wait for the next one. A click can wait so for ever when nothing
+    # else comes: the pointer's move is that next event, and changes nothing under the pointer.
+    xdotool mousemove_relative 1 0 mousemove_relative -- -1 0 2> /dev/null || true
 }
 
 wait_for_exit() {
     # Without the editor's id (one started in a subshell) the wait would end at once and leave it running.
     [ -n "$pid" ] || fail "No editor process to wait for: its id is not known to this shell"
-    local end=$((SECONDS + e2e_wait_s))
+    local end=$((SECONDS + e2e_wait_s)) nudge=$((SECONDS + 5))
     while [ $SECONDS -lt $end ]; do
         kill -0 $pid 2> /dev/null || break
+        [ $SECONDS -lt $nudge ] || { nudge_pointer; nudge=$((SECONDS + 5)); }
         sleep 0.2
     done
     kill -0 $pid 2> /dev/null && fail "The editor did not quit"
@@ -158,6 +211,69 @@ wait_for_line() { # pattern [first line]; prints the first matching line of $wor
     fail "No \"$1\" after $e2e_wait_s s"
 }
 
+click_until_line() { # bounds line pattern, awaited line pattern, first line, [mouse button]; prints the awaited line
+    # Clicks the middle of the bounds the app last reported ("... at <x> <y> <w> <h>") until the awaited line comes
+    # from the first line on. The click is given again when the line has not come for 10 s: a widget can move after
+    # its report (the grid lays its cells out again after a load) and a loaded editor can lose a click it takes before
+    # its window answers. When the app reads $work/commands (--commands), the click is given again only once the app
+    # has also come round to commands sent after it (round_trip): a click the app was too busy to take yet is not
+    # doubled. Only for clicks that do no harm when given twice.
+    local end=$((SECONDS + e2e_wait_s)) line="" x y w h
+    while :; do
+        read -r x y w h <<< "$(last_line "$1" | sed -n 's/.* at \([0-9-]* [0-9-]* [0-9]* [0-9]*\)$/\1/p')"
+        [ -n "$h" ] || fail "No \"$1\" reported to click"
+        xdotool mousemove $((x + w / 2)) $((y + h / 2)) click "${4:-1}"
+        for _ in $(seq 1 50); do
+            line=$(tail -n +"$3" "$work/app.log" | grep -m 1 -e "$2" || true)
+            [ -n "$line" ] && { echo "$line"; return 0; }
+            kill -0 $pid 2> /dev/null || fail "The editor ended before \"$2\""
+            sleep 0.2
+        done
+        [ $SECONDS -lt $end ] || fail "No \"$2\" after clicking \"$1\" for $e2e_wait_s s"
+        if [ -f "$work/commands" ]; then
+            round_trip
+            line=$(tail -n +"$3" "$work/app.log" | grep -m 1 -e "$2" || true)
+            [ -n "$line" ] && { echo "$line"; return 0; }
+        fi
+    done
+}
+
+pings=0
+round_trip() { # the end-to-end app's message thread has come round three times since now (it reads $work/commands
+               # once a report, before the report's lines: the second report since now has written all of its lines)
+    local n
+    for _ in 1 2 3; do
+        n=$((++pings))
+        echo "--ping=$n" >> "$work/commands"
+        wait_for_line "^pong $n\$" > /dev/null
+    done
+}
+
+click_once_until_line() { # bounds line pattern, awaited line pattern, first line; prints the awaited line
+    # As click_until_line, for a click that must not be given twice: it is given again only once the app has
+    # answered commands sent after it and gone on with its reports without the awaited line, so that a click the app
+    # was too busy to take yet is never doubled. The app must read $work/commands (--commands).
+    local line="" x y w h
+    for _ in 1 2 3 4 5; do
+        read -r x y w h <<< "$(last_line "$1" | sed -n 's/.* at \([0-9-]* [0-9-]* [0-9]* [0-9]*\)$/\1/p')"
+        [ -n "$h" ] || fail "No \"$1\" reported to click"
+        xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+        round_trip
+        line=$(tail -n +"$3" "$work/app.log" | grep -m 1 -e "$2" || true)
+        [ -n "$line" ] && { echo "$line"; return 0; }
+    done
+    fail "No \"$2\" after clicking \"$1\" five times"
+}
+
+settled_shot() { # window id, file: captured again until two captures running agree (the window has painted)
+    local end=$((SECONDS + e2e_wait_s))
+    xwd -silent -id "$1" -out "$2"
+    while cp "$2" "$2.before" && sleep 0.3 && xwd -silent -id "$1" -out "$2" && ! cmp -s "$2.before" "$2"; do
+        [ $SECONDS -lt $end ] || { rm -f "$2.before"; fail "The window $1 never stopped changing"; }
+    done
+    rm -f "$2.before"
+}
+
 last_line() { # pattern; the last matching line of $work/app.log
     grep -e "$1" "$work/app.log" | tail -n 1
 }
@@ -194,6 +310,14 @@ start_app() { # [options]: starts $app with the options, its output in $work/app
     pid=$!
 }
 
+wait_for_splash_gone() { # the start-up's splash, which lies over the middle of the editor's window, has gone
+    local end=$((SECONDS + e2e_wait_s))
+    while [ -n "$(find_window '^Loading Qor-Edit\.\.\.$')" ]; do
+        [ $SECONDS -lt $end ] || fail "The splash is still on the screen after $e2e_wait_s s"
+        sleep 0.2
+    done
+}
+
 start_editor() { # [options]: start_app, then waits for the editor's window: its id in $editor
     start_app "$@"
     editor=$(wait_for_window '^Qor-Edit$')
@@ -203,7 +327,7 @@ geometry() { # window id: sets X Y WIDTH HEIGHT
     eval "$(xdotool getwindowgeometry --shell "$1")"
 }
 
-menus() { xdotool search --onlyvisible --name '^menu$' 2> /dev/null || true; } # the menu windows on the screen
+menus() { E2E_VISIBLE_ONLY=1 windows_named '^menu$'; } # the menu windows on the screen
 
 open_asset_manager() { # once the editor's window ($editor) shows, Ctrl+M opens "Qor-Manage": its id in $manager
     manager=$(open_manager "$editor")

@@ -15,30 +15,26 @@ compare="$3"
 reference="$(dirname "${BASH_SOURCE[0]}")/reference/effect_editor_amp.png"
 E2E_VISIBLE_ONLY=1
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
-start_app --watch-effect=106
+: > "$work/commands" # the app answers the walk's round trips through it
+start_app --watch-effect=106 --commands="$work/commands"
 
 editor=$(wait_for_window '^Qor-Edit$')
 wait_for_line '^unit connected' > /dev/null
 read -r _ _ _ ex ey ew eh <<< "$(wait_for_line '^effect editor at ')"
 wait_for_line '^cell 106 at ' > /dev/null
-sleep 2 # the grid lays its cells out after the preset loaded
 
 # 1. Click the amplifier's cell where the app last saw it.
-read -r _ _ _ cx cy cw ch <<< "$(grep '^cell 106 at ' "$work/app.log" | tail -n 1)"
-after=$(($(wc -l < "$work/app.log") + 1))
-xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) click 1
-wait_for_line '^grid shows effect 106$' $after > /dev/null
+after=$(next_line)
+click_until_line '^cell 106 at ' '^grid shows effect 106$' $after > /dev/null
 read -r _ knob _ kx ky kw kh <<< "$(wait_for_line '^widget [^ ]* Knob ' $after)"
-sleep 2 # the page's first refresh and the window's last repaint
 
 # 2. The effect band (the panel's top 256 rows; the rest lies below the editor) against the reference, at the
-#    editor's design size only.
+#    editor's design size only, once the page has painted.
 [ "$ew" -eq 1024 ] && [ "$eh" -ge 256 ] || fail "The effect editor is ${ew}x${eh} at ${ex},${ey}"
 geometry "$editor"
-xwd -silent -id "$editor" -out "$work/editor.xwd"
 # The title (the block's name) is left out: the page's pictures, widgets, tabs and header remain.
-"$compare" "$work/editor.xwd" "$reference" "$((ex - X)),$((ey - Y))" "0,0,200,30" 24 \
-    || fail "The effect band does not look as expected"
+capture_until_match "$editor" "$work/editor.xwd" "$reference" "$((ex - X)),$((ey - Y))" "0,0,200,30" 24 \
+    || { cat "$work/compare.log" >&2; fail "The effect band does not look as expected"; }
 
 # 3. Drag the knob upwards by 60 pixels.
 cx=$((kx + kw / 2)) cy=$((ky + kh / 2 - 10))

@@ -16,11 +16,9 @@ work="$2"
 E2E_VISIBLE_ONLY=1
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
-start_app --watch-effect=106 --library-entry
+: > "$work/commands" # the app answers the walk's round trips through it
+start_app --watch-effect=106 --library-entry --commands="$work/commands"
 
-shot() { # name
-    xwd -silent -id "$editor" -out "$work/$1.xwd"
-}
 visible_header() { # role [first line]; prints "x y w h" of the header widget once it shows
     local line
     for _ in $(seq 1 150); do
@@ -44,44 +42,41 @@ editor=$(wait_for_window '^Qor-Edit$')
 wait_for_line '^unit connected' > /dev/null
 wait_for_line '^cell 106 at ' > /dev/null
 wait_for_line '^start-up recalls over' > /dev/null
-sleep 2 # the grid lays its cells out after the preset loaded
 
 # 1. Select the amplifier.
-read -r _ _ _ cx cy cw ch <<< "$(last_line '^cell 106 at ')"
 after=$(next_line)
-xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) click 1
-wait_for_line '^grid shows effect 106$' "$after" > /dev/null
+click_until_line '^cell 106 at ' '^grid shows effect 106$' "$after" > /dev/null
 read -r xx xy xw xh <<< "$(visible_header xy "$after")"
 read -r lx ly lw lh <<< "$(visible_header library "$after")"
-sleep 2 # the page's first refresh and the unit's answers to the selection
-shot header
+settled_shot "$editor" "$work/header.xwd"
 
 # 2. Right-click the X/Y button: its menu opens; Escape dismisses it.
 after=$(next_line)
 xdotool mousemove $((xx + xw / 2)) $((xy + xh / 2)) click 3
 wait_for_line '^modal ' "$after" > /dev/null
-sleep 0.5
-shot xy_menu
+settled_shot "$editor" "$work/xy_menu.xwd"
 xdotool key Escape
 wait_for_line '^modal none' "$after" > /dev/null
-sleep 2 # anything the click set off would have reached the unit by now
-sent=$(changes_since "$after")
-[ -z "$sent" ] || fail "A right-click on the X/Y button reached the unit: $sent"
-echo "A right-click on the X/Y button opened its menu and sent nothing"
+xy_after=$after
 
 # 3. Open the block-library menu on its field and choose the second item, "CRUNCH".
 after=$(next_line)
 xdotool mousemove $((lx + lw / 2)) $((ly + lh - 8)) click 1
 wait_for_line '^modal ' "$after" > /dev/null
-sleep 0.5
-shot library_menu
+# Whatever the right-click set off reached the unit before the editor took this later click: nothing of it may lie
+# between the right-click and this menu.
+menu_line=$(awk -v from="$after" 'NR >= from && /^modal / { print NR; exit }' "$work/app.log")
+sent=$(head -n $((menu_line - 1)) "$work/app.log" | tail -n +"$xy_after" \
+    | grep -E '^unit received f0 7d 00 00 03 (02|11|77|78|1b) ' || true)
+[ -z "$sent" ] || fail "A right-click on the X/Y button reached the unit: $sent"
+echo "A right-click on the X/Y button opened its menu and sent nothing"
+settled_shot "$editor" "$work/library_menu.xwd"
 xdotool key Down Down Return
 wait_for_line '^modal none' "$after" > /dev/null
 wait_for_line '^unit received f0 7d 00 00 03 77 ' "$after" > /dev/null # the preset's start,
 wait_for_line '^unit received f0 7d 00 00 03 79 ' "$after" > /dev/null # its end
 wait_for_line '^widget DISTORT_DRIVE Knob ' "$after" > /dev/null          # and the block's page again
-sleep 2
-shot loaded
+settled_shot "$editor" "$work/loaded.xwd"
 echo "The library entry reached the unit: $(changes_since "$after" | wc -l) messages of the block and preset"
 
 # 4. The editor's own close button.

@@ -50,20 +50,31 @@ print(*box)
 PY
 }
 
-editor=$(wait_for_window '^Qor-Edit$')
-sleep 6 # the splash closes, the grid lays itself out
+changed_capture() { # window id, name, earlier name: captured again until the picture differs from the earlier one;
+                    # false when the wait ends first
+    local end=$((SECONDS + e2e_wait_s))
+    until capture "$1" "$2" && ! cmp -s "$work/$3.xwd" "$work/$2.xwd"; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.3
+        nudge_pointer # an input the editor took in while asking the X server something waits for the next event
+    done
+}
 
-# 1. The grid area is drawn in the skin's grid background colour (a loaded machine may take longer to show it).
-grid_box=""
-for _ in $(seq 1 30); do
+editor=$(wait_for_window '^Qor-Edit$')
+
+# 1. The grid area is drawn in the skin's grid background colour, once the splash (which lies over the editor and so
+#    shows in its captures) has gone and the grid has laid itself out: the same box in two captures running.
+wait_for_splash_gone
+end=$((SECONDS + e2e_wait_s))
+grid_box="" last_box=""
+while :; do
     capture "$editor" start
-    if grid_box=$(colour_box "$work/start.xwd" 14161a 20000 2>/dev/null); then
-        break
-    fi
-    grid_box=""
-    sleep 1
+    grid_box=$(colour_box "$work/start.xwd" 14161a 20000 2> /dev/null || true)
+    [ -n "$grid_box" ] && [ "$grid_box" = "$last_box" ] && break
+    last_box=$grid_box
+    [ $SECONDS -lt $end ] || fail "The grid panel does not show the skin's grid (last box: ${grid_box:-none})"
+    sleep 0.5
 done
-[ -n "$grid_box" ] || fail "The grid panel does not show the skin's grid"
 read -r left top right bottom <<< "$grid_box"
 echo "Grid drawn at $left,$top .. $right,$bottom"
 
@@ -71,12 +82,15 @@ echo "Grid drawn at $left,$top .. $right,$bottom"
 input_x=$((left + 4))
 input_y=$((top + 16 + 92))
 xdotool mousemove --window "$editor" "$input_x" "$input_y" click 1
-sleep 1
 xdotool mousemove --window "$editor" $((left + 400)) $((top - 60))
-sleep 1
-capture "$editor" input
-cmp -s "$work/start.xwd" "$work/input.xwd" && fail "Selecting the input block changed nothing on the screen"
-colour_box "$work/input.xwd" e08a1e 500 > /dev/null || fail "The input button is not drawn pressed"
+changed_capture "$editor" input start || fail "Selecting the input block changed nothing on the screen"
+end=$((SECONDS + e2e_wait_s))
+until colour_box "$work/input.xwd" e08a1e 500 > /dev/null 2>&1; do
+    [ $SECONDS -lt $end ] || fail "The input button is not drawn pressed"
+    sleep 0.3
+    nudge_pointer
+    capture "$editor" input
+done
 
 # 3. Save Block from the input button's menu.
 # Popup menus take no keyboard focus on a bare X server: the items are chosen with the mouse. The menu opens at the
@@ -118,7 +132,7 @@ size=$(stat -c %s "$effects/NoiseGate.syx")
 # 4. Cells, at the skin's metrics: bodies of 54 x 40 every 76 x 52 pixels from (30, 12) in the grid.
 cell_x() { echo $((left + 30 + 76 * $1 + 27)); }
 cell_y() { echo $((top + 12 + 52 * $1 + 20)); }
-park_mouse() { xdotool mousemove --window "$editor" $((left + 400)) $((top - 60)); sleep 1; }
+park_mouse() { xdotool mousemove --window "$editor" $((left + 400)) $((top - 60)); }
 
 grid_differs() { # capture, capture: true when the grid's areas agree; prints how many of their pixels differ
     python3 - "$1" "$2" "$left" "$top" "$right" "$bottom" << 'PY'
@@ -140,12 +154,19 @@ sys.exit(0 if differing == 0 else 1)
 PY
 }
 
-settled_capture() { # window id, name: captured again until two captures a moment apart show the same grid
-    local end=$((SECONDS + e2e_wait_s))
+settled_capture() { # window id, name: captured again until three captures a moment apart show the same grid
+    # A closed menu's pixels stay on the screen until the editor repaints what it covered: the pointer's nudge hands
+    # the editor any events waiting in its queue (the repaint among them) before each capture.
+    local end=$((SECONDS + e2e_wait_s)) same=0
+    nudge_pointer
     capture "$1" "$2"
-    until cp "$work/$2.xwd" "$work/$2.before.xwd" && sleep 0.5 && capture "$1" "$2" \
-        && grid_differs "$work/$2.before.xwd" "$work/$2.xwd" > /dev/null; do
+    until [ $same -ge 2 ]; do
         [ $SECONDS -lt $end ] || fail "The grid never settled for the capture $2"
+        cp "$work/$2.xwd" "$work/$2.before.xwd"
+        sleep 0.5
+        nudge_pointer
+        capture "$1" "$2"
+        if grid_differs "$work/$2.before.xwd" "$work/$2.xwd" > /dev/null; then same=$((same + 1)); else same=0; fi
     done
 }
 
@@ -153,8 +174,7 @@ xdotool mousemove --window "$editor" "$(cell_x 0)" "$(cell_y 0)" click 1
 sleep 0.5
 xdotool key ctrl+u
 park_mouse
-capture "$editor" shunt
-cmp -s "$work/input.xwd" "$work/shunt.xwd" && fail "Ctrl+U on the selected cell changed nothing on the screen"
+changed_capture "$editor" shunt input || fail "Ctrl+U on the selected cell changed nothing on the screen"
 
 # The cell menu, by keys: the items that can be chosen in an empty cell begin with Shunt and the Edit and Block
 # submenus, then the submenu of the first effect type; its first instance is free.
@@ -186,8 +206,7 @@ done
 sleep 0.5
 xdotool mouseup 1
 park_mouse
-capture "$editor" cable
-cmp -s "$work/placed.xwd" "$work/cable.xwd" && fail "Dragging a cable from the input button changed nothing on the screen"
+changed_capture "$editor" cable placed || fail "Dragging a cable from the input button changed nothing on the screen"
 
 xdotool key ctrl+z
 park_mouse
@@ -197,6 +216,7 @@ end=$((SECONDS + e2e_wait_s))
 until capture "$editor" undone && grid_differs "$work/placed.xwd" "$work/undone.xwd" > "$work/undo.log"; do
     [ $SECONDS -lt $end ] || { cat "$work/undo.log" >&2; fail "Ctrl+Z did not bring back the grid from before the cable"; }
     sleep 0.5
+    nudge_pointer # a key the editor took in while asking the X server something waits for the next event
 done
 
 # 6. The editor's close button ends the application.

@@ -32,7 +32,7 @@ PY
 bank_is_valid || fail "The bank file made for the test is not a bank"
 
 start_editor
-sleep 3
+wait_for_splash_gone # the click below gives the editor's window the keyboard: it must not land on the splash
 geometry "$editor"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 40)) click 1
 sleep 0.5
@@ -62,7 +62,6 @@ number=$(echo "$snapshot" | sed -E 's/^Slot ([0-9]+)\.syx$/\1/')
 
 # 3. Ctrl+S rewrites the bank file, which stays a valid bank.
 inode=$(stat -c %i "$bank")
-sleep 1.1
 bank_rewritten() { [ "$(stat -c %i "$bank")" != "$inode" ]; }
 press_until ctrl+s bank_rewritten || fail "Ctrl+S did not rewrite the bank file"
 bank_is_valid || fail "The rewritten bank file is not a valid bank"

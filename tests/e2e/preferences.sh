@@ -12,8 +12,8 @@ work="$2"
 E2E_VISIBLE_ONLY=1
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
-screenshot() { # window id, name: $work/<name>.xwd and, when convert is there, .png
-    xwd -silent -id "$1" -out "$work/$2.xwd"
+screenshot() { # window id, name: $work/<name>.xwd once the window has painted and, when convert is there, .png
+    settled_shot "$1" "$work/$2.xwd"
     [ -s "$work/$2.xwd" ] || fail "Screenshot $2 failed"
     command -v convert > /dev/null && convert "$work/$2.xwd" "$work/$2.png" 2> /dev/null || true
 }
@@ -23,10 +23,10 @@ click_at() { # x y w h: the middle of the rectangle
 
 # 1. First start: no settings.
 rm -f "$settings_file"
-start_app
+: > "$work/commands" # the app answers the walk's round trips through it
+start_app --commands="$work/commands"
 chooser=$(wait_for_window '^Workspace Settings\.\.\.$')
 [ -z "$(find_window '^Qor-Edit$')" ] || fail "The editor's window showed before the workspace was chosen"
-sleep 1 # let it paint
 screenshot "$chooser" workspace
 answer_workspace_chooser
 editor=$(wait_for_window '^Qor-Edit$')
@@ -35,25 +35,18 @@ folders=$(find "$workspace" -type d | wc -l)
 
 # 2. Application Settings..., Mouse, Linear Tracking.
 wait_for_line '^unit connected' > /dev/null
-read -r _ _ _ sx sy sw sh <<< "$(wait_for_line '^strip settingsButton at ')"
-click_at "$sx" "$sy" "$sw" "$sh"
-sleep 1
+wait_for_line '^strip settingsButton at ' > /dev/null
+click_until_line '^strip settingsButton at ' '^modal menu$' "$(next_line)" > /dev/null
 xdotool key Down Down Return # the menu's second item, after "MIDI Settings..."
 settings_window=$(wait_for_window '^Application Settings\.\.\.$')
 read -r _ _ _ _ tx ty tw th <<< "$(wait_for_line '^preferences tab Mouse at ')"
 after=$(next_line)
 click_at "$tx" "$ty" "$tw" "$th"
 read -r _ _ _ _ _ lx ly lw lh <<< "$(wait_for_line '^preferences button Linear Tracking at ' $after)"
-sleep 1 # let the tab paint
 screenshot "$settings_window" mouse_tab
 click_at "$lx" "$ly" "$lw" "$lh"
 sleep 0.5
-xdotool windowfocus --sync "$settings_window" key Escape 2> /dev/null || xdotool key Escape
-for _ in $(seq 1 50); do
-    [ -z "$(find_window '^Application Settings\.\.\.$')" ] && break
-    sleep 0.2
-done
-[ -z "$(find_window '^Application Settings\.\.\.$')" ] || fail "The application settings did not close on Escape"
+key_until_gone Escape "$settings_window" '^Application Settings\.\.\.$'
 
 close_editor "$editor"
 

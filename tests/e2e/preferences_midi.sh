@@ -14,42 +14,31 @@ compare="$3"
 reference="$(dirname "${BASH_SOURCE[0]}")/reference/preferences_loopback_passed.png"
 E2E_VISIBLE_ONLY=1
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
-start_app --echo-unit
+: > "$work/commands" # the app answers the walk's round trips through it
+start_app --echo-unit --commands="$work/commands"
 
 editor=$(wait_for_window '^Qor-Edit$')
 wait_for_line '^start-up recalls over$' > /dev/null
-read -r _ _ _ sx sy sw sh <<< "$(wait_for_line '^strip settingsButton at ')"
-sleep 2 # the editor's start-up messages are over
+wait_for_line '^strip settingsButton at ' > /dev/null
 
 # 1. The settings menu's first item is "MIDI Settings...".
 after=$(next_line)
-xdotool mousemove $((sx + sw / 2)) $((sy + sh / 2)) click 1
-sleep 1
+click_until_line '^strip settingsButton at ' '^modal menu$' $after > /dev/null
 xdotool key Down Return
 dialog=$(wait_for_window '^MIDI Settings$')
-read -r _ _ _ _ tx ty tw th <<< "$(wait_for_line '^settings tab DIAGNOSTIC at ' $after)"
+wait_for_line '^settings tab DIAGNOSTIC at ' $after > /dev/null
 
 # 2. The diagnostic tab, then its Test button.
-xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) click 1
-read -r _ _ _ _ bx by bw bh <<< "$(wait_for_line '^settings button TestLoopback at ' $after)"
-sleep 0.5
+click_until_line '^settings tab DIAGNOSTIC at ' '^settings button TestLoopback at ' $after > /dev/null
 sent=$(next_line)
-xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click 1
-wait_for_line '^unit received f0 7d 00 00 7f 00 f7$' $sent > /dev/null
+click_until_line '^settings button TestLoopback at ' '^unit received f0 7d 00 00 7f 00 f7$' $sent > /dev/null
 wait_for_line '^settings result Loopback test passed\.$' $sent > /dev/null
 read -r _ _ _ _ lx ly lw lh <<< "$(last_line '^settings label result at ')"
-sleep 0.5 # the result is painted
 geometry "$dialog"
-xwd -silent -id "$dialog" -out "$work/settings.xwd"
-"$compare" "$work/settings.xwd" "$reference" "$((lx - X)),$((ly - Y)),$lw,$lh" "0,0,0,0" 24 \
+capture_until_match "$dialog" "$work/settings.xwd" "$reference" "$((lx - X)),$((ly - Y)),$lw,$lh" "0,0,0,0" 24 \
     || fail "The result line does not read \"Loopback test passed.\" as expected (capture: $work/settings.xwd)"
 
 # 3. Escape closes the settings, the close button the editor.
-xdotool key Escape
-for _ in $(seq 1 50); do
-    [ -z "$(find_window '^MIDI Settings$')" ] && break
-    sleep 0.2
-done
-[ -z "$(find_window '^MIDI Settings$')" ] || fail "The MIDI settings did not close on Escape"
+key_until_gone Escape "$dialog" '^MIDI Settings$'
 close_editor "$editor"
 echo "The loopback test passed over the cable standing for the unit's ports"

@@ -7,18 +7,33 @@ set -euo pipefail
 
 app="$1"
 work="$2"
+titles="$3" # qe_map_titles: every window mapped while the editor runs, however briefly
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 settings="$HOME/.config/Corvane Audio/Qor-Edit/Qor-Edit.settings"
 
 for model in 0 1 3; do
     write_settings "<VALUE name=\"DefaultProfile\" val=\"$model\"/>"
+    # A watcher that could not reach the display (a crowded server) is started again.
+    watcher=""
+    end=$((SECONDS + e2e_wait_s))
+    until [ -n "$watcher" ] && grep -q '^ready$' "$work/titles"; do
+        [ $SECONDS -lt $end ] || fail "The window watcher did not start: $(cat "$work/titles.err")"
+        if [ -z "$watcher" ] || ! kill -0 "$watcher" 2> /dev/null; then
+            "$titles" > "$work/titles" 2> "$work/titles.err" &
+            watcher=$!
+        fi
+        sleep 0.05
+    done
     start_app
-    window=$(wait_for_window '^Qor-Edit$')
-    sleep 2 # the start-up loads the configuration and its profile
-    if xdotool search --name 'Failed to open file' > /dev/null 2>&1; then
+    window=$(E2E_VISIBLE_ONLY=1 wait_for_window '^Qor-Edit$')
+    # The start-up loads the configuration and its profile before the window answers the close button; a failure
+    # box shown meanwhile is among the windows mapped until the editor has ended.
+    close_editor "$window"
+    kill $watcher
+    wait $watcher 2> /dev/null || true
+    if grep -q '^Failed to open file' "$work/titles"; then
         fail "Model $model: a \"Failed to open file...\" window"
     fi
-    close_editor "$window"
     if grep -q 'No model configuration loaded\|Failed to open file' "$work/app.log"; then
         fail "Model $model: the configuration did not load"
     fi

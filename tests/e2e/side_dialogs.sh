@@ -27,7 +27,8 @@ editor=$(wait_for_window '^Qor-Edit$')
 wait_for_line '^unit connected' > /dev/null
 wait_for_line '^cell 106 at ' > /dev/null # the unit's first preset is loaded
 wait_for_line '^strip preset 1$' > /dev/null
-sleep 2 # the editor's own requests after the load
+# The editor's own requests after the load are over.
+wait_for_line '^unit quiet$' "$(grep -n '^strip preset 1$' "$work/app.log" | head -n 1 | cut -d: -f1)" > /dev/null
 
 click_at() { # line pattern of a strip widget, mouse button
     local _ _ x y w h
@@ -39,6 +40,14 @@ window_height() {
     geometry "$editor"
     echo "$HEIGHT"
 }
+height_until() { # test: waits until the window's height passes it ("[ <height> <test> ]"); prints the height
+    local height end=$((SECONDS + e2e_wait_s))
+    while height=$(window_height) && ! eval "[ $height $1 ]"; do
+        [ $SECONDS -lt $end ] || break
+        sleep 0.2
+    done
+    echo "$height"
+}
 
 # 1. The tuner opens below the strip, shows the unit's reading, and closes again.
 closed_height=$(window_height)
@@ -46,28 +55,25 @@ after=$(next_line)
 click_at '^strip tunerButton at ' 1
 read -r _ _ _ tx ty tw th <<< "$(wait_for_line '^tuner shown at ' $after)"
 [ "$tw" -gt 0 ] && [ "$th" -gt 0 ] || fail "The tuner panel is ${tw}x${th}"
-sleep 1
-open_height=$(window_height)
 # The panel reaches below the grid's top (the grid covers it); its shown band is 64 pixels at the window's zoom.
-grown=$((open_height - closed_height))
 band=$((64 * tw / 1024))
+open_height=$(height_until "-ge $((closed_height + band - 2))")
+grown=$((open_height - closed_height))
 [ $((grown - band)) -ge -2 ] && [ $((grown - band)) -le 2 ] \
     || fail "The window grew by $grown pixels for a tuner band of $band pixels"
 
 after=$(next_line)
 echo "--send-tuner=7,5,63" >> "$commands"
 wait_for_line '^tuner shows E 6$' $after > /dev/null
-sleep 1 # the display's next tick has painted the reading
 geometry "$editor"
-xwd -silent -id "$editor" -out "$work/tuner.xwd"
-"$compare" "$work/tuner.xwd" "$reference" "$((tx - X)),$((ty - Y))" "0,0,0,0" 24 \
-    || fail "The tuner panel does not look as expected"
+# The display paints the reading on its next tick.
+capture_until_match "$editor" "$work/tuner.xwd" "$reference" "$((tx - X)),$((ty - Y))" "0,0,0,0" 24 \
+    || { cat "$work/compare.log" >&2; fail "The tuner panel does not look as expected"; }
 
 after=$(next_line)
 click_at '^strip tunerButton at ' 1
 wait_for_line '^tuner hidden$' $after > /dev/null
-sleep 1
-[ "$(window_height)" -eq "$closed_height" ] || fail "The window did not shrink back when the tuner closed"
+[ "$(height_until "-eq $closed_height")" -eq "$closed_height" ] || fail "The window did not shrink back when the tuner closed"
 
 # 2. The tempo dialog: a right-click opens it, Return is its OK, which sends the tempo to the unit.
 after=$(next_line)
@@ -138,7 +144,8 @@ sleep 0.5
 xdotool windowfocus --sync "$chooser" 2> /dev/null || true
 xdotool type --delay 40 "$firmware_folder/"
 xdotool key Return
-sleep 1 # the folder is read
+# The folder is read and its list painted: the chooser's picture stops changing.
+settled_shot "$chooser" "$work/firmware_chooser.xwd"
 capture_window "$chooser" firmware_chooser
 xdotool key shift+Tab Down
 sleep 0.3

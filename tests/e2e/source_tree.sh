@@ -22,7 +22,13 @@ E2E_VISIBLE_ONLY=1
 start_editor
 open_asset_manager
 
-snap() { xwd -silent -id "$manager" -out "$work/manager.xwd"; }
+# A window made again under another id (the framework re-adds a window to the desktop when its look changes) is found
+# again by its title.
+snap() {
+    xwd -silent -id "$manager" -out "$work/manager.xwd" 2> /dev/null && return 0
+    manager=$(wait_for_window '^Qor-Manage$')
+    xwd -silent -id "$manager" -out "$work/manager.xwd"
+}
 # What the window shows: checksum (of everything below the title bar), rows (list rows: each cell ends in the skin's
 # bottom border colour 2A2D33), first_row (the first list row's top), tree_top (the first tree row's top), tree_rows
 # TOP (how many 20-pixel tree rows from TOP down carry light text between x 40 and 150).

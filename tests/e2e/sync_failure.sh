@@ -26,27 +26,32 @@ wait_for_line '^cell 106 at ' > /dev/null
 wait_for_line '^editor preset 1 AMP CELL$' > /dev/null
 wait_for_line '^start-up recalls over$' > /dev/null
 
-# 1. Step to the fifth preset, one recall at a time.
-read -r _ _ _ ux uy uw uh <<< "$(last_line '^strip presetUpButton at ')"
+# 1. Step to the fifth preset, one recall at a time. A click is given again only when the app has shown that it
+#    took none: one that reached the button and stepped nothing is a fault of the editor.
 for n in 2 3 4 5; do
     after=$(next_line)
-    xdotool mousemove $((ux + uw / 2)) $((uy + uh / 2)) click 1
+    click_once_until_line '^strip presetUpButton at ' '^mouse up left presetUpButton at [0-9]* [0-9]*$' $after > /dev/null
     wait_for_line "^strip preset $n\$" $after > /dev/null
     if [ "$n" -eq 2 ]; then name="SECOND PRESET"; else name="UNIT PRESET $n"; fi
     wait_for_line "^editor preset $n $name\$" $after > /dev/null
 done
-# The load writes the unit's reply into the cache before the editor reports the preset.
+# The load writes the unit's reply into the cache before the editor reports the preset; the editor's own reading of
+# the unit after the start writes the cache too: the cache is looked at once the unit has been asked nothing for a
+# while and no file of it is half written.
+wait_for_line '^unit quiet$' $after > /dev/null
 shown=$(last_line '^editor preset ')
-before=$(bank_a_sums)
+end=$((SECONDS + e2e_wait_s))
+while before=$(bank_a_sums) && grep -q '/\.[^/]*$' <<< "$before"; do
+    [ $SECONDS -lt $end ] || fail "A file of bank A's cache stays half written"
+    round_trip
+done
 [ -n "$before" ] || fail "No cache files of bank A under $HOME"
 
 # 2. The unit answers a dozen more requests, then nothing; sync bank A from the preset menu.
 echo "--stop-after=12" >> "$work/commands"
 wait_for_line '^fault --stop-after 12$' > /dev/null
-read -r _ _ _ mx my mw mh <<< "$(last_line '^strip presetMenuButton at ')"
 synced=$(next_line)
-xdotool mousemove $((mx + mw / 2)) $((my + mh / 2)) click 1
-wait_for_line '^modal menu$' $synced > /dev/null
+click_once_until_line '^strip presetMenuButton at ' '^modal menu$' $synced > /dev/null
 xdotool key Down Right Return # BANK A > Sync This Bank From Hardware...
 wait_for_line '^modal Sync And Backup\.\.\.$' $synced > /dev/null
 # The bank stalls; the host gives it up, then the system bank, and the run ends with its box.
@@ -64,7 +69,5 @@ if tail -n +"$synced" "$work/app.log" | grep -q -e '^unit received f0 7d 00 00 0
 fi
 
 # 4. The editor's own close button.
-geometry "$editor"
-xdotool mousemove $((X + WIDTH - 12)) $((Y + 12)) click 1
-wait_for_exit
+close_editor "$editor"
 echo "A sync that failed on bank A left its cache and the shown preset ($shown) as they were"
