@@ -63,12 +63,6 @@
 // "strip tempoField focus <0|1>" whenever the strip's tempo field gains or loses the keyboard, and "keyboard <window
 // name>" ("keyboard none") whenever the window that has the keyboard changes.
 
-// The framework's X11 window system is declared only with its X headers: the reports hand on the events their own
-// questions to the X server left in the queue (see handOnQueuedEvents).
-#if defined(__linux__)
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#endif
-
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/views/AssetManagerComponent.h"
 #include "AssetManager/views/AssetManagerWindow.h"
@@ -90,6 +84,7 @@
 #include "core/StandaloneFilterWindow.h"
 #include "effects/EffectsComponent.h"
 #include "framework/DrawableButton.h"
+#include "framework/FramePacer.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/PlatformPaths.h"
 #include "framework/SafeFileWriter.h"
@@ -113,9 +108,6 @@
 #include "widgets/iQorFxWidget.h"
 #include "windows/Nyo_LookAndFeel.h"
 
-#if JUCE_LINUX
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
-#endif
 
 #include <iostream>
 #include <limits>
@@ -505,32 +497,11 @@ private:
                          + juce::String (value));
                 seen->second = value;
             }
-        handOnQueuedEvents();
+        // The reports ask the X server about the windows (whether each is minimised), which reads the events that
+        // came meanwhile into the X library's queue: they are handed on now rather than at the pacer's next look.
+        FramePacer::handOnQueuedEvents();
     }
 
-    /** The reports ask the X server about the windows (whether each is minimised). Such a question reads whatever
-        events have come meanwhile into the X library's queue, and the framework takes events only when the connection
-        has more to read: a script's click taken in while a report asked would wait there until the next event came,
-        which for a script that clicks once and waits is never. They are handed on now, as the connection's own
-        callback would. */
-    static void handOnQueuedEvents()
-    {
-#if JUCE_LINUX
-        auto* x11 = juce::XWindowSystem::getInstanceWithoutCreating();
-        auto* display = x11 != nullptr ? x11->getDisplay() : nullptr;
-        if (display == nullptr)
-            return;
-        auto* x = juce::X11Symbols::getInstance();
-        int queued = 0, connection = -1;
-        {
-            juce::XWindowSystemUtilities::ScopedXLock lock;
-            queued = x->xEventsQueued (display, QueuedAlready);
-            connection = x->xConnectionNumber (display);
-        }
-        if (queued > 0)
-            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
-#endif
-    }
 
     static constexpr int placedEffect = 106, placedCell = 2;
 
