@@ -93,7 +93,7 @@ for job in "${tasks[@]}"; do
     status=$(cat "$logs/$name.status" 2> /dev/null || echo 1)
     if [ "$status" != 0 ] || [ -z "$ran" ] || [ "$found" != 0 ] || [ "$leaks" != 0 ]; then
         failed+=("$name (exit $status, $found reports)")
-        grep -A3 '^WARNING: ThreadSanitizer\|^\[  FAILED  \]\|Leaked objects detected' "$log" | head -40 || true
+        grep -A3 '^WARNING: ThreadSanitizer\|^\[  FAILED  \]\|Leaked objects detected' "$log" | head -40 | sed "s|^|$name: |" || true
     fi
 done
 for job in "${failed[@]}"; do
