@@ -672,8 +672,16 @@ TEST_F (Host2Fixture, ABankUploadSendsEveryPresetAndMarksTheBankSynced)
     }
 
     host->uploadQorFxBankToHardware (2, nullptr);
-    // A whole bank takes half a minute on a quiet machine and several times that beside a build: a safety net only.
-    ASSERT_TRUE (MessageLoop::runUntil ([this] { return host->getDownloadTotal() == 0; }, 200000));
+    // A whole bank takes half a minute on a quiet machine, several times that beside a build and more again under
+    // ThreadSanitizer: the wait goes on while the unit keeps getting packets, and ends when the upload ends or none
+    // came within the usual bound.
+    while (host->getDownloadTotal() != 0)
+    {
+        const auto heard = unit.getNumRequests();
+        ASSERT_TRUE (MessageLoop::runUntil ([this, heard]
+                                            { return host->getDownloadTotal() == 0 || unit.getNumRequests() > heard; }))
+            << "the upload stalled after " << heard << " packets";
+    }
 
     EXPECT_EQ (requestsOf (patchStart).size(), 128u);
     for (int slot = 0; slot < 128; ++slot)
@@ -814,6 +822,7 @@ TEST_F (Host2Fixture, AnUploadToADeadUnitIsEndedByTheWatchdogAndNotMarkedSynced)
     cache.getAssetInfo (7, AssetTypes::ANY)->isSyncd = false;
     cache.setSelected (7, true);
 
+    gQOR_FX_MIDI_RESPONSE_TIMEOUT = 60000; // the protocol waits: only the watchdog can end the job
     unit.setStepLimit (0);
     host->uploadSelectedPresetsToHardware (0, nullptr);
     ASSERT_TRUE (MessageLoop::runUntil ([this] { return unit.getNumRequests() >= 34; })); // the whole image

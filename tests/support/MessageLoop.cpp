@@ -6,11 +6,25 @@
 #include <memory>
 #include <thread>
 
+namespace
+{
+/** A bound as the program meets it: under ThreadSanitizer every step runs several times slower (and the sanitized
+    test programs run side by side), so the safety nets grow with it. */
+double scaled (int timeoutMs)
+{
+#if defined(__SANITIZE_THREAD__)
+    return timeoutMs * 5.0;
+#else
+    return timeoutMs;
+#endif
+}
+} // namespace
+
 namespace MessageLoop
 {
 bool runUntil (const std::function<bool()>& condition, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    const auto end = juce::Time::getMillisecondCounterHiRes() + scaled (timeoutMs);
     auto* mm = juce::MessageManager::getInstance();
 
     while (! condition())
@@ -27,7 +41,7 @@ bool runUntil (const std::function<bool()>& condition, int timeoutMs)
 
 bool waitWithoutMessages (const std::function<bool()>& condition, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    const auto end = juce::Time::getMillisecondCounterHiRes() + scaled (timeoutMs);
     while (! condition())
     {
         if (juce::Time::getMillisecondCounterHiRes() >= end)

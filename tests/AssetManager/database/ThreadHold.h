@@ -1,7 +1,9 @@
 #pragma once
 
 // Holds a time-slice thread busy from a test: while the hold stands, no other client of the thread runs, so a test can
-// prove that work waits for the thread (and not for the message thread) and can choose the moment it goes on.
+// prove that work waits for the thread (and not for the message thread) and can choose the moment it goes on. Neither
+// wait has a time limit: on a loaded machine (or under ThreadSanitizer) a hold that let go by itself after some seconds
+// would let the work it holds back run while the test still counts on it waiting.
 
 #include <juce_core/juce_core.h>
 
@@ -14,7 +16,7 @@ public:
     {
         thread.addTimeSliceClient (this);
         thread.moveToFrontOfQueue (this);
-        running.wait (10000);
+        running.wait();
     }
 
     ~ThreadHold() override
@@ -30,7 +32,7 @@ private:
     int useTimeSlice() override
     {
         running.signal();
-        released.wait (10000);
+        released.wait();
         return -1;
     }
 
