@@ -28,23 +28,30 @@ int protocolVersionOf (int model) noexcept
 {
     return model >= 3 ? 2 : 1;
 }
+
+/** The host of the model's generation. */
+std::unique_ptr<iQorFxMidiProtocolHost> makeHostOfTheModel (int model, MidiDeviceManager& devices, MidiLogger* logger)
+{
+    if (model >= 3)
+        return std::make_unique<QorFxMidiProtocol2Host> (devices, logger);
+    return std::make_unique<QorFxMidiProtocolHost> (1, devices, logger);
+}
 } // namespace
 
 MidiManager::MidiManager()
   : midiLogger (MidiLogger::createDefaultAppLogger ({}, "Qor-Edit.log", {}, MidiLogger::maxFileBytes)),
-    hostFactory (
-        [] (int model, MidiDeviceManager& devices, MidiLogger* logger)
-        {
-            if (model >= 3)
-                return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocol2Host (devices, logger));
-            return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocolHost (1, devices, logger));
-        })
+    hostFactory (makeHostOfTheModel)
 {
     // Lines reach the file while the setting "MIDILogEnabled" is on (the logger checks it for every line).
     midiLogger->setFileLoggingEnabled (true);
     // The MIDI log is the framework's logger too: whatever the editor writes to the log goes there.
     juce::Logger::setCurrentLogger (midiLogger.get());
     installUnitServices();
+}
+
+void MidiManager::setHostFactory (HostFactory factory)
+{
+    hostFactory = factory != nullptr ? std::move (factory) : HostFactory (makeHostOfTheModel);
 }
 
 void MidiManager::installUnitServices()

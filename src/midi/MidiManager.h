@@ -37,8 +37,9 @@ public:
     using HostFactory =
         std::function<std::unique_ptr<iQorFxMidiProtocolHost> (int model, MidiDeviceManager&, MidiLogger*)>;
 
-    /** Replaces the way hosts are made (tests); the default makes the host of the model's generation. */
-    void setHostFactory (HostFactory factory) { hostFactory = std::move (factory); }
+    /** Replaces the way hosts are made (tests); the default, also put back by an empty factory, makes the host of the
+        model's generation. */
+    void setHostFactory (HostFactory factory);
 
     /** Binds the filter and its ports, makes the first host and starts polling. */
     void setFilter (QorFxFilter* filterToUse);

@@ -449,7 +449,11 @@ TEST_F (GridToolComponentTest, AllButControllersUndoAndRedoCanBeDraggedHalfTrans
             }
             mouse.up (t, { 20, 60 });
         }
-        MessageLoop::runUntil ([this] { return ! toolbar->isDragAndDropActive(); });
+        // The drag ends at the image's next look at the buttons; the image released over no target flies back to
+        // its tool meanwhile, through a stand-in window in front of the toolbar that would take the next press.
+        auto& animator = juce::Desktop::getInstance().getAnimator();
+        ASSERT_TRUE (
+            MessageLoop::runUntil ([&] { return ! toolbar->isDragAndDropActive() && ! animator.isAnimating(); }));
     }
     EXPECT_TRUE (graph.isGridEmpty()) << "a drag is no click";
     window->removeChildComponent (&panel);

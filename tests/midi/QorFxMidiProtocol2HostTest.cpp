@@ -74,7 +74,8 @@ struct Host2Fixture : SecondGenerationHost::Fixture
     {
         auto db = AssetManager::getInstance()->getQorFxBankDB (bank);
         EXPECT_NE (db, nullptr);
-        EXPECT_TRUE (MessageLoop::runUntil ([&db] { return db->getNumItems() == 128; }));
+        EXPECT_TRUE (
+            MessageLoop::runUntil ([&db] { return db->getNumItems() == 128; }, MessageLoop::unitCachesLimitMs));
         return *db;
     }
 
@@ -92,7 +93,7 @@ struct Host2Fixture : SecondGenerationHost::Fixture
         gQOR_FX_TAVO_NUM_CABS_USER = 4;
         AssetManager::getInstance()->reloadDefaultDBs (true);
         auto cabs = AssetManager::getInstance()->getQorFxCabDB();
-        if (! MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }))
+        if (! MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }, MessageLoop::unitCachesLimitMs))
             return nullptr;
         for (int c = 0; c < 4; ++c)
             unit.setCabImage (c, cabImage ((unsigned) c, c));
@@ -739,7 +740,7 @@ TEST_F (Host2Fixture, ChangedCabinetsAreUploadedUnderTheirOwnNumbers)
     gQOR_FX_TAVO_NUM_CABS_USER = 4;
     AssetManager::getInstance()->reloadDefaultDBs (true);
     auto cabs = AssetManager::getInstance()->getQorFxCabDB();
-    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }));
+    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }, MessageLoop::unitCachesLimitMs));
     const auto image = cabImage (3, 2);
     cabs->getAsset (2, AssetTypes::ANY)->setSysexData (image.data(), (int) image.size(), true, false);
     for (int c = 0; c < 4; ++c)
@@ -771,7 +772,7 @@ TEST_F (Host2Fixture, ACabinetWhoseStatusIsReportedBeforeTheEndOfItsSendStillEnd
     gQOR_FX_TAVO_NUM_CABS_USER = 4;
     AssetManager::getInstance()->reloadDefaultDBs (true);
     auto cabs = AssetManager::getInstance()->getQorFxCabDB();
-    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }));
+    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }, MessageLoop::unitCachesLimitMs));
     const auto image = cabImage (5, 1);
     cabs->getAsset (1, AssetTypes::ANY)->setSysexData (image.data(), (int) image.size(), true, false);
     for (int c = 0; c < 4; ++c)

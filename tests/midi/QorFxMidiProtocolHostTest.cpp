@@ -120,7 +120,8 @@ TEST_F (HostFixture, AJobWithNothingFlaggedEndsAtOnceAndFreesTheLock)
     TestWorkspace workspace;
     AssetManager::getInstance()->reloadDefaultDBs (true);
     auto bank = AssetManager::getInstance()->getQorFxBankDB (0);
-    ASSERT_TRUE (MessageLoop::runUntil ([&bank] { return bank->getNumItems() == 128; }));
+    ASSERT_TRUE (
+        MessageLoop::runUntil ([&bank] { return bank->getNumItems() == 128; }, MessageLoop::unitCachesLimitMs));
     bank->selectAll (false);
 
     auto* protocol = host->getMidi();
@@ -180,7 +181,8 @@ TEST_F (HostFixture, PresetJobsTakeTheirSlotsFromTheDatabaseFlags)
     TestWorkspace workspace;
     AssetManager::getInstance()->reloadDefaultDBs (true);
     auto bank = AssetManager::getInstance()->getQorFxBankDB (1);
-    ASSERT_TRUE (MessageLoop::runUntil ([&bank] { return bank->getNumItems() == 128; }));
+    ASSERT_TRUE (
+        MessageLoop::runUntil ([&bank] { return bank->getNumItems() == 128; }, MessageLoop::unitCachesLimitMs));
     for (int slot = 0; slot < 128; ++slot)
     {
         auto* info = bank->getAssetInfo (slot, AssetTypes::ANY);

@@ -53,7 +53,8 @@ TEST (TransferHostWindow, FindsTheUnitDownloadsBankAByteExactAndQuitsCleanlyDuri
     auto* assets = AssetManager::getInstance();
     assets->reloadDefaultDBs (true);
     auto cache = assets->getQorFxBankDB (0);
-    ASSERT_TRUE (MessageLoop::runUntil ([&cache] { return cache->getNumItems() == 128; }));
+    ASSERT_TRUE (
+        MessageLoop::runUntil ([&cache] { return cache->getNumItems() == 128; }, MessageLoop::unitCachesLimitMs));
 
     ScriptedDialogsScope dialogs;
     bool quitAsked = false;

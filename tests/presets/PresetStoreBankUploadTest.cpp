@@ -34,7 +34,8 @@ struct BankUpload : testing::Test
         presets->setSourceMode (PresetManager::unitSource, false);
         auto* bank = presets->getCurrentlyLoadedDatabase();
         ASSERT_NE (bank, nullptr);
-        ASSERT_TRUE (MessageLoop::runUntil ([bank] { return bank->getNumItems() == 128; }));
+        ASSERT_TRUE (
+            MessageLoop::runUntil ([bank] { return bank->getNumItems() == 128; }, MessageLoop::unitCachesLimitMs));
         std::mt19937 random (11);
         for (int slot = 0; slot < 128; ++slot)
         {

@@ -95,7 +95,7 @@ TEST_F (PresetUnitDumpFixture, ALoadedCacheTakesThePresetAtOnceAndAnotherSourceD
     receiveEditBuffer (2, "Too Early");
     openBankSource ("other.syx", "O");
     auto cache = AssetManager::getInstance()->getQorFxBankDB (0);
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return cache->getNumItems() == 128; }));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return cache->getNumItems() == 128; }, MessageLoop::unitCachesLimitMs));
     manager->dispatchPendingMessages();
     EXPECT_NE (AssetDBFixtures::nameOf (cache->getAsset (1, AssetTypes::ANY)->getSysexData()), "Too Early");
 }

@@ -56,7 +56,10 @@ GlobalSettingsGuard::~GlobalSettingsGuard()
         std::memcpy (buffer, bytes.data(), bytes.size());
     gQOR_FX_PROFILING_NOW = profilingNow;
     if (auto* midi = MidiManager::getInstanceWithoutCreating())
+    {
         midi->pollingEnabled = midiPolling;
+        midi->setHostFactory ({}); // the hosts of the model's generation, whatever a test made instead
+    }
 
     if (MidiManager::getInstanceWithoutCreating() != nullptr)
         MidiManager::installUnitServices();

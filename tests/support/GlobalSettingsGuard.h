@@ -3,10 +3,10 @@
 // Every process-wide setting of the editor, taken when the guard is made and put back when it goes: each persisted
 // setting the settings manager knows (integers and text), the values set at start-up that are never persisted, and
 // the other engine-wide numbers that code under test changes (cabinet counts, the dump retry count, the loaded
-// configuration's name, the status line) and the connection manager's polling switch. The services through which the
-// asset layer reaches the unit (tests put in stand-ins) become the connection manager's again, or none while there is
-// no connection manager, as in the editor. The test program holds one
-// around every test, so no test sees what an earlier one left behind. Message thread.
+// configuration's name, the status line), the connection manager's polling switch and its own way of making hosts.
+// The services through which the asset layer reaches the unit (tests put in stand-ins) become the connection
+// manager's again, or none while there is no connection manager, as in the editor. The test program holds one around
+// every test, so no test sees what an earlier one left behind. Message thread.
 
 #include <string>
 #include <vector>

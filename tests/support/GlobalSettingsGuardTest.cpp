@@ -3,7 +3,9 @@
 #include "AssetManager/database/AssetDB.h"
 #include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
+#include "framework/LoopbackMidiPortBackend.h"
 #include "midi/MidiManager.h"
+#include "midi/QorFxMidiProtocol2Host.h"
 
 #include <gtest/gtest.h>
 
@@ -84,5 +86,31 @@ TEST (GlobalSettingsGuard, GivesTheAssetLayerTheConnectionManagersWayToTheUnitBa
         ASSERT_TRUE (services.transferHost && services.stopAllMidiTransfers && services.getUserCabName
                      && services.updateUserCabNamesFromHardware);
         EXPECT_EQ (services.transferHost(), midi->getCurrentHost());
+    }
+}
+
+TEST (GlobalSettingsGuard, GivesTheConnectionManagerItsOwnHostsBack)
+{
+    // A test that makes a second-generation host for every model must not leave that to the next test's editor, whose
+    // first-generation unit would be spoken to in the other generation's protocol.
+    auto* midi = MidiManager::getInstance();
+    {
+        GlobalSettingsGuard guard;
+        midi->setHostFactory (
+            [] (int, MidiDeviceManager& devices, MidiLogger* log)
+            { return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocol2Host (devices, log)); });
+    }
+    LoopbackMidiPortBackend backend;
+    MidiDeviceManager devices { backend };
+    midi->pollingEnabled = false;
+    for (const auto model : { 1, 3 })
+    {
+        gQOR_FX_MODEL_NUM = model;
+        midi->setDevices (&devices);
+        auto* host = midi->getQorFxMIDIThreadHostForDevice (-1, -1);
+        ASSERT_NE (host, nullptr) << model;
+        EXPECT_EQ (host->getProtocolVersion(), model == 3 ? 2 : 1) << model;
+        midi->shutDown();
+        midi->setDevices (nullptr);
     }
 }

@@ -71,7 +71,8 @@ TEST_F (AssetDBCache, AFreshBankCacheGetsItsBlankFilesFromTheDatabaseThread)
         EXPECT_EQ (bankB->getNumItems(), 0);
     }
 
-    ASSERT_TRUE (MessageLoop::runUntil ([&bankB] { return bankB->getNumItems() == 128; }));
+    ASSERT_TRUE (
+        MessageLoop::runUntil ([&bankB] { return bankB->getNumItems() == 128; }, MessageLoop::unitCachesLimitMs));
     EXPECT_FALSE (bankB->isFillingCache());
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 128);
     for (int slot = 128; slot < 256; ++slot)
@@ -110,7 +111,8 @@ TEST_F (AssetDBCache, CachesLetGoWhileTheirBlanksAreWrittenLeaveOnlyWholeFiles)
 
     // The new cache completes the bank from where the old one stopped.
     auto bankA = AssetManager::getInstance()->getQorFxBankDB (0);
-    ASSERT_TRUE (MessageLoop::runUntil ([&bankA] { return bankA->getNumItems() == 128; }));
+    ASSERT_TRUE (
+        MessageLoop::runUntil ([&bankA] { return bankA->getNumItems() == 128; }, MessageLoop::unitCachesLimitMs));
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 128);
 }
 
@@ -118,7 +120,8 @@ TEST_F (AssetDBCache, AChangeOfGenerationPutsTheOldCachesInTheTrashWhole)
 {
     freshCachesScanned();
     auto bankA = AssetManager::getInstance()->getQorFxBankDB (0);
-    ASSERT_TRUE (MessageLoop::runUntil ([&bankA] { return bankA->getNumItems() == 128; }));
+    ASSERT_TRUE (
+        MessageLoop::runUntil ([&bankA] { return bankA->getNumItems() == 128; }, MessageLoop::unitCachesLimitMs));
     bankA = nullptr;
     trash.getParentDirectory().deleteRecursively(); // what the first caches left there
 
@@ -141,7 +144,8 @@ TEST_F (AssetDBCache, AChangeOfGenerationPutsTheOldCachesInTheTrashWhole)
 
     // When the trash cannot take the folder whole (another device, nothing of it removable), it goes to Limbo.
     bankA = AssetManager::getInstance()->getQorFxBankDB (0);
-    ASSERT_TRUE (MessageLoop::runUntil ([&bankA] { return bankA->getNumItems() == 128; }));
+    ASSERT_TRUE (
+        MessageLoop::runUntil ([&bankA] { return bankA->getNumItems() == 128; }, MessageLoop::unitCachesLimitMs));
     bankA = nullptr;
     ASSERT_TRUE (SafeFileWriter::write (folder.getChildFile ("005.syx"), edited.data(), edited.size()).wasOk());
     {
@@ -283,7 +287,7 @@ TEST_F (AssetDBCache, SecondGenerationCabinetsKeepOneFileEachUnderTheirNames)
     AssetManager::getInstance()->reloadCacheDbs (true);
 
     auto cabs = AssetManager::getInstance()->getQorFxCabDB();
-    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }));
+    ASSERT_TRUE (MessageLoop::runUntil ([&cabs] { return cabs->getNumItems() == 4; }, MessageLoop::unitCachesLimitMs));
     const auto folder = workspace.place (25);
     EXPECT_TRUE (folder.getChildFile ("000.syx").existsAsFile());
     EXPECT_TRUE (folder.getChildFile ("003.syx").existsAsFile());

@@ -65,7 +65,8 @@ struct Workspace : testing::Test
         AssetManager::getInstance()->reloadDefaultDBs (true);
         // The manager fills the unit's cache folders with blank slots on its thread: a test writes its own files
         // there only once that is done, or a blank may land on them.
-        ASSERT_TRUE (MessageLoop::runUntil ([] { return AssetManager::getInstance()->areCacheDBsLoaded(); }));
+        ASSERT_TRUE (MessageLoop::runUntil ([] { return AssetManager::getInstance()->areCacheDBsLoaded(); },
+                                            MessageLoop::unitCachesLimitMs));
     }
 
     void TearDown() override

@@ -21,7 +21,7 @@ struct AssetDBTest : Workspace
 {
     /** A cache of 128 slots is read, and its missing files written and read again, before it lists: on a busy
         machine that takes seconds. */
-    static constexpr int cacheLoadMs = 30000;
+    static constexpr int cacheLoadMs = MessageLoop::unitCachesLimitMs;
 };
 } // namespace
 
@@ -771,7 +771,7 @@ TEST_F (AssetDBTest, FoldersScannedAtOnceEachFinishWithTheirOwnItemsOnOneSharedT
 {
     // Folders of different sizes opened together, and a large one let go while its scan may still run: every other
     // database still finishes with exactly its own files. The unit's caches fill first, so that their scans are done.
-    ASSERT_TRUE (MessageLoop::runUntil ([] { return AssetManager::getInstance()->areCacheDBsLoaded(); }));
+    ASSERT_TRUE (MessageLoop::runUntil ([] { return AssetManager::getInstance()->areCacheDBsLoaded(); }, cacheLoadMs));
     const int sizes[] = { 0, 1, 70, 130 };
     std::vector<juce::File> folders;
     for (const int size : { 0, 1, 70, 130, 200 })

@@ -61,7 +61,8 @@ TEST_F (AssetManagerTest, FixedDatabasesAreBoundToTheWorkspace)
     EXPECT_EQ (registry().getQorFxBankDBFromPresetNumber (128).get(), registry().getQorFxBankDB (1).get());
     EXPECT_EQ (registry().getCopyAndPasteDB (false)->dbPath, workspace.place (27).getFullPathName() + "/");
 
-    ASSERT_TRUE (MessageLoop::runUntil ([this] { return registry().getQorFxBankDB (2)->getNumItems() == 128; }));
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return registry().getQorFxBankDB (2)->getNumItems() == 128; },
+                                        MessageLoop::unitCachesLimitMs));
     EXPECT_EQ (registry().getQorFxPreset (383), registry().getQorFxBankDB (2)->getAsset (127, AssetTypes::ANY));
     EXPECT_NE (registry().getQorFxCabDB(), nullptr);
 

@@ -12,18 +12,18 @@ namespace
 {
 constexpr int folderCount = 600; // more than two slices' worth of entries
 
-/** Dispatches one message at a time until condition() holds, so a state that lasts only between two messages (a
-    build between its slices) is seen. */
-bool stepUntil (const std::function<bool()>& condition)
+/** Starts the build of an open node's sub-nodes from its scan, at once and seen: waits for the scan on its thread
+    without running the message loop, then hands the node the scan's end in this call (as the scanner's notice would,
+    which may not even be posted yet), so the build's first slice is made here and the rest wait for later turns of
+    the loop; the notice, when it comes, starts the build again. A look between turns of the loop could miss the
+    whole build: one turn runs every message posted meanwhile, and on a busy machine the slices' timer messages too. */
+bool startBuild (TreeViewCustomItem& node)
 {
-    const auto limit = juce::Time::getMillisecondCounterHiRes() + MessageLoop::generousLimitMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > limit)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
-    }
-    return true;
+    auto* scanner = node.getScanner();
+    if (scanner == nullptr || ! scanner->waitForScan (MessageLoop::generousLimitMs))
+        return false;
+    node.changeListenerCallback (scanner);
+    return node.isBuildingSubNodes();
 }
 
 juce::String folderName (int i)
@@ -77,7 +77,7 @@ struct TreeLargeFolder : TreeFixture
 // only the rows in view carry a drop target.
 TEST_F (TreeLargeFolder, SubNodesComeInSlicesAndOnlyRowsInViewHaveComponents)
 {
-    ASSERT_TRUE (stepUntil ([&] { return presets->isBuildingSubNodes(); }));
+    ASSERT_TRUE (startBuild (*presets));
     EXPECT_EQ (presets->getNumSubItems(), 0); // nothing half made is shown
     ASSERT_TRUE (waitForAll());
     EXPECT_EQ (sub (0)->getUniqueName(), "F000");
@@ -145,7 +145,7 @@ TEST_F (TreeLargeFolder, ARescanDuringASliceBuildEndsInOneSetOfSubNodes)
     const auto oldUid = sub (10)->getUID();
 
     presets->getScanner()->refresh();
-    ASSERT_TRUE (stepUntil ([&] { return presets->isBuildingSubNodes(); }));
+    ASSERT_TRUE (startBuild (*presets));
     EXPECT_EQ (presets->getNumSubItems(), folderCount + 1); // the old ones stay meanwhile
     EXPECT_EQ (sub (10)->getUID(), oldUid);
     EXPECT_TRUE (sub (10)->isSelected());
@@ -172,7 +172,7 @@ TEST_F (TreeLargeFolder, APanelDeletedDuringABuildLeavesNoLateSlice)
         auto* node = dynamic_cast<TreeViewCustomItem*> (find (other.panel.getSourceTree()->getRootItem(), "Presets"));
         ASSERT_NE (node, nullptr);
         node->setOpen (true);
-        ASSERT_TRUE (stepUntil ([&] { return node->isBuildingSubNodes(); }));
+        ASSERT_TRUE (startBuild (*node));
     }
     MessageLoop::runFor (100);
     ASSERT_TRUE (waitForAll());

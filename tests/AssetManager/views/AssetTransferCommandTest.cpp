@@ -300,7 +300,8 @@ TEST_F (AssetTransferCommand, SendCabToSlotSendsTheSlotItFilledInBothGenerations
         SCOPED_TRACE (model);
         gQOR_FX_MODEL_NUM = model;
         AssetManager::getInstance()->reloadDefaultDBs (true);
-        ASSERT_TRUE (MessageLoop::runUntil ([] { return AssetManager::getInstance()->areCacheDBsLoaded(); }));
+        ASSERT_TRUE (MessageLoop::runUntil ([] { return AssetManager::getInstance()->areCacheDBsLoaded(); },
+                                            MessageLoop::unitCachesLimitMs));
         const auto folder = workspace.place (6).getChildFile ("gen" + juce::String (model));
         folder.createDirectory();
         const auto kind = model == 3 ? SysexTypes::CAB2 : SysexTypes::CAB;

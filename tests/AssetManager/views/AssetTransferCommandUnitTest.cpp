@@ -25,7 +25,8 @@ struct AssetTransferCommandUnit : testing::Test
     {
         ProfileManager::getInstance();
         gQOR_FX_MIDI_RESPONSE_TIMEOUT = SecondGenerationHost::replyTimeoutMs;
-        ASSERT_TRUE (MessageLoop::runUntil ([] { return AssetManager::getInstance()->areCacheDBsLoaded(); }));
+        ASSERT_TRUE (MessageLoop::runUntil ([] { return AssetManager::getInstance()->areCacheDBsLoaded(); },
+                                            MessageLoop::unitCachesLimitMs));
     }
 
     static std::vector<uint8_t> preset (int number, const juce::String& name)
