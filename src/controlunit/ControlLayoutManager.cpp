@@ -573,10 +573,10 @@ bool ControlLayoutManager::updateIndicators()
     updateMeterTimers();
     // A flag is news when it changed since the last snapshot: with no unit the probe's sends keep the sent flag up,
     // and the LED it lit shows that without a tick.
-    const auto flags = std::array<bool, 4> { filterInfo.midiReceived, filterInfo.midiSent, filterInfo.inputClip,
-                                             filterInfo.outputClip };
-    found = found || flags != lastFlags;
-    lastFlags = flags;
+    const auto snapshotFlags = std::array<bool, 4> { filterInfo.midiReceived, filterInfo.midiSent, filterInfo.inputClip,
+                                                     filterInfo.outputClip };
+    found = found || snapshotFlags != lastFlags;
+    lastFlags = snapshotFlags;
     const auto meterRuns = [] (const juce::Timer* meter) { return meter != nullptr && meter->isTimerRunning(); };
     return found || meterRuns (inputMeter.get()) || meterRuns (outputMeter.get()) || meterRuns (cpuMeter.get());
 }
