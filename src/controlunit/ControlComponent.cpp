@@ -2,8 +2,10 @@
 
 #include "ControlLayoutManager.h"
 #include "PresetDisplayComponent.h"
+#include "core/IdleNews.h"
 #include "core/QorFxFilter.h"
 #include "core/SettingsKeys.h"
+#include "midi/MidiManager.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
 
@@ -24,11 +26,14 @@ ControlComponent::ControlComponent (QorFxFilter* filterToUse, PresetManager* pre
         filter->addChangeListener (this);
     if (auto* presets = getLibrarian())
         presets->addChangeListener (this);
+    IdleNews::editState().addChangeListener (this);
+    IdleNews::connectionState().addChangeListener (this);
 
     setSize (panelWidth, panelHeight);
-    // The LED tick: LEDs and amp names at the GUI update rate, for the life of the panel.
+    // The LED tick: LEDs and amp names at the GUI update rate, resting while nothing it shows can change by itself.
     ledTickPeriodMs = juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
-    ledTick.start (ledTickPeriodMs, [this] { timerCallback(); });
+    ledTick.start (
+        ledTickPeriodMs, [this] { return timerCallback(); }, &ControlComponent::hasLiveIndicators);
 }
 
 ControlComponent::~ControlComponent()
@@ -38,6 +43,8 @@ ControlComponent::~ControlComponent()
         filter->removeChangeListener (this);
     if (auto* presets = getLibrarian())
         presets->removeChangeListener (this);
+    IdleNews::editState().removeChangeListener (this);
+    IdleNews::connectionState().removeChangeListener (this);
     layoutManager.reset();
 }
 
@@ -131,33 +138,53 @@ void ControlComponent::resized()
 
 void ControlComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (source == nullptr || source == static_cast<juce::ChangeBroadcaster*> (filter))
+        return;
     auto* presets = getLibrarian();
-    if (source != nullptr && source == presets && source != static_cast<juce::ChangeBroadcaster*> (filter))
+    if (source == presets)
         updateParametersFromPreset();
+    wakeIndicators();
 }
 
-void ControlComponent::timerCallback()
+bool ControlComponent::hasLiveIndicators()
+{
+    if (gQOR_FX_USE_AUDIO_MONITOR_DEVICE != 0)
+        return true;
+    auto* midi = MidiManager::getInstanceWithoutCreating();
+    return midi != nullptr && midi->isConnected();
+}
+
+void ControlComponent::wakeIndicators()
+{
+    ledTick.wake();
+    if (layoutManager != nullptr)
+        layoutManager->wakeIndicators();
+}
+
+bool ControlComponent::timerCallback()
 {
     if (layoutManager == nullptr)
-        return;
-    layoutManager->updateLeds (filter, getLibrarian());
+        return false;
+    auto changed = layoutManager->updateLeds (filter, getLibrarian());
     // A changed update rate takes effect from the next tick.
     if (const auto period = juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS); ledTickPeriodMs != period)
     {
         ledTickPeriodMs = period;
-        ledTick.start (period, [this] { timerCallback(); });
+        ledTick.start (
+            period, [this] { return timerCallback(); }, &ControlComponent::hasLiveIndicators);
     }
 
     auto* display = layoutManager->presetDisplay.get();
     if (display == nullptr)
-        return;
+        return changed;
     auto* proxy = PresetManager::getProxy();
     const auto name1 = proxy->getAmpNameFromModel (1);
     const auto name2 = proxy->getAmpNameFromModel (2);
     const auto& lines = display->getAmpLines();
     if (lines[0].contains (name1) && lines[1].contains (name2))
-        return; // unchanged: the display is not rebuilt
+        return changed; // unchanged: the display is not rebuilt
     display->setAmpName (name1, 0);
     display->setAmpName (name2, 1);
     layoutManager->updateDisplay();
+    return true;
 }

@@ -9,7 +9,7 @@
 
 #include "framework/DragAndDropContainer.h"
 #include "framework/DragAndDropTarget.h"
-#include "framework/SharedTick.h"
+#include "framework/RestingTick.h"
 #include "skins/iSkinableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -65,12 +65,21 @@ public:
     void sliderValueChanged (juce::Slider*) override {}
     void buttonClicked (juce::Button*) override {}
     void comboBoxChanged (juce::ComboBox*) override {}
+    /** The librarian's change and edit-state messages and the connection manager's: each wakes the LED tick and the
+        strip's indicator snapshot. */
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     /** One tick of the LEDs and the amp names, at the GUI update rate on the tick the strip's indicator snapshot
-        shares, so both wake the editor once per period. */
-    void timerCallback();
-    /** Whether the LED tick runs (for the life of the panel). */
-    bool isTicking() const noexcept { return ledTick.isActive(); }
+        shares, so both wake the editor once per period. Returns whether an LED or an amp name changed. */
+    bool timerCallback();
+    /** Whether the LED tick runs: always while a unit is connected (or the audio monitor runs); without either it
+        rests after a tick that changed nothing, until an edit, a new preset or a connection wakes it. */
+    bool isTicking() const noexcept { return ledTick.isTicking(); }
+    /** Starts the resting LED tick and the strip's indicator snapshot again. */
+    void wakeIndicators();
+    /** How many wakes reached the LED tick. */
+    int getTickWakes() const noexcept { return ledTick.getWakeCount(); }
+    /** Whether the LEDs and meters have something to follow on every tick: a connected unit or the audio monitor. */
+    static bool hasLiveIndicators();
 
     // Drop target: assets dragged out of an asset list and files dragged onto the preset display.
     bool isInterestedInDragSource (const juce::String& description, juce::Component* source) override;
@@ -102,7 +111,7 @@ private:
     /** The background image that the skin element of this name names, or the skin's missing-image picture. */
     juce::Image readBackground (const char* elementName) const;
 
-    SharedTick::Subscription ledTick;
+    RestingTick ledTick;
     int ledTickPeriodMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlComponent)

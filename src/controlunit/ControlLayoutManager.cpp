@@ -515,20 +515,24 @@ double ControlLayoutManager::getCpuUsage() const
     return juce::jmin (load, 1.0);
 }
 
-void ControlLayoutManager::updateLeds (QorFxFilter* filterToRead, PresetManager* presets)
+bool ControlLayoutManager::updateLeds (QorFxFilter* filterToRead, PresetManager* presets)
 {
     if (filterToRead == nullptr || presets == nullptr || ! skinReady)
-        return;
-    if (midiInLed != nullptr)
-        midiInLed->setState (filterInfo.midiReceived);
-    if (outputClipLed != nullptr)
-        outputClipLed->setState (filterInfo.outputClip);
-    if (midiOutLed != nullptr)
-        midiOutLed->setState (filterInfo.midiSent);
-    if (inputClipLed != nullptr)
-        inputClipLed->setState (filterInfo.inputClip);
-    if (editLed != nullptr)
-        editLed->setState (presets->hasChanged());
+        return false;
+    auto changed = false;
+    const auto set = [&changed] (QorFxLed* led, bool on)
+    {
+        if (led == nullptr || led->isLit() == on)
+            return;
+        led->setState (on);
+        changed = true;
+    };
+    set (midiInLed.get(), filterInfo.midiReceived);
+    set (outputClipLed.get(), filterInfo.outputClip);
+    set (midiOutLed.get(), filterInfo.midiSent);
+    set (inputClipLed.get(), filterInfo.inputClip);
+    set (editLed.get(), presets->hasChanged());
+    return changed;
 }
 
 void ControlLayoutManager::updateDisplay()
@@ -543,8 +547,9 @@ void ControlLayoutManager::updateDisplay()
     updateSourceButton();
 }
 
-void ControlLayoutManager::updateIndicators()
+bool ControlLayoutManager::updateIndicators()
 {
+    auto found = false;
     if (filter != nullptr)
     {
         filter->getFilterInfo (filterInfo);
@@ -557,9 +562,23 @@ void ControlLayoutManager::updateIndicators()
         }
     }
     if (auto* presets = getPresetManager())
-        if (presets->getPresetNameFromIndex (presetNumber, true).trimEnd() != presetName.trimEnd())
+    {
+        const auto stored = presets->getPresetNameFromIndex (presetNumber, true).trimEnd();
+        if (stored != presetName.trimEnd())
             updateDisplay();
+        // News is a stored name that changed since the last look (with no source the shown name stays apart).
+        found = stored != lastStoredName;
+        lastStoredName = stored;
+    }
     updateMeterTimers();
+    // A flag is news when it changed since the last snapshot: with no unit the probe's sends keep the sent flag up,
+    // and the LED it lit shows that without a tick.
+    const auto snapshotFlags = std::array<bool, 4> { filterInfo.midiReceived, filterInfo.midiSent, filterInfo.inputClip,
+                                                     filterInfo.outputClip };
+    found = found || snapshotFlags != lastFlags;
+    lastFlags = snapshotFlags;
+    const auto meterRuns = [] (const juce::Timer* meter) { return meter != nullptr && meter->isTimerRunning(); };
+    return found || meterRuns (inputMeter.get()) || meterRuns (outputMeter.get()) || meterRuns (cpuMeter.get());
 }
 
 void ControlLayoutManager::updateMeterTimers()
@@ -577,6 +596,20 @@ void ControlLayoutManager::updateMeterTimers()
     };
     update (inputMeter.get(), filterInfo.inputLevels);
     update (outputMeter.get(), filterInfo.outputLevels);
+
+    // The load comes from a connected unit (or the audio monitor's processing): without either it polls only until
+    // the readout shows the snapshot's load, and the next snapshot with a subject starts it again.
+    if (cpuMeter != nullptr)
+    {
+        const auto load = filterInfo.load;
+        const auto wanted = ControlComponent::hasLiveIndicators()
+                            || (cpuField != nullptr && std::isfinite (load)
+                                && cpuField->getText() != juce::String ((int) (load * 300.0)));
+        if (wanted && ! cpuMeter->isTimerRunning())
+            cpuMeter->startTimer (cpuMeterPeriodMs);
+        else if (! wanted && cpuMeter->isTimerRunning())
+            cpuMeter->stopTimer();
+    }
 }
 
 //======================================================================================================================
@@ -1111,16 +1144,7 @@ void ControlLayoutManager::timerCallback (int timerId)
             tempoBeat();
             break;
         case indicatorTimer:
-            updateIndicators();
-            // After the first tick the snapshot moves onto the shared tick of the GUI update rate, taken again only
-            // for a changed rate.
-            if (const auto period = juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
-                indicatorTickPeriodMs != period)
-            {
-                stopTimer (indicatorTimer);
-                indicatorTickPeriodMs = period;
-                indicatorTick.start (period, [this] { timerCallback (indicatorTimer); });
-            }
+            tickIndicators();
             break;
         case recallTimer:
             recallSteppedPreset();
@@ -1128,6 +1152,21 @@ void ControlLayoutManager::timerCallback (int timerId)
         default:
             break;
     }
+}
+
+bool ControlLayoutManager::tickIndicators()
+{
+    const auto found = updateIndicators();
+    // After the first tick the snapshot moves onto the shared tick of the GUI update rate, taken again only for a
+    // changed rate. It rests there while nothing can change by itself (see ControlComponent::hasLiveIndicators).
+    if (const auto period = juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS); indicatorTickPeriodMs != period)
+    {
+        stopTimer (indicatorTimer);
+        indicatorTickPeriodMs = period;
+        indicatorTick.start (
+            period, [this] { return tickIndicators(); }, &ControlComponent::hasLiveIndicators);
+    }
+    return found;
 }
 
 //======================================================================================================================

@@ -11,7 +11,7 @@
 #include "AssetManager/database/iDBHost.h"
 #include "core/QorFxFilter.h"
 #include "framework/DrawableButton.h"
-#include "framework/SharedTick.h"
+#include "framework/RestingTick.h"
 #include "midi/iQorFxMidiProtocol.h"
 #include "midi/iQorFxMidiProtocolClient.h"
 #include "skins/iSkinableComponent.h"
@@ -106,8 +106,9 @@ public:
     double* getInputLevels() const;
     double* getOutputLevels() const;
     double getCpuUsage() const;
-    /** Sets the MIDI, clip and edit LEDs from the last snapshot and the librarian; nothing while either is null. */
-    void updateLeds (QorFxFilter* filterToRead, PresetManager* presets);
+    /** Sets the MIDI, clip and edit LEDs from the last snapshot and the librarian; nothing while either is null.
+        Returns whether an LED changed. */
+    bool updateLeds (QorFxFilter* filterToRead, PresetManager* presets);
     /** Refreshes presetName from the librarian, the preset display and the source button. */
     void updateDisplay();
 
@@ -194,8 +195,13 @@ public:
     PresetManager* getPresetManager() const;
     /** How many times timer 5 has waited for a busy unit since the last step. */
     int getLoadRetries() const noexcept { return loadRetries; }
-    /** Whether the indicator snapshot ticks: timer 3 before its first tick, the shared tick after it. */
-    bool isIndicatorTicking() const { return isTimerRunning (indicatorTimer) || indicatorTick.isActive(); }
+    /** Whether the indicator snapshot ticks: timer 3 before its first tick, the shared tick after it. Without a
+        connected unit (or the audio monitor) the shared tick rests after a snapshot that found nothing to show. */
+    bool isIndicatorTicking() const { return isTimerRunning (indicatorTimer) || indicatorTick.isTicking(); }
+    /** Starts the resting indicator snapshot again (the panel calls it on an edit, a new preset or a connection). */
+    void wakeIndicators() { indicatorTick.wake(); }
+    /** How many wakes reached the indicator snapshot's tick. */
+    int getIndicatorWakes() const noexcept { return indicatorTick.getWakeCount(); }
 
     enum TimerIds
     {
@@ -255,7 +261,7 @@ public:
     iQorFxMidiProtocol::PARAMETERINFO lastParameterReply {};
 
 private:
-    SharedTick::Subscription indicatorTick; // the indicator snapshot after its first tick (timer 3)
+    RestingTick indicatorTick; // the indicator snapshot after its first tick (timer 3)
     int indicatorTickPeriodMs = 0;
 
     void buildWidget (const juce::XmlElement& entry);
@@ -266,7 +272,11 @@ private:
     juce::Component* getWidget (int index) const;
     void deleteWidgets();
     void enableMonitorControls();
-    void updateIndicators();
+    /** One snapshot; returns whether it found something to show: a flag of the snapshot set, a new preset name, a
+        level meter running. */
+    bool updateIndicators();
+    /** Timer 3's work, on timer 3 or the shared tick; returns what updateIndicators() found. */
+    bool tickIndicators();
     /** Runs the level meters' timers while they have something to show: a level in the snapshot, or a bar still
         drawn (falling). Silent, they wait for the next snapshot with a level. */
     void updateMeterTimers();
@@ -282,6 +292,8 @@ private:
     void sendTempoToUnit (int beatsPerMinute);
     void handleUnitReply();
 
+    juce::String lastStoredName;   // the librarian's stored name of presetNumber at the last snapshot
+    std::array<bool, 4> lastFlags {}; // MIDI in and out, input and output clip at the last snapshot
     int loadRetries = 0;           // waits for a busy unit since the last step
     double recallDueMs = 0.0;      // clock time at which timer 5 recalls the stepped-to preset
     bool tempoPressIsTap = true;   // the last press on the tempo button was a plain one

@@ -102,11 +102,6 @@ void PresetDisplayComponent::initSkin()
     nameZone = makeZone ("presetDisplayTextEditButton", width - numberZoneWidth, height);
     numberZone = makeZone ("presetDisplayNumberEditButton", numberZoneWidth, height);
 
-    numberEditor = makeEditor (maxNumberLength, numberCharacters);
-    showPresetNumberEdit (false);
-    nameEditor = makeEditor (maxNameLength, printableAscii());
-    showPresetNameEdit (false);
-
     skinLoaded = true;
     layOut();
     setUsingPresetFolder (usingPresetFolder);
@@ -179,6 +174,39 @@ std::unique_ptr<MagnifiableTextEditor> PresetDisplayComponent::makeEditor (int m
     return wrapper;
 }
 
+MagnifiableTextEditor& PresetDisplayComponent::ensureEditor (std::unique_ptr<MagnifiableTextEditor>& slot,
+                                                             int maxLength, const juce::String& allowedCharacters,
+                                                             const juce::Component& zone)
+{
+    if (slot == nullptr)
+    {
+        slot = makeEditor (maxLength, allowedCharacters);
+        slot->setBounds (zone.getBounds());
+    }
+    return *slot;
+}
+
+void PresetDisplayComponent::closeEditor (MagnifiableTextEditor& wrapper)
+{
+    wrapper.setVisible (false);
+    juce::MessageManager::callAsync (
+        [self = juce::Component::SafePointer<PresetDisplayComponent> (this)]
+        {
+            if (self != nullptr)
+                self->releaseHiddenEditors();
+        });
+}
+
+void PresetDisplayComponent::releaseHiddenEditors()
+{
+    for (auto* slot : { &nameEditor, &numberEditor })
+        if (*slot != nullptr && ! (*slot)->isVisible())
+        {
+            (*slot)->editor.removeListener (this);
+            slot->reset();
+        }
+}
+
 void PresetDisplayComponent::clearSkin()
 {
     for (auto* wrapper : { nameEditor.get(), numberEditor.get() })
@@ -218,8 +246,10 @@ void PresetDisplayComponent::layOut()
     numberZone->setBounds (button.getRight(), button.getY(), numberZoneWidth, button.getHeight());
     nameZone->setBounds (numberZone->getRight(), button.getY(), juce::jmax (0, width - numberZone->getRight()),
                          button.getHeight());
-    numberEditor->setBounds (numberZone->getBounds());
-    nameEditor->setBounds (nameZone->getBounds());
+    if (numberEditor != nullptr)
+        numberEditor->setBounds (numberZone->getBounds());
+    if (nameEditor != nullptr)
+        nameEditor->setBounds (nameZone->getBounds());
     setSize (backgroundImage.getWidth(), backgroundImage.getHeight());
     backgroundZone->setBounds (getLocalBounds());
 }
@@ -272,7 +302,8 @@ void PresetDisplayComponent::setUsingPresetFolder (bool usingFolder)
     const int x = usingFolder ? button.getRight() : numberZone->getRight();
     nameZone->setBounds (x, button.getY(), juce::jmax (0, backgroundImage.getWidth() - button.getWidth() - x),
                          button.getHeight());
-    nameEditor->setBounds (nameZone->getBounds());
+    if (nameEditor != nullptr)
+        nameEditor->setBounds (nameZone->getBounds());
     if (usingFolder)
         showPresetNumberEdit (false);
 }
@@ -432,16 +463,15 @@ void PresetDisplayComponent::watchMainEditor()
 
 void PresetDisplayComponent::showPresetNameEdit (bool show)
 {
-    if (nameEditor == nullptr)
+    if (nameZone == nullptr)
         return;
-    auto& editor = nameEditor->editor;
 
     if (! show)
     {
-        if (! nameEditor->isVisible())
+        if (nameEditor == nullptr || ! nameEditor->isVisible())
             return;
-        nameEditor->setVisible (false);
-        const auto typed = editor.getText();
+        const auto typed = nameEditor->editor.getText();
+        closeEditor (*nameEditor);
         if (typed == nameBeforeEdit)
             return;
         if (auto* presets = getPresetManager())
@@ -453,30 +483,31 @@ void PresetDisplayComponent::showPresetNameEdit (bool show)
         return;
     }
 
-    if (nameEditor->isVisible())
+    if (nameEditor != nullptr && nameEditor->isVisible())
         return;
     escapePressed = false;
     nameBeforeEdit = getStripPresetName().trimEnd();
-    openEditor (*nameEditor, nameBeforeEdit);
+    openEditor (ensureEditor (nameEditor, maxNameLength, printableAscii(), *nameZone), nameBeforeEdit);
 }
 
 void PresetDisplayComponent::showPresetNumberEdit (bool show)
 {
-    if (numberEditor == nullptr)
+    if (numberZone == nullptr)
         return;
     if (! show)
     {
-        numberEditor->setVisible (false);
+        if (numberEditor != nullptr && numberEditor->isVisible())
+            closeEditor (*numberEditor);
         return;
     }
-    if (numberEditor->isVisible() || usingPresetFolder)
+    if ((numberEditor != nullptr && numberEditor->isVisible()) || usingPresetFolder)
         return;
 
     escapePressed = false;
     auto* presets = getPresetManager();
     auto* database = presets != nullptr ? presets->getCurrentlyLoadedDatabase() : nullptr;
     numberBeforeEdit = formatNumber (getStripPresetNumber() - 1, false, database);
-    openEditor (*numberEditor, numberBeforeEdit);
+    openEditor (ensureEditor (numberEditor, maxNumberLength, numberCharacters, *numberZone), numberBeforeEdit);
 }
 
 void PresetDisplayComponent::openEditor (MagnifiableTextEditor& wrapper, const juce::String& text)
@@ -531,9 +562,9 @@ void PresetDisplayComponent::textEditorEscapeKeyPressed (juce::TextEditor& edito
     // through showPresetNameEdit (false), which would apply the name.
     escapePressed = true;
     if (nameEditor != nullptr && &editor == &nameEditor->editor)
-        nameEditor->setVisible (false);
+        closeEditor (*nameEditor);
     else if (numberEditor != nullptr && &editor == &numberEditor->editor)
-        numberEditor->setVisible (false);
+        closeEditor (*numberEditor);
 }
 
 void PresetDisplayComponent::textEditorFocusLost (juce::TextEditor& editor)

@@ -108,6 +108,8 @@ public:
     juce::Button* getPresetMenuButton() const noexcept { return presetMenuButton.get(); }
     juce::Button* getNameZone() const noexcept { return nameZone.get(); }
     juce::Button* getNumberZone() const noexcept { return numberZone.get(); }
+    /** The name and number entry fields: made when their editing starts and let go on the message after it ended
+        (every framework text field keeps the desktop's mouse poll running while it exists); null in between. */
     juce::TextEditor* getNameEditor() const noexcept;
     juce::TextEditor* getNumberEditor() const noexcept;
 
@@ -131,6 +133,12 @@ private:
     void readEntry (const juce::XmlElement& entry);
     std::unique_ptr<nyo::DrawableButton> makeZone (const juce::String& name, int width, int height);
     std::unique_ptr<MagnifiableTextEditor> makeEditor (int maxLength, const juce::String& allowedCharacters);
+    /** Makes the entry field of that slot when there is none, over its zone. */
+    MagnifiableTextEditor& ensureEditor (std::unique_ptr<MagnifiableTextEditor>& slot, int maxLength,
+                                         const juce::String& allowedCharacters, const juce::Component& zone);
+    /** Hides an entry field and lets it go with the next message (not inside its own callbacks). */
+    void closeEditor (MagnifiableTextEditor& wrapper);
+    void releaseHiddenEditors();
     void layOut();
     void lookUpSkinElements();
     void closeEditorsForPress (const juce::MouseEvent& e);

@@ -1,12 +1,13 @@
 #include "StandaloneFilterWindow.h"
 
+#include "AssetManager/database/AssetManager.h"
+#include "AssetManager/views/AssetManagerWindow.h"
 #include "NyoAudioFilterStreamingDeviceManager.h"
 #include "QorFxComponent.h"
 #include "QorFxFilter.h"
 #include "SettingsKeys.h"
 #include "TimerThread.h"
-#include "AssetManager/database/AssetManager.h"
-#include "AssetManager/views/AssetManagerWindow.h"
+#include "core/IdleNews.h"
 #include "framework/Base64Block.h"
 #include "framework/DialogService.h"
 #include "framework/JuceMidiPortBackend.h"
@@ -194,17 +195,28 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
         if (auto* protocol = midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID))
             protocol->getVersion (-1, -1);
 
-    statusTick.start (getStatusTimerIntervalMs() / 2,
-                      [this]
-                      {
-                          if (++statusTicks % 2 == 0)
-                              timerCallback (statusTimerId);
-                      });
+    statusTick.start (
+        getStatusTimerIntervalMs() / 2, [this] { return tickStatus(); },
+        []
+        {
+            return MidiManager::getInstanceWithoutCreating() != nullptr
+                   && MidiManager::getInstanceWithoutCreating()->isConnected();
+        });
+    IdleNews::connectionState().addChangeListener (&statusTick);
+}
+
+bool StandaloneFilterWindow::tickStatus()
+{
+    if (++statusTicks % 2 != 0)
+        return true; // the status timer's own tick is the next one
+    timerCallback (statusTimerId);
+    return statusShowedNews || startUpMessages != nullptr;
 }
 
 StandaloneFilterWindow::~StandaloneFilterWindow()
 {
     statusTick.reset();
+    IdleNews::connectionState().removeChangeListener (&statusTick);
 
     // The hosts work on this window's ports: they go before the device manager does.
     if (auto* midi = MidiManager::getInstance())
@@ -431,6 +443,7 @@ void StandaloneFilterWindow::closeButtonPressed()
 void StandaloneFilterWindow::resized()
 {
     MDIPanelWindow::resized();
+    statusTick.wake(); // the content's new size: the aspect ratio to fit again
     // The border's drags pass the constrainer; a size the window manager sets does not, and is fitted afterwards.
     if (isOnDesktop() && isVisible() && ! isMinimised() && ! isFullScreen() && fittedBounds() != getBounds())
         triggerAsyncUpdate();
@@ -457,6 +470,7 @@ void StandaloneFilterWindow::handleAsyncUpdate()
 void StandaloneFilterWindow::parentHierarchyChanged()
 {
     MDIPanelWindow::parentHierarchyChanged();
+    statusTick.wake(); // docked or back: another title bar, another ratio
     if (isOnDesktop() || getParentComponent() == nullptr || magnifier == nullptr)
         return;
     // Docked into a panel's window, whose title bar names it: its own goes until it is back on the desktop.
@@ -466,17 +480,17 @@ void StandaloneFilterWindow::parentHierarchyChanged()
         setTitleBarHeight (0);
 }
 
-void StandaloneFilterWindow::updateAspectRatio()
+bool StandaloneFilterWindow::updateAspectRatio()
 {
     if (magnifier == nullptr)
-        return;
+        return false;
     if (isOnDesktop())
         constrainer.setContent (magnifier->getDefaultWidth(), magnifier->getDefaultHeight(),
                                 getContentComponentBorder());
     const auto width = (int) magnifier->getContentWidth();
     const auto height = (int) magnifier->getContentHeight();
     if (width <= 0)
-        return;
+        return false;
 
     const auto ratio = static_cast<double> (width) / static_cast<double> (height + getTitleBarHeight());
     auto changed = false;
@@ -489,7 +503,11 @@ void StandaloneFilterWindow::updateAspectRatio()
     // The strip shows the connection status: painted again when it says something new, and on every tick while it
     // turns its busy icon, never while it would show the same.
     if (Nyo_LookAndFeel::statusNeedsPainting (shownStatus) || changed)
+    {
         repaint (0, 0, 432, getTitleBarHeight());
+        return true;
+    }
+    return false;
 }
 
 void StandaloneFilterWindow::timerCallback (int timerId)
@@ -500,7 +518,7 @@ void StandaloneFilterWindow::timerCallback (int timerId)
 
     if (timerId == statusTimerId)
     {
-        updateAspectRatio();
+        statusShowedNews = updateAspectRatio();
         showStartUpMessages();
     }
 }

@@ -7,7 +7,7 @@
 #include "framework/DialogService.h"
 #include "framework/FramePacer.h"
 #include "framework/MidiPortBackend.h"
-#include "framework/SharedTick.h"
+#include "framework/RestingTick.h"
 #include "windows/MDIPanel.h"
 #include "windows/MDIPanelWindow.h"
 
@@ -106,8 +106,12 @@ public:
     /** The period of the status timer: twice the GUI update rate. */
     static int getStatusTimerIntervalMs() noexcept;
     /** Whether the status timer runs: every second tick of the shared tick at the GUI update rate, on which the
-        control strip's LEDs tick too, so the two wake the editor together. */
-    bool isStatusTicking() const noexcept { return statusTick.isActive(); }
+        control strip's LEDs tick too, so the two wake the editor together. While no unit is connected it rests after
+        a status tick that changed nothing, until the status line or the connection changes, or the window is resized
+        or docked. */
+    bool isStatusTicking() const noexcept { return statusTick.isTicking(); }
+    /** How many wakes reached the status tick. */
+    int getStatusTickWakes() const noexcept { return statusTick.getWakeCount(); }
 
     static constexpr int statusTimerId = 999;
 
@@ -127,7 +131,10 @@ public:
 private:
     void handleAsyncUpdate() override;
     juce::Rectangle<int> fittedBounds() const;
-    void updateAspectRatio();
+    /** Returns whether the ratio changed or the status line was painted. */
+    bool updateAspectRatio();
+    /** The status timer's work on the shared tick; whether it found something new or has to come back. */
+    bool tickStatus();
     void deleteFilter();
     std::unique_ptr<juce::XmlElement> createDeviceStateXml() const;
 
@@ -146,8 +153,9 @@ private:
     int ownTitleBarHeight = 0; // the title bar's height on the desktop
     double desktopZoom = 0.0;  // while docked: the zoom the window had on the desktop, else 0
     juce::String shownStatus;  // the connection status the title bar last showed
-    SharedTick::Subscription statusTick;
-    int statusTicks = 0; // ticks of statusTick: the status timer runs on every second one
+    RestingTick statusTick;
+    int statusTicks = 0;           // ticks of statusTick: the status timer runs on every second one
+    bool statusShowedNews = false; // the last status timer changed the ratio or painted the status line
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterWindow)
 };

@@ -7,17 +7,45 @@
 #include "QorFxMidiProtocolClients.h"
 #include "core/ConfigManager.h"
 #include "core/EngineConstants.h"
+#include "core/IdleNews.h"
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
 #include "core/QorFxFilter.h"
 #include "core/SettingsKeys.h"
 #include "core/TimerThread.h"
 #include "grid/GridFilterGraph.h"
 
+#include <array>
+#include <cstring>
+
 QE_IMPLEMENT_SINGLETON (MidiManager)
 
 namespace
 {
 constexpr const char* unitPortMark = "QOR-FX TAVO";
+
+/** Whatever a step of the manager changes of the connection or the status line is announced once the step is done
+    (steps may nest). */
+struct Announcer
+{
+    explicit Announcer (const MidiManager& m)
+      : manager (m),
+        wasConnected (m.isConnected())
+    {
+        std::memcpy (statusBefore.data(), gStatusText, sizeof (gStatusText));
+    }
+    ~Announcer()
+    {
+        if (manager.isConnected() != wasConnected
+            || std::memcmp (statusBefore.data(), gStatusText, sizeof (gStatusText)) != 0)
+            IdleNews::connectionState().sendChangeMessage();
+    }
+    Announcer (const Announcer&) = delete;
+    Announcer& operator= (const Announcer&) = delete;
+
+    const MidiManager& manager;
+    bool wasConnected;
+    std::array<char, sizeof (gStatusText)> statusBefore {};
+};
 
 void setStatus (const juce::String& text)
 {
@@ -281,6 +309,7 @@ void MidiManager::startPolling (int intervalMs)
 
 void MidiManager::poll()
 {
+    const Announcer announce (*this);
     const auto n = modelTest++;
     auto* protocol = getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID);
     if (deviceManager == nullptr || protocol == nullptr)
@@ -396,6 +425,7 @@ void MidiManager::checkForQorFxTavoUSB()
 
 void MidiManager::watchPorts()
 {
+    const Announcer announce (*this);
     if (deviceManager == nullptr || ! usesUsbAutoConnect())
         return;
 
@@ -453,6 +483,7 @@ void MidiManager::shutDown()
 
 void MidiManager::timerCallback (int timerId)
 {
+    const Announcer announce (*this);
     switch (timerId)
     {
         case reattachTimer:

@@ -2,6 +2,7 @@
 
 #include "AssetManager/database/AssetDB.h"
 #include "AssetManager/database/AssetUtilities.h"
+#include "core/IdleNews.h"
 #include "core/SettingsKeys.h"
 #include "core/UnitModelLock.h"
 #include "grid/GridFilterGraph.h"
@@ -135,6 +136,7 @@ void EffectPresets::setCurrentlySelectedBlockToEffect (AssetDB* db, int index)
     if (manager.getCurrentlyLoadedDatabase() != nullptr && ! manager.hasChanged())
         manager.setPresetIsBeingEdited (manager.getCurrentPresetIndex(), true, true);
     manager.presetHasChanged = true;
+    IdleNews::editState().sendChangeMessage();
     manager.presetWasLoaded = true;
     manager.sendChangeMessage();
 }

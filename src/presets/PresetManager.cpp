@@ -2,9 +2,11 @@
 
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/AssetUtilities.h"
+#include "core/IdleNews.h"
 #include "core/QorFxFilter.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStorage.h"
+#include "framework/Clock.h"
 #include "midi/MidiManager.h"
 #include "midi/QorFxMidiProtocolClients.h"
 #include "presets/EffectPresets.h"
@@ -13,7 +15,6 @@
 #include "presets/PresetRecall.h"
 #include "presets/PresetSources.h"
 #include "presets/PresetStore.h"
-#include "framework/Clock.h"
 #include "unitmodel2/ProtocolProxy.h"
 
 QE_IMPLEMENT_SINGLETON (PresetManager)
@@ -147,6 +148,7 @@ void PresetManager::setChangedState (bool changed)
     if (changed != presetHasChanged && getCurrentlyLoadedDatabase() != nullptr)
         setPresetIsBeingEdited (currentPresetNumber, true, changed);
     presetHasChanged = changed;
+    IdleNews::editState().sendChangeMessage();
 }
 
 void PresetManager::presetChanged (bool changed, int effectId, int globalIndex)

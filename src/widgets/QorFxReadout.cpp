@@ -38,13 +38,6 @@ QorFxReadout::QorFxReadout (const juce::String& name, const juce::String& typefa
     justification (placement),
     textArea (area)
 {
-    editor.setBorder ({});
-    editor.setIndents (2, 0);
-    editor.setSelectAllWhenFocused (true);
-    editor.addKeyListener (this);
-    // The editor's caret has a timer that runs for as long as the caret is there: only while the entry is open.
-    editor.setCaretVisible (false);
-    addChildComponent (editor);
     setSize (background.getWidth(), background.getHeight());
 }
 
@@ -53,7 +46,8 @@ QorFxReadout::~QorFxReadout()
     stopTimer();
     if (mouseListenerRegistered && mouseHost != nullptr)
         mouseHost->removeMouseListener (this);
-    editor.removeKeyListener (this);
+    if (editor != nullptr)
+        editor->removeKeyListener (this);
 }
 
 void QorFxReadout::setValue (const juce::String& newText)
@@ -61,8 +55,8 @@ void QorFxReadout::setValue (const juce::String& newText)
     // Readouts that poll (the load, the last controller) set the same text on most ticks: no painting for those.
     const auto changed = newText != text;
     text = newText;
-    if (editor.isVisible() && editable)
-        editor.setText (text, true);
+    if (isBeingEdited() && editable)
+        editor->setText (text, true);
     if (changed)
         repaint();
 }
@@ -80,8 +74,11 @@ void QorFxReadout::hide()
             mouseHost->removeMouseListener (this);
         mouseListenerRegistered = false;
     }
-    editor.setVisible (false);
-    editor.setCaretVisible (false);
+    // Gone at the end of this call (a key listener of the field may be what called it: the framework checks for a
+    // deleted target after each listener).
+    const auto closed = std::move (editor);
+    if (closed != nullptr)
+        closed->removeKeyListener (this);
     caretShown = false;
     repaint();
     stopTimer();
@@ -89,7 +86,7 @@ void QorFxReadout::hide()
 
 bool QorFxReadout::isOnEditor (const juce::Component* component) const
 {
-    return component == &editor || editor.isParentOf (component);
+    return editor != nullptr && component != nullptr && (component == editor.get() || editor->isParentOf (component));
 }
 
 void QorFxReadout::mouseDown (const juce::MouseEvent& event)
@@ -107,16 +104,24 @@ void QorFxReadout::mouseDown (const juce::MouseEvent& event)
 
 void QorFxReadout::openEditor()
 {
-    editor.applyFontToAllText (font);
-    editor.setFont (font);
-    editor.setCaretVisible (true);
-    editor.setVisible (true);
-    editor.setSelectAllWhenFocused (true);
-    editor.setBounds (getLocalBounds());
-    editor.setText (text, true);
-    if (editor.isShowing())
-        editor.grabKeyboardFocus();
-    editor.selectAll();
+    if (editor == nullptr)
+    {
+        editor = std::make_unique<juce::TextEditor>();
+        editor->setBorder ({});
+        editor->setIndents (2, 0);
+        editor->addKeyListener (this);
+        addChildComponent (*editor);
+    }
+    editor->applyFontToAllText (font);
+    editor->setFont (font);
+    editor->setCaretVisible (true);
+    editor->setVisible (true);
+    editor->setSelectAllWhenFocused (true);
+    editor->setBounds (getLocalBounds());
+    editor->setText (text, true);
+    if (editor->isShowing())
+        editor->grabKeyboardFocus();
+    editor->selectAll();
 
     if (mouseHost == nullptr)
         mouseHost = findParentComponentOfClass<QorFxComponent>();
@@ -131,12 +136,12 @@ void QorFxReadout::openEditor()
 
 bool QorFxReadout::keyPressed (const juce::KeyPress& key, juce::Component* originator)
 {
-    if (! editor.isVisible())
+    if (! isBeingEdited())
         return false;
 
     if (key == juce::KeyPress::returnKey)
     {
-        text = editor.getText();
+        text = editor->getText();
         repaint();
         hide();
         sendChangeMessage();
@@ -158,8 +163,8 @@ bool QorFxReadout::keyPressed (const juce::KeyPress& key, juce::Component* origi
         }
         return false;
     }
-    if (originator != &editor)
-        editor.keyPressed (key); // keys typed while the focus sits elsewhere still reach the entry
+    if (originator != editor.get() && isBeingEdited())
+        editor->keyPressed (key); // keys typed while the focus sits elsewhere still reach the entry
     return false;
 }
 
@@ -190,9 +195,9 @@ void QorFxReadout::paint (juce::Graphics& g)
 
 void QorFxReadout::paintOverChildren (juce::Graphics& g)
 {
-    if (! editor.isVisible())
+    if (! isBeingEdited())
         return;
-    const auto caret = editor.getCaretRectangle() + editor.getPosition();
+    const auto caret = editor->getCaretRectangle() + editor->getPosition();
     g.setColour (caretShown ? juce::Colours::black : juce::Colours::transparentBlack);
     g.fillRect (caret);
 }

@@ -2,7 +2,9 @@
 
 // The skinned value box of knobs, sliders and the control strip: a background image with a text that the user can
 // click to type a new value. Committing with Return broadcasts a change; Escape, a click elsewhere in the editor or a
-// mouse-down on the owning widget closes the editor without committing. Message thread only.
+// mouse-down on the owning widget closes the editor without committing. The entry field exists only while it is open:
+// every framework text field keeps the desktop's mouse poll running for as long as it exists, and an editor shows
+// hundreds of readouts. Message thread only.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,13 +31,16 @@ public:
     void setEditable (bool shouldBeEditable);
     bool isEditable() const noexcept { return editable; }
 
-    bool isBeingEdited() const { return editor.isVisible(); }
+    bool isBeingEdited() const { return editor != nullptr && editor->isVisible(); }
 
-    /** Closes the editor without committing. */
+    /** Opens the entry field with the text selected, as a click on an editable readout does. */
+    void openEditor();
+    /** Closes the editor without committing; the entry field goes. */
     void hide();
 
     juce::Rectangle<int> getTextArea() const noexcept { return textArea; }
-    juce::TextEditor& getEditor() noexcept { return editor; }
+    /** The entry field while it is open, else null. */
+    juce::TextEditor* getEditor() noexcept { return editor.get(); }
     bool isCaretShown() const noexcept { return caretShown; }
 
     void paint (juce::Graphics& g) override;
@@ -48,14 +53,13 @@ public:
 
 private:
     void timerCallback() override;
-    void openEditor();
     bool isOnEditor (const juce::Component* component) const;
 
     juce::String text;
     juce::Font font;
     juce::Colour colour;
     juce::Image background;
-    juce::TextEditor editor;
+    std::unique_ptr<juce::TextEditor> editor;                // while open
     juce::Component::SafePointer<juce::Component> mouseHost; // the editor above, told of every click while editing
     bool mouseListenerRegistered = false;
     bool editable = true, scaleBackground = false, caretShown = false;

@@ -4,7 +4,13 @@
 #include "core/SettingsKeys.h"
 #include "support/MessageLoop.h"
 
+#include "core/IdleNews.h"
+#include "midi/MidiManager.h"
+#include "widgets/QorFxLed.h"
+
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace ControlTestSupport;
 
@@ -94,6 +100,10 @@ TEST_F (ControlComponentTest, TheTimerPushesChangedAmpNamesIntoTheDisplay)
 
 TEST_F (ControlComponentTest, TheLedsAndTheStripsIndicatorSnapshotShareOneTickAtTheGuiRate)
 {
+    // With the audio monitor on there are levels to follow: the ticks never rest.
+    const auto savedMonitor = std::exchange (gQOR_FX_USE_AUDIO_MONITOR_DEVICE, 1);
+    const auto restoreMonitor =
+        juce::ScopeGuard { [savedMonitor] { gQOR_FX_USE_AUDIO_MONITOR_DEVICE = savedMonitor; } };
     const auto period = juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
     const auto before = SharedTick::getNumSubscribers (period);
     makePanel();
@@ -108,4 +118,41 @@ TEST_F (ControlComponentTest, TheLedsAndTheStripsIndicatorSnapshotShareOneTickAt
 
     panel.reset();
     EXPECT_EQ (SharedTick::getNumSubscribers (period), before);
+}
+
+// With no unit (and no audio monitor) nothing the LEDs, the amp names or the snapshot show changes by itself: both
+// ticks rest, and the GUI rate's timer stops with them. An edit that announces nothing else, a new preset or the
+// connection manager's news wakes them for as long as they find something new.
+TEST_F (ControlComponentTest, WithNoUnitTheTicksRestUntilAnEditWakesThem)
+{
+    const auto savedMonitor = std::exchange (gQOR_FX_USE_AUDIO_MONITOR_DEVICE, 0);
+    const auto restoreMonitor =
+        juce::ScopeGuard { [savedMonitor] { gQOR_FX_USE_AUDIO_MONITOR_DEVICE = savedMonitor; } };
+    ASSERT_FALSE (MidiManager::getInstance()->isConnected());
+    const auto period = juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
+    const auto before = SharedTick::getNumSubscribers (period);
+    openBankSource ("rest.syx", "R");
+    QorFxFilter filter;
+    const auto dropPanel = juce::ScopeGuard { [this] { panel.reset(); } }; // before the filter goes
+    makePanel (&filter);
+    const auto resting = [&] {
+        return ! panel->isTicking() && ! strip().isIndicatorTicking()
+               && SharedTick::getNumSubscribers (period) == before;
+    };
+    ASSERT_TRUE (MessageLoop::runUntil (resting));
+    ASSERT_NE (strip().editLed, nullptr);
+    EXPECT_FALSE (strip().editLed->isLit());
+
+    manager->presetChanged (true, -1, -1); // a knob turned with no unit: the librarian broadcasts nothing
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return strip().editLed->isLit(); })) << "the edit LED follows";
+    EXPECT_TRUE (MessageLoop::runUntil (resting)) << "and the ticks rest again";
+
+    const auto wakes = panel->getTickWakes();
+    IdleNews::connectionState().sendChangeMessage();
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return panel->getTickWakes() > wakes; })) << "the connection manager's news";
+    EXPECT_TRUE (MessageLoop::runUntil (resting));
+
+    panel->wakeIndicators();
+    EXPECT_TRUE (panel->isTicking());
+    EXPECT_TRUE (strip().isIndicatorTicking());
 }

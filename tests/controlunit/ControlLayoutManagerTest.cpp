@@ -521,7 +521,7 @@ TEST_F (ControlLayoutManagerTest, TheBeatFollowsTheModelsTempoWithoutSendingIt)
 
     // While the user types into the field the beat leaves its text alone.
     s.tempoField->setValue ("1");
-    s.tempoField->getEditor().setVisible (true);
+    s.tempoField->openEditor();
     s.timerCallback (ControlLayoutManager::beatTimer);
     EXPECT_EQ (s.tempoField->getText(), "1");
     s.tempoField->hide();

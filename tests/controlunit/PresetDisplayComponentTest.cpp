@@ -207,9 +207,15 @@ TEST_F (PresetDisplayComponentTest, EscapeCancelsTheNameAndEveryOtherWayOfLeavin
     presets->recallPreset (3, PresetManager::currentSource, -1);
     strip->presetName = presets->getPresetName();
     const auto before = presets->getPresetName();
-    auto* editor = display->getNameEditor();
+    juce::TextEditor* editor = nullptr;
+    const auto openName = [&]
+    {
+        display->showPresetNameEdit (true);
+        editor = display->getNameEditor();
+        ASSERT_NE (editor, nullptr);
+    };
 
-    display->showPresetNameEdit (true);
+    openName();
     EXPECT_EQ (editor->getText(), before.trimEnd());
     editor->setText ("Escaped", false);
     display->textEditorEscapeKeyPressed (*editor);
@@ -229,7 +235,7 @@ TEST_F (PresetDisplayComponentTest, EscapeCancelsTheNameAndEveryOtherWayOfLeavin
     for (const auto& [typed, leave] : ways)
     {
         SCOPED_TRACE (typed);
-        display->showPresetNameEdit (true);
+        openName();
         editor->setText (typed, false);
         leave();
         EXPECT_FALSE (display->isNameEditorShowing());
@@ -249,11 +255,12 @@ TEST_F (PresetDisplayComponentTest, ClickingAwayAppliesTheTypedNameUnlessEscapeC
     panel->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     panel->setVisible (true);
     PeerMouse mouse (*panel);
-    auto* editor = display->getNameEditor();
+    juce::TextEditor* editor = nullptr;
     const auto clickName = [&]
     {
         mouse.down (*display->getNameZone(), { 20, 5 });
         mouse.up (*display->getNameZone(), { 20, 5 });
+        editor = display->getNameEditor();
     };
     const auto clickElsewhere = [&]
     {
@@ -264,6 +271,7 @@ TEST_F (PresetDisplayComponentTest, ClickingAwayAppliesTheTypedNameUnlessEscapeC
 
     clickName();
     ASSERT_TRUE (display->isNameEditorShowing());
+    ASSERT_NE (editor, nullptr);
     EXPECT_TRUE (editor->hasKeyboardFocus (false));
     editor->insertTextAtCaret ("Cancelled");
     editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
@@ -298,6 +306,36 @@ TEST_F (PresetDisplayComponentTest, DraggingFromTheDisplayStartsADragOfIt)
     panel->removeFromDesktop();
 }
 
+// Every framework text field keeps the desktop's mouse poll running while it exists: the display has its entry
+// fields only while they are edited, and a field reopened before its release stays.
+TEST_F (PresetDisplayComponentTest, TheEntryFieldsExistOnlyWhileEdited)
+{
+    openBankSource ("Fields");
+    presets->recallPreset (3, PresetManager::currentSource, -1);
+    strip->presetName = presets->getPresetName();
+    EXPECT_EQ (display->getNameEditor(), nullptr);
+    EXPECT_EQ (display->getNumberEditor(), nullptr);
+
+    display->showPresetNameEdit (true);
+    ASSERT_NE (display->getNameEditor(), nullptr);
+    EXPECT_TRUE (display->isParentOf (display->getNameEditor()));
+    EXPECT_EQ (display->getNumberEditor(), nullptr) << "only the field being edited";
+    display->getNameEditor()->setText ("Committed", false);
+    display->textEditorReturnKeyPressed (*display->getNameEditor());
+    EXPECT_EQ (presets->getPresetName(), "Committed") << "the typed text is taken before the field goes";
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return display->getNameEditor() == nullptr; }));
+
+    display->showPresetNumberEdit (true);
+    ASSERT_NE (display->getNumberEditor(), nullptr);
+    display->textEditorEscapeKeyPressed (*display->getNumberEditor());
+    display->showPresetNumberEdit (true); // opened again before the release came
+    MessageLoop::runPosted();
+    ASSERT_NE (display->getNumberEditor(), nullptr) << "a field in use is kept";
+    EXPECT_TRUE (display->isNumberEditorShowing());
+    display->showPresetNumberEdit (false);
+    EXPECT_TRUE (MessageLoop::runUntil ([this] { return display->getNumberEditor() == nullptr; }));
+}
+
 TEST_F (PresetDisplayComponentTest, APressOnTheNameZoneKeepsTheNameEditorOpen)
 {
     display->showPresetNameEdit (true);
@@ -310,14 +348,14 @@ TEST_F (PresetDisplayComponentTest, APressOnTheNameZoneKeepsTheNameEditorOpen)
 
 TEST_F (PresetDisplayComponentTest, TheEditorsTakeOnlyTheirCharactersUpToTheirLength)
 {
-    auto* number = display->getNumberEditor();
     display->showPresetNumberEdit (true);
+    auto* number = display->getNumberEditor();
     number->setText ({}, false);
     number->insertTextAtCaret ("b1x3-37");
     EXPECT_EQ (number->getText(), "b133");
 
-    auto* name = display->getNameEditor();
     display->showPresetNameEdit (true);
+    auto* name = display->getNameEditor();
     name->setText ({}, false);
     name->insertTextAtCaret (juce::String::fromUTF8 ("Caf\xc3\xa9 ~ 0123456789 abcdefghijklmnopqrstuvwxyz"));
     EXPECT_EQ (name->getText(), "Caf ~ 0123456789 abcdefghijklmn");

@@ -20,6 +20,7 @@
 #include "controlunit/TunerComponent.h"
 #include "core/ConfigManager.h"
 #include "core/EngineConstants.h"
+#include "core/IdleNews.h"
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
 #include "core/ProfileManager.h"
 #include "core/QorFxComponent.h"
@@ -540,8 +541,7 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               return panel != nullptr && panel->getBounds() == juce::Rectangle<int> (0, 0, 1024, 128)
                      && editor->getIndexOfChildComponent (panel)
                             == editor->getIndexOfChildComponent (editor->getGridEditor()) + 1
-                     && panel->getLayoutManager() != nullptr && panel->getLayoutManager()->skinReady
-                     && panel->isTicking();
+                     && panel->getLayoutManager() != nullptr && panel->getLayoutManager()->skinReady;
           } },
         { "effect editor following the control strip's tempo message",
           [&window]
@@ -582,6 +582,47 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
           } },
         { "look-and-feel that draws coloured popup items",
           [&window] { return dynamic_cast<Nyo_LookAndFeel*> (&window.getEditor()->getLookAndFeel()) != nullptr; } },
+        { "strip's resting LED tick and snapshot woken by an edit and by the connection manager",
+          [&window]
+          {
+              auto* panel = dynamic_cast<ControlComponent*> (window.getEditor()->getControlUnit());
+              if (panel == nullptr || panel->getLayoutManager() == nullptr)
+                  return false;
+              auto* strip = panel->getLayoutManager();
+              // The snapshot moves onto its resting tick after its first tick.
+              if (! MessageLoop::runUntil ([strip] { return ! strip->isTimerRunning (ControlLayoutManager::indicatorTimer); }))
+                  return false;
+              const auto wokenBy = [panel, strip] (juce::ChangeBroadcaster& news)
+              {
+                  const auto led = panel->getTickWakes(), snapshot = strip->getIndicatorWakes();
+                  news.sendChangeMessage();
+                  return MessageLoop::runUntil (
+                      [=] { return panel->getTickWakes() > led && strip->getIndicatorWakes() > snapshot; });
+              };
+              return wokenBy (IdleNews::editState()) && wokenBy (IdleNews::connectionState());
+          } },
+        { "main window's resting status tick woken by the connection manager",
+          [&window]
+          {
+              const auto before = window.getStatusTickWakes();
+              IdleNews::connectionState().sendChangeMessage();
+              return MessageLoop::runUntil ([&window, before] { return window.getStatusTickWakes() > before; });
+          } },
+        { "no text field while nothing is edited (each keeps the desktop's mouse poll going)",
+          [&window]
+          {
+              const std::function<int (juce::Component&)> countFields = [&] (juce::Component& c)
+              {
+                  auto n = dynamic_cast<juce::TextEditor*> (&c) != nullptr ? 1 : 0;
+                  for (auto* child : c.getChildren())
+                      n += countFields (*child);
+                  return n;
+              };
+              auto fields = countFields (window);
+              if (auto* assets = AssetManagerWindow::getInstanceWithoutCreating())
+                  fields += countFields (*assets);
+              return fields == 0;
+          } },
     };
 
     for (const auto& [name, installed] : seams)

@@ -4,6 +4,7 @@
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/TestWorkspace.h"
 #include "core/EngineConstants.h"
+#include "core/IdleNews.h"
 #include "core/SettingsKeys.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/MidiDeviceManager.h"
@@ -104,6 +105,34 @@ TEST_F (ManagerFixture, FindsTheUnitAndReportsItsModelAndVersion)
     EXPECT_EQ (info.versionMajor, 2);
     EXPECT_EQ (info.versionMinor, 7);
     EXPECT_EQ (manager->getQorFxMIDIThreadHostForDevice (-1, -1)->getProtocolVersion(), 2);
+}
+
+// What rests while no unit answers (the strip's LEDs, the status line) wakes on these messages.
+TEST_F (ManagerFixture, AnnouncesTheConnectionAndANewStatusLineButNotAnUnchangedPoll)
+{
+    struct Counter final : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++messages; }
+        int messages = 0;
+    } counter;
+    IdleNews::connectionState().addChangeListener (&counter);
+
+    connectWithoutPolling();
+    manager->poll();
+    EXPECT_TRUE (manager->isConnected());
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return counter.messages > 0; })) << "connected";
+    manager->poll(); // nothing new
+    MessageLoop::runPosted();
+    const auto settled = counter.messages;
+    manager->poll();
+    MessageLoop::runPosted();
+    EXPECT_EQ (counter.messages, settled) << "a poll that changed nothing is not announced";
+
+    manager->setDevices (nullptr); // the ports went
+    manager->poll();
+    EXPECT_FALSE (manager->isConnected());
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return counter.messages > settled; })) << "the status line says so";
+    IdleNews::connectionState().removeChangeListener (&counter);
 }
 
 TEST_F (ManagerFixture, WithoutAReplyEveryPollAsksForTheVersionOfTheNextModel)

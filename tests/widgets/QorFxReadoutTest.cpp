@@ -3,6 +3,7 @@
 #include "core/QorFxComponent.h"
 #include "core/SettingsKeys.h"
 #include "core/StandaloneFilterWindow.h"
+#include "support/FakeKeys.h"
 #include "support/MessageLoop.h"
 #include "support/RepaintCounter.h"
 
@@ -20,7 +21,7 @@ void openEditor (QorFxReadout& readout)
 
 bool pressKey (QorFxReadout& readout, int keyCode)
 {
-    return readout.keyPressed (juce::KeyPress (keyCode), &readout.getEditor());
+    return readout.keyPressed (juce::KeyPress (keyCode), readout.getEditor());
 }
 } // namespace
 
@@ -48,29 +49,68 @@ TEST (QorFxReadout, ReturnCommitsAndBroadcastsEscapeDrops)
     QorFxReadout readout ("field.png", "", 12.0f, 0xFFFFFFFF, false, 36);
     readout.setValue ("3");
     ChangeCounter changes (readout);
-    // The framework's caret blinks on a timer of its own for as long as it is there: only while the entry is open.
-    EXPECT_FALSE (readout.getEditor().isCaretVisible());
+    // A framework text field keeps the desktop's mouse poll going (and its caret a timer) for as long as it exists:
+    // there is none until the entry opens, and none once it closed.
+    EXPECT_EQ (readout.getEditor(), nullptr);
 
     openEditor (readout);
     ASSERT_TRUE (readout.isBeingEdited());
-    EXPECT_TRUE (readout.getEditor().isCaretVisible());
-    EXPECT_EQ (readout.getEditor().getText(), "3");
-    EXPECT_EQ (readout.getEditor().getHighlightedRegion(), juce::Range<int> (0, 1)) << "the whole text selected";
-    readout.getEditor().setText ("7");
+    ASSERT_NE (readout.getEditor(), nullptr);
+    EXPECT_EQ (readout.getEditor()->getParentComponent(), &readout);
+    EXPECT_TRUE (readout.getEditor()->isCaretVisible());
+    EXPECT_EQ (readout.getEditor()->getText(), "3");
+    EXPECT_EQ (readout.getEditor()->getHighlightedRegion(), juce::Range<int> (0, 1)) << "the whole text selected";
+    readout.getEditor()->setText ("7");
     EXPECT_TRUE (pressKey (readout, juce::KeyPress::returnKey));
     EXPECT_FALSE (readout.isBeingEdited());
-    EXPECT_FALSE (readout.getEditor().isCaretVisible());
+    EXPECT_EQ (readout.getEditor(), nullptr) << "the field goes with the entry";
+    EXPECT_EQ (readout.getNumChildComponents(), 0);
     EXPECT_EQ (readout.getText(), "7");
     EXPECT_EQ (changes.settle(), 1);
 
     openEditor (readout);
-    readout.getEditor().setText ("9");
+    readout.getEditor()->setText ("9");
     EXPECT_FALSE (pressKey (readout, juce::KeyPress::escapeKey));
     EXPECT_FALSE (readout.isBeingEdited());
+    EXPECT_EQ (readout.getEditor(), nullptr);
     EXPECT_EQ (readout.getText(), "7");
     EXPECT_EQ (changes.settle(), 1);
 
     EXPECT_FALSE (pressKey (readout, juce::KeyPress::returnKey)) << "no editor open: nothing to commit";
+}
+
+// Return and Escape reach the readout as a key listener of its field, which goes inside that call: the framework's
+// own key dispatch must end there without touching it again.
+TEST (QorFxReadout, KeysThroughTheWindowCloseTheFieldTheyWereTypedInto)
+{
+    addWidgetImages();
+    juce::Component window;
+    window.setBounds (0, 0, 200, 100);
+    QorFxReadout readout ("field.png", "", 12.0f, 0xFFFFFFFF, false, 36);
+    window.addAndMakeVisible (readout);
+    readout.setValue ("3");
+    ChangeCounter changes (readout);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    if (! FakeKeys::focus (window))
+        GTEST_SKIP() << "the X server gave the test window no input focus";
+    auto* peer = window.getPeer();
+
+    openEditor (readout);
+    ASSERT_NE (readout.getEditor(), nullptr);
+    ASSERT_TRUE (readout.getEditor()->hasKeyboardFocus (false));
+    readout.getEditor()->setText ("8");
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_EQ (readout.getEditor(), nullptr);
+    EXPECT_EQ (readout.getText(), "8");
+    EXPECT_EQ (changes.settle(), 1);
+
+    openEditor (readout);
+    readout.getEditor()->setText ("9");
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_EQ (readout.getEditor(), nullptr);
+    EXPECT_EQ (readout.getText(), "8");
+    window.removeFromDesktop();
 }
 
 TEST (QorFxReadout, ArrowsStepTheOwningKnobWhileTheEditorStaysOpen)
@@ -85,12 +125,12 @@ TEST (QorFxReadout, ArrowsStepTheOwningKnobWhileTheEditorStaysOpen)
     pressKey (readout, juce::KeyPress::upKey);
     EXPECT_EQ (knob->getNormalValue(), 101);
     EXPECT_TRUE (readout.isBeingEdited());
-    EXPECT_EQ (readout.getEditor().getText(), "101");
+    EXPECT_EQ (readout.getEditor()->getText(), "101");
     pressKey (readout, juce::KeyPress::downKey);
     pressKey (readout, juce::KeyPress::downKey);
-    EXPECT_EQ (readout.getEditor().getText(), "99");
+    EXPECT_EQ (readout.getEditor()->getText(), "99");
 
-    readout.getEditor().setText ("7");
+    readout.getEditor()->setText ("7");
     pressKey (readout, juce::KeyPress::returnKey);
     MessageLoop::runUntil ([&] { return knob->getNormalValue() == 7; }, 1000);
     EXPECT_EQ (knob->getNormalValue(), 7) << "the knob takes the committed value";
@@ -105,7 +145,7 @@ TEST (QorFxReadout, DisablingTheKnobClosesTheEditorWithoutCommitting)
     knob->setValue (100.0, false);
     auto& readout = knob->getReadout();
     openEditor (readout);
-    readout.getEditor().setText ("7");
+    readout.getEditor()->setText ("7");
     knob->setDisabled (true);
     EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! readout.isBeingEdited(); }));
     EXPECT_EQ (knob->getNormalValue(), 100);
@@ -130,7 +170,7 @@ TEST (QorFxReadout, AClickElsewhereInTheEditorClosesTheEntry)
 
     openEditor (readout);
     ASSERT_TRUE (readout.isBeingEdited());
-    readout.mouseDown (mouseEvent (readout.getEditor(), { 2, 2 }));
+    readout.mouseDown (mouseEvent (*readout.getEditor(), { 2, 2 }));
     EXPECT_TRUE (readout.isBeingEdited()) << "a click inside the entry keeps it";
     readout.mouseDown (mouseEvent (elsewhere, { 2, 2 }));
     EXPECT_FALSE (readout.isBeingEdited());
