@@ -8,6 +8,7 @@
 #include "core/SettingsManager.h"
 #include "framework/DialogService.h"
 #include "framework/SafeFileWriter.h"
+#include "framework/StartTimeline.h"
 #include "midi/MidiManager.h"
 #include "midi/QorFxMIDIProtocol2.h"
 #include "presets/PresetDocuments.h"
@@ -331,6 +332,7 @@ void PresetSources::takeUpTemporaryDatabase()
     if (temp == nullptr || temp == manager.currentDatabase)
         return;
 
+    StartTimeline::mark ("temporary preset folder");
     manager.ClearDBs();
     manager.currentDatabase = temp; // not listened to
     temp->clearDirectory();
