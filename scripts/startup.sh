@@ -7,6 +7,8 @@
 # With "second" every run starts on the home folder the first (unmeasured) start made: a second start, with the
 # workspace already there; without it every run starts on a fresh home folder whose settings only name the workspace,
 # as the start after the first start's workspace window (its folders are made then).
+# QE_EDITOR names another editor program (with its Skins, Configs and Profiles beside it, say a copy of an earlier
+# build's bin folder) to time in place of this build's, against the same minimal window.
 # With QE_TIMELINE=1 the editor also writes its start-up timeline (QE_START_TIMELINE) and the script prints each step's
 # median time from the start, the message thread's CPU time at it and the whole process's.
 set -euo pipefail
@@ -84,7 +86,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 declare -A map rss first
 for name in minimal editor; do
     program=$build/bin/qe_minimal_window title='^Minimal window$'
-    [ "$name" = editor ] && program=$build/bin/Qor-Edit title='^Qor-Edit$'
+    [ "$name" = editor ] && program=${QE_EDITOR:-$build/bin/Qor-Edit} title='^Qor-Edit$'
     : >"$scratch/$name"
     for _ in $(seq "$runs"); do measure "$program" "$title" "$name" >>"$scratch/$name"; done
     map[$name]=$(cut -d' ' -f1 "$scratch/$name" | median)
