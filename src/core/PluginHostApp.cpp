@@ -9,6 +9,7 @@
 #include "framework/DialogService.h"
 #include "framework/PlatformPaths.h"
 #include "framework/RealtimeModifiers.h"
+#include "framework/StartTimeline.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinableComponentList.h"
 #include "windows/Nyo_LookAndFeel.h"
@@ -28,6 +29,7 @@ const juce::String PluginHostApp::getApplicationVersion()
 
 void PluginHostApp::initialise (const juce::String&)
 {
+    StartTimeline::mark ("initialise");
     bResetSettings = false;
     bAppStartupOK = true;
 
@@ -44,6 +46,7 @@ void PluginHostApp::initialise (const juce::String&)
             // of the system's typefaces, which the splash's text would otherwise wait for: nothing on this thread
             // draws text before the desktop is made, and the list is complete before anything can.
             // The splash's loading line is prepared there too: the glyphs of a system font load slowly on first use.
+            StartTimeline::mark ("settings read");
             auto typefaces = std::async (std::launch::async,
                                          []
                                          {
@@ -57,13 +60,17 @@ void PluginHostApp::initialise (const juce::String&)
 
             commandManager = std::make_unique<juce::ApplicationCommandManager>();
             commandManager->registerAllCommandsForTarget (this);
+            StartTimeline::mark ("desktop made");
             typefaces.wait();
+            StartTimeline::mark ("typefaces ready");
         },
         [this] (juce::PropertiesFile* settings)
         {
             mainWindow =
                 std::make_unique<StandaloneFilterWindow> (getApplicationName(), juce::Colours::black, settings);
+            StartTimeline::mark ("main window made");
             mainWindow->setVisible (true);
+            StartTimeline::mark ("main window shown");
         });
 }
 

@@ -21,6 +21,7 @@
 #include "effects/EffectsComponent.h"
 #include "framework/DialogService.h"
 #include "framework/PlatformPaths.h"
+#include "framework/StartTimeline.h"
 #include "grid/GridComponent.h"
 #include "grid/GridFilterGraph.h"
 #include "midi/MidiManager.h"
@@ -75,6 +76,12 @@ void QorFxComponent::initialize()
     handPresetManagerToFilter();
     startGridRepositioning();
     takeTooltipSetting();
+}
+
+void QorFxComponent::step (const char* name)
+{
+    startUpSteps.add (name);
+    StartTimeline::mark (name);
 }
 
 void QorFxComponent::takeTooltipSetting()
@@ -175,6 +182,7 @@ void QorFxComponent::showSplash()
     auto* shown = new CustomSplash ("Loading " + juce::String ("Qor-Edit") + "...", image, splashWidth, splashHeight);
     shown->deleteAfterDelay (juce::RelativeTime::milliseconds (splashMinimumMs), true);
     splash = shown;
+    StartTimeline::mark ("splash shown");
 }
 
 CustomSplash* QorFxComponent::getSplash() const noexcept

@@ -146,7 +146,7 @@ private:
     /** The action broadcaster through which a panel sends its messages to the effect editor; null when it has none. */
     static juce::ActionBroadcaster* getPanelMessages (juce::Component* panel);
 
-    void step (const char* name) { startUpSteps.add (name); }
+    void step (const char* name);
     void qmDocumentReplaced (juce::XmlElement* oldDocument, juce::XmlElement* newDocument) override;
 
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;

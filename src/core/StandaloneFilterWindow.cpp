@@ -11,6 +11,7 @@
 #include "framework/Base64Block.h"
 #include "framework/DialogService.h"
 #include "framework/JuceMidiPortBackend.h"
+#include "framework/StartTimeline.h"
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
 #include "preferences/AudioMIDISettingsDialog.h"
@@ -114,6 +115,7 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
     }
     jassert (filter != nullptr);
     filter->setPlayConfigDetails (2, 2, 48000.0, 512);
+    StartTimeline::mark ("central state made");
 
     if (midiPorts == nullptr)
     {
@@ -155,10 +157,12 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
             filter->setStateInformation (state.getData(), (int) state.getSize());
     }
 
+    StartTimeline::mark ("central state restored");
     // The filter's editor builds the rest of the editor as it is made.
     auto* editor = dynamic_cast<QorFxComponent*> (filter->createEditorIfNeeded());
     jassert (editor != nullptr);
     editor->setMainWindow (this);
+    StartTimeline::mark ("editor made");
     const auto designWidth = editor->getWidth();
     const auto designHeight = editor->getHeight();
     // The editor is shown through the magnifier, which scales it with the window and owns it.
@@ -185,11 +189,13 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
     constrainer.setContent (designWidth, designHeight, getContentComponentBorder());
 
     addToDesktop (getDesktopWindowStyleFlags());
+    StartTimeline::mark ("main window on desktop");
 
     // The asset manager window, hidden until asked for; its panel is where this window docks.
     if (auto* assetWindow = AssetManagerWindow::getInstance())
         ownerPanel = assetWindow->getMDIPanel();
 
+    StartTimeline::mark ("asset manager window made");
     // The editor bound the connection manager to these ports; ask the unit for its version at once.
     if (auto* midi = MidiManager::getInstance())
         if (auto* protocol = midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID))

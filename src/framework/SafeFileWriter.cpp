@@ -59,11 +59,12 @@ public:
     const juce::String& getError() const noexcept { return error; }
     int getDescriptor() const noexcept { return fd; }
 
-    /** Writes what is buffered, flushes it to the disk and closes the file; false with a reason on any failure. */
-    bool finish()
+    /** Writes what is buffered, flushes it to the disk (unless sync is false) and closes the file; false with a
+        reason on any failure. */
+    bool finish (bool sync)
     {
         flushBuffer();
-        if (isOk() && ::fsync (fd) != 0)
+        if (isOk() && sync && ::fsync (fd) != 0)
             error = describeErrno (errno);
         if (fd >= 0 && ::close (fd) != 0 && isOk())
             error = describeErrno (errno);
@@ -142,10 +143,10 @@ juce::File resolvedTarget (const juce::File& target)
     return target.isSymbolicLink() ? target.getLinkedTarget() : target;
 }
 
-/** Writes the data through writer into a fresh temporary file, flushed to the disk and closed, with the permissions
-    of modeOf when that file exists: empty when every byte arrived, otherwise why not. */
+/** Writes the data through writer into a fresh temporary file, flushed to the disk when sync is true, and closed,
+    with the permissions of modeOf when that file exists: empty when every byte arrived, otherwise why not. */
 juce::String fillTemporary (const juce::File& temporary, const std::function<bool (juce::OutputStream&)>& writer,
-                            const juce::File& modeOf)
+                            const juce::File& modeOf, bool sync = true)
 {
     CheckedFileStream out (temporary);
     if (! out.isOk())
@@ -163,7 +164,7 @@ juce::String fillTemporary (const juce::File& temporary, const std::function<boo
     if (modeOf != juce::File() && ::stat (modeOf.getFullPathName().toRawUTF8(), &info) == 0)
         ::fchmod (out.getDescriptor(), info.st_mode & 07777);
 
-    if (! out.finish())
+    if (! out.finish (sync))
         return out.getError();
     if (temporary.getSize() != out.getBytesWritten())
         return "the file is shorter than the data written";
@@ -185,6 +186,19 @@ void syncFolder (const juce::File& folder)
 juce::Result SafeFileWriter::writeWith (const juce::File& requested,
                                         const std::function<bool (juce::OutputStream&)>& writer)
 {
+    return replaceWith (requested, writer, true);
+}
+
+juce::Result SafeFileWriter::writeScratch (const juce::File& target, const void* data, size_t numBytes)
+{
+    return replaceWith (
+        target, [data, numBytes] (juce::OutputStream& out) { return numBytes == 0 || out.write (data, numBytes); },
+        false);
+}
+
+juce::Result SafeFileWriter::replaceWith (const juce::File& requested,
+                                          const std::function<bool (juce::OutputStream&)>& writer, bool sync)
+{
     const auto failure = [&requested] (const juce::String& why)
     { return juce::Result::fail ("Could not write " + requested.getFullPathName() + ": " + why); };
 
@@ -203,14 +217,15 @@ juce::Result SafeFileWriter::writeWith (const juce::File& requested,
 
     // The old file's permissions carry over to its replacement.
     juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-    if (const auto error = fillTemporary (temp.getFile(), writer, target); error.isNotEmpty())
+    if (const auto error = fillTemporary (temp.getFile(), writer, target, sync); error.isNotEmpty())
         return failure (error);
 
     if (! temp.overwriteTargetFileWithTemporary())
         return failure ("the file could not be replaced");
 
     // The rename itself is made durable too; a failure here leaves a complete file, so it is not reported.
-    syncFolder (target.getParentDirectory());
+    if (sync)
+        syncFolder (target.getParentDirectory());
     return juce::Result::ok();
 }
 

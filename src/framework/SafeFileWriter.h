@@ -21,6 +21,11 @@ public:
         return write (target, data.getData(), data.getSize());
     }
 
+    /** As write, but nothing is flushed to the disk: for a scratch file that the editor makes anew whenever it needs
+        it (one in a folder emptied at every start). A system crash may lose the file; a reader still never sees it
+        half-written under its name, and a failure still leaves the old file as it was. */
+    static juce::Result writeScratch (const juce::File& target, const void* data, size_t numBytes);
+
     /** Writes text as UTF-8 without a byte-order mark. */
     static juce::Result writeText (const juce::File& target, const juce::String& text);
 
@@ -50,4 +55,8 @@ public:
 
     /** The reason given when an append finds no regular file. */
     static constexpr const char* notRegularFileText = "not a regular file";
+
+private:
+    static juce::Result replaceWith (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writer,
+                                     bool sync);
 };

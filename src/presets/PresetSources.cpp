@@ -8,6 +8,7 @@
 #include "core/SettingsManager.h"
 #include "framework/DialogService.h"
 #include "framework/SafeFileWriter.h"
+#include "framework/StartTimeline.h"
 #include "midi/MidiManager.h"
 #include "midi/QorFxMIDIProtocol2.h"
 #include "presets/PresetDocuments.h"
@@ -331,6 +332,7 @@ void PresetSources::takeUpTemporaryDatabase()
     if (temp == nullptr || temp == manager.currentDatabase)
         return;
 
+    StartTimeline::mark ("temporary preset folder");
     manager.ClearDBs();
     manager.currentDatabase = temp; // not listened to
     temp->clearDirectory();
@@ -339,21 +341,19 @@ void PresetSources::takeUpTemporaryDatabase()
 
     const int kind = gQOR_FX_MODEL_NUM == 3 ? SysexTypes::PRESET2 : SysexTypes::PRESET;
     const auto empty = AssetUtilities::getInstance()->createEmptyAsset (kind, 0, manager.presetName);
-    const auto written = SafeFileWriter::write (juce::File (temp->dbPath).getChildFile (manager.presetName + ".syx"),
-                                                empty.data(), empty.size());
+    // A scratch file: the folder is emptied and the file made again at every start and whenever no source is chosen,
+    // so it is not flushed to the disk (which the start would wait for); it still appears only whole.
+    const auto written = SafeFileWriter::writeScratch (
+        juce::File (temp->dbPath).getChildFile (manager.presetName + ".syx"), empty.data(), empty.size());
     if (written.failed())
         PresetDocuments::reportWriteFailure (written.getErrorMessage());
 
-    // The folder scan runs on the database's thread; the wait has a bound so that a folder that cannot be read (a
-    // full disk, a missing workspace) leaves an empty source rather than a frozen editor.
+    // The folder holds this one file: it is listed here rather than on the databases' thread, which other folders
+    // may keep busy meanwhile (a folder that cannot be read leaves an empty source).
     if (auto* scanner = temp->getScanner())
-    {
-        scanner->refresh();
-        for (int waited = 0; waited < AssetDB::maxScanWaitMs; waited += 100)
-            if (scanner->waitForScan (100) && scanner->getNumFiles() >= 1)
-                break;
-    }
+        scanner->scanNow();
     temp->loadDBFromDirectory();
+    StartTimeline::mark ("temporary preset folder loaded");
 }
 
 int PresetSources::clampedRecallNumber (AssetDB& db, int index) const

@@ -28,8 +28,8 @@ public:
     juce::String getSourceDescription();
     void initialize();
 
-    /** Takes up the temporary database as the no-source database: emptied, given one empty preset "freeform", and
-        waited for (at most AssetDB::maxScanWaitMs). */
+    /** Takes up the temporary database as the no-source database: emptied, given one empty preset "freeform" (a
+        scratch file, not flushed to the disk) and listed at once, without waiting for the databases' thread. */
     void takeUpTemporaryDatabase();
 
     /** Asks "Changing Editor Source..." when the settings want it; true to go on. */

@@ -9,6 +9,7 @@
 #include "framework/GuardedXml.h"
 #include "framework/PlatformPaths.h"
 #include "framework/SafeFileWriter.h"
+#include "framework/StartTimeline.h"
 
 #include <algorithm>
 #include <atomic>
@@ -277,6 +278,7 @@ struct SkinManager::PreparedSkin
                 // the system rather than stay resident for the life of the editor.
                 malloc_trim (0);
 #endif
+                StartTimeline::mark ("skin read (worker)");
                 done.signal();
             });
     }
@@ -329,6 +331,7 @@ struct SkinManager::DecodeAhead
             const juce::ScopedReadLock sl (manager.assetLock);
             manager.assets.findImage (hashes[i]);
         }
+        StartTimeline::mark ("pictures decoded ahead (worker)");
     }
 
     static constexpr int maxThreads = 4;

@@ -30,6 +30,9 @@ TEST_F (SafeFileWriterFixture, WritesNewAndReplacesOldContent)
     ASSERT_TRUE (SafeFileWriter::writeText (target, "second").wasOk());
     EXPECT_EQ (target.loadFileAsString(), "second");
 
+    ASSERT_TRUE (SafeFileWriter::writeScratch (target, "third", 5).wasOk());
+    EXPECT_EQ (target.loadFileAsString(), "third");
+
     ASSERT_TRUE (SafeFileWriter::write (target, nullptr, 0).wasOk());
     EXPECT_TRUE (target.existsAsFile());
     EXPECT_EQ (target.getSize(), 0);
@@ -69,6 +72,8 @@ TEST_F (SafeFileWriterFixture, AShortWriteIsReportedAndKeepsTheOldFile)
         { "bytes",
           [&] (const juce::File& f) { return SafeFileWriter::write (f, big.toRawUTF8(), big.getNumBytesAsUTF8()); } },
         { "text", [&] (const juce::File& f) { return SafeFileWriter::writeText (f, big); } },
+        { "scratch bytes", [&] (const juce::File& f)
+          { return SafeFileWriter::writeScratch (f, big.toRawUTF8(), big.getNumBytesAsUTF8()); } },
         { "many small writes",
           [&] (const juce::File& f)
           {
@@ -126,7 +131,8 @@ TEST_F (SafeFileWriterFixture, AWriteProtectedFileIsNotReplaced)
     ASSERT_TRUE (target.replaceWithText ("kept"));
     ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0444), 0);
 
-    for (const auto& result : { SafeFileWriter::writeText (target, "new"), SafeFileWriter::append (target, "new", 3) })
+    for (const auto& result : { SafeFileWriter::writeText (target, "new"), SafeFileWriter::append (target, "new", 3),
+                                SafeFileWriter::writeScratch (target, "new", 3) })
     {
         EXPECT_TRUE (result.failed());
         EXPECT_TRUE (result.getErrorMessage().contains ("the file is write-protected")) << result.getErrorMessage();

@@ -1,5 +1,8 @@
 #include "PresetTestSupport.h"
 
+#include "AssetManager/database/AssetDBThread.h"
+#include "AssetManager/database/AssetUtilities.h"
+
 #include "core/EngineConstants.h"
 #include "presets/PresetSources.h"
 
@@ -137,6 +140,45 @@ TEST_F (PresetSourceFixture, TheNoSourceDatabaseHoldsOneFreeformPreset)
     EXPECT_EQ (manager->getPresetName(), "freeform");
     ASSERT_TRUE (MessageLoop::runUntil ([db] { return db->getNumItems() == 1; }));
     EXPECT_EQ (db->getAssetInfo (0, AssetTypes::ANY)->assetName.trimEnd(), "freeform");
+}
+
+TEST_F (PresetSourceFixture, TheFreeformPresetIsThereAtOnceWhileTheDatabasesThreadIsBusy)
+{
+    // One long turn on the databases' shared thread, as the scan of a large folder takes at start.
+    struct BusyTurn final : juce::TimeSliceClient
+    {
+        int useTimeSlice() override
+        {
+            entered.signal();
+            release.wait (-1);
+            return -1;
+        }
+        juce::WaitableEvent entered, release;
+    };
+    AssetDBThread::Ptr thread;
+    BusyTurn busy;
+    const auto endTurn = [&]
+    {
+        busy.release.signal();
+        thread->removeTimeSliceClient (&busy);
+    };
+    struct Ending
+    {
+        std::function<void()> end;
+        ~Ending() { end(); }
+    } ending { endTurn };
+    thread->addTimeSliceClient (&busy);
+    ASSERT_TRUE (busy.entered.wait (-1));
+
+    auto* db = manager->getCurrentlyLoadedDatabase();
+    ASSERT_NE (db, nullptr);
+    ASSERT_EQ (db->getNumItems(), 1) << "the source holds its preset before the thread is free";
+    EXPECT_EQ (db->getAssetInfo (0, AssetTypes::ANY)->assetName.trimEnd(), "freeform");
+    const auto file = juce::File (db->dbPath).getChildFile ("freeform.syx");
+    ASSERT_TRUE (file.existsAsFile());
+    const auto kind = gQOR_FX_MODEL_NUM == 3 ? SysexTypes::PRESET2 : SysexTypes::PRESET;
+    EXPECT_EQ (file.getSize(),
+               (juce::int64) AssetUtilities::getInstance()->createEmptyAsset (kind, 0, "freeform").size());
 }
 
 //======================================================================================================================

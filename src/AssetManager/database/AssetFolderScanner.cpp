@@ -53,6 +53,19 @@ void AssetFolderScanner::refresh()
     thread.moveToFrontOfQueue (this);
 }
 
+void AssetFolderScanner::scanNow()
+{
+    {
+        const juce::ScopedLock sl (lock);
+        std::move (entries.begin(), entries.end(), std::back_inserter (retiredEntries));
+        entries.clear();
+        ++generation; // a scan the thread is running stops at its next file
+        loading = true;
+    }
+    // A turn the thread still has queued for this scanner lists the same folder again, as a refresh would.
+    scan();
+}
+
 bool AssetFolderScanner::waitForScan (int timeoutMs) const
 {
     std::unique_lock<std::mutex> sleeper (endMutex);

@@ -42,6 +42,10 @@ public:
     juce::File getDirectory() const;
     /** Starts a new scan of the same folder; the list is empty until it ends. Message thread. */
     void refresh();
+    /** Scans the folder at once on the calling thread, in place of a refresh, for a small folder that is needed now
+        (the shared thread may be busy with other folders for a while); a scan asked for before it is dropped. Ends as
+        a scan on the thread does, with a change message. Message thread. */
+    void scanNow();
     bool isStillLoading() const noexcept { return loading.load(); }
     /** Changes with every scan asked for: a finished list read in several turns is the same list while both the
         number and isStillLoading() stay put. Message thread. */
