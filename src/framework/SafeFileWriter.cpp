@@ -230,7 +230,7 @@ juce::Result SafeFileWriter::replaceWith (const juce::File& requested,
 }
 
 juce::Result SafeFileWriter::createWith (const juce::File& target,
-                                         const std::function<bool (juce::OutputStream&)>& writer)
+                                         const std::function<bool (juce::OutputStream&)>& writer, bool sync)
 {
     const auto failure = [&target] (const juce::String& why)
     { return juce::Result::fail ("Could not write " + target.getFullPathName() + ": " + why); };
@@ -249,7 +249,7 @@ juce::Result SafeFileWriter::createWith (const juce::File& target,
         return failure ("the folder does not exist");
 
     juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-    if (const auto error = fillTemporary (temp.getFile(), writer, {}); error.isNotEmpty())
+    if (const auto error = fillTemporary (temp.getFile(), writer, {}, sync); error.isNotEmpty())
         return failure (error);
 
     // Moved into place only while the name is free: whatever took it meanwhile stays.
@@ -266,7 +266,8 @@ juce::Result SafeFileWriter::createWith (const juce::File& target,
             return failure (errno == EEXIST ? juce::String (alreadyExistsText) : describeErrno (errno));
     }
 
-    syncFolder (target.getParentDirectory());
+    if (sync)
+        syncFolder (target.getParentDirectory());
     return juce::Result::ok();
 }
 

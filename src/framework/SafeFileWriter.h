@@ -35,8 +35,10 @@ public:
 
     /** Writes a new file only: like writeWith, but the finished file is moved into place only while nothing (no file,
         folder or link) has the target's name, and a link at the target is never written through. Fails with
-        alreadyExistsText when the name is taken, then or meanwhile; the folder must exist. */
-    static juce::Result createWith (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writer);
+        alreadyExistsText when the name is taken, then or meanwhile; the folder must exist. With sync false nothing is
+        flushed to the disk, for a scratch file made again whenever it is found missing or damaged. */
+    static juce::Result createWith (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writer,
+                                    bool sync = true);
 
     /** Appends the bytes to the end of target, creating it (and its folder) when missing. Only a regular file is
         appended to, and opening it never waits (a named pipe without a reader fails at once). Fails unless every byte

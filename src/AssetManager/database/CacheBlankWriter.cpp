@@ -89,9 +89,12 @@ bool CacheBlankWriter::fill (const Blank& blank) const
             return false;
     }
     // Only where no file is: a preset saved to the slot after the check above is never replaced by a blank, and
-    // the next scan lists it.
-    const auto written = SafeFileWriter::createWith (blank.target, [&content] (juce::OutputStream& out)
-                                                     { return out.write (content.data(), content.size()); });
+    // the next scan lists it. A blank holds nothing of the user's and a damaged one is replaced at the next load, so
+    // it is not flushed to the disk: a fresh workspace's caches have over a thousand slots, and a flush each made the
+    // first start wait for seconds.
+    const auto written = SafeFileWriter::createWith (
+        blank.target, [&content] (juce::OutputStream& out) { return out.write (content.data(), content.size()); },
+        false);
     return written.wasOk() || written.getErrorMessage().endsWith (SafeFileWriter::alreadyExistsText);
 }
 
