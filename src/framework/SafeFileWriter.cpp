@@ -146,7 +146,7 @@ juce::File resolvedTarget (const juce::File& target)
 /** Writes the data through writer into a fresh temporary file, flushed to the disk when sync is true, and closed,
     with the permissions of modeOf when that file exists: empty when every byte arrived, otherwise why not. */
 juce::String fillTemporary (const juce::File& temporary, const std::function<bool (juce::OutputStream&)>& writer,
-                            const juce::File& modeOf, bool sync = true)
+                            const juce::File& modeOf, bool sync)
 {
     CheckedFileStream out (temporary);
     if (! out.isOk())
@@ -184,21 +184,9 @@ void syncFolder (const juce::File& folder)
 } // namespace
 
 juce::Result SafeFileWriter::writeWith (const juce::File& requested,
-                                        const std::function<bool (juce::OutputStream&)>& writer)
+                                        const std::function<bool (juce::OutputStream&)>& writer, Flush flush)
 {
-    return replaceWith (requested, writer, true);
-}
-
-juce::Result SafeFileWriter::writeScratch (const juce::File& target, const void* data, size_t numBytes)
-{
-    return replaceWith (
-        target, [data, numBytes] (juce::OutputStream& out) { return numBytes == 0 || out.write (data, numBytes); },
-        false);
-}
-
-juce::Result SafeFileWriter::replaceWith (const juce::File& requested,
-                                          const std::function<bool (juce::OutputStream&)>& writer, bool sync)
-{
+    const bool sync = flush == Flush::toDisk;
     const auto failure = [&requested] (const juce::String& why)
     { return juce::Result::fail ("Could not write " + requested.getFullPathName() + ": " + why); };
 
@@ -230,8 +218,9 @@ juce::Result SafeFileWriter::replaceWith (const juce::File& requested,
 }
 
 juce::Result SafeFileWriter::createWith (const juce::File& target,
-                                         const std::function<bool (juce::OutputStream&)>& writer, bool sync)
+                                         const std::function<bool (juce::OutputStream&)>& writer, Flush flush)
 {
+    const bool sync = flush == Flush::toDisk;
     const auto failure = [&target] (const juce::String& why)
     { return juce::Result::fail ("Could not write " + target.getFullPathName() + ": " + why); };
 
@@ -271,10 +260,11 @@ juce::Result SafeFileWriter::createWith (const juce::File& target,
     return juce::Result::ok();
 }
 
-juce::Result SafeFileWriter::write (const juce::File& target, const void* data, size_t numBytes)
+juce::Result SafeFileWriter::write (const juce::File& target, const void* data, size_t numBytes, Flush flush)
 {
-    return writeWith (target, [data, numBytes] (juce::OutputStream& out)
-                      { return numBytes == 0 || out.write (data, numBytes); });
+    return writeWith (
+        target, [data, numBytes] (juce::OutputStream& out) { return numBytes == 0 || out.write (data, numBytes); },
+        flush);
 }
 
 juce::Result SafeFileWriter::writeText (const juce::File& target, const juce::String& text)

@@ -13,32 +13,38 @@
 class SafeFileWriter
 {
 public:
+    /** Whether a write waits for its bytes to reach the disk (fsync) before the file takes the target's name. A
+        scratch file that the editor makes anew whenever it is found missing or damaged skips the wait: a system crash
+        may lose it, but a reader still never sees it half-written under its name, and a failure still leaves the old
+        file as it was. */
+    enum class Flush
+    {
+        toDisk,
+        skip
+    };
+
     /** Writes the bytes as the whole new content of target (an empty block writes an empty file). */
-    static juce::Result write (const juce::File& target, const void* data, size_t numBytes);
+    static juce::Result write (const juce::File& target, const void* data, size_t numBytes,
+                               Flush flush = Flush::toDisk);
 
     static juce::Result write (const juce::File& target, const juce::MemoryBlock& data)
     {
         return write (target, data.getData(), data.getSize());
     }
 
-    /** As write, but nothing is flushed to the disk: for a scratch file that the editor makes anew whenever it needs
-        it (one in a folder emptied at every start). A system crash may lose the file; a reader still never sees it
-        half-written under its name, and a failure still leaves the old file as it was. */
-    static juce::Result writeScratch (const juce::File& target, const void* data, size_t numBytes);
-
     /** Writes text as UTF-8 without a byte-order mark. */
     static juce::Result writeText (const juce::File& target, const juce::String& text);
 
     /** Lets writer fill the stream; the target is replaced only when writer returns true and every byte it wrote
         reached the disk. */
-    static juce::Result writeWith (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writer);
+    static juce::Result writeWith (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writer,
+                                   Flush flush = Flush::toDisk);
 
     /** Writes a new file only: like writeWith, but the finished file is moved into place only while nothing (no file,
         folder or link) has the target's name, and a link at the target is never written through. Fails with
-        alreadyExistsText when the name is taken, then or meanwhile; the folder must exist. With sync false nothing is
-        flushed to the disk, for a scratch file made again whenever it is found missing or damaged. */
+        alreadyExistsText when the name is taken, then or meanwhile; the folder must exist. */
     static juce::Result createWith (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writer,
-                                    bool sync = true);
+                                    Flush flush = Flush::toDisk);
 
     /** Appends the bytes to the end of target, creating it (and its folder) when missing. Only a regular file is
         appended to, and opening it never waits (a named pipe without a reader fails at once). Fails unless every byte
@@ -57,8 +63,4 @@ public:
 
     /** The reason given when an append finds no regular file. */
     static constexpr const char* notRegularFileText = "not a regular file";
-
-private:
-    static juce::Result replaceWith (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writer,
-                                     bool sync);
 };

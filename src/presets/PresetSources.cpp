@@ -343,8 +343,8 @@ void PresetSources::takeUpTemporaryDatabase()
     const auto empty = AssetUtilities::getInstance()->createEmptyAsset (kind, 0, manager.presetName);
     // A scratch file: the folder is emptied and the file made again at every start and whenever no source is chosen,
     // so it is not flushed to the disk (which the start would wait for); it still appears only whole.
-    const auto written = SafeFileWriter::writeScratch (
-        juce::File (temp->dbPath).getChildFile (manager.presetName + ".syx"), empty.data(), empty.size());
+    const auto written = SafeFileWriter::write (juce::File (temp->dbPath).getChildFile (manager.presetName + ".syx"),
+                                                empty.data(), empty.size(), SafeFileWriter::Flush::skip);
     if (written.failed())
         PresetDocuments::reportWriteFailure (written.getErrorMessage());
 

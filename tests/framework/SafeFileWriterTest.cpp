@@ -30,7 +30,7 @@ TEST_F (SafeFileWriterFixture, WritesNewAndReplacesOldContent)
     ASSERT_TRUE (SafeFileWriter::writeText (target, "second").wasOk());
     EXPECT_EQ (target.loadFileAsString(), "second");
 
-    ASSERT_TRUE (SafeFileWriter::writeScratch (target, "third", 5).wasOk());
+    ASSERT_TRUE (SafeFileWriter::write (target, "third", 5, SafeFileWriter::Flush::skip).wasOk());
     EXPECT_EQ (target.loadFileAsString(), "third");
 
     ASSERT_TRUE (SafeFileWriter::write (target, nullptr, 0).wasOk());
@@ -72,8 +72,10 @@ TEST_F (SafeFileWriterFixture, AShortWriteIsReportedAndKeepsTheOldFile)
         { "bytes",
           [&] (const juce::File& f) { return SafeFileWriter::write (f, big.toRawUTF8(), big.getNumBytesAsUTF8()); } },
         { "text", [&] (const juce::File& f) { return SafeFileWriter::writeText (f, big); } },
-        { "scratch bytes", [&] (const juce::File& f)
-          { return SafeFileWriter::writeScratch (f, big.toRawUTF8(), big.getNumBytesAsUTF8()); } },
+        { "scratch bytes",
+          [&] (const juce::File& f) {
+              return SafeFileWriter::write (f, big.toRawUTF8(), big.getNumBytesAsUTF8(), SafeFileWriter::Flush::skip);
+          } },
         { "many small writes",
           [&] (const juce::File& f)
           {
@@ -132,7 +134,7 @@ TEST_F (SafeFileWriterFixture, AWriteProtectedFileIsNotReplaced)
     ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0444), 0);
 
     for (const auto& result : { SafeFileWriter::writeText (target, "new"), SafeFileWriter::append (target, "new", 3),
-                                SafeFileWriter::writeScratch (target, "new", 3) })
+                                SafeFileWriter::write (target, "new", 3, SafeFileWriter::Flush::skip) })
     {
         EXPECT_TRUE (result.failed());
         EXPECT_TRUE (result.getErrorMessage().contains ("the file is write-protected")) << result.getErrorMessage();

@@ -94,7 +94,7 @@ bool CacheBlankWriter::fill (const Blank& blank) const
     // first start wait for seconds.
     const auto written = SafeFileWriter::createWith (
         blank.target, [&content] (juce::OutputStream& out) { return out.write (content.data(), content.size()); },
-        false);
+        SafeFileWriter::Flush::skip);
     return written.wasOk() || written.getErrorMessage().endsWith (SafeFileWriter::alreadyExistsText);
 }
 
