@@ -205,13 +205,7 @@ TEST_F (ControlComponentDropTest, AShiftFileDropLetsTheUnitPlayThePreset)
     midi->shutDown();
     midi->setDevices (nullptr);
     presets->changeMidiCallback();
-    midi->setHostFactory (
-        [] (int model, MidiDeviceManager& ports, MidiLogger* log)
-        {
-            if (model >= 3)
-                return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocol2Host (ports, log));
-            return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocolHost (1, ports, log));
-        });
+    midi->setHostFactory ({}); // the hosts of the model's generation
 }
 
 TEST_F (ControlComponentDropTest, AnotherGenerationsPresetShowsNoDropAndDoesNothing)

@@ -164,13 +164,7 @@ void VirtualUnitStripFixture::TearDown()
     // The protocol objects are gone: every client (the process-wide librarian too) lets go of them.
     if (auto* clients = QorFxMidiProtocolClients::getInstanceWithoutCreating())
         clients->midiChanged();
-    midi->setHostFactory (
-        [] (int modelNumber, MidiDeviceManager& ports, MidiLogger* log)
-        {
-            if (modelNumber >= 3)
-                return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocol2Host (ports, log));
-            return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocolHost (1, ports, log));
-        });
+    midi->setHostFactory ({}); // the hosts of the model's generation
     midi->pollingEnabled = savedPolling;
     gQOR_FX_QOR_FX_DEVICE_UID = savedDeviceId;
     gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT = savedAutoConnect;

@@ -159,13 +159,7 @@ LayoutFixture::~LayoutFixture()
     midi->shutDown();
     midi->setDevices (nullptr);
     // The factory above refers to this fixture: put back the connection manager's own way of making hosts.
-    midi->setHostFactory (
-        [] (int modelNumber, MidiDeviceManager& ports, MidiLogger* log)
-        {
-            if (modelNumber >= 3)
-                return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocol2Host (ports, log));
-            return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocolHost (1, ports, log));
-        });
+    midi->setHostFactory ({}); // the hosts of the model's generation
     ConfigManager::setDocumentFolder ({});
 }
 

@@ -46,13 +46,7 @@ struct ManagerFixture : public ::testing::Test
         gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT = 0;
         devices.setMidiInputEnabled (unitPort, true, 1);
         devices.setMidiOutputEnabled (unitPort, true, 1);
-        manager->setHostFactory (
-            [] (int model, MidiDeviceManager& ports, MidiLogger* log)
-            {
-                if (model >= 3)
-                    return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocol2Host (ports, log));
-                return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocolHost (1, ports, log));
-            });
+        manager->setHostFactory ({}); // the hosts of the model's generation
         manager->setDevices (&devices);
         manager->pollingEnabled = true;
     }

@@ -37,13 +37,7 @@ struct ManagedUnit
         midi->pollingEnabled = false;
         ports.setMidiInputEnabled (portName, true, 1);
         ports.setMidiOutputEnabled (portName, true, 1);
-        midi->setHostFactory (
-            [] (int generation, MidiDeviceManager& devices, MidiLogger* log)
-            {
-                if (generation >= 3)
-                    return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocol2Host (devices, log));
-                return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocolHost (1, devices, log));
-            });
+        midi->setHostFactory ({}); // the hosts of the model's generation
         midi->setDevices (&ports);
         MessageLoop::runUntil ([this] { return ! midi->isReattachPending(); }); // the clients take the new host
         MessageLoop::runPosted();

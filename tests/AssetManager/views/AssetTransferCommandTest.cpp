@@ -119,13 +119,7 @@ struct AssetTransferCommand : AssetDBFixtures::Workspace
     {
         midi->shutDown();
         midi->setDevices (nullptr);
-        midi->setHostFactory (
-            [] (int generation, MidiDeviceManager& devices, MidiLogger* log)
-            {
-                if (generation >= 3)
-                    return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocol2Host (devices, log));
-                return std::unique_ptr<iQorFxMidiProtocolHost> (new QorFxMidiProtocolHost (1, devices, log));
-            });
+        midi->setHostFactory ({}); // the hosts of the model's generation
         MessageLoop::runPosted();
         gQOR_FX_AUTO_CONNECT_USB_IF_PRESENT = savedAutoConnect;
         AssetDBFixtures::Workspace::TearDown();
