@@ -301,11 +301,6 @@ bool FramePacer::hasPaintInFlight (const juce::Component& topLevel)
     return peer != nullptr && paintInFlight (*peer);
 }
 
-void FramePacer::handOnQueuedEvents()
-{
-    ::handOnQueuedEvents();
-}
-
 int FramePacer::getFrameRate()
 {
     return pacer != nullptr ? pacer->getFrameRate() : 100;

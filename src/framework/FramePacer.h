@@ -46,10 +46,6 @@ public:
     static bool isPacing();
     /** Whether the window's last paint is still on its way to the X server (it cannot paint again until it is). */
     static bool hasPaintInFlight (const juce::Component& topLevel);
-    /** Hands on to the windows the events a question to the X server read into the X library's queue (the framework
-        would leave them there until more came). The pacer does it after each frame and look; code that asks the X
-        server from a timer of its own can do it at once. */
-    static void handOnQueuedEvents();
     /** The full rate: the fastest display's own refresh rate, 100 Hz where none is reported (as the framework
         does). */
     static int getFrameRate();

@@ -84,7 +84,6 @@
 #include "core/StandaloneFilterWindow.h"
 #include "effects/EffectsComponent.h"
 #include "framework/DrawableButton.h"
-#include "framework/FramePacer.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/PlatformPaths.h"
 #include "framework/SafeFileWriter.h"
@@ -497,9 +496,6 @@ private:
                          + juce::String (value));
                 seen->second = value;
             }
-        // The reports ask the X server about the windows (whether each is minimised), which reads the events that
-        // came meanwhile into the X library's queue: they are handed on now rather than at the pacer's next look.
-        FramePacer::handOnQueuedEvents();
     }
 
 

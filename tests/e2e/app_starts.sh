@@ -22,7 +22,7 @@ settings="$HOME/.config/Corvane Audio/Qor-Edit/Qor-Edit.settings"
 return_until_gone() { # window id, its title pattern: Return again while the window stays (a key sent before it has
                        # the keyboard is lost on a loaded machine)
     for _ in $(seq 1 10); do
-        xdotool windowfocus --sync "$1" key Return 2> /dev/null || xdotool key Return
+        timeout 10 xdotool windowfocus --sync "$1" key Return 2> /dev/null || xdotool key Return
         window_gone_within "$1" "$2" 5 && return 0
     done
     wait_for_window_gone "$1" "$2"
@@ -71,7 +71,6 @@ if [ -n "$compare" ]; then
             fail "The splash screen does not show the skin's splash.png"
         }
         sleep 0.2
-        nudge_pointer # the raised splash's repaint can wait in the editor's queue for the next X event
     done
 fi
 # The window on the screen: the framework makes a window again when its look changes, and the one made first goes.
@@ -103,7 +102,7 @@ for content in '<?xml version="1.0"?>\n<PROPERTIES><VALUE name="windowX" val=' '
     answer_workspace_chooser # the defaults name no workspace
     window=$(E2E_VISIBLE_ONLY=1 wait_for_window '^Qor-Edit$')
     report=$(wait_for_window '^Qor-Edit Settings Could Not Be Read$')
-    xdotool windowfocus --sync "$report" key Return 2> /dev/null || xdotool key Return
+    timeout 10 xdotool windowfocus --sync "$report" key Return 2> /dev/null || xdotool key Return
     sleep 0.5
     close_editor "$window"
     grep -q '"DefaultProfile" val="3"' "$settings" || fail "Defaults not written after the settings file $content"
@@ -156,7 +155,7 @@ press_close_button "$window"
 for _ in $(seq 1 100); do
     kill -0 $pid 2> /dev/null || break
     report=$(find_window '^MIDI Log$')
-    [ -n "$report" ] && { xdotool windowfocus --sync "$report" key Return 2> /dev/null || xdotool key Return; }
+    [ -n "$report" ] && { timeout 10 xdotool windowfocus --sync "$report" key Return 2> /dev/null || xdotool key Return; }
     sleep 0.2
 done
 wait_for_exit
@@ -184,7 +183,7 @@ dismiss_reports() { # prints 1 when a message was answered
     local report
     report=$(find_window '^Failed to open file')
     [ -n "$report" ] || return 0
-    xdotool windowfocus --sync "$report" key Return 2> /dev/null || xdotool key Return
+    timeout 10 xdotool windowfocus --sync "$report" key Return 2> /dev/null || xdotool key Return
     echo 1
 }
 closed=""

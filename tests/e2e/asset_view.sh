@@ -93,7 +93,7 @@ choose_in_view_menu() { # pattern, keys in the menu, keys in its submenu (or "")
         [ -z "$(menus)" ] || xdotool key Escape Escape
         xdotool mousemove "$view_button_x" $((Y + 14)) click 1
         for _ in $(seq 1 25); do [ -n "$(menus)" ] && break; sleep 0.2; done
-        xdotool windowfocus --sync "$(menus | head -n 1)" 2> /dev/null || true
+        timeout 10 xdotool windowfocus --sync "$(menus | head -n 1)" 2> /dev/null || true
         xdotool key $2
         if [ -n "$3" ]; then
             for _ in $(seq 1 25); do [ "$(menus | wc -l)" -ge 2 ] && break; sleep 0.2; done

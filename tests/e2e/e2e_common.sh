@@ -44,6 +44,8 @@ trap '[ -n "$pid" ] && kill $pid 2> /dev/null || true' EXIT
 
 # How long a wait for the editor may take: a start on a machine loaded many times over its cores takes minutes.
 e2e_wait_s=${E2E_WAIT_S:-240}
+# xdotool's --sync waits until the window has the focus, for ever when the window went meanwhile (a report closed by
+# the editor, a menu): every such call in the walks runs under "timeout 10" and falls back to a plain key or nothing.
 
 # Whether the window still exists with a title matching the pattern (as xdotool matches titles: extended, any case)
 # and, when E2E_VISIBLE_ONLY is set, is on the screen. A title search can report a window that went while the search
@@ -97,7 +99,7 @@ key_until_gone() { # key, window id, its title pattern: the key given to the win
     # the window stays.
     local end=$((SECONDS + e2e_wait_s))
     while :; do
-        xdotool windowfocus --sync "$2" key "$1" 2> /dev/null || xdotool key "$1"
+        timeout 10 xdotool windowfocus --sync "$2" key "$1" 2> /dev/null || xdotool key "$1"
         window_gone_within "$2" "$3" 10 && return 0
         [ $SECONDS -lt $end ] || fail "The window $3 is still on the screen after $1 for $e2e_wait_s s"
     done
@@ -107,20 +109,12 @@ wait_for_window_gone() { # window id, its title pattern
     window_gone_within "$1" "$2" "$e2e_wait_s" || fail "The window $1 is still on the screen after $e2e_wait_s s"
 }
 
-nudge_pointer() { # moves the pointer a pixel and back: the X server sends the editor an event
-    # The framework reads events only when its connection to the X server has more to read; events that one of its
-    # own questions to the server took in meanwhile wait for the next one. A click can wait so for ever when nothing
-    # else comes: the pointer's move is that next event, and changes nothing under the pointer.
-    xdotool mousemove_relative 1 0 mousemove_relative -- -1 0 2> /dev/null || true
-}
-
 wait_for_exit() {
     # Without the editor's id (one started in a subshell) the wait would end at once and leave it running.
     [ -n "$pid" ] || fail "No editor process to wait for: its id is not known to this shell"
-    local end=$((SECONDS + e2e_wait_s)) nudge=$((SECONDS + 5))
+    local end=$((SECONDS + e2e_wait_s))
     while [ $SECONDS -lt $end ]; do
         kill -0 $pid 2> /dev/null || break
-        [ $SECONDS -lt $nudge ] || { nudge_pointer; nudge=$((SECONDS + 5)); }
         sleep 0.2
     done
     kill -0 $pid 2> /dev/null && fail "The editor did not quit"
@@ -188,7 +182,7 @@ open_manager() { # editor window id; prints the id of "Qor-Manage" once Ctrl+M i
     while [ -z "$found" ]; do
         [ $SECONDS -lt $end ] || fail "Ctrl+M showed no Qor-Manage window after $e2e_wait_s s"
         kill -0 $pid 2> /dev/null || fail "The editor ended before Ctrl+M opened Qor-Manage"
-        xdotool windowactivate --sync "$1" 2> /dev/null || xdotool windowfocus --sync "$1" 2> /dev/null || true
+        timeout 10 xdotool windowactivate --sync "$1" 2> /dev/null || timeout 10 xdotool windowfocus --sync "$1" 2> /dev/null || true
         xdotool key ctrl+m
         for _ in $(seq 1 15); do
             found=$(find_window '^Qor-Manage$')
@@ -295,7 +289,7 @@ answer_workspace_chooser() { # the first start's workspace window, answered with
     for attempt in $(seq 1 6); do
         sleep $((attempt == 1 ? 1 : 3))
         [ -z "$(E2E_VISIBLE_ONLY=1 find_window '^Workspace Settings\.\.\.$')" ] && return 0
-        xdotool windowfocus --sync "$chooser" key Return 2> /dev/null || xdotool key Return
+        timeout 10 xdotool windowfocus --sync "$chooser" key Return 2> /dev/null || xdotool key Return
         for _ in $(seq 1 25); do
             [ -z "$(E2E_VISIBLE_ONLY=1 find_window '^Workspace Settings\.\.\.$')" ] && return 0
             sleep 0.2

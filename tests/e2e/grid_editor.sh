@@ -56,7 +56,6 @@ changed_capture() { # window id, name, earlier name: captured again until the pi
     until capture "$1" "$2" && ! cmp -s "$work/$3.xwd" "$work/$2.xwd"; do
         [ $SECONDS -lt $end ] || return 1
         sleep 0.3
-        nudge_pointer # an input the editor took in while asking the X server something waits for the next event
     done
 }
 
@@ -88,7 +87,6 @@ end=$((SECONDS + e2e_wait_s))
 until colour_box "$work/input.xwd" e08a1e 500 > /dev/null 2>&1; do
     [ $SECONDS -lt $end ] || fail "The input button is not drawn pressed"
     sleep 0.3
-    nudge_pointer
     capture "$editor" input
 done
 
@@ -120,7 +118,7 @@ sleep 0.5
 xdotool click 1
 dialog=$(wait_for_window '^Add Custom Effect\.\.\.$')
 sleep 0.5
-xdotool windowfocus --sync "$dialog" key Return 2> /dev/null || xdotool key Return
+timeout 10 xdotool windowfocus --sync "$dialog" key Return 2> /dev/null || xdotool key Return
 end=$((SECONDS + e2e_wait_s))
 until [ -f "$effects/NoiseGate.syx" ] || [ $SECONDS -ge $end ]; do
     sleep 0.2
@@ -155,16 +153,13 @@ PY
 }
 
 settled_capture() { # window id, name: captured again until three captures a moment apart show the same grid
-    # A closed menu's pixels stay on the screen until the editor repaints what it covered: the pointer's nudge hands
-    # the editor any events waiting in its queue (the repaint among them) before each capture.
+    # A closed menu's pixels stay on the screen until the editor repaints what it covered.
     local end=$((SECONDS + e2e_wait_s)) same=0
-    nudge_pointer
     capture "$1" "$2"
     until [ $same -ge 2 ]; do
         [ $SECONDS -lt $end ] || fail "The grid never settled for the capture $2"
         cp "$work/$2.xwd" "$work/$2.before.xwd"
         sleep 0.5
-        nudge_pointer
         capture "$1" "$2"
         if grid_differs "$work/$2.before.xwd" "$work/$2.xwd" > /dev/null; then same=$((same + 1)); else same=0; fi
     done
@@ -182,13 +177,13 @@ xdotool mousemove --window "$editor" "$(cell_x 1)" "$(cell_y 0)" click 3
 menu_count_is -ge 1 || fail "The cell menu did not open"
 cell_menu=$(menus | head -n 1)
 park_mouse
-xdotool windowfocus --sync "$cell_menu" 2> /dev/null || true
+timeout 10 xdotool windowfocus --sync "$cell_menu" 2> /dev/null || true
 xdotool key Down Down Down Down Right
 # Return only once the type's submenu is open beside the menu: sooner, it would open the submenu, not choose.
 menu_count_is -ge 2 || fail "The first effect type's submenu did not open"
 xdotool key Return
 menu_count_is -eq 0 || fail "The cell menu is still open"
-xdotool windowfocus --sync "$editor" 2> /dev/null || true
+timeout 10 xdotool windowfocus --sync "$editor" 2> /dev/null || true
 park_mouse
 settled_capture "$editor" placed
 cmp -s "$work/shunt.xwd" "$work/placed.xwd" && fail "Placing an effect from the cell menu changed nothing on the screen"
@@ -216,7 +211,6 @@ end=$((SECONDS + e2e_wait_s))
 until capture "$editor" undone && grid_differs "$work/placed.xwd" "$work/undone.xwd" > "$work/undo.log"; do
     [ $SECONDS -lt $end ] || { cat "$work/undo.log" >&2; fail "Ctrl+Z did not bring back the grid from before the cable"; }
     sleep 0.5
-    nudge_pointer # a key the editor took in while asking the X server something waits for the next event
 done
 
 # 6. The editor's close button ends the application.

@@ -106,7 +106,7 @@ open_firmware_chooser() { # prints the chooser's window id
         sleep 0.2
     done
     [ -n "$menu" ] || fail "The settings menu did not open"
-    xdotool windowfocus --sync "$menu" 2> /dev/null || true
+    timeout 10 xdotool windowfocus --sync "$menu" 2> /dev/null || true
     # MIDI, Application, Editor, GUI and Workspace Settings, Reset Window Size, Skins, Configs, Sync and Backup, Update
     # Firmware
     for key in Down Down Down Down Down Down Down Down Down Down Return; do
@@ -120,7 +120,7 @@ open_firmware_chooser() { # prints the chooser's window id
 after=$(next_line)
 chooser=$(open_firmware_chooser)
 sleep 0.5
-xdotool windowfocus --sync "$chooser" 2> /dev/null || true
+timeout 10 xdotool windowfocus --sync "$chooser" 2> /dev/null || true
 xdotool type --delay 40 "$refused_file"
 xdotool key Return
 sleep 0.5
@@ -141,7 +141,7 @@ echo "--firmware-answer=new" >> "$commands"
 wait_for_line '^fault --firmware-answer new$' $after > /dev/null
 chooser=$(open_firmware_chooser)
 sleep 0.5
-xdotool windowfocus --sync "$chooser" 2> /dev/null || true
+timeout 10 xdotool windowfocus --sync "$chooser" 2> /dev/null || true
 xdotool type --delay 40 "$firmware_folder/"
 xdotool key Return
 # The folder is read and its list painted: the chooser's picture stops changing.

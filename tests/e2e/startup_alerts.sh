@@ -49,7 +49,7 @@ start_until_alert() {
 dismiss_and_close() { # alert id
     # A key sent before the alert has the keyboard is lost on a loaded machine: Return again while it stays.
     for _ in $(seq 1 10); do
-        xdotool windowfocus --sync "$1" key Return 2> /dev/null || xdotool key Return
+        timeout 10 xdotool windowfocus --sync "$1" key Return 2> /dev/null || xdotool key Return
         window_gone_within "$1" '^Failed to open file' 5 && break
     done
     wait_for_window_gone "$1" '^Failed to open file'
