@@ -29,7 +29,7 @@ std::vector<int> fullPreset()
     for (int id = firstEffectId; id <= lastEffectId; ++id)
     {
         auto* block = findEffect (id);
-        block->numParams = getBlockLayout (id)->wordsPerSet;
+        setNumParams (*block, getBlockLayout (id)->wordsPerSet);
         const auto count = block->numParams * (block->hasXY + 1);
         const auto fixed = id == idNoiseGate || id == idOutput || id == idControllers;
         if (at + 2 + count >= CSVManager::recordAreaWords - 200 && ! fixed)

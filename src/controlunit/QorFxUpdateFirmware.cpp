@@ -1,10 +1,10 @@
 #include "QorFxUpdateFirmware.h"
 
+#include "core/SettingsKeys.h"
 #include "framework/Clock.h"
 #include "framework/DialogService.h"
-#include "core/SettingsKeys.h"
+#include "framework/ProgressValue.h"
 #include "midi/MidiManager.h"
-#include "midi/ProgressValue.h"
 
 namespace
 {

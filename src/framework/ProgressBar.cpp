@@ -1,5 +1,7 @@
 #include "ProgressBar.h"
 
+#include "framework/ProgressValue.h"
+
 namespace nyo
 {
 ProgressBar::ProgressBar (double& progressVariable)
@@ -51,7 +53,7 @@ int ProgressBar::pollProgress()
 
     if (progressFunction != nullptr)
         if (auto* p = progressFunction())
-            v = *p;
+            v = ProgressValue::get (*p); // written on the MIDI threads
 
     lastCallbackTime = juce::Time::getMillisecondCounter();
 

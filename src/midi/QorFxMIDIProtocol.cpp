@@ -3,7 +3,7 @@
 #include "AssetManager/database/AssetUtilities.h"
 #include "core/EngineConstants.h"
 #include "framework/Clock.h"
-#include "midi/ProgressValue.h"
+#include "framework/ProgressValue.h"
 #include "midi/Protocol1Buffers.h"
 #include "midi/iQorFxMidiProtocolHost.h"
 #include "presets/PresetManager.h"

@@ -4,7 +4,7 @@
 #include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
 #include "framework/Clock.h"
-#include "midi/ProgressValue.h"
+#include "framework/ProgressValue.h"
 #include "midi/Protocol2Buffers.h"
 #include "midi/iQorFxMidiProtocolHost.h"
 

@@ -5,7 +5,7 @@
 #include "core/EngineConstants.h"
 #include "core/SettingsKeys.h"
 #include "framework/Clock.h"
-#include "midi/ProgressValue.h"
+#include "framework/ProgressValue.h"
 #include "midi/QorFxMIDIProtocol.h"
 #include "midi/QorFxMIDIProtocol2.h"
 

@@ -165,7 +165,7 @@ void initEffect (int id, bool notify)
         return;
     count = std::min (count,
                       layout->wordsPerSet); // a profile may not reach past the block's own room
-    block->numParams = count;
+    setNumParams (*block, count);
 
     for (int s = 0; s <= block->hasXY; ++s)
     {

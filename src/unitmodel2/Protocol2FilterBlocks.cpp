@@ -153,7 +153,7 @@ void filter_init (FILTER* f)
     f->set = filter_set;
     f->process = filter;
     f->gui = filter_gui;
-    f->numParams = 12;
+    setNumParams (*f, 12);
     f->mix = 1.0f;
     f->cpuLoad = 1.0f;
     f->d.section.type = 1;
@@ -256,7 +256,7 @@ void paraEQ_init (PARAEQ* eq)
     eq->set = paraEQ_set;
     eq->process = paraEQ;
     eq->gui = paraEQ_gui;
-    eq->numParams = 24;
+    setNumParams (*eq, 24);
     eq->cpuLoad = 2.0f;
     eq->mix = 1.0f;
     eq->globalMix = 0;
@@ -317,7 +317,7 @@ void looper_init (LOOPER* looper)
     looper->bufferR = new float[(size_t) gBLOCKSIZE]();
     looper->set = looper_set;
     looper->gui = looper_gui_looper;
-    looper->numParams = 10;
+    setNumParams (*looper, 10);
     looper->memory = nullptr; // no audio: the line keeps its doubled length without memory behind it
     initDelayLine (looper, &looper->line, looper->memory, 2 * looper->line.length);
 }

@@ -8,6 +8,7 @@
 // Threads: the message thread (edits, routing, recalls) and the internal clock thread (controllers and modifiers) both
 // write the records. The model takes no lock of its own: every caller holds the processor's callback lock.
 
+#include <atomic>
 #include <cstdint>
 
 namespace PROTOCOL2
@@ -126,6 +127,19 @@ struct BLOCK
 float* memberFloat (BLOCK* block, int word) noexcept;
 /** Int member of a block by its word number, or null when the word is not an int member of this block. */
 int* memberInt (BLOCK* block, int word) noexcept;
+
+/** A block's parameters per set. The model's build sets it (a loaded profile narrows it) while the preset decoders
+    read it on the databases' thread: every access from outside the model goes through these, as one atomic load or
+    store. */
+inline int getNumParams (const BLOCK& block) noexcept
+{
+    return std::atomic_ref<int> (const_cast<int&> (block.numParams)).load (std::memory_order_relaxed);
+}
+
+inline void setNumParams (BLOCK& block, int count) noexcept
+{
+    std::atomic_ref<int> (block.numParams).store (count, std::memory_order_relaxed);
+}
 
 /** The edit-buffer preset: 3618 32-bit words addressed by word index. */
 struct PATCH

@@ -229,7 +229,7 @@ void eqmatch_init (BLOCK* block) noexcept
     block->set = eqmatch_set;
     block->process = eqmatch;
     block->gui = eqmatch_gui;
-    block->numParams = paramCount;
+    setNumParams (*block, paramCount);
     block->cpuLoad = 6.0f;
     block->paramTable = paramInfo;
     block->mix = 1.0f;

@@ -35,6 +35,7 @@ struct FileChooserMenuFixture : testing::Test
                bool showStrip = false, bool showUnlink = false)
     {
         box.reset();
+        browser.reset(); // its folder scan reads the filter on the scanning thread
         filter = juce::WildcardFileFilter (pattern, "", {});
         browser = std::make_unique<nyo::FileBrowserComponent> (flags, folder.root, &filter, nullptr,
                                                                folder.root.getFullPathName(), nullptr);

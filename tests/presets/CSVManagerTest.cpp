@@ -32,7 +32,7 @@ struct CSVPreset : ::testing::Test
         for (int id = firstEffectId; id <= lastEffectId; ++id)
         {
             savedCounts[id] = findEffect (id)->numParams;
-            findEffect (id)->numParams = getBlockLayout (id)->wordsPerSet;
+            setNumParams (*findEffect (id), getBlockLayout (id)->wordsPerSet);
         }
         folder.getFile().createDirectory();
     }
@@ -40,7 +40,7 @@ struct CSVPreset : ::testing::Test
     void TearDown() override
     {
         for (const auto& [id, count] : savedCounts)
-            findEffect (id)->numParams = count;
+            setNumParams (*findEffect (id), count);
         folder.getFile().deleteRecursively();
         EXPECT_FALSE (scripted.dialogs.hasUnusedAnswers());
     }

@@ -27,7 +27,7 @@ struct Clipboard2 : ::testing::Test
         for (int id = firstEffectId; id <= lastEffectId; ++id)
             if (auto* block = findEffect (id))
             {
-                block->numParams = getBlockLayout (id)->wordsPerSet;
+                setNumParams (*block, getBlockLayout (id)->wordsPerSet);
                 block->inUse = id == idNoiseGate || id == idOutput || id == idControllers ? 1 : 0;
             }
         modifier_init();

@@ -28,7 +28,7 @@ struct PatchExchange : ::testing::Test
         for (int id = firstEffectId; id <= lastEffectId; ++id)
         {
             auto* block = findEffect (id);
-            block->numParams = getBlockLayout (id)->wordsPerSet;
+            setNumParams (*block, getBlockLayout (id)->wordsPerSet);
             block->inUse = id == idNoiseGate || id == idOutput || id == idControllers ? 1 : 0;
         }
     }

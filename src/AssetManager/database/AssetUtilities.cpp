@@ -318,7 +318,7 @@ AssetUtilities::FixedBlockSource defaultFixedBlocks()
     {
         if (generation == 2)
             if (auto* block = PROTOCOL2::findEffect (effectId))
-                return block->numParams;
+                return PROTOCOL2::getNumParams (*block);
         if (generation == 1)
             if (auto* block = PROTOCOL1::findEffect (effectId))
                 return block->numParams;
@@ -1602,8 +1602,8 @@ void AssetUtilities::unpackPatch2 (Words words, PROTOCOL2::PATCH& patch, bool un
 
         const int channels = layout->sets - 1;
         const auto* block = PROTOCOL2::findEffect (id);
-        const int p = block != nullptr && block->numParams > 0 ? std::min (block->numParams, layout->wordsPerSet)
-                                                               : layout->wordsPerSet;
+        const int modelCount = block != nullptr ? PROTOCOL2::getNumParams (*block) : 0;
+        const int p = modelCount > 0 ? std::min (modelCount, layout->wordsPerSet) : layout->wordsPerSet;
         const int full = (channels + 1) * p;
 
         const auto stored = std::max (0, walk.word (walk.position + 1));

@@ -25,14 +25,14 @@ struct FullRoomBlocks
             if (auto* block = PROTOCOL2::findEffect (id))
             {
                 saved.emplace_back (block, block->numParams);
-                block->numParams = PROTOCOL2::getBlockLayout (id)->wordsPerSet;
+                PROTOCOL2::setNumParams (*block, PROTOCOL2::getBlockLayout (id)->wordsPerSet);
             }
     }
 
     ~FullRoomBlocks()
     {
         for (const auto& [block, count] : saved)
-            block->numParams = count;
+            PROTOCOL2::setNumParams (*block, count);
     }
 
     FullRoomBlocks (const FullRoomBlocks&) = delete;
