@@ -4,8 +4,8 @@
 // the browser's scanning thread and kept in natural name order (folders first on Windows), as the framework's
 // DirectoryContentsList lists them. Each time slice reads a batch of entries, sorts the batch once and merges it into
 // the shown list, so a folder of thousands of presets is read in about n log n comparisons; the lock that the message
-// thread reads under is held only to swap a merged list in. Message thread, except that the scanning thread reads; the
-// counts and entries (getNumFiles, getFileInfo, isStillLoading) may be asked from any thread.
+// thread reads under is held only to swap a merged list in. Called on the message thread; the folder is read on the
+// scanning thread; getNumFiles, getFileInfo and isStillLoading may be asked from any thread.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
