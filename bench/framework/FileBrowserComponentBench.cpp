@@ -25,7 +25,7 @@ struct FolderOfPresets
     juce::File root;
 };
 
-// The framework's directory list sorts all it holds after each file it adds, so a large folder takes a while.
+// The deadline is a safety net only: the folder is read in batches, each merged once into the sorted list.
 bool waitUntilRead (const nyo::FileBrowserComponent& browser)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + 600000u;

@@ -57,7 +57,7 @@ FileBrowserComponent::FileBrowserComponent (int browserFlags, const juce::File& 
     // The thread must run before the list reads any folder; it stops, waiting up to 10 s, with this browser.
     thread.startThread (juce::Thread::Priority::low);
 
-    fileList = std::make_unique<juce::DirectoryContentsList> (static_cast<const juce::FileFilter*> (this), thread);
+    fileList = std::make_unique<FolderContentsList> (static_cast<const juce::FileFilter*> (this), thread);
     fileList->setDirectory (currentRoot, true, true);
 
     fileListComponent = std::make_unique<FileListComponent> (*fileList);

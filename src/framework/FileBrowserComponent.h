@@ -6,6 +6,7 @@
 // on the scanning thread "Nyo  FileBrowser"; everything else runs on the message thread.
 
 #include "framework/FileListComponent.h"
+#include "framework/FolderContentsList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -69,7 +70,7 @@ public:
 
     juce::FilePreviewComponent* getPreviewComponent() const noexcept { return previewComp; }
     FileListComponent* getDisplayComponent() const noexcept { return fileListComponent.get(); }
-    const juce::DirectoryContentsList& getContentsList() const noexcept { return *fileList; }
+    const FolderContentsList& getContentsList() const noexcept { return *fileList; }
     const juce::FileFilter* getFileFilter() const noexcept { return fileFilter; }
     juce::ComboBox& getPathBox() noexcept { return currentPathBox; }
     juce::TextEditor& getNameBox() noexcept { return filenameBox; }
@@ -105,7 +106,7 @@ private:
     void updateButtons();
     void sendListenerChangeMessage();
 
-    std::unique_ptr<juce::DirectoryContentsList> fileList;
+    std::unique_ptr<FolderContentsList> fileList;
     const juce::FileFilter* fileFilter;
     int flags;
     juce::File currentRoot;

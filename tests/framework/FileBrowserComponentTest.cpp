@@ -204,6 +204,33 @@ TEST_F (FileChooserBrowser, TheListShowsWhatTheModeAndPatternAllow)
     }
 }
 
+TEST_F (FileChooserBrowser, CommandHShowsHiddenEntriesAndHidesThemAgain)
+{
+    const auto start = folder.folder ("start");
+    folder.file ("start/preset 10.syx");
+    folder.file ("start/preset 9.syx");
+    folder.file ("start/.hidden.syx");
+    auto browser = makeBrowser (openFiles, start);
+    const auto shown = [&browser]
+    {
+        juce::StringArray names;
+        for (int i = 0; i < browser->getContentsList().getNumFiles(); ++i)
+            names.add (browser->getContentsList().getFile (i).getFileName());
+        return names.joinIntoString (" | ");
+    };
+    ASSERT_TRUE (ChooserTestFolder::waitForList (*browser));
+    EXPECT_EQ (shown(), "preset 9.syx | preset 10.syx");
+
+    const juce::KeyPress commandH ('h', juce::ModifierKeys::commandModifier, 0);
+    EXPECT_TRUE (browser->keyPressed (commandH));
+    ASSERT_TRUE (ChooserTestFolder::waitForList (*browser));
+    EXPECT_EQ (shown(), ".hidden.syx | preset 9.syx | preset 10.syx");
+
+    EXPECT_TRUE (browser->keyPressed (commandH));
+    ASSERT_TRUE (ChooserTestFolder::waitForList (*browser));
+    EXPECT_EQ (shown(), "preset 9.syx | preset 10.syx");
+}
+
 TEST_F (FileChooserBrowser, TheNewFolderButtonCreatesRefusesOrExplains)
 {
     folder.folder ("taken");
