@@ -37,6 +37,29 @@ inline juce::Rectangle<int> inkBounds (juce::Component& component)
     return juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1) + component.getPosition();
 }
 
+/** Whether a toggle's caption is drawn at its full size, as the editor's look lays it out (its font 15 points or three
+    quarters of the button's height, beside the tick box, wrapped into the lines the height holds): a caption that
+    needs more lines than that is drawn in a smaller font or shortened with an ellipsis. (A line squeezed sideways to
+    no less than 70 % is the framework's way of fitting and passes.) */
+inline bool toggleCaptionAtFullSize (const juce::ToggleButton& toggle)
+{
+    const auto fontSize = juce::jmin (15.0f, (float) toggle.getHeight() * 0.75f);
+    const auto area =
+        toggle.getLocalBounds().withTrimmedLeft (juce::roundToInt (fontSize * 1.1f) + 5).withTrimmedRight (2).toFloat();
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (juce::Font (fontSize), toggle.getButtonText(), area.getX(), area.getY(), area.getWidth(),
+                          area.getHeight(), juce::Justification::centredLeft, 10);
+    juce::String shown;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+    {
+        if (glyphs.getGlyph (i).getBounds().getHeight() < fontSize - 0.01f)
+            return false; // drawn in a smaller font
+        shown << juce::String::charToString (glyphs.getGlyph (i).getCharacter());
+    }
+    // Nothing left out for an ellipsis.
+    return shown.removeCharacters (" \t\r\n") == toggle.getButtonText().removeCharacters (" \t\r\n");
+}
+
 /** A child as a failure message names it: its text, else its name. */
 inline juce::String describeChild (const juce::Component& child)
 {
@@ -51,8 +74,9 @@ inline juce::String describeChild (const juce::Component& child)
 
 /** Checks the shown children of window: each inside the window (a box reaching past the edge puts a text centred in
     it at or over the edge), what each paints inside the group box its top left corner lies in, each label's text
-    wrapped into its box without squeezing, and, group boxes aside, no two of them painting over each other (their
-    painted boxes do not meet). A label without text shows nothing and is left out. */
+    wrapped into its box without squeezing, each toggle's caption at its full size, and, group boxes aside, no two of
+    them painting over each other (their painted boxes do not meet). A label without text shows nothing and is left
+    out. */
 inline void expectTidyLayout (juce::Component& window, const juce::String& what)
 {
     std::vector<juce::Component*> shown, groups;
@@ -91,6 +115,11 @@ inline void expectTidyLayout (juce::Component& window, const juce::String& what)
         if (auto* label = dynamic_cast<juce::Label*> (child))
         {
             EXPECT_TRUE (labelTextFits (*label)) << what << ": " << describeChild (*label) << " is cut by its box";
+        }
+        if (auto* toggle = dynamic_cast<juce::ToggleButton*> (child))
+        {
+            EXPECT_TRUE (toggleCaptionAtFullSize (*toggle))
+                << what << ": " << describeChild (*toggle) << " is shrunk to fit its box";
         }
     }
 
