@@ -118,8 +118,8 @@ void MouseTab::resized()
     reverseToggle.setBounds (40, 168, 184, 24);
     // The caption shares the slider's row, so that the slider is named where it is seen; wide enough for its text
     // at full size.
-    accelerationLabel.setBounds (40, 192, 142, 24);
-    accelerationSlider.setBounds (184, 192, 152, 24);
+    accelerationLabel.setBounds (40, 192, 146, 24);
+    accelerationSlider.setBounds (188, 192, 152, 24);
     testGroup.setBounds (224, 24, 136, 136);
     tooltipGroup.setBounds (8, 240, 368, 88);
     tooltipsToggle.setBounds (24, 264, 150, 24);
