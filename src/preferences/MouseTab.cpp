@@ -122,8 +122,8 @@ void MouseTab::resized()
     accelerationSlider.setBounds (188, 192, 152, 24);
     testGroup.setBounds (224, 24, 136, 136);
     tooltipGroup.setBounds (8, 240, 368, 88);
-    tooltipsToggle.setBounds (24, 264, 150, 24);
-    widgetTooltipsToggle.setBounds (24, 288, 150, 24);
+    tooltipsToggle.setBounds (24, 264, 200, 24);
+    widgetTooltipsToggle.setBounds (24, 288, 200, 24); // its caption unsqueezed
     testKnob->setBounds (260, 60, 120, 120);
     presetSelectGroup.setBounds (380, 8, 340, 88);
     wheelToggle.setBounds (396, 32, 300, 24);

@@ -71,6 +71,27 @@ TEST (SettingsLayout, NoCaptionIsCutOrDrawnOverAnother)
     }
 }
 
+TEST (SettingsLayout, CaptionsWithRoomBesideThemAreDrawnUnsqueezed)
+{
+    juce::Component opener;
+    ApplicationSettings settings (&opener);
+    InAppLook look (settings);
+    for (const auto& [tab, caption] : { std::pair { "Mouse", "Show Widget Tooltips" },
+                                        { "GUI", "Bank File Offset = Actual (e.g. B:128-255)" },
+                                        { "GUI", "Bank File Offset = Relative (e.g. B:0-127)" } })
+    {
+        auto* page = settings.getTabs().getTabContentComponent (settings.getTabs().getTabNames().indexOf (tab));
+        ASSERT_NE (page, nullptr) << tab;
+        juce::ToggleButton* toggle = nullptr;
+        for (auto* child : page->getChildren())
+            if (auto* button = dynamic_cast<juce::ToggleButton*> (child);
+                button != nullptr && button->getButtonText() == caption)
+                toggle = button;
+        ASSERT_NE (toggle, nullptr) << caption;
+        EXPECT_GT (toggleCaptionWidthScale (*toggle), 0.99f) << caption;
+    }
+}
+
 TEST (SettingsLayout, TheFirstStartsWarningLeavesTheModelsCaptionsClear)
 {
     WorkspaceTabComponent form (true);

@@ -37,18 +37,26 @@ inline juce::Rectangle<int> inkBounds (juce::Component& component)
     return juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1) + component.getPosition();
 }
 
-/** Whether a toggle's caption is drawn at its full size, as the editor's look lays it out (its font 15 points or three
-    quarters of the button's height, beside the tick box, wrapped into the lines the height holds): a caption that
-    needs more lines than that is drawn in a smaller font or shortened with an ellipsis. (A line squeezed sideways to
-    no less than 70 % is the framework's way of fitting and passes.) */
-inline bool toggleCaptionAtFullSize (const juce::ToggleButton& toggle)
+/** A toggle's caption as the editor's look lays it out: its font 15 points or three quarters of the button's height,
+    beside the tick box, fitted into the lines the height holds. */
+inline juce::GlyphArrangement toggleCaptionGlyphs (const juce::ToggleButton& toggle, float& fontSize)
 {
-    const auto fontSize = juce::jmin (15.0f, (float) toggle.getHeight() * 0.75f);
+    fontSize = juce::jmin (15.0f, (float) toggle.getHeight() * 0.75f);
     const auto area =
         toggle.getLocalBounds().withTrimmedLeft (juce::roundToInt (fontSize * 1.1f) + 5).withTrimmedRight (2).toFloat();
     juce::GlyphArrangement glyphs;
     glyphs.addFittedText (juce::Font (fontSize), toggle.getButtonText(), area.getX(), area.getY(), area.getWidth(),
                           area.getHeight(), juce::Justification::centredLeft, 10);
+    return glyphs;
+}
+
+/** Whether a toggle's caption is drawn at its full size: a caption that needs more lines than its height holds is
+    drawn in a smaller font or shortened with an ellipsis. (A line squeezed sideways is the framework's way of
+    fitting; see toggleCaptionWidthScale.) */
+inline bool toggleCaptionAtFullSize (const juce::ToggleButton& toggle)
+{
+    float fontSize = 0.0f;
+    auto glyphs = toggleCaptionGlyphs (toggle, fontSize);
     juce::String shown;
     for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
     {
@@ -58,6 +66,29 @@ inline bool toggleCaptionAtFullSize (const juce::ToggleButton& toggle)
     }
     // Nothing left out for an ellipsis.
     return shown.removeCharacters (" \t\r\n") == toggle.getButtonText().removeCharacters (" \t\r\n");
+}
+
+/** How far a toggle's caption is squeezed sideways to fit: its narrowest line's drawn width over that line's natural
+    width in the same font (1 for a caption drawn as it is). */
+inline float toggleCaptionWidthScale (const juce::ToggleButton& toggle)
+{
+    float fontSize = 0.0f;
+    auto glyphs = toggleCaptionGlyphs (toggle, fontSize);
+    auto scale = 1.0f;
+    for (int start = 0; start < glyphs.getNumGlyphs();)
+    {
+        const auto baseline = glyphs.getGlyph (start).getBaselineY();
+        auto end = start;
+        juce::String line;
+        while (end < glyphs.getNumGlyphs() && std::abs (glyphs.getGlyph (end).getBaselineY() - baseline) < 0.5f)
+            line << juce::String::charToString (glyphs.getGlyph (end++).getCharacter());
+        const auto natural =
+            juce::Font (glyphs.getGlyph (start).getBounds().getHeight()).getStringWidthFloat (line.trim());
+        if (natural > 0.0f)
+            scale = juce::jmin (scale, glyphs.getBoundingBox (start, end - start, false).getWidth() / natural);
+        start = end;
+    }
+    return scale;
 }
 
 /** A child as a failure message names it: its text, else its name. */
