@@ -61,7 +61,7 @@ DebugDialog::DebugDialog (QorFxFilter* filterToUse)
     note = new juce::Label ("TEST_DRIVE_LABEL",
                             "(Click Test Drive IR button to send impulse to drive interpolator and dump the response "
                             "to text file.\nNote: change sample rate for cutoff to take effect.)");
-    note->setBounds (10, 240, 400, 80);
+    note->setBounds (10, 240, 380, 80); // wrapped inside the dialog, not at its right edge
     addAndMakeVisible (note);
 
     testDrive = new juce::TextButton ("TEST DRIVE IR");

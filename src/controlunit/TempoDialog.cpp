@@ -112,7 +112,7 @@ void TempoDialog::showModelValues()
 
 void TempoDialog::resized()
 {
-    tempoToUseLabel.setBounds (10, 10, 100, 24);
+    tempoToUseLabel.setBounds (10, 10, 110, 24); // its caption whole, up to the next one's
     tempoToUseBox.setBounds (10, 40, 100, 24);
     autoDelayLabel.setBounds (120, 10, 100, 24);
     autoDelayBox.setBounds (120, 40, 100, 24);

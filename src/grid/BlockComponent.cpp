@@ -121,6 +121,15 @@ juce::String BlockComponent::getDisplayText (const juce::String& typeName)
     return text;
 }
 
+juce::GlyphArrangement BlockComponent::layOutCaption (const juce::Font& font, const juce::String& text,
+                                                      juce::Rectangle<float> area, juce::Justification justification)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (font, text, area.getX(), area.getY(), area.getWidth(), area.getHeight(), justification, 1,
+                          0.7f);
+    return glyphs;
+}
+
 JackComponent* BlockComponent::getJack (int pin, bool isInput) const
 {
     for (auto* jack : jacks)
@@ -299,8 +308,11 @@ void BlockComponent::paintButton (juce::Graphics& g, bool isMouseOverButton, boo
                                    : isMouseOverButton ? fontColourOver
                                    : bypassed          ? fontColourBypassed
                                                        : fontColour));
-        g.drawText (getDisplayText (iconName), pinSize / 2 + 1, pinSize / 2 + 1, body.getWidth(), body.getHeight(),
-                    justification, false);
+        layOutCaption (
+            g.getCurrentFont(), getDisplayText (iconName),
+            juce::Rectangle<int> (pinSize / 2 + 1, pinSize / 2 + 1, body.getWidth(), body.getHeight()).toFloat(),
+            justification)
+            .draw (g);
     }
 }
 

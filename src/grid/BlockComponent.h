@@ -63,6 +63,11 @@ public:
     /** The text drawn in an effect cell: the type name without "Feedback" in any letter case. */
     static juce::String getDisplayText (const juce::String& typeName);
 
+    /** The caption of an effect cell laid out in area: one line, squeezed to as little as 70 % of its width to fit
+        whole, and only a name longer still shortened with an ellipsis; never cut at the cell's edge. */
+    static juce::GlyphArrangement layOutCaption (const juce::Font& font, const juce::String& text,
+                                                 juce::Rectangle<float> area, juce::Justification justification);
+
     //==================================================================================================================
     // The cell's menu.
     enum MenuItemIds

@@ -121,7 +121,7 @@ void AuditionTabComponent::resized()
     doubleClickLabel.setBounds (376, 32, 333, 32);
     importToggle.setBounds (386, 72, 333, 24);
     sourceToggle.setBounds (386, 104, 333, 24);
-    warnSourceToggle.setBounds (398, 136, 333, 24);
+    warnSourceToggle.setBounds (398, 136, 322, 24); // indented under its parent, ending at the group box
     commandHintLabel.setBounds (386, 176, 333, 24);
     warnTranslationToggle.setBounds (386, 230, 333, 24);
 }

@@ -47,9 +47,11 @@ EditorSettingsDialog::EditorSettingsDialog()
         addAndMakeVisible (group);
 
     const std::tuple<juce::ToggleButton*, juce::Rectangle<int>, int> toggles[] = {
+        // Each wrapped into lines at full size (a caption wide enough for one squeezed line is drawn so), inside its
+        // group box.
         { &autoRecallToggle, { 42, 33, 190, 36 }, gQOR_FX_AUTO_RECALL_PRESET },
-        { &autoRefreshToggle, { 42, 65, 190, 36 }, gQOR_FX_AUTO_REFRESH_PARAMETERS },
-        { &midiLogToggle, { 42, 329, 200, 40 }, gQOR_FX_MIDI_LOG_ENABLED },
+        { &autoRefreshToggle, { 42, 65, 196, 36 }, gQOR_FX_AUTO_REFRESH_PARAMETERS },
+        { &midiLogToggle, { 28, 324, 208, 48 }, gQOR_FX_MIDI_LOG_ENABLED },
     };
     for (auto [toggle, bounds, setting] : toggles)
     {

@@ -195,7 +195,7 @@ void GUITabComponent::resized()
     int y = 32;
     for (auto* toggle : { &offset0Toggle, &offset1Toggle, &actualToggle, &relativeToggle })
     {
-        toggle->setBounds (24, y, 248, 24);
+        toggle->setBounds (24, y, 320, 24); // wide enough for the bank file captions unsqueezed
         y += 32;
     }
     drawingGroup.setBounds (8, 176, 368, 104);

@@ -359,7 +359,7 @@ void MIDITabComponent::resized()
     outputLabel.setBounds (16, 72, 104, 24);
     outputList.setBounds (136, 72, 208, 24);
     autoConnectToggle.setBounds (16, 104, 308, 24);
-    followToggle.setBounds (16, 136, 308, 24);
+    followToggle.setBounds (16, 132, 308, 40); // high enough for two lines at full size
     channelGroup.setBounds (8, 184, 352, 64);
     channelLabel.setBounds (16, 208, 102, 24);
     channelList.setBounds (136, 208, 96, 24);

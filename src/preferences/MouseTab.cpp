@@ -116,13 +116,14 @@ void MouseTab::resized()
     horizontalToggle.setBounds (40, 120, 184, 24);
     verticalToggle.setBounds (40, 144, 184, 24);
     reverseToggle.setBounds (40, 168, 184, 24);
-    // The caption shares the slider's row, so that the slider is named where it is seen.
-    accelerationLabel.setBounds (40, 192, 116, 24);
-    accelerationSlider.setBounds (160, 192, 152, 24);
+    // The caption shares the slider's row, so that the slider is named where it is seen; wide enough for its text
+    // at full size.
+    accelerationLabel.setBounds (40, 192, 146, 24);
+    accelerationSlider.setBounds (188, 192, 152, 24);
     testGroup.setBounds (224, 24, 136, 136);
     tooltipGroup.setBounds (8, 240, 368, 88);
-    tooltipsToggle.setBounds (24, 264, 150, 24);
-    widgetTooltipsToggle.setBounds (24, 288, 150, 24);
+    tooltipsToggle.setBounds (24, 264, 200, 24);
+    widgetTooltipsToggle.setBounds (24, 288, 200, 24); // its caption unsqueezed
     testKnob->setBounds (260, 60, 120, 120);
     presetSelectGroup.setBounds (380, 8, 340, 88);
     wheelToggle.setBounds (396, 32, 300, 24);

@@ -139,9 +139,9 @@ void PollingTabComponent::resized()
     advancedGroup.setBounds (368, 8, 352, 288);
     whenLabel.setBounds (368, 32, 333, 32);
     placeToggle.setBounds (386, 72, 333, 24);
-    selectToggle.setBounds (398, 104, 333, 24);
+    selectToggle.setBounds (398, 104, 322, 24); // the indented ones end at the group box
     modelToggle.setBounds (386, 136, 333, 24);
-    paramToggle.setBounds (398, 164, 333, 24);
+    paramToggle.setBounds (398, 164, 322, 24);
     intervalLabel.setBounds (386, 210, 333, 24);
     intervalSlider.setBounds (386, 244, 333, 24);
 }

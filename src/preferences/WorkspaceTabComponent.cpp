@@ -128,7 +128,6 @@ WorkspaceTabComponent::WorkspaceTabComponent (bool isFirstRun, Environment envir
                                   "0.9.x, please select a new empty workspace directory.\n"
                                 : "",
                        juce::dontSendNotification);
-    noteLabel.setBounds (10, 312, 500, 120);
     addAndMakeVisible (noteLabel);
 
     warningLabel.setText ("IMPORTANT!\nBanks, Presets, Effect Settings, and Cabs for the Orla/Brio are NOT compatible "
@@ -150,9 +149,10 @@ void WorkspaceTabComponent::resized()
     optionsGroup.setBounds (8, 192, 358, 128);
     chooseGroup.setBounds (8, 8, 712, 176);
     configurationGroup.setBounds (370, 192, 350, 96);
-    orlaButton.setBounds (382, 204, 358, 24);
-    brioButton.setBounds (382, 232, 358, 24);
-    tavoButton.setBounds (382, 260, 358, 24);
+    // The models' buttons stay narrow enough for the warning beside them to keep inside the group box.
+    orlaButton.setBounds (382, 204, 120, 24);
+    brioButton.setBounds (382, 232, 120, 24);
+    tavoButton.setBounds (382, 260, 120, 24);
     currentLabel.setBounds (16, 32, 150, 24);
     currentPathField.setBounds (24, 64, 568, 24);
     newLabel.setBounds (16, 104, 150, 24);
@@ -163,7 +163,9 @@ void WorkspaceTabComponent::resized()
     smartStartupToggle.setBounds (22, 280, 338, 24);
     saveButton.setBounds (608, 320, 96, 24);
     cancelButton.setBounds (500, 320, 96, 24);
-    warningLabel.setBounds (470, 200, 250, 88);
+    warningLabel.setBounds (506, 204, 210, 80);
+    // Under the options, left of the buttons, ending above the bottom edge.
+    noteLabel.setBounds (10, 322, 484, 76);
 }
 
 void WorkspaceTabComponent::readChosenModel()

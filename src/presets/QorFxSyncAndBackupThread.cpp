@@ -76,6 +76,21 @@ juce::Array<int> QorFxSyncAndBackupThread::getFailedBanks() const
     return failedBanks;
 }
 
+juce::String QorFxSyncAndBackupThread::describeFailedBanks (const juce::Array<int>& failed)
+{
+    juce::StringArray names;
+    for (auto bank : failed)
+        names.add (bank == systemBank ? juce::String ("the system bank") : "bank " + bankLetter (bank));
+    auto list = names[names.size() - 1];
+    if (names.size() > 1)
+    {
+        names.removeRange (names.size() - 1, 1);
+        list = names.joinIntoString (", ") + " and " + list;
+    }
+    return list.substring (0, 1).toUpperCase() + list.substring (1) + " did not arrive whole; nothing of "
+           + (failed.size() > 1 ? "them" : "it") + " was saved.";
+}
+
 bool QorFxSyncAndBackupThread::firmwareCyclesPresets()
 {
     return gQOR_FX_MODEL_NUM == 3
@@ -174,13 +189,8 @@ bool QorFxSyncAndBackupThread::runThread (int* resultToSet, int selectionFlags, 
         dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, title, canceledText, "OK", parent);
     else if (! failed.isEmpty())
     {
-        juce::StringArray names;
-        for (auto bank : failed)
-            names.add (bank == systemBank ? juce::String ("the system bank") : "bank " + bankLetter (bank));
         dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, title,
-                             juce::String (failedText) + "\n" + names.joinIntoString (", ")
-                                 + " did not arrive whole; nothing of it was saved.",
-                             "OK", parent);
+                             juce::String (failedText) + "\n" + describeFailedBanks (failed), "OK", parent);
     }
     else
         dialogs.showMessage (juce::MessageBoxIconType::NoIcon, title, finishedText, "OK", parent);

@@ -75,6 +75,10 @@ public:
     /** The banks that did not arrive whole in the last run (0 A, 1 B, 2 C, 3 the system bank). */
     juce::Array<int> getFailedBanks() const;
 
+    /** The failure box's sentence for those banks, e.g. "Bank A and the system bank did not arrive whole; nothing of
+        them was saved." */
+    static juce::String describeFailedBanks (const juce::Array<int>& failed);
+
     static constexpr const char* title = "Sync And Backup...";
     static constexpr const char* finishedText = "Sync And Backup Finished!";
     static constexpr const char* canceledText = "Sync And Backup Canceled!";

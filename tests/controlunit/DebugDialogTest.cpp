@@ -7,9 +7,11 @@
 #include "core/EngineConstants.h"
 #include "core/QorFxFilter.h"
 #include "skins/SkinManager.h"
+#include "support/LayoutChecks.h"
 #include "support/NullProtocol.h"
 #include "support/ScriptedDialogs.h"
 #include "widgets/QorFxKnob.h"
+#include "windows/Nyo_LookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,15 @@ TEST_F (DebugDialogTest, OpensWithTheFiltersMultipliersAndTheCutoff)
     // Opening writes nothing back.
     EXPECT_EQ (filter.inputGainMultiplier, 4.0);
     EXPECT_EQ (gInterpCutoff, 2.0f / 3.0f);
+}
+
+TEST_F (DebugDialogTest, ItsTextsAreWholeAndApart)
+{
+    DebugDialog dialog (&filter);
+    Nyo_LookAndFeel look; // the editor's own
+    dialog.setLookAndFeel (&look);
+    expectTidyLayout (dialog, "the debug dialog");
+    dialog.setLookAndFeel (nullptr);
 }
 
 TEST_F (DebugDialogTest, TheKnobsWriteTheMultipliersAndTheCutoffOverTheirWholeTravel)

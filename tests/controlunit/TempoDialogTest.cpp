@@ -1,13 +1,15 @@
 // The tempo dialog of the control strip: it opens on a popup click on the tempo button at the tempo in use, its menus
 // write the model at once, and only OK sets the strip's tempo and sends it to the unit.
 
-#include "ControlTestSupport.h"
 #include "controlunit/TempoDialog.h"
+#include "ControlTestSupport.h"
 #include "core/SettingsKeys.h"
+#include "support/LayoutChecks.h"
 #include "unitmodel2/Protocol2Controllers.h"
 #include "unitmodel2/Protocol2Effects.h"
 #include "unitmodel2/Protocol2Records.h"
 #include "widgets/QorFxKnob.h"
+#include "windows/Nyo_LookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,19 @@ TEST_F (TempoDialogTest, OpensAtTheTempoInUseAndTheMenusSwitchBetweenPresetAndGl
             dialog.getTempoToUseBox().setSelectedItemIndex (1, juce::sendNotificationSync);
             EXPECT_EQ (PROTOCOL2::getControlInfo()->d.tempoUse, 1);
             EXPECT_NEAR (knobBpm (dialog), 120.0, 0.5) << "the global tempo";
+            return 0;
+        });
+}
+
+TEST_F (TempoDialogTest, ItsCaptionsAreWholeAndApart)
+{
+    openDialog (
+        [] (TempoDialog& dialog)
+        {
+            Nyo_LookAndFeel look; // the editor's own
+            dialog.setLookAndFeel (&look);
+            expectTidyLayout (dialog, "the tempo dialog");
+            dialog.setLookAndFeel (nullptr);
             return 0;
         });
 }

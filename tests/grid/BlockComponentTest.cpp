@@ -121,6 +121,26 @@ TEST_F (BlockComponentTest, TheTypeNameIsShownWithoutFeedback)
         EXPECT_EQ (BlockComponent::getDisplayText (type), shown) << type;
 }
 
+TEST (BlockCaption, ATypeNameIsShownWholeInsideTheCellOrEndsInAnEllipsis)
+{
+    // A cell's body as the shipped skins make it, its caption font 0.3 of the body's height.
+    const juce::Rectangle<float> body (9.0f, 9.0f, 54.0f, 40.0f);
+    const juce::Font font (12.0f, juce::Font::bold);
+    const auto inside = body.expanded (0.5f); // a squeezed line may end a rounding error past the edge
+    for (const auto* name : { "Amp", "GraphicEQ", "ParametricEQ", "QuadChorus", "Compressor", "ToneMatch" })
+    {
+        const auto glyphs = BlockComponent::layOutCaption (font, name, body, juce::Justification::centredBottom);
+        EXPECT_EQ (glyphs.getNumGlyphs(), juce::String (name).length()) << name << " is shown whole";
+        EXPECT_TRUE (inside.contains (glyphs.getBoundingBox (0, -1, true))) << name;
+    }
+
+    const juce::String tooLong = "AnEffectWithAVeryLongTypeName";
+    auto glyphs = BlockComponent::layOutCaption (font, tooLong, body, juce::Justification::centredBottom);
+    EXPECT_TRUE (inside.contains (glyphs.getBoundingBox (0, -1, true)));
+    ASSERT_GT (glyphs.getNumGlyphs(), 3);
+    EXPECT_EQ (glyphs.getGlyph (glyphs.getNumGlyphs() - 1).getCharacter(), '.') << "a cut name says so";
+}
+
 TEST_F (BlockComponentTest, ShuntsAndBypassedCellsShowTheBypassLine)
 {
     place (0, 0, 100);

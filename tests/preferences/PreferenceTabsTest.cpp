@@ -65,8 +65,8 @@ TEST (MouseTab, CircularTrackingLeavesOnlyItsOwnOptionsUsable)
          std::initializer_list<juce::Component*> { &tab.horizontalToggle, &tab.verticalToggle, &tab.reverseToggle,
                                                    &tab.accelerationSlider, &tab.accelerationLabel })
         EXPECT_FALSE (linearOnly->isEnabled()) << linearOnly->getName();
-    EXPECT_EQ (tab.accelerationLabel.getBounds(), juce::Rectangle<int> (40, 192, 116, 24)) << "seen beside its slider";
-    EXPECT_EQ (tab.accelerationSlider.getBounds(), juce::Rectangle<int> (160, 192, 152, 24));
+    EXPECT_EQ (tab.accelerationLabel.getBounds(), juce::Rectangle<int> (40, 192, 146, 24)) << "seen beside its slider";
+    EXPECT_EQ (tab.accelerationSlider.getBounds(), juce::Rectangle<int> (188, 192, 152, 24));
     EXPECT_EQ (tab.getTestKnob().getName(), "TEST");
     EXPECT_TRUE (tab.getTestKnob().isVisible());
 

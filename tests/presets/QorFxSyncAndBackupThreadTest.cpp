@@ -182,10 +182,23 @@ TEST_F (SyncAndBackup, DeadUnitFailsTheRunAndNothingOfTheBankIsSaved)
     EXPECT_FALSE (sync.runThread (&result, QorFxSyncAndBackupThread::syncBankA | QorFxSyncAndBackupThread::saveBanks,
                                   nullptr, 8, false, 0));
     EXPECT_EQ (sync.getFailedBanks(), juce::Array<int> { 0 });
-    EXPECT_TRUE (lastMessage().startsWith (QorFxSyncAndBackupThread::failedText)) << lastMessage();
+    EXPECT_EQ (lastMessage(), juce::String (QorFxSyncAndBackupThread::failedText)
+                                  + "\nBank A did not arrive whole; nothing of it was saved.");
     EXPECT_TRUE (backups().isEmpty());
     ASSERT_FALSE (bypassModesSent().empty());
     EXPECT_EQ (bypassModesSent().back(), 0);
+}
+
+TEST (SyncAndBackupFailure, TheBoxNamesTheBanksLostInASentence)
+{
+    const std::pair<juce::Array<int>, const char*> cases[] = {
+        { { 1 }, "Bank B did not arrive whole; nothing of it was saved." },
+        { { 3 }, "The system bank did not arrive whole; nothing of it was saved." },
+        { { 0, 3 }, "Bank A and the system bank did not arrive whole; nothing of them was saved." },
+        { { 0, 1, 2 }, "Bank A, bank B and bank C did not arrive whole; nothing of them was saved." },
+    };
+    for (const auto& [failed, sentence] : cases)
+        EXPECT_EQ (QorFxSyncAndBackupThread::describeFailedBanks (failed), sentence);
 }
 
 TEST_F (SyncAndBackup, ABankThatStopsHalfwayLeavesItsDatabaseAndCacheAsTheyWere)
