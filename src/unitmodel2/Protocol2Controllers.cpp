@@ -494,7 +494,7 @@ void controllers_init()
 {
     auto* ctrl = getControllersBlock();
     ctrl->inUse = 1;
-    ctrl->numParams = numControllerParams;
+    setNumParams (*ctrl, numControllerParams);
     ctrl->set = controllers_set;
     ctrl->tempoSync = 1;
     ctrl->paramTable = controllersParamInfo;
