@@ -12,9 +12,9 @@ namespace MessageLoop
     returns as soon as it did, so a generous bound costs nothing while the test passes. */
 constexpr int generousLimitMs = 30000;
 
-/** The bound for waits on the unit caches of a fresh workspace: their hundreds of blank slots are each flushed to the
-    disk before the caches list them, and on a disk shared with parallel builds and test runs a flush can take tens of
-    milliseconds (a whole suite at twice the cores took longer than the default bound). Still only a safety net. */
+/** The bound for waits on the databases' thread: a fresh workspace's unit caches write hundreds of blank slots there
+    before they list them, and every other folder waits its turn behind them (a whole suite at twice the cores, beside
+    a ThreadSanitizer run, took longer than the default bound). Still only a safety net. */
 constexpr int unitCachesLimitMs = 180000;
 
 /** Dispatches messages until condition() holds or timeoutMs pass. True when the condition held. */

@@ -105,11 +105,12 @@ struct Workspace : testing::Test
     }
 
     /** A folder database, loaded. A folder of hundreds of files may take a while under a sanitizer or on a busy
-        machine; a scan that never ends still fails. */
+        machine, and even a small one waits its turn on the databases' thread behind the workspace's caches and the
+        rescans of folders a test stored into; a scan that never ends still fails. */
     AssetDB::Ptr openFolder (const juce::File& folder)
     {
         AssetDB::Ptr db = new AssetDB (folder.getFullPathName() + "/");
-        EXPECT_TRUE (MessageLoop::runUntil ([&db] { return db->isLoaded; }, 30000));
+        EXPECT_TRUE (MessageLoop::runUntil ([&db] { return db->isLoaded; }, MessageLoop::unitCachesLimitMs));
         return db;
     }
 
