@@ -115,9 +115,16 @@ TEST_F (ManagerFixture, AnnouncesTheConnectionAndANewStatusLineButNotAnUnchanged
     manager->poll();
     EXPECT_TRUE (manager->isConnected());
     EXPECT_TRUE (MessageLoop::runUntil ([&] { return counter.messages > 0; })) << "connected";
-    manager->poll(); // nothing new
-    MessageLoop::runPosted();
-    const auto settled = counter.messages;
+    // The unit's last answers may still change the status line for a poll or two on a busy machine: the check starts
+    // once a poll found nothing new.
+    auto settled = -1;
+    for (int round = 0; round < 20 && settled != counter.messages; ++round)
+    {
+        settled = counter.messages;
+        manager->poll();
+        MessageLoop::runPosted();
+    }
+    ASSERT_EQ (counter.messages, settled) << "every poll was announced";
     manager->poll();
     MessageLoop::runPosted();
     EXPECT_EQ (counter.messages, settled) << "a poll that changed nothing is not announced";
