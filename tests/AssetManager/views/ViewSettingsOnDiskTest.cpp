@@ -266,7 +266,9 @@ TEST_F (ViewSettingsOnDisk, ResetViewSettingsReturnsEveryViewToTheSkinsDescripti
 
     for (auto* v : { &view, &other })
     {
-        ASSERT_TRUE (MessageLoop::runUntil ([&] { return button (*v, 1).getToggleState(); }));
+        // The reset view lists its source again on the databases' thread, which may be busy with the workspace's caches.
+        ASSERT_TRUE (
+            MessageLoop::runUntil ([&] { return button (*v, 1).getToggleState(); }, MessageLoop::unitCachesLimitMs));
         EXPECT_EQ (v->getListView().listMode, Nyo_ListViewComponent::TABLE);
         EXPECT_EQ (nameWidth (*v), 120);
         EXPECT_EQ (v->getSourcePath(), presetsPath()) << "back on the skin's default source";
