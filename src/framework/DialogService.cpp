@@ -153,21 +153,22 @@ void NativeDialogService::showMessage (Icon icon, const juce::String& title, con
 {
     // The console keeps what the user was told, for support and for the end-to-end scripts.
     juce::Logger::outputDebugString ("Alert: " + title + "\n" + message);
-    juce::AlertWindow::showMessageBox (icon, title, message, buttonText, associatedComponent);
+    juce::AlertWindow::showMessageBox (icon, title, wrapLongWords (message), buttonText, associatedComponent);
 }
 
 bool NativeDialogService::showOkCancel (Icon icon, const juce::String& title, const juce::String& message,
                                         const juce::String& okText, const juce::String& cancelText,
                                         juce::Component* associatedComponent)
 {
-    return juce::AlertWindow::showOkCancelBox (icon, title, message, okText, cancelText, associatedComponent);
+    return juce::AlertWindow::showOkCancelBox (icon, title, wrapLongWords (message), okText, cancelText,
+                                               associatedComponent);
 }
 
 int NativeDialogService::showYesNoCancel (Icon icon, const juce::String& title, const juce::String& message,
                                           const juce::String& yesText, const juce::String& noText,
                                           const juce::String& cancelText, juce::Component* associatedComponent)
 {
-    juce::AlertWindow window (title, message, icon, associatedComponent);
+    juce::AlertWindow window (title, wrapLongWords (message), icon, associatedComponent);
     window.addButton (orDefault (yesText, "Yes"), 1, juce::KeyPress (juce::KeyPress::returnKey));
     window.addButton (orDefault (noText, "No"), 2);
     window.addButton (orDefault (cancelText, "Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
@@ -178,8 +179,9 @@ bool NativeDialogService::showWithToggle (Icon icon, const juce::String& title, 
                                           const juce::String& toggleText, bool& toggled, const juce::String& okText,
                                           const juce::String& cancelText)
 {
-    juce::AlertWindow window (title, message, icon);
+    juce::AlertWindow window (title, wrapLongWords (message), icon);
     juce::ToggleButton toggle (toggleText);
+    toggle.setName ({}); // the alert would write a custom component's name above it: the toggle's text once only
     toggle.setSize (300, 24);
     toggle.setToggleState (toggled, juce::dontSendNotification);
     window.addCustomComponent (&toggle);
@@ -189,6 +191,50 @@ bool NativeDialogService::showWithToggle (Icon icon, const juce::String& title, 
     const auto result = window.runModalLoop();
     toggled = toggle.getToggleState();
     return result == 1;
+}
+
+juce::String NativeDialogService::wrapLongWords (const juce::String& text, int maxCharacters)
+{
+    if (maxCharacters < 8)
+        maxCharacters = 8;
+    juce::String out;
+    juce::String word;
+    const auto flushWord = [&]
+    {
+        // Lines end after a separator once they would grow past the limit; a run without one is cut at the limit.
+        juce::String line;
+        for (int i = 0; i < word.length();)
+        {
+            auto end = juce::jmin (word.length(), i + maxCharacters);
+            if (end < word.length())
+            {
+                for (int k = end; k > i + maxCharacters / 3; --k)
+                    if (word[k - 1] == '/' || word[k - 1] == '\\')
+                    {
+                        end = k;
+                        break;
+                    }
+            }
+            out << (i > 0 ? "\n" : "") << word.substring (i, end);
+            i = end;
+        }
+        word.clear();
+    };
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (juce::CharacterFunctions::isWhitespace (c))
+        {
+            flushWord();
+            out << juce::String::charToString (c);
+        }
+        else
+        {
+            word << juce::String::charToString (c);
+        }
+    }
+    flushWord();
+    return out;
 }
 
 DialogService::FileResult DialogService::chooseFile (const FileRequest& request)
@@ -279,7 +325,7 @@ bool NativeDialogService::showTextEntry (Icon icon, const juce::String& title, c
                                          const juce::String& fieldName, juce::String& text, const juce::String& okText,
                                          const juce::String& cancelText)
 {
-    juce::AlertWindow window (title, message, icon);
+    juce::AlertWindow window (title, wrapLongWords (message), icon);
     window.addTextEditor (fieldName, text);
     window.addButton (orDefault (cancelText, "Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
     window.addButton (orDefault (okText, "OK"), 1, juce::KeyPress (juce::KeyPress::returnKey));

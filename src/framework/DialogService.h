@@ -143,6 +143,11 @@ public:
     bool runProgressWindow (const ProgressPanel::Request&) override;
     FileResult chooseFile (const FileRequest&) override;
 
+    /** The text as the alert boxes show it: a word longer than maxCharacters (a long path) is broken into lines
+        after its path separators, or every maxCharacters where it has none, so that the box keeps a readable width
+        and no line runs out of it. Any thread. */
+    static juce::String wrapLongWords (const juce::String& text, int maxCharacters = 60);
+
     /** The dialog that every file dialog of this service shows; the editor installs its own chooser at start-up.
         Null puts the framework's chooser back. */
     using FileDialog = std::function<FileResult (const FileRequest&)>;

@@ -191,6 +191,65 @@ void Nyo_LookAndFeel::initSkin()
     skinInitialised = true;
 }
 
+juce::Rectangle<int> Nyo_LookAndFeel::alertIconArea (int alertHeight, int textHeight) noexcept
+{
+    // The alert lays its text out 80 pixels right of its 10-pixel edge; its fields start 40 pixels below the top of
+    // the text's layout.
+    constexpr int margin = 16, largest = 56;
+    const int size = juce::jlimit (16, largest, juce::jmin (alertHeight - 2 * margin, textHeight + 40 - margin - 4));
+    return { margin, margin, size, size };
+}
+
+void Nyo_LookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                                    juce::TextLayout& textLayout)
+{
+    constexpr int iconSpace = 80, frame = 2;
+    g.fillAll (alert.findColour (juce::AlertWindow::backgroundColourId));
+
+    int iconSpaceUsed = 0;
+    const auto type = alert.getAlertType();
+    if (type != juce::MessageBoxIconType::NoIcon)
+    {
+        const auto area = alertIconArea (alert.getHeight(), (int) textLayout.getHeight()).toFloat();
+        juce::Path icon;
+        juce::Colour colour;
+        char character = '!';
+        if (type == juce::MessageBoxIconType::WarningIcon)
+        {
+            icon.addTriangle (area.getCentreX(), area.getY(), area.getRight(), area.getBottom(), area.getX(),
+                              area.getBottom());
+            icon = icon.createPathWithRoundedCorners (4.0f);
+            colour = juce::Colour (0xffe0662a);
+        }
+        else
+        {
+            icon.addEllipse (area);
+            character = type == juce::MessageBoxIconType::InfoIcon ? 'i' : '?';
+            colour = juce::Colour (0xff3a7fc0);
+        }
+        g.setColour (colour);
+        g.fillPath (icon);
+        // The sign sits in the lower part of the triangle, in the middle of the circle.
+        const auto signArea =
+            type == juce::MessageBoxIconType::WarningIcon
+                ? area.withTrimmedTop (area.getHeight() * 0.3f).withTrimmedBottom (area.getHeight() * 0.08f)
+                : area;
+        g.setColour (juce::Colours::white);
+        g.setFont (juce::Font (signArea.getHeight() * 0.75f, juce::Font::bold));
+        g.drawText (juce::String::charToString ((juce::juce_wchar) (juce::uint8) character), signArea,
+                    juce::Justification::centred, false);
+        iconSpaceUsed = iconSpace;
+    }
+
+    g.setColour (alert.findColour (juce::AlertWindow::textColourId));
+    textLayout.draw (g, juce::Rectangle<int> (textArea.getX() + iconSpaceUsed, textArea.getY(),
+                                              textArea.getWidth() - iconSpaceUsed, textArea.getHeight())
+                            .toFloat());
+
+    g.setColour (mainExtras.baseColour.darker (0.5f));
+    g.drawRect (alert.getLocalBounds(), frame);
+}
+
 void Nyo_LookAndFeel::readMainStyle (const juce::XmlElement& style)
 {
     auto& skins = *getSkins();

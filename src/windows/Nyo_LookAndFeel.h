@@ -138,6 +138,15 @@ public:
     using FileBrowserLookAndFeel::layoutFileBrowserComponent;
     using juce::LookAndFeel_V2::layoutFileBrowserComponent;
 
+    /** An alert box in the skin's colours: the alert colour inside a frame of the main style's base colour, the
+        icon whole within the box's left margin (alertIconArea), the text beside it as the alert laid it out. */
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout&) override;
+
+    /** Where an alert draws its icon: a square inside the margin that the alert keeps for it, above the first of its
+        fields and toggles (which start below the title and the text, textHeight pixels of layout). */
+    static juce::Rectangle<int> alertIconArea (int alertHeight, int textHeight) noexcept;
+
     /** Creates LnF when there is none and makes it the framework's default look-and-feel. */
     static Nyo_LookAndFeel* installDefault();
 

@@ -3,7 +3,8 @@
 # current X display with a scratch home folder; each start must say what is wrong in a "Failed to open file..." alert
 # shown over the editor's window once that window is on the screen, and the editor must still draw its skin:
 #  1. no profile for the unit model: the alert comes over the main window, drawn in the skin's look (compared with a
-#     reference picture, the message's text left out);
+#     reference picture, the message's text left out), its icon whole inside the box, the long path of the missing
+#     profile broken into lines within a readable width;
 #  2. a configuration whose root element is wrong: the alert names the configuration file;
 #  3. the skin's archive cut in half: the alert names the archive and the editor still draws the skin's pictures;
 #  4. the asset manager's archive broken: the alert names that archive and the editor still draws its skin.
@@ -16,7 +17,8 @@ compare="$3"
 reference="$(dirname "${BASH_SOURCE[0]}")/reference/startup_alert.png"
 E2E_VISIBLE_ONLY=1
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
-install="$work/install"
+# Deep enough that the missing profile's path is longer than a line of the alert.
+install="$work/install/$(printf 'a_folder_with_a_long_name_%02d/' 1 2 3 4 5)editor"
 
 fresh_install() {
     rm -rf "$install" "$HOME"
@@ -97,6 +99,8 @@ capture_until_match "$alert" "$work/alert.xwd" "$reference" "0,0" "60,0,$((WIDTH
     fail "The alert does not look as expected"
 }
 alert_texts | grep -q 'Profiles' || fail "The alert does not name the profile: $(alert_texts)"
+screen_shot profile_alert
+[ "$WIDTH" -le 800 ] || fail "The alert is ${WIDTH} pixels wide: the path is not broken into lines"
 dismiss_and_close "$alert"
 
 # 2. A configuration with the wrong root element.

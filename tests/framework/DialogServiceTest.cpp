@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 TEST (DialogServiceHold, KeepsMessagesBackAndShowsThemInOrderOverTheWindowGiven)
 {
     ScriptedDialogsScope scope;
@@ -49,4 +51,33 @@ TEST (DialogServiceHold, KeepsMessagesBackAndShowsThemInOrderOverTheWindowGiven)
     }
     EXPECT_EQ (scope.dialogs.getShown().size(), 4u);
     EXPECT_EQ (&DialogService::get(), &scope.dialogs) << "no hold is left behind";
+}
+
+TEST (NativeDialogServiceText, LongWordsBreakAfterTheirSeparatorsAndShortTextStaysAsItIs)
+{
+    const juce::String longPath =
+        "/home/player/Documents/Corvane Audio/Workspace/Utilities/Backups/SYNC_AND_BACKUP_A_24-05-01_10-11-12/"
+        "a_very_long_file_name_that_goes_on_and_on.syx";
+    const std::tuple<const char*, juce::String, juce::String> cases[] = {
+        { "short text", "The archive is damaged.", "The archive is damaged." },
+        { "line breaks kept", "one\n\ntwo three", "one\n\ntwo three" },
+        { "a long word without separators is cut at the limit", juce::String::repeatedString ("x", 130),
+          juce::String::repeatedString ("x", 60) + "\n" + juce::String::repeatedString ("x", 60) + "\n"
+              + juce::String::repeatedString ("x", 10) },
+    };
+    for (const auto& [name, text, expected] : cases)
+        EXPECT_EQ (NativeDialogService::wrapLongWords (text, 60), expected) << name;
+
+    const auto wrapped = NativeDialogService::wrapLongWords ("There was an error:\n\n" + longPath + "\n\nDone.", 60);
+    EXPECT_EQ (wrapped.removeCharacters ("\n"), ("There was an error:" + longPath + "Done.").removeCharacters ("\n"))
+        << "nothing is lost, only lines added";
+    for (const auto& line : juce::StringArray::fromLines (wrapped))
+        for (const auto& word : juce::StringArray::fromTokens (line, " ", ""))
+            EXPECT_LE (word.length(), 60) << word;
+    EXPECT_TRUE (wrapped.contains ("/Documents/")) << "path pieces end after a separator";
+    for (const auto& line : juce::StringArray::fromLines (wrapped))
+        if (line.startsWith ("/home") || line.startsWith ("SYNC"))
+        {
+            EXPECT_TRUE (line.endsWithChar ('/')) << line;
+        }
 }

@@ -1,6 +1,7 @@
 #include "windows/Nyo_LookAndFeel.h"
 #include "WindowSkinFixture.h"
 #include "core/EngineConstants.h"
+#include "framework/DialogService.h"
 #include "windows/iViewColourSource.h"
 
 #include <gtest/gtest.h>
@@ -642,4 +643,58 @@ TEST_F (LookAndFeelSkin, ATitleWiderThanItsSpaceKeepsItsEnd)
         }
     EXPECT_GT (inked, 20) << "the end shows";
     EXPECT_EQ (differing, 0) << "the beginnings, which differ, are not shown";
+}
+
+// An alert drawn with the skin's look: its icon whole inside the box (the framework's cuts it by the box's corner),
+// a long path broken into lines within a readable width, and a toggle's text written once.
+TEST_F (LookAndFeelSkin, AlertsDrawTheirIconInsideAndWrapLongPaths)
+{
+    WindowSkinFixture skin;
+    ASSERT_TRUE (skin.loaded);
+    Nyo_LookAndFeel lf (&skin.skins);
+    lf.initSkin();
+
+    const auto path = "/home/player/Documents/Corvane_Audio/Workspace/Utilities/Backups/"
+                      + juce::String::repeatedString ("SYNC_AND_BACKUP_A_", 6) + "/Skins/QE.zip";
+    const juce::String message = "There was an error while trying to load the file:\n\n" + path
+                                 + "\n\nThe archive is damaged: the pictures that could be read from it are used.";
+    for (const bool withToggle : { false, true })
+    {
+        SCOPED_TRACE (withToggle ? "with a toggle" : "plain");
+        juce::AlertWindow alert ("Failed to open file...", NativeDialogService::wrapLongWords (message),
+                                 juce::MessageBoxIconType::WarningIcon);
+        alert.setLookAndFeel (&lf);
+        juce::ToggleButton toggle ("Don't show me this warning again.");
+        toggle.setName ({});
+        toggle.setSize (300, 24);
+        if (withToggle)
+            alert.addCustomComponent (&toggle);
+        alert.addButton ("OK", 1);
+        EXPECT_LE (alert.getWidth(), 760) << "the path is broken into lines, not stretched across the screen";
+
+        juce::Image image (juce::Image::ARGB, alert.getWidth(), alert.getHeight(), true);
+        {
+            toggle.setVisible (false); // the box's own drawing only
+            juce::Graphics g (image);
+            alert.paintEntireComponent (g, true);
+        }
+        // Every pixel of the icon's margin that is not the alert's colour belongs to the icon: none on the frame's
+        // inner edge, where the framework's icon is cut.
+        const auto background = alert.findColour (juce::AlertWindow::backgroundColourId);
+        juce::Rectangle<int> drawn;
+        for (int y = 3; y < juce::jmin (alert.getHeight() - 3, 90); ++y)
+            for (int x = 3; x < 80; ++x)
+                if (image.getPixelAt (x, y) != background)
+                    drawn = drawn.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                            : drawn.getUnion (juce::Rectangle<int> (x, y, 1, 1));
+        ASSERT_FALSE (drawn.isEmpty()) << "an icon is drawn";
+        EXPECT_GE (drawn.getX(), 10);
+        EXPECT_GE (drawn.getY(), 10);
+        EXPECT_LE (drawn.getRight(), 78);
+        if (withToggle)
+        {
+            EXPECT_LE (drawn.getBottom(), toggle.getY()) << "the icon ends above the toggle";
+        }
+        alert.setLookAndFeel (nullptr);
+    }
 }
