@@ -20,6 +20,7 @@
 #include "unitmodel1/core/Controllers.h"
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel1/core/ParameterNames.h"
+#include "unitmodel1/effects/distortion.h"
 #include "unitmodel1/effects/filter.h"
 #include "unitmodel1/effects/paraEQ.h"
 #include "unitmodel2/Protocol2Controllers.h"
@@ -332,6 +333,8 @@ void EffectsLayoutManager::showNoPage()
     stopTimer (refreshTimer);
     stopTimer (graphTimer);
     clearPage();
+    // The page's background (its tab rule and group frames) belongs to the page that went.
+    backgroundImage = {};
     repaint();
 }
 
@@ -893,8 +896,13 @@ void EffectsLayoutManager::buildGraph (const juce::XmlElement& pageLayout, const
         return;
     }
 
-    // The first generation draws its envelope curves, its parametric EQ's curve and each filter instance's own
-    // response curve.
+    // The first generation draws its envelope curves, its parametric EQ's curve, each filter instance's own response
+    // curve and each amp's power amp and speaker response.
+    if (monitor == "SPKRGraph")
+    {
+        const juce::ScopedLock sl (filter != nullptr ? filter->getModelLock() : graphLock);
+        monitorGraphData = PROTOCOL1::distortion_graph (currentEffectId);
+    }
     if (monitor == "FilterGraph")
         monitorGraphData = PROTOCOL1::filterGraphOf (currentEffectId);
     if (monitor == "PEQGraph")
@@ -915,9 +923,17 @@ void EffectsLayoutManager::recomputeGraphAndDraw()
     if (monitorGraph == nullptr || monitorGraphData == nullptr)
         return;
     if (isSecondGeneration())
+    {
         monitorGraph->drawGraph (static_cast<PROTOCOL2::GRAPH*> (monitorGraphData));
-    else
-        monitorGraph->drawGraph (static_cast<PROTOCOL1::GRAPH*> (monitorGraphData));
+        return;
+    }
+    if (monitorName == "SPKRGraph")
+    {
+        // The amp's curve follows its record: computed again from the filters the last edit designed.
+        const juce::ScopedLock sl (filter != nullptr ? filter->getModelLock() : graphLock);
+        PROTOCOL1::distortion_graph (currentEffectId);
+    }
+    monitorGraph->drawGraph (static_cast<PROTOCOL1::GRAPH*> (monitorGraphData));
 }
 
 //======================================================================================================================

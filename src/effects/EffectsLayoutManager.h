@@ -174,6 +174,8 @@ public:
     const juce::String& getVariantName() const noexcept { return variantName; }
     const juce::String& getMonitorName() const noexcept { return monitorName; }
     QorFxGraph* getMonitorGraph() const noexcept { return monitorGraph; }
+    /** Whether the page's graph has a curve of the unit model to draw (a graph without one stays empty). */
+    bool hasMonitorCurve() const noexcept { return monitorGraph != nullptr && monitorGraphData != nullptr; }
     const juce::StringArray& getLastPageNames() const noexcept { return lastPageNames; }
     const juce::XmlElement* getEffectLayoutElement() const noexcept { return effectLayoutElement; }
     const juce::XmlElement* getWidgetStyleElement() const noexcept { return widgetStyleElement; }

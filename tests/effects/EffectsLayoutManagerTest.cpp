@@ -22,10 +22,14 @@
 #include "unitmodel2/Protocol2Records.h"
 #include "widgets/QorFxGraph.h"
 #include "widgets/QorFxKnob.h"
+#include "widgets/WidgetStyle.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
 
 using namespace EffectsLayoutTestSupport;
 
@@ -984,6 +988,11 @@ TEST (EffectsLayoutManager, EveryShippedConfigurationBuildsEveryPageWithTheShipp
                         EXPECT_TRUE (manager.isPageBuilt());
                         EXPECT_EQ (manager.getPageWidgets().size(), controlsOf (*shown, manager.getSubtypeValue()))
                             << "a control built no widget";
+                        if (shown->getStringAttribute ("monitor").isNotEmpty())
+                        {
+                            EXPECT_TRUE (manager.hasMonitorCurve())
+                                << "an empty graph: " << shown->getStringAttribute ("monitor");
+                        }
                         ++pages;
                     }
                 }
@@ -1161,4 +1170,168 @@ TEST (EffectsLayoutManager, AFirstGenerationParametricEqShowsItsCurve)
     ASSERT_TRUE (MessageLoop::runUntil ([graph] { return graph->getDisplay().hasRecord(); }));
     EXPECT_EQ (PROTOCOL1::PEQGraph.width, graph->getDisplay().getWidth());
     PROTOCOL1::PEQGraph.width = 170;
+}
+
+//======================================================================================================================
+namespace
+{
+/** The label box of a control of the page's widget style: the knob's, the toggle's or the value menu's of its size. */
+juce::Rectangle<int> labelBoxOf (const juce::XmlElement& style, const juce::String& type)
+{
+    const auto* kind = type == "knob" ? "knob" : type.contains ("toggle") ? "toggle" : "menu";
+    const auto* widget = style.getChildByAttribute ("name", kind);
+    if (widget == nullptr)
+        return {};
+    const auto* box = type == "dropdownsmall"   ? "labelTextRectSmall"
+                      : type == "dropdownlarge" ? "labelTextRectLarge"
+                      : type == "dropdownhuge"  ? "labelTextRectHuge"
+                                                : "labelTextRect";
+    return WidgetStyle (*widget).rectangle (box);
+}
+
+float labelWidth (SkinManager& skins, const juce::XmlElement& style, const juce::String& type, const juce::String& text)
+{
+    const auto* kind = type == "knob" ? "knob" : type.contains ("toggle") ? "toggle" : "menu";
+    const auto* widget = style.getChildByAttribute ("name", kind);
+    auto* typeface = skins.findTypeface (widget->getStringAttribute ("labelFont"));
+    if (typeface == nullptr)
+        return 1.0e6f;
+    juce::Font font { juce::Typeface::Ptr (typeface) };
+    font.setHeight ((float) widget->getDoubleAttribute ("labelFontSize"));
+    return font.getStringWidthFloat (text);
+}
+/** The shipped model configuration of the model with that folder name. */
+std::unique_ptr<juce::XmlElement> shippedConfiguration (const char* model)
+{
+    return juce::parseXML (juce::File (QE_SOURCE_DIR)
+                               .getChildFile ("resources/Configs")
+                               .getChildFile (model)
+                               .getChildFile ("default.qorml"));
+}
+} // namespace
+
+// A control's name is what the player reads to find a parameter: whole within its label box in the skin's font, and
+// never shared on one page by two different parameters.
+TEST (EffectsLayoutManager, EveryShippedPageNamesEachParameterOnceAndWhole)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    SkinManager skins;
+    ASSERT_TRUE (skins.loadDocument (juce::File (QE_SOURCE_DIR).getChildFile ("resources/Skins/QE.sqory")).wasOk());
+    const auto* styles = skins.getSkinXML()->getChildByName ("WidgetStyles");
+    ASSERT_NE (styles, nullptr);
+    const auto* style = styles->getChildByAttribute ("name", "effects");
+    ASSERT_NE (style, nullptr);
+
+    for (const auto* model : { "Orla", "Brio", "Tavo" })
+    {
+        auto config = shippedConfiguration (model);
+        ASSERT_NE (config, nullptr);
+        const auto* layouts = config->getChildByName ("EffectLayouts");
+        ASSERT_NE (layouts, nullptr);
+        int controls = 0;
+        for (auto* type : layouts->getChildIterator())
+            for (auto* variants : type->getChildWithTagNameIterator ("EffectVariants"))
+                for (auto* variant : variants->getChildIterator())
+                    for (auto* page : variant->getChildWithTagNameIterator ("Page"))
+                    {
+                        const auto where = juce::String (model) + " " + type->getStringAttribute ("name") + " / "
+                                           + variant->getStringAttribute ("name") + " / "
+                                           + page->getStringAttribute ("name");
+                        std::map<juce::String, juce::String> parameterOfLabel;
+                        for (auto* section : page->getChildIterator())
+                            for (auto* row : section->getChildWithTagNameIterator ("Row"))
+                                for (auto* control : row->getChildWithTagNameIterator ("EditorControl"))
+                                {
+                                    const auto label = control->getStringAttribute ("name");
+                                    const auto controlType = control->getStringAttribute ("type");
+                                    const auto parameter = control->getStringAttribute ("parameterName");
+                                    const auto box = labelBoxOf (*style, controlType);
+                                    if (box.isEmpty() || parameter.isEmpty())
+                                        continue; // meters and listeners show no parameter name
+                                    ++controls;
+                                    EXPECT_LE (labelWidth (skins, *style, controlType, label), (float) box.getWidth())
+                                        << where << ": \"" << label << "\" is cut in its " << controlType << "'s box";
+                                    const auto [known, added] = parameterOfLabel.emplace (label, parameter);
+                                    EXPECT_TRUE (added || known->second == parameter)
+                                        << where << ": \"" << label << "\" names " << known->second << " and "
+                                        << parameter;
+                                }
+                    }
+        EXPECT_GT (controls, 300) << model;
+    }
+}
+
+// The amp's controls carry the names of the unit's own amp pages ("LOW-CUT FREQ", "TRANSFORMER LF" ...), shortened
+// to fit under a knob, in every shipped configuration: no "HPFREQ" or "XFHPF" a player would have to decode, and its
+// mode's depth does not share the power amp's "DEPTH".
+TEST (EffectsLayoutManager, TheAmpPagesUseThePlayersNames)
+{
+    const std::map<juce::String, juce::String> expected {
+        { "DISTORT_HPFREQ", "LOW CUT" },    { "DISTORT_LPFREQ", "HIGH CUT" },  { "DISTORT_TONEFREQ", "TONE FRQ" },
+        { "DISTORT_WSLPF", "CLIP HI" },     { "DISTORT_WSHPF", "CLIP LO" },    { "DISTORT_XFHPF", "XFMR LF" },
+        { "DISTORT_XFLPF", "XFMR HF" },     { "DISTORT_TONELOC", "TONE LOC" }, { "DISTORT_PRESFREQ", "PRES FRQ" },
+        { "DISTORT_SPKRFREQ", "RES FREQ" }, { "DISTORT_SPKRGAIN", "LF RES" },  { "DISTORT_SPKRGAIN2", "HF RES" },
+        { "DISTORT_TONETYPE", "STACK" },    { "DISTORT_FBTYPE", "P/D TYPE" },  { "DISTORT_TIMECONST", "B+ CAP" },
+        { "DISTORT_BETA", "DAMP" },         { "DISTORT_BIAS", "PWR BIAS" },    { "DISTORT_DEPTH", "DEPTH" },
+        { "DISTORT_MODEDEPTH", "AMOUNT" },
+    };
+    for (const auto* model : { "Orla", "Brio", "Tavo" })
+    {
+        auto config = shippedConfiguration (model);
+        ASSERT_NE (config, nullptr);
+        const auto* amp = config->getChildByName ("EffectLayouts")->getChildByAttribute ("name", "Amp");
+        ASSERT_NE (amp, nullptr) << model;
+        std::set<juce::String> seen;
+        std::function<void (const juce::XmlElement&)> walk = [&] (const juce::XmlElement& e)
+        {
+            if (e.hasTagName ("EditorControl"))
+                if (const auto found = expected.find (e.getStringAttribute ("parameterName")); found != expected.end())
+                {
+                    EXPECT_EQ (e.getStringAttribute ("name"), found->second) << model << " " << found->first;
+                    seen.insert (found->first);
+                }
+            for (auto* child : e.getChildIterator())
+                walk (*child);
+        };
+        walk (*amp);
+        EXPECT_GE (seen.size(), 15u) << model << ": the amp's pages show these parameters";
+    }
+}
+
+// Selecting an empty cell ("(No Effect)") leaves nothing of the previous block's page: no widgets, and neither its
+// background with the tab rule and the group frames.
+TEST (EffectsLayoutManager, NoEffectClearsThePreviousPageAndItsBackground)
+{
+    LayoutFixture fixture (3);
+    // The pages draw the pictures of the skin in use: the shipped one, for this test only.
+    const auto shipped = juce::File (QE_SOURCE_DIR).getChildFile ("resources/Skins/QE.sqory");
+    ASSERT_TRUE (fixture.skins->loadDocument (shipped).wasOk());
+    ASSERT_TRUE (SkinManager::getInstance()->loadDocument (shipped).wasOk());
+    const juce::ScopeGuard unskinned { []
+                                       {
+                                           SkinManager::getInstance()->clearXML();
+                                           SkinManager::getInstance()->clearCaches();
+                                       } };
+    auto& manager = fixture.make();
+    const auto opaquePixels = [&manager]
+    {
+        juce::Image image (juce::Image::ARGB, manager.getWidth(), manager.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            manager.paintEntireComponent (g, true);
+        }
+        int count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                count += image.getPixelAt (x, y).getAlpha() != 0 ? 1 : 0;
+        return count;
+    };
+
+    manager.loadLayoutForEffectID (106, EffectsLayoutManager::kSource_None);
+    ASSERT_TRUE (manager.isPageBuilt());
+    EXPECT_GT (opaquePixels(), 10000) << "the amp's page is drawn";
+
+    manager.loadLayoutForEffectID (0, EffectsLayoutManager::kSource_None);
+    EXPECT_EQ (manager.getNumChildComponents(), 0);
+    EXPECT_EQ (opaquePixels(), 0) << "no tab rule, no empty frame";
 }

@@ -81,16 +81,16 @@ std::vector<const char*> metersOfType (int typeID)
 const std::map<juce::String, const char*>& playerWords()
 {
     static const std::map<juce::String, const char*> words {
-        { "ADSR1ATTACK", "ATTACK 1" },   { "ADSR1DECAY", "DECAY 1" },
-        { "ADSR1LEVEL", "LEVEL 1" },     { "ADSR1MODE", "MODE 1" },
-        { "ADSR1RELEASE", "REL 1" }, { "ADSR1RETRIG", "RETRIG 1" },
-        { "ADSR1SUSTAIN", "SUS 1" }, { "ADSR1THRESH", "THRESH 1" },
-        { "ADSR2ATTACK", "ATTACK 2" },   { "ADSR2DECAY", "DECAY 2" },
-        { "ADSR2LEVEL", "LEVEL 2" },     { "ADSR2MODE", "MODE 2" },
-        { "ADSR2RELEASE", "REL 2" }, { "ADSR2RETRIG", "RETRIG 2" },
-        { "ADSR2SUSTAIN", "SUS 2" }, { "ADSR2THRESH", "THRESH 2" },
+        { "ADSR1ATTACK", "ATTACK 1" }, { "ADSR1DECAY", "DECAY 1" },
+        { "ADSR1LEVEL", "LEVEL 1" },   { "ADSR1MODE", "MODE 1" },
+        { "ADSR1RELEASE", "REL 1" },   { "ADSR1RETRIG", "RETRIG 1" },
+        { "ADSR1SUSTAIN", "SUS 1" },   { "ADSR1THRESH", "THRESH 1" },
+        { "ADSR2ATTACK", "ATTACK 2" }, { "ADSR2DECAY", "DECAY 2" },
+        { "ADSR2LEVEL", "LEVEL 2" },   { "ADSR2MODE", "MODE 2" },
+        { "ADSR2RELEASE", "REL 2" },   { "ADSR2RETRIG", "RETRIG 2" },
+        { "ADSR2SUSTAIN", "SUS 2" },   { "ADSR2THRESH", "THRESH 2" },
         { "AUTODELAY", "AUTO DLY" },   { "BOOSTSW", "BOOST" },
-        { "BRIGHTCAP", "BRT CAP" },     { "BRIGHTSW", "BRIGHT" },
+        { "BRIGHTCAP", "BRT CAP" },    { "BRIGHTSW", "BRIGHT" },
         { "BYPASSMODE", "BYPASS" },    { "CLIPTYPE2", "CLIP 2" },
         { "CUSTOMNOTES", "NOTES" },    { "CUSTOMSCALE1", "SCALE 1" },
         { "CUSTOMSCALE2", "SCALE 2" }, { "DELAYTIME", "TIME" },
@@ -113,7 +113,7 @@ const std::map<juce::String, const char*>& playerWords()
         { "MASTERFDBK", "M FDBK" },    { "MASTERFREQ", "M FREQ" },
         { "MASTERLVL", "M LEVEL" },    { "MASTERPAN", "M PAN" },
         { "MASTERRATE", "M RATE" },    { "MASTERTIME", "M TIME" },
-        { "MODEDEPTH", "DEPTH" },      { "MODETONE", "COLOUR" },
+        { "MODEDEPTH", "AMOUNT" },     { "MODETONE", "COLOUR" },
         { "MSTRDEPTH", "M DEPTH" },    { "MSTRDTN", "M DETUNE" },
         { "MSTRFDBK", "M FDBK" },      { "MSTRFREQ", "M FREQ" },
         { "MSTRLVL", "M LEVEL" },      { "MSTRPAN", "M PAN" },
@@ -335,14 +335,15 @@ std::unique_ptr<juce::XmlElement> buildVariant (const EffectDescription& e, Gene
     if (monitors.empty())
         if (const auto* monitor = monitorOfType (e.typeID))
             monitors[pageNames.front()] = monitor;
-    // The first generation's model draws the filter, parametric EQ and envelope curves only: an amp, reverb or
-    // delay page would show an empty graph where its controls could be.
+    // The first generation's model draws the filter, parametric EQ, amp and envelope curves only: a reverb or delay
+    // page would show an empty graph where its controls could be.
     if (generation == Generation::first)
         for (auto it = monitors.begin(); it != monitors.end();)
-            it = juce::StringArray ({ "FilterGraph", "PEQGraph", "ControllersGraph1", "ControllersGraph2" })
-                         .contains (it->second)
-                     ? std::next (it)
-                     : monitors.erase (it);
+            it =
+                juce::StringArray ({ "FilterGraph", "PEQGraph", "SPKRGraph", "ControllersGraph1", "ControllersGraph2" })
+                        .contains (it->second)
+                    ? std::next (it)
+                    : monitors.erase (it);
 
     bool hasMixer = false;
     for (const auto& p : e.parameters)

@@ -2,6 +2,8 @@
 
 #include "FirstGenerationRows.h"
 
+#include <map>
+
 namespace configgen::gen1
 {
 namespace
@@ -113,6 +115,18 @@ EffectDescription amp()
         linear (38, "DISTORT_SPKRGAIN2", 0.0, 2.0, 1.0, flagged (0x0022, 5)),
     });
     // clang-format on
+
+    // The names on the controls are the unit's own page labels ("LOW-CUT FREQ", "TRANSFORMER LF", "PRES/DEPTH TYPE"
+    // ...), shortened to the eight characters a control shows; the waveshaper's cuts have no page on the unit.
+    const std::map<int, const char*> labels {
+        { 6, "LOW CUT" },   { 7, "HIGH CUT" },  { 8, "TONE FRQ" },  { 10, "BRT CAP" }, { 11, "CLIP HI" },
+        { 12, "XFMR LF" },  { 13, "XFMR HF" },  { 14, "TONE LOC" }, { 24, "DAMP" },    { 25, "PRES FRQ" },
+        { 26, "RES FREQ" }, { 27, "LF RES" },   { 32, "CLIP LO" },  { 34, "STACK" },   { 35, "B+ CAP" },
+        { 36, "PWR BIAS" }, { 37, "P/D TYPE" }, { 38, "HF RES" },
+    };
+    for (auto& p : t.parameters)
+        if (const auto found = labels.find (p.id); found != labels.end())
+            p.label = found->second;
 
     // A global amp memory in use holds every other amp parameter: the pages lock them while it is selected.
     for (auto& p : t.parameters)

@@ -499,6 +499,42 @@ float page2Knob (const BLOCK* block, int ctrl) noexcept
 }
 } // namespace
 
+namespace
+{
+const char* const ampGraphLabels[4] = { "20", "200", "2K", "20K" };
+float ampGraphData[2][ampGraphPoints] = {};
+
+/** dB of one section at f Hz; oversampled sections were designed at f / 6 of the base rate. */
+float sectionDb (const BIQUAD& section, double f, bool oversampled) noexcept
+{
+    const double atRate = oversampled ? f * static_cast<double> (gRECIPUS) : f;
+    const auto power = calcResponse (&section, static_cast<float> (2.0 * kPI * atRate / gFS));
+    return power > 0.0f && std::isfinite (power) ? 10.0f * log10f (power) : 0.0f;
+}
+} // namespace
+
+GRAPH AmpGraph1 = {
+    0, 0, 170, 120, ampGraphData[0], -15.0f, 15.0f, ampGraphPoints, 4, 2, 0, 0, 0, 0.0f, ampGraphLabels
+};
+GRAPH AmpGraph2 = {
+    0, 0, 170, 120, ampGraphData[1], -15.0f, 15.0f, ampGraphPoints, 4, 2, 0, 0, 0, 0.0f, ampGraphLabels
+};
+
+GRAPH* distortion_graph (int blockId) noexcept
+{
+    DISTORT* amp = blockId == ampOneId ? &distortion1 : blockId == ampOneId + 1 ? &distortion2 : nullptr;
+    if (amp == nullptr)
+        return nullptr;
+    auto& graph = blockId == ampOneId ? AmpGraph1 : AmpGraph2;
+    for (int j = 0; j < ampGraphPoints; ++j)
+    {
+        const double f = 20.0 * std::pow (10.0, 3.0 * j / (ampGraphPoints - 1));
+        graph.samples[j] = sectionDb (amp->presence, f, false) + sectionDb (amp->speakerResonance, f, true)
+                           + sectionDb (amp->highCutBand, f, true);
+    }
+    return &graph;
+}
+
 void distort (void*) noexcept {}
 
 void distortion_set (void* block, int index, int action, float value) noexcept

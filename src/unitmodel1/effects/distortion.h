@@ -7,6 +7,7 @@
 // Message thread; callers hold the model lock.
 
 #include "unitmodel1/core/BlockFramework.h"
+#include "unitmodel1/core/Controllers.h"
 #include "unitmodel1/core/SignalKit.h"
 
 #include <cstdint>
@@ -211,6 +212,19 @@ void distortion_upgrade (char step) noexcept;
 
 /** The name the unit shows for raw value raw of a parameter with named values; nullptr for a numeric parameter or a raw value outside the names. */
 const char* distortion_valueName (int parameter, int raw) noexcept;
+
+/** Points of the amp's response curve. */
+inline constexpr int ampGraphPoints = 64;
+
+/** The response the effect editor draws on an amp's page: the power amp and speaker sections the setter designs
+    (presence shelf, speaker resonance and the high-cut band), in dB at 20 .. 20000 Hz, logarithmically spaced, over
+    -15 .. +15 dB. One curve per amp; it is computed by distortion_graph. */
+extern GRAPH AmpGraph1;
+extern GRAPH AmpGraph2;
+
+/** Recomputes and returns the response curve of amp 1 (ID 106) or amp 2 (107) from its record; nullptr for any
+    other ID. Callers hold the model lock. */
+GRAPH* distortion_graph (int blockId) noexcept;
 
 /** Registers the type (code 5) and both records. */
 void distortion_register() noexcept;

@@ -81,7 +81,7 @@ TEST (ConfigGenDocument, AControlShowsItsLabelOrElseItsNameWithoutThePrefix)
     const auto byName = parameterControls (*controls->getChildByName ("EffectVariants")->getChildElement (1));
     EXPECT_EQ (byName.at ("FIX_MODE")->getStringAttribute ("name"), "PAN L");
     EXPECT_EQ (byName.at ("FIX_DRIVE")->getStringAttribute ("name"), "DRIVE");
-    EXPECT_EQ (byName.at ("FIX_MODEDEPTH")->getStringAttribute ("name"), "DEPTH");
+    EXPECT_EQ (byName.at ("FIX_MODEDEPTH")->getStringAttribute ("name"), "AMOUNT");
     EXPECT_EQ (byName.at ("FIX_ADSR1RELEASE")->getStringAttribute ("name"), "REL 1");
 }
 

@@ -338,7 +338,7 @@ TEST (ShippedConfigs, TextsFitTheirWidgetsAndEveryGraphDrawsACurve)
     // What a knob, switch or menu shows under it is cut past eight characters, a tab past nine; a packed word of
     // switches is no control; a first-generation page shows no graph its model cannot draw.
     constexpr int longestLabel = 8, longestTab = 9;
-    const juce::StringArray firstGenerationCurves { "FilterGraph", "PEQGraph", "ControllersGraph1",
+    const juce::StringArray firstGenerationCurves { "FilterGraph", "PEQGraph", "SPKRGraph", "ControllersGraph1",
                                                     "ControllersGraph2" };
     for (const auto& model : models)
     {

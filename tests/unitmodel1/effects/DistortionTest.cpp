@@ -229,3 +229,40 @@ TEST_F (Distortion, PageOneSwitchesBoostAndBright)
     for (int k = 0; k < steps; ++k) // the selection is shared: the next test finds it where this one did
         distortion_gui (&amp, pageLeft);
 }
+
+// The curve the effect editor draws on an amp's page: the speaker resonance peaks at SPKRFREQ by SPKRGAIN's 20 dB x
+// gain, the presence shelf lifts the top by 12 dB x PRESENCE, and each amp keeps its own curve.
+TEST_F (Distortion, TheResponseCurveFollowsTheSpeakerAndPresenceSettings)
+{
+    EXPECT_EQ (distortion_graph (105), nullptr);
+    EXPECT_EQ (distortion_graph (108), nullptr);
+
+    const auto pointOf = [] (double hz)
+    { return (int) std::lround (std::log10 (hz / 20.0) / 3.0 * (ampGraphPoints - 1)); };
+    distortion_set (&amp, DISTORT_PRESENCE, actionSetReal, 0.0f);
+    distortion_set (&amp, DISTORT_SPKRFREQ, actionSetReal, 100.0f);
+    distortion_set (&amp, DISTORT_SPKRGAIN, actionSetReal, 0.0f);
+    auto* graph = distortion_graph (106);
+    ASSERT_EQ (graph, &AmpGraph1);
+    EXPECT_EQ (graph->count, ampGraphPoints);
+    const float flatLow = graph->samples[pointOf (100.0)];
+    const float flatMid = graph->samples[pointOf (1000.0)];
+
+    distortion_set (&amp, DISTORT_SPKRGAIN, actionSetReal, 0.5f);
+    distortion_graph (106);
+    EXPECT_NEAR (graph->samples[pointOf (100.0)] - flatLow, 10.0f, 1.0f) << "20 dB x 0.5 at the resonance";
+    EXPECT_NEAR (graph->samples[pointOf (1000.0)], flatMid, 2.0f) << "a decade above it nothing changes";
+    const float topFlat = graph->samples[pointOf (8000.0)];
+
+    distortion_set (&amp, DISTORT_PRESENCE, actionSetReal, 1.0f);
+    distortion_graph (106);
+    EXPECT_NEAR (graph->samples[pointOf (8000.0)] - topFlat, 12.0f, 2.0f) << "the presence shelf lifts the top";
+
+    distortion_set (&distortion2, DISTORT_SPKRGAIN, actionSetReal, 0.0f);
+    distortion_set (&distortion2, DISTORT_PRESENCE, actionSetReal, 0.0f);
+    auto* other = distortion_graph (107);
+    ASSERT_EQ (other, &AmpGraph2);
+    EXPECT_LT (other->samples[pointOf (100.0)], graph->samples[pointOf (100.0)] - 6.0f) << "amp 2 keeps its own curve";
+    for (int j = 0; j < ampGraphPoints; ++j)
+        ASSERT_TRUE (std::isfinite (graph->samples[j]) && std::isfinite (other->samples[j])) << j;
+}
