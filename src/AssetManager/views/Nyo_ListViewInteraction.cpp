@@ -197,12 +197,35 @@ void Nyo_ListViewComponent::selectAllFromList (bool select)
         lastClickRow = lastClickUid = lastClickIndex = lastClickTableRow = lastClickColumnId = -1;
     }
     getCurrentlySelectedRowsFromDatabase();
-    table.deselectAllRows();
     if (listMode == TABLE)
-        for (int i = 0; i < selectedRowsSet.getNumRanges(); ++i)
-            table.selectRangeOfRows (selectedRowsSet.getRange (i).getStart(), selectedRowsSet.getRange (i).getEnd() - 1,
-                                     false);
+        showSelectionInTable();
+    else
+        table.deselectAllRows();
     repaint();
+}
+
+void Nyo_ListViewComponent::showSelectionInTable()
+{
+    // The framework's range selection scrolls to the range's last row: after a select-all, a save or a delete
+    // the list would jump to its end, and a drop would land somewhere the user never aimed at.
+    auto* viewport = table.getViewport();
+    const auto position = viewport->getViewPosition();
+    const auto shownBefore = table.getSelectedRows();
+    const auto firstBefore = shownBefore.isEmpty() ? -1 : shownBefore[0];
+
+    table.deselectAllRows();
+    for (int i = 0; i < selectedRowsSet.getNumRanges(); ++i)
+        table.selectRangeOfRows (selectedRowsSet.getRange (i).getStart(), selectedRowsSet.getRange (i).getEnd() - 1,
+                                 true);
+    viewport->setViewPosition (position);
+
+    if (selectedRowsSet.isEmpty() || selectedRowsSet[0] == firstBefore)
+        return;
+    const auto rowHeight = juce::jmax (1, table.getRowHeight());
+    const auto firstShown = viewport->getViewPositionY() / rowHeight;
+    const auto lastShown = (viewport->getViewPositionY() + viewport->getViewHeight() - 1) / rowHeight;
+    if (! selectedRowsSet.overlapsRange ({ firstShown, lastShown + 1 }))
+        table.scrollToEnsureRowIsOnscreen (selectedRowsSet[0]);
 }
 
 juce::Component* Nyo_ListViewComponent::getSelectedCell (int tableRow, int columnId, juce::Rectangle<int>& area)
