@@ -357,6 +357,14 @@ void Nyo_ListViewComponent::editAssetByUID (int uid, bool fromDoubleClick)
     const auto isBank = info->assetType == AssetTypes::BANK;
     const auto path = info->path;
 
+    // A favourite has nothing to edit or audition: opening it loads its view, whichever way assets are edited.
+    if (info->assetType == AssetTypes::FAVORITE)
+    {
+        if (auto* owner = findOwner())
+            owner->loadViewXMLFromFavorites (juce::File (path), true);
+        return;
+    }
+
     const auto openInView = [this, uid, path]
     {
         auto* asset = database->getAssetInfoByUID (uid);
@@ -379,11 +387,6 @@ void Nyo_ListViewComponent::editAssetByUID (int uid, bool fromDoubleClick)
         case 1:
             if (isFolder || isBank)
                 openInView();
-            else if (info->assetType == AssetTypes::FAVORITE)
-            {
-                if (auto* owner = findOwner())
-                    owner->loadViewXMLFromFavorites (juce::File (path), true);
-            }
             else if (editAtImport)
                 editAtImport (this, alt);
             break;
