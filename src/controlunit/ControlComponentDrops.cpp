@@ -88,7 +88,8 @@ struct OneAssetHost final : iDBHost
     juce::Array<int> selection;
 };
 
-/** The asset list's action for the held keys: its edit options for Command, Shift and no key. */
+/** The asset list's action for the held keys: its edit options for Command, Shift and no key; Alt is the commands'
+    option. */
 void openListAsset (iDBHost& host, const juce::ModifierKeys& mods)
 {
     const int option = mods.isCommandDown() ? gQOR_FX_EDIT_OPTION_COMMAND
@@ -98,11 +99,11 @@ void openListAsset (iDBHost& host, const juce::ModifierKeys& mods)
     if (commands == nullptr)
         return;
     if (option == 1)
-        commands->editAssetAtImport (&host, false);
+        commands->editAssetAtImport (&host, mods.isAltDown());
     else if (option == 2)
-        commands->editAssetAtSource (&host, false);
+        commands->editAssetAtSource (&host, mods.isAltDown());
     else if (option == 3)
-        commands->auditionAsset (&host, false);
+        commands->auditionAsset (&host, mods.isAltDown());
 }
 
 /** Dropped files: Ctrl opens the file where it lives (its folder, or the bank, becomes the source), Shift lets the

@@ -22,6 +22,11 @@ void ProgressBar::setProgressFunction (ProgressFunction function)
     progressFunction = function;
 }
 
+void ProgressBar::setTextFunction (TextFunction function)
+{
+    textFunction = function;
+}
+
 void ProgressBar::setPercentageDisplay (bool shouldDisplayPercentage)
 {
     displayPercentage = shouldDisplayPercentage;
@@ -54,6 +59,12 @@ int ProgressBar::pollProgress()
     if (progressFunction != nullptr)
         if (auto* p = progressFunction())
             v = ProgressValue::get (*p); // written on the MIDI threads
+
+    if (textFunction != nullptr)
+    {
+        message = textFunction();
+        displayPercentage = message.isEmpty();
+    }
 
     lastCallbackTime = juce::Time::getMillisecondCounter();
 

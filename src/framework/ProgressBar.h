@@ -12,6 +12,7 @@ class ProgressBar : public juce::ProgressBar
 {
 public:
     using ProgressFunction = double* (*) ();
+    using TextFunction = juce::String (*) ();
 
     /** Binds the caller's variable (0 to 1) and sets it to 0. */
     explicit ProgressBar (double& progress);
@@ -20,6 +21,11 @@ public:
     /** Reads the progress through function from now on (null goes back to the variable); the variable becomes 0. */
     void setProgressFunction (ProgressFunction function);
     ProgressFunction getProgressFunction() const noexcept { return progressFunction; }
+
+    /** Reads the text drawn on the bar through function at each poll, after the progress: an empty text shows the
+        percentage. Null goes back to the text set with setTextToDisplay. */
+    void setTextFunction (TextFunction function);
+    TextFunction getTextFunction() const noexcept { return textFunction; }
 
     void setPercentageDisplay (bool shouldDisplayPercentage);
     void setTextToDisplay (const juce::String& text);
@@ -56,6 +62,7 @@ private:
     juce::String message, shownMessage;
     juce::uint32 lastCallbackTime = 0;
     ProgressFunction progressFunction = nullptr;
+    TextFunction textFunction = nullptr;
     PollTimer pollTimer { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgressBar)

@@ -117,6 +117,7 @@ public:
 
     int getTimeoutDelay() override;
     int getCurrentPresetUploadIndex() override { return currentUploadPreset; }
+    int getCurrentPresetDownloadIndex() override { return currentDownloadPreset; }
     bool isGlobalBlockinUse (int effect, int slot) override;
     void clearGlobalBlocksUsed() override {}
     void showProgress (bool) override {}

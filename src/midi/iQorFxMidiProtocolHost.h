@@ -86,6 +86,8 @@ public:
     virtual int getDownloadTotal() = 0;
     /** 0 when the running job has no items; positive while it has. */
     virtual int getDownloadPercent() = 0;
+    /** The slot (0 .. 127) of the preset that the running job reads from the unit, -1 when it reads none. */
+    virtual int getCurrentPresetDownloadIndex() { return -1; }
 
     /** Sends a bank file's image (a complete bank file of the generation in use). */
     virtual void uploadBankFileToHardware (int bank, const uint8_t* data) = 0;

@@ -420,7 +420,7 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               return toolbars != nullptr && toolbars->getParentComponent() == &view->getViewport()
                      && toolbars->isVisible();
           } },
-        { "view footer's progress bar reading the MIDI layer's transfer progress",
+        { "view footer's progress bar reading the MIDI layer's transfer progress and the job's preset count",
           []
           {
               auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
@@ -428,6 +428,8 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               return view != nullptr
                      && view->getFooter().getProgressWidget().getProgressBar().getProgressFunction()
                             == &Nyo_ProgressWidgetComponent::currentProgress
+                     && view->getFooter().getProgressWidget().getProgressBar().getTextFunction()
+                            == &Nyo_ProgressWidgetComponent::currentText
                      && view->getFooter().getHeight() == AssetManagerComponent::defaultFooterHeight;
           } },
         { "view dividers that lay the view out again when dragged",

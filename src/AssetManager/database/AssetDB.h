@@ -13,6 +13,7 @@
 
 #include "AssetManager/database/AssetDBThread.h"
 #include "AssetManager/database/AssetDisposer.h"
+#include "AssetManager/database/AssetFileHistory.h"
 #include "AssetManager/database/AssetFolderScanner.h"
 #include "AssetManager/database/CacheBlankWriter.h"
 #include "AssetManager/database/QMDBObject.h"
@@ -23,6 +24,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace juce
 {
@@ -106,8 +108,10 @@ public:
     void ClearDBs();
     /** Empties the database's folder; refused unless dbPath is a folder inside the workspace. */
     juce::Result clearDirectory();
-    int getNumUndos() const noexcept { return numUndos; }
-    int getUndoIndex() const noexcept { return undoIndex; }
+    /** The history's counts; a folder that took part in a move or copy between folders has one step of it: 1 and 1
+        while the step stands, 1 and 0 once it is undone. */
+    int getNumUndos() const noexcept { return fileHistory != nullptr ? 1 : numUndos; }
+    int getUndoIndex() const noexcept { return fileHistory != nullptr ? (fileHistory->isDone() ? 1 : 0) : undoIndex; }
     int getNumItems() const;
 
     // iDBHost
@@ -238,6 +242,11 @@ public:
     static constexpr const char* moveIncompleteTitle = "Not everything was moved";
     static constexpr const char* swapRefusedTitle = "Cannot swap";
 
+    /** The move or copy between folders that this folder database took part in last, shared with the other folder:
+        undo and redo of either folder take the files back and move or copy them again. Null forgets it. */
+    void setFileHistory (std::shared_ptr<AssetFileHistory> history) { fileHistory = std::move (history); }
+    const std::shared_ptr<AssetFileHistory>& getFileHistory() const noexcept { return fileHistory; }
+
     /** Saves an asset's bytes to the workspace's Limbo folder under its name. */
     static juce::Result saveToLimbo (const QMDBObject& asset);
 
@@ -292,6 +301,11 @@ public:
 
 private:
     using ItemArray = juce::OwnedArray<QMDBObject, juce::CriticalSection>;
+
+    std::shared_ptr<AssetFileHistory> fileHistory; // the folders' one step of undo, shared with the other folder
+    /** Undo (back) or redo of a folder database's file step, with every folder it touched scanned again and a failure
+        shown; false when this database has no such step, so that its snapshots are used. */
+    bool stepFileHistory (bool back);
 
     /** Timer 1, the folder watch, every folderWatchMs on the tick every folder's database shares. */
     SharedTick::Subscription folderWatch;

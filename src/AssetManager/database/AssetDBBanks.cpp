@@ -567,6 +567,8 @@ void AssetDB::restoreSnapshot (int index)
 
 void AssetDB::undo()
 {
+    if (stepFileHistory (true))
+        return;
     if (undoIndex <= 0)
         return;
     restoreSnapshot (undoIndex - 1);
@@ -574,6 +576,8 @@ void AssetDB::undo()
 
 void AssetDB::redo()
 {
+    if (stepFileHistory (false))
+        return;
     if (undoIndex < 0 || undoIndex >= undoStates.size() - 1)
         return;
     restoreSnapshot (undoIndex + 1);

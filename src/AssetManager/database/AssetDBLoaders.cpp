@@ -54,6 +54,9 @@ std::unique_ptr<QMDBObject> AssetDB::makeFolderItem (const AssetFolderScanner::E
         std::unique_ptr<juce::XmlElement> favorite;
         if (GuardedXml::parse (entry.file, favorite, AssetFolderScanner::maxReadBytes).wasOk())
             item->getAssetInfo()->userAssetName = XmlAttributeReader::getString (*favorite, "name");
+        // Shown by the source it opens and that source's folder, as the tree shows it: favourites of two folders
+        // of one name stay apart. Without a usable source the file name stands.
+        item->getAssetInfo()->assetName = AssetFileOps::favouriteShownName (item->getAssetInfo()->userAssetName);
     }
 
     auto& info = *item->getAssetInfo();

@@ -423,6 +423,8 @@ void AssetDB::moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool in
     const auto sourceFolder = source->folderOfDatabase();
     juce::StringArray problems;
     std::vector<int> intoBank; // partners whose presets went into the source bank
+    std::vector<AssetFileHistory::Step> filesDone; // what a move or copy between folders did, for its undo
+    const auto betweenFolders = source->editMode == DIRECTORY && ! swap;
     const auto remove = [&problems] (AssetDB& db, int uid, const juce::File& placedCopy)
     {
         if (const auto removed = removeMovedAsset (db, db.getAssetIndexFromUID (uid)); removed.failed())
@@ -449,9 +451,17 @@ void AssetDB::moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool in
         {
             continue; // the destination folder itself is neither copied nor removed
         }
+        else if (betweenFolders && ! copy && AssetFileOps::renameInto (file, destination, file.getFileName(), copied).wasOk())
+        {
+            // On one device a move is a rename: nothing is copied, nothing goes to the trash.
+            filesDone.push_back ({ file, copied, false });
+            continue;
+        }
         else
         {
             placed = AssetFileOps::copyInto (file, destination, copied).wasOk();
+            if (placed && betweenFolders)
+                filesDone.push_back ({ file, copied, copy });
         }
 
         // The source goes only when its copy is in place.
@@ -492,5 +502,12 @@ void AssetDB::moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool in
     reportIncompleteMove (problems);
     if (! intoBank.empty())
         source->removeMovedAssets (*this, intoBank);
+    if (! filesDone.empty())
+    {
+        // Both folders can take the step back; whatever step either took part in before is forgotten.
+        auto history = std::make_shared<AssetFileHistory> (std::move (filesDone));
+        setFileHistory (history);
+        source->setFileHistory (history);
+    }
     finishMove (source);
 }

@@ -5,7 +5,9 @@
 #include "framework/PlatformPaths.h"
 #include "framework/SafeFileWriter.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 
 namespace
@@ -180,6 +182,50 @@ juce::Result moveInto (const juce::File& item, const juce::File& folder, juce::F
     return juce::Result::ok();
 }
 
+juce::Result renameInto (const juce::File& item, const juce::File& folder, const juce::String& fileName,
+                         juce::File& moved)
+{
+    moved = juce::File();
+    if (! item.exists() || item.isSymbolicLink())
+        return juce::Result::fail ("There is nothing to move at " + item.getFullPathName());
+    if (! folder.isDirectory())
+        return juce::Result::fail ("There is no folder " + folder.getFullPathName());
+    if (! PlatformFiles::areOnSameDeviceAsInstalled (item, folder))
+        return juce::Result::fail (item.getFullPathName() + " lies on another device than " + folder.getFullPathName());
+
+    const auto realFolder = resolvedPath (folder);
+    const auto realItem = resolvedPath (item.getParentDirectory()).getChildFile (item.getFileName());
+    if (realFolder == juce::File() || (item.isDirectory() && (realFolder == realItem || realFolder.isAChildOf (realItem))))
+        return juce::Result::fail ("A folder cannot be moved into itself: " + item.getFullPathName());
+
+    const auto dot = fileName.lastIndexOfChar ('.');
+    const auto target = dot > 0 ? freeChild (folder, fileName.substring (0, dot), fileName.substring (dot))
+                                : freeChild (folder, fileName, {});
+    // No replace: should something take the free name in the meantime, the rename fails instead of replacing it.
+    if (::renameat2 (AT_FDCWD, item.getFullPathName().toRawUTF8(), AT_FDCWD, target.getFullPathName().toRawUTF8(),
+                     RENAME_NOREPLACE)
+        != 0)
+        return juce::Result::fail ("Could not move " + item.getFullPathName() + " to " + target.getFullPathName());
+
+    moved = target;
+    return juce::Result::ok();
+}
+
+juce::Result relocateInto (const juce::File& item, const juce::File& folder, const juce::String& fileName,
+                           juce::File& moved)
+{
+    if (renameInto (item, folder, fileName, moved).wasOk())
+        return juce::Result::ok();
+
+    // Across devices: a copy, the original to the trash, then the copy takes the wanted name where it is free.
+    if (auto result = moveInto (item, folder, moved); result.failed())
+        return result;
+    if (moved.getFileName() != fileName && ! isTaken (folder.getChildFile (fileName)))
+        if (juce::File renamed; renameInto (moved, folder, fileName, renamed).wasOk())
+            moved = renamed;
+    return juce::Result::ok();
+}
+
 juce::Result clearFolderInside (const juce::File& folder, const juce::File& root)
 {
     if (root == juce::File() || ! folder.isAChildOf (root) || folder.isSymbolicLink())
@@ -190,5 +236,16 @@ juce::Result clearFolderInside (const juce::File& folder, const juce::File& root
 
     return folder.createDirectory() ? juce::Result::ok()
                                     : juce::Result::fail ("Could not create " + folder.getFullPathName());
+}
+juce::String favouriteShownName (const juce::String& targetPath)
+{
+    if (! juce::File::isAbsolutePath (targetPath))
+        return {};
+    const juce::File target (targetPath);
+    const auto parent = target.getParentDirectory();
+    const auto name = target.getFileName();
+    if (parent == target || parent.getFileName().isEmpty())
+        return name.isNotEmpty() ? name : target.getFullPathName();
+    return name + " (" + parent.getFileName() + ")";
 }
 } // namespace AssetFileOps

@@ -35,6 +35,22 @@ juce::Result copyInto (const juce::File& item, const juce::File& folder, juce::F
     in the trash, and the failure says so. */
 juce::Result moveInto (const juce::File& item, const juce::File& folder, juce::File& moved);
 
+/** Moves item into folder by renaming it, under a free name made of fileName ("Lead.syx", "Lead(2).syx" when that is
+    taken), when both lie on one device: the file's bytes stay where they are, nothing is copied and nothing goes to
+    the trash. Never replaces anything. Fails, with nothing changed, across devices, for a folder moved into itself,
+    for a link, or when the rename is refused; the caller may then copy instead. */
+juce::Result renameInto (const juce::File& item, const juce::File& folder, const juce::String& fileName,
+                         juce::File& moved);
+
+/** renameInto where it can, else moveInto (a copy, then the original to the trash); moved receives the new place. */
+juce::Result relocateInto (const juce::File& item, const juce::File& folder, const juce::String& fileName,
+                           juce::File& moved);
+
+/** The name a favourite is shown by: the name of the source it opens (an absolute path) followed by the name of the
+    folder that holds it in brackets ("Rock (Presets)"), so favourites of two folders of one name stay apart. Empty
+    when targetPath is not an absolute path. */
+juce::String favouriteShownName (const juce::String& targetPath);
+
 /** Deletes folder with everything inside and creates it again, only when folder lies inside root (never root itself,
     never a folder outside it). */
 juce::Result clearFolderInside (const juce::File& folder, const juce::File& root);

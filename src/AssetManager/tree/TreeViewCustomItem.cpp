@@ -1,5 +1,7 @@
 #include "TreeViewCustomItem.h"
 
+#include "AssetManager/database/AssetFileOps.h"
+
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
@@ -779,7 +781,7 @@ TreeViewCustomItem* TreeViewCustomItem::makeFavouriteNode (const juce::XmlElemen
     const auto get = [&] (const char* name) { return XmlAttributeReader::getString (parentXml, name); };
     const auto text =
         makeNodeText ({ "name",
-                        target.getFileName(),
+                        AssetFileOps::favouriteShownName (facts.favouriteTarget),
                         "favoriteFilePath",
                         entry.file.getFullPathName(),
                         "type",

@@ -338,7 +338,12 @@ juce::String AssetManagerComponent::titleFor (const juce::String& path, const Tr
     const juce::File file (path);
     if (selection.exists)
     {
-        if (! selection.underComputer && ! selection.underFavorites && h != nullptr)
+        // The favourites place and a favourite of a workspace folder read relative to the workspace as every other
+        // place does; a favourite of a folder elsewhere keeps its full path.
+        const auto relative = ! selection.underComputer
+                              && (! selection.underFavorites
+                                  || (h != nullptr && juce::File::isAbsolutePath (path) && h->isInsideWorkspace (file)));
+        if (relative && h != nullptr)
         {
             const auto workspace = h->getCurrentWorkspacePath();
             if (workspace.isNotEmpty() && juce::File::isAbsolutePath (path))

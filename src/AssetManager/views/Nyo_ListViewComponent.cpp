@@ -820,12 +820,7 @@ void Nyo_ListViewComponent::reselectTableFromDatabase()
 {
     getCurrentlySelectedRowsFromDatabase();
     table.updateContent(); // the table's row count follows the mode
-    table.deselectAllRows();
-    for (int i = 0; i < selectedRowsSet.getNumRanges(); ++i)
-    {
-        const auto range = selectedRowsSet.getRange (i);
-        table.selectRangeOfRows (range.getStart(), range.getEnd() - 1, false);
-    }
+    showSelectionInTable();
 }
 
 void Nyo_ListViewComponent::setListModeAndLoadData (AssetDB* db, juce::XmlElement* node, ListMode mode)

@@ -320,6 +320,9 @@ private:
     bool isBankEdit() const;
     bool columnVisibleCondition (juce::XmlElement& column);
     void reselectTableFromDatabase();
+    /** Selects the table's rows as selectedRowsSet says, keeping the rows the list shows where they are: only when the
+        selection's first row moved and none of its rows is on screen does the list scroll, to show that first row. */
+    void showSelectionInTable();
     juce::String composeEffects (const QMDBObject::AssetInfo& info) const;
     juce::String composeAmps (const QMDBObject::AssetInfo& info) const;
     juce::String composeCabs (const QMDBObject::AssetInfo& info) const;

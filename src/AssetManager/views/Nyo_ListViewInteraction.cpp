@@ -197,12 +197,35 @@ void Nyo_ListViewComponent::selectAllFromList (bool select)
         lastClickRow = lastClickUid = lastClickIndex = lastClickTableRow = lastClickColumnId = -1;
     }
     getCurrentlySelectedRowsFromDatabase();
-    table.deselectAllRows();
     if (listMode == TABLE)
-        for (int i = 0; i < selectedRowsSet.getNumRanges(); ++i)
-            table.selectRangeOfRows (selectedRowsSet.getRange (i).getStart(), selectedRowsSet.getRange (i).getEnd() - 1,
-                                     false);
+        showSelectionInTable();
+    else
+        table.deselectAllRows();
     repaint();
+}
+
+void Nyo_ListViewComponent::showSelectionInTable()
+{
+    // The framework's range selection scrolls to the range's last row: after a select-all, a save or a delete
+    // the list would jump to its end, and a drop would land somewhere the user never aimed at.
+    auto* viewport = table.getViewport();
+    const auto position = viewport->getViewPosition();
+    const auto shownBefore = table.getSelectedRows();
+    const auto firstBefore = shownBefore.isEmpty() ? -1 : shownBefore[0];
+
+    table.deselectAllRows();
+    for (int i = 0; i < selectedRowsSet.getNumRanges(); ++i)
+        table.selectRangeOfRows (selectedRowsSet.getRange (i).getStart(), selectedRowsSet.getRange (i).getEnd() - 1,
+                                 true);
+    viewport->setViewPosition (position);
+
+    if (selectedRowsSet.isEmpty() || selectedRowsSet[0] == firstBefore)
+        return;
+    const auto rowHeight = juce::jmax (1, table.getRowHeight());
+    const auto firstShown = viewport->getViewPositionY() / rowHeight;
+    const auto lastShown = (viewport->getViewPositionY() + viewport->getViewHeight() - 1) / rowHeight;
+    if (! selectedRowsSet.overlapsRange ({ firstShown, lastShown + 1 }))
+        table.scrollToEnsureRowIsOnscreen (selectedRowsSet[0]);
 }
 
 juce::Component* Nyo_ListViewComponent::getSelectedCell (int tableRow, int columnId, juce::Rectangle<int>& area)
@@ -334,6 +357,14 @@ void Nyo_ListViewComponent::editAssetByUID (int uid, bool fromDoubleClick)
     const auto isBank = info->assetType == AssetTypes::BANK;
     const auto path = info->path;
 
+    // A favourite has nothing to edit or audition: opening it loads its view, whichever way assets are edited.
+    if (info->assetType == AssetTypes::FAVORITE)
+    {
+        if (auto* owner = findOwner())
+            owner->loadViewXMLFromFavorites (juce::File (path), true);
+        return;
+    }
+
     const auto openInView = [this, uid, path]
     {
         auto* asset = database->getAssetInfoByUID (uid);
@@ -356,11 +387,6 @@ void Nyo_ListViewComponent::editAssetByUID (int uid, bool fromDoubleClick)
         case 1:
             if (isFolder || isBank)
                 openInView();
-            else if (info->assetType == AssetTypes::FAVORITE)
-            {
-                if (auto* owner = findOwner())
-                    owner->loadViewXMLFromFavorites (juce::File (path), true);
-            }
             else if (editAtImport)
                 editAtImport (this, alt);
             break;

@@ -74,6 +74,17 @@ juce::Result XMLFunctionMapper::saveBankToBackups (iDBHost* host, bool sync)
     return result;
 }
 
+int XMLFunctionMapper::unitBankOfNode (const QMDBObject::AssetInfo& info)
+{
+    if (info.nodeXml == nullptr)
+        return -1;
+    const auto function = info.nodeXml->getStringAttribute ("function");
+    if (! function.startsWith ("QORFX_BANK") || function.length() != 11)
+        return -1;
+    const auto letter = function.getLastCharacter();
+    return letter >= 'A' && letter <= 'C' ? (int) (letter - 'A') : -1;
+}
+
 void XMLFunctionMapper::editAssetAtSource (iDBHost* host, bool)
 {
     const SelectedAsset selected (host);
@@ -86,10 +97,16 @@ void XMLFunctionMapper::editAssetAtSource (iDBHost* host, bool)
     switch (selected.assetType())
     {
         case AssetTypes::FOLDER:
-            presets->setSourceFromPath (info.path, PresetManager::presetFolderSource, 0);
-            break;
         case AssetTypes::BANK:
-            presets->setSourceFromPath (info.path, PresetManager::bankFileSource, 0);
+            // The node of one of the unit's banks opens the unit itself at that bank's first preset, never the
+            // bank's cache folder as a folder of presets.
+            if (const auto bank = unitBankOfNode (info); bank >= 0)
+                presets->setSourceFromPath (info.path, PresetManager::unitSource, bank * PresetManager::presetsPerBank);
+            else
+                presets->setSourceFromPath (info.path,
+                                            selected.assetType() == AssetTypes::BANK ? PresetManager::bankFileSource
+                                                                                      : PresetManager::presetFolderSource,
+                                            0);
             break;
         case AssetTypes::PRESET:
             presets->setSourceUsingDatabase (selected.database, selected.index);
@@ -102,7 +119,7 @@ void XMLFunctionMapper::editAssetAtSource (iDBHost* host, bool)
     }
 }
 
-void XMLFunctionMapper::editAssetAtImport (iDBHost* host, bool)
+void XMLFunctionMapper::editAssetAtImport (iDBHost* host, bool option)
 {
     const SelectedAsset selected (host);
     auto* presets = PresetManager::getInstance();
@@ -111,7 +128,7 @@ void XMLFunctionMapper::editAssetAtImport (iDBHost* host, bool)
 
     logMessage ("editAssetAtImport", selected.asset->getAssetInfo()->path);
     if (selected.assetType() == AssetTypes::PRESET)
-        presets->editPresetUsingDatabase (selected.database, selected.index, false);
+        presets->editPresetUsingDatabase (selected.database, selected.index, option);
     else if (selected.assetType() == AssetTypes::EFFECT)
         presets->setCurrentlySelectedBlockToEffect (selected.database, selected.index);
 }

@@ -139,14 +139,20 @@ public:
     /** The backup file name of a bank database at a given time, without the number a taken name adds. */
     static juce::String backupBaseName (const AssetDB& db, bool sync, juce::Time when);
 
-    /** Opens the host's last selected asset where it lives: a folder or bank file becomes the librarian's source, a
-        preset makes its database the source with that preset current, an effect goes into the grid's selected
-        block. Nothing without a selected asset. option is not used. */
+    /** Opens the host's last selected asset where it lives: the node of one of the unit's banks makes the unit the
+        librarian's source at that bank's first preset, another folder or a bank file becomes the source, a preset
+        makes its database the source with that preset current, an effect goes into the grid's selected block.
+        Nothing without a selected asset. option is not used. */
     void editAssetAtSource (iDBHost* host, bool option);
 
     /** Opens the host's last selected asset as a copy: a preset is loaded into the editor without changing the
-        source, an effect goes into the grid's selected block; folders and banks are ignored. option is not used. */
+        source, keeping its own number when option (the Alt key) is held; an effect goes into the grid's selected
+        block; folders and banks are ignored. */
     void editAssetAtImport (iDBHost* host, bool option);
+
+    /** The unit bank (0 A, 1 B, 2 C) whose source-tree node the item stands for ("QORFX_BANKA" .. "QORFX_BANKC"),
+        or -1 for any other item. */
+    static int unitBankOfNode (const QMDBObject::AssetInfo& info);
 
     /** Lets the unit play the host's last selected preset or cabinet without storing it, through the librarian's
         transfer host; anything else, an image of the wrong size, or no unit does nothing. option is not used. */

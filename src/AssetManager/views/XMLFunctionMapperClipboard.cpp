@@ -223,5 +223,8 @@ void XMLFunctionMapper::deleteSelected (iDBHost* host)
     clearSelected (host);
     for (auto uid : uids) // the emptied slots go to the end; the others close up in order
         db->moveAsset (db->getAssetIndexFromUID (uid), db->getNumItems(), false);
+    // The emptied slots leave the selection: it would follow them to the end of the bank, and the lists with it.
+    for (auto uid : uids)
+        db->setSelected (db->getAssetIndexFromUID (uid), false);
     db->refresh (true);
 }

@@ -30,6 +30,36 @@ struct AssetDBMoves : Workspace
 
     static int uidAt (AssetDB& db, int index) { return db.getAssetInfo (index, AssetTypes::ANY)->uid; }
 
+    juce::File folderA() const { return workspace.place (4).getChildFile ("A"); }
+    juce::File folderB() const { return workspace.place (4).getChildFile ("B"); }
+
+    /** Folders A and B below the workspace's presets holding the files given ("A/Lead.syx" with the text "lead"),
+        open as folder databases. */
+    std::pair<AssetDB::Ptr, AssetDB::Ptr> openTwoFolders (
+        std::initializer_list<std::pair<const char*, const char*>> files)
+    {
+        EXPECT_TRUE (folderA().createDirectory() && folderB().createDirectory());
+        for (const auto& [path, text] : files)
+        {
+            const auto file = workspace.place (4).getChildFile (path);
+            EXPECT_TRUE (file.create() && file.replaceWithText (text));
+        }
+        // The registry's own databases, as the views use them: an undo scans the other folder's again.
+        const auto open = [] (const juce::File& folder)
+        {
+            auto db = AssetManager::getInstance()->getDatabaseForPath (folder.getFullPathName() + "/");
+            EXPECT_TRUE (db != nullptr && MessageLoop::runUntil ([&db] { return db->isLoaded; },
+                                                                 MessageLoop::unitCachesLimitMs));
+            return db;
+        };
+        return { open (folderA()), open (folderB()) };
+    }
+
+    bool trashIsEmpty() const
+    {
+        return ! trash.exists() || trash.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0;
+    }
+
     static int indexOfFile (AssetDB& db, const juce::File& file)
     {
         for (int i = 0; i < db.getNumItems(); ++i)
@@ -155,26 +185,92 @@ TEST_F (AssetDBMoves, BlankSlotsFollowTheFixedBlocksInUse)
     EXPECT_EQ (limbo().getNumberOfChildFiles (juce::File::findFiles), 2) << "F 8 and G 9, no blank";
 }
 
-TEST_F (AssetDBMoves, FolderMovesCopyFirstAndTrashAfter)
+TEST_F (AssetDBMoves, FolderMovesOnOneDeviceAreRenamesThatLeaveNothingInTheTrash)
 {
-    const auto folderA = workspace.place (4).getChildFile ("A");
-    const auto folderB = workspace.place (4).getChildFile ("B");
-    ASSERT_TRUE (folderA.createDirectory() && folderB.createDirectory());
-    ASSERT_TRUE (folderA.getChildFile ("Lead.syx").replaceWithText ("lead"));
-    ASSERT_TRUE (folderA.getChildFile ("Sub/inner.syx").create());
-    ASSERT_TRUE (folderB.getChildFile ("Lead.syx").replaceWithText ("other"));
-
-    auto a = openFolder (folderA);
-    auto b = openFolder (folderB);
+    auto [a, b] = openTwoFolders ({ { "A/Lead.syx", "lead" }, { "A/Sub/inner.syx", "" }, { "B/Lead.syx", "other" } });
+    const auto leadInode = folderA().getChildFile ("Lead.syx").getFileIdentifier();
     select (*a, { 0, 1 }); // Lead.syx, Sub
     b->moveAssets (a.get(), b.get(), -1, false, AssetDB::SELECTION_ORDER);
 
-    EXPECT_EQ (folderB.getChildFile ("Lead(2).syx").loadFileAsString(), "lead");
-    EXPECT_EQ (folderB.getChildFile ("Lead.syx").loadFileAsString(), "other");
-    EXPECT_TRUE (folderB.getChildFile ("Sub/inner.syx").existsAsFile());
-    EXPECT_FALSE (folderA.getChildFile ("Lead.syx").exists());
-    EXPECT_FALSE (folderA.getChildFile ("Sub").exists());
-    EXPECT_TRUE (trash.getChildFile ("Lead.syx").existsAsFile());
+    EXPECT_EQ (folderB().getChildFile ("Lead(2).syx").loadFileAsString(), "lead");
+    EXPECT_EQ (folderB().getChildFile ("Lead(2).syx").getFileIdentifier(), leadInode) << "renamed, not copied";
+    EXPECT_EQ (folderB().getChildFile ("Lead.syx").loadFileAsString(), "other");
+    EXPECT_TRUE (folderB().getChildFile ("Sub/inner.syx").existsAsFile());
+    EXPECT_FALSE (folderA().getChildFile ("Lead.syx").exists());
+    EXPECT_FALSE (folderA().getChildFile ("Sub").exists());
+    EXPECT_TRUE (trashIsEmpty()) << "the trash holds nothing the user did not delete";
+}
+
+TEST_F (AssetDBMoves, AMoveBetweenFoldersIsOneStepThatEitherFolderUndoesAndRedoes)
+{
+    auto [a, b] = openTwoFolders ({ { "A/Lead.syx", "lead" }, { "A/Pad.syx", "pad" }, { "B/Lead.syx", "other" } });
+    EXPECT_EQ (a->getUndoIndex(), -1) << "nothing to undo before";
+
+    select (*a, { 0 }); // Lead.syx
+    b->moveAssets (a.get(), b.get(), -1, false, AssetDB::SELECTION_ORDER);
+    ASSERT_EQ (folderB().getChildFile ("Lead(2).syx").loadFileAsString(), "lead");
+    for (auto* db : { a.get(), b.get() })
+    {
+        EXPECT_EQ (db->getUndoIndex(), 1) << "undo is offered in both folders";
+        EXPECT_EQ (db->getNumUndos(), 1) << "and redo is not";
+    }
+
+    a->undo(); // from the folder the file came from
+    EXPECT_EQ (folderA().getChildFile ("Lead.syx").loadFileAsString(), "lead") << "back under its own name";
+    EXPECT_FALSE (folderB().getChildFile ("Lead(2).syx").exists());
+    EXPECT_EQ (folderB().getChildFile ("Lead.syx").loadFileAsString(), "other");
+    EXPECT_EQ (folderA().getChildFile ("Pad.syx").loadFileAsString(), "pad");
+    for (auto* db : { a.get(), b.get() })
+    {
+        EXPECT_EQ (db->getUndoIndex(), 0) << "one step: nothing more to undo";
+        EXPECT_EQ (db->getNumUndos(), 1) << "redo is offered in both folders";
+    }
+    b->undo(); // nothing more to take back
+    EXPECT_TRUE (folderA().getChildFile ("Lead.syx").existsAsFile());
+
+    b->redo();
+    EXPECT_EQ (folderB().getChildFile ("Lead(2).syx").loadFileAsString(), "lead");
+    EXPECT_FALSE (folderA().getChildFile ("Lead.syx").exists());
+    EXPECT_EQ (a->getUndoIndex(), 1);
+    EXPECT_TRUE (trashIsEmpty());
+
+    // The folders scan again after each step: their lists follow the disk.
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return a->isLoaded && b->isLoaded && b->getNumItems() == 2; },
+                                        MessageLoop::unitCachesLimitMs));
+    EXPECT_EQ (a->getNumItems(), 1);
+}
+
+TEST_F (AssetDBMoves, ACopyBetweenFoldersIsUndoneIntoTheTrashAndRedoneFromItsOriginal)
+{
+    auto [a, b] = openTwoFolders ({ { "A/Lead.syx", "lead" } });
+    select (*a, { 0 });
+    b->copyAssets (a.get(), b.get(), -1, true, AssetDB::SELECTION_ORDER);
+    ASSERT_EQ (folderB().getChildFile ("Lead.syx").loadFileAsString(), "lead");
+    EXPECT_EQ (b->getUndoIndex(), 1);
+
+    b->undo();
+    EXPECT_FALSE (folderB().getChildFile ("Lead.syx").exists());
+    EXPECT_EQ (trash.getChildFile ("Lead.syx").loadFileAsString(), "lead") << "an undone copy waits in the trash";
+    EXPECT_EQ (folderA().getChildFile ("Lead.syx").loadFileAsString(), "lead") << "the original stays";
+
+    a->redo();
+    EXPECT_EQ (folderB().getChildFile ("Lead.syx").loadFileAsString(), "lead");
+    EXPECT_EQ (folderA().getChildFile ("Lead.syx").loadFileAsString(), "lead");
+}
+
+TEST_F (AssetDBMoves, UndoingAMoveWhoseNameWasTakenMeanwhilePutsTheFileBesideIt)
+{
+    auto [a, b] = openTwoFolders ({ { "A/Lead.syx", "lead" } });
+    select (*a, { 0 });
+    b->moveAssets (a.get(), b.get(), -1, false, AssetDB::SELECTION_ORDER);
+    ASSERT_TRUE (folderA().getChildFile ("Lead.syx").replaceWithText ("new")); // made after the move
+
+    b->undo();
+    EXPECT_EQ (folderA().getChildFile ("Lead.syx").loadFileAsString(), "new") << "nothing is replaced";
+    EXPECT_EQ (folderA().getChildFile ("Lead(2).syx").loadFileAsString(), "lead");
+    b->redo();
+    EXPECT_EQ (folderB().getChildFile ("Lead.syx").loadFileAsString(), "lead");
+    EXPECT_EQ (folderA().getChildFile ("Lead.syx").loadFileAsString(), "new");
 }
 
 TEST_F (AssetDBMoves, AFolderMovedIntoItsOwnSubFolderStaysWhereItWas)

@@ -153,7 +153,7 @@ TEST_F (TreeNode, AFavouriteNamingNoFullPathGivesNoNode)
     MessageLoop::runPosted();
     ASSERT_EQ (node->getNumSubItems(), 1);
     auto* favourite = node->getSubItem (0);
-    EXPECT_EQ (favourite->getUniqueName(), "Presets");
+    EXPECT_EQ (favourite->getUniqueName(), "Presets (QorEdit)") << "named after its folder and the folder holding it";
     EXPECT_EQ (favourite->getItemXML()->getStringAttribute ("favoriteFilePath"),
                favourites.getChildFile ("good.sqory").getFullPathName());
     EXPECT_EQ (favourite->getItemType(), nodeTypes::xmlNode);
@@ -163,6 +163,29 @@ TEST_F (TreeNode, AFavouriteNamingNoFullPathGivesNoNode)
     owner.panel.fileClicked (*favourite->getFile(), mouseEventOn (owner, {}, juce::ModifierKeys::leftButtonModifier));
     EXPECT_EQ (owner.favourites, juce::StringArray (favourites.getChildFile ("good.sqory").getFullPathName()));
     EXPECT_TRUE (owner.shownPaths.isEmpty());
+}
+
+TEST_F (TreeNode, FavouritesOfTwoFoldersOfOneNameAreToldApartByTheFolderHoldingThem)
+{
+    const auto favourites = workspace.place (12);
+    favourites.createDirectory();
+    for (const auto& [file, place] : { std::pair { "one.sqory", 4 }, std::pair { "two.sqory", 14 } })
+        ASSERT_TRUE (favourites.getChildFile (file).replaceWithText (
+            "<QMSKIN name=\"" + workspace.place (place).getFullPathName() + "\"/>"));
+
+    TestOwner owner;
+    owner.panel.setSource (workspace.place (4).getFullPathName(), TestOwner::treeXml());
+    auto* node = find (owner.panel.getSourceTree()->getRootItem(), "Favorites");
+    ASSERT_NE (node, nullptr);
+    node->getParentItem()->setOpen (true);
+    node->setOpen (true);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return node->getNumSubItems() == 2; }));
+    MessageLoop::runPosted();
+    juce::StringArray names;
+    for (int i = 0; i < node->getNumSubItems(); ++i)
+        names.add (node->getSubItem (i)->getUniqueName());
+    names.sort (false);
+    EXPECT_EQ (names, juce::StringArray ({ "Presets (QorChange)", "Presets (QorEdit)" }));
 }
 
 TEST_F (TreeNode, TheComputerGetsItsDrivesOnce)

@@ -691,3 +691,83 @@ TEST_F (DBHostComponentShared, AnswersItsDatabasesSelection)
     EXPECT_TRUE (host->getCurrentlySelectedIndexes()->isEmpty()) << "no database: no indexes";
     EXPECT_EQ (host->getLastSelectedIndex(), -1);
 }
+
+TEST_F (AssetListSelection, SelectAllSaveAndDeleteInABankKeepTheRowsTheUserSees)
+{
+    TestView view;
+    auto bank = openBank ("Kept.syx", AssetDBFixtures::bankNames ("K"));
+    ReloadOnChange follower (view.list, bank, nullptr);
+    view.list.setListModeAndLoadData (bank.get(), nullptr, Nyo_ListViewComponent::TABLE);
+    ASSERT_EQ (view.list.getNumListRows(), 128);
+    auto& viewport = *view.list.table.getViewport();
+    const auto rowHeight = view.list.table.getRowHeight();
+    viewport.setViewPosition (0, 40 * rowHeight);
+    const auto top = viewport.getViewPositionY();
+    ASSERT_GT (top, 0);
+
+    const auto clickRow = [&] (int row)
+    {
+        view.list.table.selectRow (row, true, true);
+        view.list.cellClicked (row, ColumnIDs::ASSET_NAME, mouseEventOn (view.list, {}), false);
+    };
+    const auto settle = [] { MessageLoop::runPosted(); };
+
+    clickRow (45);
+    EXPECT_EQ (viewport.getViewPositionY(), top);
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        { "Ctrl+A", [&] { view.list.keyPressed (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a'),
+                                                &view.list.table); } },
+        { "Save", [&] { bank->refresh (true); } },
+        { "Delete", [&] {
+             bank->selectAll (false);
+             clickRow (45);
+             view.list.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey), &view.list.table);
+         } },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.run();
+        settle();
+        EXPECT_EQ (viewport.getViewPositionY(), top) << "the list stays where it was";
+    }
+    EXPECT_EQ (bank->getNumItems(), 128);
+    EXPECT_EQ (AssetDBFixtures::nameOf (bank->getAsset (45, AssetTypes::ANY)->getSysexData()), "K 46")
+        << "slot 45 was deleted";
+}
+
+TEST_F (AssetListSelection, AListShowsTheSelectionsFirstRowWhenItMovesAndANewListOpensThere)
+{
+    auto bank = openBank ("Moved.syx", AssetDBFixtures::bankNames ("M"));
+    bank->selectAll (true);
+    {
+        TestView fresh;
+        fresh.list.setListModeAndLoadData (bank.get(), nullptr, Nyo_ListViewComponent::TABLE);
+        EXPECT_EQ (fresh.list.table.getViewport()->getViewPositionY(), 0)
+            << "a list of a bank selected whole opens at its first row, not its end";
+    }
+
+    TestView view;
+    ReloadOnChange follower (view.list, bank, nullptr);
+    bank->selectAll (false);
+    view.list.setListModeAndLoadData (bank.get(), nullptr, Nyo_ListViewComponent::TABLE);
+    auto& viewport = *view.list.table.getViewport();
+    ASSERT_EQ (viewport.getViewPositionY(), 0);
+
+    // A command selects rows far below: the list shows the first of them, not the last.
+    bank->setSelected (100, true);
+    bank->setSelected (120, true);
+    bank->sendChangeMessage();
+    MessageLoop::runPosted();
+    const auto rowHeight = view.list.table.getRowHeight();
+    const auto first = viewport.getViewPositionY() / rowHeight;
+    const auto last = (viewport.getViewPositionY() + viewport.getViewHeight() - 1) / rowHeight;
+    EXPECT_TRUE (first <= 100 && 100 <= last) << "rows " << first << " to " << last << " show";
+    EXPECT_GT (first, 0);
+}

@@ -2,6 +2,7 @@
 // and documents that are no view description.
 
 #include "AssetViewFixtures.h"
+#include "support/MouseEvents.h"
 
 using AssetViewFixtures::ViewFixture;
 
@@ -192,6 +193,38 @@ TEST_F (ViewStateFavourites, LoadingAFavouriteGoesToItsDefaultPathOrToTheSavedPa
         EXPECT_EQ (view.getHistoryPaths(), juce::StringArray (expected));
         EXPECT_EQ (view.getHistoryIndex(), 0);
     }
+}
+
+TEST_F (ViewStateFavourites, TheShippedFavouritesPlaceListsEachFavouriteApartAndADoubleClickLoadsIt)
+{
+    // Two folders of one name, each kept as a favourite, under the shipped asset-manager document.
+    makeFolder ("Rock", { "r1" });
+    const auto banksRock = workspace.place (3).getChildFile ("Rock");
+    ASSERT_TRUE (banksRock.createDirectory());
+    auto shipped = juce::parseXML (juce::File (QE_SOURCE_DIR).getChildFile ("resources/Skins/QM.sqory"));
+    ASSERT_NE (shipped, nullptr);
+    skin.skins->qmXML = std::move (shipped);
+    gQOR_FX_EDIT_OPTION_DEFAULT = 2; // a double click opens assets at their source: a favourite loads all the same
+
+    auto& view = makeView();
+    view.setSources (folderPath ("Rock"), &view, node (view, "QOREDIT_PRESETS"));
+    ASSERT_TRUE (view.addViewToFavorites().wasOk());
+    view.setSources (banksRock.getFullPathName() + "/", &view, node (view, "QOREDIT_BANKS"));
+    ASSERT_TRUE (view.addViewToFavorites().wasOk());
+
+    view.setSources (workspace.place (12).getFullPathName() + "/", &view, node (view, "UTILITIES_FAVORITES"));
+    auto& list = view.getListView();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return list.getNumListRows() == 2; }, MessageLoop::unitCachesLimitMs))
+        << list.getNumListRows() << " rows";
+    const auto names = column (list, ColumnIDs::ASSET_NAME);
+    EXPECT_TRUE (names.contains ("Rock (Presets)") && names.contains ("Rock (Banks)")) << names.joinIntoString (" | ");
+    EXPECT_EQ (view.getName(), "Utilities/Favorites") << "titled as the other places are";
+
+    const auto row = names.indexOf ("Rock (Banks)");
+    ASSERT_GE (row, 0);
+    list.table.selectRow (row);
+    list.cellDoubleClicked (row, ColumnIDs::ASSET_NAME, mouseEventOn (list, {}));
+    EXPECT_EQ (juce::File (view.getSourcePath()), banksRock) << "the favourite's folder shows";
 }
 
 TEST_F (ViewStateFavourites, WithoutANodeTheFavouriteIsRefusedWithAMessageAndNothingIsWritten)

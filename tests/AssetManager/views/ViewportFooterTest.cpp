@@ -26,6 +26,32 @@ struct ViewportFooterTest : ::testing::Test
 struct ProgressWidgetTest : ViewportFooterTest
 {
 };
+
+/** The editor connected to a virtual unit holding 128 named presets in each bank, and a progress widget bound to the
+    MIDI layer's progress once made. */
+struct ProgressWidgetOnUnit : ProgressWidgetTest
+{
+    ManagedUnit connection;
+    iQorFxMidiProtocolHost* host = nullptr;
+    std::unique_ptr<Nyo_ProgressWidgetComponent> ownWidget;
+
+    void SetUp() override
+    {
+        for (int slot = 0; slot < 128; ++slot)
+            connection.unit.setPresetImage (slot, AssetUtilities::getInstance()->createEmptyAsset (
+                                                      SysexTypes::PRESET2, slot, "P" + juce::String (slot)));
+        host = connection.midi->getQorFxMIDIThreadHostForDevice (gQOR_FX_QOR_FX_DEVICE_UID, -1);
+        ASSERT_NE (host, nullptr);
+    }
+
+    Nyo_ProgressWidgetComponent& makeWidget()
+    {
+        ownWidget = std::make_unique<Nyo_ProgressWidgetComponent>();
+        ownWidget->setProgressVariable (connection.midi->getProgress());
+        ownWidget->setBounds (0, 0, 300, 20);
+        return *ownWidget;
+    }
+};
 } // namespace
 
 TEST_F (ViewportFooterTest, LaysOutProgressAndColourButton)
@@ -173,20 +199,11 @@ TEST_F (ProgressWidgetTest, CancelWithoutATransferDoesNoHarm)
     EXPECT_EQ (MidiManager::getInstanceWithoutCreating() != nullptr, existed) << "cancel makes no MIDI layer";
 }
 
-TEST_F (ProgressWidgetTest, FollowsADownloadFromTheUnitAndCancelEndsIt)
+TEST_F (ProgressWidgetOnUnit, FollowsADownloadFromTheUnitAndCancelEndsIt)
 {
-    ManagedUnit connection;
-    for (int slot = 0; slot < 128; ++slot)
-        connection.unit.setPresetImage (slot, AssetUtilities::getInstance()->createEmptyAsset (
-                                                  SysexTypes::PRESET2, slot, "P" + juce::String (slot)));
-    auto* host = connection.midi->getQorFxMIDIThreadHostForDevice (gQOR_FX_QOR_FX_DEVICE_UID, -1);
-    ASSERT_NE (host, nullptr);
     auto* progress = connection.midi->getProgress();
     *progress = 0.25; // as if a transfer were under way
-
-    Nyo_ProgressWidgetComponent widget;
-    widget.setProgressVariable (connection.midi->getProgress());
-    widget.setBounds (0, 0, 300, 20);
+    auto& widget = makeWidget();
     EXPECT_EQ (*progress, 0.25) << "binding the bar leaves the transfer's progress alone";
     *progress = 0.0;
 
@@ -206,4 +223,79 @@ TEST_F (ProgressWidgetTest, FollowsADownloadFromTheUnitAndCancelEndsIt)
     const auto requests = connection.unit.getNumRequests();
     MessageLoop::runFor (300);
     EXPECT_LE (connection.unit.getNumRequests(), requests + 1) << "no further requests after the cancel";
+}
+
+namespace
+{
+/** What the bar showed at each poll of a transfer job. */
+struct BarSamples
+{
+    std::vector<double> values;
+    juce::StringArray texts;
+
+    void poll (Nyo_ProgressWidgetComponent& widget)
+    {
+        auto& bar = widget.getProgressBar();
+        bar.pollProgress();
+        values.push_back (bar.getCurrentValue());
+        texts.addIfNotAlreadyThere (bar.getTextToDisplay());
+    }
+
+    /** The first value that went below the one polled before it (by more than rounding), or -1. */
+    int firstDrop() const
+    {
+        for (size_t i = 1; i < values.size(); ++i)
+            if (values[i] < values[i - 1] - 1.0e-9)
+                return (int) i;
+        return -1;
+    }
+};
+} // namespace
+
+TEST_F (ProgressWidgetOnUnit, ABankDownloadIsOneBarOverTheWholeBankWithThePresetCount)
+{
+    auto& widget = makeWidget();
+    BarSamples samples;
+    host->downloadBankFromHardware (0, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [&]
+        {
+            samples.poll (widget);
+            return samples.texts.contains ("Receiving preset 6 of 128 (4%)");
+        },
+        20000))
+        << samples.texts.joinIntoString (" | ");
+    EXPECT_TRUE (samples.texts.contains ("Receiving preset 1 of 128 (0%)")) << samples.texts.joinIntoString (" | ");
+    EXPECT_EQ (samples.firstDrop(), -1) << "the bar went back at poll " << samples.firstDrop();
+    EXPECT_GE (samples.values.back(), 5.0 / 128.0) << "five presets of the bank are in";
+    EXPECT_LT (samples.values.back(), 7.0 / 128.0);
+
+    widget.getCancelButton().triggerClick();
+    MessageLoop::runPosted();
+    samples.poll (widget);
+    EXPECT_TRUE (samples.texts[samples.texts.size() - 1].endsWith ("%"))
+        << "once stopped the bar shows the protocol's own progress: " << samples.texts.joinIntoString (" | ");
+    EXPECT_FALSE (samples.texts[samples.texts.size() - 1].contains ("of 128"));
+}
+
+TEST_F (ProgressWidgetOnUnit, ABankUploadFillsOneBarAndNeverEmptiesItPresetByPreset)
+{
+    ASSERT_TRUE (MessageLoop::runUntil ([] { return AssetManager::getInstance()->areCacheDBsLoaded(); },
+                                        MessageLoop::unitCachesLimitMs));
+    auto& widget = makeWidget();
+    BarSamples samples;
+    host->uploadQorFxBankToHardware (1, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [&]
+        {
+            samples.poll (widget);
+            return samples.texts.joinIntoString ("|").contains ("Sending preset 4 of 128");
+        },
+        30000))
+        << samples.texts.joinIntoString (" | ");
+    EXPECT_EQ (samples.firstDrop(), -1) << "the bar went back at poll " << samples.firstDrop();
+    EXPECT_GE (samples.values.back(), 3.0 / 128.0) << "three presets of the bank are out";
+    EXPECT_LT (samples.values.back(), 4.0 / 128.0);
+    widget.getCancelButton().triggerClick();
+    MessageLoop::runPosted();
 }

@@ -92,3 +92,72 @@ TEST_F (XMLFunctionMapperOpening, AtTheSourceAFolderOrBankBecomesTheSource)
     EXPECT_EQ (presets->getSourceMode(), PresetManager::presetFolderSource);
     EXPECT_TRUE (presets->presetFolderPath.contains ("Live Set"));
 }
+
+TEST_F (XMLFunctionMapperOpening, AtTheSourceEachKindOfTreeNodeOpensInItsOwnMode)
+{
+    // A node list as the source tree builds it: the unit's bank B, a workspace folder, and a folder named by path.
+    const auto presetsFolder = workspace.place (4).getFullPathName();
+    auto root = juce::parseXML ("<NODE name=\"Qor-Fx\" type=\"xmlNode\" function=\"QORFX_ROOT\">"
+                                "<NODE name=\"Bank B\" type=\"xmlNode\" function=\"QORFX_BANKB\"/>"
+                                "<NODE name=\"Presets\" type=\"xmlNode\" function=\"QOREDIT_PRESETS\"/>"
+                                "<NODE name=\"Library\" type=\"fileNode\" function=\""
+                                + presetsFolder + "/Library\"/></NODE>");
+    ASSERT_NE (root, nullptr);
+    auto nodes = AssetManager::getInstance()->getDatabaseForXML (root.get());
+    ASSERT_NE (nodes, nullptr);
+    ASSERT_EQ (nodes->getNumItems(), 3);
+
+    const auto bankBCache = workspace.place (23).getFullPathName();
+    const struct
+    {
+        int index;
+        int mode;
+        juce::String PresetManager::*path;
+        juce::String expectedPath;
+        int recalled; // the preset the opening asks for; -1: not asked at once
+    } cases[] = {
+        { 0, PresetManager::unitSource, &PresetManager::cacheFolderPath, bankBCache, 129 },
+        { 1, PresetManager::presetFolderSource, &PresetManager::presetFolderPath, presetsFolder, -1 },
+        { 2, PresetManager::presetFolderSource, &PresetManager::presetFolderPath, presetsFolder + "/Library", -1 },
+    };
+    auto& mapper = *XMLFunctionMapper::getInstance();
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE (nodes->getAssetInfo (row.index, AssetTypes::ANY)->assetName);
+        presets->setSourceMode (PresetManager::noSource, false);
+        for (int i = 0; i < nodes->getNumItems(); ++i)
+            nodes->setSelected (i, i == row.index);
+        ASSERT_EQ (nodes->getLastSelectedIndex(), row.index);
+
+        mapper.editAssetAtSource (nodes.get(), false);
+        EXPECT_EQ (presets->getSourceMode(), row.mode);
+        EXPECT_EQ (juce::File (presets->*row.path), juce::File (row.expectedPath));
+        if (row.recalled > 0)
+        {
+            EXPECT_EQ (presets->getRequestedRecall(), row.recalled) << "the bank's first preset";
+        }
+    }
+    nodes = nullptr;
+}
+
+TEST_F (XMLFunctionMapperOpening, AtImportAPresetKeepsItsOwnNumberOnlyWithTheOptionKey)
+{
+    const auto preset = AssetDBFixtures::preset1 (0, "Lead");
+    const auto folder = workspace.place (4).getChildFile ("Library");
+    ASSERT_TRUE (SafeFileWriter::write (folder.getChildFile ("Lead.syx"), preset.data(), preset.size()).wasOk());
+    library->refresh (true);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return library->isLoaded && library->getNumItems() == 3; }));
+    selectOnly (AssetTypes::PRESET);
+    const auto index = library->getLastSelectedIndex();
+    ASSERT_GE (index, 0);
+
+    auto& mapper = *XMLFunctionMapper::getInstance();
+    presets->setCurrentPresetIndex (77);
+    mapper.editAssetAtImport (library.get(), false);
+    EXPECT_EQ (presets->getCurrentPresetIndex(), 77) << "an imported copy leaves the current number alone";
+    EXPECT_EQ (presets->getSourceMode(), PresetManager::noSource);
+
+    mapper.editAssetAtImport (library.get(), true);
+    EXPECT_EQ (presets->getCurrentPresetIndex(), index + 1) << "held, the preset keeps its own number";
+    EXPECT_EQ (presets->getSourceMode(), PresetManager::noSource);
+}
