@@ -223,28 +223,7 @@ public:
                             Colour (0xffffffff).overlaidWith (col));
     }
 
-    void mouseDown (const juce::MouseEvent&) override
-    {
-        juce::PopupMenu m;
-        m.addItem (useSwatchItem, TRANS ("Use this swatch as the current colour"));
-        m.addSeparator();
-        m.addItem (setSwatchItem, TRANS ("Set this swatch to the current colour"));
-
-        juce::Component::SafePointer<SwatchComponent> self (this);
-        const auto result =
-            DialogService::get().showPopupMenu (m, juce::PopupMenu::Options().withTargetComponent (this));
-
-        if (self == nullptr)
-            return;
-
-        if (result == useSwatchItem)
-            owner.setCurrentColour (owner.getSwatchColour (index));
-        else if (result == setSwatchItem && owner.getSwatchColour (index) != owner.getCurrentColour())
-        {
-            owner.setSwatchColour (index, owner.getCurrentColour());
-            repaint();
-        }
-    }
+    void mouseDown (const juce::MouseEvent&) override { owner.swatchClicked (index, *this); }
 
 private:
     ColourSelector& owner;
@@ -591,6 +570,29 @@ void ColourSelector::changeColour()
 }
 
 //==============================================================================
+void ColourSelector::swatchClicked (int index, juce::Component& swatch)
+{
+    juce::PopupMenu m;
+    m.addItem (useSwatchItem, TRANS ("Use this swatch as the current colour"));
+    m.addSeparator();
+    m.addItem (setSwatchItem, TRANS ("Set this swatch to the current colour"));
+
+    juce::Component::SafePointer<juce::Component> self (&swatch);
+    const auto result =
+        DialogService::get().showPopupMenu (m, juce::PopupMenu::Options().withTargetComponent (&swatch));
+
+    if (self == nullptr)
+        return;
+
+    if (result == useSwatchItem)
+        setCurrentColour (getSwatchColour (index));
+    else if (result == setSwatchItem && getSwatchColour (index) != getCurrentColour())
+    {
+        setSwatchColour (index, getCurrentColour());
+        swatch.repaint();
+    }
+}
+
 int ColourSelector::getNumSwatches() const
 {
     return 0;

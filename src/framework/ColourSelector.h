@@ -55,6 +55,10 @@ public:
     /** The swatch components in order (made at the first layout with swatches). */
     juce::Component* getSwatchComponent (int index) const noexcept;
 
+    /** A click on a swatch. This one shows the swatch menu ("Use this swatch as the current colour", "Set this swatch
+        to the current colour"); a selector whose swatches cannot change may take the swatch at once. */
+    virtual void swatchClicked (int index, juce::Component& swatch);
+
     /** The swatch menu's item ids. */
     enum SwatchMenuItems
     {

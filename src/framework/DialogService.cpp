@@ -300,8 +300,38 @@ juce::Array<juce::File> NativeDialogService::chooseFiles (const juce::String& ti
     return chosen ? chooser.getResults() : juce::Array<juce::File>();
 }
 
+namespace
+{
+/** The component of a menu that holds nothing but one component of its own (a colour selector), else null. */
+juce::Component* soleCustomComponent (const juce::PopupMenu& menu)
+{
+    juce::Component* sole = nullptr;
+    int items = 0;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (++items == 1)
+            sole = it.getItem().customComponent.get();
+    return items == 1 ? sole : nullptr;
+}
+} // namespace
+
 int NativeDialogService::showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
 {
+    // A menu that is one component of its own, shown at a component, opens as a call-out box: the framework's menu
+    // window takes the first click on such a component for itself and stays open on clicks outside it, while the box
+    // hands every click to the component and closes on a click anywhere else or on Escape. Nothing is chosen in it.
+    if (auto* sole = soleCustomComponent (menu); sole != nullptr && options.getTargetComponent() != nullptr)
+    {
+        int width = 0, height = 0;
+        if (auto* custom = dynamic_cast<juce::PopupMenu::CustomComponent*> (sole))
+            custom->getIdealSize (width, height);
+        if (width > 0 && height > 0)
+            sole->setSize (width, height);
+        juce::CallOutBox box (*sole, options.getTargetComponent()->getScreenBounds(), nullptr);
+        box.setVisible (true);
+        box.runModalLoop();
+        box.removeChildComponent (sole);
+        return 0;
+    }
     auto copy = menu; // showing a menu is not const in the framework
     return copy.showMenu (options);
 }

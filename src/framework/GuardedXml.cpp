@@ -244,10 +244,23 @@ private:
 };
 } // namespace
 
+namespace
+{
+/** A String made from bytes without checking them (String::fromUTF8) may hold a lead byte whose continuation bytes
+    run over its terminator: stepping through it reads past the end. Its bytes are checked without stepping. */
+bool isValidText (const juce::String& text)
+{
+    const auto* bytes = text.toRawUTF8();
+    return juce::CharPointer_UTF8::isValidString (bytes, (int) std::strlen (bytes));
+}
+} // namespace
+
 namespace GuardedXml
 {
 juce::Result check (const juce::String& text)
 {
+    if (! isValidText (text))
+        return juce::Result::fail ("The text is not valid UTF-8");
     // A document cut short still parses in the framework's lenient parser; refuse it here.
     if (! text.trimEnd().endsWithChar ('>'))
         return juce::Result::fail ("The document is empty or ends before its last tag is closed");
@@ -285,6 +298,8 @@ juce::Result parse (const juce::File& file, std::unique_ptr<juce::XmlElement>& r
 
 bool isHarmlessToParser (const juce::String& text)
 {
+    if (! isValidText (text))
+        return false;
     int openings = 0;
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
         if (*p == '<')

@@ -6,6 +6,7 @@
 // starts a browser. Message thread.
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <memory>
 #include <vector>
@@ -52,16 +53,41 @@ public:
 };
 
 /** Hands links to the system's default browser and folders to its file manager ("xdg-open" with the folder as its
-    one argument, started directly: no shell reads the name). */
-class SystemLinkLauncher final : public LinkLauncher
+    one argument, started directly: no shell reads the name). Each started file manager is watched until it ends, so
+    none is left a defunct process; one that ends with a failure (no file manager, or none that could show the folder)
+    is reported in a message. */
+class SystemLinkLauncher final : public LinkLauncher, private juce::Timer
 {
 public:
+    /** program: what a folder is handed to, before the folder's path. */
+    explicit SystemLinkLauncher (juce::StringArray program = { "xdg-open" });
+    ~SystemLinkLauncher() override;
+
     bool open (const juce::URL& link) override;
     bool openFolder (const juce::File& folder) override;
 
     /** The program a folder is handed to and its arguments. */
-    static juce::StringArray folderCommand (const juce::File& folder);
+    juce::StringArray folderCommand (const juce::File& folder) const;
+
+    /** How many started file managers have not ended (or not been reaped) yet. */
+    int getNumWatched() const noexcept { return (int) started.size(); }
+
+    static constexpr const char* notShownTitle = "Show in File Manager";
+    /** The message shown when no file manager could show a folder. */
+    static juce::String notShownMessage (const juce::File& folder);
+
+    static constexpr int watchIntervalMs = 250;
 
 private:
-    std::vector<std::unique_ptr<juce::ChildProcess>> started; // kept until they end, so none is left a zombie
+    struct Launch
+    {
+        std::unique_ptr<juce::ChildProcess> process;
+        juce::File folder;
+    };
+
+    /** "Nyo link watch": reaps the ended launches and reports the failed ones; stops when none is left. */
+    void timerCallback() override;
+
+    juce::StringArray program;
+    std::vector<Launch> started;
 };

@@ -474,16 +474,25 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
                   return false;
               ScriptedDialogsScope dialogs;
               int shownTab = -1;
+              // Its Mouse tab holds "Show Tooltips": the editor takes the setting when the window closes.
+              auto* editor = dynamic_cast<QorFxComponent*> (assets->getEditorComponent());
+              const auto keptTooltips = gQOR_FX_SHOW_ALL_TOOLTIPS;
+              const auto tooltipsWanted = editor != nullptr && ! editor->showsTooltips();
               dialogs.dialogs.answerModal (
                   [&] (juce::Component& content)
                   {
                       if (auto* shown = dynamic_cast<ApplicationSettings*> (&content))
                           shownTab = shown->getTabs().getCurrentTabIndex();
+                      gQOR_FX_SHOW_ALL_TOOLTIPS = tooltipsWanted ? 1 : 0;
                       return 0;
                   });
               assets->buttonClicked (&assets->getSettingsButton());
+              const auto tooltipsTaken = editor != nullptr && editor->showsTooltips() == tooltipsWanted;
+              gQOR_FX_SHOW_ALL_TOOLTIPS = keptTooltips;
+              if (editor != nullptr)
+                  editor->takeTooltipSetting();
               return shownTab == AssetManagerWindow::auditionsTab - 1 && dialogs.dialogs.getShown().size() == 1
-                     && dialogs.dialogs.getShown()[0].title == ApplicationSettings::windowTitle;
+                     && dialogs.dialogs.getShown()[0].title == ApplicationSettings::windowTitle && tooltipsTaken;
           } },
         { "right-click on the asset list of the asset manager window shows the command layer's viewport menu",
           []

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 juce::String nested (int levels, const juce::String& inner = {})
@@ -159,4 +161,29 @@ TEST (GuardedXml, StoredValuesAreHarmlessUnlessTheyHoldWhatTheParserCannotSurviv
     };
     for (const auto& [text, harmless] : cases)
         EXPECT_EQ (GuardedXml::isHarmlessToParser (text), harmless) << text.substring (0, 80);
+}
+
+TEST (GuardedXml, RefusesTextThatIsNotValidUtf8)
+{
+    // Made as a String from unchecked bytes would be: a lead byte at the very end promises bytes past the terminator.
+    const char* const cases[] = { "<a>\xf0", "<a b=\"\xe2\x82\"/>", "<a>\xff</a>", "<a/>\xc3" };
+    for (const auto* bytes : cases)
+    {
+        const auto text =
+            juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + std::strlen (bytes)));
+        std::unique_ptr<juce::XmlElement> root;
+        const auto result = GuardedXml::parse (text, root);
+        EXPECT_TRUE (result.failed()) << bytes;
+        EXPECT_TRUE (result.getErrorMessage().contains ("UTF-8")) << result.getErrorMessage();
+        EXPECT_FALSE (GuardedXml::isHarmlessToParser (text)) << bytes;
+    }
+
+    // The editor's own conversion of file bytes reads bytes that are not UTF-8 as Windows-1252: that text passes.
+    const char latin[] = "<a b=\"caf\xe9\"/>";
+    const auto converted = juce::String::createStringFromData (latin, (int) sizeof (latin) - 1);
+    std::unique_ptr<juce::XmlElement> root;
+    EXPECT_TRUE (GuardedXml::parse (converted, root).wasOk());
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getStringAttribute ("b"), juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")));
+    EXPECT_TRUE (GuardedXml::parse (juce::String (juce::CharPointer_UTF8 ("<a>\xe2\x82\xac</a>")), root).wasOk());
 }

@@ -101,3 +101,24 @@ static void BM_AssetMenuAllShippedConditions (benchmark::State& state)
     state.counters["conditions"] = conditions.size();
 }
 BENCHMARK (BM_AssetMenuAllShippedConditions)->Unit (benchmark::kMillisecond);
+
+// A chain of conditions as a shared skin may hold one: each refers to the next before a term of its own, the last back
+// to the first. The chain's first condition evaluated once (the whole chain resolved) per iteration; its cost grows
+// with the chain's length, not with its square.
+static void BM_AssetMenuConditionChain (benchmark::State& state)
+{
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    const auto links = static_cast<int> (state.range (0));
+    juce::String text = "<QMSKIN><CONDITIONS>";
+    for (int i = 0; i < links; ++i)
+        text << "<CONDITION name=\"c" << i << "\"><T condition=\"c" << (i + 1) % links
+             << "\"/><T operation=\"EDIT_MODE_FILTER\"/></CONDITION>";
+    text << "</CONDITIONS></QMSKIN>";
+    auto view = std::make_unique<AssetBench::ListOwner> (nullptr, juce::parseXML (text));
+    auto* first = view->document->getChildByName ("CONDITIONS")->getFirstChildElement();
+    auto& mapper = *XMLFunctionMapper::getInstance();
+    for (auto _ : state)
+        benchmark::DoNotOptimize (mapper.evaluateXMLExpression (first, nullptr, view.get()));
+    state.counters["links"] = links;
+}
+BENCHMARK (BM_AssetMenuConditionChain)->Arg (100)->Arg (300)->Arg (900)->Unit (benchmark::kMicrosecond);

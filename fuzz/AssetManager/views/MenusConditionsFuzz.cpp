@@ -1,11 +1,13 @@
-// An asset-manager skin document as a user shares it: any bytes, read as a view's document. Every MENU is built and
-// every CONDITION evaluated; cycles, deep nests and endless terms must end (in a log line), whatever the document says.
+// An asset-manager skin document as a user shares it: any bytes, read as the editor reads a skin document (its text
+// conversion of file bytes, then the guarded parser), as a view's document. Every MENU is built and every CONDITION
+// evaluated; cycles, deep nests and endless terms must end (in a log line), whatever the document says.
 
 #include "AssetManager/database/iDBHost.h"
 #include "AssetManager/views/XMLFunctionMapper.h"
 #include "AssetManager/views/iAssetListOwner.h"
 #include "FuzzSupport.h"
 #include "core/SettingsKeys.h"
+#include "framework/GuardedXml.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,8 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     juce::ignoreUnused (scratchWorkspace);
 
     DocumentView view;
-    view.document = juce::parseXML (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size));
-    if (view.document == nullptr)
+    if (size > GuardedXml::maxFileBytes)
+        return 0;
+    const auto text = juce::String::createStringFromData (data, static_cast<int> (size));
+    if (GuardedXml::parse (text, view.document).failed())
         return 0;
 
     auto& mapper = *XMLFunctionMapper::getInstance();

@@ -318,6 +318,68 @@ void AssetDB::loadDBFromXML (std::unique_ptr<juce::XmlElement> root)
     sendChangeMessage();
 }
 
+namespace
+{
+/** What the list shows of a tree node's folder (a workspace place or a drive). */
+struct FolderFacts
+{
+    juce::int64 volumeSize = 0, volumeFree = 0, size = 0;
+    juce::Time created, modified;
+};
+
+FolderFacts readFolderFacts (const juce::File& folder, bool isDrive)
+{
+    FolderFacts facts;
+    if (folder == juce::File())
+        return facts;
+    if (isDrive)
+    {
+        facts.volumeSize = folder.getVolumeTotalSize();
+        facts.volumeFree = folder.getBytesFreeOnVolume();
+    }
+    facts.created = folder.getCreationTime();
+    facts.modified = folder.getLastModificationTime();
+    facts.size = folder.getSize();
+    return facts;
+}
+
+/** The drives and their facts, as a worker read them. */
+struct DriveList
+{
+    juce::StringArray names, paths;
+    juce::Array<int> kinds;
+    std::vector<FolderFacts> facts;
+};
+
+juce::File folderAt (const juce::String& path)
+{
+    return juce::File (juce::File::isAbsolutePath (path) ? path : juce::String());
+}
+
+/** The record of a tree node's folder. */
+QMDBObject* makeNodeItem (juce::XmlElement& child, int uid, const juce::File& folder, const FolderFacts& facts)
+{
+    auto item = std::make_unique<QMDBObject>();
+    auto& info = *item->getAssetInfo();
+    info.nodeXml = &child;
+    info.uid = uid;
+    info.assetType = AssetTypes::FOLDER;
+    info.assetName = XmlAttributeReader::getString (child, "name");
+    info.volumeSize = facts.volumeSize;
+    info.volumeFree = facts.volumeFree;
+    info.dateCreated = facts.created;
+    info.dateModified = facts.modified;
+    info.fileName = folder.getFileName();
+    info.fileSize = facts.size;
+    info.path = folder.getFullPathName();
+    info.fileType = "(Folder)";
+    info.isFolder = true;
+    info.isBank = false;
+    info.isSyncd = true;
+    return item.release();
+}
+} // namespace
+
 void AssetDB::loadDBFromRootNodeXML (juce::XmlElement* node)
 {
     if (node == nullptr)
@@ -329,73 +391,74 @@ void AssetDB::loadDBFromRootNodeXML (juce::XmlElement* node)
     dbPath = definedPath.isNotEmpty() ? definedPath : function;
     rootNode = node;
 
-    juce::XmlElement* listed = node;
-    const auto isDrives = function == "COMPUTER_ROOT_DRIVES";
-    if (isDrives)
+    if (function == "COMPUTER_ROOT_DRIVES")
     {
         ClearDBs();
         drivesXml = std::make_unique<juce::XmlElement> (node->getTagName());
         for (int i = 0; i < node->getNumAttributes(); ++i)
             drivesXml->setAttribute (node->getAttributeName (i), node->getAttributeValue (i));
 
-        juce::StringArray names, paths;
-        juce::Array<int> types;
-        if (helper != nullptr)
-            helper->getRootPaths (names, paths, types);
-
-        for (int k = 0; k < paths.size(); ++k)
-        {
-            auto* volume = drivesXml->createNewChildElement ("NODE");
-            volume->setAttribute ("name", names[k]);
-            volume->setAttribute ("type", "xmlNode");
-            volume->setAttribute ("openByDefault", XmlAttributeReader::getString (*node, "openByDefault"));
-            volume->setAttribute ("function", paths[k]);
-            volume->setAttribute ("icon", helper->getIconFilenameForFileType (types[k], -1, false, false));
-            for (auto* copied : { "viewport", "bankEditViewport", "fileFilter", "defaultViewportMode",
-                                  "nodeContextMenu", "assetContextMenu" })
-                volume->setAttribute (copied, XmlAttributeReader::getString (*node, copied));
-        }
-        listed = drivesXml.get();
+        // The drives come from the system's table of mounted file systems, and each drive's size from its file
+        // system, which a network mount may be slow to give: both are read on a worker, and the drives are listed
+        // when the answer comes (an answer for a node loaded since is dropped).
+        ItemArray none;
+        replaceItems (none);
+        sendChangeMessage();
+        const auto* asked = drivesXml.get();
+        Ptr self (this);
+        juce::Thread::launch (
+            [self, asked]
+            {
+                auto drives = std::make_shared<DriveList>();
+                if (auto* paths = QMXMLParserHelper::getInstanceWithoutCreating())
+                    paths->getRootPaths (drives->names, drives->paths, drives->kinds);
+                for (const auto& path : drives->paths)
+                    drives->facts.push_back (readFolderFacts (folderAt (path), true));
+                juce::MessageManager::callAsync (
+                    [self, asked, drives]
+                    {
+                        auto* paths = QMXMLParserHelper::getInstanceWithoutCreating();
+                        auto* listed = self->drivesXml.get();
+                        if (listed == nullptr || listed != asked || paths == nullptr)
+                            return;
+                        ItemArray fresh;
+                        for (int k = 0; k < drives->paths.size(); ++k)
+                        {
+                            auto* volume = listed->createNewChildElement ("NODE");
+                            volume->setAttribute ("name", drives->names[k]);
+                            volume->setAttribute ("type", "xmlNode");
+                            volume->setAttribute ("openByDefault",
+                                                  XmlAttributeReader::getString (*listed, "openByDefault"));
+                            volume->setAttribute ("function", drives->paths[k]);
+                            volume->setAttribute (
+                                "icon", paths->getIconFilenameForFileType (drives->kinds[k], -1, false, false));
+                            for (auto* copied : { "viewport", "bankEditViewport", "fileFilter", "defaultViewportMode",
+                                                  "nodeContextMenu", "assetContextMenu" })
+                                volume->setAttribute (copied, XmlAttributeReader::getString (*listed, copied));
+                            fresh.add (
+                                makeNodeItem (*volume, k, folderAt (drives->paths[k]), drives->facts[(size_t) k]));
+                        }
+                        self->replaceItems (fresh);
+                        self->sendChangeMessage();
+                    });
+            });
+        return;
     }
 
     ItemArray fresh;
     int index = 0;
-    for (auto* child : listed->getChildIterator())
+    for (auto* child : node->getChildIterator())
     {
         if (! child->getTagName().equalsIgnoreCase ("NODE"))
             continue;
-
         const auto childFunction = XmlAttributeReader::getString (*child, "function");
         juce::String folderPath;
-        if (isDrives)
-            folderPath = childFunction;
-        else if (helper != nullptr && helper->getPathFromXMLDefine (childFunction).isNotEmpty())
+        if (helper != nullptr && helper->getPathFromXMLDefine (childFunction).isNotEmpty())
             folderPath = helper->getPathFromXMLDefine (childFunction);
         else
             folderPath = childFunction;
-
-        const juce::File folder (juce::File::isAbsolutePath (folderPath) ? folderPath : juce::String());
-        auto item = std::make_unique<QMDBObject>();
-        auto& info = *item->getAssetInfo();
-        info.nodeXml = child;
-        info.uid = index++;
-        info.assetType = AssetTypes::FOLDER;
-        info.assetName = XmlAttributeReader::getString (*child, "name");
-        if (isDrives && folder != juce::File())
-        {
-            info.volumeSize = folder.getVolumeTotalSize();
-            info.volumeFree = folder.getBytesFreeOnVolume();
-        }
-        info.dateCreated = folder.getCreationTime();
-        info.dateModified = folder.getLastModificationTime();
-        info.fileName = folder.getFileName();
-        info.fileSize = folder.getSize();
-        info.path = folder.getFullPathName();
-        info.fileType = "(Folder)";
-        info.isFolder = true;
-        info.isBank = false;
-        info.isSyncd = true;
-        fresh.add (item.release());
+        const auto folder = folderAt (folderPath);
+        fresh.add (makeNodeItem (*child, index++, folder, readFolderFacts (folder, false)));
     }
 
     replaceItems (fresh);

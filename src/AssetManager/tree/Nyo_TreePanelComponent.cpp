@@ -1,5 +1,7 @@
 #include "Nyo_TreePanelComponent.h"
 
+#include "AssetManager/tree/RetiredTreeScans.h"
+
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "framework/XmlAttributeReader.h"
@@ -113,14 +115,21 @@ Nyo_TreePanelComponent::~Nyo_TreePanelComponent()
 {
     treeXml = nullptr;
     scannerSweep.stopTimer();
-    scanThread.stopThread (10000);
-    for (auto& job : scanJobs)
-        scanThread.removeTimeSliceClient (job.get());
-    scanJobs.clear();
-    detachAndDeleteTree();
-    retiredScanners.clear();
+    // The thread may be inside a scan held on a slow file: it is told to stop, and it goes with everything it may
+    // still call into, to be deleted once it has stopped. The message thread never waits for it.
+    scanThread.signalThreadShouldExit();
     workspaceList->removeChangeListener (this);
-    workspaceList.reset();
+    detachAndDeleteTree(); // the nodes give up their scans: the ones the thread is not inside go at once
+    RetiredTreeScans::Remains remains;
+    for (auto& job : scanJobs)
+        remains.owned.push_back (std::shared_ptr<void> (std::move (job)));
+    for (auto& scanner : retiredScanners)
+        remains.owned.push_back (std::shared_ptr<void> (std::move (scanner)));
+    remains.owned.push_back (std::shared_ptr<void> (std::move (workspaceList)));
+    remains.thread = std::move (scanThreadOwner);
+    scanJobs.clear();
+    retiredScanners.clear();
+    RetiredTreeScans::retire (std::move (remains));
 }
 
 void Nyo_TreePanelComponent::detachAndDeleteTree()

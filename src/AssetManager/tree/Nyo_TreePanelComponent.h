@@ -138,7 +138,10 @@ private:
     void deleteStoppedScanners();
 
     juce::XmlElement* treeXml = nullptr;
-    juce::TimeSliceThread scanThread { "Nyo TreeView" };
+    // Owned through a pointer: when the panel goes while the thread is inside a scan, the thread outlives the panel
+    // (RetiredTreeScans).
+    std::unique_ptr<juce::TimeSliceThread> scanThreadOwner = std::make_unique<juce::TimeSliceThread> ("Nyo TreeView");
+    juce::TimeSliceThread& scanThread = *scanThreadOwner;
     std::vector<std::unique_ptr<ScanJob>> scanJobs;
     std::vector<std::unique_ptr<AssetFolderScanner>> retiredScanners;
     ScannerSweep scannerSweep { *this };

@@ -318,6 +318,19 @@ void AssetManagerComponent::setSources (const juce::String& path, void* sender, 
         historyNodes.add (node);
         historyIndex = historyPaths.size() - 1;
     }
+    // Back and Forward follow the history, also when the source could not be listed.
+    if (auto* skins = SkinManager::getInstanceWithoutCreating(); skins == nullptr || ! skins->changingSkin)
+        viewport->sendChangeMessage();
+}
+
+void AssetManagerComponent::restartHistory()
+{
+    historyPaths.clearQuick();
+    historyNodes.clearQuick();
+    historyPaths.add (sourcePath);
+    historyNodes.add (currentNode);
+    historyIndex = 0;
+    viewport->sendChangeMessage(); // Back and Forward follow
 }
 
 void AssetManagerComponent::goHistory (int delta)
@@ -445,7 +458,8 @@ void AssetManagerComponent::stopAllTransfers()
 
 void AssetManagerComponent::clearSearchWidget (const juce::String& widgetName)
 {
-    if (auto* search = Nyo_SearchWidgetComponent::findByName (*this, widgetName))
+    // Every widget of the name: each toolbar may hold one, and each searches the same list.
+    for (auto* search : Nyo_SearchWidgetComponent::findAllByName (*this, widgetName))
         search->setSearchTerms ({});
 }
 
@@ -463,6 +477,16 @@ void AssetManagerComponent::runWidgetCommand (const juce::XmlElement& widget, ju
     auto& list = getListView();
     commands->executeFunction (id, widget.getStringAttribute ("arguments"),
                                list.getDataBase() != nullptr ? &list : nullptr, this, button);
+}
+
+bool AssetManagerComponent::isWidgetEnabled (const juce::XmlElement& widget)
+{
+    const auto command = XMLFunctionMapper::getFunctionIDFromXMLDefine (widget.getStringAttribute ("function"));
+    if (command == XMLFunctions::GO_BACK_HISTORY)
+        return historyIndex > 0 && historyIndex < historyPaths.size();
+    if (command == XMLFunctions::GO_FORWARD_HISTORY)
+        return historyIndex + 1 < historyPaths.size();
+    return true;
 }
 
 bool AssetManagerComponent::isWidgetToggled (const juce::XmlElement& widget)

@@ -48,6 +48,9 @@ public:
         database in table mode with nothing selected in the tree. */
     void setSources (const juce::String& path, void* sender, juce::XmlElement* node) override;
 
+    /** The history holds only the source shown now: a view made for a source starts its history there, not at the
+        skin's default source that it was built with. */
+    void restartHistory();
     /** Steps through the history (-1 back, 1 forward); nothing past either end. */
     void goHistory (int delta) override;
 
@@ -131,6 +134,8 @@ public:
     void runWidgetCommand (const juce::XmlElement& widget, juce::Button* button) override;
     /** A toolbar button's on/off state, from the command layer's conditions. */
     bool isWidgetToggled (const juce::XmlElement& widget) override;
+    /** Back and Forward can run only while the history holds an entry on their side. */
+    bool isWidgetEnabled (const juce::XmlElement& widget) override;
 
     /** The "VIEWPORTS" that holds a document's column layouts: the "DEFAULT" view's own, else the root's. */
     static juce::XmlElement* findViewports (juce::XmlElement* document);

@@ -195,6 +195,7 @@ AssetManagerComponent* AssetManagerWindow::createViewForPath (const juce::String
                                       view->getTreeRoot(), "NODE", "function", function);
     }
     view->setSources (path, view, node);
+    view->restartHistory(); // the skin's default source, shown while the view was built, was never seen
     sendChangeMessage();
     resized();
     return view;
@@ -374,6 +375,9 @@ void AssetManagerWindow::buttonClicked (juce::Button* button)
     if (button == settingsButton.get())
     {
         PreferenceWindows::showApplicationSettings (editorComponent.getComponent(), this, auditionsTab);
+        // Its Mouse tab holds "Show Tooltips": the editor takes it as it does from its own settings menu.
+        if (auto* editor = dynamic_cast<QorFxComponent*> (editorComponent.getComponent()))
+            editor->takeTooltipSetting();
         return;
     }
     if (button == windowButton.get())

@@ -31,3 +31,8 @@ juce::Colour CustomColorSelector::getSwatchColour (int index) const
 }
 
 void CustomColorSelector::setSwatchColour (int, const juce::Colour&) {}
+
+void CustomColorSelector::swatchClicked (int index, juce::Component&)
+{
+    setCurrentColour (getSwatchColour (index));
+}

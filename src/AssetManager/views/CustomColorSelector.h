@@ -19,6 +19,8 @@ public:
     juce::Colour getSwatchColour (int index) const override;
     /** Does nothing: the swatches belong to the skin. */
     void setSwatchColour (int index, const juce::Colour& colour) override;
+    /** Takes the swatch's colour at once: a swatch of the skin can only be used, so there is nothing to ask. */
+    void swatchClicked (int index, juce::Component& swatch) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomColorSelector)
 };

@@ -228,6 +228,8 @@ public:
     void fileDragMove (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
+    /** Whether a drop of desktop files waits for their folder's first listing (it goes with the list). */
+    bool hasPendingFileDrop() const noexcept { return pendingFileDrop != nullptr; }
 
     //==============================================================================
     // Component
@@ -337,6 +339,9 @@ private:
     bool sameVolume (iDBHost* sourceHost) const;
     bool banksAsVolumes (iDBHost* sourceHost) const;
     void prepareFileDrag (const juce::StringArray& files);
+    /** Drops desktop files from their folder's listed database. */
+    void dropFilesFrom (AssetDB::Ptr folderDb, const juce::StringArray& files, int x, int y);
+    class PendingFileDrop;
     juce::String fileDragDescription (const juce::StringArray& files) const;
     void updatePreviewBubble (const juce::MouseEvent& e);
     void fadePreviewOut();
@@ -375,6 +380,7 @@ private:
     juce::SparseSet<int> selectedRowsSet;
     juce::Array<int> selectedIndexes;
     std::unique_ptr<GridPreviewComponent> gridPreview;
+    std::unique_ptr<juce::ChangeListener> pendingFileDrop; // a PendingFileDrop
     bool autoWidthsAwaitRows = false; // the last full reload found no rows to size the AUTO columns to
     int loadingFilterMask = -1; // the file filter's kinds while a load runs, -1 otherwise
     int fileFilterMask();

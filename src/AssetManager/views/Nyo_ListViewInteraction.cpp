@@ -1043,19 +1043,64 @@ juce::String Nyo_ListViewComponent::fileDragDescription (const juce::StringArray
     return "files " + files.joinIntoString (",");
 }
 
+/** A drop of desktop files onto a list while their folder is still being scanned: it goes on at the folder's first
+    listing (its change message), or goes with the list or the next drop. */
+class Nyo_ListViewComponent::PendingFileDrop final : public juce::ChangeListener
+{
+public:
+    PendingFileDrop (Nyo_ListViewComponent& owner, AssetDB::Ptr folderDb, const juce::StringArray& droppedFiles,
+                     int dropX, int dropY)
+      : list (owner),
+        database (std::move (folderDb)),
+        files (droppedFiles),
+        x (dropX),
+        y (dropY)
+    {
+        database->addChangeListener (this);
+    }
+
+    ~PendingFileDrop() override { database->removeChangeListener (this); }
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override
+    {
+        if (! database->isLoaded)
+            return;
+        auto& owner = list;
+        const auto folderDb = database;
+        const auto dropped = files;
+        const auto px = x, py = y;
+        owner.pendingFileDrop.reset(); // this object goes here
+        owner.dropFilesFrom (folderDb, dropped, px, py);
+    }
+
+private:
+    Nyo_ListViewComponent& list;
+    AssetDB::Ptr database;
+    juce::StringArray files;
+    int x, y;
+};
+
 void Nyo_ListViewComponent::prepareFileDrag (const juce::StringArray& files)
 {
-    auto* shared = DBHostComponent::getInstance();
     auto* manager = AssetManager::getInstance();
-    if (shared == nullptr || manager == nullptr || files.isEmpty())
+    if (DBHostComponent::getInstance() == nullptr || manager == nullptr || files.isEmpty())
         return;
-    auto folderDb = manager->getDatabaseForPath (juce::File (files[0]).getParentDirectory().getFullPathName());
-    shared->setDatabase (folderDb.get());
-    if (folderDb == nullptr)
-        return;
-    for (int i = 0; i < folderDb->getNumItems(); ++i)
-        if (auto* info = folderDb->getAssetInfo (i, AssetTypes::ANY))
-            folderDb->setAssetProperty (i, selectedProperty, files.contains (info->path), false);
+    // The files' folder is looked up without the message thread reading the disk: its open database at once, else
+    // one a worker prepared, once it is there.
+    manager->requestDatabaseForPath (juce::File (files[0]).getParentDirectory().getFullPathName(),
+                                     [files] (AssetDB::Ptr folderDb)
+                                     {
+                                         auto* shared = DBHostComponent::getInstance();
+                                         if (shared == nullptr)
+                                             return;
+                                         shared->setDatabase (folderDb.get());
+                                         if (folderDb == nullptr)
+                                             return;
+                                         for (int i = 0; i < folderDb->getNumItems(); ++i)
+                                             if (auto* info = folderDb->getAssetInfo (i, AssetTypes::ANY))
+                                                 folderDb->setAssetProperty (i, selectedProperty,
+                                                                             files.contains (info->path), false);
+                                     });
 }
 
 bool Nyo_ListViewComponent::isInterestedInFileDrag (const juce::StringArray& files)
@@ -1091,31 +1136,35 @@ void Nyo_ListViewComponent::fileDragExit (const juce::StringArray& files)
 
 void Nyo_ListViewComponent::filesDropped (const juce::StringArray& files, int x, int y)
 {
-    prepareFileDrag (files);
-    auto* shared = DBHostComponent::getInstance();
-    // A folder still being scanned holds no rows yet: the drop waits for its first listing.
-    if (shared != nullptr && shared->getDataBase() != nullptr && ! shared->getDataBase()->isLoaded)
-    {
-        AssetDB::Ptr pending (shared->getDataBase());
-        juce::Component::SafePointer<Nyo_ListViewComponent> self (this);
-        auto attempts = std::make_shared<int> (0);
-        auto retry = std::make_shared<std::function<void()>>();
-        *retry = [self, pending, files, x, y, attempts, retry]
-        {
-            if (self == nullptr)
-                return;
-            if (! pending->isLoaded && ++*attempts < 600)
-            {
-                juce::Timer::callAfterDelay (50, [retry] { (*retry)(); });
-                return;
-            }
-            if (pending->isLoaded)
-                self->filesDropped (files, x, y);
-            *retry = nullptr;
-        };
-        juce::Timer::callAfterDelay (50, [retry] { (*retry)(); });
+    auto* manager = AssetManager::getInstance();
+    pendingFileDrop.reset(); // a new drop replaces one still waiting
+    if (manager == nullptr || files.isEmpty())
         return;
-    }
+    juce::Component::SafePointer<Nyo_ListViewComponent> self (this);
+    manager->requestDatabaseForPath (juce::File (files[0]).getParentDirectory().getFullPathName(),
+                                     [self, files, x, y] (AssetDB::Ptr folderDb)
+                                     {
+                                         if (self == nullptr || folderDb == nullptr)
+                                             return;
+                                         // A folder still being scanned holds no rows yet: the drop waits for its
+                                         // first listing, however long the scan takes.
+                                         if (! folderDb->isLoaded)
+                                             self->pendingFileDrop =
+                                                 std::make_unique<PendingFileDrop> (*self, folderDb, files, x, y);
+                                         else
+                                             self->dropFilesFrom (folderDb, files, x, y);
+                                     });
+}
+
+void Nyo_ListViewComponent::dropFilesFrom (AssetDB::Ptr folderDb, const juce::StringArray& files, int x, int y)
+{
+    auto* shared = DBHostComponent::getInstance();
+    if (shared == nullptr)
+        return;
+    shared->setDatabase (folderDb.get());
+    for (int i = 0; i < folderDb->getNumItems(); ++i)
+        if (auto* info = folderDb->getAssetInfo (i, AssetTypes::ANY))
+            folderDb->setAssetProperty (i, selectedProperty, files.contains (info->path), false);
     const auto event = makeSyntheticEvent ({ x, y }, false);
     dragMoved (fileDragDescription (files), shared, x, y, event);
     dragDropped (fileDragDescription (files), shared, x, y, event);

@@ -140,6 +140,9 @@ void Nyo_ListViewComponent::paintCell (juce::Graphics& g, int rowNumber, int col
     bool link = false;
     juce::Point<int> imageOffset;
     using namespace ColumnIDs;
+    // A folder has no slot, no size of its own worth showing and no unit: those cells stay blank.
+    const auto blankForFolder =
+        info->isFolder && (columnId == ASSET_LOCATION || columnId == DB_FILE_SIZE || columnId == ASSET_PRODUCT);
     switch (columnId)
     {
         case USER_KEEPER:
@@ -248,6 +251,8 @@ void Nyo_ListViewComponent::paintCell (juce::Graphics& g, int rowNumber, int col
             text = entry;
             break;
     }
+    if (blankForFolder)
+        text.clear();
 
     drawText (g, text, columnId, *info, targetCell, link, width, height, imageOffset);
     drawBorders();

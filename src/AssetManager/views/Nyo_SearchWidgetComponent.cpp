@@ -3,6 +3,8 @@
 #include "AssetManager/views/Nyo_ListViewComponent.h"
 #include "framework/Clock.h"
 
+#include <vector>
+
 namespace
 {
 constexpr int longestPollMs = 50; // the search timer looks at the clock at least this often while it waits
@@ -130,4 +132,22 @@ Nyo_SearchWidgetComponent* Nyo_SearchWidgetComponent::findByName (juce::Componen
         if (auto* found = findByName (*child, name))
             return found;
     return nullptr;
+}
+
+juce::Array<Nyo_SearchWidgetComponent*> Nyo_SearchWidgetComponent::findAllByName (juce::Component& comp,
+                                                                                  const juce::String& name)
+{
+    juce::Array<Nyo_SearchWidgetComponent*> found;
+    std::vector<juce::Component*> stack { &comp }; // its own stack: a view's component tree may be deep
+    while (! stack.empty())
+    {
+        auto* c = stack.back();
+        stack.pop_back();
+        if (auto* widget = dynamic_cast<Nyo_SearchWidgetComponent*> (c);
+            widget != nullptr && widget->widgetName == name)
+            found.add (widget);
+        for (int i = c->getNumChildComponents(); --i >= 0;)
+            stack.push_back (c->getChildComponent (i));
+    }
+    return found;
 }

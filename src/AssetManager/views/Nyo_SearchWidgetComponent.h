@@ -44,6 +44,9 @@ public:
 
     /** Finds the search widget of that name among comp and its children (depth first), or null. */
     static Nyo_SearchWidgetComponent* findByName (juce::Component& comp, const juce::String& widgetName);
+    /** Every search widget of that name among comp and its children, depth first. */
+    static juce::Array<Nyo_SearchWidgetComponent*> findAllByName (juce::Component& comp,
+                                                                  const juce::String& widgetName);
 
     bool getToolbarItemSizes (int toolbarThickness, bool isToolbarVertical, int& preferredSize, int& minSize,
                               int& maxSize) override;

@@ -41,7 +41,13 @@ void ViewToolbar::resized()
     juce::Toolbar::resized();
     for (int i = 0; i < getNumItems(); ++i)
         if (auto* item = getItemComponent (i))
+        {
+            // The framework's layout hides the items that do not fit before its "»" button; an item that shows
+            // itself when laid out again (the search field does) stays hidden.
+            const auto fits = item->isVisible();
             item->resized();
+            item->setVisible (fits);
+        }
 }
 
 void ViewToolbar::setThickness (int thickness)
@@ -107,6 +113,9 @@ void ViewToolbar::updateToggleStates()
     for (int i = 0; i < getNumItems(); ++i)
         if (auto* button = dynamic_cast<Nyo_ViewportToolbarButton*> (getItemComponent (i)))
             if (auto* definition = ViewToolbarItemFactory::findWidgetDefinition (document, button->getWidgetName()))
+            {
                 button->setToggleState (view != nullptr && view->isWidgetToggled (*definition),
                                         juce::dontSendNotification);
+                button->setEnabled (view == nullptr || view->isWidgetEnabled (*definition));
+            }
 }

@@ -6,6 +6,7 @@
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "AssetManager/views/Nyo_ListViewComponent.h"
 #include "AssetManager/views/SelectedAsset.h"
+#include "AssetManager/views/XMLFunctionMapperXml.h"
 #include "AssetManager/views/iAssetListOwner.h"
 #include "core/GUILogger.h"
 #include "core/SettingsKeys.h"
@@ -34,6 +35,30 @@ void XMLFunctionMapper::logMessage (const juce::String& step, const juce::String
     const juce::SpinLock::ScopedLockType sl (lastLineLock);
     lastLine = std::move (line);
 }
+
+namespace XMLFunctionMapperXml
+{
+namespace
+{
+juce::StringArray reportedRefusals; // the refusal lines written, so that each is written once
+}
+
+void reportRefusedDefinition (const juce::String& kind, const juce::String& name, const juce::String& why)
+{
+    // A document that names endless distinct definitions fills no more than a bounded list.
+    constexpr int maxReported = 256;
+    const auto line = "Skin " + kind + " \"" + name + "\" left out: " + why;
+    if (reportedRefusals.contains (line) || reportedRefusals.size() >= maxReported)
+        return;
+    reportedRefusals.add (line);
+    juce::Logger::writeToLog (line);
+}
+
+void forgetReportedRefusals()
+{
+    reportedRefusals.clear();
+}
+} // namespace XMLFunctionMapperXml
 
 juce::String XMLFunctionMapper::getLastLogLine()
 {

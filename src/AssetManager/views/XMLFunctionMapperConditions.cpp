@@ -327,13 +327,32 @@ bool XMLFunctionMapper::evaluateXMLExpression (juce::XmlElement* condition, iDBH
         own.add (child);
     if (own.isEmpty())
         own.add (condition);
-    int count = own.size();
-    logMessage ("//XMLFunctionMapper::evaluateXMLExpression", "numConditions = " + juce::String (count));
+    logMessage ("//XMLFunctionMapper::evaluateXMLExpression", "numConditions = " + juce::String (own.size()));
 
     const auto conditionName = attr (*condition, QM_XML::ATTRIBUTES::_name);
-    juce::Array<juce::XmlElement*> queue;
-    int queued = 0;
-    juce::StringArray queuePath; // the references that led to the queued children
+
+    // The references that led to the term being read, as a stack with a count per name: the children of a nested
+    // condition are read with the path that led to it, so before each term the stack is cut back to that path. Each
+    // name is pushed once per reference resolved and popped at most once, so a long chain costs no more than its
+    // length; the queued children are walked in place.
+    std::vector<juce::String> pathStack;
+    std::unordered_map<juce::String, int> onPath;
+    const auto cutPathTo = [&pathStack, &onPath] (size_t length)
+    {
+        while (pathStack.size() > length)
+        {
+            if (--onPath[pathStack.back()] == 0)
+                onPath.erase (pathStack.back());
+            pathStack.pop_back();
+        }
+    };
+    const auto pushPath = [&pathStack, &onPath] (const juce::String& name)
+    {
+        pathStack.push_back (name);
+        ++onPath[name];
+    };
+    juce::XmlElement* queued = nullptr; // the next child of the nested condition being walked, if any
+    size_t queuePathLength = 0;         // the length of the path that led to that condition
 
     constexpr int orSeparator = -1;
     juce::Array<int> values; // 1 true, 0 false, orSeparator
@@ -341,22 +360,29 @@ bool XMLFunctionMapper::evaluateXMLExpression (juce::XmlElement* condition, iDBH
     int steps = 0; // terms and references read
     bool indexed = false;
     std::unordered_map<juce::String, std::pair<juce::XmlElement*, int>> byName;
+    const auto tooManyTerms = [&conditionName]
+    {
+        reportRefusedDefinition ("condition", conditionName,
+                                 "reads more than " + juce::String (maxConditionTerms) + " terms");
+        logMessage ("\\XMLFunctionMapper::evaluateXMLExpression",
+                    "more than " + juce::String (maxConditionTerms) + " terms: expression matched = 0");
+        return false;
+    };
 
     for (int i = 0;; ++i)
     {
         juce::XmlElement* term = nullptr;
-        juce::StringArray path;
-        if (queued < queue.size())
+        if (queued != nullptr)
         {
-            term = queue[queued++];
-            path = queuePath;
+            term = queued;
+            queued = queued->getNextElement();
+            cutPathTo (queuePathLength);
         }
         else if (nextOwn < own.size())
         {
             term = own[nextOwn++];
-            path.add (conditionName);
-            queue.clearQuick();
-            queued = 0;
+            cutPathTo (0);
+            pushPath (conditionName);
         }
         else
         {
@@ -364,29 +390,22 @@ bool XMLFunctionMapper::evaluateXMLExpression (juce::XmlElement* condition, iDBH
         }
 
         if (++steps > maxConditionTerms)
-        {
-            logMessage ("\\XMLFunctionMapper::evaluateXMLExpression",
-                        "more than " + juce::String (maxConditionTerms) + " terms: expression matched = 0");
-            return false;
-        }
+            return tooManyTerms();
 
         // A reference stands for the terms of the condition it names; one that comes back to a condition already on
         // its path stops there and the term is read as written. Each reference counts as a term read.
         for (auto reference = attr (*term, QM_XML::ATTRIBUTES::_condition); reference.isNotEmpty();
              reference = attr (*term, QM_XML::ATTRIBUTES::_condition))
         {
-            if (path.contains (reference))
+            if (onPath.find (reference) != onPath.end())
             {
+                reportRefusedDefinition ("condition", reference, "refers back to itself");
                 logMessage ("...XMLFunctionMapper::evaluateXMLExpression",
                             "nestedCondition = " + reference + " refers back to itself: not resolved");
                 break;
             }
             if (++steps > maxConditionTerms)
-            {
-                logMessage ("\\XMLFunctionMapper::evaluateXMLExpression",
-                            "more than " + juce::String (maxConditionTerms) + " terms: expression matched = 0");
-                return false;
-            }
+                return tooManyTerms();
             if (! indexed)
             {
                 // By name: the last CONDITION of a name is the one read, and how many carry it.
@@ -405,16 +424,12 @@ bool XMLFunctionMapper::evaluateXMLExpression (juce::XmlElement* condition, iDBH
                 break;
             for (int k = 0; k < found->second.second; ++k)
                 logMessage ("...XMLFunctionMapper::evaluateXMLExpression", "nestedCondition = " + reference);
-            path.add (reference);
+            pushPath (reference);
             if (auto* first = found->second.first->getFirstChildElement())
             {
                 term = first;
-                queue.clearQuick();
-                for (auto* further = first->getNextElement(); further != nullptr; further = further->getNextElement())
-                    queue.add (further);
-                queued = 0;
-                queuePath = path;
-                count += queue.size();
+                queued = first->getNextElement();
+                queuePathLength = pathStack.size();
             }
             else
             {

@@ -122,7 +122,11 @@ void XMLFunctionMapper::showAssetInOS (iDBHost* host, iAssetListOwner* view)
         return;
     // The folder goes to the file manager as one argument of its own; no shell ever reads the name.
     if (! LinkLauncher::revealFolder (folder))
+    {
         logMessage ("XMLFunctionMapper::showAssetInOS", "the folder could not be shown: " + folder.getFullPathName());
+        DialogService::get().showMessage (DialogService::Icon::WarningIcon, SystemLinkLauncher::notShownTitle,
+                                          SystemLinkLauncher::notShownMessage (folder));
+    }
 }
 
 void XMLFunctionMapper::openNode (iDBHost* host, iAssetListOwner* view)

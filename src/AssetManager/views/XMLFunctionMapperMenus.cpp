@@ -87,6 +87,7 @@ juce::PopupMenu XMLFunctionMapper::buildMenu (juce::XmlElement* description, iDB
     logMessage (buildSource, arrows (depth) + name);
 
     menusBeingBuilt.add (description);
+    const auto menuName = name.isNotEmpty() ? name : attr (*description, ATT::_text); // an inline submenu has no name
     for (auto* entry : description->getChildIterator())
     {
         if (tagIs (*entry, QM_XML::TAGS::_SEPARATOR))
@@ -141,12 +142,17 @@ juce::PopupMenu XMLFunctionMapper::buildMenu (juce::XmlElement* description, iDB
 
         if (menusBeingBuilt.contains (source))
         {
+            reportRefusedDefinition ("menu", arguments.isEmpty() ? text : arguments,
+                                     "a submenu of menu \"" + menuName + "\" names a menu already being built");
             logMessage (buildSource, tag + arrows (depth) + name + "_ " + text + "-> : menu " + arguments
                                          + " is already being built: left out");
             continue;
         }
         if (depth >= maxMenuDepth)
         {
+            reportRefusedDefinition ("menu", arguments.isEmpty() ? text : arguments,
+                                     "a submenu of menu \"" + menuName + "\" nests deeper than "
+                                         + juce::String (maxMenuDepth) + " menus");
             logMessage (buildSource, tag + arrows (depth) + name + "_ " + text + "-> : nested deeper than "
                                          + juce::String (maxMenuDepth) + " menus: left out");
             continue;

@@ -51,6 +51,13 @@ inline juce::XmlElement* findCondition (juce::XmlElement* document, const juce::
     return found;
 }
 
+/** Writes one line to the application's log naming a definition of the skin document that was left out and why
+    ("Skin menu \"a\" left out: ..."); each line only once until forgetReportedRefusals (a skin is read afresh at every
+    menu and every evaluation). Message thread. */
+void reportRefusedDefinition (const juce::String& kind, const juce::String& name, const juce::String& why);
+/** Lets every refusal be reported again. */
+void forgetReportedRefusals();
+
 /** The first MENU under the document's MENUS whose "name" is name; null when none. */
 inline juce::XmlElement* findMenu (juce::XmlElement* document, const juce::String& name)
 {

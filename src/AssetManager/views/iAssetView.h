@@ -26,6 +26,10 @@ public:
     /** Whether the command of a widget definition reads as on for this view (a toolbar button's toggle state). */
     virtual bool isWidgetToggled (const juce::XmlElement& widget) = 0;
 
+    /** Whether the command of a widget definition can run for this view now (a toolbar button's enabled state; a
+        disabled button shows its disabled picture). */
+    virtual bool isWidgetEnabled (const juce::XmlElement&) { return true; }
+
     /** The view colour. */
     virtual juce::Colour getColor() const = 0;
 

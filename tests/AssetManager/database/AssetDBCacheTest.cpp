@@ -3,9 +3,12 @@
 #include "core/EngineConstants.h"
 #include "framework/PlatformFiles.h"
 #include "framework/XmlAttributeReader.h"
+#include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace AssetDBFixtures;
 
@@ -270,8 +273,19 @@ TEST_F (AssetDBCache, TreeNodeDatabaseListsChildNodesAndDrives)
     EXPECT_EQ (AssetManager::getInstance()->getDatabaseForXML (node.get()).get(), db.get());
 
     auto drives = juce::parseXML ("<NODE name='Drives' function='COMPUTER_ROOT_DRIVES' viewport='V'/>");
+    std::atomic<int> tableReadsOnTheMessageThread { 0 }, tableReads { 0 };
+    const PlatformFiles::ScopedMountsTable table (
+        [&]
+        {
+            ++tableReads;
+            if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+                ++tableReadsOnTheMessageThread;
+            return juce::String ("/dev/sda1 / ext4 rw 0 0\n");
+        });
     auto driveDb = AssetManager::getInstance()->getDatabaseForXML (drives.get());
-    ASSERT_GE (driveDb->getNumItems(), 1); // "/" is always mounted
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return driveDb->getNumItems() >= 1; }));
+    EXPECT_EQ (tableReads.load(), 1);
+    EXPECT_EQ (tableReadsOnTheMessageThread.load(), 0) << "the mounts table is read on a worker";
     const auto* root = driveDb->getAssetInfo (0, AssetTypes::ANY);
     EXPECT_TRUE (root->isFolder);
     EXPECT_GT (root->volumeSize, 0);

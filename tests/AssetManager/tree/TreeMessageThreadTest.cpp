@@ -4,6 +4,7 @@
 // (FileAccessProbe): a slow disk is a file whose reads the probe holds.
 
 #include "AssetManager/database/AssetManager.h"
+#include "AssetManager/tree/RetiredTreeScans.h"
 #include "AssetManager/tree/TreeFixtures.h"
 #include "AssetManager/tree/TreeViewCustomItemDnDTargetComponent.h"
 #include "core/SettingsKeys.h"
@@ -156,6 +157,35 @@ TEST_F (TreeMessageThread, ANodeWhoseScanIsStuckOnAFileGoesWithoutWaiting)
 
     probe.release();
     EXPECT_TRUE (MessageLoop::runUntil ([&] { return owner.panel.getNumRetiredScanners() == 0; }));
+}
+
+// The panel goes (its view is closed) while a node's scan is stuck reading a file: it goes at once, and its thread with
+// what the thread may still call is deleted once the read returned.
+TEST_F (TreeMessageThread, APanelWhoseScanIsStuckOnAFileGoesWithoutWaiting)
+{
+    auto owner = std::make_unique<TestOwner>();
+    owner->panel.setSource (workspace.place (4).getFullPathName(), TestOwner::treeXml());
+    owner->panel.showSourceTreeView();
+    auto* root = owner->panel.getRootTreeItem();
+    root->setOpen (true);
+    ASSERT_TRUE (waitForScans (owner->panel));
+    auto* presets = dynamic_cast<TreeViewCustomItem*> (find (root, "Presets"));
+    ASSERT_NE (presets, nullptr);
+
+    FileAccessProbe probe (root->getFile()->getParentDirectory());
+    // Held longer than the old wait for the thread would have lasted on a loaded machine, shorter than the test's bound.
+    probe.hold (workspace.place (4).getChildFile ("One.syx"), "Nyo TreeView", 4000);
+    presets->setOpen (true);
+    presets->getScanner()->refresh();
+    ASSERT_TRUE (probe.waitUntilSomethingIsHeld (MessageLoop::generousLimitMs));
+
+    owner.reset();
+    EXPECT_EQ (probe.getNumHeld(), 1) << "the panel went while the scan was still held";
+    EXPECT_FALSE (probe.wasAnyHoldCutShort());
+    EXPECT_EQ (RetiredTreeScans::getNumWaiting(), 1);
+
+    probe.release();
+    EXPECT_TRUE (MessageLoop::runUntil ([] { return RetiredTreeScans::getNumWaiting() == 0; }));
 }
 
 // The tree as the host of a drag or a command answers the database of its selection; one that is not open yet is

@@ -61,7 +61,7 @@ TEST_F (AssetEditCommand, AFolderWhoseNameLooksLikeACommandIsShownAndNothingRuns
     ASSERT_EQ (launcher.folders.size(), 1u);
     EXPECT_EQ (launcher.folders[0], folder.getFullPathName());
     EXPECT_FALSE (cwd.getChildFile ("x").exists());
-    const auto command = SystemLinkLauncher::folderCommand (folder);
+    const auto command = SystemLinkLauncher().folderCommand (folder);
     ASSERT_EQ (command.size(), 2) << "the name is one argument of its own";
     EXPECT_EQ (command[0], "xdg-open");
     EXPECT_EQ (command[1], folder.getFullPathName());

@@ -6,6 +6,7 @@
 #include "framework/PlatformFiles.h"
 #include "support/FakeKeys.h"
 #include "support/FakePointer.h"
+#include "support/FileAccessProbe.h"
 #include "support/MouseEvents.h"
 #include "support/PeerMouse.h"
 
@@ -304,6 +305,54 @@ TEST_F (AssetListDragDrop, FilesFromTheDesktopMoveIntoTheFolderOnceTheirFolderHa
     EXPECT_TRUE (target.getChildFile ("d1.syx").existsAsFile());
     EXPECT_FALSE (desktop.getChildFile ("d1.syx").exists()) << "the same device: moved";
     EXPECT_TRUE (desktop.getChildFile ("kept.syx").existsAsFile()) << "only the dragged files";
+}
+
+TEST_F (AssetListDragDrop, HoveringFilesFromTheDesktopLooksNothingUpOnTheMessageThread)
+{
+    TestView view;
+    auto targetDb = openFolder (makeFolder ("Shown", { "t" }));
+    view.list.setListModeAndLoadData (targetDb.get(), nullptr, Nyo_ListViewComponent::TABLE);
+    auto desktop = makeFolder ("Unopened", { "u1", "u2" });
+    const juce::StringArray files { desktop.getChildFile ("u1.syx").getFullPathName() };
+
+    FileAccessProbe probe (desktop);
+    EXPECT_TRUE (view.list.isInterestedInFileDrag (files));
+    view.list.fileDragEnter (files, 100, rowY (5));
+    view.list.fileDragMove (files, 100, rowY (5));
+    EXPECT_TRUE (probe.getPathsTouchedByOwnThread().isEmpty())
+        << probe.getPathsTouchedByOwnThread().joinIntoString ("\n");
+    view.list.fileDragExit (files);
+    MessageLoop::runPosted();
+}
+
+TEST_F (AssetListDragDrop, ADropOntoAFolderStillScanningWaitsForItsListingAndGoesWithItsList)
+{
+    TestView view;
+    auto target = makeFolder ("Into", { "t" });
+    auto targetDb = openFolder (target);
+    view.list.setListModeAndLoadData (targetDb.get(), nullptr, Nyo_ListViewComponent::TABLE);
+    auto desktop = makeFolder ("Slow", { "s1", "s2" });
+    const juce::StringArray files { desktop.getChildFile ("s1.syx").getFullPathName() };
+
+    FileAccessProbe probe (desktop);
+    probe.hold (desktop.getChildFile ("s2.syx"), "Nyo Database");
+    view.list.filesDropped (files, 100, rowY (5));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return view.list.hasPendingFileDrop(); }));
+    ASSERT_TRUE (probe.waitUntilSomethingIsHeld (MessageLoop::generousLimitMs));
+
+    {
+        // A second list closed while its drop waits: the waiting drop goes with it.
+        auto closing = std::make_unique<TestView>();
+        closing->list.setListModeAndLoadData (targetDb.get(), nullptr, Nyo_ListViewComponent::TABLE);
+        closing->list.filesDropped (files, 100, rowY (5));
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return closing->list.hasPendingFileDrop(); }));
+    }
+
+    EXPECT_FALSE (target.getChildFile ("s1.syx").exists()) << "nothing dropped before the folder is listed";
+    probe.release();
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return target.getChildFile ("s1.syx").existsAsFile(); }));
+    EXPECT_FALSE (view.list.hasPendingFileDrop());
+    EXPECT_FALSE (probe.wasAnyHoldCutShort());
 }
 
 namespace

@@ -479,6 +479,40 @@ TEST_F (AssetListPaint, EachCellShowsItsAssetsStateStarsAndBorders)
     EXPECT_EQ (image.getPixelAt (keeperX + 2, y (0) + 6), juce::Colour (Look::keeperOff));
 }
 
+TEST_F (AssetListPaint, AFolderRowLeavesSlotSizeAndUnitBlank)
+{
+    TestView view ("<VIEW name=\"DEFAULT\"><VIEWPORTS headerHeight=\"18\"><VIEWPORT name=\"DEFAULT\" "
+                   "fileFilter=\"ANY\" defaultSort=\"ASSET_NAME\" sortForward=\"true\">"
+                   "<COLUMN id=\"ASSET_NAME\" text=\"Name\" defaultWidth=\"80\" visible=\"true\"/>"
+                   "<COLUMN id=\"ASSET_LOCATION\" text=\"Slot\" defaultWidth=\"60\" visible=\"true\"/>"
+                   "<COLUMN id=\"DB_FILE_SIZE\" text=\"Size\" defaultWidth=\"80\" visible=\"true\"/>"
+                   "<COLUMN id=\"ASSET_PRODUCT\" text=\"Unit\" defaultWidth=\"80\" visible=\"true\"/>"
+                   "</VIEWPORT></VIEWPORTS></VIEW>");
+    auto db = showFolder (view, { "a" }, { "Sub" });
+    ASSERT_EQ (view.list.getNumListRows(), 2);
+    const auto folderRow = db->getAssetInfo (view.list.getAssetIndexFromID (0), AssetTypes::ANY)->isFolder ? 0 : 1;
+    ASSERT_TRUE (db->getAssetInfo (view.list.getAssetIndexFromID (folderRow), AssetTypes::ANY)->isFolder);
+
+    const auto image = view.createComponentSnapshot (view.getLocalBounds(), false, 1.0f);
+    const auto inkIn = [&] (int columnId, int row)
+    {
+        const auto cell = view.list.table.getCellPosition (columnId, row, true)
+                              .translated (view.list.table.getX(), view.list.table.getY())
+                              .withTrimmedBottom (1); // the border line
+        int ink = 0;
+        for (int y = cell.getY(); y < cell.getBottom(); ++y)
+            for (int x = cell.getX(); x < cell.getRight(); ++x)
+                ink += image.getPixelAt (x, y) != juce::Colour (Look::cell) ? 1 : 0;
+        return ink;
+    };
+    for (const int columnId : { ColumnIDs::ASSET_LOCATION, ColumnIDs::DB_FILE_SIZE, ColumnIDs::ASSET_PRODUCT })
+    {
+        EXPECT_EQ (inkIn (columnId, folderRow), 0) << "the folder's cell of column " << columnId;
+        EXPECT_GT (inkIn (columnId, 1 - folderRow), 10) << "the preset's cell of column " << columnId;
+    }
+    EXPECT_GT (inkIn (ColumnIDs::ASSET_NAME, folderRow), 10) << "the folder's name is shown";
+}
+
 TEST_F (AssetListPaint, BankDropMarksDrawALineOrFillTheTargetRows)
 {
     TestView view;

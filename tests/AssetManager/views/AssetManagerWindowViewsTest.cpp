@@ -66,6 +66,17 @@ TEST_F (AssetManagerWindowViews, ViewsAreNumberedFromZeroFoundByTheirExactPathAn
     EXPECT_EQ (w.createViewForPath (presetsPath(), nullptr)->getComponentID(), "View : 2") << "numbers never return";
 }
 
+TEST_F (AssetManagerWindowViews, AViewMadeForASourceStartsItsHistoryThere)
+{
+    makeFolder ("Rock", {});
+    auto* view = window().createViewForPath (folderPath ("Rock"), nullptr);
+    ASSERT_NE (view, nullptr);
+    EXPECT_EQ (view->getSourcePath(), folderPath ("Rock"));
+    EXPECT_EQ (view->getHistoryPaths(), juce::StringArray (folderPath ("Rock")))
+        << "not the skin's default source the view was built with";
+    EXPECT_EQ (view->getHistoryIndex(), 0);
+}
+
 TEST_F (AssetManagerWindowViews, ShowWindowAddsAViewOnlyForASourceNoViewShows)
 {
     AssetManagerWindow::showWindow (nullptr); // no preset source: one view of the skin's default

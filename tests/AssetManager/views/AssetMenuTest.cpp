@@ -1,6 +1,7 @@
 // The command layer's menus: built from a view's MENUS (ids, hidden and greyed entries, submenus, the records a
 // chosen id runs), shown through the dialog seam and run; a skin document's cycles and deep nests end in a log line.
 
+#include "AssetManager/views/XMLFunctionMapperXml.h"
 #include "MenuFixtures.h"
 #include "support/MouseEvents.h"
 
@@ -262,6 +263,57 @@ TEST_F (AssetMenuOutsideDocuments, NestingStopsAtSixteenMenus)
         EXPECT_EQ (count (log.take(), "nested deeper than 16 menus: left out"), depth > 15 ? 1 : 0) << depth;
         EXPECT_TRUE (text.startsWith ("[L0:1:E0 [L1:2:E1")) << depth;
     }
+}
+
+TEST_F (AssetMenuOutsideDocuments, EachDefinitionLeftOutIsNamedOnceInTheApplicationsLog)
+{
+    /** The lines written to the application's log while it lives. */
+    struct ApplicationLog final : juce::Logger
+    {
+        ApplicationLog()
+          : previous (juce::Logger::getCurrentLogger())
+        {
+            juce::Logger::setCurrentLogger (this);
+        }
+        ~ApplicationLog() override { juce::Logger::setCurrentLogger (previous); }
+        void logMessage (const juce::String& line) override { lines.add (line); }
+        juce::Logger* previous;
+        juce::StringArray lines;
+    };
+
+    XMLFunctionMapperXml::forgetReportedRefusals();
+    const auto menus =
+        "<MENU name=\"m\"><ITEM text=\"A\" function=\"COPY_ASSETS\" visible=\"CONDITION\" "
+        "visibleCondition=\"loop\"/><ITEM text=\"B\" function=\"CUT_ASSETS\" visible=\"CONDITION\" "
+        "visibleCondition=\"endless\"/><ITEM text=\"Other\" arguments=\"o\"/>"
+        + inlineNest (17).fromFirstOccurrenceOf (">", false, false).upToLastOccurrenceOf ("<", false, false)
+        + "</MENU><MENU name=\"o\"><ITEM text=\"C\" function=\"COPY_ASSETS\"/>"
+          "<ITEM text=\"Back\" arguments=\"m\"/></MENU></MENUS><CONDITIONS>"
+          "<CONDITION name=\"loop\"><T condition=\"round\"/></CONDITION>"
+          "<CONDITION name=\"round\"><T condition=\"loop\"/></CONDITION>"
+          "<CONDITION name=\"endless\">"
+        + juce::String::repeatedString ("<T operation=\"SELECTION_FILTER\"/>", 1001)
+        + "</CONDITION></CONDITIONS><MENUS>";
+    for (int round = 0; round < 2; ++round)
+    {
+        ApplicationLog log;
+        build (menus);
+        if (round == 1)
+        {
+            EXPECT_TRUE (log.lines.isEmpty()) << "each line is written once: " << log.lines.joinIntoString ("\n");
+            break;
+        }
+        const juce::StringArray expected {
+            "Skin menu \"m\" left out: a submenu of menu \"o\" names a menu already being built",
+            "Skin menu \"L15\" left out: a submenu of menu \"L14\" nests deeper than 16 menus",
+            "Skin condition \"loop\" left out: refers back to itself",
+            "Skin condition \"endless\" left out: reads more than 1000 terms",
+        };
+        for (const auto& line : expected)
+            EXPECT_EQ (count (log.lines, line), 1) << line << "\n" << log.lines.joinIntoString ("\n");
+        EXPECT_EQ (log.lines.size(), expected.size()) << log.lines.joinIntoString ("\n");
+    }
+    XMLFunctionMapperXml::forgetReportedRefusals();
 }
 
 TEST_F (AssetMenuOutsideDocuments, HugeAttributesAreEntriesLikeAnyOther)

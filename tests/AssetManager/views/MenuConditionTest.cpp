@@ -363,6 +363,29 @@ TEST_F (MenuConditionOutsideDocuments, ReferencesThatComeBackEndResolving)
     }
 }
 
+TEST_F (MenuConditionOutsideDocuments, AChainOfReferencesIsFollowedToItsEndOrToTheLinkThatComesBack)
+{
+    showFive (1);
+    for (const bool closed : { false, true })
+    {
+        SCOPED_TRACE (closed ? "a ring of 300" : "a chain of 400");
+        const int links = closed ? 300 : 400;
+        juce::String others;
+        for (int i = 1; i < links; ++i)
+        {
+            const auto next = i + 1 < links ? "c" + juce::String (i + 1) : juce::String (closed ? "T" : "");
+            others << "<CONDITION name=\"c" << i << "\">"
+                   << (next.isNotEmpty() ? "<TERM condition=\"" + next + "\"/>" : juce::String()) << yes
+                   << "</CONDITION>";
+        }
+        LogLines log;
+        EXPECT_TRUE (evaluate ("<TERM condition=\"c1\"/>" + yes, &view.list, others));
+        const auto lines = log.take().joinIntoString ("\n");
+        EXPECT_TRUE (lines.contains ("nestedCondition = c" + juce::String (links - 1) + "\n")) << "the last link";
+        EXPECT_EQ (lines.contains ("nestedCondition = T refers back to itself"), closed);
+    }
+}
+
 TEST_F (MenuConditionOutsideDocuments, AnEvaluationReadsAtMostAThousandTerms)
 {
     showFive (1);

@@ -116,6 +116,33 @@ TEST_F (ViewToolbarTest, PaletteEndsWithTheFourSpacersEvenWithoutWidgets)
     EXPECT_EQ (ids, (juce::Array<int> { -1, -2, -3, -4 }));
 }
 
+TEST_F (ViewToolbarTest, ANarrowToolbarHidesWhatDoesNotFitBeforeItsOverflowButton)
+{
+    ToolbarSkin skin (toolbar ("t", "<FLEXIBLE_SPACER widgetSize=\"AUTO\"/>" + item ("BACK")
+                                        + item ("SEARCH", "160,300") + item ("BACK") + "<SPACER widgetSize=\"4\"/>"));
+    for (const int width : { 600, 120, 60 })
+    {
+        SCOPED_TRACE (width);
+        Shown shown ("t", width);
+        shown.toolbar.resized(); // laid out again, as every rebuild and toggle refresh does
+        juce::Component* overflow = nullptr;
+        for (auto* child : shown.toolbar.getChildren())
+            if (dynamic_cast<juce::ToolbarItemComponent*> (child) == nullptr && child->isVisible())
+                overflow = child;
+        auto* search = dynamic_cast<Nyo_SearchWidgetComponent*> (shown.toolbar.getItemComponent (2));
+        ASSERT_NE (search, nullptr);
+        EXPECT_EQ (overflow != nullptr, width < 200) << "the \"»\" button shows only when items are left out";
+        EXPECT_EQ (search->isVisible(), overflow == nullptr) << "the search field fits only the wide toolbar";
+        for (int i = 0; overflow != nullptr && i < shown.toolbar.getNumItems(); ++i)
+        {
+            if (auto* shownItem = shown.toolbar.getItemComponent (i); shownItem->isVisible())
+            {
+                EXPECT_FALSE (shownItem->getBounds().intersects (overflow->getBounds())) << "item " << i;
+            }
+        }
+    }
+}
+
 TEST_F (ViewToolbarTest, ItemTakesItsOwnEntrysSizeAfterAnEntryThatMakesNoItem)
 {
     // The unknown widget, the unrecognised type and the unknown tag make no item: the search field still takes the

@@ -115,7 +115,7 @@ TEST_F (ViewportFooterTest, SwatchesComeFromTheSkinAndCannotBeChanged)
     EXPECT_EQ (selector->getSwatchColour (0), juce::Colour (0xff102030));
 }
 
-TEST_F (ViewportFooterTest, SwatchMenuUsesASwatchButNeverSetsOne)
+TEST_F (ViewportFooterTest, OneClickOnASwatchTakesItsColourAndNeverSetsIt)
 {
     ToolbarSkin skin ({}, sixteenSwatches());
     TestAssetView view;
@@ -127,21 +127,72 @@ TEST_F (ViewportFooterTest, SwatchMenuUsesASwatchButNeverSetsOne)
     {
         auto* selector = footer.getOpenSelector();
         if (selector == nullptr || std::exchange (acted, true))
-            return; // the swatch menu itself
+            return; // a menu of the swatch, which no click should bring up
         selector->setSize (Nyo_ViewportFooter::popupSize, Nyo_ViewportFooter::popupSize);
         auto* swatch = selector->getSwatchComponent (0);
         ASSERT_NE (swatch, nullptr);
-        swatch->mouseDown (mouseEventOn (*swatch, { 1.0f, 1.0f })); // "Set this swatch to the current colour"
+        swatch->mouseDown (mouseEventOn (*swatch, { 1.0f, 1.0f }));
+        EXPECT_EQ (selector->getCurrentColour(), juce::Colour (0xff102030)) << "the first click takes the swatch";
         EXPECT_EQ (selector->getSwatchColour (0), juce::Colour (0xff102030));
-        swatch->mouseDown (mouseEventOn (*swatch, { 1.0f, 1.0f })); // "Use this swatch as the current colour"
-        selector->dispatchPendingMessages();
     };
-    dialogs.dialogs.answer (nyo::ColourSelector::setSwatchItem);
-    dialogs.dialogs.answer (nyo::ColourSelector::useSwatchItem);
     dialogs.dialogs.answer (0);
     footer.getColourButton().triggerClick();
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! view.colourChanges.isEmpty(); }));
     EXPECT_EQ (view.colour, juce::Colour (0xff102030));
+    ASSERT_EQ (dialogs.dialogs.getShown().size(), 1u) << "the selector's own pop-up only: no menu to choose from";
+}
+
+TEST_F (ViewportFooterTest, TheColourBoxTakesTheFirstClickAndClosesOnAClickOutsideIt)
+{
+    // The editor's own dialogs: the selector, a menu of one component of its own, opens as a call-out box, whose
+    // modal loop runs until a click lands outside it.
+    DialogService::install (nullptr);
+    ToolbarSkin skin ({}, sixteenSwatches());
+    TestAssetView view;
+    view.setBounds (0, 0, 600, 400);
+    view.addToDesktop (0);
+    view.setVisible (true);
+    Nyo_ViewportFooter footer;
+    view.addAndMakeVisible (footer);
+    footer.setBounds (0, 376, 600, 24);
+
+    bool boxShown = false, swatchTaken = false, closedByClickOutside = false;
+    std::function<void()> act = [&]
+    {
+        auto* selector = footer.getOpenSelector();
+        auto* box = selector != nullptr ? selector->findParentComponentOfClass<juce::CallOutBox>() : nullptr;
+        if (box == nullptr || ! box->isCurrentlyModal())
+        {
+            if (juce::PopupMenu::dismissAllActiveMenus())
+                return; // a menu, not a box: closed so that the test ends
+            juce::MessageManager::callAsync (act);
+            return;
+        }
+        boxShown = true;
+        if (auto* swatch = selector->getSwatchComponent (2))
+        {
+            swatch->mouseDown (mouseEventOn (*swatch, { 1.0f, 1.0f }));
+            swatchTaken = selector->getCurrentColour() == selector->getSwatchColour (2);
+        }
+        // What the modal manager does with a click on another window while the box is modal. A click on the button
+        // that opened the box closes it a little later, so the real pointer must not rest there.
+        const auto pointerOnButton =
+            footer.getColourButton().getScreenBounds().contains (juce::Desktop::getMousePosition());
+        box->inputAttemptWhenModal();
+        closedByClickOutside = pointerOnButton || ! box->isCurrentlyModal();
+        if (box->isCurrentlyModal())
+            box->exitModalState (0);
+    };
+    juce::MessageManager::callAsync (act);
+    footer.buttonClicked (&footer.getColourButton());
+    DialogService::install (&dialogs.dialogs);
+
+    EXPECT_TRUE (boxShown);
+    EXPECT_TRUE (swatchTaken) << "the first click on a swatch takes it";
+    EXPECT_TRUE (closedByClickOutside);
+    EXPECT_EQ (footer.getOpenSelector(), nullptr);
+    EXPECT_EQ (view.colour, juce::Colour (0xff001400));
+    view.removeFromDesktop();
 }
 
 TEST_F (ViewportFooterTest, WithoutSwatchRowsTakesEightARowOf22Pixels)
