@@ -446,9 +446,41 @@ void StandaloneFilterWindow::closeButtonPressed()
         juce::JUCEApplicationBase::quit();
 }
 
+void StandaloneFilterWindow::moved()
+{
+    MDIPanelWindow::moved();
+    rememberOwnBounds();
+}
+
+void StandaloneFilterWindow::rememberOwnBounds()
+{
+    // A window dragged near a panel follows the mouse towards it: that is no place of its own.
+    if (isOnDesktop() && isVisible() && ! isMinimised() && ! isFullScreen() && ! overPanel && ! isStandingAside()
+        && ! getBounds().isEmpty())
+        ownBounds = getBounds();
+}
+
+void StandaloneFilterWindow::returnToOwnPlace()
+{
+    const auto own = std::exchange (boundsBeforeDocking, {});
+    if (! isOnDesktop() || own.isEmpty())
+        return;
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForRect (own);
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+    if (display == nullptr)
+        return;
+    const auto design = magnifier != nullptr ? juce::Point<int> (magnifier->getDefaultWidth(), magnifier->getDefaultHeight())
+                                             : own.getBottomRight() - own.getPosition();
+    setBounds (fitStoredBounds (own.getX(), own.getY(), own.getWidth(), own.getHeight(), design.x, design.y,
+                                display->userArea));
+}
+
 void StandaloneFilterWindow::resized()
 {
     MDIPanelWindow::resized();
+    rememberOwnBounds();
     statusTick.wake(); // the content's new size: the aspect ratio to fit again
     // The border's drags pass the constrainer; a size the window manager sets does not, and is fitted afterwards.
     if (isOnDesktop() && isVisible() && ! isMinimised() && ! isFullScreen() && fittedBounds() != getBounds())
@@ -481,7 +513,10 @@ void StandaloneFilterWindow::parentHierarchyChanged()
         return;
     // Docked into a panel's window, whose title bar names it: its own goes until it is back on the desktop.
     if (desktopZoom <= 0.0)
+    {
         desktopZoom = magnifier->getMagnifierComponent()->getScaleFactor();
+        boundsBeforeDocking = ownBounds;
+    }
     if (getTitleBarHeight() != 0)
         setTitleBarHeight (0);
 }

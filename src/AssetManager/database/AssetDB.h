@@ -189,8 +189,12 @@ public:
 
     //==============================================================================
     // File operations, favourites and item lookup
+    /** Writes newName (made legal) into the item's SysEx and its file. A name equal to the stored one changes
+        nothing, not even the padding; a failed write leaves the item and its file as they were. */
     juce::Result renameAsset (int index, const juce::String& newName);
     juce::Result renameFile (int index, const juce::String& newName);
+    /** Whether renameFile (index, newName) would be taken, without renaming anything; the failure names why not. */
+    juce::Result canRenameFile (int index, const juce::String& newName) const;
     juce::Result addDirectory (const juce::String& name);
     juce::File addFile (const void* data, int size, const juce::String& name, bool nameIsBaseName);
     juce::Result addFavorite (const juce::XmlElement* view, const juce::String& name);
@@ -297,6 +301,8 @@ private:
     SharedTick::Subscription folderWatch;
 
     QMDBObject* itemAt (int index) const;
+    /** The file renameFile (index, newName) would move the item's file to; empty when the name is no name there. */
+    juce::Result fileRenameTarget (int index, const juce::String& newName, juce::File& target) const;
     void replaceItems (ItemArray& newItems);
     int firstSlotNumber() const;
     int expectedBankSysexType() const;
