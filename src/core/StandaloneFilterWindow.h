@@ -139,6 +139,10 @@ private:
     void handleAsyncUpdate() override;
     juce::Rectangle<int> fittedBounds() const;
     void rememberOwnBounds();
+    /** Writes the window's bounds into the settings. */
+    void storeBounds();
+    /** Saves the settings and the MIDI log while the window is still up, showing a failure over it. */
+    void saveBeforeQuit();
     /** Returns whether the ratio changed or the status line was painted. */
     bool updateAspectRatio();
     /** The status timer's work on the shared tick; whether it found something new or has to come back. */

@@ -118,11 +118,12 @@ TEST (FirmwareFileCheck, ANamedPipeIsRefusedAtOnceWithoutWaitingForAWriter)
     std::atomic<bool> done { false };
     juce::Result result = juce::Result::ok();
     juce::MemoryBlock bytes;
-    std::thread reader ([&]
-                        {
-                            result = FirmwareFileCheck::read (pipe, bytes);
-                            done = true;
-                        });
+    std::thread reader (
+        [&]
+        {
+            result = FirmwareFileCheck::read (pipe, bytes);
+            done = true;
+        });
     // A reader that blocks in its open is let go by a writer that comes, writes and leaves; the test then fails.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds (20);
     while (! done && std::chrono::steady_clock::now() < limit)

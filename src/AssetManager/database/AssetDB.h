@@ -201,6 +201,9 @@ public:
     void setIgnoresHiddenFiles (bool ignore);
     QMDBObject::AssetInfo* getAssetInfo (int n, int type);
     QMDBObject* getAsset (int n, int type);
+    /** True when the item at index n of a unit cache still holds the "(unknown)" stand-in that the cache writes for a
+        slot it never received from the unit. */
+    bool isUnreadUnitSlot (int n) const;
     QMDBObject* getAssetByUID (int uid);
     QMDBObject::AssetInfo* getAssetInfoByUID (int uid);
     juce::String getNodeFunction (int n, int type);
@@ -320,6 +323,8 @@ private:
     void dropHistory();
     void restoreSnapshot (int index);
     bool isBlankAsset (const QMDBObject& asset) const;
+    /** Whether asset holds the blank of one of the given names, whatever its number. */
+    bool isBlankNamed (const QMDBObject& asset, const std::vector<const char*>& names) const;
     std::vector<int> buildSelection (iDBHost* from, AssetDB*& source, PasteMethod method);
     juce::Result writeCabinetCacheItem (int index, QMDBObject& item, bool writeFiles);
     void trashUnlistedCacheFiles();

@@ -25,7 +25,8 @@ juce::Result AssetDB::renameAsset (int index, const juce::String& newName)
     if (editMode == DIRECTORY)
     {
         // The file first: a name that cannot be written is no name the list shows.
-        const auto written = SafeFileWriter::write (juce::File (item->getAssetInfo()->path), bytes.data(), bytes.size());
+        const auto written =
+            SafeFileWriter::write (juce::File (item->getAssetInfo()->path), bytes.data(), bytes.size());
         if (written.failed())
             return written;
     }

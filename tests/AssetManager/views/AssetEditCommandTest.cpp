@@ -254,16 +254,17 @@ TEST_F (AssetEditCommand, ARefusedOrEmptyRenameLeavesTheFileByteForByte)
                 });
         else
             dialogs.answerText (true, c.assetName);
+        if (c.fileName == "Taken.syx")
+            dialogs.answer (1); // the refusal's message
         run (c.command, {}, db.get());
 
         juce::MemoryBlock after;
         ASSERT_TRUE (lead.loadFileAsData (after));
         EXPECT_EQ (after, original);
         EXPECT_EQ (lead.getLastModificationTime(), written);
-        EXPECT_EQ (AssetDBFixtures::nameOf (db->getAsset (db->getAssetIndexOfFile (lead.getFullPathName(),
-                                                                                    AssetTypes::ANY),
-                                                          AssetTypes::ANY)
-                                                ->getSysexData()),
+        EXPECT_EQ (AssetDBFixtures::nameOf (
+                       db->getAsset (db->getAssetIndexOfFile (lead.getFullPathName(), AssetTypes::ANY), AssetTypes::ANY)
+                           ->getSysexData()),
                    "Lead");
         if (c.fileName == "Taken.syx")
         {
