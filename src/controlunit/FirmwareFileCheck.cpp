@@ -1,6 +1,7 @@
 #include "FirmwareFileCheck.h"
 
 #include "AssetManager/database/AssetUtilities.h"
+#include "framework/BoundedFileReader.h"
 
 namespace FirmwareFileCheck
 {
@@ -20,19 +21,18 @@ juce::String at (size_t offset)
 juce::Result read (const juce::File& file, juce::MemoryBlock& bytes)
 {
     bytes.reset();
-    if (! file.existsAsFile())
+    // Only a regular file is opened, and without blocking: a named pipe or a device chosen by mistake is refused at
+    // once instead of holding the message thread until something writes to it.
+    if (! BoundedFileReader::isRegularFile (file))
         return juce::Result::fail ("The firmware file could not be read:\n" + file.getFullPathName());
     const auto size = file.getSize();
     if (size > (juce::int64) maximumBytes)
         return juce::Result::fail ("The firmware file is too large (" + juce::String (size) + " bytes; at most "
                                    + juce::String ((juce::int64) maximumBytes) + "):\n" + file.getFullPathName());
 
-    juce::FileInputStream in (file);
-    if (in.failedToOpen())
-        return juce::Result::fail ("The firmware file could not be read:\n" + file.getFullPathName());
-    // At most one byte more than allowed: a file that grew since its size was taken is refused, not cut.
-    in.readIntoMemoryBlock (bytes, (juce::int64) maximumBytes + 1);
-    if (in.getStatus().failed() || ! in.isExhausted())
+    // The reader checks again on what it opened and never reads past the limit: a file that grew since its size was
+    // taken, or was swapped for a pipe, is refused, not cut or waited for.
+    if (BoundedFileReader::read (file, maximumBytes, bytes).failed())
     {
         bytes.reset();
         return juce::Result::fail ("The firmware file could not be read whole:\n" + file.getFullPathName());

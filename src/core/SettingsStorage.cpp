@@ -89,8 +89,11 @@ SettingsFile* SettingsStorage::getUserSettings()
     {
         const auto file = getSettingsFile();
         auto fileOptions = options;
-        // A file nobody may write is the user's to keep as it is: it is read, and never written nor complained about.
+        // A file nobody may write is the user's to keep as it is: it is read and never written; the start says so once,
+        // and no save complains about it.
         fileOptions.doNotSave = SafeFileWriter::isWriteProtected (file);
+        if (fileOptions.doNotSave)
+            loadProblem << (loadProblem.isEmpty() ? "" : "\n") << writeProtectedProblem;
         userSettings = document != nullptr ? std::make_unique<SettingsFile> (file, fileOptions, *document)
                                            : std::make_unique<SettingsFile> (file, fileOptions);
     }
@@ -153,7 +156,7 @@ juce::Result SettingsStorage::saveAndReport()
     return result;
 }
 
-void SettingsStorage::reportSaveFailure (const juce::Result& result)
+void SettingsStorage::reportSaveFailure (const juce::Result& result, juce::Component* over)
 {
     static juce::String lastReported; // message thread only
     if (result.wasOk() || result.getErrorMessage() == lastReported)
@@ -165,7 +168,7 @@ void SettingsStorage::reportSaveFailure (const juce::Result& result)
 
     lastReported = result.getErrorMessage();
     DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, saveFailedTitle,
-                                      juce::String (saveFailedMessage) + "\n\n" + result.getErrorMessage());
+                                      juce::String (saveFailedMessage) + "\n\n" + result.getErrorMessage(), {}, over);
 }
 
 int SettingsStorage::removeProperties (

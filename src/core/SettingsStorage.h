@@ -11,6 +11,11 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+namespace juce
+{
+class Component;
+}
+
 #include <functional>
 #include <memory>
 
@@ -31,15 +36,15 @@ public:
         it: one that the guarded XML entry refuses (not a regular file, too large, hostile or damaged XML) is renamed
         beside itself with ".damaged" appended, so the editor starts on defaults and the file is kept; stored values
         that the framework's parser must not see are dropped. getLoadProblem then says what happened. A file that no
-        one may write (see SafeFileWriter::isWriteProtected) is read and never saved. */
+        one may write (see SafeFileWriter::isWriteProtected) is read and never saved; getLoadProblem says so once. */
     SettingsFile* getUserSettings();
 
     /** Saves the user settings when they changed; a failure is reported through the dialog seam and returned. */
     juce::Result saveAndReport();
 
-    /** Shows a failed settings save through the dialog seam, once for each reason (message thread only; elsewhere
-        nothing is shown). */
-    static void reportSaveFailure (const juce::Result& result);
+    /** Shows a failed settings save through the dialog seam, over the component given (or none), once for each
+        reason (message thread only; elsewhere nothing is shown). */
+    static void reportSaveFailure (const juce::Result& result, juce::Component* over = nullptr);
 
     /** True once the settings file has been read (getUserSettings was called since the last bind). */
     bool areSettingsOpen() const noexcept { return opened; }
@@ -76,6 +81,8 @@ public:
     static constexpr int saveDelayMs = 1000;
     static constexpr const char* saveFailedTitle = "Settings Not Saved";
     static constexpr const char* saveFailedMessage = "Your settings could not be saved.";
+    static constexpr const char* writeProtectedProblem =
+        "The settings file is write-protected: it is read, and changes made now are not saved.";
 
 private:
     SettingsStorage() = default;

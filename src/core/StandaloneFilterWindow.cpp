@@ -8,13 +8,20 @@
 #include "SettingsKeys.h"
 #include "TimerThread.h"
 #include "core/IdleNews.h"
+#include "core/SettingsFile.h"
+#include "core/SettingsManager.h"
+#include "core/SettingsStorage.h"
 #include "framework/Base64Block.h"
 #include "framework/DialogService.h"
 #include "framework/JuceMidiPortBackend.h"
 #include "framework/StartTimeline.h"
+#include "midi/MidiLogger.h"
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
+#include "midi/QorFxMidiProtocolBase.h"
+#include "midi/QorFxMidiProtocolHost.h"
 #include "preferences/AudioMIDISettingsDialog.h"
+#include "presets/QorFxSyncAndBackupThread.h"
 #include "windows/Nyo_LookAndFeel.h"
 #include "windows/Nyo_MagnifierComponent.h"
 #include "windows/WindowedMagnifierComponentPeer.h"
@@ -102,6 +109,22 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
     setUsingNativeTitleBar (false);
     setConstrainer (&constrainer);
     ownTitleBarHeight = getTitleBarHeight();
+
+    // A whole bank that stops part of the way is told over this window, in words. A sync reports its own end.
+    QorFxMidiProtocolHost::setBankTransferReporter (
+        [window = juce::Component::SafePointer<StandaloneFilterWindow> (this)] (
+            const QorFxMidiProtocolHost::BankTransferReport& report)
+        {
+            if (gQOR_FX_SYNC_AND_BACKUP_RUNNING != 0)
+                return;
+            juce::MessageManager::callAsync (
+                [window, report]
+                {
+                    if (window != nullptr)
+                        DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, report.title,
+                                                          report.text, {}, window.getComponent());
+                });
+        });
 
     // The central state first: it sets the unit model and SysEx id the rest of the start-up uses. The settings file
     // is loaded afterwards, so the editor applies the restored unit settings again to make the record win.
@@ -221,6 +244,7 @@ bool StandaloneFilterWindow::tickStatus()
 
 StandaloneFilterWindow::~StandaloneFilterWindow()
 {
+    QorFxMidiProtocolHost::setBankTransferReporter (nullptr);
     statusTick.reset();
     IdleNews::connectionState().removeChangeListener (&statusTick);
 
@@ -236,21 +260,18 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
     if (auto* clock = TimerThread::getInstance())
         clock->stop();
 
-    // Docked, the bounds are the panel's: the window goes back to the desktop first.
+    // Docked, the bounds are the panel's: the window goes back to the desktop first, to its own place.
     if (! isOnDesktop() && ownerPanel != nullptr)
+    {
         ownerPanel->closeDocument (this, false);
+        returnToOwnPlace();
+    }
 
     // The saved height never holds the tuner strip.
     if (auto* shown = getEditor(); shown != nullptr && ! shown->isTunerCollapsed())
         shown->setTunerCollapsed (true);
 
-    if (settings != nullptr)
-    {
-        settings->setValue ("windowX", getX());
-        settings->setValue ("windowY", getY());
-        settings->setValue ("windowWidth", getWidth());
-        settings->setValue ("windowHeight", getHeight());
-    }
+    storeBounds();
 
     AssetManagerWindow::deleteInstance();
     ownerPanel = nullptr;
@@ -440,15 +461,82 @@ void StandaloneFilterWindow::closeButtonPressed()
                 host->stopAllMidiTransfers();
     }
 
+    saveBeforeQuit();
+
     if (auto& action = quitAction())
         action();
     else
         juce::JUCEApplicationBase::quit();
 }
 
+void StandaloneFilterWindow::saveBeforeQuit()
+{
+    // Once the quit has begun no box can be shown any more: what cannot be saved is found and told now, over this
+    // window. The writes at shutdown fail the same way and are not shown a second time.
+    storeBounds();
+    if (auto* manager = SettingsManager::getInstanceWithoutCreating())
+        SettingsStorage::reportSaveFailure (manager->saveSettings(), this);
+    if (auto* file = dynamic_cast<SettingsFile*> (settings))
+        SettingsStorage::reportSaveFailure (file->saveCheckedIfNeeded(), this);
+
+    if (auto* midi = MidiManager::getInstanceWithoutCreating())
+        if (auto* logger = midi->getMidiLogger())
+        {
+            if (auto* protocol = dynamic_cast<QorFxMidiProtocolBase*> (
+                    midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID)))
+                protocol->flushPendingLog();
+            logger->saveLog (this);
+        }
+}
+
+void StandaloneFilterWindow::storeBounds()
+{
+    if (settings == nullptr)
+        return;
+    // Docked, the bounds are the panel's: the window's own are those it had before.
+    const auto bounds = isOnDesktop() || boundsBeforeDocking.isEmpty() ? getBounds() : boundsBeforeDocking;
+    settings->setValue ("windowX", bounds.getX());
+    settings->setValue ("windowY", bounds.getY());
+    settings->setValue ("windowWidth", bounds.getWidth());
+    settings->setValue ("windowHeight", bounds.getHeight());
+}
+
+void StandaloneFilterWindow::moved()
+{
+    MDIPanelWindow::moved();
+    rememberOwnBounds();
+}
+
+void StandaloneFilterWindow::rememberOwnBounds()
+{
+    // A window dragged near a panel follows the mouse towards it: that is no place of its own.
+    if (isOnDesktop() && isVisible() && ! isMinimised() && ! isFullScreen() && ! overPanel && ! isStandingAside()
+        && ! getBounds().isEmpty())
+        ownBounds = getBounds();
+}
+
+void StandaloneFilterWindow::returnToOwnPlace()
+{
+    const auto own = std::exchange (boundsBeforeDocking, {});
+    if (! isOnDesktop() || own.isEmpty())
+        return;
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForRect (own);
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+    if (display == nullptr)
+        return;
+    const auto design = magnifier != nullptr
+                            ? juce::Point<int> (magnifier->getDefaultWidth(), magnifier->getDefaultHeight())
+                            : own.getBottomRight() - own.getPosition();
+    setBounds (fitStoredBounds (own.getX(), own.getY(), own.getWidth(), own.getHeight(), design.x, design.y,
+                                display->userArea));
+}
+
 void StandaloneFilterWindow::resized()
 {
     MDIPanelWindow::resized();
+    rememberOwnBounds();
     statusTick.wake(); // the content's new size: the aspect ratio to fit again
     // The border's drags pass the constrainer; a size the window manager sets does not, and is fitted afterwards.
     if (isOnDesktop() && isVisible() && ! isMinimised() && ! isFullScreen() && fittedBounds() != getBounds())
@@ -481,7 +569,10 @@ void StandaloneFilterWindow::parentHierarchyChanged()
         return;
     // Docked into a panel's window, whose title bar names it: its own goes until it is back on the desktop.
     if (desktopZoom <= 0.0)
+    {
         desktopZoom = magnifier->getMagnifierComponent()->getScaleFactor();
+        boundsBeforeDocking = ownBounds;
+    }
     if (getTitleBarHeight() != 0)
         setTitleBarHeight (0);
 }

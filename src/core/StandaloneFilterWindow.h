@@ -123,6 +123,13 @@ public:
     /** Docked, the window shows no title bar of its own (its panel window has one) and remembers the zoom it had on
         the desktop, which it takes again when it comes back. */
     void parentHierarchyChanged() override;
+    /** On the desktop and on its own (not on its way into a panel), the window's place is remembered. */
+    void moved() override;
+    /** Back from a panel whose window closed: the bounds the window had before it was docked, moved into the screen
+        when they no longer lie on it. */
+    void returnToOwnPlace() override;
+    /** Where the window stood on its own before it was docked; empty while it is not docked. */
+    juce::Rectangle<int> getBoundsBeforeDocking() const noexcept { return boundsBeforeDocking; }
 
     EditorWindowConstrainer& getEditorConstrainer() noexcept { return constrainer; }
     /** Once this window is showing, shows the messages its start held back, over it (asynchronously). */
@@ -131,6 +138,11 @@ public:
 private:
     void handleAsyncUpdate() override;
     juce::Rectangle<int> fittedBounds() const;
+    void rememberOwnBounds();
+    /** Writes the window's bounds into the settings. */
+    void storeBounds();
+    /** Saves the settings and the MIDI log while the window is still up, showing a failure over it. */
+    void saveBeforeQuit();
     /** Returns whether the ratio changed or the status line was painted. */
     bool updateAspectRatio();
     /** The status timer's work on the shared tick; whether it found something new or has to come back. */
@@ -152,6 +164,8 @@ private:
     EditorWindowConstrainer constrainer;
     int ownTitleBarHeight = 0; // the title bar's height on the desktop
     double desktopZoom = 0.0;  // while docked: the zoom the window had on the desktop, else 0
+    juce::Rectangle<int> ownBounds;           // the last bounds the window had on the desktop on its own
+    juce::Rectangle<int> boundsBeforeDocking; // while docked: ownBounds as docking found them
     juce::String shownStatus;  // the connection status the title bar last showed
     RestingTick statusTick;
     int statusTicks = 0;           // ticks of statusTick: the status timer runs on every second one

@@ -83,6 +83,11 @@ void MidiLogger::timerCallback()
 
 juce::Result MidiLogger::saveLog()
 {
+    return saveLog (nullptr);
+}
+
+juce::Result MidiLogger::saveLog (juce::Component* reportOver)
+{
     juce::String text;
     {
         const juce::ScopedLock sl (textLock);
@@ -103,11 +108,11 @@ juce::Result MidiLogger::saveLog()
     if (tooLarge)
         trimFileSize (maxFileBytes);
 
-    reportAppendFailure (appended);
+    reportAppendFailure (appended, reportOver);
     return appended;
 }
 
-void MidiLogger::reportAppendFailure (const juce::Result& result)
+void MidiLogger::reportAppendFailure (const juce::Result& result, juce::Component* over)
 {
     if (result.wasOk())
         return;
@@ -124,7 +129,7 @@ void MidiLogger::reportAppendFailure (const juce::Result& result)
     { DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, appendFailedTitle, message); };
 
     if (juce::MessageManager::existsAndIsCurrentThread())
-        show();
+        DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, appendFailedTitle, message, {}, over);
     else if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
         juce::MessageManager::callAsync (show);
 }

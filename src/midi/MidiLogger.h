@@ -10,6 +10,11 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+namespace juce
+{
+class Component;
+}
+
 class MidiLogger final : public juce::Logger, private juce::Timer
 {
 public:
@@ -39,6 +44,8 @@ public:
     /** Appends the lines waiting for the file, trimming the file when it grew beyond 131072 bytes. The first failed
         append is reported (once for the logger's life) and returned. */
     juce::Result saveLog();
+    /** saveLog, with a failure shown over reportOver (the editor's window, before it closes). */
+    juce::Result saveLog (juce::Component* reportOver);
 
     /** Shortens the file to its last maxBytes bytes, starting at a line break; 0 or less deletes it. The new file is
         written through a temporary file, so a failure leaves the old one. */
@@ -60,7 +67,7 @@ public:
 
 private:
     void timerCallback() override;
-    void reportAppendFailure (const juce::Result& result);
+    void reportAppendFailure (const juce::Result& result, juce::Component* over = nullptr);
 
     const juce::File logFile;
     juce::CriticalSection fileLock; // appending and trimming

@@ -128,6 +128,10 @@ public:
     /** Ends the receiving side of an exchange; notify sends a change message. */
     void doneDownloadingSysex (bool notify);
 
+    /** The text stays in the status line for transferStatusTicks ticks of its status timer. */
+    void showTransferStatus (const juce::String& text) override { setTransientStatus (text, transferStatusTicks); }
+    static constexpr int transferStatusTicks = 80; // 8 s at 100 ms a tick
+
 private:
     void run() override;
 

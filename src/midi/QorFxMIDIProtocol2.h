@@ -187,6 +187,10 @@ public:
     std::atomic<bool> programQueryFromEditor { false };
     std::atomic<int> bypassMode { 0 };
 
+    /** The text stays in the status line for transferStatusTicks ticks of its status timer. */
+    void showTransferStatus (const juce::String& text) override { setStatusMessage (text, transferStatusTicks); }
+    static constexpr int transferStatusTicks = 80; // 8 s at 100 ms a tick
+
 private:
     std::atomic<uint32_t> parameterReplies { 0 };
     std::atomic<uint32_t> statusReplies { 0 };

@@ -117,6 +117,8 @@ void QorFxMidiProtocol2Host::uploadQorFxBankToHardware (int bank, AssetDB* datab
     }
 
     setAllItemFlags (1);
+    leaveOutUnreadSlots (presetSource (currentBank, database)); // no stand-in of the cache lands on the unit
+    beginBankJob (currentBank, true, true);
     uploadNextPresetToHardware (0);
 }
 
@@ -153,6 +155,7 @@ void QorFxMidiProtocol2Host::downloadBankFromHardware (int bank, AssetDB* databa
     stagedSlots.assign (128, false);
     lastStepSeen = {}; // the watchdog's first tick counts as a step
     setAllItemFlags (1);
+    beginBankJob (currentBank, false, true);
     startWatchdog();
     downloadNextPresetFromHardware (0);
 }

@@ -18,6 +18,9 @@ public:
     /** Keeps host, starts listening to device changes and binds the unit's ports at once. Message thread. */
     void setOwner (iQorFxMidiProtocolHost* host) override;
 
+    /** Hands the log lines still waiting here to the MIDI log at once (the editor does before it closes). */
+    void flushPendingLog() { flushLog(); }
+
     // Record copies, taken under the lock. Any thread.
     void getVersionInfo (QFXVERSIONINFO& info) override { copyRecord (info, versionInfo); }
     void getTunerInfo (TUNERINFO& info) override { copyRecord (info, tunerInfo); }

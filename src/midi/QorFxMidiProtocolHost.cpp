@@ -263,6 +263,7 @@ void QorFxMidiProtocolHost::downloadUknownPresetsFromHardware (int bank, AssetDB
 void QorFxMidiProtocolHost::uploadSelectedPresetsToHardware (int bank, AssetDB* database)
 {
     setUpPresetJob (bank, database, PresetJob::selected);
+    leaveOutUnreadSlots (presetSource (currentBank, database));
     uploadNextPresetToHardware (0);
 }
 
@@ -453,10 +454,12 @@ void QorFxMidiProtocolHost::timerCallback (int timerID)
         return;
     }
 
-    // Nothing moved during a whole interval: the unit is gone or stuck, and what the job had left is not done.
-    endJobWithError (describeStalledStep());
+    // Nothing moved during a whole interval: the unit is gone or stuck, and what the job had left is not done. The
+    // report comes after the version query, whose own status line would hide it.
+    const auto report = stopJobWithError (describeStalledStep());
     if (protocol != nullptr && ! isShutDown)
         protocol->getVersion (gQOR_FX_SYSEX_ID, -1);
+    deliverBankReport (report);
 }
 
 juce::String QorFxMidiProtocolHost::describeStalledStep() const
@@ -497,6 +500,8 @@ void QorFxMidiProtocolHost::stopAllMidiTransfers()
     currentCabName = currentPresetName = currentDownloadCab = currentGlobalBlockEffect = currentGlobalBlockSlot = -1;
 
     lastProgress = -1.0;
+    bankJob = BankJob::none;
+    bankJobBank = -1;
     downloadingBank = downloadingPreset = retryUsed = downloadRetryUsed = false;
     gQOR_FX_DUMP_RETRY_COUNT = 0;
     bankDumpRetries = 0;

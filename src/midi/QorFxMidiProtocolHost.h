@@ -18,6 +18,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -245,6 +246,25 @@ public:
         runs. Message thread. */
     const juce::String& getLastTransferError() const noexcept { return lastTransferError; }
 
+    /** What the user is told when a whole-bank transfer ends early: a title ("Bank Not Received", "Bank Not Sent")
+        and a text saying which bank, how far it got and why. */
+    struct BankTransferReport
+    {
+        juce::String title, text, status;
+        bool isEmpty() const noexcept { return text.isEmpty(); }
+    };
+    /** The report of the last bank transfer that ended early; empty when none did since the last bank job began. */
+    const BankTransferReport& getLastBankTransferReport() const noexcept { return lastBankReport; }
+
+    /** Where the report of a bank transfer that ended early goes (the editor's window shows it); null tells no one.
+        Message thread. */
+    using BankTransferReporter = std::function<void (const BankTransferReport&)>;
+    static void setBankTransferReporter (BankTransferReporter reporter);
+    static bool hasBankTransferReporter();
+
+    static constexpr const char* bankNotReceivedTitle = "Bank Not Received";
+    static constexpr const char* bankNotSentTitle = "Bank Not Sent";
+
 protected:
     /** A preset dump (type 0) of the running download: stored when whole and undamaged, else asked for again. */
     void handlePresetDump (bool damaged);
@@ -256,13 +276,35 @@ protected:
     void handleCabStatus (int result);
     /** Writes source as a bank image of bank through a temporary file into bankFileBuffer and checks it. */
     juce::Result prepareBankUpload (AssetDB& source, int bank);
-    /** Notes why, writes it to the MIDI log and ends every transfer. */
+    /** Notes why, writes it to the MIDI log and ends every transfer; a whole-bank transfer under way is reported. */
     void endJobWithError (const juce::String& why);
+    /** endJobWithError without the report, which it returns (empty for a job that moves no whole bank). */
+    BankTransferReport stopJobWithError (const juce::String& why);
+    /** Shows the report in the status line and hands it to the reporter. */
+    void deliverBankReport (const BankTransferReport& report);
+    /** The report for the bank job under way ending with why; empty when no whole bank moves. */
+    BankTransferReport describeBankJobEnd (const juce::String& why) const;
+    /** Marks the start of a whole-bank transfer of bank 0 .. 2; bySlots when it moves one preset per request. */
+    void beginBankJob (int bank, bool upload, bool bySlots);
+    /** Clears the item flags of the slots of source that its unit cache never received from the unit: their
+        stand-ins are never sent over the unit's presets. Returns how many were left out. */
+    int leaveOutUnreadSlots (const AssetDB* source);
     /** Why the watchdog ends the running job: the preset or cabinet that was under way and is not done. */
     juce::String describeStalledStep() const;
 
     static constexpr int maxPresetDumpRetries = 4;
     juce::String lastTransferError;
+    BankTransferReport lastBankReport;
+
+    enum class BankJob
+    {
+        none,
+        download,
+        upload
+    };
+    BankJob bankJob = BankJob::none; // the whole-bank transfer under way
+    int bankJobBank = -1;
+    bool bankJobBySlots = false;
 
     /** Waits for the cache files still being written and settles what each write left (see presetLoadedOrSaved). */
     void finishCacheWrites() { cacheWriter.deliverFinished(); }

@@ -4,6 +4,7 @@
 #include "AssetManager/database/QMXMLParserHelper.h"
 #include "AssetManager/views/XMLFunctionMapper.h"
 #include "core/SettingsKeys.h"
+#include "framework/ProgressValue.h"
 #include "midi/Protocol1Buffers.h"
 #include "midi/Protocol1Frame.h"
 #include "midi/QorFxMIDIProtocol.h"
@@ -442,6 +443,7 @@ void QorFxMidiProtocolHost::downloadBankFromHardware (int bank, AssetDB* databas
     lastTransferError = {};
     jobDatabase = database;
     downloadingBank = true;
+    beginBankJob (bank, false, false);
     startWatchdog();
     protocol->getBank (bank);
 }
@@ -463,6 +465,19 @@ void QorFxMidiProtocolHost::uploadQorFxBankToHardware (int bank, AssetDB* databa
     }
     currentBank = bank;
 
+    // A bank image carries every slot: a cache that never received some of them from the unit sends the others one
+    // by one instead, so that no stand-in lands on a preset of the unit.
+    setAllItemFlags (1);
+    if (leaveOutUnreadSlots (source) > 0)
+    {
+        releaseLock();
+        jobDatabase = database;
+        beginBankJob (bank, true, true);
+        uploadNextPresetToHardware (0);
+        return;
+    }
+    setAllItemFlags (0);
+
     if (const auto prepared = prepareBankUpload (*source, bank); prepared.failed())
     {
         endJobWithError (prepared.getErrorMessage());
@@ -470,6 +485,7 @@ void QorFxMidiProtocolHost::uploadQorFxBankToHardware (int bank, AssetDB* databa
     }
 
     downloadingBank = true; // the watchdog watches the send
+    beginBankJob (bank, true, false);
     startTimer (watchdogTimer, juce::jmax (333 * gQOR_FX_MIDI_BUFFER_DELAY, 33333));
     protocol->sendMultiPartSysEx (bankFileBuffer.data(), bankFileBufferBytes, bankPacketBytes);
 }
@@ -571,8 +587,120 @@ void QorFxMidiProtocolHost::auditionCab (const uint8_t* data, int cabIndex, bool
 
 //======================================================================================================================
 
-void QorFxMidiProtocolHost::endJobWithError (const juce::String& why)
+namespace
 {
+QorFxMidiProtocolHost::BankTransferReporter& bankReporter()
+{
+    static QorFxMidiProtocolHost::BankTransferReporter reporter; // message thread
+    return reporter;
+}
+
+juce::String bankLetter (int bank)
+{
+    return juce::String::charToString ((juce::juce_wchar) ('A' + juce::jlimit (0, 2, bank)));
+}
+} // namespace
+
+void QorFxMidiProtocolHost::setBankTransferReporter (BankTransferReporter reporter)
+{
+    bankReporter() = std::move (reporter);
+}
+
+bool QorFxMidiProtocolHost::hasBankTransferReporter()
+{
+    return bankReporter() != nullptr;
+}
+
+void QorFxMidiProtocolHost::beginBankJob (int bank, bool upload, bool bySlots)
+{
+    bankJob = upload ? BankJob::upload : BankJob::download;
+    bankJobBank = bank;
+    bankJobBySlots = bySlots;
+    lastBankReport = {};
+}
+
+int QorFxMidiProtocolHost::leaveOutUnreadSlots (const AssetDB* source)
+{
+    if (source == nullptr)
+        return 0;
+    int leftOut = 0;
+    for (int slot = 0; slot < numItemFlags; ++slot)
+        if (itemFlags[(size_t) slot] != 0 && source->isUnreadUnitSlot (slot))
+        {
+            itemFlags[(size_t) slot] = 0;
+            ++leftOut;
+        }
+    return leftOut;
+}
+
+QorFxMidiProtocolHost::BankTransferReport QorFxMidiProtocolHost::describeBankJobEnd (const juce::String& why) const
+{
+    if (bankJob == BankJob::none || bankJobBank < 0)
+        return {};
+
+    const auto letter = bankLetter (bankJobBank);
+    const auto reason = why.isNotEmpty() ? why + "." : juce::String ("The transfer stopped.");
+    BankTransferReport report;
+    if (generation == 2 || bankJobBySlots)
+    {
+        // One preset per request, in slot order: the flagged slots before the one under way are done.
+        const auto current = bankJob == BankJob::upload ? currentUploadPreset.load() : currentDownloadPreset.load();
+        int done = 0, total = 0;
+        for (int i = 0; i < numItemFlags; ++i)
+            if (itemFlags[(size_t) i] != 0)
+            {
+                ++total;
+                if (i < current)
+                    ++done;
+            }
+        const auto counted = juce::String (done) + " of " + juce::String (total) + " presets";
+        if (bankJob == BankJob::download)
+        {
+            report.title = bankNotReceivedTitle;
+            // Into the unit's own cache a bank is kept only whole; another target keeps each preset as it came.
+            report.text =
+                "Bank " + letter + " was not received: " + counted + " had arrived when the transfer stopped.\n"
+                + reason
+                + (jobDatabase == nullptr
+                       ? "\nNothing of it was stored: the editor's copy of bank " + letter + " is as it was."
+                       : juce::String ("\nThe presets that arrived were stored; the others are as they were."));
+            report.status = "Bank " + letter + " not received (" + counted + " arrived)";
+        }
+        else
+        {
+            report.title = bankNotSentTitle;
+            report.text = done == 0 ? "Bank " + letter + " was not sent: the unit took none of its presets.\n" + reason
+                                    : "Bank " + letter + " was sent only in part: the unit took " + counted
+                                          + " before the transfer stopped.\n" + reason
+                                          + "\nThe unit's other presets of bank " + letter + " keep what they had.";
+            report.status = "Bank " + letter + " not sent (" + counted + " taken)";
+        }
+        return report;
+    }
+
+    // A first-generation bank moves as one image: it is stored, or taken by the unit, whole or not at all.
+    if (bankJob == BankJob::download)
+    {
+        const auto arrived = protocolProgress != nullptr ? ProgressValue::get (*protocolProgress) : 0.0;
+        const auto percent = juce::jlimit (0, 99, (int) (arrived * 100.0));
+        report.title = bankNotReceivedTitle;
+        report.text = "Bank " + letter + " was not received: " + juce::String (percent)
+                      + "% of it had arrived when the transfer stopped.\n" + reason
+                      + "\nNothing of it was stored: the editor's copy of bank " + letter + " is as it was.";
+        report.status = "Bank " + letter + " not received (" + juce::String (percent) + "% arrived)";
+    }
+    else
+    {
+        report.title = bankNotSentTitle;
+        report.text = "Bank " + letter + " was not sent: the unit did not take it.\n" + reason;
+        report.status = "Bank " + letter + " not sent";
+    }
+    return report;
+}
+
+QorFxMidiProtocolHost::BankTransferReport QorFxMidiProtocolHost::stopJobWithError (const juce::String& why)
+{
+    auto report = describeBankJobEnd (why);
     lastTransferError = why;
     const auto line = "\\\\ END (!" + why + "!)";
     if (auto* protocol1 = dynamic_cast<QorFxMIDIProtocol*> (protocol.get()))
@@ -580,4 +708,21 @@ void QorFxMidiProtocolHost::endJobWithError (const juce::String& why)
     else if (auto* protocol2 = getProtocol2())
         protocol2->logMIDIMessage ("SYSEX : (TRANSFER)", line, false, protocol2->getOutputDeviceName());
     stopAllMidiTransfers();
+    return report;
+}
+
+void QorFxMidiProtocolHost::endJobWithError (const juce::String& why)
+{
+    deliverBankReport (stopJobWithError (why));
+}
+
+void QorFxMidiProtocolHost::deliverBankReport (const BankTransferReport& report)
+{
+    if (report.isEmpty())
+        return;
+    lastBankReport = report;
+    if (protocol != nullptr && ! isShutDown)
+        protocol->showTransferStatus ("Status : " + report.status);
+    if (auto& reporter = bankReporter())
+        reporter (report);
 }

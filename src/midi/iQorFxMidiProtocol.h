@@ -134,4 +134,8 @@ public:
     virtual int getProtocol() = 0;
     virtual void setParamSet (int effectID, bool paramSet, bool set) = 0;
     virtual void resetParameter() = 0;
+
+    /** Shows text in the status line for a few seconds in place of the last reply's status (a transfer that ended
+        early says so in words). Message thread. */
+    virtual void showTransferStatus (const juce::String&) {}
 };

@@ -35,6 +35,10 @@ public:
         main window implements it; other windows keep their size. */
     virtual void resetSize (bool keepZoom);
 
+    /** Back on the desktop after its panel's window closed: a window that remembers where it stood on its own goes
+        back there. This one stays where it is. */
+    virtual void returnToOwnPlace() {}
+
     /** Puts this window on the desktop as a free top-level window at that position, resizable by its border, in
         front with the focus; withAllButtons gives it minimise, maximise and close. */
     void floatOnDesktop (juce::Point<int> topLeft, bool withAllButtons);

@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace
@@ -98,5 +105,39 @@ TEST (FirmwareFileCheck, ReadingRefusesWhatCannotBeReadOrIsTooLarge)
     ASSERT_TRUE (good.replaceWithData (run.data(), run.size()));
     ASSERT_TRUE (FirmwareFileCheck::read (good, bytes).wasOk());
     EXPECT_EQ (bytes, juce::MemoryBlock (run.data(), run.size()));
+    folder.getFile().deleteRecursively();
+}
+
+TEST (FirmwareFileCheck, ANamedPipeIsRefusedAtOnceWithoutWaitingForAWriter)
+{
+    juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto pipe = folder.getFile().getChildFile ("firmware.syx");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    std::atomic<bool> done { false };
+    juce::Result result = juce::Result::ok();
+    juce::MemoryBlock bytes;
+    std::thread reader (
+        [&]
+        {
+            result = FirmwareFileCheck::read (pipe, bytes);
+            done = true;
+        });
+    // A reader that blocks in its open is let go by a writer that comes, writes and leaves; the test then fails.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    while (! done && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    const bool returnedAlone = done;
+    if (! returnedAlone)
+    {
+        const auto fd = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close (fd);
+    }
+    reader.join();
+    EXPECT_TRUE (returnedAlone) << "the read waited for a writer of the pipe";
+    EXPECT_TRUE (result.failed());
+    EXPECT_EQ (bytes.getSize(), 0u);
     folder.getFile().deleteRecursively();
 }

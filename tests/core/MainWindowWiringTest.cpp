@@ -45,6 +45,7 @@
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
 #include "midi/QorFxMIDIProtocol2.h"
+#include "midi/QorFxMidiProtocolHost.h"
 #include "preferences/ApplicationSettings.h"
 #include "preferences/AudioMIDISettingsDialog.h"
 #include "preferences/MIDITabComponent.h"
@@ -224,6 +225,8 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
               return configs->areCacheDatabasesLoaded != nullptr && configs->reselectPresetSource != nullptr;
           } },
         { "unit services of the asset databases", [] { return AssetDB::getUnitServices().transferHost != nullptr; } },
+        { "bank transfers that stop part of the way told over the window",
+          [] { return QorFxMidiProtocolHost::hasBankTransferReporter(); } },
         { "central state of the connection manager", [midi, filter] { return midi->getFilter() == filter; } },
         { "protocol source of the grid model", [] { return GridFilterGraph::getInstance()->hasProtocolSource(); } },
         { "preset store of the grid model",

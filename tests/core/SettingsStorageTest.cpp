@@ -158,6 +158,8 @@ TEST (SettingsStorage, AWriteProtectedFileIsReadAndNeverWrittenNorReportedAtExit
         storage->bind (folder.getFile(), "Qor-Edit");
         auto* settings = storage->getUserSettings();
         EXPECT_EQ (settings->getIntValue ("windowX"), 12) << "the file is read";
+        EXPECT_TRUE (storage->getLoadProblem().contains (SettingsStorage::writeProtectedProblem))
+            << "the start tells it once: " << storage->getLoadProblem();
         SessionCredentialStore credentials;
         auto manager = std::make_unique<SettingsManager> (*settings, credentials);
         manager->loadSettings();

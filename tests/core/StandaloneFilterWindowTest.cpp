@@ -5,12 +5,15 @@
 #include "core/NyoAudioFilterStreamingDeviceManager.h"
 #include "core/QorFxComponent.h"
 #include "core/QorFxFilter.h"
+#include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
+#include "core/SettingsManager.h"
 #include "core/SettingsStorage.h"
 #include "core/TimerThread.h"
 #include "fixtures/ModelFixtures.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/SafeFileWriter.h"
+#include "midi/MidiLogger.h"
 #include "midi/MidiManager.h"
 #include "midi/MidiMergeThreadHost.h"
 #include "presets/PresetManager.h"
@@ -18,14 +21,15 @@
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/VirtualUnit.h"
-#include "windows/Nyo_MagnifierComponent.h"
-#include "windows/WindowedMagnifierComponentPeer.h"
 #include "unitmodel1/core/BlockFramework.h"
 #include "unitmodel1/core/Controllers.h"
 #include "unitmodel2/Protocol2Controllers.h"
 #include "unitmodel2/Protocol2Records.h"
+#include "windows/Nyo_MagnifierComponent.h"
+#include "windows/WindowedMagnifierComponentPeer.h"
 
 #include "support/NullProtocol.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SettingsOncePerProcess.h"
 
@@ -33,7 +37,9 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <tuple>
+#include <utility>
 
 namespace
 {
@@ -486,4 +492,82 @@ TEST_F (WindowFixture, DockedTheWindowHasNoTitleBarOfItsOwnAndComesBackAtItsOwnZ
     EXPECT_EQ (window.getTitleBarHeight(), ownTitleBar);
     EXPECT_DOUBLE_EQ (magnifier->getScaleFactor(), 1.0) << "its own zoom, not the panel's";
     EXPECT_EQ (window.getBounds().getBottomRight() - window.getPosition(), ownSize);
+}
+
+TEST_F (WindowFixture, WhatCannotBeSavedAtQuitIsShownOverTheWindowBeforeTheQuitBegins)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Qor-Edit";
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1;
+    juce::TemporaryFile scratch;
+    ASSERT_TRUE (scratch.getFile().createDirectory());
+    const auto notAFolder = scratch.getFile().getChildFile ("plain file");
+    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
+
+    // where the settings file lies, and the disk's room (0: plenty)
+    const std::tuple<const char*, juce::File, rlim_t> cases[] = {
+        { "a folder that cannot be made", notAFolder.getChildFile ("Qor-Edit.settings"), 0 },
+        { "a full disk", scratch.getFile().getChildFile ("Qor-Edit.settings"), 64 },
+    };
+    if (auto* manager = SettingsManager::getInstanceWithoutCreating())
+        manager->saveSettings(); // the shared settings hold nothing to write when the window closes
+
+    const auto savedLogSetting = gQOR_FX_MIDI_LOG_ENABLED;
+    bool first = true;
+    for (const auto& [what, file, room] : cases)
+    {
+        SCOPED_TRACE (what);
+        SettingsFile settingsFile (file, options);
+        StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settingsFile);
+        // Shown, as the user sees it: the messages its start held back go, and later ones show at once.
+        window.setVisible (true);
+        ASSERT_TRUE (MessageLoop::runUntil ([this] { return &DialogService::get() == &dialogs.dialogs; }));
+        settingsFile.setValue ("changedMeanwhile", juce::String (room));
+
+        // The MIDI log's file cannot take the last lines either: a folder stands where it goes.
+        auto* logger = MidiManager::getInstance()->getMidiLogger();
+        ASSERT_NE (logger, nullptr);
+        const auto logFile = logger->getLogFile();
+        const auto keptLog = logFile.getSiblingFile ("kept while the test runs");
+        logFile.moveFileTo (keptLog);
+        ASSERT_TRUE (logFile.createDirectory());
+        gQOR_FX_MIDI_LOG_ENABLED = 1; // the editor's start read the setting
+        logger->setFileLoggingEnabled (true);
+        logger->logMessage ("the last line\n");
+
+        std::optional<size_t> shownWhenQuitBegan;
+        StandaloneFilterWindow::setQuitAction ([&] { shownWhenQuitBegan = dialogs.dialogs.getShown().size(); });
+        dialogs.dialogs.answer (1);
+        dialogs.dialogs.answer (1);
+        if (room > 0)
+        {
+            ScopedFileSizeLimit limited (room);
+            ASSERT_TRUE (limited.isActive());
+            window.closeButtonPressed();
+        }
+        else
+        {
+            window.closeButtonPressed();
+        }
+        StandaloneFilterWindow::setQuitAction ({});
+        logger->setFileLoggingEnabled (false);
+        logFile.deleteRecursively();
+        keptLog.moveFileTo (logFile);
+
+        ASSERT_TRUE (shownWhenQuitBegan.has_value());
+        juce::StringArray titles;
+        for (size_t i = 0; i < *shownWhenQuitBegan; ++i)
+        {
+            const auto& shown = dialogs.dialogs.getShown()[i];
+            titles.add (shown.title);
+            EXPECT_EQ (shown.over, &window) << shown.title;
+        }
+        EXPECT_TRUE (titles.contains (SettingsStorage::saveFailedTitle)) << titles.joinIntoString (", ");
+        if (std::exchange (first, false))
+        {
+            EXPECT_TRUE (titles.contains (MidiLogger::appendFailedTitle)) << "the first failed append is told";
+        }
+    }
+    gQOR_FX_MIDI_LOG_ENABLED = savedLogSetting;
 }

@@ -23,6 +23,7 @@
 //   --stop-after=<n>      the unit answers the next n requests, then nothing more
 //   --busy                the unit refuses every request with an error status (first generation: every request
 //                         it answers with a status: uploads, grids, placements, connections and modifiers)
+//   --answer              the unit answers every request again (ends --busy, --stop-after and --drop-replies)
 //   --reply-delay=<ms>    every reply reaches the editor ms after its request
 //   --drop-replies=<n>    the next n replies are lost (-1: every reply)
 //   --send-tuner=<note>,<string>,<fine>   the unit sends one tuner reading (second generation)
@@ -52,7 +53,8 @@
 // <n> toolbar <index> more at ..." for the button of a toolbar's items that do not fit (screen bounds, whenever they
 // change), "view <n> toggle <widget> <0|1>" whenever a button's on/off state changes, "view <n> focus <widget> <0|1>"
 // whenever a search field gains or loses the keyboard, "view <n> titled <title>" whenever its title changes and "view
-// <n> list <table|grid> rows <count> source <path>" whenever its list changes. For the asset manager window:
+// <n> list <table|grid> rows <count> source <path>" whenever its list changes, "tree row <r> <place or name> at <x> <y>
+// <w> <h>" for each row of its source tree whenever the rows change. For the asset manager window:
 // "manager button View at <x> <y> <w> <h>" whenever its View button's screen bounds change, and for each of its views
 // "asset view <folder> rows <n> at <x> <y> <w> <row height>" (the folder shown, the list's row count, the screen place
 // of its first row) whenever these change, with "asset view <folder> row <r> <name>" for each of its first 8 rows.
@@ -64,6 +66,7 @@
 // name>" ("keyboard none") whenever the window that has the keyboard changes.
 
 #include "AssetManager/database/AssetUtilities.h"
+#include "AssetManager/tree/SourceTreeView.h"
 #include "AssetManager/views/AssetManagerComponent.h"
 #include "AssetManager/views/AssetManagerWindow.h"
 #include "AssetManager/views/Nyo_ListViewComponent.h"
@@ -358,6 +361,19 @@ private:
                 unit->setNextReplyFault (VirtualUnit::Fault::refuse, 0, std::numeric_limits<int>::max());
             else
                 unit1->setNextReplyFault (VirtualUnit1::Fault::busy, std::numeric_limits<int>::max());
+        }
+        else if (option == "--answer")
+        {
+            if (unit != nullptr)
+            {
+                unit->setNextReplyFault (VirtualUnit::Fault::none, 0, 0);
+                unit->setStepLimit (std::numeric_limits<int>::max());
+            }
+            else
+            {
+                unit1->setNextReplyFault (VirtualUnit1::Fault::none, 0);
+                unit1->setStepLimit (std::numeric_limits<int>::max());
+            }
         }
         else if (option == "--reply-delay")
         {
@@ -660,7 +676,44 @@ private:
         {
             reportAssetRows (*view);
             reportViewWidgets (*view);
+            reportTreeRows (*view);
         }
+    }
+
+    /** The rows of a view's source tree, each by its node's place ("function") or name, whenever they change. */
+    void reportTreeRows (AssetManagerComponent& view)
+    {
+        SourceTreeView* tree = nullptr;
+        std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (tree != nullptr)
+                    return;
+                if ((tree = dynamic_cast<SourceTreeView*> (child)) == nullptr)
+                    find (*child);
+            }
+        };
+        find (view);
+        if (tree == nullptr || ! tree->isShowing())
+            return;
+        juce::StringArray lines;
+        for (int r = 0; r < tree->getNumRowsInTree(); ++r)
+            if (auto* item = tree->getItemOnRow (r))
+            {
+                auto* xml = item->getItemXML();
+                auto name = xml != nullptr ? xml->getStringAttribute ("function") : juce::String();
+                if (name.isEmpty())
+                    name = item->getUniqueName().replaceCharacter (' ', '_');
+                lines.add ("tree row " + juce::String (r) + " " + name + " at "
+                           + boundsText (item->getItemPosition (true) + tree->getScreenPosition()));
+            }
+        auto& reported = reportedTrees[&view];
+        if (lines.joinIntoString ("\n") == reported)
+            return;
+        reported = lines.joinIntoString ("\n");
+        for (const auto& line : lines)
+            say (line);
     }
 
     /** A view's folder, row count and first row, with the names of its first rows, while its list shows a database. */
@@ -956,6 +1009,7 @@ private:
     size_t reportedFirmware = 0;
     juce::Rectangle<int> reportedViewButton;
     std::map<void*, juce::String> reportedAssetViews;
+    std::map<void*, juce::String> reportedTrees;
     bool editBufferRead = false;
     juce::String reportedEditBuffer;
     bool firmwareEndReported = false;

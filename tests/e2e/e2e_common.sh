@@ -342,3 +342,7 @@ for i, name in enumerate(names):
         f.write(data[i * size:(i + 1) * size])
 PY
 }
+
+bank_a_sums() { # a checksum of every file of the unit's bank A cache, in name order
+    find "$HOME" -path '*Bank*A*' -name '*.syx' -type f -print0 | sort -z | xargs -0 -r md5sum
+}

@@ -16,10 +16,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 : > "$work/commands"
 start_app --commands="$work/commands"
 
-bank_a_sums() { # a checksum of every file of bank A's cache, in name order
-    find "$HOME" -path '*Bank*A*' -name '*.syx' -type f -print0 | sort -z | xargs -0 -r md5sum
-}
-
 editor=$(wait_for_window '^Qor-Edit$')
 wait_for_line '^unit connected' > /dev/null
 wait_for_line '^cell 106 at ' > /dev/null

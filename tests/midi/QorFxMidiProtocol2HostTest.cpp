@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <limits>
+#include <map>
 
 using namespace Protocol2Frame;
 
@@ -838,4 +840,130 @@ TEST_F (Host2Fixture, AnUploadToADeadUnitIsEndedByTheWatchdogAndNotMarkedSynced)
     EXPECT_FALSE (cache.getAssetInfo (7, AssetTypes::ANY)->isSyncd);
     EXPECT_EQ (requestsOf (queryVersion).size(), 1u);
     EXPECT_EQ (host->getLastTransferError(), "Preset 8 was not sent: the unit stopped answering");
+}
+
+namespace
+{
+/** Puts the preset images of the given slots into the unit's cache of bank; the other slots keep the stand-ins the
+    cache wrote for slots never read from the unit. Returns the images by slot. */
+std::map<int, std::vector<uint8_t>> readSlotsOnly (AssetDB& cache, int bank, std::initializer_list<int> slots)
+{
+    std::map<int, std::vector<uint8_t>> images;
+    for (auto slot : slots)
+    {
+        images[slot] = presetImage ((unsigned) slot + 700, bank * 128 + slot);
+        cache.getAsset (slot, AssetTypes::ANY)
+            ->setSysexData (images[slot].data(), (int) images[slot].size(), true, false);
+    }
+    return images;
+}
+
+/** Installs a reporter that keeps what it is given, for the scope. */
+struct KeptReports
+{
+    std::vector<QorFxMidiProtocolHost::BankTransferReport> reports;
+    KeptReports()
+    {
+        QorFxMidiProtocolHost::setBankTransferReporter ([this] (const auto& report) { reports.push_back (report); });
+    }
+    ~KeptReports() { QorFxMidiProtocolHost::setBankTransferReporter (nullptr); }
+};
+} // namespace
+
+TEST_F (Host2Fixture, AUnitBankUploadLeavesOutTheSlotsItNeverReadFromTheUnit)
+{
+    fillUnitBankA();
+    auto& cache = bankCache (0);
+    ASSERT_TRUE (cache.isUnreadUnitSlot (0)) << "a fresh cache holds stand-ins";
+    const auto images = readSlotsOnly (cache, 0, { 2, 5, 9 });
+    std::vector<std::vector<uint8_t>> onTheUnit;
+    for (int slot = 0; slot < 128; ++slot)
+        onTheUnit.push_back (unit.getPresetImage (slot));
+
+    host->uploadQorFxBankToHardware (0, nullptr);
+    ASSERT_TRUE (
+        MessageLoop::runUntil ([this] { return host->getDownloadTotal() == 0; }, MessageLoop::unitCachesLimitMs));
+
+    EXPECT_EQ (requestsOf (patchStart).size(), 3u);
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        SCOPED_TRACE (slot);
+        const auto read = images.find (slot);
+        EXPECT_EQ (unit.getPresetImage (slot), read != images.end() ? read->second : onTheUnit[(size_t) slot]);
+    }
+    EXPECT_TRUE (host->getLastTransferError().isEmpty());
+    EXPECT_TRUE (host->getLastBankTransferReport().isEmpty());
+}
+
+namespace
+{
+struct StoppedBank
+{
+    bool upload;
+    int answered; // requests the unit answers before it falls silent
+    const char* title;
+    juce::StringArray words;
+    const char* status;
+};
+
+/** Starts a bank job of bank A that the unit stops answering part of the way, lets the watchdog end it and checks
+    what the user is told. */
+void checkStoppedBank (Host2Fixture& f, const StoppedBank& c)
+{
+    f.fillUnitBankA();
+    gQOR_FX_MIDI_RESPONSE_TIMEOUT = 60000; // the protocol waits: only the watchdog can end the job
+    auto* protocol = dynamic_cast<QorFxMIDIProtocol2*> (f.host->getMidi());
+    ASSERT_NE (protocol, nullptr);
+    KeptReports kept;
+    f.unit.clearRequests();
+    f.unit.setStepLimit (f.unit.getNumRequests() + c.answered);
+    if (c.upload)
+    {
+        readSlotsOnly (f.bankCache (0), 0, { 2, 5, 9 });
+        f.host->uploadQorFxBankToHardware (0, nullptr);
+        ASSERT_TRUE (MessageLoop::runUntil ([&f] { return f.host->getCurrentPresetUploadIndex() == 5; }));
+        ASSERT_TRUE (MessageLoop::runUntil ([&f] { return f.unit.getNumRequests() >= 2 * 34; }));
+    }
+    else
+    {
+        f.host->downloadBankFromHardware (0, nullptr);
+        ASSERT_TRUE (MessageLoop::runUntil ([&f, &c] { return f.unit.getNumRequests() > c.answered; }));
+    }
+    MessageLoop::runPosted();
+
+    f.host->timerCallback (QorFxMidiProtocolHost::watchdogTimer); // sees the last step
+    f.host->timerCallback (QorFxMidiProtocolHost::watchdogTimer); // nothing moved since
+    ASSERT_EQ (f.host->getDownloadTotal(), 0);
+
+    const auto& report = f.host->getLastBankTransferReport();
+    EXPECT_EQ (report.title, c.title);
+    for (const auto& word : c.words)
+        EXPECT_TRUE (report.text.contains (word)) << report.text << "\nlacks: " << word;
+    ASSERT_EQ (kept.reports.size(), 1u) << "the editor is told once";
+    EXPECT_EQ (kept.reports[0].text, report.text);
+
+    // The status line says it in words, not in the protocol's status names.
+    protocol->timerCallback (QorFxMIDIProtocol2::statusLineTimer);
+    EXPECT_EQ (protocol->getStatusMessage(), juce::String ("Status : ") + c.status);
+}
+} // namespace
+
+TEST_F (Host2Fixture, ABankDownloadThatStopsPartWayIsToldInWordsWithHowFarItGot)
+{
+    checkStoppedBank (*this, { false,
+                               10,
+                               QorFxMidiProtocolHost::bankNotReceivedTitle,
+                               { "Bank A was not received", "10 of 128 presets had arrived",
+                                 "Preset 11 was not received: the unit stopped answering", "bank A is as it was" },
+                               "Bank A not received (10 of 128 presets arrived)" });
+}
+
+TEST_F (Host2Fixture, ABankUploadThatStopsPartWayIsToldInWordsWithHowFarItGot)
+{
+    checkStoppedBank (*this, { true,
+                               34,
+                               QorFxMidiProtocolHost::bankNotSentTitle,
+                               { "Bank A was sent only in part", "the unit took 1 of 3 presets",
+                                 "Preset 6 was not sent: the unit stopped answering" },
+                               "Bank A not sent (1 of 3 presets taken)" });
 }

@@ -340,6 +340,10 @@ TEST_F (HostSteps, DamagedBankIsAskedForAgainALimitedNumberOfTimes)
     EXPECT_FALSE (bank1 (0).getAssetInfo (40, AssetTypes::ANY)->isSyncd);
     EXPECT_TRUE (filesIn (WorkspaceFolders::UTILITIES_BACKUPS, "*.syx").isEmpty());
     EXPECT_TRUE (host->getLastTransferError().contains ("Bank A"));
+    EXPECT_EQ (host->getLastBankTransferReport().title, QorFxMidiProtocolHost::bankNotReceivedTitle);
+    EXPECT_TRUE (host->getLastBankTransferReport().text.contains ("Bank A was not received"))
+        << host->getLastBankTransferReport().text;
+    EXPECT_TRUE (host->getLastBankTransferReport().text.contains ("the editor's copy of bank A is as it was"));
 
     // The next job starts with a fresh allowance and a good bank goes through.
     unit.setNextReplyFault (VirtualUnit1::Fault::corruptData, 3);
@@ -353,6 +357,9 @@ TEST_F (HostSteps, DamagedBankIsAskedForAgainALimitedNumberOfTimes)
 
 TEST_F (HostSteps, RefusedBankStopsAtOnceAndLeavesTheCacheUnsynced)
 {
+    for (int bank : { 0, 1 })
+        for (int slot = 0; slot < 128; ++slot)
+            putInCache (bank, slot, randomNibbles ((unsigned) (bank * 128 + slot)), unit); // read from the unit
     unit.setNextReplyFault (VirtualUnit1::Fault::refuse, 1);
     host->uploadSelectedBanksToHardware ({ 1, 1, 0 });
     ASSERT_TRUE (waitUntilIdle());
@@ -361,6 +368,33 @@ TEST_F (HostSteps, RefusedBankStopsAtOnceAndLeavesTheCacheUnsynced)
     EXPECT_FALSE (bank1 (0).getAssetInfo (0, AssetTypes::ANY)->isSyncd);
     EXPECT_FALSE (host->getLastTransferError().isEmpty());
     EXPECT_TRUE (filesIn (WorkspaceFolders::TEMP, "bankTemp*").isEmpty());
+    // Told in words: which bank, and that the unit did not take it.
+    EXPECT_EQ (host->getLastBankTransferReport().title, QorFxMidiProtocolHost::bankNotSentTitle);
+    EXPECT_TRUE (host->getLastBankTransferReport().text.contains ("Bank A was not sent: the unit did not take it"))
+        << host->getLastBankTransferReport().text;
+}
+
+TEST_F (HostSteps, ABankUploadLeavesOutTheSlotsTheCacheNeverReadAndSendsTheOthersOneByOne)
+{
+    for (int i = 0; i < 128; ++i)
+        unit.setPatch (128 + i, randomNibbles ((unsigned) (400 + i)));
+    ASSERT_TRUE (bank1 (1).isUnreadUnitSlot (0)) << "a fresh cache holds stand-ins";
+    putInCache (1, 3, randomNibbles (33), unit);
+    putInCache (1, 7, randomNibbles (77), unit);
+
+    host->uploadQorFxBankToHardware (1, nullptr);
+    ASSERT_TRUE (waitUntilIdle (60000));
+
+    EXPECT_EQ (unit.getNumUploads(), 2);
+    for (int i = 0; i < 128; ++i)
+    {
+        SCOPED_TRACE (i);
+        const auto expected = i == 3   ? randomNibbles (33)
+                              : i == 7 ? randomNibbles (77)
+                                       : randomNibbles (400u + (unsigned) i);
+        EXPECT_EQ (unit.getPatch (128 + i), expected);
+    }
+    EXPECT_TRUE (host->getLastTransferError().isEmpty()) << host->getLastTransferError();
 }
 
 TEST_F (HostSteps, BankThatCannotBeWrittenWholeIsNeverSent)

@@ -193,14 +193,21 @@ public:
 
     //==============================================================================
     // File operations, favourites and item lookup
+    /** Writes newName (made legal) into the item's SysEx and its file. A name equal to the stored one changes
+        nothing, not even the padding; a failed write leaves the item and its file as they were. */
     juce::Result renameAsset (int index, const juce::String& newName);
     juce::Result renameFile (int index, const juce::String& newName);
+    /** Whether renameFile (index, newName) would be taken, without renaming anything; the failure names why not. */
+    juce::Result canRenameFile (int index, const juce::String& newName) const;
     juce::Result addDirectory (const juce::String& name);
     juce::File addFile (const void* data, int size, const juce::String& name, bool nameIsBaseName);
     juce::Result addFavorite (const juce::XmlElement* view, const juce::String& name);
     void setIgnoresHiddenFiles (bool ignore);
     QMDBObject::AssetInfo* getAssetInfo (int n, int type);
     QMDBObject* getAsset (int n, int type);
+    /** True when the item at index n of a unit cache still holds the "(unknown)" stand-in that the cache writes for a
+        slot it never received from the unit. */
+    bool isUnreadUnitSlot (int n) const;
     QMDBObject* getAssetByUID (int uid);
     QMDBObject::AssetInfo* getAssetInfoByUID (int uid);
     juce::String getNodeFunction (int n, int type);
@@ -311,6 +318,8 @@ private:
     SharedTick::Subscription folderWatch;
 
     QMDBObject* itemAt (int index) const;
+    /** The file renameFile (index, newName) would move the item's file to; empty when the name is no name there. */
+    juce::Result fileRenameTarget (int index, const juce::String& newName, juce::File& target) const;
     void replaceItems (ItemArray& newItems);
     int firstSlotNumber() const;
     int expectedBankSysexType() const;
@@ -328,6 +337,8 @@ private:
     void dropHistory();
     void restoreSnapshot (int index);
     bool isBlankAsset (const QMDBObject& asset) const;
+    /** Whether asset holds the blank of one of the given names, whatever its number. */
+    bool isBlankNamed (const QMDBObject& asset, const std::vector<const char*>& names) const;
     std::vector<int> buildSelection (iDBHost* from, AssetDB*& source, PasteMethod method);
     juce::Result writeCabinetCacheItem (int index, QMDBObject& item, bool writeFiles);
     void trashUnlistedCacheFiles();

@@ -70,32 +70,48 @@ bool AssetDB::isBlankAsset (const QMDBObject& asset) const
 {
     if (asset.getSysexLength() == 0)
         return true;
+    return isBlankNamed (asset, { "(EMPTY)", "(unknown)" });
+}
 
-    // The blanks of emptied slots and of new cache slots; their numbers do not matter. Made once per kind and per
+bool AssetDB::isUnreadUnitSlot (int n) const
+{
+    if (editMode != UNIT_BANK_CACHE && editMode != UNIT_CAB_CACHE)
+        return false;
+    const auto* item = itemAt (n);
+    return item != nullptr && item->getSysexLength() > 0 && isBlankNamed (*item, { "(unknown)" });
+}
+
+bool AssetDB::isBlankNamed (const QMDBObject& asset, const std::vector<const char*>& names) const
+{
+    if (asset.getSysexLength() == 0)
+        return false;
+
+    // The blanks of emptied slots and of new cache slots; their numbers do not matter. Made once per kind, name and
     // set of fixed-block words, which follow the unit model and the parameter profile in use.
     const auto type = asset.getAssetInfo()->sysexType;
     std::vector<int> fixedWords ((size_t) AssetUtilities::presetWords2, 0);
     utilities->initIO (type, fixedWords);
-    static std::map<std::tuple<int, int, int, std::vector<int>>, std::vector<std::string>> blanks;
-    auto kind = std::make_tuple (type, gQOR_FX_SYSEX_ID, gQOR_FX_MODEL_NUM, std::move (fixedWords));
-    auto found = blanks.find (kind);
-    if (found == blanks.end())
-    {
-        std::vector<std::string> keys;
-        for (const auto* name : { "(EMPTY)", "(unknown)" })
-        {
-            const auto blank = utilities->createEmptyAsset (type, 0, name);
-            if (blank.empty())
-                continue;
-            QMDBObject probe;
-            probe.setSysexData (blank.data(), (int) blank.size(), false, false);
-            keys.push_back (contentKey (probe));
-        }
-        found = blanks.emplace (std::move (kind), std::move (keys)).first;
-    }
-
+    static std::map<std::tuple<int, int, int, std::vector<int>, std::string>, std::string> blanks;
     const auto key = contentKey (asset);
-    return std::find (found->second.begin(), found->second.end(), key) != found->second.end();
+    for (const auto* name : names)
+    {
+        auto kind = std::make_tuple (type, gQOR_FX_SYSEX_ID, gQOR_FX_MODEL_NUM, fixedWords, std::string (name));
+        auto found = blanks.find (kind);
+        if (found == blanks.end())
+        {
+            std::string blankKey;
+            if (const auto blank = utilities->createEmptyAsset (type, 0, name); ! blank.empty())
+            {
+                QMDBObject probe;
+                probe.setSysexData (blank.data(), (int) blank.size(), false, false);
+                blankKey = contentKey (probe);
+            }
+            found = blanks.emplace (std::move (kind), std::move (blankKey)).first;
+        }
+        if (! found->second.empty() && found->second == key)
+            return true;
+    }
+    return false;
 }
 
 juce::Result AssetDB::saveToLimbo (const QMDBObject& asset)

@@ -15,25 +15,36 @@ juce::Result AssetDB::renameAsset (int index, const juce::String& newName)
 
     std::vector<uint8_t> bytes (item->getSysexData());
     const auto legal = AssetUtilities::getLegalPresetNameFromString (newName);
-    if (! utilities->setAssetNameInSysex (juce::String (legal.data()), bytes))
+    const juce::String legalName (legal.data());
+    // The name it already has is no change: rewriting it would only swap the unit's padding for blanks.
+    if (utilities->getAssetNameFromSysex (bytes).trimEnd() == legalName.trimEnd())
+        return juce::Result::ok();
+    if (! utilities->setAssetNameInSysex (legalName, bytes))
         return juce::Result::fail ("This asset has no name to change");
 
-    item->setSysexData (std::move (bytes), true, false);
-
-    auto result = juce::Result::ok();
     if (editMode == DIRECTORY)
     {
-        const auto& stored = item->getSysexData();
-        result = SafeFileWriter::write (juce::File (item->getAssetInfo()->path), stored.data(), stored.size());
+        // The file first: a name that cannot be written is no name the list shows.
+        const auto written =
+            SafeFileWriter::write (juce::File (item->getAssetInfo()->path), bytes.data(), bytes.size());
+        if (written.failed())
+            return written;
     }
-
+    item->setSysexData (std::move (bytes), true, false);
     refresh (true);
-    return result;
+    return juce::Result::ok();
 }
 
-juce::Result AssetDB::renameFile (int index, const juce::String& newName)
+juce::Result AssetDB::canRenameFile (int index, const juce::String& newName) const
 {
-    auto* item = itemAt (index);
+    juce::File target;
+    return fileRenameTarget (index, newName, target);
+}
+
+juce::Result AssetDB::fileRenameTarget (int index, const juce::String& newName, juce::File& target) const
+{
+    target = juce::File();
+    const auto* item = itemAt (index);
     if (item == nullptr)
         return juce::Result::fail ("There is no file to rename");
 
@@ -47,23 +58,34 @@ juce::Result AssetDB::renameFile (int index, const juce::String& newName)
         name << ".syx";
 
     // A typed name never leaves the database's folder.
-    const auto target = AssetFileOps::safeChild (folderOfDatabase(), name);
+    target = AssetFileOps::safeChild (folderOfDatabase(), name);
     if (target == juce::File())
         return juce::Result::fail ("\"" + newName + "\" is not a name a file can take here");
+    if (editMode != UNIT_CAB_CACHE && target.exists())
+        return juce::Result::fail ("There is already a file named " + target.getFileName());
+    return juce::Result::ok();
+}
 
-    auto result = juce::Result::ok();
-    if (editMode == UNIT_CAB_CACHE)
+juce::Result AssetDB::renameFile (int index, const juce::String& newName)
+{
+    juce::File target;
+    auto result = fileRenameTarget (index, newName, target);
+    if (result.failed() && target == juce::File())
+        return result;
+
+    auto* item = itemAt (index);
+    const juce::File current (item->getAssetInfo()->path);
+    if (result.wasOk())
     {
-        item->getAssetInfo()->fileName = target.getFileName();
-        updateBankStates (false, false);
-    }
-    else if (target.exists())
-    {
-        result = juce::Result::fail ("There is already a file named " + target.getFileName());
-    }
-    else if (! current.moveFileTo (target))
-    {
-        result = juce::Result::fail ("Could not rename " + current.getFileName());
+        if (editMode == UNIT_CAB_CACHE)
+        {
+            item->getAssetInfo()->fileName = target.getFileName();
+            updateBankStates (false, false);
+        }
+        else if (! current.moveFileTo (target))
+        {
+            result = juce::Result::fail ("Could not rename " + current.getFileName());
+        }
     }
 
     refresh (true);

@@ -425,7 +425,11 @@ void AssetManagerWindow::timerCallback (int timerId)
 
     // An editor window left docked in this hidden window comes out of the panel first.
     if (! editorWindow->isOnDesktop())
+    {
         panel->closeDocument (editorWindow, true);
+        if (auto* dockable = dynamic_cast<MDIPanelWindow*> (editorWindow))
+            dockable->returnToOwnPlace();
+    }
     editorWindow->setMinimised (false);
     editorWindow->setVisible (true);
     if (! editorWindow->isOnDesktop())
@@ -436,8 +440,13 @@ void AssetManagerWindow::timerCallback (int timerId)
 
 void AssetManagerWindow::closeButtonPressed()
 {
-    if (auto* editorWindow = findEditorWindow())
+    if (auto* editorWindow = findEditorWindow(); editorWindow != nullptr && ! editorWindow->isOnDesktop())
+    {
         panel->closeDocument (editorWindow, true);
+        // Out of a panel that goes away with this window: back to its own place, not to the docked column's.
+        if (auto* dockable = dynamic_cast<MDIPanelWindow*> (editorWindow))
+            dockable->returnToOwnPlace();
+    }
     setVisible (false);
     removeFromDesktop();
     updateStatusTimer();

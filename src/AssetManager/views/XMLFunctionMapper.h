@@ -177,8 +177,10 @@ public:
     // Selection and clipboard
     void selectInverse (iDBHost* host);
     /** Copies the host's selected assets into the emptied clipboard folder; bank slots become files whose dates
-        follow their slots, folder items are copied whole. A failed copy is shown. */
+        follow their slots, folder items are copied whole. A failed copy is shown. The files are written on a thread
+        of their own; more than copyWithoutProgressWindow of them beside a progress window that can stop the copy. */
     void copySelected (iDBHost* host);
+    static constexpr int copyWithoutProgressWindow = 64;
     /** Marks the host's selection as cut: the next paste moves it. */
     void cutSelected (iDBHost* host);
     /** Pastes at the host's last selected item: a pending cut moves, else the clipboard is copied; over = overwrite
@@ -202,6 +204,10 @@ public:
     void downloadSelected (iDBHost* host);
     /** UPLOAD_THIS_BANK: the cab bank, a unit bank, a bank file into a chosen bank, or a system backup restored. */
     void uploadThisBank (iDBHost* host, iAssetListOwner* view);
+    /** Asks before a unit bank's cache goes to the unit over its bank, saying how many of its slots were never read
+        from the unit (they are left out); a cache with none read is refused and said so. */
+    static bool confirmUnitBankUpload (AssetDB& db, juce::Component* over);
+    static constexpr const char* uploadBankTitle = "Upload Bank to the Qor-Fx...";
     /** SEND_CAB_TO_SLOT: slot 0 auditions the last selected cab; any other slot n copies the selection into user
         cab n and sends it. */
     void sendCabToSlot (iDBHost* host, int slot);

@@ -6,6 +6,8 @@
 
 #include "AssetManager/database/AssetFileOps.h"
 #include "AssetManager/database/AssetManager.h"
+#include "AssetManager/database/QMXMLParserHelper.h"
+#include "AssetManager/views/ClipboardCopyJob.h"
 #include "AssetManager/views/SelectedAsset.h"
 #include "core/SettingsKeys.h"
 
@@ -47,51 +49,74 @@ void XMLFunctionMapper::selectInverse (iDBHost* host)
 void XMLFunctionMapper::copySelected (iDBHost* host)
 {
     auto* manager = AssetManager::getInstance();
+    auto* helper = QMXMLParserHelper::getInstance();
     AssetDB::Ptr db (host != nullptr ? host->getDataBase() : nullptr);
-    if (manager == nullptr || db == nullptr || host->getCurrentlySelectedIndexes()->isEmpty())
+    if (manager == nullptr || helper == nullptr || db == nullptr || host->getCurrentlySelectedIndexes()->isEmpty())
         return;
     auto clipboard = manager->getCopyAndPasteDB (false);
     if (clipboard == nullptr)
         return;
-    const auto indexes = *host->getCurrentlySelectedIndexes();
-    juce::StringArray problems;
-    if (const auto cleared = clipboard->clearDirectory(); cleared.failed())
-    {
-        showProblems ("Nothing was copied", { "The clipboard folder cannot be emptied: " + cleared.getErrorMessage() });
-        return;
-    }
     manager->setCutDB (nullptr); // the copy is what the next paste takes
 
-    const juce::File folder (clipboard->dbPath);
-    for (auto index : indexes)
+    // What to copy is taken now, from the list as it is: a folder's files by path, a slot's bytes by its record's
+    // shared buffer. The files are written on the copy's own thread.
+    std::vector<ClipboardCopyJob::Entry> entries;
+    for (auto index : *host->getCurrentlySelectedIndexes())
     {
         auto* item = db->getAsset (index, AssetTypes::ANY);
         if (item == nullptr)
             continue;
         const auto& info = *item->getAssetInfo();
+        ClipboardCopyJob::Entry entry;
         if (db->editMode == AssetDB::DIRECTORY)
         {
-            juce::File copied;
-            if (const auto result = AssetFileOps::copyInto (juce::File (info.path), folder, copied); result.failed())
-                problems.add (info.fileName + ": " + result.getErrorMessage());
-            continue;
+            entry.file = juce::File (info.path);
         }
-
-        auto name = info.assetName.trimEnd();
-        if (name.isEmpty())
-            name = juce::File::createFileWithoutCheckingPath (info.fileName).getFileNameWithoutExtension();
-        const auto& bytes = item->getSysexData();
-        const auto file = clipboard->addFile (bytes.data(), (int) bytes.size(), name, true);
-        if (file == juce::File())
+        else
         {
-            problems.add (name + ": the copy could not be written");
-            continue;
+            entry.name = info.assetName.trimEnd();
+            if (entry.name.isEmpty())
+                entry.name = juce::File::createFileWithoutCheckingPath (info.fileName).getFileNameWithoutExtension();
+            entry.bytes = item->getSharedSysexData();
+            // Two minutes per slot: the clipboard's date order is the order of the slots the copies came from.
+            entry.laterByMs = (juce::int64) index * 120000;
         }
-        // Two minutes per slot: the clipboard's date order is the order of the slots the copies came from.
-        file.setLastModificationTime (file.getLastModificationTime()
-                                      + juce::RelativeTime::milliseconds ((juce::int64) index * 120000));
+        entries.push_back (std::move (entry));
     }
-    listNow (*clipboard);
+
+    ClipboardCopyJob job (juce::File (clipboard->dbPath), juce::File (helper->getWorkSpacePath()), std::move (entries));
+    job.start();
+    // A few files are copied before anything else happens; many are copied beside a progress window, which keeps the
+    // editor answering and can stop the copy.
+    bool stopped = false;
+    if (job.getNumEntries() > copyWithoutProgressWindow || ! job.waitForEnd (ClipboardCopyJob::stopWaitMs))
+    {
+        ProgressPanel::Request request;
+        request.title = "Copying...";
+        request.initialStatus = "Copying " + juce::String (job.getNumEntries()) + " assets to the clipboard";
+        request.progress = [&job] { return job.getProgress(); };
+        request.status = [&job]
+        { return juce::String (job.getNumHandled()) + " of " + juce::String (job.getNumEntries()) + " copied"; };
+        request.finished = [&job] { return job.hasEnded(); };
+        request.centreAround = dynamic_cast<juce::Component*> (host);
+        stopped = ! DialogService::get().runProgressWindow (request) && ! job.hasEnded();
+        if (stopped)
+            job.cancel();
+        job.waitForEnd (ClipboardCopyJob::stopWaitMs);
+    }
+
+    // Listed again on the databases' thread: a paste before that ends waits for the listing.
+    clipboard->refresh (false);
+    if (job.getClearResult().failed())
+    {
+        showProblems ("Nothing was copied",
+                      { "The clipboard folder cannot be emptied: " + job.getClearResult().getErrorMessage() });
+        return;
+    }
+    auto problems = job.getProblems();
+    if (stopped || ! job.hasEnded())
+        problems.add ("The copy was stopped: " + juce::String (job.getNumHandled()) + " of "
+                      + juce::String (job.getNumEntries()) + " were copied.");
     showProblems ("Not everything was copied", problems);
 }
 

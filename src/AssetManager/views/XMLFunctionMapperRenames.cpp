@@ -62,9 +62,21 @@ void XMLFunctionMapper::comboRename (iDBHost* host, iAssetListOwner* view)
     }
     if (result == 0)
         return;
-    showIfFailed (db->renameAsset (index, assetName), "The asset could not be renamed.");
-    // The file keeps a name left as it was: renaming a file to its own name would find the name taken.
-    if (fileName != currentFile)
+    // The file keeps a name left as it was: renaming a file to its own name would find the name taken. A file name
+    // that cannot be taken refuses the whole rename before anything is written.
+    const auto fileChanges = fileName != currentFile;
+    if (fileChanges)
+        if (const auto possible = db->canRenameFile (index, fileName); possible.failed())
+        {
+            showIfFailed (possible, "Nothing was renamed.");
+            return;
+        }
+    if (const auto renamed = db->renameAsset (index, assetName); renamed.failed())
+    {
+        showIfFailed (renamed, "Nothing was renamed.");
+        return;
+    }
+    if (fileChanges)
         showIfFailed (db->renameFile (index, fileName), "The file could not be renamed.");
 }
 

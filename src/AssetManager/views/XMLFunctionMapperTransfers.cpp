@@ -141,15 +141,17 @@ void XMLFunctionMapper::uploadThisBank (iDBHost* host, iAssetListOwner* view)
     auto& db = *selected.database;
     const auto secondGeneration = gQOR_FX_MODEL_NUM == 3;
 
-    if (db.editMode == AssetDB::UNIT_CAB_CACHE || db.editMode == AssetDB::UNIT_BANK_CACHE)
+    if (db.editMode == AssetDB::UNIT_CAB_CACHE)
     {
         if (auto* unit = unitHost())
-        {
-            if (db.editMode == AssetDB::UNIT_CAB_CACHE)
-                unit->uploadCabBankToHardware();
-            else
+            unit->uploadCabBankToHardware();
+        return;
+    }
+    if (db.editMode == AssetDB::UNIT_BANK_CACHE)
+    {
+        if (confirmUnitBankUpload (db, dynamic_cast<juce::Component*> (view)))
+            if (auto* unit = unitHost())
                 unit->uploadQorFxBankToHardware (db.bankNumber, nullptr);
-        }
         return;
     }
 
@@ -202,6 +204,32 @@ void XMLFunctionMapper::uploadThisBank (iDBHost* host, iAssetListOwner* view)
     }
     const auto& bytes = backup.asset->getSysexData();
     protocol->sendMultiPartSysEx (bytes.data(), (int) bytes.size(), 256);
+}
+
+bool XMLFunctionMapper::confirmUnitBankUpload (AssetDB& db, juce::Component* over)
+{
+    const auto letter = juce::String::charToString ((juce::juce_wchar) ('A' + juce::jlimit (0, 2, db.bankNumber)));
+    const auto slots = db.getNumItems();
+    int unread = 0;
+    for (int i = 0; i < slots; ++i)
+        if (db.isUnreadUnitSlot (i))
+            ++unread;
+
+    if (slots == 0 || unread == slots)
+    {
+        const auto never = "Bank " + letter + " was never read from the unit: the editor holds none of its presets "
+                           + "to send.\nDownload the bank first.";
+        DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, "Nothing was sent", never, {}, over);
+        return false;
+    }
+    juce::String text ("This will overwrite bank " + letter + " in the Qor-Fx with the presets of its copy in the ");
+    text << "editor.\n";
+    if (unread > 0)
+        text << unread << (unread == 1 ? " slot was" : " slots were") << " never read from the unit and "
+             << (unread == 1 ? "is" : "are") << " left out: the unit keeps its own presets there.\n";
+    text << "Are you sure you want to send bank " << letter << " to the Qor-Fx?";
+    return DialogService::get().showOkCancel (juce::MessageBoxIconType::WarningIcon, uploadBankTitle, text, {}, {},
+                                              over);
 }
 
 void XMLFunctionMapper::sendCabToSlot (iDBHost* host, int slot)

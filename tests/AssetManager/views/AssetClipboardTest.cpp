@@ -5,6 +5,7 @@
 
 #include "AssetManager/database/AssetDBFixtures.h"
 #include "core/ProfileManager.h"
+#include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -193,4 +194,38 @@ TEST_F (AssetClipboard, CopyingTheClipboardFolderIntoItselfIsRefusedAndSaid)
     ASSERT_FALSE (dialogs.getShown().empty());
     EXPECT_EQ (dialogs.getShown().back().title, "Not everything was copied");
     EXPECT_TRUE (filesIn (clipboard).isEmpty()) << "nothing lands inside the folder being copied";
+}
+
+TEST_F (AssetClipboard, ALargeCopyIsWrittenBesideAProgressWindowWhileTheEditorAnswers)
+{
+    constexpr int count = XMLFunctionMapper::copyWithoutProgressWindow * 4;
+    const auto folder = workspace.place (4).getChildFile ("Many");
+    ASSERT_TRUE (folder.createDirectory());
+    for (int i = 0; i < count; ++i)
+        writeFile (folder.getChildFile ("P " + juce::String (i) + ".syx"),
+                   AssetDBFixtures::preset1 (0, "P " + juce::String (i)));
+    auto db = openFolder (folder);
+    ASSERT_EQ (db->getNumItems(), count);
+    db->selectAll (true);
+
+    // A message posted before the copy is handled while it runs, not after: the message thread keeps answering.
+    auto copyReturned = std::make_shared<bool> (false), answeredDuringCopy = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([copyReturned, answeredDuringCopy] { *answeredDuringCopy = ! *copyReturned; });
+    dialogs.answerProgressUntilEnd (MessageLoop::unitCachesLimitMs);
+    commands.copySelected (db.get());
+    *copyReturned = true;
+
+    EXPECT_TRUE (*answeredDuringCopy);
+    ASSERT_FALSE (dialogs.getShown().empty());
+    EXPECT_EQ (dialogs.getShown().back().kind, "progress");
+    EXPECT_EQ (dialogs.getShown().back().title, "Copying...");
+    EXPECT_EQ (filesIn (workspace.place (27)).size(), count);
+
+    // What a paste takes is what was copied.
+    const auto target = workspace.place (4).getChildFile ("Target");
+    ASSERT_TRUE (target.createDirectory());
+    auto into = openFolder (target);
+    commands.pasteDefault (into.get(), AssetDB::BY_MODIFICATION_TIME);
+    EXPECT_TRUE (
+        MessageLoop::runUntil ([&] { return filesIn (target).size() == count; }, MessageLoop::unitCachesLimitMs));
 }

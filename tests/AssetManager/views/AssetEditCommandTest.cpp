@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 struct AssetEditCommand : AssetDBFixtures::Workspace
@@ -193,4 +195,85 @@ TEST_F (AssetEditCommand, BackingUpFromAFolderBacksUpTheSelectedBankFile)
     const auto backups = workspace.place (9).findChildFiles (juce::File::findFiles, false, "Gig_*.syx");
     ASSERT_EQ (backups.size(), 1) << "named after the bank file";
     EXPECT_EQ (backups[0].getSize(), 262156);
+}
+
+namespace
+{
+/** "Lead" as the unit pads it: the name's unused characters are zero bytes, not blanks. */
+std::vector<uint8_t> leadPaddedWithZeros()
+{
+    auto bytes = AssetDBFixtures::preset1 (0, "Lead");
+    const std::vector<uint8_t> lead { 0x0C, 0x04, 0x05, 0x06, 0x01, 0x06, 0x04, 0x06 }; // "Lead" in nibbles
+    const auto at = std::search (bytes.begin(), bytes.end(), lead.begin(), lead.end());
+    EXPECT_NE (at, bytes.end());
+    for (auto p = at + (std::ptrdiff_t) lead.size(); p + 1 < bytes.end() && *p == 0x00 && *(p + 1) == 0x02; p += 2)
+        *(p + 1) = 0x00;
+    return bytes;
+}
+} // namespace
+
+TEST_F (AssetEditCommand, ARefusedOrEmptyRenameLeavesTheFileByteForByte)
+{
+    struct Case
+    {
+        const char* what;
+        int command;
+        juce::String assetName, fileName;
+    };
+    const Case cases[] = {
+        { "unified, the file name taken, the asset name kept", 36, "Lead", "Taken.syx" },
+        { "unified, the file name taken, a new asset name", 36, "Lead 2", "Taken.syx" },
+        { "unified, nothing changed", 36, "Lead", "Lead.syx" },
+        { "asset name, the same name", 34, "Lead", {} },
+    };
+    const auto folder = workspace.place (4);
+    folder.createDirectory();
+    const auto lead = writeFile (folder.getChildFile ("Lead.syx"), leadPaddedWithZeros());
+    writeFile (folder.getChildFile ("Taken.syx"), AssetDBFixtures::preset1 (0, "Taken"));
+    juce::MemoryBlock original;
+    ASSERT_TRUE (lead.loadFileAsData (original));
+    const auto written = lead.getLastModificationTime();
+    auto db = openFolder (folder);
+    ASSERT_EQ (db->getNumItems(), 2);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        db->selectAll (false);
+        for (int i = 0; i < db->getNumItems(); ++i)
+            db->setSelected (i, db->getAssetInfo (i, AssetTypes::ANY)->fileName == "Lead.syx");
+        const auto shownBefore = dialogs.getShown().size();
+        if (c.command == 36)
+            dialogs.answerModal (
+                [c] (juce::Component& content)
+                {
+                    auto& dialog = dynamic_cast<RenameAssetDialog&> (content);
+                    dialog.getAssetNameField().setText (c.assetName, false);
+                    dialog.getFileNameField().setText (c.fileName, false);
+                    return dialog.finish (1);
+                });
+        else
+            dialogs.answerText (true, c.assetName);
+        if (c.fileName == "Taken.syx")
+            dialogs.answer (1); // the refusal's message
+        run (c.command, {}, db.get());
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (lead.loadFileAsData (after));
+        EXPECT_EQ (after, original);
+        EXPECT_EQ (lead.getLastModificationTime(), written);
+        EXPECT_EQ (AssetDBFixtures::nameOf (
+                       db->getAsset (db->getAssetIndexOfFile (lead.getFullPathName(), AssetTypes::ANY), AssetTypes::ANY)
+                           ->getSysexData()),
+                   "Lead");
+        if (c.fileName == "Taken.syx")
+        {
+            ASSERT_EQ (dialogs.getShown().size(), shownBefore + 2) << "the dialog and the refusal";
+            EXPECT_EQ (dialogs.getShown().back().title, "Error");
+            EXPECT_TRUE (dialogs.getShown().back().message.contains ("Nothing was renamed"))
+                << dialogs.getShown().back().message;
+        }
+        waitForReload (*db);
+    }
+    EXPECT_TRUE (folder.getChildFile ("Taken.syx").existsAsFile());
 }

@@ -179,3 +179,42 @@ TEST_F (DockingAssetManagerWindow, OffTheDesktopUntilShownItLooksAtTheStatusLine
     assets->setVisible (false);
     EXPECT_FALSE (assets->isTimerRunning (AssetManagerWindow::statusTimerId)) << "hidden on the desktop";
 }
+
+TEST_F (DockingAssetManagerWindow, ClosingItPutsTheDockedEditorWindowBackAtItsOwnBoundsWithinTheScreen)
+{
+    juce::PropertySet settings;
+    LoopbackMidiPortBackend ports;
+    StandaloneFilterWindow main ("Qor-Edit", juce::Colours::black, &settings, &ports);
+    main.setVisible (true);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto screen = display->userArea;
+    const auto size = main.getBounds().getBottomRight() - main.getPosition();
+
+    // where the window stood before it was docked -> where it comes back
+    const std::pair<juce::Point<int>, juce::Point<int>> cases[] = {
+        { { screen.getX() + 284, screen.getY() + 162 }, { screen.getX() + 284, screen.getY() + 162 } },
+        { { screen.getRight() - size.x / 2, screen.getBottom() - size.y / 3 },
+          { screen.getRight() - size.x, screen.getBottom() - size.y } },
+    };
+    AssetManagerWindow::showWindow (main.getEditor());
+    auto* assets = AssetManagerWindow::getInstanceWithoutCreating();
+    ASSERT_NE (assets, nullptr);
+    auto* panel = assets->getMDIPanel();
+    ASSERT_EQ (panel->getLayoutMode(), MDIPanel::docked);
+    for (const auto& [before, expected] : cases)
+    {
+        SCOPED_TRACE (before.toString());
+        main.setTopLeftPosition (before);
+        main.addWindowToPanel (panel, -1);
+        ASSERT_FALSE (main.isOnDesktop());
+        ASSERT_NE (main.getScreenPosition(), expected) << "the docked column lies elsewhere";
+
+        assets->closeButtonPressed();
+        ASSERT_TRUE (main.isOnDesktop());
+        EXPECT_EQ (main.getPosition(), expected);
+        EXPECT_EQ (main.getBounds().getBottomRight() - main.getPosition(), size);
+        EXPECT_TRUE (screen.contains (main.getBounds()));
+        AssetManagerWindow::showWindow (main.getEditor());
+    }
+}

@@ -328,3 +328,46 @@ TEST_F (AssetTransferCommand, SendCabToSlotSendsTheSlotItFilledInBothGenerations
         EXPECT_EQ (calls.joinIntoString ("|"), "auditionCab -1");
     }
 }
+
+TEST_F (AssetTransferCommand, UploadingAUnitBankAsksFirstAndSaysHowManySlotsAreLeftOut)
+{
+    auto bankC = AssetManager::getInstance()->getQorFxBankDB (2);
+    ASSERT_TRUE (
+        MessageLoop::runUntil ([&bankC] { return bankC->getNumItems() == 128; }, MessageLoop::unitCachesLimitMs));
+    ASSERT_TRUE (bankC->isUnreadUnitSlot (0));
+
+    // Never read from the unit: nothing to send, and the user is told.
+    dialogs.answer (1);
+    EXPECT_TRUE (run (29, "", bankC.get()).isEmpty());
+    ASSERT_EQ (dialogs.getShown().size(), 1u);
+    EXPECT_EQ (dialogs.getShown()[0].title, "Nothing was sent");
+    EXPECT_TRUE (dialogs.getShown()[0].message.contains ("Bank C was never read")) << dialogs.getShown()[0].message;
+
+    for (int slot : { 3, 4 })
+    {
+        const auto preset = AssetDBFixtures::preset1 (256 + slot, "Read " + juce::String (slot));
+        bankC->getAsset (slot, AssetTypes::ANY)->setSysexData (preset.data(), (int) preset.size(), true, false);
+    }
+    ASSERT_FALSE (bankC->isUnreadUnitSlot (3));
+
+    // (answer, command) -> what the host is asked
+    const std::tuple<int, int, const char*> cases[] = {
+        { 0, 29, "" },                   // Upload This Bank, cancelled
+        { 1, 29, "uploadBank 2 cache" }, // Upload This Bank
+        { 1, 2, "uploadBank 2 cache" },  // Save on a unit bank
+    };
+    for (const auto& [answer, command, expected] : cases)
+    {
+        SCOPED_TRACE (juce::String (command) + " answered " + juce::String (answer));
+        const auto shownBefore = dialogs.getShown().size();
+        dialogs.answer (answer);
+        EXPECT_EQ (run (command, "", bankC.get()).joinIntoString ("|"), expected);
+        ASSERT_EQ (dialogs.getShown().size(), shownBefore + 1);
+        const auto& question = dialogs.getShown().back();
+        EXPECT_EQ (question.kind, "okCancel");
+        EXPECT_EQ (question.title, XMLFunctionMapper::uploadBankTitle);
+        EXPECT_TRUE (question.message.contains ("overwrite bank C")) << question.message;
+        EXPECT_TRUE (question.message.contains ("126 slots were never read from the unit and are left out"))
+            << question.message;
+    }
+}
