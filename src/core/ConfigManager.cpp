@@ -129,7 +129,7 @@ void ConfigManager::prepareConfig()
 void ConfigManager::prepareConfigFile (const juce::File& file)
 {
     prepared.start (file, [] (const juce::File& toRead, std::unique_ptr<juce::XmlElement>& parsed)
-                    { return GuardedXml::parse (toRead, parsed); });
+                    { return GuardedXml::parse (toRead, parsed, maxFileBytes); });
 }
 
 bool ConfigManager::isLoadedFor (int model, int firmwareMajor, int firmwareMinor) const noexcept
@@ -144,7 +144,7 @@ juce::Result ConfigManager::loadDocument (const juce::File& file)
     // The early parse has one chance, the first load after it; the wait is bounded, after it the load parses itself.
     const auto preparedResult = prepared.take (file, preparedConfigWaitMs, parsed);
     lastLoadPrepared = preparedResult.has_value();
-    const auto parseResult = lastLoadPrepared ? *preparedResult : GuardedXml::parse (file, parsed);
+    const auto parseResult = lastLoadPrepared ? *preparedResult : GuardedXml::parse (file, parsed, maxFileBytes);
     configXml.reset();
     loadedModel = -1;
 

@@ -65,6 +65,9 @@ public:
 
     /** How long a load waits for the worker before it reads the file itself. */
     static constexpr int preparedConfigWaitMs = 3000;
+    /** Configurations larger than this are refused before they are read, as profiles are: several times the largest a
+        model's configuration reaches (about 0.3 MB), far below what would hold the start up for seconds. */
+    static constexpr size_t maxFileBytes = 4 * 1024 * 1024;
     /** Title of the warning shown when the unit's old caches could not be set aside at a change of generation. */
     static constexpr const char* oldCachesTitle = "The unit's old banks were kept";
     /** Writes the document (UTF-8, lines wrapped at 60) through a checked temporary file. */

@@ -119,18 +119,28 @@ juce::String SettingsManager::getExchangePassword()
     return juce::String (juce::CharPointer_UTF8 (gQOR_FX_QORCHANGE_USER_PASSWORD));
 }
 
-bool SettingsManager::isSurplusRecentEntry (const juce::String& key)
+juce::String SettingsManager::recentIndexOf (const juce::String& key)
 {
     for (const auto& recent : recentLists)
     {
         if (! key.startsWith (recent.prefix))
             continue;
         const auto index = key.substring ((int) std::strlen (recent.prefix));
-        if (index.isNotEmpty() && index.containsOnly ("0123456789")
-            && (index.length() > 9 || index.getIntValue() >= maxRecentEntries))
-            return true;
+        if (index.isNotEmpty() && index.containsOnly ("0123456789"))
+            return index;
     }
-    return false;
+    return {};
+}
+
+bool SettingsManager::isRecentEntry (const juce::String& key)
+{
+    return recentIndexOf (key).isNotEmpty();
+}
+
+bool SettingsManager::isSurplusRecentEntry (const juce::String& key)
+{
+    const auto index = recentIndexOf (key);
+    return index.isNotEmpty() && (index.length() > 9 || index.getIntValue() >= maxRecentEntries);
 }
 
 juce::Result SettingsManager::saveSettings()

@@ -64,6 +64,9 @@ public:
 
     static constexpr int maxRecentEntries = 5;
 
+    /** True for a key of a recent list ("MRUPresetFiles3"), whatever its index. */
+    static bool isRecentEntry (const juce::String& key);
+
 private:
     struct RecentList
     {
@@ -75,6 +78,8 @@ private:
     static void addRecent (juce::StringArray& list, const juce::String& path);
     /** True for a recent-list key whose index lies past maxRecentEntries. */
     static bool isSurplusRecentEntry (const juce::String& key);
+    /** The digits after a recent list's prefix of a recent-list key, else empty. */
+    static juce::String recentIndexOf (const juce::String& key);
 
     juce::PropertySet* settings = nullptr;
     CredentialStore* credentials = nullptr;

@@ -1,5 +1,6 @@
 #include "SettingsStorage.h"
 
+#include "SettingsManager.h"
 #include "framework/DialogService.h"
 #include "framework/GuardedXml.h"
 #include "framework/SafeFileWriter.h"
@@ -123,10 +124,19 @@ std::unique_ptr<juce::XmlElement> SettingsStorage::checkFileBeforeReading()
 
     std::unique_ptr<juce::XmlElement> root;
     const auto result = GuardedXml::parse (file, root, maxSettingsFileBytes);
+    auto reason = result.failed() ? result.getErrorMessage() : juce::String ("The settings file holds no settings");
     if (result.wasOk() && root->hasTagName ("PROPERTIES"))
-        return root;
+    {
+        int values = 0;
+        for (auto* value : root->getChildWithTagNameIterator ("VALUE"))
+            if (! SettingsManager::isRecentEntry (value->getStringAttribute ("name")) && ++values > maxSettingsValues)
+                break;
+        if (values <= maxSettingsValues)
+            return root;
+        reason = "The settings file holds more than " + juce::String (maxSettingsValues)
+                 + " values, far more than the editor's own settings";
+    }
 
-    const auto reason = result.failed() ? result.getErrorMessage() : "The settings file holds no settings";
     auto aside = file.getSiblingFile (file.getFileName() + ".damaged");
     if (aside.exists())
         aside = aside.getNonexistentSibling (false);

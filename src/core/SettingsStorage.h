@@ -33,7 +33,8 @@ public:
     bool isBound() const noexcept { return options.applicationName.isNotEmpty(); }
 
     /** The user settings, opened on first use; null before bind(). The file is checked before the framework reads
-        it: one that the guarded XML entry refuses (not a regular file, too large, hostile or damaged XML) is renamed
+        it: one that the guarded XML entry refuses (not a regular file, too large, hostile or damaged XML) or that holds
+        far more values than the editor's settings (maxSettingsValues) is renamed
         beside itself with ".damaged" appended, so the editor starts on defaults and the file is kept; stored values
         that the framework's parser must not see are dropped. getLoadProblem then says what happened. A file that no
         one may write (see SafeFileWriter::isWriteProtected) is read and never saved; getLoadProblem says so once. */
@@ -58,6 +59,10 @@ public:
                                  const std::function<bool (const juce::String&, const juce::String&)>& shouldRemove);
 
     static constexpr size_t maxSettingsFileBytes = SettingsFile::maxFileBytes;
+    /** A settings file holding more values than this (recent-list entries aside, whose surplus is dropped once read)
+        is set aside as a damaged one is: the editor writes a few hundred, and every value, known or not, would be
+        looked up among all the others and written back at every save. */
+    static constexpr int maxSettingsValues = 10000;
 
     /** Binds the storage to the editor's settings file below configFolder (normally the user's configuration
         folder). */

@@ -201,7 +201,9 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
 
     const auto& displays = juce::Desktop::getInstance().getDisplays();
     const auto* display =
-        x != neverStoredPosition && y != neverStoredPosition ? displays.getDisplayForPoint ({ x, y }) : nullptr;
+        x != neverStoredPosition && y != neverStoredPosition
+            ? displays.getDisplayForPoint (storedPositionOnScreens (x, y, displays.getTotalBounds (true)))
+            : nullptr;
     if (display == nullptr)
         display = displays.getPrimaryDisplay();
     const auto userArea =
@@ -363,6 +365,14 @@ juce::Rectangle<int> StandaloneFilterWindow::fitStoredBounds (int x, int y, int 
     const auto left = juce::jlimit<juce::int64> (userArea.getX(), userArea.getRight() - w, x);
     const auto top = juce::jlimit<juce::int64> (userArea.getY(), userArea.getBottom() - h, y);
     return { (int) left, (int) top, (int) w, (int) h };
+}
+
+juce::Point<int> StandaloneFilterWindow::storedPositionOnScreens (int x, int y, juce::Rectangle<int> screens)
+{
+    if (screens.isEmpty())
+        return {};
+    return { juce::jlimit (screens.getX(), screens.getRight() - 1, x),
+             juce::jlimit (screens.getY(), screens.getBottom() - 1, y) };
 }
 
 void StandaloneFilterWindow::showAudioSettingsDialog()

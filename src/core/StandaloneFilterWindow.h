@@ -103,6 +103,10 @@ public:
     static juce::Rectangle<int> fitStoredBounds (int x, int y, int width, int height, int designWidth, int designHeight,
                                                  juce::Rectangle<int> userArea);
 
+    /** A stored position brought onto screens (the bounds of every display), so that the framework's search for the
+        display nearest to it never overflows: it works out distances in int. */
+    static juce::Point<int> storedPositionOnScreens (int x, int y, juce::Rectangle<int> screens);
+
     /** The period of the status timer: twice the GUI update rate. */
     static int getStatusTimerIntervalMs() noexcept;
     /** Whether the status timer runs: every second tick of the shared tick at the GUI update rate, on which the

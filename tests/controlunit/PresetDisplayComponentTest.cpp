@@ -21,6 +21,9 @@ struct PresetDisplayComponentTest : PanelFixture
 
     void wheel (float deltaY) { display->mouseWheelMove (eventAt (*display, { 60, 20 }), notch (deltaY)); }
 };
+// The tests that give a window on the display the keyboard focus run alone: another test's window taking the
+// display's focus would take their keys.
+using PresetDisplayComponentTestOnTheDisplay = PresetDisplayComponentTest;
 } // namespace
 
 TEST_F (PresetDisplayComponentTest, TheSkinEntryPlacesTheMenuButtonZonesAndSize)
@@ -246,7 +249,7 @@ TEST_F (PresetDisplayComponentTest, EscapeCancelsTheNameAndEveryOtherWayOfLeavin
 
 // In a window, with the keyboard focus moving as it does for a user: a click on the name opens the editor, Escape
 // and a click elsewhere leave the name alone, typing and a click elsewhere apply it.
-TEST_F (PresetDisplayComponentTest, ClickingAwayAppliesTheTypedNameUnlessEscapeCancelledIt)
+TEST_F (PresetDisplayComponentTestOnTheDisplay, ClickingAwayAppliesTheTypedNameUnlessEscapeCancelledIt)
 {
     openBankSource ("Window");
     presets->recallPreset (3, PresetManager::currentSource, -1);

@@ -245,6 +245,46 @@ TEST (ConfigManager, AnEarlyParseOfAChangedOrAnotherFileIsNotUsed)
                ModelFixtures::makeFirstGenConfig()->getChildByName ("EffectPool")->getNumChildElements());
 }
 
+// A configuration padded far past any model's own would hold the start up for seconds while it is parsed: beyond the
+// bound it is refused unread, with a message, by the early parse and by the load alike.
+TEST (ConfigManager, AConfigurationLargerThanTheBoundIsRefusedUnreadWithAMessage)
+{
+    ModelFixtures::Folder folder;
+    loadModelDocuments (folder);
+    const auto document = ModelFixtures::makeSecondGenConfig()->toString();
+    for (const auto size : { ConfigManager::maxFileBytes, ConfigManager::maxFileBytes + 1 })
+    {
+        SCOPED_TRACE ((int) size);
+        folder.writeConfig ("Tavo",
+                            document + juce::String::repeatedString (" ", (int) (size - document.getNumBytesAsUTF8())));
+        ASSERT_EQ ((size_t) ConfigManager::getConfigFileFor (3).getSize(), size);
+        gQOR_FX_MODEL_NUM = 3;
+        auto* config = ConfigManager::getInstance();
+        for (const bool early : { false, true })
+        {
+            if (early)
+                config->prepareConfig();
+            ScriptedDialogsScope scope;
+            if (size > ConfigManager::maxFileBytes)
+                scope.dialogs.answer (1);
+            const auto loaded = config->loadConfig (false);
+            EXPECT_EQ (config->wasLastLoadPrepared(), early);
+            if (size <= ConfigManager::maxFileBytes)
+            {
+                EXPECT_TRUE (loaded);
+                EXPECT_TRUE (scope.dialogs.getShown().empty());
+                continue;
+            }
+            EXPECT_FALSE (loaded);
+            ASSERT_EQ (scope.dialogs.getShown().size(), 1u);
+            EXPECT_EQ (scope.dialogs.getShown()[0].title, "Failed to open file...");
+            EXPECT_TRUE (scope.dialogs.getShown()[0].message.contains ("is larger than"))
+                << scope.dialogs.getShown()[0].message;
+            EXPECT_EQ (config->getConfigXml(), nullptr);
+        }
+    }
+}
+
 TEST (ConfigManager, AnEarlyParseOfADamagedFileGivesTheLoadsOwnProblem)
 {
     const char* damaged[] = { "<CONFIG name=\"cut", "<PROFILE/>", "<CONFIG><?pi x?>text</CONFIG>" };

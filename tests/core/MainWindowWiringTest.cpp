@@ -159,6 +159,9 @@ struct MainWindowWiring : testing::Test
     TestWorkspace workspace;
     int savedModel = 3, savedMatches = 0;
 };
+// The tests that give a window on the display the keyboard focus run alone: another test's window taking the
+// display's focus would take their keys.
+using MainWindowWiringOnTheDisplay = MainWindowWiring;
 } // namespace
 
 TEST_F (MainWindowWiring, EverySeamIsInstalled)
@@ -776,7 +779,7 @@ TEST_F (MainWindowWiring, TheControlStripsSettingsMenuOpensEveryPreferenceWindow
     }
 }
 
-TEST_F (MainWindowWiring, TheEditorShowsTooltipsOnlyWhenTheSettingSaysSoFromTheStart)
+TEST_F (MainWindowWiringOnTheDisplay, TheEditorShowsTooltipsOnlyWhenTheSettingSaysSoFromTheStart)
 {
     ModelFixtures::Folder models;
     models.writeConfig ("Tavo", ModelFixtures::makeSecondGenConfig()->toString());

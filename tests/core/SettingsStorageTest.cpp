@@ -12,6 +12,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace
+{
+/** Binds the storage below folder with content as its settings file, not read yet. */
+juce::File bindWithSettingsFile (const juce::File& folder, const juce::String& content)
+{
+    auto* storage = SettingsStorage::getInstance();
+    storage->bind (folder, "Qor-Edit");
+    const auto file = storage->getSettingsFile();
+    EXPECT_TRUE (file.getParentDirectory().createDirectory());
+    EXPECT_TRUE (file.replaceWithText (content, false, false, "\n"));
+    return file;
+}
+} // namespace
+
 TEST (SettingsStorage, BundleNameComesFromTheBundleFolderCutBeforeItsLastDot)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -92,11 +106,8 @@ TEST (SettingsStorage, AFileTheParserMustNotSeeIsKeptAsideAndTheStartIsOnDefault
     for (const auto& [name, content] : cases)
     {
         SCOPED_TRACE (name);
+        const auto file = bindWithSettingsFile (folder.getFile(), content);
         auto* storage = SettingsStorage::getInstance();
-        storage->bind (folder.getFile(), "Qor-Edit");
-        const auto file = storage->getSettingsFile();
-        ASSERT_TRUE (file.getParentDirectory().createDirectory());
-        ASSERT_TRUE (file.replaceWithText (content));
 
         EXPECT_FALSE (storage->areSettingsOpen());
         EXPECT_EQ (storage->getUserSettings()->getIntValue ("windowX", -100), -100);
@@ -109,6 +120,57 @@ TEST (SettingsStorage, AFileTheParserMustNotSeeIsKeptAsideAndTheStartIsOnDefault
         SettingsStorage::deleteInstance(); // writes the new file
         EXPECT_TRUE (file.loadFileAsString().contains ("windowX"));
         aside.deleteFile();
+    }
+    folder.getFile().deleteRecursively();
+}
+
+// Values under keys the editor does not know would be kept, looked up among and written back at every save: a file
+// with far more of them than the editor has settings is kept aside as a damaged one is. Recent-list entries count
+// apart (the surplus is dropped once the settings are read).
+TEST (SettingsStorage, AFileWithFarMoreValuesThanTheEditorsSettingsIsKeptAside)
+{
+    const auto fileWith = [] (const juce::String& key, int count)
+    {
+        juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                           "  <VALUE name=\"windowX\" val=\"12\"/>\n");
+        juce::StringArray lines;
+        for (int i = 0; i < count; ++i)
+            lines.add ("  <VALUE name=\"" + key + juce::String (i) + "\" val=\"/p/" + juce::String (i) + "\"/>");
+        return text + lines.joinIntoString ("\n") + "\n</PROPERTIES>\n";
+    };
+    const std::tuple<const char*, juce::String, bool> cases[] = {
+        { "at the bound", fileWith ("unknownKey", SettingsStorage::maxSettingsValues - 1), false },
+        { "past the bound", fileWith ("unknownKey", SettingsStorage::maxSettingsValues), true },
+        { "sixty thousand", fileWith ("unknownKey", 60000), true },
+        { "sixty thousand recent files", fileWith ("MRUPresetFiles", 60000), false },
+    };
+
+    juce::TemporaryFile folder;
+    for (const auto& [name, content, setAside] : cases)
+    {
+        SCOPED_TRACE (name);
+        const auto file = bindWithSettingsFile (folder.getFile(), content);
+        auto* storage = SettingsStorage::getInstance();
+
+        const auto windowX = storage->getUserSettings()->getIntValue ("windowX", -100);
+        const auto aside = file.getSiblingFile ("Qor-Edit.settings.damaged");
+        EXPECT_EQ (aside.existsAsFile(), setAside);
+        if (setAside)
+        {
+            EXPECT_EQ (windowX, -100) << "the start is on defaults";
+            EXPECT_TRUE (storage->getLoadProblem().contains ("far more than the editor's own settings"))
+                << storage->getLoadProblem();
+            EXPECT_TRUE (storage->getLoadProblem().contains ("kept as")) << storage->getLoadProblem();
+            EXPECT_EQ (aside.loadFileAsString(), content); // nothing lost
+        }
+        else
+        {
+            EXPECT_EQ (windowX, 12);
+            EXPECT_TRUE (storage->getLoadProblem().isEmpty()) << storage->getLoadProblem();
+        }
+        SettingsStorage::deleteInstance();
+        aside.deleteFile();
+        file.deleteFile();
     }
     folder.getFile().deleteRecursively();
 }

@@ -371,6 +371,32 @@ TEST (StandaloneFilterWindowBounds, StoredBoundsAreKeptInsideTheUserArea)
     EXPECT_EQ (scaled.getHeight(), 970);
 }
 
+// The framework finds the display nearest to a point by distances worked out in int: a stored position far outside
+// the screens reaches it only once brought onto them.
+TEST (StandaloneFilterWindowBounds, AStoredPositionIsBroughtOntoTheScreensBeforeItIsLookedUp)
+{
+    constexpr int huge = std::numeric_limits<int>::max(), tiny = std::numeric_limits<int>::min();
+    const juce::Rectangle<int> screens (-1600, 0, 3200, 1000);
+    const std::tuple<const char*, juce::Point<int>, juce::Point<int>> cases[] = {
+        { "on a screen", { 100, 120 }, { 100, 120 } },
+        { "on the left screen", { -1500, 10 }, { -1500, 10 } },
+        { "at the top of the range", { huge, huge }, { 1599, 999 } },
+        { "at the bottom of the range", { tiny, tiny }, { -1600, 0 } },
+        { "mixed", { tiny, huge }, { -1600, 999 } },
+        { "just outside", { 1600, 1000 }, { 1599, 999 } },
+    };
+    for (const auto& [name, stored, expected] : cases)
+    {
+        const auto onScreens = StandaloneFilterWindow::storedPositionOnScreens (stored.x, stored.y, screens);
+        EXPECT_EQ (onScreens, expected) << name;
+        // The distance the framework works out to the screens' centre stays in range.
+        const auto centre = screens.getCentre();
+        EXPECT_LE (std::abs ((juce::int64) onScreens.x - centre.x), (juce::int64) screens.getWidth()) << name;
+        EXPECT_LE (std::abs ((juce::int64) onScreens.y - centre.y), (juce::int64) screens.getHeight()) << name;
+    }
+    EXPECT_EQ (StandaloneFilterWindow::storedPositionOnScreens (huge, tiny, {}), juce::Point<int>()) << "no screens";
+}
+
 TEST (EditorWindowBounds, ABorderDraggedAloneMovesOnlyItselfAndTheEditorFillsTheFrame)
 {
     EditorWindowConstrainer constrainer;

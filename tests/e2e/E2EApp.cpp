@@ -18,6 +18,9 @@
 //   --library-entry       writes a library entry of the first amplifier (effect 106) named "CRUNCH", every setting
 //                         word 7, as Crunch.syx into the default workspace's effects folder before the editor starts
 //   --write-firmware=<file>   writes a good firmware file for the second-generation unit and ends at once
+//   --received-log=<file>     writes every message the unit receives whole into the file, as it arrives: its bytes in
+//                         hex ("f0 7d ... f7"), one message a line (the "unit received" lines stop after 64 bytes), so
+//                         that a script can decode a stored preset or compare a firmware run byte for byte
 // Faults to stage (the unit's behaviour from the start; the same words, one a line, appended to the file of
 // --commands=<file> while the app runs, take effect from that moment on):
 //   --stop-after=<n>      the unit answers the next n requests, then nothing more
@@ -194,6 +197,8 @@ public:
         {
             if (key == "--commands")
                 commandFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            else if (key == "--received-log")
+                openReceivedLog (juce::File::getCurrentWorkingDirectory().getChildFile (value));
             else if (key == "--library-entry")
                 writeLibraryEntry (juce::File ("~/Documents/Corvane Audio/Workspace/QorEdit/Effects/Crunch.syx"));
         }
@@ -499,6 +504,7 @@ private:
             const auto requests = unitRequests();
             for (auto i = requestsShown; i < requests.size(); ++i)
                 say ("unit received " + VirtualUnit::toHex (requests[i]));
+            logReceived (requests, requestsShown);
             requestsShown = requests.size();
         }
 
@@ -1013,6 +1019,27 @@ private:
     bool editBufferRead = false;
     juce::String reportedEditBuffer;
     bool firmwareEndReported = false;
+    std::unique_ptr<juce::FileOutputStream> receivedLog; // --received-log
+
+    void openReceivedLog (const juce::File& file)
+    {
+        receivedLog = std::make_unique<juce::FileOutputStream> (file);
+        if (receivedLog->failedToOpen() || ! receivedLog->setPosition (0) || receivedLog->truncate().failed())
+        {
+            say ("received log " + file.getFullPathName() + " cannot be written");
+            receivedLog.reset();
+        }
+    }
+
+    /** Writes the requests from index first on whole, one a line, and hands them to the file at once. */
+    void logReceived (const std::vector<std::vector<uint8_t>>& requests, size_t first)
+    {
+        if (receivedLog == nullptr)
+            return;
+        for (auto i = first; i < requests.size(); ++i)
+            *receivedLog << juce::String::toHexString (requests[i].data(), (int) requests[i].size()) << "\n";
+        receivedLog->flush();
+    }
 };
 
 START_JUCE_APPLICATION (E2EApp)

@@ -5,9 +5,10 @@
 #     settings were written where they belong, naming the shipped skin, without the password;
 #  2. a corrupt settings file, then one the XML parser could never finish, with a link loop under Skins/: the editor
 #     still starts, on defaults, says so, keeps the damaged file aside and closes cleanly;
-#  3. hostile files beside a good start: a settings file of 60,000 recent-file entries; a settings file that nobody
-#     may write (never written, no message at the exit); a named pipe in place of the MIDI log (the exit does not
-#     wait); a 30 MB profile (refused unread);
+#  3. hostile files beside a good start: a settings file of 60,000 recent-file entries; one of 60,000 values under
+#     keys the editor does not know (kept aside, on defaults); window coordinates at the ends of the range (the window
+#     on the screen); a settings file that nobody may write (never written, no message at the exit); a named pipe in
+#     place of the MIDI log (the exit does not wait); a 30 MB profile and a 30 MB configuration (refused unread);
 #  4. Alt held at start, with the large settings file in place: the reset question comes before the file is read;
 #     answered with OK, the editor quits and the settings file is gone.
 set -euo pipefail
@@ -76,7 +77,7 @@ fi
 # The window on the screen: the framework makes a window again when its look changes, and the one made first goes.
 window=$(E2E_VISIBLE_ONLY=1 wait_for_window '^Qor-Edit$')
 xdotool search --name '^Failed to open file' > /dev/null 2>&1 && fail "The shipped skin did not load"
-settled_shot "$window" "$work/window.xwd"
+settled_shot "$window" "$work/window.xwd" '^Qor-Edit$'
 [ -s "$work/window.xwd" ] || fail "Screenshot failed"
 command -v convert > /dev/null && convert "$work/window.xwd" "$work/window.png" 2> /dev/null || true
 close_editor "$window"
@@ -127,6 +128,41 @@ window=$(E2E_VISIBLE_ONLY=1 wait_for_window '^Qor-Edit$')
 close_editor "$window"
 grep -q '"MRUPresetFiles4"' "$settings" || fail "The first recent-file entries were not kept"
 grep -q '"MRUPresetFiles5"' "$settings" && fail "The recent-file entries past the fifth were kept"
+good_settings=$(cat "$settings")
+
+#  a2. 60,000 values under keys the editor does not know: the file is kept aside as a damaged one is, the start says
+#      so and goes on with defaults.
+rm -f "$settings.damaged"
+{
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n'
+    seq 0 59999 | awk '{ printf "  <VALUE name=\"unknownKey%d\" val=\"%d\"/>\n", $1, $1 }'
+    printf '</PROPERTIES>\n'
+} > "$settings"
+start_app
+answer_workspace_chooser # the defaults name no workspace
+window=$(E2E_VISIBLE_ONLY=1 wait_for_window '^Qor-Edit$')
+report=$(wait_for_window '^Qor-Edit Settings Could Not Be Read$')
+timeout 10 xdotool windowfocus --sync "$report" key Return 2> /dev/null || xdotool key Return
+wait_for_window_gone "$report" '^Qor-Edit Settings Could Not Be Read$'
+close_editor "$window"
+grep -q '"unknownKey' "$settings" && fail "The values under unknown keys were written back"
+grep -q '"unknownKey59999"' "$settings.damaged" || fail "The settings file of unknown values was not kept aside"
+rm -f "$settings.damaged"
+
+#  a3. Window coordinates at the ends of the range: the window comes up on the screen.
+for position in "-2147483648 2147483647" "2147483647 -2147483648"; do
+    read -r stored_x stored_y <<< "$position"
+    printf '%s\n' "$good_settings" | sed '/"windowX"\|"windowY"/d' \
+        | sed "s|<PROPERTIES>|<PROPERTIES>\n  <VALUE name=\"windowX\" val=\"$stored_x\"/>\n  <VALUE name=\"windowY\" val=\"$stored_y\"/>|" \
+        > "$settings"
+    grep -q "\"windowX\" val=\"$stored_x\"" "$settings" || fail "The stored position could not be written"
+    start_app
+    window=$(E2E_VISIBLE_ONLY=1 wait_for_window '^Qor-Edit$')
+    geometry "$window"
+    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1600 ] && [ $((Y + HEIGHT)) -le 1000 ] \
+        || fail "A window stored at $position came up at $X $Y ($WIDTH x $HEIGHT), off the screen"
+    close_editor "$window"
+done
 
 #  b. A settings file nobody may write (the bits say so, for the superuser too): read, never written, and the exit
 #     says nothing (a message would hold the exit up).
@@ -162,44 +198,46 @@ wait_for_exit
 [ -p "$log" ] || fail "The named pipe in place of the MIDI log was replaced"
 rm -f "$log"
 
-#  d. A 30 MB profile: refused before it is read (a message says so) and the editor starts. A copy of the editor
-#     with folders of its own, so that the editors of other tests never see the profile.
-copy="$work/editor"
-mkdir -p "$copy"
-ln "$app" "$copy/" 2> /dev/null || cp "$app" "$copy/"
-for folder in Configs Profiles Skins Banks Manual; do
-    [ -d "$(dirname "$app")/$folder" ] && cp -r "$(dirname "$app")/$folder" "$copy/"
+#  d. A 30 MB profile, then a 30 MB configuration: refused before it is read (a message says so) and the editor
+#     starts. A copy of the editor with folders of its own, so that the editors of other tests never see the document.
+for document in Profiles/Tavo/default.profile Configs/Tavo/default.qorml; do
+    copy="$work/editor"
+    mkdir -p "$copy"
+    ln "$app" "$copy/" 2> /dev/null || cp "$app" "$copy/"
+    for folder in Configs Profiles Skins Banks Manual; do
+        [ -d "$(dirname "$app")/$folder" ] && cp -r "$(dirname "$app")/$folder" "$copy/"
+    done
+    padded="$copy/$document"
+    truncate -s 30M "$padded.blanks"
+    tr '\0' ' ' < "$padded.blanks" >> "$padded"
+    rm -f "$padded.blanks"
+    "$copy/$(basename "$app")" > "$work/app.log" 2>&1 &
+    pid=$!
+    wait_for_window '^Failed to open file' > /dev/null
+    # Each load of the configuration loads the profile and says so, over the editor's window once it shows: every such
+    # message is answered, and the window is closed once none is left (a message that comes later is answered too).
+    dismiss_reports() { # prints 1 when a message was answered
+        local report
+        report=$(find_window '^Failed to open file')
+        [ -n "$report" ] || return 0
+        timeout 10 xdotool windowfocus --sync "$report" key Return 2> /dev/null || xdotool key Return
+        echo 1
+    }
+    closed=""
+    for _ in $(seq 1 450); do
+        kill -0 $pid 2> /dev/null || break
+        if [ -z "$(dismiss_reports)" ]; then
+            window=$(find_window '^Qor-Edit$')
+            [ -n "$window" ] && [ -z "$closed" ] && { press_close_button "$window"; closed=1; }
+        else
+            closed="" # the message held the close up: close once more when it is gone
+        fi
+        sleep 0.2
+    done
+    [ -n "$closed" ] || fail "No editor window to close after the large $document was refused"
+    wait_for_exit
+    rm -rf "$copy"
 done
-profile="$copy/Profiles/Tavo/default.profile"
-truncate -s 30M "$profile.blanks"
-tr '\0' ' ' < "$profile.blanks" >> "$profile"
-rm -f "$profile.blanks"
-"$copy/$(basename "$app")" > "$work/app.log" 2>&1 &
-pid=$!
-wait_for_window '^Failed to open file' > /dev/null
-# Each load of the configuration loads the profile and says so, over the editor's window once it shows: every such
-# message is answered, and the window is closed once none is left (a message that comes later is answered too).
-dismiss_reports() { # prints 1 when a message was answered
-    local report
-    report=$(find_window '^Failed to open file')
-    [ -n "$report" ] || return 0
-    timeout 10 xdotool windowfocus --sync "$report" key Return 2> /dev/null || xdotool key Return
-    echo 1
-}
-closed=""
-for _ in $(seq 1 450); do
-    kill -0 $pid 2> /dev/null || break
-    if [ -z "$(dismiss_reports)" ]; then
-        window=$(find_window '^Qor-Edit$')
-        [ -n "$window" ] && [ -z "$closed" ] && { press_close_button "$window"; closed=1; }
-    else
-        closed="" # the message held the close up: close once more when it is gone
-    fi
-    sleep 0.2
-done
-[ -n "$closed" ] || fail "No editor window to close after the large profile was refused"
-wait_for_exit
-rm -rf "$copy"
 
 # 4. Alt held at start: reset, asked before the settings file is read (a large one too).
 write_many_entries

@@ -25,7 +25,7 @@ open_asset_manager
 # Where the first row of the list is: "top left" of it, the list's rows being the runs of lines whose pixels are
 # mostly the cells' bottom border colour 2A2D33 (less one row's height); empty while fewer than three rows show.
 first_row() {
-    xwd -silent -id "$manager" -out "$work/manager.xwd"
+    manager=$(window_xwd "$manager" "$work/manager.xwd" '^Qor-Manage$')
     python3 - "$work/manager.xwd" << 'PY'
 import struct, sys
 data = open(sys.argv[1], "rb").read()

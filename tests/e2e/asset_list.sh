@@ -33,9 +33,7 @@ open_asset_manager
 # A window made again under another id (the framework re-adds a window to the desktop when its look changes) is
 # found again by its title.
 snap() {
-    xwd -silent -id "$manager" -out "$work/manager.xwd" 2> /dev/null && return 0
-    manager=$(wait_for_window '^Qor-Manage$')
-    xwd -silent -id "$manager" -out "$work/manager.xwd"
+    manager=$(window_xwd "$manager" "$work/manager.xwd" '^Qor-Manage$')
 }
 picture() { # what: checksum | rows | first_row
     python3 - "$work/manager.xwd" "$1" << 'PY'
@@ -156,7 +154,7 @@ mv "$presets/Live Set/Preset 01.syx" "$presets/"
 
 # 4. The end-to-end editor with auditioning on a click; View > New View... > Qor-Edit Presets.
 write_settings '<VALUE name="QMAutoAuditionOnClick" val="1"/>'
-"$e2e_app" --commands="$work/commands" > "$work/app.log" 2>&1 &
+"$e2e_app" --commands="$work/commands" --received-log="$work/received.hex" > "$work/app.log" 2>&1 &
 pid=$!
 wait_for_line '^start-up recalls over$' > /dev/null
 editor=$(wait_for_window '^Qor-Edit$')
@@ -191,11 +189,31 @@ editor_before=$(last_line '^editor preset ')
 
 # 5. A single click auditions the preset on the unit; the editor keeps its preset.
 after=$(next_line)
+received_before=$(wc -l < "$work/received.hex")
 xdotool mousemove "$row_x" "$(row_y 2)" click 1
 wait_for_line '^unit received f0 7d 00 00 03 77 ' "$after" > /dev/null # the preset's start,
 wait_for_line '^unit received f0 7d 00 00 03 79 ' "$after" > /dev/null # its end,
 wait_for_line "^unit edit buffer $second\$" "$after" > /dev/null      # and the unit holds it
 [ "$(last_line '^editor preset ')" = "$editor_before" ] || fail "A single click opened the preset in the editor"
+# The preset as the unit received it, decoded from the whole messages: a start (function 77), 32 data messages (78)
+# of 64 words in three 7-bit groups each, low group first, from byte 8, and an end (79) whose word from byte 6 is the
+# exclusive OR of all the words; the name is in words 2 .. 33, one character a word, up to the first zero.
+decoded=$(tail -n +"$((received_before + 1))" "$work/received.hex" | python3 -c '
+import sys
+messages = [bytes.fromhex(line) for line in sys.stdin.read().split("\n") if line.strip()]
+start = next(i for i, m in enumerate(messages) if m[:6] == bytes.fromhex("f07d00000377"))
+data, end = messages[start + 1:start + 33], messages[start + 33]
+assert all(m[5] == 0x78 and len(m) == 202 and m[6] == 64 for m in data), "data messages"
+assert end[5] == 0x79, "end message"
+words = [m[8 + 3 * w] | m[9 + 3 * w] << 7 | m[10 + 3 * w] << 14 for m in data for w in range(64)]
+check = 0
+for w in words:
+    check ^= w
+assert check == end[6] | end[7] << 7 | end[8] << 14, "word checksum"
+name = "".join(chr(w) for w in words[2:34]).split(chr(0))[0]
+print(name.rstrip())
+') || fail "The preset the unit received could not be decoded from $work/received.hex"
+[ "$decoded" = "$second" ] || fail "The unit received the preset \"$decoded\", not \"$second\""
 echo "A single click on \"$second\" auditioned it: the unit's edit buffer holds it"
 
 # A double click opens the preset in the editor (which sends it to the unit once) instead of auditioning it.

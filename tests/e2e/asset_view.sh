@@ -40,7 +40,7 @@ wait_until() { # condition (a command line): true once it holds, false after E2E
 }
 
 capture() { # name: the manager window in $work/<name>.xwd
-    xwd -silent -id "$manager" -out "$work/$1.xwd"
+    manager=$(window_xwd "$manager" "$work/$1.xwd" '^Qor-Manage$')
 }
 
 bounds_of() { # what ("view 1 toolbar LIST_MODE_BUTTON"): its last reported screen bounds "x y w h"

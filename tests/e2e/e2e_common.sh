@@ -136,14 +136,32 @@ close_editor() { # window id: clicks the window's close button and waits for the
     wait_for_exit
 }
 
+window_xwd() { # window id, file, [title pattern]: the window's picture as an xwd file; prints the id captured
+    # The framework makes a window again when its look changes, and the one made first goes: a capture that finds the
+    # window gone captures the visible window of the same title (the pattern, else the title the window has now)
+    # once it shows. Never ends on an X error.
+    local id="$1" pattern="${3:-}" end=$((SECONDS + e2e_wait_s)) name
+    if [ -z "$pattern" ] && name=$(xdotool getwindowname "$1" 2> /dev/null); then
+        pattern="^$(sed 's/[][\\.*^$(){}?+|]/\\&/g' <<< "$name")\$"
+    fi
+    while ! xwd -silent -id "$id" -out "$2" 2> /dev/null; do
+        [ -n "$pattern" ] || fail "The window $1 went before it could be captured"
+        [ $SECONDS -lt $end ] || fail "No window named $pattern could be captured for $e2e_wait_s s"
+        sleep 0.2
+        id=$(E2E_VISIBLE_ONLY=1 find_window "$pattern")
+        [ -n "$id" ] || id="$1"
+    done
+    echo "$id"
+}
+
 capture_until_match() { # window id, capture file, reference picture, offset, mask, tolerance (as $compare takes them)
     # The window paints in its own time: captured again until the part at the offset matches the reference or the wait
     # is over. A missing reference is written from the first capture, which fails. The last comparison's output is in
     # $work/compare.log.
-    local end=$((SECONDS + e2e_wait_s))
+    local end=$((SECONDS + e2e_wait_s)) id="$1"
     [ -f "$3" ] || end=$SECONDS
     while :; do
-        xwd -silent -id "$1" -out "$2" 2> /dev/null || true
+        id=$(window_xwd "$id" "$2") || exit 1
         "$compare" "$2" "$3" "$4" "$5" "$6" > "$work/compare.log" 2>&1 && return 0
         [ $SECONDS -lt $end ] || return 1
         sleep 0.5
@@ -259,10 +277,15 @@ click_once_until_line() { # bounds line pattern, awaited line pattern, first lin
     fail "No \"$2\" after clicking \"$1\" five times"
 }
 
-settled_shot() { # window id, file: captured again until two captures running agree (the window has painted)
-    local end=$((SECONDS + e2e_wait_s))
-    xwd -silent -id "$1" -out "$2"
-    while cp "$2" "$2.before" && sleep 0.3 && xwd -silent -id "$1" -out "$2" && ! cmp -s "$2.before" "$2"; do
+settled_shot() { # window id, file, [title pattern]: captured again until two captures running agree (the window has
+                 # painted); a window made again meanwhile is captured again under its title (window_xwd)
+    local end=$((SECONDS + e2e_wait_s)) id
+    id=$(window_xwd "$1" "$2" "${3:-}") || exit 1
+    while :; do
+        cp "$2" "$2.before"
+        sleep 0.3
+        id=$(window_xwd "$id" "$2" "${3:-}") || exit 1
+        cmp -s "$2.before" "$2" && break
         [ $SECONDS -lt $end ] || { rm -f "$2.before"; fail "The window $1 never stopped changing"; }
     done
     rm -f "$2.before"

@@ -19,7 +19,7 @@ effects="$HOME/Documents/Corvane Audio/Workspace/QorEdit/Effects"
 start_app
 
 capture() { # window id, name
-    xwd -silent -id "$1" -out "$work/$2.xwd"
+    window_xwd "$1" "$work/$2.xwd" > /dev/null
     [ -s "$work/$2.xwd" ] || fail "Screenshot $2 failed"
 }
 

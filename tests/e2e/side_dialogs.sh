@@ -21,7 +21,7 @@ E2E_VISIBLE_ONLY=1
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 commands="$work/commands"
 touch "$commands"
-start_app --watch-effect=141 --commands="$commands"
+start_app --watch-effect=141 --commands="$commands" --received-log="$work/received.hex"
 
 editor=$(wait_for_window '^Qor-Edit$')
 wait_for_line '^unit connected' > /dev/null
@@ -92,7 +92,7 @@ mkdir -p "$firmware_folder"
 firmware_size=$(stat -c %s "$firmware_folder/good.syx")
 
 capture_window() { # window id, name: a picture of the window in $work/<name>.png, to look at
-    xwd -silent -id "$1" -out "$work/$2.xwd"
+    window_xwd "$1" "$work/$2.xwd" > /dev/null
     rm -f "$work/$2.png"
     "$compare" "$work/$2.xwd" "$work/$2.png" 0,0 0,0,0,0 0 2> /dev/null || true # no reference: writes the capture
 }
@@ -158,6 +158,14 @@ sent=$(tail -n +"$after" "$work/app.log" | grep '^unit firmware [0-9]* bytes$' |
 [ "$sent" = "$firmware_size" ] || fail "The unit received $sent bytes of the firmware file's $firmware_size"
 success=$(wait_for_line '^modal Updating Firmware\.\.\. : ' $after)
 [[ "$success" == *"Firmware Update Success!"* ]] || fail "The update did not report success: $success"
+# The run as the unit received it, whole (written before the report that shows the success): its firmware messages
+# (functions 125 .. 127) in order are the file's bytes.
+python3 - "$work/received.hex" "$firmware_folder/good.syx" << 'PY' || fail "The firmware the unit received is not the file"
+import sys
+messages = [bytes.fromhex(line) for line in open(sys.argv[1]).read().split("\n") if line.strip()]
+run = b"".join(m for m in messages if len(m) > 5 and m[0] == 0xF0 and m[5] in (125, 126, 127))
+sys.exit(0 if run == open(sys.argv[2], "rb").read() else 1)
+PY
 sleep 0.5
 capture_window "$(find_window '^Updating Firmware\.\.\.$')" firmware_success
 xdotool key Return

@@ -25,9 +25,7 @@ open_asset_manager
 # A window made again under another id (the framework re-adds a window to the desktop when its look changes) is found
 # again by its title.
 snap() {
-    xwd -silent -id "$manager" -out "$work/manager.xwd" 2> /dev/null && return 0
-    manager=$(wait_for_window '^Qor-Manage$')
-    xwd -silent -id "$manager" -out "$work/manager.xwd"
+    manager=$(window_xwd "$manager" "$work/manager.xwd" '^Qor-Manage$')
 }
 # What the window shows: checksum (of everything below the title bar), rows (list rows: each cell ends in the skin's
 # bottom border colour 2A2D33), first_row (the first list row's top), tree_top (the first tree row's top), tree_rows

@@ -60,7 +60,7 @@ dismiss_and_close() { # alert id
     # The editor reads nothing more at start once its window is up: a second alert would be logged by now.
     [ "$(grep -c '^Alert: ' "$work/app.log")" -eq 1 ] || fail "Another alert: $(alert_texts)"
     xdotool search --onlyvisible --name '^Failed to open file' > /dev/null 2>&1 && fail "Another alert: $(alert_texts)"
-    xwd -silent -id "$main" -out "$work/editor.xwd"
+    window_xwd "$main" "$work/editor.xwd" '^Qor-Edit$' > /dev/null
     close_editor "$main"
 }
 

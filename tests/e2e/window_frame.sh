@@ -82,7 +82,7 @@ diff=$((HEIGHT - expected_height))
 x1=$X y1=$Y w1=$WIDTH h1=$HEIGHT
 
 # 5. The title bar, sampled halfway along it, away from the title text and the buttons.
-xwd -silent -id "$editor" -out "$work/editor.xwd"
+editor=$(window_xwd "$editor" "$work/editor.xwd" '^Qor-Edit$')
 python3 - "$work/editor.xwd" $((w1 / 2)) 6 "$skin_document" << 'PY' || fail "The title bar is not drawn in the skin's main style"
 import struct, sys
 import xml.etree.ElementTree as ET

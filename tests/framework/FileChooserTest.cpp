@@ -185,7 +185,7 @@ bool listShowsRows (nyo::FileChooserDialogBox& box, int rows)
 }
 } // namespace
 
-TEST (FileChooser, AFileIsChosenByKeysAloneByItsTypedPathOrByArrowsInTheList)
+TEST (FileChooserOnTheDisplay, AFileIsChosenByKeysAloneByItsTypedPathOrByArrowsInTheList)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     ChooserTestFolder folder;

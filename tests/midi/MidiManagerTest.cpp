@@ -115,19 +115,23 @@ TEST_F (ManagerFixture, AnnouncesTheConnectionAndANewStatusLineButNotAnUnchanged
     manager->poll();
     EXPECT_TRUE (manager->isConnected());
     EXPECT_TRUE (MessageLoop::runUntil ([&] { return counter.messages > 0; })) << "connected";
-    // The unit's last answers may still change the status line for a poll or two on a busy machine: the check starts
-    // once a poll found nothing new.
-    auto settled = -1;
-    for (int round = 0; round < 20 && settled != counter.messages; ++round)
-    {
-        settled = counter.messages;
-        manager->poll();
-        MessageLoop::runPosted();
-    }
-    ASSERT_EQ (counter.messages, settled) << "every poll was announced";
+
+    // The status line a poll copies is the protocol's, which shows the passing "Get Version Info..." for its count of
+    // ticks after the unit answered the version request (the only one sent) and then the unit's own line, which stays
+    // as long as nothing more is sent: the check starts once the protocol shows that line.
+    auto* protocol = manager->getQorFxMidiProtocolForDevice (1);
+    ASSERT_NE (protocol, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return protocol->getStatusMessage().startsWith ("Status : Qor-Fx : "); }))
+        << protocol->getStatusMessage();
+    const auto asked = unit.getNumRequests();
+    manager->poll(); // takes the unit's line
+    MessageLoop::runPosted();
+    ASSERT_TRUE (juce::String (gStatusText).startsWith ("Status : Qor-Fx : ")) << gStatusText;
+    const auto settled = counter.messages;
     manager->poll();
     MessageLoop::runPosted();
     EXPECT_EQ (counter.messages, settled) << "a poll that changed nothing is not announced";
+    EXPECT_EQ (unit.getNumRequests(), asked) << "a connected poll asks the unit nothing";
 
     manager->setDevices (nullptr); // the ports went
     manager->poll();

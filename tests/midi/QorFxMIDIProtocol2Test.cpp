@@ -627,6 +627,51 @@ TEST_F (DumpFixture, TheEditBufferComesBackMarkedAsSuch)
     EXPECT_EQ (protocol->getDumpType(), 1);
 }
 
+// "Refresh From Hardware" reads the edit buffer back: what the editor set since shows in it, the rest as it was.
+TEST_F (DumpFixture, AParameterSetAndAGridReachTheEditBufferThatADumpReturns)
+{
+    unit.setPresetImage (-1, presetImage (words, -1));
+    auto* utilities = AssetUtilities::getInstance();
+    const auto offset = utilities->getEffectInfoFromPatchBuff2 (words, 108, PatchInfoIDs::OFFSET);
+    const auto perSet = utilities->getEffectInfoFromPatchBuff2 (words, 108, PatchInfoIDs::PARAM_COUNT);
+    const auto set = utilities->getEffectInfoFromPatchBuff2 (words, 108, PatchInfoIDs::CHANNEL);
+    ASSERT_GT (offset, 0) << "the preset holds effect 108";
+    ASSERT_GT (perSet, 3);
+    const auto at = (size_t) (offset + set * perSet + 3);
+    const auto edited = words[at] == 1234 ? 1235 : 1234;
+
+    auto expected = words;
+    expected[at] = edited;
+    GRID grid[48] {};
+    for (int cell = 0; cell < 48; ++cell)
+    {
+        grid[cell] = { words[(size_t) (34 + 2 * cell)], words[(size_t) (35 + 2 * cell)] };
+        if (cell == 7)
+            grid[cell] = { 108, 5 };
+        expected[(size_t) (34 + 2 * cell)] = grid[cell].blockID;
+        expected[(size_t) (35 + 2 * cell)] = grid[cell].inputMask;
+    }
+    ASSERT_NE (expected, words) << "the grid changes too";
+
+    protocol->setParameter (108, 3, edited, true);
+    ASSERT_TRUE (waitForType (2));
+    settle();
+    protocol->setGrid (grid);
+    ASSERT_TRUE (waitForType (Protocol2Frame::setGrid));
+    settle();
+    protocol->getParameter (108, 4, -1); // a question changes nothing
+    ASSERT_TRUE (waitForType (2));
+    settle();
+
+    protocol->getPatch (0, true);
+    ASSERT_TRUE (waitForType (patchEnd));
+    EXPECT_EQ (recorder.changes.back().error, ok);
+    const juce::ScopedLock sl (getDumpBufferLock());
+    const std::vector<int> dumped (std::begin (gPatchData2), std::begin (gPatchData2) + expected.size());
+    EXPECT_EQ (dumped[at], edited);
+    EXPECT_EQ (dumped, expected);
+}
+
 TEST_F (DumpFixture, ADamagedDumpIsReportedAndNothingIsStored)
 {
     struct Case

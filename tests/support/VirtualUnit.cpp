@@ -182,6 +182,57 @@ void VirtualUnit::applyDefaults (int effect)
             parameters[key] = value;
 }
 
+void VirtualUnit::changeEditBuffer (const std::function<bool (std::vector<int>& words)>& change)
+{
+    const auto edit = presets.find (-1);
+    if (edit == presets.end())
+        return;
+    auto* utilities = AssetUtilities::getInstance();
+    std::vector<int> words ((size_t) AssetUtilities::presetWords2);
+    if (! utilities->getPresetDataFromSysex2 (edit->second, words) || ! change (words))
+        return;
+    if (auto image = utilities->createSysex2FromPresetData (words, -1, true); ! image.empty())
+        edit->second = std::move (image);
+}
+
+void VirtualUnit::setEditBufferParameter (int effect, int param, int value)
+{
+    // The effect's record holds the values of its first parameter set, then those of its second (X/Y blocks); the
+    // unit changes the set its record marks as the one in use. An effect the preset does not hold changes nothing.
+    changeEditBuffer (
+        [&] (std::vector<int>& words)
+        {
+            auto* utilities = AssetUtilities::getInstance();
+            const auto offset = utilities->getEffectInfoFromPatchBuff2 (words, effect, PatchInfoIDs::OFFSET);
+            const auto perSet = utilities->getEffectInfoFromPatchBuff2 (words, effect, PatchInfoIDs::PARAM_COUNT);
+            const auto set = utilities->getEffectInfoFromPatchBuff2 (words, effect, PatchInfoIDs::CHANNEL);
+            const auto at = (size_t) (offset + set * perSet + param);
+            if (offset <= 0 || param < 0 || param >= perSet || at >= (size_t) AssetUtilities::transportedWords2
+                || words[at] == value)
+                return false;
+            words[at] = value;
+            return true;
+        });
+}
+
+void VirtualUnit::setEditBufferGrid (const uint8_t* cells)
+{
+    // 48 cells of a block id and an input mask, 14 bits each; the preset holds them from word 34 in the same order.
+    changeEditBuffer (
+        [cells] (std::vector<int>& words)
+        {
+            constexpr size_t gridWord = 34;
+            bool changed = false;
+            for (size_t i = 0; i < 96; ++i)
+            {
+                const auto value = get14 (cells + 2 * i);
+                changed = changed || words[gridWord + i] != value;
+                words[gridWord + i] = value;
+            }
+            return changed;
+        });
+}
+
 void VirtualUnit::rejectParameter (int effect, int param)
 {
     const juce::ScopedLock sl (lock);
@@ -436,7 +487,10 @@ void VirtualUnit::handleRequest (const std::vector<uint8_t>& request)
                                   ? juce::jlimit (shape->second.bottom, shape->second.top, get21 (p + 4))
                                   : get21 (p + 4);
             if (p[7] != 0)
+            {
                 parameters[{ effect, param }] = value;
+                setEditBufferParameter (effect, param, value);
+            }
             const int current = parameters[{ effect, param }];
             std::vector<uint8_t> payload (8);
             put14 (payload.data(), effect);
@@ -558,7 +612,10 @@ void VirtualUnit::handleRequest (const std::vector<uint8_t>& request)
 
         case Protocol2Frame::setGrid:
             if (expect (192))
+            {
+                setEditBufferGrid (p);
                 reply ({ frame (Protocol2Frame::setGrid, { 0 }) });
+            }
             return;
 
         case placeEffect:

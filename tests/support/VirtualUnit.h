@@ -3,8 +3,9 @@
 // A second-generation unit on the far end of a loopback device. It reads the editor's packets, answers the requests
 // of the second-generation protocol (version, parameters, modifiers, preset, bank and cabinet dumps and uploads,
 // names, program number, CPU load, global blocks, status replies to commands) and sends tuner and tempo messages
-// when told. SAVE_PATCH stores its edit buffer at the location asked for; program changes select a stored preset
-// into the edit buffer; bank 3, the system bank, always answers (with empty presets where none were set). Presets and cabinets are held as images made and checked by the project's own codecs. A firmware run (functions 125 .. 127) is
+// when told. A parameter set and a grid change its edit buffer's words too, as a unit's do, so a dump of the edit
+// buffer shows them. SAVE_PATCH stores its edit buffer at the location asked for; program changes select a stored
+// preset into the edit buffer; bank 3, the system bank, always answers (with empty presets where none were set). Presets and cabinets are held as images made and checked by the project's own codecs. A firmware run (functions 125 .. 127) is
 // recorded; the start and data messages get an OK status, and after the end message the unit answers version queries
 // with a new version, its old one, or not at all. It can drop,
 // hold back, corrupt, cut short or refuse a reply, answers nothing after its step limit, and reports an unexpected
@@ -150,6 +151,11 @@ private:
     std::map<std::pair<int, int>, ParameterShape> shapes;
     std::map<std::pair<int, int>, int> defaults;
     void applyDefaults (int effect);
+    /** Changes the edit buffer's words as a unit does for a parameter or grid message; the image is made again only
+        when change reports that a word changed. Called under the lock. */
+    void changeEditBuffer (const std::function<bool (std::vector<int>& words)>& change);
+    void setEditBufferParameter (int effect, int param, int value);
+    void setEditBufferGrid (const uint8_t* cells);
     std::map<int, int> refusedPlacings;
     std::vector<std::pair<int, int>> rejectedParameters;
     std::vector<int> placedEffects;

@@ -81,7 +81,7 @@ TEST (QorFxReadout, ReturnCommitsAndBroadcastsEscapeDrops)
 
 // Return and Escape reach the readout as a key listener of its field, which goes inside that call: the framework's
 // own key dispatch must end there without touching it again.
-TEST (QorFxReadout, KeysThroughTheWindowCloseTheFieldTheyWereTypedInto)
+TEST (QorFxReadoutOnTheDisplay, KeysThroughTheWindowCloseTheFieldTheyWereTypedInto)
 {
     addWidgetImages();
     juce::Component window;

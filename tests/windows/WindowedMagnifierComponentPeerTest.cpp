@@ -75,6 +75,9 @@ struct MagnifierWindowFixture : testing::Test
 } // namespace
 
 using MagnifierWindow = MagnifierWindowFixture;
+// The tests that give a window on the display the keyboard focus run alone: another test's window taking the
+// display's focus would take their keys.
+using MagnifierWindowOnTheDisplay = MagnifierWindow;
 
 TEST_F (MagnifierWindow, ScaleFollowsTheWidth)
 {
@@ -132,7 +135,7 @@ TEST_F (MagnifierWindow, ContainersNameTheWindowAndTheMagnifier)
     EXPECT_EQ (container->getMagnifierComponent(), view.getMagnifierComponent());
 }
 
-TEST_F (MagnifierWindow, AClickThroughTheMagnifierGivesTheFieldTheKeyboardFocusAndItsKeys)
+TEST_F (MagnifierWindowOnTheDisplay, AClickThroughTheMagnifierGivesTheFieldTheKeyboardFocusAndItsKeys)
 {
     window.addToDesktop();
     window.setVisible (true);
@@ -187,7 +190,7 @@ TEST_F (MagnifierWindow, TheHolderStaysBehindEveryWindowAndTheWindowsKeepTheirOr
     before.removeFromDesktop();
 }
 
-TEST_F (MagnifierWindow, TheWindowGainingTheFocusPutsTheInvisiblePeerBackBehindEveryWindow)
+TEST_F (MagnifierWindowOnTheDisplay, TheWindowGainingTheFocusPutsTheInvisiblePeerBackBehindEveryWindow)
 {
     window.setWantsKeyboardFocus (true);
     window.addToDesktop();

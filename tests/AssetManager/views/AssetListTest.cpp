@@ -58,6 +58,9 @@ using AssetListSearch = AssetList;
 using AssetListPaint = AssetList;
 using AssetListSelection = AssetList;
 using DBHostComponentShared = AssetList;
+// The tests that give a window on the display the keyboard focus run alone: another test's window taking the
+// display's focus would take their keys.
+using AssetListSelectionOnTheDisplay = AssetListSelection;
 } // namespace
 
 //==============================================================================
@@ -643,7 +646,7 @@ TEST_F (AssetListSelection, ArrowKeysStopAtTheEndsAndCommandKeysRunTheirCommands
     EXPECT_EQ (selectedIndexes (*db), juce::Array<int> ({ view.list.getAssetIndexFromID (0) }));
 }
 
-TEST_F (AssetListSelection, KeysReachTheListOnceFromTheTableAndThroughTheViewFromItsOtherParts)
+TEST_F (AssetListSelectionOnTheDisplay, KeysReachTheListOnceFromTheTableAndThroughTheViewFromItsOtherParts)
 {
     TestView view;
     juce::Component tree; // a part of the view that takes the focus and leaves the list's keys, as its tree does

@@ -40,6 +40,9 @@ std::vector<std::tuple<int, juce::String, bool>> itemsOf (const juce::PopupMenu&
     }
     return items;
 }
+// The tests that give a window on the display the keyboard focus run alone: another test's window taking the
+// display's focus would take their keys.
+using AssetManagerWindowViewsOnTheDisplay = AssetManagerWindowViews;
 } // namespace
 
 TEST_F (AssetManagerWindowViews, ViewsAreNumberedFromZeroFoundByTheirExactPathAndDeletedWhenClosed)
@@ -218,7 +221,7 @@ TEST_F (AssetManagerWindowViews, SaveBankAsShowsTheNewBankFileInANewViewOrWithHe
         { return view->getSourceTree() != nullptr && ! view->getSourceTree()->getProperties().contains ("before"); }));
 }
 
-TEST_F (AssetManagerWindowViews, AViewsListTakesTheKeysTheViewLeavesAndFollowsTheMouseOverTheWholeWindow)
+TEST_F (AssetManagerWindowViewsOnTheDisplay, AViewsListTakesTheKeysTheViewLeavesAndFollowsTheMouseOverTheWholeWindow)
 {
     makeFolder ("Keys", { "a", "b", "c" });
     auto& w = window();

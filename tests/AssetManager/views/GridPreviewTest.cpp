@@ -41,6 +41,9 @@ struct GridPreview : ListFixture
         return AssetUtilities::getInstance()->createSysexFromPresetData (words, 0);
     }
 };
+// The tests that give a window on the display the keyboard focus run alone: another test's window taking the
+// display's focus would take their keys.
+using GridPreviewOnTheDisplay = GridPreview;
 } // namespace
 
 TEST_F (GridPreview, BypassedBlocksAreDarkenedFromThePresetsOwnWords)
@@ -85,7 +88,7 @@ TEST_F (GridPreview, BypassedBlocksAreDarkenedFromThePresetsOwnWords)
     EXPECT_FALSE (bubble->isOnDesktop()) << "it joins the desktop only when it shows";
 }
 
-TEST_F (GridPreview, TheBubbleShowsOverAPresetsEffectsOnlyWhileEverythingAllowsItAndFadesOtherwise)
+TEST_F (GridPreviewOnTheDisplay, TheBubbleShowsOverAPresetsEffectsOnlyWhileEverythingAllowsItAndFadesOtherwise)
 {
     const auto [id, bypass] = blockWithBypass();
     ASSERT_GT (id, 0);
