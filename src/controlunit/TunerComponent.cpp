@@ -135,9 +135,12 @@ void TunerComponent::initSkin()
 
 void TunerComponent::setButtonsFromModel()
 {
-    // Rebuilt buttons show what the switches hold, so that a click always flips the switch the button shows.
+    // Rebuilt buttons show what the switches hold, so that a click always flips the switch the button shows. The mute
+    // switch starts on (the editor's own output stays silent until its power button is pressed), which is no mute of
+    // the user's: the button shows off until the user has used it.
     if (muteButton != nullptr && filter != nullptr)
-        muteButton->setToggleState (filter->getParameter (QorFxFilter::muteId) != 0.0f, juce::dontSendNotification);
+        muteButton->setToggleState (muteChosen && filter->getParameter (QorFxFilter::muteId) != 0.0f,
+                                    juce::dontSendNotification);
     if (offsetsButton != nullptr)
     {
         bool on = false;
@@ -188,6 +191,7 @@ void TunerComponent::buttonClicked (juce::Button* button)
     }
     else if (button == muteButton.get())
     {
+        muteChosen = true;
         if (filter != nullptr)
             filter->setParameter (QorFxFilter::muteId, state);
     }

@@ -76,6 +76,7 @@ private:
     std::unique_ptr<QorFxKnob> calibrationKnob;
     std::unique_ptr<nyo::DrawableButton> muteButton, offsetsButton;
     bool offsetsPopupPress = false; // the offsets button's press opened the dialog: its click toggles nothing
+    bool muteChosen = false;        // the user has used the mute button since the editor started
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TunerComponent)
 };

@@ -197,6 +197,22 @@ TEST_F (TunerFixture, TheButtonsSwitchTheMuteAndTheOffsetsAndARebuiltButtonShows
     EXPECT_EQ (PROTOCOL1::global.useOffsets, 0) << "the first click after a skin change switches the offsets off";
 }
 
+TEST_F (TunerFixture, TheMuteButtonShowsOffUntilTheUserMutes)
+{
+    QorFxFilter filter; // a fresh editor: its output switch starts muted, which the user never chose
+    ASSERT_EQ (filter.getParameter (QorFxFilter::muteId), 1.0f);
+    auto& tuner = shownPanel (&filter);
+    EXPECT_FALSE (tuner.getMuteButton()->getToggleState()) << "not lit on the first open";
+    tuner.changeSkinCallback();
+    EXPECT_FALSE (tuner.getMuteButton()->getToggleState());
+
+    click (tuner, *tuner.getMuteButton());
+    EXPECT_TRUE (tuner.getMuteButton()->getToggleState());
+    EXPECT_EQ (filter.getParameter (QorFxFilter::muteId), 1.0f);
+    click (tuner, *tuner.getMuteButton());
+    EXPECT_EQ (filter.getParameter (QorFxFilter::muteId), 0.0f);
+}
+
 TEST_F (TunerFixture, APopupClickOnTheOffsetsButtonOnlyOpensTheOffsetsDialog)
 {
     ScriptedDialogsScope scope;
