@@ -25,6 +25,7 @@
 #include "unitmodel2/Protocol2Records.h"
 #include "unitmodel2/Protocol2Routing.h"
 
+#include <algorithm>
 #include <cmath>
 
 int QorFxFilter::mLastMidiController = -1;
@@ -419,6 +420,7 @@ struct FirstGenerationGrid
     static Block* nullBlock() noexcept { return &PROTOCOL1::nulleff; }
     static Block* find (int id) noexcept { return PROTOCOL1::findEffect (id); }
     static Block* take (Block* block) noexcept { return PROTOCOL1::getEffect (block); }
+    static void give (Block* block) noexcept { PROTOCOL1::returnEffect (block); }
     static Block* inputBlock() noexcept { return PROTOCOL1::findEffect (inputEffectId); } // the input noise gate
     static Block* outputBlock() noexcept { return PROTOCOL1::findEffect (outputEffectId); }
 
@@ -447,6 +449,7 @@ struct SecondGenerationGrid
     static Block* nullBlock() noexcept { return PROTOCOL2::getNullEffect(); }
     static Block* find (int id) noexcept { return PROTOCOL2::findEffect (id); }
     static Block* take (Block* block) noexcept { return PROTOCOL2::getEffect (block); }
+    static void give (Block* block) { PROTOCOL2::returnEffect (block); }
     static Block* inputBlock() noexcept { return PROTOCOL2::findEffect (inputEffectId); }
     static Block* outputBlock() noexcept { return PROTOCOL2::findEffect (outputEffectId); }
 
@@ -479,6 +482,13 @@ void mirrorInto (const GridFilterGraph& graph)
     auto* outputBlock = Model::outputBlock();
     const auto modelBlockOf = [] (const FilterBlock* cell) -> typename Model::Block*
     { return cell != nullptr && cell->filterId >= 100 ? Model::find ((int) cell->filterId) : nullptr; };
+
+    // Blocks the grid no longer holds (an undo, a rebuilt grid) go back to the model's pool, as a cleared cell's do:
+    // the amp names, the pages and the preset image read whether a block is placed.
+    std::vector<typename Model::Block*> placedBefore;
+    for (int modelCell = 0; modelCell < gridCells; ++modelCell)
+        if (grid[modelCell] != nullptr && grid[modelCell] != nullBlock)
+            placedBefore.push_back (grid[modelCell]);
 
     for (int column = 0; column < gridColumns; ++column)
     {
@@ -529,6 +539,10 @@ void mirrorInto (const GridFilterGraph& graph)
             Model::cellMirrored (modelCell, used, inputMaskOf<Model> (*used));
         }
     }
+
+    for (auto* block : placedBefore)
+        if (std::find (grid, grid + gridCells, block) == grid + gridCells)
+            Model::give (block);
 }
 
 /** The record that setGrid sends, from a model's grid. */

@@ -28,6 +28,7 @@
 #include "unitmodel2/Protocol2Controllers.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/Protocol2Records.h"
+#include "unitmodel2/ProtocolProxy.h"
 
 #include <gtest/gtest.h>
 
@@ -607,6 +608,37 @@ TEST_F (FilterFixture, TheGridReachesTheFirstGenerationModelThroughTheFiltersLin
     filter.setGraph (nullptr);
     EXPECT_EQ (graph.getModelLink(), nullptr) << "the filter's link is not left behind in a graph it let go";
     PROTOCOL1::disconnectModifier (slot);
+}
+
+// Undoing a placed block takes it out of the unit model too, so nothing that reads whether a block is placed (the
+// strip's amp names, the pages) still shows it.
+TEST_F (FilterFixture, AnUndoneBlockGoesBackToTheModelOfEitherGeneration)
+{
+    for (const int generation : { 1, 3 })
+    {
+        SCOPED_TRACE (generation);
+        ModelNumber modelInUse { generation };
+        const auto placed = []
+        {
+            const UnitModelLock::Scope lock;
+            return gQOR_FX_MODEL_NUM == 3 ? PROTOCOL2::findEffect (107)->inUse != 0
+                                          : PROTOCOL1::findEffect (107)->inUse != 0;
+        };
+        GridFilterGraph graph;
+        offerOnEmptyGrid (graph, { 106, 107 });
+        filter.setGraph (&graph);
+        graph.saveCurrentState();
+        placeEffect (graph, 1, 2, 107);
+        graph.saveCurrentState();
+        ASSERT_TRUE (MessageLoop::runUntil (placed));
+        EXPECT_NE (ProtocolProxy::getInstance()->getAmpNameFromModel (2), "(NOT USED)");
+
+        graph.restorePreviousState();
+        ASSERT_EQ (graph.getFilterBlockIDByFilterID (107), -1);
+        EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! placed(); }));
+        EXPECT_EQ (ProtocolProxy::getInstance()->getAmpNameFromModel (2), "(NOT USED)");
+        filter.setGraph (nullptr);
+    }
 }
 
 TEST_F (FilterFixture, TheModelsFollowThePreparedRateInStepsOf256Samples)
