@@ -387,7 +387,7 @@ void PresetEvents::programNumberReceived()
         manager.smartStartupPending = false;
         manager.setSourceMode (PresetManager::unitSource, false);
         Clock::get().sleepMs (333);
-        manager.recallPreset (program + 1, PresetManager::unit, -1);
+        recallAtStartup (program + 1);
     }
     else if (manager.unitSourcePending && ! manager.smartStartupPending)
     {
@@ -446,7 +446,15 @@ void PresetEvents::protocolReplaced()
     }
 
     manager.smartStartupPending = false;
-    manager.recallPreset (gQOR_FX_SMART_STARTUP_INDEX, PresetManager::unit, -1);
+    recallAtStartup (gQOR_FX_SMART_STARTUP_INDEX);
+}
+
+void PresetEvents::recallAtStartup (int number)
+{
+    // A recall from the unit marks the preset changed, since the unit's edit buffer may differ from its stored
+    // preset; at start-up nobody has edited anything yet, so the EDIT light stays off until the user does.
+    if (manager.recallPreset (number, PresetManager::unit, -1) != 0)
+        manager.markUnchanged();
 }
 
 //======================================================================================================================
@@ -563,7 +571,7 @@ void PresetEvents::waitForUnitAtStartup()
     if (gQOR_FX_MODEL_NUM != 3 || midi == nullptr || ! midi->isConnected() || protocol == nullptr)
     {
         manager.stopTimerWithId (PresetManager::smartStartupTimer);
-        manager.recallPreset (gQOR_FX_SMART_STARTUP_INDEX, PresetManager::unit, -1);
+        recallAtStartup (gQOR_FX_SMART_STARTUP_INDEX);
         return;
     }
 

@@ -42,6 +42,8 @@ private:
     void openSavedPreset();
     void openLoadedSource();
     void waitForUnitAtStartup();
+    /** The smart start-up's load of the preset the unit holds: shown unchanged, as nothing was edited yet. */
+    void recallAtStartup (int number);
     void followUnit();
     void endFollow();
 

@@ -271,6 +271,33 @@ TEST_F (UnitOnLoopback, APresetChangeMadeOnTheUnitIsFollowed)
     EXPECT_FALSE (filter->isSuspended());
 }
 
+// The start-up opens the unit as source and loads the preset it holds: nothing is edited yet, so the preset shows
+// unchanged (the EDIT light off), where a later recall of the unit's edit buffer marks it changed.
+TEST_F (UnitOnLoopback, TheSmartStartupLoadsTheUnitsPresetUnchanged)
+{
+    auto* assets = AssetManager::getInstance();
+    for (int bank = 0; bank < 3; ++bank)
+    {
+        auto db = assets->getQorFxBankDB (bank);
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return db->getNumItems() == 128; }));
+    }
+    manager->unitIdentified = true;
+    manager->smartStartupPending = true;
+    protocol->getProgramNumber();
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [&]
+        {
+            return ! manager->smartStartupPending && manager->getSourceMode() == PresetManager::unitSource
+                   && manager->lastRecallType == PresetManager::unit;
+        }));
+    EXPECT_TRUE (manager->awaitingUnit) << "the unit's preset is asked for";
+    EXPECT_FALSE (manager->hasChanged());
+
+    manager->awaitingUnit = false;
+    manager->recallPreset (manager->getCurrentPresetIndex(), PresetManager::unit, -1);
+    EXPECT_TRUE (manager->hasChanged()) << "the user's recall of the edit buffer";
+}
+
 TEST_F (UnitOnLoopback, AVersionQueryFallingDueWhileARecallWaitsForItsPresetWaitsForThePreset)
 {
     openUnitSource();
