@@ -103,6 +103,11 @@ public:
     static juce::Rectangle<int> fitStoredBounds (int x, int y, int width, int height, int designWidth, int designHeight,
                                                  juce::Rectangle<int> userArea);
 
+    /** Whether the start drives processing from the internal clock ("useTimerDevice") rather than the saved audio
+        device: read from these settings, which the settings manager loads only later in the start; the current
+        setting without any. */
+    static bool usesInternalClock (const juce::PropertySet* settings);
+
     /** The period of the status timer: twice the GUI update rate. */
     static int getStatusTimerIntervalMs() noexcept;
     /** Whether the status timer runs: every second tick of the shared tick at the GUI update rate, on which the
