@@ -45,12 +45,14 @@ TunerDisplayComponent::TunerDisplayComponent (SkinManager* skinManagerToUse)
     else
         protocol = unit;
     setInterceptsMouseClicks (false, false); // presses reach the panel below
-    startTimer (juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS));
+    showingWatch = std::make_unique<ShowingWatch> (*this);
+    updateTick();
 }
 
 TunerDisplayComponent::~TunerDisplayComponent()
 {
-    stopTimer();
+    showingWatch.reset();
+    repaintTick.reset();
     if (isHeldByConnection (protocol))
         protocol->removeChangeListener (this);
     if (auto* clients = QorFxMidiProtocolClients::getInstanceWithoutCreating())
@@ -78,10 +80,51 @@ void TunerDisplayComponent::midiReleased()
     protocol = nullptr;
 }
 
-void TunerDisplayComponent::timerCallback()
+TunerDisplayComponent::ShowingWatch::ShowingWatch (TunerDisplayComponent& displayToWatch)
+  : juce::ComponentMovementWatcher (&displayToWatch),
+    display (displayToWatch)
+{
+}
+
+void TunerDisplayComponent::ShowingWatch::componentPeerChanged()
+{
+    display.updateTick();
+}
+
+void TunerDisplayComponent::ShowingWatch::componentVisibilityChanged()
+{
+    display.updateTick();
+}
+
+bool TunerDisplayComponent::isOnScreen() const
+{
+    // Visible up to a window on the desktop. A minimised window counts as shown: nothing would wake the tick when it
+    // comes back.
+    const juce::Component* c = this;
+    for (; c->getParentComponent() != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+    return c->isVisible() && c->isOnDesktop();
+}
+
+void TunerDisplayComponent::updateTick()
+{
+    if (! isOnScreen())
+    {
+        repaintTick.reset();
+        return;
+    }
+    const auto periodMs = juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
+    if (repaintTick.isActive() && periodMs == tickPeriodMs)
+        return;
+    tickPeriodMs = periodMs;
+    repaintTick.start (periodMs, [this] { tick(); });
+}
+
+void TunerDisplayComponent::tick()
 {
     repaint();
-    startTimer (juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS)); // a changed rate counts from the next tick
+    updateTick(); // a changed rate counts from the next tick
 }
 
 void TunerDisplayComponent::changeListenerCallback (juce::ChangeBroadcaster* source)

@@ -3,9 +3,12 @@
 // The readout inside the tuner panel: the detected note's name, the string number, a cents marker that slides either
 // side of its rest position, two arrows that tell on which side of the note the pitch lies, and a signal bar for the
 // input level. The reading comes from the unit's tuner messages; a protocol that is not in editor mode leaves it to
-// the first-generation model's tuner state. Its look is the skin's "TunerSkin" element. It repaints on a timer at the
-// GUI update rate: a reading received meanwhile shows at the next tick. Message thread only.
+// the first-generation model's tuner state. Its look is the skin's "TunerSkin" element. It repaints on the shared tick
+// of the GUI update rate while it is on the screen: a reading received meanwhile shows at the next tick. While it is
+// hidden (the tuner strip collapsed, a parent or the window hidden or off the desktop) the tick rests; showing it again wakes it.
+// Message thread only.
 
+#include "framework/SharedTick.h"
 #include "midi/iQorFxMidiProtocol.h"
 #include "midi/iQorFxMidiProtocolClient.h"
 #include "skins/iSkinableComponent.h"
@@ -17,14 +20,13 @@
 class SkinManager;
 
 class TunerDisplayComponent : public juce::Component,
-                              private juce::Timer,
                               public juce::ChangeListener,
                               public iSkinableComponent,
                               public iQorFxMidiProtocolClient
 {
 public:
-    /** Listens to the unit's protocol (when it answers for the editor) and starts the repaint timer; the skin is read
-        at the first paint. skinManager may be null (no skin: nothing but the texts is drawn). */
+    /** Listens to the unit's protocol (when it answers for the editor); the repaint tick runs once the display is
+        on the screen. The skin is read at the first paint. skinManager may be null (no skin: nothing but the texts is drawn). */
     explicit TunerDisplayComponent (SkinManager* skinManager);
     ~TunerDisplayComponent() override;
 
@@ -59,6 +61,8 @@ public:
     /** The frame the last paint drew. */
     const Frame& getLastFrame() const noexcept { return lastFrame; }
     iQorFxMidiProtocol* getProtocol() const noexcept { return protocol; }
+    /** Whether the repaint tick runs (it rests while the display is not on the screen). */
+    bool isTicking() const noexcept { return repaintTick.isActive(); }
 
     void paint (juce::Graphics& g) override;
     void resized() override {}
@@ -72,7 +76,21 @@ public:
     static constexpr int textBoxWidth = 150, textBoxHeight = 36;
 
 private:
-    void timerCallback() override;
+    /** Watches the display and its parents for being shown and hidden. */
+    struct ShowingWatch final : juce::ComponentMovementWatcher
+    {
+        explicit ShowingWatch (TunerDisplayComponent& display);
+        void componentMovedOrResized (bool, bool) override {}
+        void componentPeerChanged() override;
+        void componentVisibilityChanged() override;
+        TunerDisplayComponent& display;
+    };
+
+    void tick();
+    /** Visible, with every parent, up to a window on the desktop. */
+    bool isOnScreen() const;
+    /** Starts the tick while the display is on the screen, at the GUI rate of now; rests it otherwise. */
+    void updateTick();
     void readSkin();
     void listenTo (iQorFxMidiProtocol* replacement);
 
@@ -90,6 +108,9 @@ private:
     double dotFactor = 0.0;
     bool skinLoaded = false;
     Frame lastFrame;
+    SharedTick::Subscription repaintTick;
+    int tickPeriodMs = 0;
+    std::unique_ptr<ShowingWatch> showingWatch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TunerDisplayComponent)
 };

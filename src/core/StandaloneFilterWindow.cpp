@@ -6,6 +6,7 @@
 #include "QorFxComponent.h"
 #include "QorFxFilter.h"
 #include "SettingsKeys.h"
+#include "SettingsManager.h"
 #include "TimerThread.h"
 #include "core/IdleNews.h"
 #include "core/SettingsFile.h"
@@ -160,7 +161,7 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
         }
 
         // With the internal clock no audio device is opened at all; the saved choice is kept for the next start.
-        if (gQOR_FX_USE_FAKE_AUDIO_IO_DEVICE == 0)
+        if (! usesInternalClock (settings))
         {
             juce::AudioDeviceManager::AudioDeviceSetup preferred;
             preferred.inputChannels = juce::BigInteger (filter->getTotalNumInputChannels());
@@ -234,6 +235,18 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
                    && MidiManager::getInstanceWithoutCreating()->isConnected();
         });
     IdleNews::connectionState().addChangeListener (&statusTick);
+}
+
+bool StandaloneFilterWindow::usesInternalClock (const juce::PropertySet* settings)
+{
+    if (settings == nullptr)
+        return gQOR_FX_USE_FAKE_AUDIO_IO_DEVICE != 0;
+    std::size_t count = 0;
+    const auto* ints = getIntSettingKeys (count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (ints[i].variable == &gQOR_FX_USE_FAKE_AUDIO_IO_DEVICE)
+            return SettingsManager::readIntSetting (*settings, ints[i]) != 0;
+    return gQOR_FX_USE_FAKE_AUDIO_IO_DEVICE != 0;
 }
 
 bool StandaloneFilterWindow::tickStatus()

@@ -107,6 +107,11 @@ public:
         display nearest to it never overflows: it works out distances in int. */
     static juce::Point<int> storedPositionOnScreens (int x, int y, juce::Rectangle<int> screens);
 
+    /** Whether the start drives processing from the internal clock ("useTimerDevice") rather than the saved audio
+        device: read from these settings, which the settings manager loads only later in the start; the current
+        setting without any. */
+    static bool usesInternalClock (const juce::PropertySet* settings);
+
     /** The period of the status timer: twice the GUI update rate. */
     static int getStatusTimerIntervalMs() noexcept;
     /** Whether the status timer runs: every second tick of the shared tick at the GUI update rate, on which the

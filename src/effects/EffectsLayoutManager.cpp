@@ -1538,8 +1538,9 @@ void EffectsLayoutManager::sendEdit (iQorFxWidget& widget, int effectId, int p, 
     if (interruptPass)
         finishPollingPass();
 
-    // A widget bound to no parameter (the X/Y switch, a toggle the profile lacks) has nothing to send.
-    if (pollIdle && protocolIsFree() && (p >= 0 || widget.isMIDICC()))
+    // A widget bound to no parameter (the X/Y switch, a toggle the profile lacks) has nothing to send; a header menu's
+    // value went out with the menu send.
+    if (pollIdle && protocolIsFree() && (p >= 0 || widget.isMIDICC()) && ! fromHeaderMenu)
     {
         if (widget.isMIDICC())
         {
@@ -1739,8 +1740,9 @@ void EffectsLayoutManager::updateParametersFromFilter (void*)
         if (! second && w->getSecondParameterID() >= 0)
             w->setSecondValue (seconds[(size_t) i]);
 
-        if (push && pollIdle && presets != nullptr && presets->hasChanged() && ! presets->loadingPreset
-            && protocolIsFree() && ! protocol->isUploading() && ! w->isMIDICC())
+        // While a type change is handled its own resets send what the new type changed, each value once.
+        if (push && pollIdle && typeChangeBefore.empty() && presets != nullptr && presets->hasChanged()
+            && ! presets->loadingPreset && protocolIsFree() && ! protocol->isUploading() && ! w->isMIDICC())
         {
             const auto target = targetEffectFor (*w);
             protocol->setParameter (target, p, w->getNormalValue(), true);
@@ -2123,6 +2125,15 @@ void EffectsLayoutManager::updateParametersFromHardware (int r)
     const auto t = typeParameterIdFor (block->type);
     const auto widgets = getPageWidgets();
     const auto polled = [] (iQorFxWidget* w) { return w->getParameterID() >= 0 && w->getWidgetType() != "Meter"; };
+    // A parameter whose widget the user holds is the user's: the pass neither asks for it nor takes a reply for it,
+    // so the drag's values are the only ones that reach the unit and the widget stays under the pointer.
+    const auto held = [&widgets] (int id)
+    {
+        for (auto* w : widgets)
+            if (w->getParameterID() == id && w->isBeingDragged())
+                return true;
+        return false;
+    };
     const auto flag = [this] (int id) -> int&
     {
         if ((size_t) id >= pollFlags.size())
@@ -2160,14 +2171,15 @@ void EffectsLayoutManager::updateParametersFromHardware (int r)
 
     if (pollReceived < pollWidgetCount)
     {
-        if (r >= 0)
+        if (r >= 0 && flag (r) == 1)
         {
             for (auto* w : widgets)
                 if (w->getParameterID() == r)
                 {
-                    if (! w->isBeingDragged() && w->getWidgetType() != "Meter")
+                    if (w->getWidgetType() != "Meter")
                     {
-                        writeReply (r);
+                        if (! held (r))
+                            writeReply (r);
                         flag (r) = 2;
                         ++pollReceived;
                     }
@@ -2178,6 +2190,12 @@ void EffectsLayoutManager::updateParametersFromHardware (int r)
         for (auto* w : widgets)
             if (polled (w) && flag (w->getParameterID()) == 1)
             {
+                if (held (w->getParameterID()))
+                {
+                    flag (w->getParameterID()) = 2; // done: the user sets it
+                    ++pollReceived;
+                    continue;
+                }
                 pollParameterId = w->getParameterID();
                 startTimer (pollRequestTimer, pollRate);
                 return;
@@ -2198,8 +2216,9 @@ void EffectsLayoutManager::updateParametersFromHardware (int r)
         for (size_t i = 0; i < pollFlags.size(); ++i)
             if (pollFlags[i] == 0)
             {
-                pollFlags[i] = 1;
-                highest = (int) i;
+                pollFlags[i] = held ((int) i) ? 2 : 1;
+                if (pollFlags[i] == 1)
+                    highest = (int) i;
             }
         if (highest >= 0)
         {
@@ -2218,13 +2237,19 @@ void EffectsLayoutManager::updateParametersFromHardware (int r)
     }
     if (r >= 0)
     {
-        writeReply (r);
+        if (! held (r))
+            writeReply (r);
         flag (r) = 2;
     }
     ++pollReceived;
     for (size_t i = 0; i < pollFlags.size(); ++i)
         if (pollFlags[i] == 1)
         {
+            if (held ((int) i))
+            {
+                pollFlags[i] = 2; // the user sets it; not counted, so that the last reply is still written
+                continue;
+            }
             pollParameterId = (int) i;
             startTimer (pollRequestTimer, pollRate);
             return;

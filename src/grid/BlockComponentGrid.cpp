@@ -394,7 +394,11 @@ void BlockComponentGrid::timerCallback (int timerId)
     {
         stopTimer (storeAfterPasteTimer);
         if (graph != nullptr && graph->getModelLink() != nullptr)
+        {
+            // The whole preset goes now: a store the grid has pending for the placed effect would send it again.
+            graph->stopTimer (GridFilterGraph::storePresetTimer);
             graph->getModelLink()->storeEditedPresetToUnit();
+        }
     }
 }
 

@@ -808,8 +808,9 @@ void GridFilterGraph::saveCurrentState()
     undoConnections.add (cables.release());
     currentUndoIndex = 0;
 
-    // A lowered depth takes effect here too, so the history never outgrows the setting.
-    const auto excess = undoBlocks.size() - getUndoDepth();
+    // A lowered depth takes effect here too, so the history never outgrows the setting. Each step back needs the
+    // snapshot before it: the grid shown is one more.
+    const auto excess = undoBlocks.size() - (getUndoDepth() + 1);
     if (excess > 0)
     {
         undoBlocks.removeRange (0, excess);

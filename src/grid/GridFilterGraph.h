@@ -128,7 +128,8 @@ public:
     void resolveConnections();
 
     //==================================================================================================================
-    // Undo history; the depth is the setting "gridUndoLevels", read at every snapshot and undo.
+    // Undo history; the setting "gridUndoLevels" is the number of steps that can be undone, read at every snapshot.
+    // The history holds one snapshot more than that: the grid shown and the steps back from it.
     void saveCurrentState();
     void restorePreviousState();
     void restoreNextState();
@@ -184,6 +185,7 @@ private:
     void appendCable (int fromId, int toId, int fromPin, int toPin);
     void removeCable (int index);
     void restoreSnapshot (int snapshot);
+    /** The undo steps the history keeps: the setting, at least 1. */
     int getUndoDepth() const noexcept;
     static bool hasNoBypass (juce::uint32 effectId) noexcept;
 

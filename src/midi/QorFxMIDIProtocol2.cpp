@@ -624,6 +624,20 @@ void QorFxMIDIProtocol2::setParameter (int effect, int param, int value, bool se
     put21 (payload + 4, value);
     payload[7] = set ? 1 : 0;
     const auto message = createSysExMessageForCommand (paramSet, payload, 8);
+    if (! set && hasHeldParameter())
+    {
+        // A query (a polling pass runs beside a drag) leaves at once beside the value the rate holds back: it never
+        // takes that value's place, nor the tracking of the dragged parameter.
+        logMIDIMessage (getSysexCommandName (paramSet),
+                        "Effect=" + juce::String (effect) + " Param=" + juce::String (param)
+                            + " Value=" + juce::String (value) + " Set=0",
+                        false, getOutputDeviceName());
+        awaitingReply = true;
+        startTimer (requestTimeoutTimer, requestTimeoutMs());
+        amplifierRequestSent (message);
+        sendSysExMessage (message);
+        return;
+    }
     {
         const juce::ScopedLock sl (lock);
         replaceHeldMessage (queuedMessage, message);

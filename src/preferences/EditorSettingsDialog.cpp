@@ -1,5 +1,6 @@
 #include "EditorSettingsDialog.h"
 
+#include "PreferenceControls.h"
 #include "PreferenceStyle.h"
 #include "core/SettingsKeys.h"
 
@@ -84,7 +85,7 @@ EditorSettingsDialog::EditorSettingsDialog()
     warningLabel.setBounds (45, 140, 180, 60);
     addAndMakeVisible (warningLabel);
 
-    bufferSizeField.setText (juce::String (gQOR_FX_MIDI_BUFFER_SIZE), false);
+    PreferenceControls::preparePacketSizeField (bufferSizeField);
     bufferSizeField.setBounds (156, 200, 60, 22);
     bufferSizeField.addListener (this);
     addAndMakeVisible (bufferSizeField);
@@ -146,17 +147,9 @@ void EditorSettingsDialog::sliderValueChanged (juce::Slider* slider)
         gQOR_FX_MIDI_PARAM_REFRESH_RATE = value;
 }
 
-int EditorSettingsDialog::packetSizeFromText (const juce::String& text)
-{
-    // The leading number; more than nine digits is no size a packet could have.
-    const auto digits = text.trimStart().initialSectionContainingOnly ("0123456789");
-    return digits.isEmpty() || digits.length() > 9 ? 0 : digits.getIntValue();
-}
-
 void EditorSettingsDialog::textEditorTextChanged (juce::TextEditor& editor)
 {
     // The packets need at least one byte: a text that asks for none leaves the size as it was.
     if (&editor == &bufferSizeField)
-        if (const auto size = packetSizeFromText (editor.getText()); size >= 1)
-            gQOR_FX_MIDI_BUFFER_SIZE = size;
+        PreferenceControls::takePacketSize (bufferSizeField);
 }

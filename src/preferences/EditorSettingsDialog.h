@@ -24,9 +24,6 @@ public:
     void sliderValueChanged (juce::Slider* slider) override;
     void textEditorTextChanged (juce::TextEditor& editor) override;
 
-    /** The packet size a typed text asks for (its leading number), or 0 when it asks for none of at least 1 byte. */
-    static int packetSizeFromText (const juce::String& text);
-
     static constexpr const char* windowTitle = "Editor Settings...";
     static constexpr int numControllers = 12;
 

@@ -157,16 +157,24 @@ void GUITabComponent::buttonClicked (juce::Button* button)
     redraw (false);
     actualToggle.setButtonText (actualBankText (gQOR_FX_DISPLAY_OFFSET));
     relativeToggle.setButtonText (relativeBankText (gQOR_FX_DISPLAY_OFFSET));
-    redraw (true);
+    const bool numbering = button == &offset0Toggle || button == &offset1Toggle || button == &actualToggle
+                           || button == &relativeToggle;
+    redraw (true, numbering);
 }
 
-void GUITabComponent::redraw (bool repaintNow)
+void GUITabComponent::redraw (bool repaintNow, bool everyWindow)
 {
     if (repaintNow)
     {
         if (opener != nullptr)
             if (auto* top = opener->getTopLevelComponent())
                 top->repaint();
+        // The asset manager's lists and the preset displays number their rows as they paint: a row painted later
+        // than the others would show the other numbering.
+        if (everyWindow)
+            for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+                if (auto* window = juce::Desktop::getInstance().getComponent (i))
+                    window->repaint();
         return;
     }
 
@@ -177,8 +185,10 @@ void GUITabComponent::redraw (bool repaintNow)
             && container->getMagnifierComponent()->getScaleFactor() == 1.0)
             if (auto* window = container->getTopLevelWindowComponent())
             {
+                // The magnifier fits the editor whole in its window: a window widened alone would leave it at
+                // scale 1.
                 widened = true;
-                window->setSize ((int) (window->getWidth() * 1.01), window->getHeight());
+                window->setSize ((int) (window->getWidth() * 1.01), (int) (window->getHeight() * 1.01));
             }
     }
     else if (widened && gEDITOR_COLORIZE == 0 && container != nullptr)

@@ -2,8 +2,10 @@
 
 // The "GUI" tab of the application settings: how preset numbers are shown, the refresh periods of the user interface
 // and the meters, and the experimental colour adjustment of the editor. The editor's magnifier applies the colour
-// adjustment only while it draws at a scale other than 1, so at scale 1 the tab widens the main window by 1 % once,
-// and "Reset" gives it back its size. Message thread.
+// adjustment only while it draws at a scale other than 1, so at scale 1 the tab enlarges the main window by 1 % once
+// (both ways: the magnifier fits the editor whole, so the scale follows the narrower side), and "Reset" gives it back
+// its size. A change of the preset numbering repaints every window, since the asset lists show the numbers too.
+// Message thread.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -51,8 +53,9 @@ public:
     juce::TextButton resetButton { "Reset" };
 
 private:
-    /** false: widens or restores the main window as the colour adjustment needs; true: repaints the editor. */
-    void redraw (bool repaintNow);
+    /** false: widens or restores the main window as the colour adjustment needs; true: repaints the editor, and with
+        everyWindow every window on the desktop. */
+    void redraw (bool repaintNow, bool everyWindow = false);
 
     juce::Component::SafePointer<juce::Component> opener;
     bool widened = false;

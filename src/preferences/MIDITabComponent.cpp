@@ -87,9 +87,7 @@ MIDITabComponent::MIDITabComponent (NyoAudioFilterStreamingDeviceManager& device
         addAndMakeVisible (*label);
     }
 
-    bufferSizeField.setMultiLine (false);
-    bufferSizeField.setReturnKeyStartsNewLine (false);
-    bufferSizeField.setText (juce::String (gQOR_FX_MIDI_BUFFER_SIZE), false);
+    PreferenceControls::preparePacketSizeField (bufferSizeField);
     bufferSizeField.setExplicitFocusOrder (10);
     bufferSizeField.addListener (this);
     addAndMakeVisible (bufferSizeField);
@@ -346,8 +344,7 @@ void MIDITabComponent::textEditorTextChanged (juce::TextEditor& editor)
     if (&editor != &bufferSizeField)
         return;
     // The SysEx sender needs packets of at least one byte: a field emptied while the user retypes keeps the last size.
-    if (const auto size = bufferSizeField.getText().getIntValue(); size >= 1)
-        gQOR_FX_MIDI_BUFFER_SIZE = size;
+    PreferenceControls::takePacketSize (bufferSizeField);
 }
 
 //======================================================================================================================

@@ -1,5 +1,7 @@
 #include "PreferenceControls.h"
 
+#include "core/SettingsKeys.h"
+
 namespace PreferenceControls
 {
 void styleLabel (juce::Label& label, juce::Justification justification)
@@ -26,6 +28,33 @@ int parseTypedNumber (const juce::String& text, int maxValue)
         return 0;
     const auto value = trimmed.getIntValue();
     return value >= 1 && value <= maxValue ? value : 0;
+}
+
+void preparePacketSizeField (juce::TextEditor& field)
+{
+    field.setMultiLine (false);
+    field.setReturnKeyStartsNewLine (false);
+    field.setInputRestrictions (9, "0123456789"); // more than nine digits is no size a packet could have
+    field.setText (juce::String (gQOR_FX_MIDI_BUFFER_SIZE), false);
+    const auto showSetting = [&field] { field.setText (juce::String (gQOR_FX_MIDI_BUFFER_SIZE), false); };
+    field.onFocusLost = showSetting;
+    field.onReturnKey = showSetting;
+}
+
+bool takePacketSize (const juce::TextEditor& field)
+{
+    const auto size = packetSizeFromText (field.getText());
+    if (size < 1)
+        return false; // the packets need at least one byte: the size stays as it was
+    gQOR_FX_MIDI_BUFFER_SIZE = size;
+    return true;
+}
+
+int packetSizeFromText (const juce::String& text)
+{
+    // The leading number; more than nine digits is no size a packet could have.
+    const auto digits = text.trimStart().initialSectionContainingOnly ("0123456789");
+    return digits.isEmpty() || digits.length() > 9 ? 0 : digits.getIntValue();
 }
 
 int takeNumberBoxValue (juce::ComboBox& box, int previous, int maxValue)

@@ -23,6 +23,16 @@ int parseTypedNumber (const juce::String& text, int maxValue);
     again (or nothing when previous is out of range) and the answer is 0, meaning "keep the setting as it is". */
 int takeNumberBoxValue (juce::ComboBox& box, int previous, int maxValue);
 
+/** The SysEx packet-size field ("MIDI Buffer Size:"): takes digits only while typed; every edit whose leading number
+    is at least 1 writes it to the packet-size setting at once (the window's text-changed handler calls
+    takePacketSize), and when the user leaves the field or presses Return it shows the setting again, so text the
+    setting did not take (empty, "0") never stays on show. */
+void preparePacketSizeField (juce::TextEditor& field);
+/** The packet size a typed text asks for (its leading number), or 0 when it asks for none of at least 1 byte. */
+int packetSizeFromText (const juce::String& text);
+/** Writes the field's leading number to the packet-size setting when it is at least 1; returns whether it did. */
+bool takePacketSize (const juce::TextEditor& field);
+
 /** A list of the system's MIDI inputs or outputs, bound to one device id. */
 namespace PortList
 {

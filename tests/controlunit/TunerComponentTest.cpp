@@ -8,6 +8,7 @@
 #include "controlunit/TunerDisplayComponent.h"
 #include "core/QorFxFilter.h"
 #include "core/SettingsKeys.h"
+#include "framework/SharedTick.h"
 #include "skins/SkinManager.h"
 #include "support/ManagedUnit.h"
 #include "support/MessageLoop.h"
@@ -325,6 +326,42 @@ TEST (TunerDisplayComponent, TheUnitsTunerMessagesSetTheReading)
         }
     }
     gQOR_FX_MODEL_NUM = savedModel;
+}
+
+TEST_F (TunerFixture, TheDisplayRepaintsOnlyWhileItIsOnTheScreen)
+{
+    auto& tuner = shownPanel();
+    auto* display = tuner.getTunerDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto periodMs = juce::jmax (1, gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS);
+    EXPECT_FALSE (display->isTicking()) << "built off the screen";
+
+    // The editor's window holds the strip, which the editor shows and hides as the tuner opens and collapses.
+    juce::Component window;
+    window.setBounds (0, 0, 1100, 100);
+    window.addChildComponent (tuner);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    EXPECT_FALSE (display->isTicking()) << "collapsed";
+
+    const auto others = SharedTick::getNumSubscribers (periodMs);
+    tuner.setVisible (true);
+    EXPECT_TRUE (display->isTicking());
+    EXPECT_EQ (SharedTick::getNumSubscribers (periodMs), others + 1) << "on the GUI rate's shared tick";
+
+    tuner.setVisible (false);
+    EXPECT_FALSE (display->isTicking()) << "a collapsed tuner rests";
+    EXPECT_EQ (SharedTick::getNumSubscribers (periodMs), others);
+    tuner.setVisible (true);
+    EXPECT_TRUE (display->isTicking()) << "opened again";
+    window.setVisible (false);
+    EXPECT_FALSE (display->isTicking()) << "its window hidden";
+    window.setVisible (true);
+    EXPECT_TRUE (display->isTicking());
+    window.removeFromDesktop();
+    EXPECT_TRUE (MessageLoop::runUntil ([display] { return ! display->isTicking(); }))
+        << "its window gone: the next tick rests";
+    window.removeChildComponent (&tuner);
 }
 
 //======================================================================================================================

@@ -208,6 +208,33 @@ TEST_F (WindowFixture, TheInternalClockDrivesTheFilterAndTheSavedAudioChoiceSurv
     EXPECT_EQ (stored->getStringAttribute ("audioOutputDeviceName"), "Studio Interface");
 }
 
+TEST_F (WindowFixture, WithTheInternalClockOffTheSavedAudioDeviceIsOpenedAtStart)
+{
+    // The user switched the internal clock off and chose an audio device in an earlier run. Both settings stores
+    // say so: the window's and the one the editor's settings manager loads.
+    LoopbackMidiPortBackend ports;
+    juce::XmlElement saved ("DEVICESETUP");
+    saved.setAttribute ("deviceType", "ALSA");
+    saved.setAttribute ("audioOutputDeviceName", "Studio Interface");
+    settings.setValue ("audioSetup", &saved);
+    settings.setValue ("useTimerDevice", juce::var (0));
+    auto* stored = SettingsStorage::getInstance()->getUserSettings();
+    ASSERT_NE (stored, nullptr);
+    stored->setValue ("useTimerDevice", juce::var (0));
+    struct Forget
+    {
+        juce::PropertySet& from;
+        ~Forget() { from.removeValue ("useTimerDevice"); }
+    } forget { *stored };
+    EXPECT_FALSE (StandaloneFilterWindow::usesInternalClock (&settings));
+
+    StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+    EXPECT_EQ (gQOR_FX_USE_FAKE_AUDIO_IO_DEVICE, 0);
+    EXPECT_FALSE (TimerThread::getInstance()->isPlaying());
+    // The saved device was asked for (this machine has no such device: no other one is opened in its place).
+    EXPECT_EQ (window.getDeviceManager()->getCurrentAudioDeviceType(), "ALSA");
+}
+
 TEST_F (WindowFixture, FindsTheVirtualUnitOnLoopbackPortsAndLetsItGoOnClose)
 {
     ModelFixtures::Folder models; // the unit's first reply loads its model's configuration

@@ -37,7 +37,9 @@
 // once shown), "cell <effect> at <x> <y> <w> <h>" (screen bounds of the grid cell holding the unit's preset's
 // effect, whenever they change), "unit preset recalled" for each recall of the unit's preset, "grid shows effect
 // <id>" whenever the grid's shown effect changes, "widget <name> <kind> <x> <y> <w> <h>" for every parameter widget
-// of a page, in screen coordinates, whenever the page was built anew, "unit received <hex>" for every request the
+// of a page, in screen coordinates, whenever the page was built anew (for a knob also "widget <name> dial at <x> <y>
+// <w> <h>", the part that turns), "widget <name> shows <normal value>" for each of them then and whenever its value
+// changes, "unit received <hex>" for every request the
 // unit saw, "strip <widget> at <x> <y> <w> <h>" for the control strip's preset display, its preset menu button, the
 // preset-up button, tempo field, help and settings buttons whenever their screen bounds change, "preferences tab
 // <name> at <x> <y> <w> <h>" and "preferences button <text> at ..." for the application settings window's tabs and
@@ -108,6 +110,7 @@
 #include "support/VirtualUnit1.h"
 #include "unitmodel2/Protocol2Records.h"
 #include "widgets/QorFxDisplayMenu.h"
+#include "widgets/QorFxKnob.h"
 #include "widgets/QorFxReadout.h"
 #include "widgets/QorFxToggleButton.h"
 #include "widgets/iQorFxWidget.h"
@@ -949,14 +952,27 @@ private:
             for (auto* grandChild : child->getChildren())
                 if (dynamic_cast<iQorFxWidget*> (grandChild) != nullptr && isShown (grandChild))
                     widgets.add (grandChild);
-        if (widgets == reportedWidgets)
-            return;
-        reportedWidgets = widgets;
+        if (widgets != reportedWidgets)
+        {
+            reportedWidgets = widgets;
+            reportedValues.clear();
+            for (auto* widget : widgets)
+            {
+                say ("widget " + widget->getName().replaceCharacter (' ', '_') + " "
+                     + dynamic_cast<iQorFxWidget*> (widget)->getWidgetType() + " "
+                     + boundsText (widget->getScreenBounds()));
+                if (auto* knob = dynamic_cast<QorFxKnob*> (widget))
+                    say ("widget " + widget->getName().replaceCharacter (' ', '_') + " dial at "
+                         + boundsText (knob->getOverlay().getScreenBounds()));
+            }
+        }
         for (auto* widget : widgets)
         {
-            say ("widget " + widget->getName().replaceCharacter (' ', '_') + " "
-                 + dynamic_cast<iQorFxWidget*> (widget)->getWidgetType() + " "
-                 + boundsText (widget->getScreenBounds()));
+            const auto value = dynamic_cast<iQorFxWidget*> (widget)->getNormalValue();
+            auto [seen, isNew] = reportedValues.try_emplace (widget, value);
+            if (isNew || seen->second != value)
+                say ("widget " + widget->getName().replaceCharacter (' ', '_') + " shows " + juce::String (value));
+            seen->second = value;
         }
     }
 
@@ -1004,6 +1020,7 @@ private:
     std::map<juce::ComponentPeer*, bool> minimisedThisReport; // asked once per report
     std::map<int, int> watched;
     juce::Array<juce::Component*> reportedWidgets;
+    std::map<juce::Component*, int> reportedValues; // the normal value each widget of the page showed last
     std::map<juce::String, juce::Rectangle<int>> reportedStrip, reportedPreferences;
     std::map<juce::String, juce::Rectangle<int>> reportedHeader;
     int reportedPreset = -1, reportedTempo = -1;

@@ -5,9 +5,11 @@
 
 #include "core/SettingsKeys.h"
 #include "midi/MidiManager.h"
+#include "midi/Protocol2Frame.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
+#include "support/MouseEvents.h"
 #include "unitmodel1/core/BlockFramework.h"
 #include "unitmodel1/core/Modifiers.h"
 #include "unitmodel1/core/ValueConversions.h"
@@ -114,6 +116,23 @@ int xOf (iQorFxWidget* widget)
 iQorFxWidget* first (const std::vector<iQorFxWidget*>& widgets)
 {
     return widgets.empty() ? nullptr : widgets.front();
+}
+
+/** The amplifier's one page with a knob for each named parameter, in a skin that lays it out. */
+void useAmpPage (LayoutFixture& fixture, std::initializer_list<const char*> knobs)
+{
+    juce::String row;
+    for (const auto* name : knobs)
+        row << "<EditorControl type=\"knob\" parameterName=\"" << name << "\"/>";
+    fixture.useLayouts (R"(<EffectLayouts>
+  <EditorControls name="Amp" typeParameter="DISTORT_TYPE" syncVariantsToType="false">
+    <EffectVariants><EffectVariant name="Amp"><Page name="PG1" layout="pageLayout"><Parameters><Row>)"
+                        + row + R"(</Row></Parameters></Page></EffectVariant></EffectVariants>
+  </EditorControls>
+</EffectLayouts>)");
+    fixture.useSkin (LayoutFixture::defaultSkin().replace (
+        "<EffectLayout name=\"Dummy\"", "<EffectLayout name=\"Amp\" widgetStyle=\"fx\" pageLayout=\"plain\"/>\n"
+                                        "  <EffectLayout name=\"Dummy\""));
 }
 } // namespace
 
@@ -386,18 +405,7 @@ TEST (EffectsLayoutManager, AnAmpTypeChangeSendsTheToneStackThePageShows)
 {
     constexpr int amp = 106, typeParameter = 0, bass = 2, mid = 3, treble = 4;
     LayoutFixture fixture (3, true);
-    fixture.useLayouts (R"(<EffectLayouts>
-  <EditorControls name="Amp" typeParameter="DISTORT_TYPE" syncVariantsToType="false">
-    <EffectVariants><EffectVariant name="Amp"><Page name="PG1" layout="pageLayout"><Parameters><Row>
-      <EditorControl type="knob" parameterName="DISTORT_BASS"/>
-      <EditorControl type="knob" parameterName="DISTORT_MID"/>
-      <EditorControl type="knob" parameterName="DISTORT_TREBLE"/>
-    </Row></Parameters></Page></EffectVariant></EffectVariants>
-  </EditorControls>
-</EffectLayouts>)");
-    fixture.useSkin (LayoutFixture::defaultSkin().replace (
-        "<EffectLayout name=\"Dummy\"", "<EffectLayout name=\"Amp\" widgetStyle=\"fx\" pageLayout=\"plain\"/>\n"
-                                        "  <EffectLayout name=\"Dummy\""));
+    useAmpPage (fixture, { "DISTORT_BASS", "DISTORT_MID", "DISTORT_TREBLE" });
     fixture.selectEffect (amp);
     for (const auto p : { bass, mid, treble })
     {
@@ -423,6 +431,48 @@ TEST (EffectsLayoutManager, AnAmpTypeChangeSendsTheToneStackThePageShows)
             << "the unit holds " << fixture.virtualUnit.getParameter (amp, p) << ", the page shows " << shown;
     }
     EXPECT_EQ (fixture.virtualUnit.getParameter (amp, typeParameter), (int) typeMenu.getValue());
+}
+
+TEST (EffectsLayoutManager, ATypeChangeSendsEachParameterOnce)
+{
+    constexpr int amp = 106, typeParameter = 0;
+    LayoutFixture fixture (3);
+    useAmpPage (fixture, { "DISTORT_DRIVE", "DISTORT_BASS", "DISTORT_MID", "DISTORT_TREBLE" });
+    fixture.selectEffect (amp);
+    for (const auto p : { 1, 2, 3, 4 })
+        PROTOCOL2::setParamVal (amp, p, 0.0); // far from any type's defaults
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (amp, EffectsLayoutManager::kSource_None);
+    ASSERT_EQ (fixture.widgetsOf (1).size(), 1u);
+    PresetManager::getInstance()->presetChanged (true, -1, -1); // an edited preset: the refresh may send
+    struct Unedited
+    {
+        ~Unedited() { PresetManager::getInstance()->presetChanged (false, -1, -1); }
+    } unedited;
+    fixture.unit.requests.clear();
+
+    auto& typeMenu = *fixture.owner.typeMenu;
+    const auto type = typeMenu.getValue() == 3.0 ? 4 : 3;
+    typeMenu.setValue (type, true);
+    typeMenu.dispatchPendingMessages();
+
+    std::map<int, std::vector<std::string>> sentFor;
+    for (const auto& sent : fixture.unit.sets())
+    {
+        const auto words = juce::StringArray::fromTokens (juce::String (sent), " ", {});
+        ASSERT_EQ (words[1].getIntValue(), amp) << sent;
+        sentFor[words[2].getIntValue()].push_back (sent);
+    }
+    EXPECT_EQ (sentFor[typeParameter], std::vector<std::string> ({ "set 106 0 " + std::to_string (type) }));
+    for (const auto& [parameter, sent] : sentFor)
+    {
+        std::string all;
+        for (const auto& one : sent)
+            all += one + "; ";
+        EXPECT_EQ (sent.size(), 1u) << "parameter " << parameter << ": " << all;
+    }
+    for (const auto p : { 2, 3, 4 })
+        EXPECT_EQ (sentFor[p].size(), 1u) << "the new type's tone stack, parameter " << p;
 }
 
 TEST (EffectsLayoutManager, UpdateGUIDoesNothingBeforeAPage)
@@ -824,6 +874,85 @@ TEST (EffectsLayoutManager, AnEditDuringTheLoadsPassReachesTheUnit)
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager.isPollActive(); }));
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! manager.isPollActive(); }, 30000));
     EXPECT_EQ ((int) PROTOCOL2::getParamVal (compressor, 3), edited);
+}
+
+TEST (EffectsLayoutManager, APassYieldsToTheKnobTheUserHolds)
+{
+    LayoutFixture fixture (3, true);
+    fixture.useLayouts (pollingPage());
+    fixture.selectEffect (compressor);
+    LayoutFixture::enablePolling (true);
+    auto& unit = fixture.virtualUnit;
+    unit.setParameter (compressor, 3, 100);
+    auto& manager = fixture.make();
+    manager.loadLayoutForEffectID (compressor, EffectsLayoutManager::kSource_Selected);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return fixture.unitGets().size() >= 2 && ! manager.isPollActive(); },
+                                        30000));
+
+    auto* knob = dynamic_cast<QorFxKnob*> (first (fixture.widgetsOf (3)));
+    ASSERT_NE (knob, nullptr);
+    auto& overlay = knob->getOverlay();
+    const auto centre = overlay.getLocalBounds().getCentre().toFloat();
+    const auto radius = (float) juce::jmax (10, juce::jmin (overlay.getWidth(), overlay.getHeight()) / 2);
+    const auto at = [&] (float degrees)
+    {
+        const auto a = juce::degreesToRadians (degrees);
+        return centre + juce::Point<float> (radius * std::sin (a), -radius * std::cos (a));
+    };
+    const auto press = at (-90.0f);
+    const auto deliver = [&]
+    {
+        overlay.dispatchPendingMessages();
+        knob->dispatchPendingMessages();
+    };
+    const auto dragTo = [&] (float degrees)
+    {
+        overlay.mouseDrag (mouseEventOn (overlay, at (degrees), {}, press, 1, true));
+        deliver();
+    };
+    const auto setsOf3 = [&]
+    {
+        int count = 0;
+        for (const auto& request : unit.getRequests())
+        {
+            if (request.size() < (size_t) Protocol2Frame::overheadBytes + 8 || request[5] != Protocol2Frame::paramSet)
+                continue;
+            const auto* p = request.data() + Protocol2Frame::headerBytes;
+            if (Protocol2Frame::get14 (p) == compressor && Protocol2Frame::get14 (p + 2) == 3 && p[7] == 1)
+                ++count;
+        }
+        return count;
+    };
+
+    // Pressed and held: the edit follows, and 600 ms later a pass starts while the knob is still held.
+    overlay.mouseDown (mouseEventOn (overlay, press, {}, press));
+    deliver();
+    dragTo (-60.0f);
+    ASSERT_TRUE (knob->isBeingDragged());
+    const auto getsBefore = fixture.unitGets().size();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager.isPollActive(); }));
+    const auto held = knob->getNormalValue();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! manager.isPollActive(); }, 30000))
+        << "the pass never got past the held knob";
+
+    const auto gets = fixture.unitGets();
+    std::vector<std::string> asked (gets.begin() + (long) getsBefore, gets.end());
+    EXPECT_FALSE (asked.empty());
+    EXPECT_EQ (std::count (asked.begin(), asked.end(), "100 3"), 0) << "the held parameter is never asked for";
+    EXPECT_EQ (knob->getNormalValue(), held) << "no reply moves the held knob";
+    EXPECT_EQ ((int) PROTOCOL2::getParamVal (compressor, 3), held);
+    EXPECT_EQ (unit.getParameter (compressor, 3), held);
+
+    // Dragged on and let go: the last value is what the unit holds.
+    const auto setsBefore = setsOf3();
+    dragTo (30.0f);
+    dragTo (60.0f);
+    overlay.mouseUp (mouseEventOn (overlay, at (60.0f), {}, press, 1, true));
+    const auto last = knob->getNormalValue();
+    ASSERT_NE (last, held);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return unit.getParameter (compressor, 3) == last; }));
+    EXPECT_GE (setsOf3(), setsBefore + 1);
+    EXPECT_EQ ((int) PROTOCOL2::getParamVal (compressor, 3), last);
 }
 
 TEST (EffectsLayoutManager, AReplacedProtocolIsNoLongerHeard)

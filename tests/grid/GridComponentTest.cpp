@@ -473,12 +473,35 @@ TEST (GridComponentOnTheUnit, APasteIntoACellSendsTheEditedPresetToTheUnitHalfAS
             const auto requests = unit.getRequests();
             return std::count_if (requests.begin(), requests.end(), [] (const auto& r) { return r.size() == 202; });
         };
+        // Each paste stores the preset once, when everything that would store it again is over.
+        auto* protocol = midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID);
+        ASSERT_NE (protocol, nullptr);
+        const auto storedOnce = [&]
+        {
+            const auto settled = [&]
+            {
+                return presetDataSent() >= 32
+                       && ! panel->blockGrid->isTimerRunning (BlockComponentGrid::storeAfterPasteTimer)
+                       && ! graph->isTimerRunning (GridFilterGraph::storePresetTimer) && ! protocol->isUploading();
+            };
+            EXPECT_TRUE (MessageLoop::runUntil (settled)) << "the edited preset did not reach the unit";
+            EXPECT_EQ (presetDataSent(), 32) << "the preset went more than once";
+        };
+
         unit.clearRequests();
         panel->blockGrid->pasteToSelectedBlock();
         EXPECT_EQ (graph->getFilterBlockByID (second)->filterId, 113u) << "the free DELAY 2 takes the settings";
         EXPECT_EQ (presetDataSent(), 0) << "stored at once";
-        EXPECT_TRUE (MessageLoop::runUntil ([&] { return presetDataSent() >= 32; }))
-            << "the edited preset did not reach the unit";
+        storedOnce();
+
+        // Pasted onto the copied effect itself, which the undo history holds: the grid would store it too.
+        graph->saveCurrentState();
+        graph->setCurrentlySelectedBlockID ((int) first, false);
+        MessageLoop::runPosted();
+        unit.clearRequests();
+        panel->blockGrid->pasteToSelectedBlock();
+        EXPECT_EQ (graph->getFilterBlockByID (first)->filterId, 112u);
+        storedOnce();
     }
     midi->pollingEnabled = true;
     gQOR_FX_MODEL_NUM = savedModel;

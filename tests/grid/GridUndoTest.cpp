@@ -42,19 +42,40 @@ struct UndoTest : GridTest
 TEST_F (UndoTest, DepthBoundsTheHistory)
 {
     snapshots ({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 });
-    EXPECT_EQ (graph.getNumUndos(), 10);
-    for (int i = 0; i < 9; ++i)
+    EXPECT_EQ (graph.getNumUndos(), 11) << "the grid shown and ten steps back";
+    for (int i = 0; i < 10; ++i)
         graph.restorePreviousState();
-    EXPECT_EQ (mark (graph), 103);
+    EXPECT_EQ (mark (graph), 102);
     EXPECT_FALSE (graph.canUndo());
     graph.restorePreviousState();
-    EXPECT_EQ (mark (graph), 103);
-    EXPECT_EQ (graph.getCurrentUndoIndex(), 9);
+    EXPECT_EQ (mark (graph), 102);
+    EXPECT_EQ (graph.getCurrentUndoIndex(), 10);
 
     gQOR_FX_GRID_LEVELS_OF_UNDO = 1;
     graph.saveCurrentState();
-    EXPECT_EQ (graph.getNumUndos(), 1);
-    EXPECT_FALSE (graph.canUndo());
+    EXPECT_EQ (graph.getNumUndos(), 2);
+    graph.restorePreviousState();
+    EXPECT_FALSE (graph.canUndo()) << "one level: one step";
+}
+
+TEST_F (UndoTest, EachLevelIsOneStepBack)
+{
+    for (const auto levels : { 1, 2, 3, 5 })
+    {
+        SCOPED_TRACE (levels);
+        graph.clear();
+        graph.createEmptyGrid();
+        gQOR_FX_GRID_LEVELS_OF_UNDO = levels;
+        snapshots ({ 1, 2, 3, 4, 5, 6, 7 });
+        int steps = 0;
+        while (graph.canUndo())
+        {
+            graph.restorePreviousState();
+            ++steps;
+        }
+        EXPECT_EQ (steps, levels);
+        EXPECT_EQ (mark (graph), 107 - levels);
+    }
 }
 
 TEST_F (UndoTest, ASnapshotAfterUndoDropsOnlyTheRedoEntries)
@@ -98,8 +119,8 @@ TEST_F (UndoTest, LoweredDepthTrimsAtTheNextSnapshotAndUndoStaysConsistent)
     snapshots ({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 });
     gQOR_FX_GRID_LEVELS_OF_UNDO = 3;
     snapshots ({ 11 });
-    EXPECT_EQ (graph.getNumUndos(), 3);
-    EXPECT_EQ (history(), (std::vector<int> { 109, 110, 111 }));
+    EXPECT_EQ (graph.getNumUndos(), 4);
+    EXPECT_EQ (history(), (std::vector<int> { 108, 109, 110, 111 }));
 
     // Lowered with the history held: each undo still steps back one snapshot, and redo retraces them.
     snapshots ({ 12, 13 });
@@ -115,8 +136,10 @@ TEST_F (UndoTest, ZeroDepthActsAsOne)
 {
     gQOR_FX_GRID_LEVELS_OF_UNDO = 0;
     snapshots ({ 1, 2, 3 });
-    EXPECT_EQ (graph.getNumUndos(), 1);
+    EXPECT_EQ (graph.getNumUndos(), 2);
     graph.restorePreviousState();
+    EXPECT_EQ (mark (graph), 102);
+    EXPECT_FALSE (graph.canUndo());
     graph.restoreNextState();
     EXPECT_EQ (graph.getCurrentUndoIndex(), 0);
 }

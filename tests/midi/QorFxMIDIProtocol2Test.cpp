@@ -307,6 +307,26 @@ TEST_F (ProtocolFixture, AmplifierChangesAreRateLimitedAndTheLastOneWins)
     EXPECT_EQ (unit.getNumRequests(), 2);
 }
 
+TEST_F (ProtocolFixture, AQueryLeavesBesideTheHeldAmplifierValueAndNeverInItsPlace)
+{
+    // A polling pass asks for parameters while the user drags an amplifier knob: the value the rate holds back still
+    // leaves, after the query.
+    unit.setStepLimit (0);
+    protocol->setParameter (106, 3, 10, true);
+    protocol->setParameter (106, 3, 11, true);
+    protocol->setParameter (106, 3, 12, true); // held back by the rate
+    EXPECT_EQ (unit.getNumRequests(), 2);
+    protocol->getParameter (106, 1, 0);
+    EXPECT_EQ (unit.getNumRequests(), 3) << "the query leaves at once";
+
+    ASSERT_TRUE (waitForRequests (4));
+    ASSERT_TRUE (rateLimitDone());
+    const auto requests = unit.getRequests();
+    ASSERT_EQ (requests.size(), 4u);
+    EXPECT_EQ (requests[2], unit.frame (paramSet, { 106, 0, 1, 0, 0, 0, 0, 0 }));
+    EXPECT_EQ (get21 (requests[3].data() + 10), 12) << "the last value of the drag";
+}
+
 TEST_F (ProtocolFixture, EveryAmplifierValueLeavesOnce)
 {
     // Values within one burst come faster than the rate limit (a drag); bursts are apart (wheel notches). The unit

@@ -4,6 +4,8 @@
 #include "preferences/GUITabComponent.h"
 
 #include "core/SettingsKeys.h"
+#include "support/MessageLoop.h"
+#include "windows/WindowedMagnifierComponentPeer.h"
 #include "windows/MDIPanelWindow.h"
 #include "windows/Nyo_MagnifierComponent.h"
 #include "windows/Nyo_MagnifierContainer.h"
@@ -61,6 +63,7 @@ TEST_F (GUITab, AColourChangeAtZoomOneWidensTheWindowOnceAndResetGivesItBack)
     EXPECT_FLOAT_EQ (gEDITOR_HUE, 0.2f);
     EXPECT_EQ (gEDITOR_COLORIZE, 1);
     EXPECT_EQ (window.getWidth(), 1010);
+    EXPECT_EQ (window.getHeight(), 707) << "in proportion, so that the magnifier's scale moves off 1";
     EXPECT_TRUE (tab.hasWidenedWindow());
 
     tab.saturationSlider.setValue (2.0, juce::sendNotificationSync);
@@ -118,4 +121,70 @@ TEST_F (GUITab, TheRefreshSlidersTakeOneToAHundredAndWriteWhenMoved)
     EXPECT_EQ (gQOR_FX_GUI_UPDATE_RATE_MILLISECONDS, 30);
     fresh.meterRateSlider.setValue (12.0, juce::sendNotificationSync);
     EXPECT_EQ (gQOR_FX_METER_UPDATE_RATE_MILLISECONDS, 12);
+}
+
+namespace
+{
+/** An editor painted in one colour, holding the component that opened the settings. */
+struct PlainEditor : juce::Component
+{
+    PlainEditor() { addAndMakeVisible (opener); }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::red); }
+    juce::Component opener;
+};
+
+/** A window on the desktop that counts its paints. */
+struct CountingWindow : juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        g.fillAll (juce::Colours::white);
+    }
+    int paints = 0;
+};
+} // namespace
+
+TEST_F (GUITab, AColourChangeShowsOnTheEditorInTheMainWindow)
+{
+    // The main window as the editor has it: the editor at its design size inside the magnifier, at scale 1.
+    RecordingWindow mainWindow;
+    auto* editor = new PlainEditor();
+    auto* magnifier = new WindowedMagnifierComponentPeer (editor, &mainWindow, true);
+    mainWindow.setContentOwned (magnifier, true);
+    magnifier->setDefaultSize (400, 300);
+    mainWindow.setContentComponentSize (400, 300);
+    ASSERT_EQ (magnifier->getMagnifierComponent()->getScaleFactor(), 1.0);
+    GUITabComponent settingsTab;
+    settingsTab.setOpener (&editor->opener);
+    const auto centre = [magnifier]
+    { return magnifier->createComponentSnapshot (magnifier->getLocalBounds()).getPixelAt (200, 150); };
+    EXPECT_EQ (centre(), juce::Colours::red);
+
+    settingsTab.invertToggle.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_NE (magnifier->getMagnifierComponent()->getScaleFactor(), 1.0);
+    const auto inverted = centre();
+    EXPECT_LT (inverted.getRed(), 40) << inverted.toDisplayString (true);
+    EXPECT_GT (inverted.getGreen(), 215) << inverted.toDisplayString (true);
+
+    settingsTab.resetButton.setToggleState (false, juce::dontSendNotification);
+    settingsTab.buttonClicked (&settingsTab.resetButton);
+    EXPECT_EQ (mainWindow.resets, (std::vector<bool> { false }));
+    EXPECT_EQ (centre(), juce::Colours::red);
+}
+
+TEST_F (GUITab, ANumberingChangeRepaintsEveryWindow)
+{
+    // The asset manager's window numbers its rows as it paints them.
+    CountingWindow assetWindow;
+    assetWindow.setBounds (10, 10, 200, 100);
+    assetWindow.addToDesktop (0);
+    assetWindow.setVisible (true);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return assetWindow.paints > 0; }));
+    for (auto* toggle : { &tab.offset1Toggle, &tab.relativeToggle, &tab.offset0Toggle })
+    {
+        const auto before = assetWindow.paints;
+        toggle->setToggleState (true, juce::sendNotificationSync);
+        EXPECT_TRUE (MessageLoop::runUntil ([&] { return assetWindow.paints > before; })) << toggle->getButtonText();
+    }
 }

@@ -212,6 +212,38 @@ TEST_F (MIDITab, BufferSizeTextWritesItsLeadingNumberAndNeverLessThanOne)
     }
 }
 
+TEST_F (MIDITab, TheBufferSizeFieldShowsOnlySizesTheSettingTook)
+{
+    gQOR_FX_MIDI_BUFFER_SIZE = 256;
+    auto tab = makeTab();
+    auto& field = tab->bufferSizeField;
+    const auto type = [&field] (const juce::String& keys)
+    {
+        field.selectAll();
+        for (auto c : keys)
+            field.keyPressed (juce::KeyPress (0, juce::ModifierKeys(), c));
+        MessageLoop::runPosted();
+    };
+
+    // A minus sign is no part of a size: typed, it never reaches the field.
+    type ("-5");
+    EXPECT_EQ (field.getText(), "5");
+    EXPECT_EQ (gQOR_FX_MIDI_BUFFER_SIZE, 5);
+
+    // A size the setting refuses shows while typed; Return or leaving the field shows the size in use again.
+    type ("0");
+    EXPECT_EQ (gQOR_FX_MIDI_BUFFER_SIZE, 5);
+    field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    MessageLoop::runPosted();
+    EXPECT_EQ (field.getText(), "5");
+
+    type ("000");
+    field.focusLost (juce::Component::focusChangedByMouseClick);
+    MessageLoop::runPosted();
+    EXPECT_EQ (field.getText(), "5");
+    EXPECT_EQ (gQOR_FX_MIDI_BUFFER_SIZE, 5);
+}
+
 TEST_F (MIDITab, StoredValuesOutOfRangeShowClampedAndKeepAChannel)
 {
     gQOR_FX_MIDI_BUFFER_DELAY = gQOR_FX_MIDI_BUFFER_DELAY_TEMP = 600;
