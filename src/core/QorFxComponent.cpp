@@ -128,19 +128,11 @@ void QorFxComponent::prepareWorkspace()
     step ("workspace");
     // The first start's workspace window may ask for a folder: with the editor's own chooser.
     EditorSeams::installFileDialog();
-    // The first start (no workspace chosen yet) asks for one before anything else is loaded; the chooser makes the
-    // folders it saves. A window closed without a choice leaves the setting empty, so the next start asks again,
-    // and meanwhile the default workspace is repaired, so that the librarian has its folders.
-    if (gQOR_FX_DEFAULT_WORKSPACE_FOLDER[0] == 0)
-    {
-        WorkspaceTabComponent chooser (true);
-        DialogService::get().showModalComponent (WorkspaceTabComponent::windowTitle, chooser, nullptr,
-                                                 juce::Colours::lightgrey, true, false);
-        if (chooser.getCloseResult() == 1)
-            return;
-    }
-    if (auto* workspace = QMXMLParserHelper::getInstance())
-        workspace->repairWorkspaceFolders();
+    // The first start (no workspace chosen yet), and a start whose workspace cannot be used, ask for one before
+    // anything else is loaded; the chooser makes the folders it saves. A window closed without a choice leaves the
+    // setting empty, so the next start asks again, and meanwhile the default workspace is repaired, so that the
+    // librarian has its folders.
+    WorkspaceTabComponent::prepareAtStart();
 }
 
 void QorFxComponent::loadSkin()

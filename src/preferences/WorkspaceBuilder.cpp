@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,12 +157,114 @@ void WorkspaceBuilder::makeWorkspace (const juce::File& root, Report& report) co
     for (int place = firstPlace; place <= lastPlace; ++place)
     {
         const auto folder = QMXMLParserHelper::getWorkspaceFolder (root, place);
-        const bool existed = folder.isDirectory();
+        // The folders on the way that are missing are made too (and taken back with it).
+        juce::Array<juce::File> missing;
+        for (auto f = folder; ! f.isDirectory() && kindOf (f) == Kind::missing && f.getParentDirectory() != f;
+             f = f.getParentDirectory())
+            missing.insert (0, f);
         if (const auto made = operations.makeFolder (folder); made.failed())
             report.notMade.add (folder.getFullPathName() + ": " + made.getErrorMessage());
-        else if (! existed)
+        else if (! missing.isEmpty())
+        {
             ++report.foldersMade;
+            for (const auto& f : missing)
+                if (f.isDirectory())
+                    report.made.add (f);
+        }
     }
+}
+
+void WorkspaceBuilder::checkWorkspace (const juce::File& root, Report& report)
+{
+    for (int place = firstPlace; place <= lastPlace; ++place)
+    {
+        const auto folder = QMXMLParserHelper::getWorkspaceFolder (root, place);
+        auto existing = folder;
+        while (! existing.isDirectory() && kindOf (existing) == Kind::missing
+               && existing.getParentDirectory() != existing)
+            existing = existing.getParentDirectory();
+        if (! existing.isDirectory())
+            report.notMade.addIfNotAlreadyThere (existing.getFullPathName() + ": something else of that name is there");
+        else if (existing != folder && ::access (existing.getFullPathName().toRawUTF8(), W_OK | X_OK) != 0)
+            report.notMade.addIfNotAlreadyThere (existing.getFullPathName() + ": " + reasonOf (errno));
+    }
+}
+
+void WorkspaceBuilder::checkTree (const juce::File& source, const juce::File& target, Report& report, bool skipHidden,
+                                  juce::int64& bytesNeeded)
+{
+    constexpr juce::int64 block = 4096;
+    std::function<void (const juce::File&, const juce::File&, int)> look =
+        [&] (const juce::File& from, const juce::File& to, int depth)
+    {
+        if (depth > maximumDepth)
+        {
+            report.notMade.add (from.getFullPathName() + ": folders nested too deeply");
+            return;
+        }
+        for (const auto& child :
+             from.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+        {
+            if (skipHidden && child.getFileName().startsWithChar ('.'))
+                continue;
+            const auto destination = to.getChildFile (child.getFileName());
+            const auto there = kindOf (destination);
+            switch (kindOf (child))
+            {
+                case Kind::folder:
+                    if (child == target)
+                        break; // the destination itself, should it lie inside the source
+                    if (there == Kind::link || there == Kind::file || there == Kind::other)
+                    {
+                        report.notMade.add (destination.getFullPathName() + ": something else of that name is there");
+                        break;
+                    }
+                    if (there == Kind::missing)
+                        bytesNeeded += block;
+                    look (child, destination, depth + 1);
+                    break;
+                case Kind::file:
+                    if (there != Kind::missing)
+                        break; // kept as it is
+                    if (::access (child.getFullPathName().toRawUTF8(), R_OK) != 0)
+                        report.notMade.add (destination.getFullPathName() + ": cannot be read: " + reasonOf (errno));
+                    bytesNeeded += (child.getSize() + block - 1) / block * block;
+                    break;
+                case Kind::link:
+                case Kind::other:
+                case Kind::missing:
+                    break;
+            }
+        }
+    };
+    if (source.isDirectory())
+        look (source, target, 0);
+}
+
+void WorkspaceBuilder::checkRoom (const juce::File& root, juce::int64 bytesNeeded, Report& report)
+{
+    auto existing = root;
+    while (! existing.isDirectory() && existing.getParentDirectory() != existing)
+        existing = existing.getParentDirectory();
+    const auto free = existing.getBytesFreeOnVolume();
+    if (bytesNeeded > 0 && free < bytesNeeded)
+        report.notMade.add (root.getFullPathName() + ": the copy needs "
+                            + juce::File::descriptionOfSizeInBytes (bytesNeeded) + " but only "
+                            + juce::File::descriptionOfSizeInBytes (free) + " are free there");
+}
+
+void WorkspaceBuilder::takeBack (Report& report)
+{
+    for (int i = report.made.size(); --i >= 0;)
+    {
+        const auto& item = report.made.getReference (i);
+        if (kindOf (item) == Kind::folder)
+            ::rmdir (item.getFullPathName().toRawUTF8()); // only when empty: whatever else is there stays
+        else if (kindOf (item) == Kind::file)
+            item.deleteFile();
+    }
+    report.made.clear();
+    report.filesCopied = report.foldersMade = 0;
 }
 
 void WorkspaceBuilder::copyTree (const juce::File& source, const juce::File& target, Report& report,
@@ -206,7 +309,10 @@ void WorkspaceBuilder::copyFolder (const juce::File& source, const juce::File& t
                     break;
                 }
                 if (! existed)
+                {
                     ++report.foldersMade;
+                    report.made.add (destination);
+                }
                 copyFolder (child, destination, stopAt, report, skipHidden, depth + 1);
                 break;
             }
@@ -220,7 +326,10 @@ void WorkspaceBuilder::copyFolder (const juce::File& source, const juce::File& t
                 if (const auto copied = operations.copyNewFile (child, destination); copied.failed())
                     report.notMade.add (destination.getFullPathName() + ": " + copied.getErrorMessage());
                 else
+                {
                     ++report.filesCopied;
+                    report.made.add (destination);
+                }
                 break;
             }
             case Kind::link:

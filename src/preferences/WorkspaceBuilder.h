@@ -20,6 +20,7 @@ public:
         juce::StringArray kept;    // files already at the destination, left as they were
         juce::StringArray skipped; // links and special files of the source, not copied
         int filesCopied = 0, foldersMade = 0;
+        juce::Array<juce::File> made; // the folders made and files copied, in the order they were made
 
         bool failed() const noexcept { return ! notMade.isEmpty(); }
     };
@@ -42,6 +43,22 @@ public:
     /** Copies everything inside source into target, folder by folder; target must exist. Hidden files and folders
         are copied unless skipHidden is set. */
     void copyTree (const juce::File& source, const juce::File& target, Report& report, bool skipHidden = false) const;
+
+    /** Looks, making nothing, for what would stop makeWorkspace at root: something other than a folder where a folder
+        goes (or on the way to it), a folder to make under one that cannot be written. Each goes into notMade. */
+    static void checkWorkspace (const juce::File& root, Report& report);
+
+    /** Looks, making nothing, for what would stop copyTree from source into target, and adds the bytes that the copy
+        would write (whole blocks) to bytesNeeded. */
+    static void checkTree (const juce::File& source, const juce::File& target, Report& report, bool skipHidden,
+                           juce::int64& bytesNeeded);
+
+    /** Adds to notMade when the device that root is (or would be) on has less room than bytesNeeded. */
+    static void checkRoom (const juce::File& root, juce::int64 bytesNeeded, Report& report);
+
+    /** Takes away what a run made (the files it copied, the folders it made, newest first), so that a workspace that
+        is not used leaves nothing behind; a folder is removed only when empty. */
+    static void takeBack (Report& report);
 
     /** True when either folder lies inside the other or both are the same, also once links on the way to them are
         resolved: a copy from one into the other would reach its own destination. */

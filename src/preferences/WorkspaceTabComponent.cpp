@@ -243,6 +243,58 @@ juce::Result WorkspaceTabComponent::checkNewPath (const juce::String& text, juce
     return juce::Result::ok();
 }
 
+juce::Result WorkspaceTabComponent::checkNamedWorkspace()
+{
+    const auto setting = juce::String::fromUTF8 (gQOR_FX_DEFAULT_WORKSPACE_FOLDER);
+    if (setting.isEmpty() || QMXMLParserHelper::checkWorkspaceSetting (setting).failed())
+        return juce::Result::ok(); // none named, or one that the workspace's repair refuses and reports itself
+    const juce::File root (workspaceHelper().getWorkSpacePath());
+    if (root.existsAsFile())
+        return juce::Result::fail ("it is a file, not a folder");
+    if (! root.isDirectory())
+        return juce::Result::fail ("it does not exist (is its drive not mounted?)");
+    WorkspaceBuilder::Report check;
+    WorkspaceBuilder::checkWorkspace (root, check);
+    if (check.failed())
+        return juce::Result::fail ("its folders cannot be made:\n" + listed (check.notMade));
+    return juce::Result::ok();
+}
+
+void WorkspaceTabComponent::prepareAtStart()
+{
+    prepareAtStart (Environment {});
+}
+
+void WorkspaceTabComponent::prepareAtStart (Environment environmentToUse)
+{
+    const auto named = gQOR_FX_DEFAULT_WORKSPACE_FOLDER[0] != 0;
+    const auto problem = checkNamedWorkspace();
+    if (! named || problem.failed())
+    {
+        const auto setting = juce::String::fromUTF8 (gQOR_FX_DEFAULT_WORKSPACE_FOLDER);
+        WorkspaceTabComponent chooser (true, std::move (environmentToUse));
+        if (problem.failed())
+            chooser.showStartProblem ("The workspace \"" + setting + "\" cannot be used: " + problem.getErrorMessage()
+                                      + "\nPlease choose a workspace.");
+        DialogService::get().showModalComponent (windowTitle, chooser, nullptr, juce::Colours::lightgrey, true, false);
+        if (chooser.getCloseResult() == 1)
+            return; // the form made the workspace it saved
+        if (problem.failed())
+        {
+            // As at the first start: the default workspace this time, and the next start asks again.
+            juce::Logger::writeToLog ("The workspace \"" + setting + "\" is not used: " + problem.getErrorMessage());
+            gQOR_FX_DEFAULT_WORKSPACE_FOLDER[0] = 0;
+        }
+    }
+    workspaceHelper().repairWorkspaceFolders();
+}
+
+void WorkspaceTabComponent::showStartProblem (const juce::String& reason)
+{
+    noteLabel.setText (reason, juce::dontSendNotification);
+    noteLabel.setColour (juce::Label::textColourId, juce::Colours::darkred);
+}
+
 juce::File WorkspaceTabComponent::getShippedBanksFolder()
 {
     return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("Banks");
@@ -282,6 +334,16 @@ void WorkspaceTabComponent::saveChanges()
         return;
     }
 
+    // Whatever can be seen to stop the new workspace is looked for before its first folder is made.
+    if (const auto check = checkBeforeMaking (copy); check.failed())
+    {
+        tell ("The workspace \"" + root.getFullPathName()
+                  + "\" cannot be made, so it is not used and nothing was made. Not possible:\n"
+                  + listed (check.notMade),
+              true);
+        return;
+    }
+
     WorkspaceBuilder::Report report;
     if (copy)
         copyOldToNewWorkspace (report);
@@ -290,7 +352,9 @@ void WorkspaceTabComponent::saveChanges()
 
     if (report.failed())
     {
-        // Nothing is switched: the workspace in use stays as it was, with all its files.
+        // Nothing is switched: the workspace in use stays as it was, with all its files, and what this run made in
+        // the new one goes again.
+        WorkspaceBuilder::takeBack (report);
         tell ("The workspace \"" + root.getFullPathName()
                   + "\" could not be made completely, so it is not used. Not made:\n" + listed (report.notMade),
               true);
@@ -334,6 +398,22 @@ bool WorkspaceTabComponent::createNewWorkspace (WorkspaceBuilder::Report& report
         report.foldersMade += banks.foldersMade;
     }
     return ! report.failed();
+}
+
+WorkspaceBuilder::Report WorkspaceTabComponent::checkBeforeMaking (bool copy) const
+{
+    const auto root = rootFor (newPath);
+    WorkspaceBuilder::Report check;
+    WorkspaceBuilder::checkWorkspace (root, check);
+    juce::int64 bytes = 0;
+    if (firstRun && environment.shippedBanks.isDirectory())
+        WorkspaceBuilder::checkTree (environment.shippedBanks,
+                                     QMXMLParserHelper::getWorkspaceFolder (root, WorkspaceFolders::QOREDIT_BANKS),
+                                     check, true, bytes);
+    if (const auto current = asFolder (currentPath); copy && current != juce::File() && current.isDirectory())
+        WorkspaceBuilder::checkTree (current, root, check, false, bytes);
+    WorkspaceBuilder::checkRoom (root, bytes, check);
+    return check;
 }
 
 void WorkspaceTabComponent::copyOldToNewWorkspace (WorkspaceBuilder::Report& report)

@@ -34,11 +34,28 @@ public:
     bool createNewWorkspace (WorkspaceBuilder::Report& report);
     void copyOldToNewWorkspace (WorkspaceBuilder::Report& report);
     void resetPMPaths();
+    /** What would stop "Save Changes" from making the new workspace (and the copies it was asked for), found before
+        anything is made: places taken by something else, folders that cannot be written, too little room. */
+    WorkspaceBuilder::Report checkBeforeMaking (bool copy) const;
 
     /** A typed workspace root as the full path to store ("~" expanded), or the reason it cannot be one: not a full
         path, through "..", the root of the file system, an existing file, or longer than the setting holds. An empty
         text is an empty path (no workspace set). */
     static juce::Result checkNewPath (const juce::String& text, juce::String& fullPath);
+
+    /** Why the workspace that the settings name cannot be used as it is: it is a file, it is missing, or folders of
+        it cannot be made. Ok when it can be used, or when no workspace is named. */
+    static juce::Result checkNamedWorkspace();
+
+    /** The editor's start: when no workspace is named yet, or the one named cannot be used (checkNamedWorkspace),
+        shows this form as the first start does, saying why in its note; a form closed without a choice leaves the
+        setting empty (the default workspace is used, and the next start asks again). Then repairs the workspace's
+        folders. Message thread. */
+    static void prepareAtStart();
+    static void prepareAtStart (Environment environment);
+
+    /** Puts the reason the form is shown at the start in its note. */
+    void showStartProblem (const juce::String& reason);
 
     /** The "Banks" folder beside the program's executable. */
     static juce::File getShippedBanksFolder();

@@ -62,6 +62,20 @@ struct WorkspaceTab : testing::Test
         return root;
     }
 
+    /** Browses to target in tab, ticks the copy and presses "Save Changes", with any message answered. */
+    void saveWithCopyTo (WorkspaceTabComponent& tab, const juce::File& target)
+    {
+        DialogService::FileResult chosen;
+        chosen.file = target;
+        dialogs.answerFile (chosen);
+        tab.browseButton.triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        tab.copyToggle.setToggleState (true, juce::dontSendNotification);
+        dialogs.answer (0);
+        tab.saveButton.triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
     static int countPlaces (const juce::File& root)
     {
         int made = 0;
@@ -328,15 +342,7 @@ TEST_F (WorkspaceTab, AFileThatCannotBeCopiedKeepsTheWorkspaceInUse)
     { return juce::Result::fail ("No space left on device"); };
 
     WorkspaceTabComponent tab (false, env);
-    DialogService::FileResult chosen;
-    chosen.file = target;
-    dialogs.answerFile (chosen);
-    tab.browseButton.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    tab.copyToggle.setToggleState (true, juce::dontSendNotification);
-    dialogs.answer (0);
-    tab.saveButton.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    saveWithCopyTo (tab, target);
 
     EXPECT_EQ (tab.getCloseResult(), -1);
     EXPECT_EQ (workspaceSetting(), current.getFullPathName());
@@ -399,4 +405,122 @@ TEST_F (WorkspaceTab, AtTheFirstStartItsMessagesShowAtOnceThoughTheStartHoldsOth
     EXPECT_TRUE (dialogs.getShown()[0].message.contains ("not a full path"));
     EXPECT_EQ (tab.getCloseResult(), -1);
     EXPECT_TRUE (hold.getHeldMessages().isEmpty());
+}
+
+// What can be seen to stop a new workspace stops it before its first folder is made; what fails only on the way is
+// taken back, so that a workspace that is not used leaves nothing in the destination.
+TEST_F (WorkspaceTab, ARefusedWorkspaceLeavesNothingInTheDestination)
+{
+    const auto current = makeCurrentWorkspace ("Current");
+    for (int i = 0; i < 20; ++i)
+        writeFile (current.getChildFile ("QorEdit/Presets/P" + juce::String (i) + ".syx"), "preset");
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File& target)> prepare;
+        WorkspaceBuilder::Operations operations;
+        const char* said;
+    };
+    WorkspaceBuilder::Operations failingLate;
+    failingLate.copyNewFile = [] (const juce::File& source, const juce::File& target)
+    {
+        if (source.getFileName() == "P17.syx")
+            return juce::Result::fail ("No space left on device");
+        return WorkspaceBuilder::systemOperations().copyNewFile (source, target);
+    };
+    const Case cases[] = {
+        { "a file where a place goes",
+          [] (const juce::File& target) { writeFile (target.getChildFile ("Utilities/Limbo"), "in the way"); },
+          {},
+          "something else of that name is there" },
+        { "a file where a copied folder goes",
+          [] (const juce::File& target) { writeFile (target.getChildFile ("QorEdit/Presets/Set"), "in the way"); },
+          {},
+          "something else of that name is there" },
+        { "a copy that fails half-way", [] (const juce::File&) {}, failingLate, "No space left on device" },
+    };
+    writeFile (current.getChildFile ("QorEdit/Presets/Set/inner.syx"), "inner");
+
+    int round = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto target = scratch.getChildFile ("Target" + juce::String (round++));
+        c.prepare (target);
+        const auto listed = [&target]
+        {
+            juce::StringArray paths;
+            for (const auto& f : target.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+                paths.add (f.getFullPathName());
+            return paths;
+        };
+        const auto before = listed();
+
+        auto env = environment;
+        env.operations = c.operations;
+        WorkspaceTabComponent tab (false, env);
+        saveWithCopyTo (tab, target);
+
+        EXPECT_EQ (tab.getCloseResult(), -1);
+        EXPECT_EQ (workspaceSetting(), current.getFullPathName());
+        ASSERT_FALSE (dialogs.getShown().empty());
+        EXPECT_TRUE (dialogs.getShown().back().message.contains ("not used")) << dialogs.getShown().back().message;
+        EXPECT_TRUE (dialogs.getShown().back().message.contains (c.said)) << dialogs.getShown().back().message;
+        const auto after = listed();
+        EXPECT_EQ (after, before) << "made: " << after.joinIntoString (", ");
+    }
+}
+
+// The start with a workspace named in the settings that cannot be used: the form of the first start says why and
+// makes the workspace chosen there.
+TEST_F (WorkspaceTab, AtTheStartAnUnusableWorkspaceIsSaidAndTheFormOffered)
+{
+    const auto aFile = scratch.getChildFile ("plain.txt");
+    writeFile (aFile, "a file");
+    const auto readOnlyParent = scratch.getChildFile ("Locked");
+    writeFile (readOnlyParent.getChildFile ("QorEdit"), "a file where the workspace's folder goes");
+    const struct
+    {
+        const char* name;
+        juce::File named;
+        const char* said;
+    } cases[] = {
+        { "a regular file", aFile, "it is a file" },
+        { "missing", scratch.getChildFile ("Unmounted/Workspace"), "does not exist" },
+        { "folders that cannot be made", readOnlyParent, "cannot be made" },
+    };
+
+    const auto savedModel = gQOR_FX_MODEL_NUM; // the first start's form sets the model it shows
+    int round = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        setWorkspaceSetting (c.named.getFullPathName());
+        EXPECT_TRUE (WorkspaceTabComponent::checkNamedWorkspace().failed());
+        const auto chosen = scratch.getChildFile ("Chosen" + juce::String (round++));
+        juce::String note;
+        dialogs.answerModal (
+            [&] (juce::Component& content)
+            {
+                auto& form = dynamic_cast<WorkspaceTabComponent&> (content);
+                note = form.noteLabel.getText();
+                form.newPathField.setText (chosen.getFullPathName());
+                form.buttonClicked (&form.saveButton); // at once: the dialog ends with the result
+                return form.getCloseResult();
+            });
+        WorkspaceTabComponent::prepareAtStart (environment);
+
+        EXPECT_TRUE (note.contains (c.said)) << note;
+        EXPECT_TRUE (note.contains (c.named.getFullPathName())) << note;
+        EXPECT_EQ (workspaceSetting(), chosen.getFullPathName());
+        EXPECT_EQ (countPlaces (chosen), 27);
+    }
+    EXPECT_EQ (aFile.loadFileAsString(), "a file");
+    EXPECT_FALSE (scratch.getChildFile ("Unmounted").exists()) << "a missing workspace is not made behind the user";
+
+    // A usable workspace starts without the form.
+    WorkspaceTabComponent::prepareAtStart (environment);
+    EXPECT_EQ (workspaceSetting(), scratch.getChildFile ("Chosen2").getFullPathName());
+    gQOR_FX_MODEL_NUM = savedModel;
 }

@@ -238,8 +238,10 @@ public:
     void moveAssets (iDBHost* from, iDBHost* to, int key, bool insert, PasteMethod method);
     void copyAssets (iDBHost* from, iDBHost* to, int key, bool insert, PasteMethod method);
     void swapAssets (iDBHost* from, iDBHost* to, int key, bool insert, PasteMethod method);
-    void moveBankAssets (iDBHost* from, iDBHost* to, int key, bool insert, bool copy, bool swap, PasteMethod method);
-    void moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool insert, bool copy, bool swap,
+    /** The two workers of the three operations above; each answers false when something did not arrive or was
+        refused (and says so through the dialog seam), true when everything was placed. */
+    bool moveBankAssets (iDBHost* from, iDBHost* to, int key, bool insert, bool copy, bool swap, PasteMethod method);
+    bool moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool insert, bool copy, bool swap,
                                PasteMethod method);
     /** Empties a bank slot (its preset goes to Limbo first) or moves a folder item's file to the trash. */
     juce::Result deleteFile (int index, bool flag = false);
@@ -248,6 +250,10 @@ public:
     void importBank();
     static constexpr const char* moveIncompleteTitle = "Not everything was moved";
     static constexpr const char* swapRefusedTitle = "Cannot swap";
+    /** Shown when a preset that an operation would displace cannot be kept in Limbo: the operation stops there. */
+    static constexpr const char* limboRefusedTitle = "Cannot keep the replaced preset";
+    /** Shown when files did not arrive where a move, copy or swap was to put them. */
+    static constexpr const char* notArrivedTitle = "Not everything arrived";
 
     /** The move or copy between folders that this folder database took part in last, shared with the other folder:
         undo and redo of either folder take the files back and move or copy them again. Null forgets it. */
@@ -331,7 +337,7 @@ private:
     int bankNumberOfFile() const;
     /** Moves the files of folder items whose content went elsewhere to the trash, or empties the bank slots they stood
         in; into a bank file, only once the bank file is written. Failures are shown once, saying where each file is. */
-    void removeMovedAssets (AssetDB& source, const std::vector<int>& uids);
+    bool removeMovedAssets (AssetDB& source, const std::vector<int>& uids);
     void transfer (iDBHost* from, iDBHost* to, int key, bool insert, bool copy, bool swap, PasteMethod method);
     void finishMove (AssetDB* source);
     void dropHistory();

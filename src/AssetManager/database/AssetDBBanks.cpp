@@ -558,7 +558,8 @@ void AssetDB::restoreSnapshot (int index)
     for (auto* item : *snapshot)
         fresh.add (new QMDBObject (*item));
 
-    // A preset that only the present list holds would vanish with the restore: it goes to Limbo first.
+    // A preset that only the present list holds would vanish with the restore: it goes to Limbo first, and when
+    // Limbo cannot take it the bank stays as it is.
     if (isBankLike (editMode))
     {
         std::multiset<std::string> restored;
@@ -567,7 +568,16 @@ void AssetDB::restoreSnapshot (int index)
         for (int i = 0; i < items.size(); ++i)
             if (auto* item = itemAt (i); item != nullptr && ! isBlankAsset (*item))
                 if (restored.find (contentKey (*item)) == restored.end())
-                    saveToLimbo (*item);
+                    if (const auto kept = saveToLimbo (*item); kept.failed())
+                    {
+                        DialogService::get().showMessage (
+                            juce::MessageBoxIconType::WarningIcon, limboRefusedTitle,
+                            "\"" + item->getAssetInfo()->assetName.trimEnd()
+                                + "\" would leave the bank and could not be kept in Limbo, so the bank was left as "
+                                  "it is.\n\n"
+                                + kept.getErrorMessage());
+                        return;
+                    }
     }
 
     undoIndex = index;

@@ -11,6 +11,8 @@
 #include "framework/DialogService.h"
 #include "framework/PlatformFiles.h"
 
+#include <set>
+
 namespace
 {
 bool isBankKind (int editMode)
@@ -47,6 +49,36 @@ void giveBytes (QMDBObject& target, const QMDBObject& source)
 {
     target.setSysexData (source.getSharedSysexData(), true, false);
 }
+
+/** Keeps a preset that is about to be displaced in Limbo. When Limbo cannot take it, the reason goes into refusal and
+    the answer is false: the caller leaves the preset where it is and stops. */
+bool keptInLimbo (const QMDBObject& asset, juce::String& refusal)
+{
+    if (const auto kept = AssetDB::saveToLimbo (asset); kept.failed())
+    {
+        refusal = "\"" + asset.getAssetInfo()->assetName.trimEnd()
+                  + "\" could not be kept in Limbo, so it was left where it was and the rest was not done.\n\n"
+                  + kept.getErrorMessage();
+        return false;
+    }
+    return true;
+}
+
+void reportRefusal (const juce::String& refusal)
+{
+    if (refusal.isNotEmpty())
+        DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, AssetDB::limboRefusedTitle, refusal);
+}
+
+/** Shows, once for the whole operation, each item that did not arrive where it was to go; it is still in its place. */
+void reportNotArrived (const juce::StringArray& notArrived)
+{
+    if (notArrived.isEmpty())
+        return;
+    DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, AssetDB::notArrivedTitle,
+                                      "These did not arrive and are still where they were:\n\n"
+                                          + notArrived.joinIntoString ("\n\n"));
+}
 } // namespace
 
 //==============================================================================
@@ -68,16 +100,18 @@ void AssetDB::swapAssets (iDBHost* from, iDBHost* to, int key, bool insert, Past
 void AssetDB::transfer (iDBHost* from, iDBHost* to, int key, bool insert, bool copy, bool swap, PasteMethod method)
 {
     auto* target = to != nullptr ? to->getDataBase() : nullptr;
+    bool complete = true;
     if (target != nullptr)
     {
         if (target->editMode == DIRECTORY)
-            target->moveFileSystemAssets (from, to, key, insert, copy, swap, method);
+            complete = target->moveFileSystemAssets (from, to, key, insert, copy, swap, method);
         else if (isBankKind (target->editMode))
-            target->moveBankAssets (from, to, key, insert, copy, swap, method);
+            complete = target->moveBankAssets (from, to, key, insert, copy, swap, method);
     }
 
-    // Any move, copy or swap ends a pending cut and empties the clipboard.
-    if (auto* manager = AssetManager::getInstance(); manager != nullptr && manager->getCutDB() != nullptr)
+    // A move, copy or swap that placed everything ends a pending cut and empties the clipboard; after a failure the
+    // cut stays pending, so that what did not arrive can be pasted again.
+    if (auto* manager = AssetManager::getInstance(); complete && manager != nullptr && manager->getCutDB() != nullptr)
     {
         manager->setCutDB (nullptr);
         if (auto clipboard = manager->getCopyAndPasteDB (true))
@@ -137,20 +171,23 @@ void AssetDB::finishMove (AssetDB* source)
 }
 
 //==============================================================================
-void AssetDB::moveBankAssets (iDBHost* from, iDBHost* to, int key, bool insert, bool copy, bool swap,
+bool AssetDB::moveBankAssets (iDBHost* from, iDBHost* to, int key, bool insert, bool copy, bool swap,
                               PasteMethod method)
 {
     if (to == nullptr || to->getDataBase() == nullptr)
-        return;
+        return true;
 
     AssetDB* source = nullptr;
     const auto selection = buildSelection (from, source, method);
     if (source == nullptr)
-        return;
+        return true;
 
     const auto same = source == this;
     const auto expected = expectedBankSysexType();
     std::vector<int> movedOut; // the source items whose content arrived here, removed at the end
+    juce::String refusal;      // why the operation stopped: a preset it would displace cannot be kept in Limbo
+    juce::StringArray notArrived;
+    std::set<int> keptUids; // items already kept in Limbo, removed without another copy
 
     if (insert && ! copy && ! swap && same)
     {
@@ -176,6 +213,19 @@ void AssetDB::moveBankAssets (iDBHost* from, iDBHost* to, int key, bool insert, 
             if (asset == nullptr || asset->getAssetInfo()->sysexType != expected)
                 continue;
 
+            // The bank keeps its number of slots: whatever would fall off its end (the copy itself when it goes after
+            // the last slot) is kept in Limbo before anything moves.
+            const auto insertAt = keyIndex < 0 ? items.size() : keyIndex;
+            bool kept = true;
+            if (insertAt > lastBankSlotIndex())
+                kept = keptInLimbo (*asset, refusal);
+            else
+                for (int i = lastBankSlotIndex(); kept && i < items.size(); ++i)
+                    if (auto* falling = itemAt (i); falling != nullptr && ! isBlankAsset (*falling))
+                        kept = keptInLimbo (*falling, refusal);
+            if (! kept)
+                break;
+
             auto copied = std::make_unique<QMDBObject> (*asset);
             if (auto* last = itemAt (lastBankSlotIndex()))
                 copied->getAssetInfo()->uid = last->getAssetInfo()->uid;
@@ -193,16 +243,11 @@ void AssetDB::moveBankAssets (iDBHost* from, iDBHost* to, int key, bool insert, 
                 items.insert (keyIndex < 0 ? items.size() : keyIndex, copied.release());
             }
 
-            // The bank keeps its number of slots: whatever falls off its end is kept in Limbo.
             while (items.size() > lastBankSlotIndex() + 1)
             {
-                std::unique_ptr<QMDBObject> pushed;
-                {
-                    const juce::ScopedLock sl (items.getLock());
-                    pushed.reset (items.removeAndReturn (items.size() - 1));
-                }
-                if (pushed != nullptr && ! isBlankAsset (*pushed))
-                    saveToLimbo (*pushed);
+                std::unique_ptr<QMDBObject> pushed; // kept in Limbo above
+                const juce::ScopedLock sl (items.getLock());
+                pushed.reset (items.removeAndReturn (items.size() - 1));
             }
 
             if (! copy && ! same)
@@ -242,8 +287,8 @@ void AssetDB::moveBankAssets (iDBHost* from, iDBHost* to, int key, bool insert, 
                     continue;
 
                 // An overwritten preset is kept in Limbo.
-                if (! isBlankAsset (*slot))
-                    saveToLimbo (*slot);
+                if (! isBlankAsset (*slot) && ! keptInLimbo (*slot, refusal))
+                    break;
                 giveBytes (*slot, *asset);
                 if (editMode == UNIT_CAB_CACHE)
                     slot->getAssetInfo()->fileName = asset->getAssetInfo()->fileName;
@@ -267,7 +312,9 @@ void AssetDB::moveBankAssets (iDBHost* from, iDBHost* to, int key, bool insert, 
 
                 if (destinations[k] < 0)
                 {
-                    handled[k] = saveToLimbo (*asset).wasOk();
+                    handled[k] = keptInLimbo (*asset, refusal);
+                    if (! handled[k])
+                        break;
                     continue;
                 }
 
@@ -277,7 +324,38 @@ void AssetDB::moveBankAssets (iDBHost* from, iDBHost* to, int key, bool insert, 
                     if (slot == nullptr || asset->getAssetInfo()->sysexType != expected)
                         continue;
 
-                    if (swap)
+                    if (swap && ! isBankKind (source->editMode))
+                    {
+                        // A folder item's content lives in its file: the slot's preset becomes a file beside it
+                        // (through the checked writer), and the item's file goes once the bank holds its preset.
+                        if (source->editMode != DIRECTORY)
+                        {
+                            notArrived.add ("\"" + asset->getAssetInfo()->fileName
+                                            + "\": only files of a folder can change places with a bank slot");
+                            break;
+                        }
+                        if (! isBlankAsset (*slot))
+                        {
+                            juce::File written;
+                            const auto& bytes = slot->getSysexData();
+                            if (const auto placed = AssetFileOps::writeNewFile (
+                                    source->folderOfDatabase(), slot->getAssetInfo()->assetName.trimEnd(), ".syx",
+                                    bytes.data(), bytes.size(), written);
+                                placed.failed())
+                            {
+                                notArrived.add (
+                                    "\"" + slot->getAssetInfo()->assetName.trimEnd() + "\" (slot "
+                                    + juce::String (slot->getAssetInfo()->presetNumber) + "), to be written into "
+                                    + source->folderOfDatabase().getFullPathName() + ": " + placed.getErrorMessage());
+                                break;
+                            }
+                        }
+                        giveBytes (*slot, *asset);
+                        if (editMode == UNIT_CAB_CACHE)
+                            slot->getAssetInfo()->fileName = asset->getAssetInfo()->fileName;
+                        movedOut.push_back (selection[k]);
+                    }
+                    else if (swap)
                     {
                         QMDBObject held (*slot);
                         giveBytes (*slot, *asset);
@@ -288,8 +366,8 @@ void AssetDB::moveBankAssets (iDBHost* from, iDBHost* to, int key, bool insert, 
                     else
                     {
                         // A move overwrites the slot; the preset that stood there is kept in Limbo.
-                        if (! isBlankAsset (*slot))
-                            saveToLimbo (*slot);
+                        if (! isBlankAsset (*slot) && ! keptInLimbo (*slot, refusal))
+                            break;
                         giveBytes (*slot, *asset);
                         if (editMode == UNIT_CAB_CACHE)
                             slot->getAssetInfo()->fileName = asset->getAssetInfo()->fileName;
@@ -297,6 +375,17 @@ void AssetDB::moveBankAssets (iDBHost* from, iDBHost* to, int key, bool insert, 
                     handled[k] = true;
                     continue;
                 }
+
+                // A move within the bank drops the preset it lands on: that one goes to Limbo before anything moves.
+                if (! swap && std::find (selection.begin(), selection.end(), destinations[k]) == selection.end()
+                    && keptUids.count (destinations[k]) == 0)
+                    if (auto* occupant = getAssetByUID (destinations[k]);
+                        occupant != nullptr && ! isBlankAsset (*occupant))
+                    {
+                        if (! keptInLimbo (*occupant, refusal))
+                            break;
+                        keptUids.insert (destinations[k]);
+                    }
 
                 auto a = getAssetIndexFromUID (selection[k]);
                 auto b = getAssetIndexFromUID (destinations[k]);
@@ -326,24 +415,38 @@ void AssetDB::moveBankAssets (iDBHost* from, iDBHost* to, int key, bool insert, 
                             movedOut.push_back (selection[k]);
                         continue;
                     }
-                    if (destinations[k] < 0)
+                    if (destinations[k] < 0 || ! handled[k])
                         continue;
                     const auto index = getAssetIndexFromUID (destinations[k]);
-                    if (index >= 0
-                        && std::find (destinationIndexes.begin(), destinationIndexes.end(), index)
-                               == destinationIndexes.end())
-                        deleteFile (index); // the displaced preset is kept in Limbo
+                    if (index < 0
+                        || std::find (destinationIndexes.begin(), destinationIndexes.end(), index)
+                               != destinationIndexes.end())
+                        continue;
+                    // Kept in Limbo before the move, or by deleteFile now.
+                    if (keptUids.count (destinations[k]) > 0)
+                        removeMovedAsset (*this, index);
+                    else if (const auto deleted = deleteFile (index); deleted.failed())
+                    {
+                        // It stays in the bank, where the moved preset stood.
+                        refusal = "A replaced preset could not be kept in Limbo, so it stays in the bank.\n\n"
+                                  + deleted.getErrorMessage();
+                        break;
+                    }
                 }
             }
         }
     }
 
+    reportRefusal (refusal);
+    reportNotArrived (notArrived);
+    auto complete = refusal.isEmpty() && notArrived.isEmpty();
     if (! movedOut.empty())
-        removeMovedAssets (*source, movedOut);
+        complete = removeMovedAssets (*source, movedOut) && complete;
     finishMove (source);
+    return complete;
 }
 
-void AssetDB::removeMovedAssets (AssetDB& source, const std::vector<int>& uids)
+bool AssetDB::removeMovedAssets (AssetDB& source, const std::vector<int>& uids)
 {
     // A folder's files go only once the bank file that now holds their presets is on the disk.
     if (editMode == BANK_FILE && source.editMode == DIRECTORY)
@@ -353,7 +456,7 @@ void AssetDB::removeMovedAssets (AssetDB& source, const std::vector<int>& uids)
                                               "The bank file could not be saved, so the moved files stay in their "
                                               "folder as well as in the bank.\n\n"
                                                   + written.getErrorMessage());
-            return;
+            return false;
         }
 
     juce::StringArray problems;
@@ -361,19 +464,20 @@ void AssetDB::removeMovedAssets (AssetDB& source, const std::vector<int>& uids)
         if (const auto removed = removeMovedAsset (source, source.getAssetIndexFromUID (uid)); removed.failed())
             problems.add (removed.getErrorMessage());
     reportIncompleteMove (problems);
+    return problems.isEmpty();
 }
 
 //==============================================================================
-void AssetDB::moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool insert, bool copy, bool swap,
+bool AssetDB::moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool insert, bool copy, bool swap,
                                     PasteMethod method)
 {
     if (to == nullptr || to->getDataBase() == nullptr)
-        return;
+        return true;
 
     AssetDB* source = nullptr;
     const auto selection = buildSelection (from, source, method);
     if (source == nullptr)
-        return;
+        return true;
 
     const auto same = source == this;
     const auto keyIndex = getAssetIndexFromUID (key);
@@ -385,7 +489,7 @@ void AssetDB::moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool in
     if (same && (swap || (! copy && ! (insert && keyIsFolder))))
     {
         finishMove (source);
-        return;
+        return true;
     }
 
     std::vector<int> partners;
@@ -413,7 +517,7 @@ void AssetDB::moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool in
                                                   "\"" + partner->getAssetInfo()->fileName
                                                       + "\" is not a preset of this bank's unit, so it cannot take a "
                                                         "place in the bank. Nothing was swapped.");
-                return;
+                return false;
             }
         }
 
@@ -421,10 +525,14 @@ void AssetDB::moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool in
     if (destination.existsAsFile())
         destination = destination.getParentDirectory();
     const auto sourceFolder = source->folderOfDatabase();
-    juce::StringArray problems;
+    juce::StringArray problems, notArrived;
     std::vector<int> intoBank; // partners whose presets went into the source bank
     std::vector<AssetFileHistory::Step> filesDone; // what a move or copy between folders did, for its undo
     const auto betweenFolders = source->editMode == DIRECTORY && ! swap;
+    const auto didNotArrive = [&notArrived] (const juce::String& what, const juce::File& folder,
+                                             const juce::Result& why) {
+        notArrived.add ("\"" + what + "\", to be placed in " + folder.getFullPathName() + ": " + why.getErrorMessage());
+    };
     const auto remove = [&problems] (AssetDB& db, int uid, const juce::File& placedCopy)
     {
         if (const auto removed = removeMovedAsset (db, db.getAssetIndexFromUID (uid)); removed.failed())
@@ -441,11 +549,11 @@ void AssetDB::moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool in
 
         bool placed = false;
         juce::File copied;
+        auto result = juce::Result::ok();
         if (fromBank)
         {
-            placed = AssetFileOps::writeNewFile (destination, info.assetName.trimEnd(), ".syx",
-                                                 asset->getSysexData().data(), asset->getSysexData().size(), copied)
-                         .wasOk();
+            result = AssetFileOps::writeNewFile (destination, info.assetName.trimEnd(), ".syx",
+                                                 asset->getSysexData().data(), asset->getSysexData().size(), copied);
         }
         else if (file == destination)
         {
@@ -459,10 +567,13 @@ void AssetDB::moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool in
         }
         else
         {
-            placed = AssetFileOps::copyInto (file, destination, copied).wasOk();
-            if (placed && betweenFolders)
+            result = AssetFileOps::copyInto (file, destination, copied);
+            if (result.wasOk() && betweenFolders)
                 filesDone.push_back ({ file, copied, copy });
         }
+        placed = result.wasOk();
+        if (! placed)
+            didNotArrive (fromBank ? info.assetName.trimEnd() : file.getFullPathName(), destination, result);
 
         // The source goes only when its copy is in place.
         if (! copy && ! swap && placed)
@@ -488,8 +599,11 @@ void AssetDB::moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool in
             else
             {
                 juce::File partnerCopy;
-                partnerPlaced =
-                    AssetFileOps::copyInto (juce::File (partnerInfo.path), sourceFolder, partnerCopy).wasOk();
+                const juce::File partnerFile (partnerInfo.path);
+                const auto partnerResult = AssetFileOps::copyInto (partnerFile, sourceFolder, partnerCopy);
+                partnerPlaced = partnerResult.wasOk();
+                if (! partnerPlaced)
+                    didNotArrive (partnerFile.getFullPathName(), sourceFolder, partnerResult);
                 if (partnerPlaced && placed)
                     remove (*source, selection[k], copied);
                 copied = partnerCopy;
@@ -499,9 +613,11 @@ void AssetDB::moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool in
         }
     }
 
+    reportNotArrived (notArrived);
     reportIncompleteMove (problems);
+    auto complete = notArrived.isEmpty() && problems.isEmpty();
     if (! intoBank.empty())
-        source->removeMovedAssets (*this, intoBank);
+        complete = source->removeMovedAssets (*this, intoBank) && complete;
     if (! filesDone.empty())
     {
         // Both folders can take the step back; whatever step either took part in before is forgotten.
@@ -510,4 +626,5 @@ void AssetDB::moveFileSystemAssets (iDBHost* from, iDBHost* to, int key, bool in
         source->setFileHistory (history);
     }
     finishMove (source);
+    return complete;
 }

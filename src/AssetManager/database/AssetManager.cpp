@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <map>
+#include <sys/stat.h>
 
 QE_IMPLEMENT_SINGLETON (AssetManager)
 
@@ -45,6 +46,18 @@ juce::Result setCacheFolderAside (const juce::File& folder, const juce::File& ro
 
     return folder.createDirectory() ? juce::Result::ok()
                                     : juce::Result::fail ("Could not create " + folder.getFullPathName());
+}
+
+/** Gives the owner the right to write into a folder the editor keeps its own files in (a folder copied from a
+    read-only medium, say), and nothing more: the folder's other rights stay as the umask made them. */
+void letOwnerWrite (const juce::File& folder)
+{
+    struct stat info
+    {
+    };
+    const auto* path = folder.getFullPathName().toRawUTF8();
+    if (::lstat (path, &info) == 0 && S_ISDIR (info.st_mode) && (info.st_mode & S_IWUSR) == 0)
+        ::chmod (path, (info.st_mode & 07777) | S_IWUSR);
 }
 
 juce::String placePath (int place)
@@ -509,13 +522,7 @@ void AssetManager::reloadDefaultDBs (bool dropAll)
                                 WorkspaceFolders::TEMP,
                                 WorkspaceFolders::CNP };
     for (auto place : fixedPlaces)
-    {
-        const juce::File folder (placePath (place));
-        if (folder.isDirectory())
-        {
-            folder.setReadOnly (false, true);
-        }
-    }
+        letOwnerWrite (juce::File (placePath (place)));
 
     AssetDB::Ptr* targets[] = { &bankACache, &bankBCache, &bankCCache, &cabCache,
                                 &favorites,  &backups,    &temp,       &clipboard };

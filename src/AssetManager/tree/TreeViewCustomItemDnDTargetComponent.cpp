@@ -4,6 +4,7 @@
 #include "AssetManager/tree/Nyo_TreePanelComponent.h"
 #include "AssetManager/tree/SourceTreeView.h"
 #include "AssetManager/tree/TreeViewCustomItem.h"
+#include "AssetManager/views/Nyo_ListViewComponent.h"
 #include "core/SettingsKeys.h"
 #include "framework/DialogService.h"
 #include "framework/DragAndDropContainer.h"
@@ -102,9 +103,13 @@ int TreeViewCustomItemDnDTargetComponent::chooseDropMode (Operation operation, c
 
 iDBHost* TreeViewCustomItemDnDTargetComponent::findSourceHost (juce::Component* source)
 {
-    for (auto* c = source; c != nullptr; c = c->getParentComponent())
-        if (auto* host = dynamic_cast<iDBHost*> (c))
-            return host;
+    // Only the tree and the asset lists' tables drag assets of a database. Anything else that lies inside a host (the
+    // control strip's preset display, for one) drags something that is not the host's selection.
+    if (auto* host = dynamic_cast<iDBHost*> (source))
+        return host;
+    if (dynamic_cast<juce::TableListBox*> (source) != nullptr)
+        if (auto* list = source->findParentComponentOfClass<Nyo_ListViewComponent>())
+            return list;
     return nullptr;
 }
 
@@ -343,8 +348,7 @@ void TreeViewCustomItemDnDTargetComponent::dropInto (AssetDB::Ptr target, const 
                                              sourceDb->addChangeListener (self);
                                              return self->sendChangeMessage();
                                          }
-                                         sourceDb->selectFile (dragged);
-                                         self->runDrop (operation, target.get(), sourceDb.get(), insert);
+                                         self->runTreeDrop (operation, target.get(), *sourceDb, dragged, insert);
                                          self->sendChangeMessage();
                                      });
 }
@@ -360,6 +364,24 @@ void TreeViewCustomItemDnDTargetComponent::runDrop (Operation operation, AssetDB
         target->moveAssets (sourceHost, target, -1, insert, AssetDB::BY_MODIFICATION_TIME);
 }
 
+void TreeViewCustomItemDnDTargetComponent::runTreeDrop (Operation operation, AssetDB* target, AssetDB& sourceDb,
+                                                        const juce::String& dragged, bool insert)
+{
+    // A node's drag carries that node only, not what the folder's list has selected; the list's selection comes back
+    // afterwards (the items of the files that stayed).
+    juce::StringArray selectedBefore;
+    for (int i = 0; i < sourceDb.getNumItems(); ++i)
+        if (auto* info = sourceDb.getAssetInfo (i, AssetTypes::ANY); info != nullptr && info->isSelected)
+            selectedBefore.add (info->path);
+    sourceDb.selectAll (false);
+    sourceDb.selectFile (dragged);
+    if (sourceDb.getCurrentlySelectedIndexes()->size() == 1)
+        runDrop (operation, target, &sourceDb, insert);
+    sourceDb.selectAll (false);
+    for (const auto& path : selectedBefore)
+        sourceDb.selectFile (path);
+}
+
 void TreeViewCustomItemDnDTargetComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (pending.source == nullptr || source != pending.source.get())
@@ -370,8 +392,7 @@ void TreeViewCustomItemDnDTargetComponent::changeListenerCallback (juce::ChangeB
     auto drop = std::move (pending);
     pending = {};
     drop.source->removeChangeListener (this);
-    drop.source->selectFile (drop.draggedPath);
-    runDrop (drop.operation, drop.target.get(), drop.source.get(), drop.insert);
+    runTreeDrop (drop.operation, drop.target.get(), *drop.source, drop.draggedPath, drop.insert);
     sendChangeMessage();
 }
 

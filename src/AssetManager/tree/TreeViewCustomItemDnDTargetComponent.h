@@ -49,7 +49,8 @@ public:
                                const juce::String& dragged, bool hasSourceHost, bool targetIsFolder,
                                bool targetIsTopLevel, bool draggedIsSkinNode);
 
-    /** The database host a drag's source component stands for: itself, or the first enclosing host. */
+    /** The database host a drag's source component stands for: itself when it is a host (the tree), the list around
+        it when it is a list's table, and none for anything else. */
     static iDBHost* findSourceHost (juce::Component* source);
 
     //==============================================================================
@@ -101,6 +102,9 @@ private:
     };
     void dropInto (AssetDB::Ptr target, const Drop& drop);
     void runDrop (Operation operation, AssetDB* target, iDBHost* sourceHost, bool insert);
+    /** Runs a drop of the tree node at dragged, with only that node selected in its folder's database. */
+    void runTreeDrop (Operation operation, AssetDB* target, AssetDB& sourceDb, const juce::String& dragged,
+                      bool insert);
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     /** Whether source (else target) and target lie on one device, asked of the disk once per drag and pair. */
     bool isOnSameDevice (const juce::String& source, const juce::String& target);

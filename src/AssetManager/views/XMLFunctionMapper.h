@@ -184,8 +184,10 @@ public:
     /** Marks the host's selection as cut: the next paste moves it. */
     void cutSelected (iDBHost* host);
     /** Pastes at the host's last selected item: a pending cut moves, else the clipboard is copied; over = overwrite
-        from there on, else insert. */
+        from there on, else insert. A clipboard whose listing cannot be had within the databases' bound pastes
+        nothing, and says so (pasteRefusedTitle). */
     void pasteAtIndex (iDBHost* host, bool over, AssetDB::PasteMethod method);
+    static constexpr const char* pasteRefusedTitle = "Nothing was pasted";
     /** pasteAtIndex inserting into a folder and overwriting in a bank. */
     void pasteDefault (iDBHost* host, AssetDB::PasteMethod method);
     void pasteByNumbers (iDBHost* host);

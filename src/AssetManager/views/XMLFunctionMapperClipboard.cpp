@@ -19,12 +19,15 @@ bool holdsSlots (const AssetDB& db)
            || db.editMode == AssetDB::UNIT_CAB_CACHE;
 }
 
-/** Lists a folder database's files now, so that what was just written there is what a paste takes. */
-void listNow (AssetDB& folder)
+/** Lists a folder database's files now, so that what was just written there is what a paste takes. False when the
+    listing did not finish within the bound (the databases' thread is busy): the database is then not loaded, and
+    its items may still be those of an earlier listing. */
+bool listNow (AssetDB& folder)
 {
     folder.refresh (false);
     if (auto* scanner = folder.getScanner(); scanner != nullptr && scanner->waitForScan (AssetDB::maxScanWaitMs))
         folder.loadDBFromDirectory (scanner);
+    return folder.isLoaded;
 }
 
 void showProblems (const juce::String& title, const juce::StringArray& problems)
@@ -146,8 +149,13 @@ void XMLFunctionMapper::pasteAtIndex (iDBHost* host, bool over, AssetDB::PasteMe
     auto clipboard = manager->getCopyAndPasteDB (true);
     if (clipboard == nullptr)
         return;
-    if (! clipboard->isLoaded)
-        listNow (*clipboard);
+    // Only a listing of what the clipboard holds now may be pasted: an earlier one would paste what was copied before.
+    if (! clipboard->isLoaded && ! listNow (*clipboard))
+    {
+        showProblems (pasteRefusedTitle, { "The clipboard is still being read, so nothing was pasted. Please paste "
+                                           "again in a moment." });
+        return;
+    }
     clipboard->selectAll (true);
     db->copyAssets (clipboard.get(), host, target, ! over, method);
 }

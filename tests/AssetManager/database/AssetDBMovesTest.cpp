@@ -60,6 +60,16 @@ struct AssetDBMoves : Workspace
         return ! trash.exists() || trash.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0;
     }
 
+    /** A folder below the presets' place holding one preset file, "name.syx", of that name. */
+    juce::File folderWithPreset (const juce::String& folderName, const juce::String& name)
+    {
+        const auto folder = workspace.place (4).getChildFile (folderName);
+        EXPECT_TRUE (folder.createDirectory().wasOk());
+        const auto bytes = preset1 (0, name);
+        EXPECT_TRUE (SafeFileWriter::write (folder.getChildFile (name + ".syx"), bytes.data(), bytes.size()).wasOk());
+        return folder;
+    }
+
     static int indexOfFile (AssetDB& db, const juce::File& file)
     {
         for (int i = 0; i < db.getNumItems(); ++i)
@@ -273,8 +283,10 @@ TEST_F (AssetDBMoves, UndoingAMoveWhoseNameWasTakenMeanwhilePutsTheFileBesideIt)
     EXPECT_EQ (folderA().getChildFile ("Lead.syx").loadFileAsString(), "new");
 }
 
-TEST_F (AssetDBMoves, AFolderMovedIntoItsOwnSubFolderStaysWhereItWas)
+TEST_F (AssetDBMoves, AFolderMovedIntoItsOwnSubFolderStaysWhereItWasAndIsSaid)
 {
+    ScriptedDialogsScope scripted;
+    scripted.dialogs.answer (0);
     const auto parent = workspace.place (4).getChildFile ("P");
     const auto folder = parent.getChildFile ("Folder");
     ASSERT_TRUE (folder.getChildFile ("Inner/x.syx").create());
@@ -287,6 +299,8 @@ TEST_F (AssetDBMoves, AFolderMovedIntoItsOwnSubFolderStaysWhereItWas)
     EXPECT_TRUE (folder.getChildFile ("Inner/x.syx").existsAsFile());
     EXPECT_FALSE (folder.getChildFile ("Inner/Folder").exists());
     EXPECT_FALSE (trash.exists() && trash.getNumberOfChildFiles (juce::File::findFilesAndDirectories) > 0);
+    ASSERT_EQ (scripted.dialogs.getShown().size(), 1u);
+    EXPECT_EQ (scripted.dialogs.getShown()[0].title, AssetDB::notArrivedTitle);
 }
 
 TEST_F (AssetDBMoves, BankPresetsMovedToAFolderBecomeFiles)
@@ -379,10 +393,7 @@ TEST_F (AssetDBMoves, ASwapThatWouldPutAPresetOfTheOtherGenerationIntoABankIsRef
 TEST_F (AssetDBMoves, ASwapOutOfABankFileWritesTheBankBeforeThePartnerFileGoes)
 {
     auto bank = openBank ("swapped.syx", bankNames ("S"));
-    const auto folder = workspace.place (4).getChildFile ("Partners");
-    ASSERT_TRUE (folder.createDirectory());
-    const auto partner = preset1 (0, "Partner");
-    ASSERT_TRUE (SafeFileWriter::write (folder.getChildFile ("Partner.syx"), partner.data(), partner.size()).wasOk());
+    const auto folder = folderWithPreset ("Partners", "Partner");
     auto partners = openFolder (folder);
 
     select (*bank, { 3 });
@@ -594,4 +605,180 @@ TEST_F (AssetDBMoves, RepeatedCopiesWithinOneFolderCountUp)
         waitForReload (*db);
     }
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3);
+}
+
+TEST_F (AssetDBMoves, AFolderPresetSwappedWithABankSlotLeavesTheSlotsPresetAsAFileInItsPlace)
+{
+    auto bank = openBank ("swap-in.syx", bankNames ("S"));
+    const auto folder = folderWithPreset ("Loose", "Loose");
+    auto looseDb = openFolder (folder);
+    ASSERT_EQ (looseDb->getNumItems(), 1);
+    const auto before = keptPresets ({ bank.get() });
+
+    // Option-dragging the folder's row onto slot 3 of the bank.
+    select (*looseDb, { 0 });
+    bank->swapAssets (looseDb.get(), bank.get(), uidAt (*bank, 3), false, AssetDB::SELECTION_ORDER);
+
+    EXPECT_EQ (namesOf (*bank, 3, 1), juce::StringArray ({ "Loose" }));
+    EXPECT_TRUE (folder.getChildFile ("S 3.syx").existsAsFile()) << "the slot's preset takes the file's place";
+    EXPECT_FALSE (folder.getChildFile ("Loose.syx").exists());
+    EXPECT_TRUE (trash.getChildFile ("Loose.syx").existsAsFile());
+    AssetDB::Ptr reread = new AssetDB (bank->bankFilePath);
+    EXPECT_EQ (namesOf (*reread, 3, 1), juce::StringArray ({ "Loose" })) << "the file goes once the bank holds it";
+
+    auto after = keptPresets ({ bank.get() });
+    waitForReload (*looseDb);
+    for (int i = 0; i < looseDb->getNumItems(); ++i)
+        if (auto* asset = looseDb->getAsset (i, AssetTypes::ANY))
+            ++after[nameOf (asset->getSysexData()) + " (in the folder)"];
+    EXPECT_EQ (after.count ("S 3 (in the folder)"), 1u);
+    for (const auto& [name, count] : before)
+    {
+        if (name.startsWith ("S 3 "))
+        {
+            EXPECT_EQ (after.count (name), 0u) << "the slot now holds the folder's preset";
+        }
+    }
+}
+
+// Limbo cannot take a file (as on a full disk; the banks live in memory meanwhile): every operation that would
+// displace a preset stops before it does and says so.
+TEST_F (AssetDBMoves, WhenLimboCannotTakeADisplacedPresetTheOperationStopsAndSaysSo)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (AssetDB& a, AssetDB& b)> run;
+    };
+    const Case cases[] = {
+        { "move over filled slots",
+          [] (AssetDB& a, AssetDB& b)
+          {
+              select (a, { 0, 1, 2 });
+              b.moveAssets (&a, &b, uidAt (b, 10), false, AssetDB::SELECTION_ORDER);
+          } },
+        { "move past the last slot",
+          [] (AssetDB& a, AssetDB& b)
+          {
+              select (a, { 0, 1, 2 });
+              b.moveAssets (&a, &b, uidAt (b, 127), false, AssetDB::SELECTION_ORDER);
+          } },
+        { "copy over a filled slot",
+          [] (AssetDB& a, AssetDB& b)
+          {
+              select (a, { 5 });
+              b.copyAssets (&a, &b, uidAt (b, 7), false, AssetDB::SELECTION_ORDER);
+          } },
+        { "insert pushing slot 127 off",
+          [] (AssetDB& a, AssetDB& b)
+          {
+              select (a, { 5 });
+              b.copyAssets (&a, &b, uidAt (b, 10), true, AssetDB::SELECTION_ORDER);
+          } },
+        { "insert after the last slot",
+          [] (AssetDB& a, AssetDB& b)
+          {
+              select (a, { 5 });
+              b.moveAssets (&a, &b, -1, true, AssetDB::SELECTION_ORDER);
+          } },
+        { "move within one bank",
+          [] (AssetDB&, AssetDB& b)
+          {
+              select (b, { 4 });
+              b.moveAssets (&b, &b, uidAt (b, 9), false, AssetDB::SELECTION_ORDER);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScriptedDialogsScope scripted;
+        auto bankA = openBank ("full-a.syx", bankNames ("A"));
+        auto bankB = openBank ("full-b.syx", bankNames ("B"));
+        const auto namesA = namesOf (*bankA, 0, 128), namesB = namesOf (*bankB, 0, 128);
+        {
+            ScopedFileSizeLimit full (1000);
+            ASSERT_TRUE (full.isActive());
+            scripted.dialogs.answer (0);
+            c.run (*bankA, *bankB);
+        }
+        ASSERT_EQ (scripted.dialogs.getShown().size(), 1u);
+        EXPECT_EQ (scripted.dialogs.getShown()[0].title, AssetDB::limboRefusedTitle);
+        EXPECT_EQ (namesOf (*bankA, 0, 128), namesA) << "nothing was displaced";
+        EXPECT_EQ (namesOf (*bankB, 0, 128), namesB) << "nothing was displaced";
+    }
+}
+
+TEST_F (AssetDBMoves, AnUndoThatWouldDropAPresetLimboCannotTakeLeavesTheBankAsItIs)
+{
+    ScriptedDialogsScope scripted;
+    auto bankA = openBank ("undo-a.syx", bankNames ("A"));
+    auto bankB = openBank ("undo-b.syx", bankNames ("B"));
+    select (*bankA, { 3 });
+    bankB->moveAssets (bankA.get(), bankB.get(), uidAt (*bankB, 6), false, AssetDB::SELECTION_ORDER);
+    ASSERT_EQ (namesOf (*bankB, 6, 1), juce::StringArray ({ "A 3" }));
+
+    // Undoing would take "A 3", which only this bank holds now, out of the bank again.
+    {
+        ScopedFileSizeLimit full (1000);
+        ASSERT_TRUE (full.isActive());
+        scripted.dialogs.answer (0);
+        bankB->undo();
+    }
+    ASSERT_EQ (scripted.dialogs.getShown().size(), 1u);
+    EXPECT_EQ (scripted.dialogs.getShown()[0].title, AssetDB::limboRefusedTitle);
+    EXPECT_EQ (namesOf (*bankB, 6, 1), juce::StringArray ({ "A 3" }));
+}
+
+TEST_F (AssetDBMoves, ImportingABankWhenLimboCannotTakeTheOldPresetsChangesNothing)
+{
+    ScriptedDialogsScope scripted;
+    auto bank = openBank ("import-into.syx", bankNames ("I"));
+    const auto file = writeBankFile ("import-from.syx", bankNames ("F"));
+    const auto names = namesOf (*bank, 0, 128);
+    {
+        ScopedFileSizeLimit full (1000);
+        ASSERT_TRUE (full.isActive());
+        scripted.dialogs.answerFiles ({ file });
+        scripted.dialogs.answer (0);
+        bank->importBank();
+    }
+    ASSERT_EQ (scripted.dialogs.getShown().size(), 2u); // the chooser, then the refusal
+    EXPECT_EQ (scripted.dialogs.getShown()[1].title, AssetDB::limboRefusedTitle);
+    EXPECT_EQ (namesOf (*bank, 0, 128), names);
+}
+
+TEST_F (AssetDBMoves, FilesThatDidNotArriveAreNamedAndTheCutStaysPending)
+{
+    ScriptedDialogsScope scripted;
+    const auto folderA = workspace.place (4).getChildFile ("FromA");
+    const auto folderB = workspace.place (4).getChildFile ("ToB");
+    ASSERT_TRUE (folderA.createDirectory() && folderB.createDirectory());
+    ASSERT_TRUE (folderA.getChildFile ("Lead.syx").replaceWithText ("a lead that is too long for the disk"));
+    auto a = openFolder (folderA);
+    auto b = openFolder (folderB);
+    auto* manager = AssetManager::getInstance();
+
+    select (*a, { 0 });
+    manager->setCutDB (a.get()); // as a cut and a paste do
+    {
+        ScopedFileSizeLimit full (8);
+        ASSERT_TRUE (full.isActive());
+        scripted.dialogs.answer (0);
+        b->moveAssets (a.get(), b.get(), -1, false, AssetDB::SELECTION_ORDER);
+    }
+    ASSERT_EQ (scripted.dialogs.getShown().size(), 1u);
+    EXPECT_EQ (scripted.dialogs.getShown()[0].title, AssetDB::notArrivedTitle);
+    EXPECT_TRUE (scripted.dialogs.getShown()[0].message.contains (folderA.getChildFile ("Lead.syx").getFullPathName()))
+        << scripted.dialogs.getShown()[0].message;
+    EXPECT_TRUE (folderA.getChildFile ("Lead.syx").existsAsFile());
+    EXPECT_EQ (folderB.getNumberOfChildFiles (juce::File::findFiles), 0);
+    ASSERT_NE (manager->getCutDB(), nullptr) << "the cut can be pasted again";
+    EXPECT_EQ (manager->getCutDB()->getDataBase(), a.get());
+
+    // Pasted again with room: the cut ends as after any move that placed everything.
+    waitForReload (*a);
+    b->moveAssets (manager->getCutDB(), b.get(), -1, false, AssetDB::SELECTION_ORDER);
+    EXPECT_TRUE (folderB.getChildFile ("Lead.syx").existsAsFile());
+    EXPECT_EQ (manager->getCutDB(), nullptr);
 }

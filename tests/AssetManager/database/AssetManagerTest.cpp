@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace AssetDBFixtures;
@@ -194,4 +195,33 @@ TEST_F (AssetManagerTest, OtherThreadsLookUpWhileTheMessageThreadAddsDatabases)
         ++databasesOfPath[db->dbPath];
     for (const auto& path : added)
         EXPECT_EQ (databasesOfPath[path], 1) << path;
+}
+
+// The folders the registry binds (the unit's caches, favourites, backups) keep the rights the umask gave them: the
+// owner may write there, no one else.
+TEST_F (AssetManagerTest, TheBoundFoldersAreWritableByTheOwnerOnly)
+{
+    const auto previous = ::umask (022);
+    const int places[] = { WorkspaceFolders::QORFX_BANKA,         WorkspaceFolders::QORFX_BANKB,
+                           WorkspaceFolders::QORFX_BANKC,         WorkspaceFolders::QORFX_CABS,
+                           WorkspaceFolders::UTILITIES_FAVORITES, WorkspaceFolders::UTILITIES_BACKUPS };
+    const auto readOnly = workspace.place (WorkspaceFolders::UTILITIES_BACKUPS);
+    ::chmod (readOnly.getFullPathName().toRawUTF8(), 0555); // as copied from a read-only medium
+    registry().reloadDefaultDBs (true);
+    ASSERT_TRUE (
+        MessageLoop::runUntil ([this] { return registry().areCacheDBsLoaded(); }, MessageLoop::unitCachesLimitMs));
+    ::umask (previous);
+
+    for (auto place : places)
+    {
+        struct stat info
+        {
+        };
+        const auto folder = workspace.place (place);
+        ASSERT_EQ (::stat (folder.getFullPathName().toRawUTF8(), &info), 0) << folder.getFullPathName();
+        // As the workspace's folders were made under the umask in force (the read-only one: with the owner's write
+        // right given back).
+        const auto expected = place == WorkspaceFolders::UTILITIES_BACKUPS ? 0755u : (0777u & ~(unsigned) previous);
+        EXPECT_EQ (info.st_mode & 0777, expected) << folder.getFullPathName();
+    }
 }

@@ -237,3 +237,63 @@ TEST_F (TreeNodeDrop, EscapeEndsADragThatStartedOnTheTree)
     }
     owner.removeFromDesktop();
 }
+
+namespace
+{
+/** A host that is no list and no tree (as the control strip is), with a component inside it that starts drags (as
+    its preset display does). */
+struct StripLikeHost : juce::Component, iDBHost
+{
+    explicit StripLikeHost (AssetDB::Ptr db)
+      : database (std::move (db))
+    {
+        addAndMakeVisible (display);
+    }
+    AssetDB* getDataBase() override { return database.get(); }
+    juce::Array<int>* getCurrentlySelectedIndexes() override { return database->getCurrentlySelectedIndexes(); }
+    int getLastSelectedIndex() override { return database->getLastSelectedIndex(); }
+
+    AssetDB::Ptr database;
+    juce::Component display;
+};
+} // namespace
+
+TEST_F (TreeNodeDrop, ADragFromInsideAHostThatIsNoListNorTreeIsRefused)
+{
+    gQOR_FX_WARN_DRAG_AND_DROP_FILES_IN_TREES = 0;
+    auto presetsDb = AssetManager::getInstance()->getDatabaseForPath (workspace.place (4).getFullPathName());
+    ASSERT_NE (presetsDb, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return presetsDb->isLoaded; }, MessageLoop::unitCachesLimitMs));
+    presetsDb->selectAll (true); // what the host has selected: the loaded preset's folder
+    StripLikeHost strip (presetsDb);
+
+    auto* target = banks->getDropTarget();
+    EXPECT_FALSE (target->isInterestedInDrag ({}, &strip.display));
+    target->dragEntered ({}, &strip.display, 5, 5);
+    target->dragMoved ({}, &strip.display, 5, 5, mouseEventOn (*target, { 5, 5 }, {}));
+    target->dragDropped ({}, &strip.display, 5, 5, mouseEventOn (*target, { 5, 5 }, {}));
+    MessageLoop::runUntil ([&] { return ! target->isDropUnderWay(); });
+    MessageLoop::runFor (100);
+    EXPECT_TRUE (inPresets ("One.syx").existsAsFile());
+    EXPECT_TRUE (inPresets ("Two.syx").existsAsFile());
+    EXPECT_FALSE (inBanks ("One.syx").exists());
+    presetsDb->selectAll (false);
+}
+
+TEST_F (TreeNodeDrop, ANodesDragCarriesThatNodeOnlyNotWhatItsFolderHasSelected)
+{
+    gQOR_FX_WARN_DRAG_AND_DROP_FILES_IN_TREES = 0;
+    auto presetsDb = AssetManager::getInstance()->getDatabaseForPath (workspace.place (4).getFullPathName());
+    ASSERT_NE (presetsDb, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return presetsDb->isLoaded; }, MessageLoop::unitCachesLimitMs));
+    presetsDb->selectAll (false);
+    presetsDb->selectFile (inPresets ("Two.syx").getFullPathName()); // selected in the folder's list
+
+    dropOn (banks, {}, {});
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return inBanks ("One.syx").existsAsFile(); }));
+    MessageLoop::runFor (100);
+    EXPECT_FALSE (inPresets ("One.syx").exists());
+    EXPECT_TRUE (inPresets ("Two.syx").existsAsFile());
+    EXPECT_FALSE (inBanks ("Two.syx").exists());
+    presetsDb->selectAll (false);
+}

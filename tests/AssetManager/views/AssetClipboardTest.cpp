@@ -4,6 +4,7 @@
 #include "AssetManager/views/XMLFunctionMapper.h"
 
 #include "AssetManager/database/AssetDBFixtures.h"
+#include "AssetManager/database/ThreadHold.h"
 #include "core/ProfileManager.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
@@ -228,4 +229,34 @@ TEST_F (AssetClipboard, ALargeCopyIsWrittenBesideAProgressWindowWhileTheEditorAn
     commands.pasteDefault (into.get(), AssetDB::BY_MODIFICATION_TIME);
     EXPECT_TRUE (
         MessageLoop::runUntil ([&] { return filesIn (target).size() == count; }, MessageLoop::unitCachesLimitMs));
+}
+
+// The databases' thread is busy past the clipboard's listing bound when a second copy is pasted: the paste takes
+// nothing (and says so) rather than the first copy's presets, and once the listing is there it takes the second copy.
+TEST_F (AssetClipboard, APasteWhileTheClipboardCannotBeListedPastesNothingRatherThanTheEarlierCopy)
+{
+    auto from = openBank ("Copied.syx", AssetDBFixtures::bankNames ("C"));
+    auto to = openBank ("Pasted.syx", AssetDBFixtures::bankNames ("P"));
+    selectOnly (*from, { 1 });
+    commands.copySelected (from.get());
+    auto clipboard = AssetManager::getInstance()->getCopyAndPasteDB (false);
+    ASSERT_TRUE (clipboard != nullptr && clipboard->isLoaded);
+
+    {
+        AssetDBThread::Ptr databaseThread;
+        ThreadHold hold (*databaseThread);
+        selectOnly (*from, { 2 });
+        commands.copySelected (from.get());
+        selectOnly (*to, { 10 });
+        dialogs.answer (0);
+        commands.pasteDefault (to.get(), AssetDB::BY_MODIFICATION_TIME);
+        ASSERT_EQ (dialogs.getShown().size(), 1u);
+        EXPECT_EQ (dialogs.getShown()[0].title, XMLFunctionMapper::pasteRefusedTitle);
+        EXPECT_EQ (nameAt (*to, 10), "P 10");
+    }
+
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return clipboard->isLoaded; }, MessageLoop::unitCachesLimitMs));
+    selectOnly (*to, { 10 });
+    commands.pasteDefault (to.get(), AssetDB::BY_MODIFICATION_TIME);
+    EXPECT_EQ (nameAt (*to, 10), "C 2");
 }
