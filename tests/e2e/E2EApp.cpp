@@ -799,10 +799,10 @@ private:
         }
         const auto report = [this] (const juce::String& what, const juce::String& text)
         {
-            auto& reported = reportedSaveDialog[what];
-            if (text != reported)
+            const auto reported = reportedSaveDialog.find (what);
+            if (reported == reportedSaveDialog.end() || reported->second != text)
                 say ("save dialog " + what + " " + text);
-            reported = text;
+            reportedSaveDialog[what] = text;
         };
         report ("numberBox at", boundsText (dialog->getNumberBox().getScreenBounds()));
         report ("saveButton at", boundsText (dialog->getSaveButton().getScreenBounds()));
