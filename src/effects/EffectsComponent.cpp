@@ -811,6 +811,14 @@ void EffectsComponent::runXYMenuItem (int id)
     if (proxy == nullptr || id < 1 || id > 7)
         return;
 
+    const bool changesBlock = id != 4 && id != 5;
+    if (changesBlock && xySteps.isRunning())
+    {
+        // The unit is still taking the last change of a linked block: a second one would interleave its commands.
+        DialogService::get().showMessage (DialogService::Icon::WarningIcon, xyBusyTitle, xyBusyText, {}, this);
+        return;
+    }
+
     const int linkBefore = linkValueOf (e);
     {
         // The clock thread steps the block whose sets change here.
@@ -843,9 +851,8 @@ void EffectsComponent::runXYMenuItem (int id)
         }
     }
 
-    // A copy to the clipboard changes no block. A changed block reaches the unit only while the unit is the source:
-    // the store goes to the unit's current slot, which belongs to no bank file or folder preset being edited.
-    if (id == 4 || id == 5 || presetManager == nullptr || presetManager->getSourceMode() != PresetManager::unitSource)
+    // A copy to the clipboard changes no block. A changed block goes to the unit's edit buffer, whatever the source.
+    if (! changesBlock || presetManager == nullptr)
         return;
 
     const bool linked = linkBefore > 0 && linkBefore != e;
@@ -856,21 +863,32 @@ void EffectsComponent::runXYMenuItem (int id)
     }
 
     // The block is linked to global block n (slot n - 1): unlink it, save the unit's preset, store the edited one
-    // unlinked, then save the block into its global block again once the unit has taken the preset.
+    // unlinked, then save the block into its global block again once the unit has taken the preset. The steps are
+    // made for this preset on this unit: once another preset loads (a recall, a step, a program change from a foot
+    // controller, another model) or the protocol is replaced, they are dropped, since they would save the other
+    // preset's block into this global block and give the other preset this block's link.
     const int slot = (linkBefore - e) / 256 - 1;
     const int presetIndex = presetManager->getCurrentPresetIndex() - 1;
+    // Only with the unit as the source is the unit's location of the preset the preset being edited.
+    const bool saveUnitPreset = presetManager->getSourceMode() == PresetManager::unitSource;
+    const auto loads = presetManager->getPresetLoadCount();
+    auto* unitAtStart = unitProtocol2();
+    xySteps.cancel();
+    xySteps.setCondition ([this, loads, unitAtStart]
+                          { return presetManager->getPresetLoadCount() == loads && unitProtocol2() == unitAtStart; });
     xySteps.add (0,
                  [this, e, slot]
                  {
                      if (auto* unit = unitProtocol2())
                          unit->callGlobalFunction (e, slot, QorFxMIDIProtocol2::unlink);
                  });
-    xySteps.add (xyCommandPauseMs,
-                 [this, presetIndex]
-                 {
-                     if (auto* unit = unitProtocol2())
-                         unit->savePatchRemote (presetIndex);
-                 });
+    if (saveUnitPreset)
+        xySteps.add (xyCommandPauseMs,
+                     [this, presetIndex]
+                     {
+                         if (auto* unit = unitProtocol2())
+                             unit->savePatchRemote (presetIndex);
+                     });
     xySteps.add (xyCommandPauseMs,
                  [this, e, linkBefore]
                  {

@@ -97,9 +97,10 @@ public:
     /** The X/Y menu's items, with their texts and whether each is enabled (the paste items need a clipboard). */
     static juce::PopupMenu buildXYMenu (const juce::String& clipboardName, bool clipboardFull);
     /** Runs item id of the X/Y menu on the current effect. The copies to the clipboard change nothing else. A change
-        of the block goes to the unit only while the unit is the source (the preset is stored as the unit's current
-        one); a block linked to a global block is unlinked, the preset stored, and the block saved into its global
-        block again, with the pauses the unit needs run on timers. */
+        of the block is stored into the unit's edit buffer; a block linked to a global block is unlinked, the preset
+        stored (and saved in the unit's location when the unit is the source), and the block saved into its global
+        block again, with the pauses the unit needs run on timers. Those steps are dropped when another preset loads
+        or the protocol is replaced; while they wait, another change of a block is refused with a message. */
     void runXYMenuItem (int id);
     /** The library entries of the current effect's type, as the library menu lists them after "<NONE>": their uids
         in library order. */
@@ -121,7 +122,7 @@ public:
     void runGlobalMenuItem (int id);
 
     /** Whether the unit commands of an X/Y change are still waiting for their time. */
-    bool isXYSequenceRunning() const noexcept { return xySteps.isRunning(); }
+    bool isXYSequenceRunning() const { return xySteps.isRunning(); }
     /** The timed unit commands of an X/Y change (for tests that step their time). */
     TimedSteps& getXYSteps() noexcept { return xySteps; }
 
@@ -165,6 +166,9 @@ public:
     // The unit's pauses around an X/Y change of a block linked to a global block.
     static constexpr int xyCommandPauseMs = 100;
     static constexpr int xyRelinkPauseMs = 4000;
+    static constexpr const char* xyBusyTitle = "X/Y";
+    static constexpr const char* xyBusyText =
+        "The unit is still taking the last X/Y change of this linked block: try again in a few seconds.";
     static constexpr const char* noEffectTitle = "(No Effect)";
 
 private:

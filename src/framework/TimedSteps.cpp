@@ -19,6 +19,11 @@ void TimedSteps::timerCallback()
 {
     while (! steps.empty())
     {
+        if (condition != nullptr && ! condition())
+        {
+            cancel();
+            return;
+        }
         const auto time = now();
         if (time < lastStepMs + steps.front().delayMs)
             return;

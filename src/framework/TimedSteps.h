@@ -22,8 +22,12 @@ public:
     /** Forgets the steps that have not run. */
     void cancel();
 
-    /** Whether steps are still waiting. */
-    bool isRunning() const noexcept { return ! steps.empty(); }
+    /** Whether steps are still waiting (and the condition, when one is set, still holds). */
+    bool isRunning() const { return ! steps.empty() && (condition == nullptr || condition()); }
+
+    /** The steps waiting run only while holds() is true: once it is false they are forgotten, as by cancel(). It is
+        asked at every look at the clock and before each step. Null (the default) asks nothing. */
+    void setCondition (std::function<bool()> holds) { condition = std::move (holds); }
 
     /** Reads the time from clock (not owned) instead of the clock in use, until null is set. For a test that steps
         these steps' time alone: a test clock in use is moved by every thread that waits on it (a protocol's sending
@@ -44,6 +48,7 @@ private:
     double now() const noexcept { return (ownClock != nullptr ? *ownClock : Clock::get()).getMillisecondsHiRes(); }
 
     std::deque<Step> steps;
+    std::function<bool()> condition;
     double lastStepMs = 0.0; // when the last step ran, or when the queue started
     Clock* ownClock = nullptr;
 

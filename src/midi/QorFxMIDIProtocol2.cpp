@@ -8,6 +8,8 @@
 #include "midi/Protocol2Buffers.h"
 #include "midi/iQorFxMidiProtocolHost.h"
 
+#include <algorithm>
+
 using namespace Protocol2Frame;
 
 namespace
@@ -601,9 +603,53 @@ void QorFxMIDIProtocol2::sendQueuedMessage()
         message.swap (queuedMessage);
     }
     if (message.has_value())
+        sendParameterMessage (*message);
+}
+
+bool QorFxMIDIProtocol2::isRunGoingOut() const
+{
+    return transferSent < (int) transferData.size() && refusedTransfer != transferNumber;
+}
+
+void QorFxMIDIProtocol2::sendParameterMessage (const juce::MidiMessage& message)
+{
     {
-        amplifierRequestSent (*message);
-        sendSysExMessage (*message);
+        const juce::ScopedLock sl (lock);
+        if (isRunGoingOut())
+        {
+            // The same request of the same parameter (F0, maker, model, function, effect and parameter, and the set
+            // flag before the checksum) keeps only its latest value.
+            const auto sameRequest = [&message] (const juce::MidiMessage& kept)
+            {
+                const int size = message.getRawDataSize();
+                if (kept.getRawDataSize() != size || size < 12)
+                    return false;
+                const auto* a = kept.getRawData();
+                const auto* b = message.getRawData();
+                return std::equal (a, a + 10, b) && a[size - 3] == b[size - 3];
+            };
+            keptForRun.remove_if (sameRequest);
+            keptForRun.push_back (message);
+            return;
+        }
+    }
+    amplifierRequestSent (message);
+    sendSysExMessage (message);
+}
+
+void QorFxMIDIProtocol2::sendParametersKeptForRun()
+{
+    std::list<juce::MidiMessage> kept;
+    {
+        const juce::ScopedLock sl (lock);
+        if (isRunGoingOut())
+            return;
+        kept.swap (keptForRun);
+    }
+    for (const auto& message : kept)
+    {
+        amplifierRequestSent (message);
+        sendSysExMessage (message);
     }
 }
 
@@ -1091,6 +1137,7 @@ void QorFxMIDIProtocol2::doneUploadingSysex (bool notify)
 {
     logMIDIMessage ("SYSEX : (SEND_DATA) ", "\\\\ END", false, getOutputDeviceName());
     uploading = false;
+    sendParametersKeptForRun(); // the run's last part has gone out, or the run was cancelled
 
     if (! notify)
         return;
@@ -1129,6 +1176,7 @@ void QorFxMIDIProtocol2::stopAllTransfers()
     {
         const juce::ScopedLock sl (lock);
         imageEndsOut = 0;
+        transferData.clear(); // nothing of it goes out any more
     }
     presetRunActive = false;
     cabRunActive = false;
@@ -1215,8 +1263,7 @@ void QorFxMIDIProtocol2::timerCallback (int timerID)
             {
                 if (trackedParam >= 0)
                     trackedSetSent (*message);
-                amplifierRequestSent (*message);
-                sendSysExMessage (*message);
+                sendParameterMessage (*message);
             }
             break;
         }

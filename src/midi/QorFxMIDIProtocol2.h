@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <functional>
+#include <list>
 #include <map>
 #include <optional>
 
@@ -208,6 +209,14 @@ private:
     void sendImageRun (const uint8_t* image, int imageSize, int startBytes, int chunkSize);
     void sendQueuedMessage();
     bool hasHeldParameter();
+    /** Sends a parameter message, or keeps it while a multi-part run is going out: a message between the parts of a
+        preset image would reach the unit inside the image. A later message for the same parameter replaces a kept
+        one. Message thread. */
+    void sendParameterMessage (const juce::MidiMessage& message);
+    /** Sends the parameter messages kept during a run, once no run is going out. Message thread. */
+    void sendParametersKeptForRun();
+    /** Whether the parts of a multi-part run are still going out. Under lock. */
+    bool isRunGoingOut() const;
     /** Stops the sending thread when its last transfer has gone out whole and nothing was sent for replyTimeoutMs;
         a transfer that started meanwhile keeps it running. True when it was stopped. Message thread. */
     bool stopIdleSendingThread();
@@ -247,6 +256,8 @@ private:
     juce::String statusMessageText, statusText;
     int statusCountdown = 0;
     std::optional<juce::MidiMessage> queuedMessage;
+    // Parameter messages asked for while a run was going out, in order (a list: replacing one moves no other message).
+    std::list<juce::MidiMessage> keptForRun;
 
     std::atomic<bool> ready { false }, uploading { false }, inExchange { false }, replySeen { false },
         synthesizedReply { false }, gotMidi { false }, sentMidi { false }, awaitingReply { false },

@@ -14,6 +14,7 @@
 #include "midi/QorFxMidiProtocolHost.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetRecall.h"
+#include "presets/PresetStore.h"
 #include "presets/QorFxSyncAndBackupThread.h"
 #include "unitmodel2/ProtocolProxy.h"
 
@@ -186,10 +187,20 @@ bool PresetEvents::dumpAnswersRecall()
 void PresetEvents::protocolMessage()
 {
     auto* protocol = manager.getProtocol();
-    if (protocol->getCallbackLockOwner() != nullptr || ! manager.editorMode() || gQOR_FX_PROFILING_NOW.load() != 0)
+    if (protocol->getCallbackLockOwner() != nullptr || gQOR_FX_PROFILING_NOW.load() != 0)
         return;
 
     const int type = protocol->getMessageType();
+    if (type == checksum || type == statusMessage)
+    {
+        // A store waiting for the unit learns whether the unit took it, whatever the editor shows.
+        iQorFxMidiProtocol::STATUSINFO status {};
+        protocol->getStatusInfo (status);
+        manager.store->unitAnswered (status);
+    }
+    if (! manager.editorMode())
+        return;
+
     const int error = protocol->getMessageError();
     if ((type == patchDump || type == patchReceived || type == patchEnd) && transferRuns())
     {
@@ -374,6 +385,8 @@ void PresetEvents::programNumberReceived()
     if (! isUnitProgram (program))
         return;
 
+    if (manager.unitPresetNumber > 0 && manager.unitPresetNumber != program + 1)
+        manager.presetLoadStarted(); // the unit is on another preset (its front panel, a foot controller)
     manager.unitPresetNumber = program + 1;
     if (gQOR_FX_MODEL_NUM != 3)
         return;
@@ -484,6 +497,10 @@ void PresetEvents::timerCallback (int timerId)
         case PresetManager::retryRecallTimer:
             manager.stopTimerWithId (timerId);
             manager.recallPreset (manager.getCurrentPresetIndex(), manager.retryRecallType, -1);
+            break;
+
+        case PresetManager::storeConfirmTimer:
+            manager.store->confirmationTimer();
             break;
 
         case PresetManager::storeRetryTimer:

@@ -145,6 +145,8 @@ void PresetManager::clearEmptyBanks() noexcept
 
 void PresetManager::setChangedState (bool changed)
 {
+    if (changed)
+        ++edits;
     if (changed != presetHasChanged && getCurrentlyLoadedDatabase() != nullptr)
         setPresetIsBeingEdited (currentPresetNumber, true, changed);
     presetHasChanged = changed;
@@ -245,6 +247,7 @@ void PresetManager::changeMidiCallback()
 {
     // The old protocol and host are still alive here: the connection manager deletes them after every client
     // re-attached.
+    presetLoadStarted();
     const auto* before = protocol;
     detachFromUnit();
     attachToUnit();
@@ -255,6 +258,7 @@ void PresetManager::changeMidiCallback()
 
 void PresetManager::midiReleased()
 {
+    presetLoadStarted();
     stopTimer (versionTimer);
     detachFromUnit();
     protocol = nullptr;
@@ -350,7 +354,11 @@ void PresetManager::setSourceFromPath (const juce::String& path, int mode, int i
 {
     sources->setSourceFromPath (path, mode, index);
 }
-void PresetManager::loadAllPresets() { sources->loadAllPresets(); }
+void PresetManager::loadAllPresets()
+{
+    presetLoadStarted(); // another source or unit model: every slot is read again
+    sources->loadAllPresets();
+}
 int PresetManager::getNumPresets() { return sources->getNumPresets(); }
 QMDBObject* PresetManager::getAssetFromSourceMode (int n) { return sources->getAssetFromSourceMode (n); }
 QMDBObject::AssetInfo* PresetManager::getAssetInfoFromSourceMode (int n)

@@ -79,6 +79,7 @@ public:
         progressTimer = 1,       // closes the bank-upload window once its bar is full
         retryRecallTimer = 2,    // repeats a recall put off by a busy unit
         storeRetryTimer = 5,     // sends the edit buffer that a busy unit put off
+        storeConfirmTimer = 6,   // waits for the unit to confirm a store
         versionTimer = 3,        // asks the unit for its version
         bankProgressTimer = 4,   // copies the bank upload's progress into what the window's bar shows
         followTimer = 909,       // follows a preset change made on the unit
@@ -228,6 +229,14 @@ public:
         no source, item (n-1) mod 128 of a bank file or of the unit bank cache that holds n, the (n-1)-th preset of a
         folder. Nothing happens without a database. */
     void setPresetIsBeingEdited (int presetNumber, bool editing, bool changed);
+
+    /** Counts the starts of preset loads (recalls, loads into the edit buffer, a preset the unit changed to by itself,
+        a change of source or model) and the replacements of the unit's protocol. Work queued for the edited preset
+        compares it to know whether the editor and the unit are still on that preset. */
+    uint32_t getPresetLoadCount() const noexcept { return presetLoads; }
+    void presetLoadStarted() noexcept { ++presetLoads; }
+    /** Counts the edits of the preset (every change-state step that marks it changed). */
+    uint32_t getEditCount() const noexcept { return edits; }
 
     int getCurrentPresetIndex() const noexcept { return currentPresetNumber; }
     void setCurrentPresetIndex (int presetNumber) noexcept { currentPresetNumber = presetNumber; }
@@ -414,6 +423,8 @@ private:
     int previousSourceMode = noSource;
     int effectImageLength = 0;
     int lastRecalledNumber = -1;
+    uint32_t presetLoads = 0;
+    uint32_t edits = 0;
     std::map<int, double> timerDeadlines; // bounded timers: the clock time at which each gives up
     std::unique_ptr<juce::AlertWindow> progressWindow;
     std::unique_ptr<juce::TextButton> cancelButton;

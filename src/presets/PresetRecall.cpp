@@ -47,6 +47,7 @@ int PresetRecall::recallPreset (int n, int type, int bank)
         return 0;
     }
     manager.lastRecalledNumber = n;
+    manager.presetLoadStarted();
 
     leavePreset (type);
 
@@ -211,6 +212,7 @@ int PresetRecall::loadPresetBufferIntoSoftwareEditBuffer (int n, int source)
     if (! PresetManager::isPresetNumber (n))
         return 0;
 
+    manager.presetLoadStarted();
     manager.targetPresetNumber = n;
     manager.setCurrentPresetIndex (n);
     manager.loadingPreset = true;
@@ -464,6 +466,7 @@ void PresetRecall::editPreset (const uint8_t* image, int n)
     if (image == nullptr)
         return;
 
+    manager.presetLoadStarted();
     auto* protocol = manager.getProtocol();
     if (n != -1)
     {

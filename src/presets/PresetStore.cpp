@@ -4,10 +4,12 @@
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/AssetUtilities.h"
 #include "core/SettingsKeys.h"
+#include "framework/Clock.h"
 #include "framework/DialogService.h"
 #include "framework/ProgressValue.h"
 #include "framework/SafeFileWriter.h"
 #include "midi/MidiManager.h"
+#include "midi/Protocol2Frame.h"
 #include "midi/QorFxMIDIProtocol2.h"
 #include "presets/CSVManager.h"
 #include "presets/PresetDocuments.h"
@@ -71,6 +73,98 @@ bool PresetStore::writeSourceAsset (int n, bool refreshInfo, bool writeFile)
         return false;
     }
     return true;
+}
+
+int PresetStore::confirmationWaitMs() noexcept
+{
+    return gQOR_FX_MIDI_RESPONSE_TIMEOUT > 0 ? gQOR_FX_MIDI_RESPONSE_TIMEOUT : QorFxMIDIProtocol2::replyTimeoutMs;
+}
+
+void PresetStore::awaitConfirmation (int presetNumber, int command, bool clearsEdit,
+                                     std::function<void()> whenConfirmed)
+{
+    // A store sent while another waits takes its place: the unit answers them in order, and the later one carries
+    // the preset as it is now.
+    awaited = Awaited { presetNumber,
+                        command,
+                        clearsEdit,
+                        manager.getPresetLoadCount(),
+                        manager.getEditCount(),
+                        std::move (whenConfirmed),
+                        Clock::get().getMillisecondsHiRes() + confirmationWaitMs() };
+    manager.startTimerWithId (PresetManager::storeConfirmTimer, confirmationPollMs);
+}
+
+void PresetStore::unitAnswered (const iQorFxMidiProtocol::STATUSINFO& status)
+{
+    if (! awaited.has_value())
+        return;
+
+    // The second generation answers the end of a preset image (or the save of its edit buffer) with 0; the first
+    // answers a patch with 1.
+    const bool secondGeneration = gQOR_FX_MODEL_NUM == 3;
+    const bool answersStore =
+        secondGeneration ? status.command == awaited->command : (status.command >= 3 && status.command <= 5);
+    if (! answersStore)
+        return;
+
+    auto done = std::move (*awaited);
+    awaited.reset();
+    manager.stopTimerWithId (PresetManager::storeConfirmTimer);
+    const bool stillThere = done.loads == manager.getPresetLoadCount();
+    if (secondGeneration ? status.result != 0 : status.result != 1)
+    {
+        if (stillThere)
+            forgetUnitAnswer();
+        reportNotStored (juce::String (refusedText) + (done.clearsEdit ? juce::String (" ") + stillEditedText : ""));
+        return;
+    }
+
+    if (done.whenConfirmed)
+        done.whenConfirmed();
+    // Another preset loaded meanwhile keeps its own state; an edit made while the unit took the store keeps the
+    // preset marked edited.
+    if (done.clearsEdit && stillThere)
+    {
+        if (done.edits == manager.getEditCount())
+            manager.markUnchanged();
+        manager.setPresetState (done.presetNumber - 1, 2);
+    }
+}
+
+void PresetStore::confirmationTimer()
+{
+    if (! awaited.has_value())
+    {
+        manager.stopTimerWithId (PresetManager::storeConfirmTimer);
+        return;
+    }
+
+    // The wait starts once the image has gone out: a paced image takes a while.
+    auto* protocol = manager.getProtocol();
+    const auto now = Clock::get().getMillisecondsHiRes();
+    if (protocol != nullptr && protocol->isUploading())
+    {
+        awaited->deadlineMs = now + confirmationWaitMs();
+        return;
+    }
+    if (protocol != nullptr && now <= awaited->deadlineMs)
+        return;
+
+    const auto done = std::move (*awaited);
+    awaited.reset();
+    manager.stopTimerWithId (PresetManager::storeConfirmTimer);
+    if (done.loads == manager.getPresetLoadCount())
+        forgetUnitAnswer();
+    reportNotStored (juce::String (unconfirmedText) + (done.clearsEdit ? juce::String (" ") + stillEditedText : ""));
+}
+
+void PresetStore::forgetUnitAnswer()
+{
+    // Nothing the store asked of the unit's answer follows now (selecting the stored preset, opening it).
+    manager.awaitingUnit = false;
+    manager.newLocationConfirmed = false;
+    manager.openAfterSave = false;
 }
 
 bool PresetStore::storePreset (int n, int type, int remote)
@@ -142,14 +236,34 @@ bool PresetStore::storeToSource (int n, int remote)
             return false;
 
         auto* protocol2 = dynamic_cast<QorFxMIDIProtocol2*> (protocol);
-        if (gQOR_FX_MODEL_NUM == 3 && remote >= 0 && protocol2 != nullptr)
+        const bool savedByUnit = gQOR_FX_MODEL_NUM == 3 && remote >= 0 && protocol2 != nullptr;
+        if (savedByUnit)
             protocol2->savePatchRemote (n - 1);
         else
             protocol->storePreset (n, image(), imageSize(), true);
 
-        writeSourceAsset (n, true, false);
-        db->savePresetToCahceByPresetNumber (n - 1, n - 1);
-        db->setAssetIsSyncd ((n - 1) % PresetManager::presetsPerBank, true, true);
+        // The unit's cache and the slot follow once the unit confirms that it holds the preset: a refused or lost
+        // store leaves the preset marked as edited.
+        std::vector<uint8_t> stored (image(), image() + imageSize());
+        awaitConfirmation (
+            n, savedByUnit ? Protocol2Frame::savePatch : Protocol2Frame::patchEnd, true,
+            [this, n, stored = std::move (stored)]
+            {
+                auto* assets = AssetManager::getInstanceWithoutCreating();
+                auto* asset = assets != nullptr ? assets->getQorFxPreset (n - 1) : nullptr;
+                if (asset != nullptr)
+                {
+                    const auto written = asset->setSysexData (stored.data(), (int) stored.size(), true, false);
+                    if (written.failed())
+                        PresetDocuments::reportWriteFailure (written.getErrorMessage());
+                }
+                if (auto bank = assets != nullptr ? assets->getQorFxBankDBFromPresetNumber (n - 1) : AssetDB::Ptr())
+                {
+                    bank->savePresetToCahceByPresetNumber (n - 1, n - 1);
+                    bank->setAssetIsSyncd ((n - 1) % PresetManager::presetsPerBank, true, true);
+                }
+            });
+        return true;
     }
     else if (mode == PresetManager::bankFileSource)
     {
@@ -210,16 +324,23 @@ bool PresetStore::storeToDatabaseOnly (int n)
         db->savePresetToCahceByPresetNumber (n - 1, n - 1);
     db->updateBankStates (true, true);
 
+    manager.markUnchanged(); // the database holds the preset
     if (unitSource && gQOR_FX_AUTO_SAVE_TO_QFX_ON_PRESET_CHANGE != 0)
     {
         if (auto* protocol = manager.getProtocol())
         {
             protocol->storePreset (n, image(), imageSize(), true);
-            db->setAssetIsSyncd ((n - 1) % PresetManager::presetsPerBank, true, true);
+            // The cache's item counts as the unit's once the unit confirms it.
+            awaitConfirmation (n, Protocol2Frame::patchEnd, false,
+                               [n]
+                               {
+                                   auto* assets = AssetManager::getInstanceWithoutCreating();
+                                   if (auto bank = assets != nullptr ? assets->getQorFxBankDBFromPresetNumber (n - 1)
+                                                                     : AssetDB::Ptr())
+                                       bank->setAssetIsSyncd ((n - 1) % PresetManager::presetsPerBank, true, true);
+                               });
         }
     }
-
-    manager.markUnchanged();
     return true;
 }
 
@@ -300,11 +421,16 @@ bool PresetStore::storeToNewLocation (int n)
         manager.awaitingUnit = true;
         manager.openAfterSave = gQOR_FX_OPEN_AFTER_SAVE_TO_NEW_LOCATION != 0;
         protocol->storePreset (t, image(), imageSize(), true);
-        if (manager.getSourceMode() == PresetManager::unitSource)
-            if (auto bank = AssetManager::getInstance()->getQorFxBankDBFromPresetNumber (t - 1))
-                bank->setAssetIsSyncd ((t - 1) % PresetManager::presetsPerBank, true, true);
-        manager.markUnchanged();
-        manager.setPresetState (t - 1, 2);
+        // The slot counts as stored, and the preset as unchanged, once the unit confirms it.
+        const bool unitSource = manager.getSourceMode() == PresetManager::unitSource;
+        awaitConfirmation (t, Protocol2Frame::patchEnd, true,
+                           [this, t, unitSource]
+                           {
+                               if (unitSource)
+                                   if (auto bank = AssetManager::getInstance()->getQorFxBankDBFromPresetNumber (t - 1))
+                                       bank->setAssetIsSyncd ((t - 1) % PresetManager::presetsPerBank, true, true);
+                               manager.setPresetState (t - 1, 2);
+                           });
         auto& names = manager.getPresetNames();
         if (t - 1 < names.size())
             names.set (t - 1, manager.presetSaveName);
@@ -411,6 +537,9 @@ bool PresetStore::storeToUnit (int type)
     if (type == PresetManager::globalsUnlinked)
         unlinkGlobalBlocks (image(), imageSize(), n - 1);
     protocol->storePreset (n, image(), imageSize(), type == PresetManager::unit2);
+    // The editor's own sends of the edited preset follow every edit: only a store the user asked for is followed up.
+    if (manager.storeAskedByUser)
+        awaitConfirmation (n, Protocol2Frame::patchEnd, false, nullptr);
     return true;
 }
 

@@ -180,7 +180,17 @@ void SavePresetDialog::resized()
     unitToggle.setBounds (8, 150, 300, 24);
     openAfterToggle.setBounds (8, 180, 300, 24);
     unlinkToggle.setBounds (8, 210, 300, 24);
-    messageLabel.setBounds (8, h - 80, w - 20, 80);
+
+    // The message takes the room between the lowest control and the buttons, where nothing covers it.
+    int top = nameEditor.getBottom();
+    for (auto* control : std::initializer_list<juce::Component*> { &linkToggle, &bankFileToggle, &unitToggle,
+                                                                   &openAfterToggle, &unlinkToggle })
+        if (control->isVisible())
+            top = juce::jmax (top, control->getBottom());
+    if (saveButton.getY() - top >= 16)
+        messageLabel.setBounds (8, top, w - 16, saveButton.getY() - top);
+    else
+        messageLabel.setBounds (8, h - 80, w - 20, 80);
 }
 
 int SavePresetDialog::getNumberOfLocations() const
@@ -223,10 +233,17 @@ int SavePresetDialog::finish (bool save)
     }
     presetManager.presetSaveName = nameEditor.getText();
 
-    if (save && ! folderForm && ! isValidTarget (presetManager.targetPresetNumber))
+    if (save && ! folderForm)
     {
-        messageLabel.setText (outOfRangeText, juce::dontSendNotification);
-        return -1;
+        // What the box shows now: the box tells of typed text only later (the press on SAVE ended the typing), and
+        // the location must not be the one shown before the typing.
+        const auto id = numberBox.getSelectedId();
+        presetManager.targetPresetNumber = id != 0 ? id : locationForTypedText (numberBox.getText());
+        if (! isValidTarget (presetManager.targetPresetNumber))
+        {
+            refuseTypedLocation();
+            return -1;
+        }
     }
 
     const auto result = save ? 1 : 0;
@@ -299,11 +316,25 @@ void SavePresetDialog::comboBoxChanged (juce::ComboBox* box)
     if (! isValidTarget (number))
     {
         presetManager.targetPresetNumber = 0;
-        messageLabel.setText (outOfRangeText, juce::dontSendNotification);
+        refuseTypedLocation();
         return;
     }
     numberBox.setSelectedId (number, juce::dontSendNotification);
     presetManager.targetPresetNumber = number;
+}
+
+juce::String SavePresetDialog::getOutOfRangeMessage() const
+{
+    const int locations = getNumberOfLocations();
+    if (locations <= 0)
+        return juce::String (outOfRangeText) + " This source has none.";
+    return juce::String (outOfRangeText) + " Type " + formatNumber (0) + " to " + formatNumber (locations - 1) + ".";
+}
+
+void SavePresetDialog::refuseTypedLocation()
+{
+    // The dialog stays as the user left it, typed text and name included, with the reason beside the buttons.
+    messageLabel.setText (getOutOfRangeMessage(), juce::dontSendNotification);
 }
 
 int SavePresetDialog::locationForTypedText (const juce::String& text) const

@@ -4,8 +4,9 @@
 // a new location. A preset-folder source gets the folder form (file name, BROWSE, RESET and a toggle that links the
 // file name to the preset name); every other source gets the number form (a location picked from the source's
 // slots, or typed). Either button hands the target number, path and name to the preset manager; the result (1 SAVE,
-// 0 CANCEL) tells it whether to store. A typed number outside the source's slots is refused: SAVE then says so and
-// stays open. Shown through DialogService's modal component dialog. Message thread.
+// 0 CANCEL) tells it whether to store. A typed number outside the source's slots is refused: SAVE then says so, names
+// the numbers the source has and stays open with what was typed. Shown through DialogService's modal component
+// dialog. Message thread.
 
 #include "AssetManager/database/QMDBObject.h"
 
@@ -68,6 +69,8 @@ public:
     static juce::String getNameCharacters();
     static juce::String getFileNameCharacters();
     static constexpr const char* outOfRangeText = "There is no such preset location!";
+    /** What SAVE says of a location outside the source: outOfRangeText and the numbers the source has, as typed. */
+    juce::String getOutOfRangeMessage() const;
 
 private:
     /** The number box: its own drop-down list is the location menu, so one press never shows two menus. */
@@ -101,6 +104,7 @@ private:
     void textEditorFocusLost (juce::TextEditor&) override {}
 
     void linkNames (juce::TextEditor& edited);
+    void refuseTypedLocation();
     /** The location (1-based) whose formatted number the typed text starts with; 0 when none. */
     int locationForTypedText (const juce::String& text) const;
     /** The asset at a location of the current source, as the location menu shows it; null for an empty one. */

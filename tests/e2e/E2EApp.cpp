@@ -64,6 +64,10 @@
 // "asset view <folder> rows <n> at <x> <y> <w> <row height>" (the folder shown, the list's row count, the screen place
 // of its first row) whenever these change, with "asset view <folder> row <r> <name>" for each of its first 8 rows.
 // "unit edit buffer <name>" whenever the name of the preset in the unit's edit buffer changes (second generation).
+// "strip editLed <0|1>" whenever the strip's EDIT light goes on or out, and "strip saveAsButton at ..." with the
+// strip's other widgets. While "Save Preset..." shows, whenever they change: "save dialog numberBox at <x> <y> <w>
+// <h>", "save dialog saveButton at ...", "save dialog number <text>" (its number box), "save dialog name <text>" and
+// "save dialog message <text>".
 // "unit quiet" whenever ten reports running (a second) have passed with no request for the unit.
 // "mouse <down|up> <left|right> <component> at <x> <y>" for every press and release of a mouse button the app is
 // given, with " blocked" when a modal window kept it from that component.
@@ -104,6 +108,7 @@
 #include "preferences/AudioMIDISettingsDialog.h"
 #include "preferences/MIDIDiagnosticTab.h"
 #include "presets/PresetManager.h"
+#include "presets/SavePresetDialog.h"
 #include "skins/SkinableComponentList.h"
 #include "support/FirmwareFiles.h"
 #include "support/VirtualUnit.h"
@@ -111,6 +116,7 @@
 #include "unitmodel2/Protocol2Records.h"
 #include "widgets/QorFxDisplayMenu.h"
 #include "widgets/QorFxKnob.h"
+#include "widgets/QorFxLed.h"
 #include "widgets/QorFxReadout.h"
 #include "widgets/QorFxToggleButton.h"
 #include "widgets/iQorFxWidget.h"
@@ -469,6 +475,7 @@ private:
         reportEditedPreset();
         reportAssetManager();
         reportModal();
+        reportSaveDialog();
         reportKeyboard();
         reportSettings();
         if (editor != nullptr)
@@ -818,7 +825,8 @@ private:
                                                                      { "helpButton", strip->helpButton.get() },
                                                                      { "tunerButton", strip->tunerButton.get() },
                                                                      { "tempoButton", strip->tempoButton.get() },
-                                                                     { "settingsButton", strip->settingsButton.get() } };
+                                                                     { "settingsButton", strip->settingsButton.get() },
+                                                                     { "saveAsButton", strip->saveAsButton.get() } };
         for (const auto& [name, widget] : widgets)
         {
             const auto b =
@@ -835,6 +843,34 @@ private:
         const bool tempoFocus = strip->tempoField != nullptr && strip->tempoField->hasKeyboardFocus (true);
         if (tempoFocus != reportedTempoFocus)
             say ("strip tempoField focus " + juce::String ((int) (reportedTempoFocus = tempoFocus)));
+        const int editLit = strip->editLed != nullptr && strip->editLed->isLit() ? 1 : 0;
+        if (editLit != reportedEditLed)
+            say ("strip editLed " + juce::String (reportedEditLed = editLit));
+    }
+
+    /** While the "Save Preset..." dialog shows: its number box and SAVE button, the text in the box and its message,
+        whenever they change. */
+    void reportSaveDialog()
+    {
+        auto* modal = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent());
+        auto* dialog = modal != nullptr ? dynamic_cast<SavePresetDialog*> (modal->getContentComponent()) : nullptr;
+        if (dialog == nullptr)
+        {
+            reportedSaveDialog.clear();
+            return;
+        }
+        const auto report = [this] (const juce::String& what, const juce::String& text)
+        {
+            const auto reported = reportedSaveDialog.find (what);
+            if (reported == reportedSaveDialog.end() || reported->second != text)
+                say ("save dialog " + what + " " + text);
+            reportedSaveDialog[what] = text;
+        };
+        report ("numberBox at", boundsText (dialog->getNumberBox().getScreenBounds()));
+        report ("saveButton at", boundsText (dialog->getSaveButton().getScreenBounds()));
+        report ("number", dialog->getNumberBox().getText());
+        report ("name", dialog->getNameEditor().getText());
+        report ("message", dialog->getMessageLabel().getText());
     }
 
     /** The window that has the keyboard, by its name ("none" while no window of the app has it), whenever it changes:
@@ -1025,6 +1061,8 @@ private:
     std::map<juce::String, juce::Rectangle<int>> reportedHeader;
     int reportedPreset = -1, reportedTempo = -1;
     bool reportedTempoFocus = false;
+    int reportedEditLed = -1;
+    std::map<juce::String, juce::String> reportedSaveDialog;
     juce::String reportedKeyboard;
     juce::Rectangle<int> reportedTuner;
     std::map<juce::String, juce::String> reportedViews;

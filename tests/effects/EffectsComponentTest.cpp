@@ -683,26 +683,29 @@ TEST_F (EffectsComponentXY, SwappingTwiceRestoresBothSetsAndCopiesMoveWords)
     EXPECT_EQ (block->params[n - 1], 2000 + (int32_t) n - 1);
 }
 
-TEST_F (EffectsComponentXY, OnlyBlockChangesWithTheUnitAsSourceAreStored)
+TEST_F (EffectsComponentXY, BlockChangesGoToTheUnitsEditBufferWhateverTheSource)
 {
-    auto stores = [this] { return connection.requestsOf ((int) Protocol2Frame::patchStart).size(); };
+    auto stores = [this] { return connection.requestsOf ((int) Protocol2Frame::patchStart); };
     MessageLoop::runPosted();
-    const auto before = stores();
+    const auto before = stores().size();
 
     for (int copy : { 4, 5 })
         panel->runXYMenuItem (copy); // a copy to the clipboard changes no block
     MessageLoop::runFor (200);
-    EXPECT_EQ (stores(), before);
+    EXPECT_EQ (stores().size(), before);
 
+    // With a bank file as the source the unit plays the edited preset too: the change goes to its edit buffer (bank
+    // 127), never to a location, and waits in the editor for the bank file.
     presets->setSourceMode (PresetManager::bankFileSource);
-    panel->runXYMenuItem (1); // the unit's current slot belongs to no bank file
-    MessageLoop::runFor (200);
-    EXPECT_EQ (stores(), before);
-    EXPECT_TRUE (presets->hasChanged()); // the change waits in the editor for the bank file
+    panel->runXYMenuItem (1);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return stores().size() > before; }));
+    EXPECT_EQ (stores().back()[6], 127);
+    EXPECT_TRUE (presets->hasChanged());
 
     presets->setSourceMode (PresetManager::unitSource);
     panel->runXYMenuItem (3);
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return stores() > before; }));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return stores().size() > before + 1; }));
+    EXPECT_EQ (stores().back()[6], 127);
     EXPECT_TRUE (connection.requestsOf ((int) Protocol2Frame::globalPatch).empty()); // not linked
 }
 
@@ -745,6 +748,104 @@ TEST_F (EffectsComponentXY, ALinkedBlockIsUnlinkedStoredAndSavedIntoItsGlobalBlo
     EXPECT_EQ (globals()[1][8], 2);
     EXPECT_EQ (globals()[1][9], (int) QorFxMIDIProtocol2::saveAndLink);
     EXPECT_FALSE (panel->isXYSequenceRunning());
+    panel->getXYSteps().useClock (nullptr);
+}
+
+TEST_F (EffectsComponentXY, ALinkedChangeIsDroppedWhenAnotherPresetLoadsOrTheUnitIsReplaced)
+{
+    // Between the unlink and the save into the global block the editor moves to another preset (or talks to another
+    // protocol object): what is left of the steps would save that preset's block into this global block and give it
+    // this block's link. Nothing more goes to the unit, and the preset loaded keeps its own link.
+    ManualClock clock;
+    panel->getXYSteps().useClock (&clock);
+    auto globals = [this] { return connection.requestsOf ((int) Protocol2Frame::globalPatch); };
+    auto saves = [this] { return connection.requestsOf ((int) Protocol2Frame::savePatch); };
+    auto stores = [this] { return connection.requestsOf ((int) Protocol2Frame::patchStart); };
+    auto& link = PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + effect];
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> interrupt;
+    };
+    const Case cases[] = {
+        { "another preset recalled", [this] { presets->recallPreset (7, PresetManager::currentSource, -1); } },
+        { "the unit's protocol replaced",
+          [this]
+          {
+              connection.disconnect();
+              connection.midi->setDevices (&connection.ports);
+              MessageLoop::runUntil ([this] { return ! connection.midi->isReattachPending(); });
+              MessageLoop::runPosted();
+              filter.setMidi (connection.midi->getQorFxMidiProtocolForDevice (gQOR_FX_QOR_FX_DEVICE_UID));
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        presets->setSourceMode (PresetManager::unitSource);
+        presets->setCurrentPresetIndex (5);
+        link = effect + 3 * 256;
+        connection.backend.waitUntilDelivered();
+        MessageLoop::runPosted();
+        connection.unit.clearRequests();
+
+        panel->runXYMenuItem (3);
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return globals().size() == 1; })); // the unlink
+        c.interrupt();
+        link = effect + 5 * 256; // the preset now in the editor is linked to global block 5
+        EXPECT_FALSE (panel->isXYSequenceRunning());
+
+        for (const int pause : { EffectsComponent::xyCommandPauseMs, EffectsComponent::xyCommandPauseMs,
+                                 EffectsComponent::xyRelinkPauseMs })
+        {
+            clock.advanceMs (pause);
+            MessageLoop::runFor (10 * TimedSteps::pollMs);
+        }
+        connection.backend.waitUntilDelivered();
+        MessageLoop::runPosted();
+        EXPECT_TRUE (saves().empty());
+        EXPECT_TRUE (stores().empty());
+        EXPECT_EQ (globals().size(), 1u);
+        EXPECT_EQ (link, effect + 5 * 256);
+    }
+    panel->getXYSteps().useClock (nullptr);
+}
+
+TEST_F (EffectsComponentXY, AnotherChangeWhileALinkedOneIsUnderWayIsRefusedWithAMessage)
+{
+    ManualClock clock;
+    panel->getXYSteps().useClock (&clock);
+    PROTOCOL2::getPatch()[PROTOCOL2::patchLinkWordBase + effect] = effect + 3 * 256;
+    auto globals = [this] { return connection.requestsOf ((int) Protocol2Frame::globalPatch); };
+    fillSets (1000, 2000);
+
+    panel->runXYMenuItem (3);
+    ASSERT_TRUE (panel->isXYSequenceRunning());
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return globals().size() == 1; })); // the unlink
+    const auto swapped = sets();
+
+    scripted.dialogs.answer (0);
+    panel->runXYMenuItem (1); // Y <- X, while the unit still takes the swap
+    ASSERT_EQ (scripted.dialogs.getShown().size(), 1u);
+    EXPECT_EQ (scripted.dialogs.getShown().back().message, EffectsComponent::xyBusyText);
+    EXPECT_EQ (sets(), swapped);
+
+    panel->runXYMenuItem (5); // a copy to the clipboard touches neither the block nor the unit
+    EXPECT_EQ (paramEffectUID, effect);
+    EXPECT_EQ (scripted.dialogs.getShown().size(), 1u);
+
+    for (const int pause :
+         { EffectsComponent::xyCommandPauseMs, EffectsComponent::xyCommandPauseMs, EffectsComponent::xyRelinkPauseMs })
+    {
+        clock.advanceMs (pause);
+        MessageLoop::runUntil ([&] { return ! panel->isXYSequenceRunning(); }, 20 * TimedSteps::pollMs);
+    }
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return globals().size() == 2; }));
+    EXPECT_FALSE (panel->isXYSequenceRunning());
+    panel->runXYMenuItem (3); // the swap back is taken
+    EXPECT_EQ (scripted.dialogs.getShown().size(), 1u);
+    EXPECT_TRUE (panel->isXYSequenceRunning());
     panel->getXYSteps().useClock (nullptr);
 }
 

@@ -49,3 +49,30 @@ TEST (TimedSteps, StepsOnAClockOfTheirOwnWaitForItWhileAnotherThreadMovesTheCloc
     waiter.join();
     Clock::install (nullptr);
 }
+
+TEST (TimedSteps, StepsWaitingWhenTheirConditionFailsAreForgotten)
+{
+    ManualClock own;
+    std::vector<int> ran;
+    bool holds = true;
+    TimedSteps steps;
+    steps.useClock (&own);
+    steps.setCondition ([&holds] { return holds; });
+    steps.add (0, [&] { ran.push_back (1); });
+    steps.add (100, [&] { ran.push_back (2); });
+    steps.add (100, [&] { ran.push_back (3); });
+
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ran.size() == 1; }));
+    EXPECT_TRUE (steps.isRunning());
+    holds = false;
+    EXPECT_FALSE (steps.isRunning()) << "steps that will never run are not running";
+    own.advanceMs (200);
+    MessageLoop::runUntil ([&] { return ran.size() > 1; }, 20 * TimedSteps::pollMs);
+    EXPECT_EQ (ran, std::vector<int> { 1 });
+
+    holds = true;
+    EXPECT_FALSE (steps.isRunning()) << "they were forgotten, not put off";
+    steps.add (0, [&] { ran.push_back (4); });
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ran.size() == 2; }));
+    EXPECT_EQ (ran.back(), 4);
+}

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <mutex>
 
 using namespace Protocol2Frame;
@@ -578,6 +580,38 @@ TEST_F (ProtocolFixture, MultiPartRunsLeaveAsPacedMessages)
 
 namespace
 {
+/** Every packet the editor sends to the unit's port, in order; afterPacket (when set) runs on the sending thread with
+    the number of packets so far. */
+struct PacketLog
+{
+    std::function<void (size_t count)> afterPacket;
+
+    void listenTo (LoopbackMidiPortBackend::Device& device)
+    {
+        device.setPacketHandler (
+            [this] (const uint8_t* data, int numBytes)
+            {
+                size_t count = 0;
+                {
+                    const std::lock_guard<std::mutex> sl (lock);
+                    packets.emplace_back (data, data + numBytes);
+                    count = packets.size();
+                }
+                if (afterPacket)
+                    afterPacket (count);
+            });
+    }
+
+    std::vector<std::vector<uint8_t>> all() const
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        return packets;
+    }
+
+    mutable std::mutex lock;
+    std::vector<std::vector<uint8_t>> packets;
+};
+
 struct DumpFixture : ProtocolFixture
 {
     std::vector<int> words = presetWords (7);
@@ -811,42 +845,80 @@ TEST_F (DumpFixture, ATransferStartedAsThePreviousOneEndsGoesOutWhole)
     // A unit that answers the last part of an upload at once lets the editor start the next upload while the sending
     // thread still books that last part: the next upload must still go out whole, part for part.
     const auto second = presetImage (presetWords (9), 5);
-    std::mutex packetsLock;
-    std::vector<std::vector<uint8_t>> packets;
+    PacketLog log;
     std::atomic<bool> secondStarted { false };
-    device.setPacketHandler (
-        [&] (const uint8_t* data, int numBytes)
-        {
-            size_t count = 0;
-            {
-                const std::lock_guard<std::mutex> sl (packetsLock);
-                packets.emplace_back (data, data + numBytes);
-                count = packets.size();
-            }
-            if (count == 34 && ! secondStarted.exchange (true))
-                protocol->storePreset (8, second.data(), (int) second.size(), true);
-        });
+    log.afterPacket = [&] (size_t count)
+    {
+        if (count == 34 && ! secondStarted.exchange (true))
+            protocol->storePreset (8, second.data(), (int) second.size(), true);
+    };
+    log.listenTo (device);
     gQOR_FX_MIDI_BUFFER_DELAY = 0;
 
     protocol->storePreset (7, image.data(), (int) image.size(), true);
-    ASSERT_TRUE (MessageLoop::runUntil (
-        [&]
-        {
-            const std::lock_guard<std::mutex> sl (packetsLock);
-            return packets.size() >= 68;
-        }))
-        << "the second upload stopped after " << packets.size() - 34 << " of its 34 parts";
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return log.all().size() >= 68; }))
+        << "the second upload stopped after " << log.all().size() - 34 << " of its 34 parts";
 
     auto expected = second;
     ASSERT_TRUE (AssetUtilities::getInstance()->setAssetNumberInSysex (7, expected, false));
     std::vector<uint8_t> sent;
-    {
-        const std::lock_guard<std::mutex> sl (packetsLock);
-        for (size_t i = 34; i < packets.size(); ++i)
-            sent.insert (sent.end(), packets[i].begin(), packets[i].end());
-    }
+    const auto packets = log.all();
+    for (size_t i = 34; i < packets.size(); ++i)
+        sent.insert (sent.end(), packets[i].begin(), packets[i].end());
     EXPECT_EQ (sent, expected);
     device.setPacketHandler (nullptr);
+}
+
+TEST_F (DumpFixture, ParameterSetsAskedForDuringAnImageLeaveAfterItsEnd)
+{
+    // A knob turned while the edit buffer's image goes out: the sending thread is held at the image's fifth part
+    // until the message thread has asked for the sets. None may reach the unit between the image's parts; a later
+    // value of the same parameter replaces the earlier one.
+    PacketLog log;
+    std::atomic<bool> setsAsked { false };
+    log.afterPacket = [&] (size_t count)
+    {
+        if (count != 5) // the start and the first data part leave from the message thread, the rest not
+            return;
+        juce::MessageManager::callAsync (
+            [&]
+            {
+                protocol->setParameter (110, 3, 1000, true);
+                protocol->setParameter (120, 2, 5, true);
+                protocol->setParameter (110, 3, 1001, true);
+                setsAsked = true;
+            });
+        // A set sent at once would wait for this part to go out: the wait gives up then, and the set follows it.
+        const auto giveUp = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+        while (! setsAsked && juce::Time::getMillisecondCounterHiRes() < giveUp)
+            juce::Thread::sleep (1);
+    };
+    log.listenTo (device);
+
+    protocol->storePreset (0, image.data(), (int) image.size(), false); // into the edit buffer
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return log.all().size() >= 36; }));
+    ASSERT_TRUE (setsAsked);
+    backend.waitUntilDelivered();
+    MessageLoop::runFor (50);
+    device.setPacketHandler (nullptr);
+
+    const auto all = log.all();
+    ASSERT_EQ (all.size(), 36u) << "one message for the two parameters";
+    auto expected = image;
+    ASSERT_TRUE (AssetUtilities::getInstance()->setAssetNumberInSysex (0, expected, true));
+    std::vector<uint8_t> imageSent;
+    for (size_t i = 0; i < 34; ++i)
+        imageSent.insert (imageSent.end(), all[i].begin(), all[i].end());
+    EXPECT_EQ (imageSent, expected) << "the image went out whole, with nothing between its parts";
+
+    const auto setOf = [] (const std::vector<uint8_t>& frame)
+    {
+        return frame.size() == 16 && frame[5] == paramSet
+                   ? std::array<int, 3> { frame[6], frame[8], frame[10] | frame[11] << 7 }
+                   : std::array<int, 3> {};
+    };
+    EXPECT_EQ (setOf (all[34]), (std::array<int, 3> { 120, 2, 5 }));
+    EXPECT_EQ (setOf (all[35]), (std::array<int, 3> { 110, 3, 1001 }));
 }
 
 TEST_F (DumpFixture, PatchWordsAreUploadedThroughTheCodec)

@@ -5,6 +5,7 @@
 #include "midi/Protocol2Buffers.h"
 #include "midi/QorFxMIDIProtocol2.h"
 #include "midi/QorFxMidiProtocolHost.h"
+#include "presets/PresetStore.h"
 #include "presets/QorFxSyncAndBackupThread.h"
 #include "support/VirtualUnit.h"
 #include "unitmodel2/Protocol2Effects.h"
@@ -394,4 +395,86 @@ TEST_F (UnitOnLoopback, StoringBackIntoTheUnitWithTheSaveButtonLetsItSaveItsOwnE
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return virtualUnit.getPresetImage (11).size() == 6487u; }));
     EXPECT_EQ (AssetDBFixtures::nameOf (virtualUnit.getPresetImage (11)), "Edit Buffer")
         << "no image was sent: the unit stored what it holds";
+}
+
+TEST_F (UnitOnLoopback, AStoreTheUnitRefusesOrNeverAnswersIsReportedOnceAndThePresetStaysEdited)
+{
+    openUnitSource();
+    struct Case
+    {
+        const char* name;
+        int remote; // 0: the Save button (the unit saves its edit buffer), -1: Ctrl+S (the image is sent)
+        bool silent;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "image refused by a busy unit", -1, false, PresetStore::refusedText },
+        { "image never answered", -1, true, PresetStore::unconfirmedText },
+        { "save of its edit buffer refused by a busy unit", 0, false, PresetStore::refusedText },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        virtualUnit.setPresetImage (-1, presetImage2 (-1, "Edit Buffer"));
+        manager->setCurrentPresetIndex (12);
+        manager->setPresetName ("Edited Here");
+        ASSERT_TRUE (manager->hasChanged());
+        if (c.silent)
+        {
+            virtualUnit.setStepLimit (virtualUnit.getNumRequests());
+        }
+        else
+        {
+            gQOR_FX_MIDI_RESPONSE_TIMEOUT = 1000000000; // only the unit's answer ends the wait
+            virtualUnit.setNextReplyFault (VirtualUnit::Fault::refuse, 0, 1000);
+        }
+        dialogs.answer (1);
+        const auto shownBefore = dialogs.getShown().size();
+
+        EXPECT_TRUE (manager->storePreset (-1, PresetManager::currentSource, c.remote));
+        ASSERT_TRUE (MessageLoop::runUntil (
+            [&]
+            {
+                if (c.silent)
+                    clock.advanceMs (100); // the reply wait passes
+                return dialogs.getShown().size() > shownBefore;
+            }));
+        EXPECT_TRUE (dialogs.getShown().back().message.startsWith (c.message)) << dialogs.getShown().back().message;
+        EXPECT_TRUE (manager->hasChanged()) << "the EDIT light stays on";
+        EXPECT_NE (manager->getPresetState (11), 2);
+        if (c.remote < 0)
+        {
+            EXPECT_TRUE (virtualUnit.getPresetImage (11).empty()) << "the unit holds nothing new";
+        }
+
+        clock.advanceMs (2 * PresetStore::confirmationWaitMs());
+        MessageLoop::runFor (3 * PresetStore::confirmationPollMs);
+        EXPECT_EQ (dialogs.getShown().size(), shownBefore + 1) << "said once";
+
+        virtualUnit.setNextReplyFault (VirtualUnit::Fault::none, 0, 0);
+        virtualUnit.setStepLimit (1 << 30);
+        gQOR_FX_MIDI_RESPONSE_TIMEOUT = 0;
+    }
+
+    // The unit answering again takes the next store, and the preset is stored.
+    manager->setCurrentPresetIndex (14);
+    manager->setPresetName ("Stored At Last");
+    EXPECT_TRUE (manager->storePreset (-1, PresetManager::currentSource, -1));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! manager->hasChanged(); }));
+    EXPECT_EQ (AssetDBFixtures::nameOf (virtualUnit.getPresetImage (13)), "Stored At Last");
+    EXPECT_EQ (manager->getPresetState (13), 2);
+}
+
+TEST_F (UnitOnLoopback, APresetTheUnitChangesToByItselfCountsAsAPresetLoad)
+{
+    // Work queued for the edited preset (the X/Y steps of a linked block) learns from the count that the unit moved
+    // on, from its front panel or a foot controller, even when the editor does not follow it.
+    openUnitSource();
+    gQOR_FX_FOLLOW_QORFXTAVO_PRESET_CHANGES = 0;
+    virtualUnit.changePresetOnUnit (2);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->unitPresetNumber == 3; }));
+    const auto loads = manager->getPresetLoadCount();
+    virtualUnit.changePresetOnUnit (4);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return manager->unitPresetNumber == 5; }));
+    EXPECT_NE (manager->getPresetLoadCount(), loads);
 }

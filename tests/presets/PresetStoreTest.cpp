@@ -1,5 +1,6 @@
 #include "PresetTestSupport.h"
 
+#include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/BankImages.h"
 #include "presets/PresetStore.h"
@@ -57,6 +58,16 @@ struct PresetStoreTable : PresetFixture
         }
     }
 
+    /** A fresh manager, talking to the unit as a fresh unit answers. */
+    void restart()
+    {
+        unit.removeChangeListener (manager.get());
+        manager = std::make_unique<PresetManager>();
+        manager->setProtocol (&unit);
+        unit.reset();
+        unit.addChangeListener (manager.get());
+    }
+
     juce::File bankFile;
 };
 
@@ -77,7 +88,7 @@ TEST_F (PresetStoreTable, EachKindStoresWhereItSaysOrSaysWhyNot)
     const auto idle = [] (PresetStoreTable&) {};
     const Case cases[] = {
         { "back into a bank file", Source::bankFile, -1, idle, true, "", false, 0, 2 },
-        { "back into the unit", Source::unit, -1, idle, true, "17s2060", false, 0, 2 },
+        { "back into the unit (until it confirms)", Source::unit, -1, idle, true, "17s2060", true, 0, 0 },
         { "back into a busy unit", Source::unit, -1, [] (PresetStoreTable& t) { t.unit.locked = true; }, false, "",
           true, 1, 0 },
         { "back into no source", Source::none, -1, idle, false, "", true, 1, 0 },
@@ -99,11 +110,7 @@ TEST_F (PresetStoreTable, EachKindStoresWhereItSaysOrSaysWhyNot)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        unit.removeChangeListener (manager.get());
-        manager = std::make_unique<PresetManager>();
-        manager->setProtocol (&unit);
-        unit.reset();
-        unit.addChangeListener (manager.get());
+        restart();
         gQOR_FX_AUTO_SAVE_TO_QFX_ON_PRESET_CHANGE = 0;
 
         open (c.source);
@@ -310,8 +317,108 @@ TEST_F (PresetStoreTable, ANewLocationInTheBankFileAndTheUnit)
     EXPECT_EQ (nameInBankFile (file, 3), "T 3") << "the edited preset's own slot keeps what it had";
     EXPECT_EQ (manager->targetPresetNumber, 4) << "without open-after-save the editor stays on its preset";
     EXPECT_EQ (manager->getPresetName(), "Moved");
-    EXPECT_EQ (manager->getPresetState (39), 2);
     EXPECT_TRUE (manager->newLocationConfirmed); // consumed by the unit's acknowledgement
+    EXPECT_EQ (manager->getPresetState (39), 0) << "stored once the unit confirms it";
+    EXPECT_TRUE (manager->hasChanged());
+
+    unit.status = { 4, 1 };
+    unit.announce (11);
+    EXPECT_EQ (manager->getPresetState (39), 2);
+    EXPECT_FALSE (manager->hasChanged());
+}
+
+TEST_F (PresetStoreTable, AStoreIntoTheUnitIsDoneOnlyWhenTheUnitConfirmsIt)
+{
+    // The unit confirms a stored patch with status 1. Until it answers the preset stays edited; a refusal or no answer
+    // at all is reported once and leaves it edited.
+    struct Case
+    {
+        const char* name;
+        std::function<void (PresetStoreTable&)> answer;
+        bool stored;
+        const char* message; // null: none
+    };
+    const auto confirm = [] (PresetStoreTable& t)
+    {
+        t.unit.status = { 4, 1 };
+        t.unit.announce (11);
+    };
+    const Case cases[] = {
+        { "confirmed", confirm, true, nullptr },
+        { "refused",
+          [] (PresetStoreTable& t)
+          {
+              t.unit.status = { 4, 2 };
+              t.unit.announce (11);
+          },
+          false, PresetStore::refusedText },
+        { "never answered", [] (PresetStoreTable& t) { t.clock.advanceMs (PresetStore::confirmationWaitMs() + 1); },
+          false, PresetStore::unconfirmedText },
+        { "confirmed after a slow image and another status",
+          [confirm] (PresetStoreTable& t)
+          {
+              t.unit.uploading = true; // the image is still going out: the wait has not started
+              t.clock.advanceMs (3 * PresetStore::confirmationWaitMs());
+              MessageLoop::runFor (3 * PresetStore::confirmationPollMs);
+              t.unit.uploading = false;
+              t.unit.status = { 7, 1 }; // a status of something else
+              t.unit.announce (11);
+              confirm (t);
+          },
+          true, nullptr },
+        { "confirmed after another edit",
+          [confirm] (PresetStoreTable& t)
+          {
+              t.manager->presetChanged (true, 5, -1);
+              confirm (t);
+          },
+          false, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        restart();
+        openUnitSource();
+        manager->setCurrentPresetIndex (17);
+        manager->setPresetName ("Stored Name");
+        if (c.message != nullptr)
+            dialogs.answer (1);
+        const auto shownBefore = dialogs.getShown().size();
+
+        ASSERT_TRUE (manager->storePreset (-1, PresetManager::currentSource, -1));
+        EXPECT_EQ (describeStores (unit), "17s2060");
+        EXPECT_TRUE (manager->hasChanged());
+        EXPECT_EQ (manager->getPresetState (16), 0);
+
+        c.answer (*this);
+        if (c.message != nullptr)
+        {
+            ASSERT_TRUE (MessageLoop::runUntil ([&] { return dialogs.getShown().size() > shownBefore; }));
+        }
+        clock.advanceMs (2 * PresetStore::confirmationWaitMs());
+        MessageLoop::runFor (3 * PresetStore::confirmationPollMs);
+
+        const auto* cached = AssetManager::getInstance()->getQorFxPreset (16);
+        ASSERT_NE (cached, nullptr);
+        if (c.stored)
+        {
+            EXPECT_FALSE (manager->hasChanged());
+            EXPECT_EQ (cached->getAssetInfo()->assetName.trimEnd(), "Stored Name");
+        }
+        else
+        {
+            EXPECT_TRUE (manager->hasChanged()) << "the EDIT light stays on";
+        }
+        EXPECT_EQ (manager->getPresetState (16), c.message == nullptr ? 2 : 0);
+        ASSERT_EQ (dialogs.getShown().size(), shownBefore + (c.message != nullptr ? 1 : 0)) << "said once";
+        if (c.message != nullptr)
+        {
+            EXPECT_TRUE (dialogs.getShown().back().message.startsWith (c.message)) << dialogs.getShown().back().message;
+            EXPECT_TRUE (dialogs.getShown().back().message.contains (PresetStore::stillEditedText));
+            EXPECT_FALSE (manager->awaitingUnit);
+        }
+    }
 }
 
 TEST_F (PresetStoreTable, GlobalBlocksAreUnlinkedOnlyInSecondGenerationImages)

@@ -104,10 +104,75 @@ TEST_F (PresetDialog, TypedUnitNumberCountsFromTheDisplayOffsetAndOutOfRangeIsRe
         }
         else
         {
-            EXPECT_EQ (dialog.getMessageLabel().getText(), SavePresetDialog::outOfRangeText);
+            EXPECT_EQ (dialog.getMessageLabel().getText(), dialog.getOutOfRangeMessage());
             EXPECT_EQ (dialog.finish (true), -1) << "SAVE must not hand an impossible location to the store";
             EXPECT_EQ (dialog.finish (false), 0);
         }
+    }
+}
+
+TEST_F (PresetDialog, SaveRightAfterTypingAnImpossibleLocationKeepsTheDialogAndWhatWasTyped)
+{
+    // A press on SAVE ends the typing in the number box: the box tells of the text only later, when SAVE has run.
+    // SAVE reads the text itself, refuses it, names the numbers the source has and keeps the dialog as it was.
+    manager.setSourceMode (PresetManager::unitSource);
+    manager.setCurrentPresetIndex (5);
+    gQOR_FX_DISPLAY_OFFSET = 0;
+
+    struct Case
+    {
+        const char* typed;
+        int expected; // 0: refused
+    };
+    const Case cases[] = { { "999", 0 }, { "A200", 0 }, { "abc", 0 }, { "-1", 0 }, { "", 0 }, { "012", 13 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("typed \"") + c.typed + "\"");
+        SavePresetDialog dialog (manager, PresetManager::unitSource);
+        dialog.addToDesktop (0);
+        dialog.setVisible (true);
+        dialog.getNameEditor().setText ("My Lead", true);
+
+        auto& box = dialog.getNumberBox();
+        box.showEditor();
+        auto* label = dynamic_cast<juce::Label*> (box.getChildComponent (0));
+        ASSERT_NE (label, nullptr);
+        ASSERT_NE (label->getCurrentTextEditor(), nullptr);
+        label->getCurrentTextEditor()->selectAll();
+        typeKeys (*label->getCurrentTextEditor(), c.typed);
+        if (auto* editor = label->getCurrentTextEditor(); editor != nullptr && juce::String (c.typed).isEmpty())
+            editor->keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
+        label->hideEditor (false); // what the press on SAVE does first, as the field loses the keyboard
+
+        const auto result = dialog.finish (true);
+        if (c.expected != 0)
+        {
+            EXPECT_EQ (result, 1);
+            EXPECT_EQ (manager.targetPresetNumber, c.expected);
+            continue;
+        }
+        EXPECT_EQ (result, -1);
+        EXPECT_EQ (dialog.getMessageLabel().getText(),
+                   juce::String (SavePresetDialog::outOfRangeText) + " Type 000 to 383.");
+        MessageLoop::runPosted(); // the box's own late report of the text changes none of it
+        EXPECT_EQ (box.getText(), c.typed);
+        EXPECT_EQ (dialog.getNameEditor().getText(), "My Lead");
+        EXPECT_EQ (dialog.getMessageLabel().getText(), dialog.getOutOfRangeMessage());
+        EXPECT_EQ (dialog.finish (true), -1);
+
+        // In the editor's size the reason has its own line: no control covers it and it is not cut short.
+        dialog.setSize (360, 300);
+        const auto& message = dialog.getMessageLabel();
+        for (auto* child : dialog.getChildren())
+        {
+            if (child != &message && child->isVisible())
+            {
+                EXPECT_FALSE (child->getBounds().intersects (message.getBounds())) << child->getName();
+            }
+        }
+        const auto textArea = message.getBorderSize().subtractedFrom (message.getLocalBounds());
+        EXPECT_LE (message.getFont().getStringWidthFloat (message.getText()), (float) textArea.getWidth());
+        EXPECT_GE (textArea.getHeight(), (int) std::ceil (message.getFont().getHeight()));
     }
 }
 
@@ -351,7 +416,8 @@ TEST_F (PresetDialog, ABankFileTakesTypedNumbersAndShowsTheNamesItHolds)
     // A number beyond the bank's 128 locations is refused; the typed text stays for the user to mend.
     typeIntoBox (box, "200");
     EXPECT_EQ (box.getText(), "200");
-    EXPECT_EQ (dialog.getMessageLabel().getText(), SavePresetDialog::outOfRangeText);
+    EXPECT_EQ (dialog.getMessageLabel().getText(),
+               juce::String (SavePresetDialog::outOfRangeText) + " Type 000 to 127.");
     EXPECT_EQ (dialog.finish (true), -1);
 
     // A location picked from the list reads with its own name as well.
