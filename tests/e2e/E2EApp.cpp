@@ -58,8 +58,11 @@
 // <n> toolbar <index> more at ..." for the button of a toolbar's items that do not fit (screen bounds, whenever they
 // change), "view <n> toggle <widget> <0|1>" whenever a button's on/off state changes, "view <n> focus <widget> <0|1>"
 // whenever a search field gains or loses the keyboard, "view <n> titled <title>" whenever its title changes and "view
-// <n> list <table|grid> rows <count> source <path>" whenever its list changes, "tree row <r> <place or name> at <x> <y>
-// <w> <h>" for each row of its source tree whenever the rows change. For the asset manager window:
+// <n> list <table|grid> rows <count> source <path>" whenever its list changes, "view <n> progress <value> <text>"
+// whenever its footer's transfer bar changes (value in thousandths, then the text it shows), "view <n> cancel at ..."
+// for the footer's cancel button, "view <n> tree <name> at <x> <y> <w> <h>" for each row its source tree shows (the
+// node's name, blanks as underscores), and "tree row <r> <place or name> at <x> <y> <w> <h>" for each row of its source
+// tree whenever the rows change. For the asset manager window:
 // "manager button View at <x> <y> <w> <h>" whenever its View button's screen bounds change, and for each of its views
 // "asset view <folder> rows <n> at <x> <y> <w> <row height>" (the folder shown, the list's row count, the screen place
 // of its first row) whenever these change, with "asset view <folder> row <r> <name>" for each of its first 8 rows.
@@ -75,9 +78,12 @@
 // name>" ("keyboard none") whenever the window that has the keyboard changes.
 
 #include "AssetManager/database/AssetUtilities.h"
-#include "AssetManager/tree/SourceTreeView.h"
 #include "AssetManager/views/AssetManagerComponent.h"
 #include "AssetManager/views/AssetManagerWindow.h"
+#include "AssetManager/tree/Nyo_TreePanelComponent.h"
+#include "AssetManager/tree/SourceTreeView.h"
+#include "AssetManager/views/Nyo_ProgressWidgetComponent.h"
+#include "AssetManager/views/Nyo_ViewportFooter.h"
 #include "AssetManager/views/Nyo_ListViewComponent.h"
 #include "AssetManager/views/Nyo_SearchWidgetComponent.h"
 #include "AssetManager/views/Nyo_ViewportComponent.h"
@@ -952,6 +958,19 @@ private:
         report (prefix + " listview", at (list));
         report (prefix + " list", juce::String (list.getListModeInt() == 0 ? "table" : "grid") + " rows "
                                       + juce::String (list.getNumListRows()) + " source " + view.getSourcePath());
+        auto& bar = view.getFooter().getProgressWidget().getProgressBar();
+        report (prefix + " progress", juce::String (juce::roundToInt (bar.getCurrentValue() * 1000.0)) + " "
+                                          + bar.getTextToDisplay());
+        report (prefix + " cancel", at (view.getFooter().getProgressWidget().getCancelButton()));
+        if (auto* tree = view.getTreePanel().getSourceTree(); tree != nullptr && tree->isShowing())
+            for (int r = 0; r < tree->getNumRowsInTree(); ++r)
+                if (auto* item = tree->getItemOnRow (r))
+                {
+                    const auto name = item->getItemAttribute ("name").isNotEmpty() ? item->getItemAttribute ("name")
+                                                                                   : item->getUniqueName();
+                    const auto place = item->getItemPosition (true) + tree->getScreenPosition();
+                    report (prefix + " tree " + name.replaceCharacter (' ', '_'), "at " + boundsText (place));
+                }
         juce::Array<juce::Component*> items;
         for (auto* child : view.getViewport().getChildren())
             if (auto* toolbars = dynamic_cast<Nyo_ViewportToolbarManager*> (child))

@@ -5,7 +5,12 @@
 #     and the prompt again; the name "AB": the folder exists;
 #  2. a click on the first preset row, Ctrl+C and Ctrl+V: a numbered copy of that preset appears beside it;
 #  3. the Delete key: the selected preset's file goes to the trash, nothing else changes;
-#  4. the toolbar's "Actions" and "Source" buttons show the list's and the source's menus.
+#  4. the toolbar's "Actions" and "Source" buttons show the list's and the source's menus;
+#  5. with the unit answering slowly, View > New View... > Qor-Fx BankA and its "Source" menu's "Download This Bank":
+#     the footer's bar shows the whole bank as one bar with the preset count in its text ("Receiving preset n of
+#     128"), never going back; the footer's Cancel stops the download half way, and no preset is asked for after it;
+#  6. the same bank sent to the unit ("Upload This Bank") shows "Sending preset n of 128" on one bar that never
+#     empties between presets; Cancel stops it too.
 # A picture of the screen is kept at each step ($work/*.png).
 set -euo pipefail
 
@@ -19,7 +24,8 @@ mkdir -p "$presets"
 cut_presets "$presets" 3
 
 E2E_VISIBLE_ONLY=1
-start_editor
+: > "$work/commands"
+start_editor --commands="$work/commands"
 open_asset_manager
 
 # Where the first row of the list is: "top left" of it, the list's rows being the runs of lines whose pixels are
@@ -142,4 +148,68 @@ xdotool key Escape
 wait_until "$e2e_wait_s" '[ -z "$(menus)" ]' || fail "Escape left the Source menu on the screen"
 deleted_once
 
-echo "AssetCommandsE2E: New Folder refused A/B and made AB, Ctrl+C and Ctrl+V made the numbered copy $(basename "$copy"), Delete put a preset in the trash"
+# 5. Bank A of the unit in a new view, read from a unit that answers each request 60 ms late.
+progress_values() { # first line, text pattern: the bar's values (thousandths) of the lines with such a text, in order
+    tail -n +"$1" "$work/app.log" | grep "^view 1 progress [0-9]* $2" | awk '{print $4}'
+}
+never_back() { # values, one a line: true when none is below the one before
+    awk 'NR > 1 && $1 < last { exit 1 } { last = $1 }'
+}
+echo "--reply-delay=60" >> "$work/commands"
+wait_for_line '^fault --reply-delay' > /dev/null
+after=$(next_line)
+xdotool windowactivate "$manager" 2> /dev/null || true
+click_on "manager button View"
+wait_for_line '^modal ' "$after" > /dev/null
+xdotool key --delay 150 Down Right Return # New View... > Qor-Fx BankA, the submenu's first place
+wait_for_line '^view 1 list .* source .*/QorFx/BankA/\?$' "$after" > /dev/null
+wait_for_line '^view 1 toolbar NODE_MENU_BUTTON at [0-9]' "$after" > /dev/null
+wait_until "$e2e_wait_s" '[ -z "$(menus)" ]' || fail "The View menu stayed open"
+screen_shot 7-bank-view
+
+after=$(next_line)
+click_on "view 1 toolbar NODE_MENU_BUTTON"
+wait_until "$e2e_wait_s" '[ -n "$(menus)" ]' || fail "The Source button showed no menu"
+screen_shot 8-bank-source-menu
+xdotool key --delay 150 Down Down Down Return # Open, Open in a New View, Download This Bank
+# The bar is reported as the app polls it: a preset may come and go between two reports.
+wait_for_line '^view 1 progress [0-9]* Receiving preset \([3-9]\|[1-9][0-9]\) of 128 ' "$after" > /dev/null
+wait_for_line '^view 1 progress [0-9]* Receiving preset \([89]\|[1-9][0-9]\) of 128 ' "$after" > /dev/null
+screen_shot 9-download-progress
+values=$(progress_values "$after" "Receiving preset")
+echo "$values" | never_back || fail "The download's bar went back: $(echo $values)"
+[ "$(echo "$values" | tail -n 1)" -ge 50 ] || fail "Eight presets into the bank the bar shows $(echo "$values" | tail -n 1)/1000"
+
+# Cancel half way: the bar leaves the bank's count, and the unit is asked for no further preset.
+cancelled=$(next_line)
+click_on "view 1 cancel"
+wait_for_line '^view 1 progress [0-9]* [0-9]*%$' "$cancelled" > /dev/null
+wait_for_line '^unit quiet$' "$cancelled" > /dev/null
+quiet=$(next_line)
+round_trip
+sleep 1
+round_trip
+# (A preset is asked for with function 03; the editor's own status polls may go on.)
+if tail -n +"$quiet" "$work/app.log" | grep -q -e '^unit received f0 7d 00 00 03 03 ' -e '^view 1 progress [0-9]* Receiving'; then
+    fail "The download went on after Cancel"
+fi
+screen_shot 10-download-cancelled
+downloaded=$(echo "$values" | wc -l)
+
+# 6. The same bank sent back: one bar for the whole bank that never empties between presets, then Cancel.
+after=$(next_line)
+click_on "view 1 toolbar NODE_MENU_BUTTON"
+wait_until "$e2e_wait_s" '[ -n "$(menus)" ]' || fail "The Source button showed no menu"
+xdotool key --delay 150 Down Down Down Down Return # ... Download This Bank, Upload This Bank
+wait_for_line '^view 1 progress [0-9]* Sending preset \([3-9]\|[1-9][0-9]\) of 128 ' "$after" > /dev/null
+screen_shot 11-upload-progress
+values=$(progress_values "$after" "Sending preset")
+echo "$values" | never_back || fail "The upload's bar went back (it fills and empties per preset): $(echo $values)"
+[ "$(echo "$values" | tail -n 1)" -ge 15 ] || fail "Two presets into the bank the bar shows $(echo "$values" | tail -n 1)/1000"
+cancelled=$(next_line)
+click_on "view 1 cancel"
+wait_for_line '^view 1 progress [0-9]* [0-9]*%$' "$cancelled" > /dev/null
+wait_for_line '^unit quiet$' "$cancelled" > /dev/null
+screen_shot 12-upload-cancelled
+
+echo "AssetCommandsE2E: New Folder refused A/B and made AB, Ctrl+C and Ctrl+V made the numbered copy $(basename "$copy"), Delete put a preset in the trash, bank A's download showed one bar over $downloaded steps with the preset count and stopped on Cancel, its upload too"

@@ -2,7 +2,8 @@
 # Starts the built editor with a scratch home folder whose workspace Presets folder holds 40 second-generation presets
 # (cut from a bank made by the project's own encoder) and one sub-folder, then:
 #  1. Ctrl+M opens "Qor-Manage", whose list shows the 41 entries;
-#  2. a preset row dragged onto the folder's row moves the preset's file into the folder;
+#  2. a preset row dragged onto the folder's row moves the preset's file into the folder (a rename: nothing lands in
+#     the trash);
 #  3. a click on the list's "Name" header reverses the order: the picture of the list changes.
 # Then the end-to-end editor, whose unit is a virtual one, with the same 40 presets and the folder and auditioning on
 # a click:
@@ -129,6 +130,8 @@ done
 [ -f "$presets/Live Set/Preset 01.syx" ] || fail "The row dropped on the folder row did not move its file there"
 [ ! -e "$presets/Preset 01.syx" ] || fail "The moved file is still in the Presets folder"
 wait_for_rows 40
+trashed() { find "$HOME/.local/share/Trash/files" -mindepth 1 2> /dev/null | wc -l; }
+[ "$(trashed)" = 0 ] || fail "The move left $(trashed) files in the trash"
 before=$(settled_picture)
 
 # 3. A click on the "Name" header (the header lies just above the first row; "Name" follows the icon and slot columns)
@@ -144,7 +147,8 @@ done
 [ -n "$changed" ] || fail "Clicking the Name header did not change the list"
 wait_for_rows 40
 cp "$work/manager.xwd" "$work/sorted.xwd"
-echo "41 rows shown, a row dropped on the folder row moved there, the Name header re-sorted the list"
+echo "41 rows shown, a row dropped on the folder row moved there with nothing in the trash, the Name header" \
+    "re-sorted the list"
 
 # The editor stopped (its quitting is not what this test looks at), the moved preset put back.
 kill $pid 2> /dev/null || true

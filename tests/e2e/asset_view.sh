@@ -8,7 +8,11 @@
 #     list (the user sees no rows), and the clear-search button brings the three rows back;
 #  5. the favourites button keeps the view as a ".sqory" file by the user ("USER_CUSTOM") in the workspace's favourites
 #     folder;
-#  6. "View", "Reset View Settings" returns the view to the skin's table, with its mode buttons showing it.
+#  6. "View", "Reset View Settings" returns the view to the skin's table, with its mode buttons showing it;
+#  7. with a second favourite of another folder named "Presets" beside it (and a file that is no favourite), a double
+#     click on "Utilities" and a click on "Favorites" in the view's tree list the two favourites apart ("Presets
+#     (QorEdit)", "Presets (QorChange)"), the view titled "Utilities/Favorites"; a double click on one loads it: the
+#     view shows its folder.
 # The app reports its views' bounds, toolbar items and lists (see E2EApp.cpp). A missing reference picture is written
 # from the capture (look at it, then commit it) and fails the run.
 set -euo pipefail
@@ -41,20 +45,6 @@ wait_until() { # condition (a command line): true once it holds, false after E2E
 
 capture() { # name: the manager window in $work/<name>.xwd
     manager=$(window_xwd "$manager" "$work/$1.xwd" '^Qor-Manage$')
-}
-
-bounds_of() { # what ("view 1 toolbar LIST_MODE_BUTTON"): its last reported screen bounds "x y w h"
-    local line
-    line=$(last_line "^$1 at ")
-    [ -n "$line" ] || fail "The app reported no bounds for $1"
-    echo "${line##* at }"
-}
-
-click_on() { # what: a click in the middle of its last reported bounds
-    local x y w h
-    read -r x y w h <<< "$(bounds_of "$1")"
-    [ "$w" -gt 0 ] && [ "$h" -gt 0 ] || fail "$1 is not on the screen ($w x $h)"
-    xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 }
 
 # 1. Ctrl+M opens the manager.
@@ -175,7 +165,34 @@ wait_until '[ "$(last_line "^view 1 toggle LIST_MODE_BUTTON ")" = "view 1 toggle
 wait_until '[ -z "$(menus)" ]' || fail "The menu stayed open"
 capture reset
 
+# 7. The favourites place. A second favourite, of the exchange's "Presets" folder, made from the first as the editor
+#    would write it, and a file that is no favourite (it is not listed).
+exchange="$workspace/QorChange/Presets"
+mkdir -p "$exchange"
+sed "s#QorEdit/Presets#QorChange/Presets#g; s#QOREDIT_PRESETS#QORCHANGE_PRESETS#g" "$favourite" \
+    > "$favourites/QORCHANGE_PRESETS_Presets.sqory"
+echo "not a favourite" > "$favourites/notes.txt"
+after=$(next_line)
+wait_for_line '^view 1 tree Utilities at [0-9]' > /dev/null
+read -r ux uy uw uh <<< "$(bounds_of "view 1 tree Utilities")"
+xdotool mousemove $((ux + 30)) $((uy + uh / 2)) click --repeat 2 --delay 80 1
+wait_for_line '^view 1 tree Favorites at [0-9]' "$after" > /dev/null
+click_on "view 1 tree Favorites"
+listed=$(wait_for_line '^asset view Favorites rows 2 at ' "$after")
+wait_for_line '^view 1 titled Utilities/Favorites$' "$after" > /dev/null
+read -r rx ry rw rh <<< "$(echo "$listed" | awk '{print $7, $8, $9, $10}')"
+rows=$(tail -n +"$after" "$work/app.log" | grep '^asset view Favorites row [01] ' | tail -n 2 | cut -d' ' -f6- | sort)
+[ "$rows" = "$(printf 'Presets (QorChange)\nPresets (QorEdit)')" ] || fail "The favourites are listed as: $rows"
+capture favourites
+row=$(last_line '^asset view Favorites row [01] Presets (QorChange)$' | awk '{print $5}')
+[ -n "$row" ] || fail "No row shows the exchange's favourite"
+loaded=$(next_line)
+xdotool mousemove $((rx + rw / 3)) $((ry + row * rh + rh / 2)) click --repeat 2 --delay 80 1
+wait_for_line '^view 1 list .* source .*/QorChange/Presets/\?$' "$loaded" > /dev/null
+capture favourite-loaded
+
 echo "AssetViewE2E: Ctrl+M showed Qor-Manage with its toolbars as expected," \
     "New View added \"View : 1\" on the presets," \
     "the list-mode button made a grid, the search left 1 then 0 rows and clearing it 3, the favourites button wrote" \
-    "$(basename "$favourite"), Reset View Settings brought the table back"
+    "$(basename "$favourite"), Reset View Settings brought the table back, the favourites place listed two" \
+    "favourites of folders named Presets apart and a double click loaded one"

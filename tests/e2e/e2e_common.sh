@@ -291,6 +291,20 @@ settled_shot() { # window id, file, [title pattern]: captured again until two ca
     rm -f "$2.before"
 }
 
+bounds_of() { # what ("view 1 toolbar LIST_MODE_BUTTON"): its last reported screen bounds "x y w h"
+    local line
+    line=$(last_line "^$1 at ")
+    [ -n "$line" ] || fail "The app reported no bounds for $1"
+    echo "${line##* at }"
+}
+
+click_on() { # what: a click in the middle of its last reported bounds
+    local x y w h
+    read -r x y w h <<< "$(bounds_of "$1")"
+    [ "$w" -gt 0 ] && [ "$h" -gt 0 ] || fail "$1 is not on the screen ($w x $h)"
+    xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+}
+
 last_line() { # pattern; the last matching line of $work/app.log
     grep -e "$1" "$work/app.log" | tail -n 1
 }

@@ -30,8 +30,10 @@ struct AssetDBMoves : Workspace
 
     static int uidAt (AssetDB& db, int index) { return db.getAssetInfo (index, AssetTypes::ANY)->uid; }
 
-    juce::File folderA() const { return workspace.place (4).getChildFile ("A"); }
-    juce::File folderB() const { return workspace.place (4).getChildFile ("B"); }
+    // Named after the test: the registry keeps the databases of the folders an earlier test opened.
+    static juce::String testName() { return testing::UnitTest::GetInstance()->current_test_info()->name(); }
+    juce::File folderA() const { return workspace.place (4).getChildFile ("A " + testName()); }
+    juce::File folderB() const { return workspace.place (4).getChildFile ("B " + testName()); }
 
     /** Folders A and B below the workspace's presets holding the files given ("A/Lead.syx" with the text "lead"),
         open as folder databases. */
@@ -41,7 +43,8 @@ struct AssetDBMoves : Workspace
         EXPECT_TRUE (folderA().createDirectory() && folderB().createDirectory());
         for (const auto& [path, text] : files)
         {
-            const auto file = workspace.place (4).getChildFile (path);
+            const juce::String place (path);
+            const auto file = (place.startsWith ("A/") ? folderA() : folderB()).getChildFile (place.substring (2));
             EXPECT_TRUE (file.create() && file.replaceWithText (text));
         }
         // The registry's own databases, as the views use them: an undo scans the other folder's again.
