@@ -67,4 +67,10 @@ void BM_ClipboardCopy (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_ClipboardCopy)->Arg (0)->Arg (1)->ArgName ("fromBytes")->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_ClipboardCopy)
+    ->Arg (0)
+    ->Arg (1)
+    ->ArgName ("fromBytes")
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3)
+    ->UseRealTime(); // the copy runs on its own thread: its time is the wall-clock time
