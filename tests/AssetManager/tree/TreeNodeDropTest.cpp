@@ -282,14 +282,21 @@ TEST_F (TreeNodeDrop, ADragFromInsideAHostThatIsNoListNorTreeIsRefused)
 
 TEST_F (TreeNodeDrop, ANodesDragCarriesThatNodeOnlyNotWhatItsFolderHasSelected)
 {
-    gQOR_FX_WARN_DRAG_AND_DROP_FILES_IN_TREES = 0;
+    gQOR_FX_WARN_DRAG_AND_DROP_FILES_IN_TREES = 1;
     auto presetsDb = AssetManager::getInstance()->getDatabaseForPath (workspace.place (4).getFullPathName());
     ASSERT_NE (presetsDb, nullptr);
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return presetsDb->isLoaded; }, MessageLoop::unitCachesLimitMs));
-    presetsDb->selectAll (false);
-    presetsDb->selectFile (inPresets ("Two.syx").getFullPathName()); // selected in the folder's list
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! presetsDb->getScanner()->isStillLoading(); }));
 
+    // While the drop is asked about, the folder's list has "Two" selected.
+    dialogs.dialogs.onShow = [&] (const ScriptedDialogs::Shown&)
+    {
+        presetsDb->selectAll (false);
+        presetsDb->selectFile (inPresets ("Two.syx").getFullPathName());
+    };
+    dialogs.dialogs.answer (1);
     dropOn (banks, {}, {});
+    dialogs.dialogs.onShow = nullptr;
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return inBanks ("One.syx").existsAsFile(); }));
     MessageLoop::runFor (100);
     EXPECT_FALSE (inPresets ("One.syx").exists());
