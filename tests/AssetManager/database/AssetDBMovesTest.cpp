@@ -765,6 +765,9 @@ TEST_F (AssetDBMoves, FilesThatDidNotArriveAreNamedAndTheCutStaysPending)
     select (*a, { 0 });
     manager->setCutDB (a.get()); // as a cut and a paste do
     {
+        // The folders lie on two devices, so the move is a copy (a rename on one device writes nothing).
+        const PlatformFiles::ScopedFileSystemCalls calls ({ [] (const juce::File&, const juce::File&) { return false; },
+                                                            {} });
         ScopedFileSizeLimit full (8);
         ASSERT_TRUE (full.isActive());
         scripted.dialogs.answer (0);

@@ -240,7 +240,9 @@ TEST_F (AssetClipboard, APasteWhileTheClipboardCannotBeListedPastesNothingRather
     selectOnly (*from, { 1 });
     commands.copySelected (from.get());
     auto clipboard = AssetManager::getInstance()->getCopyAndPasteDB (false);
-    ASSERT_TRUE (clipboard != nullptr && clipboard->isLoaded);
+    ASSERT_TRUE (clipboard != nullptr);
+    // The copy lists the clipboard again on the databases' thread.
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return clipboard->isLoaded; }, MessageLoop::unitCachesLimitMs));
 
     {
         AssetDBThread::Ptr databaseThread;
