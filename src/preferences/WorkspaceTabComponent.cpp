@@ -251,10 +251,8 @@ juce::Result WorkspaceTabComponent::checkNamedWorkspace()
     const juce::File root (workspaceHelper().getWorkSpacePath());
     if (root.existsAsFile())
         return juce::Result::fail ("it is a file, not a folder");
-    // A workspace folder that is gone is made again where it was; one whose folder above is gone too most likely lay
-    // on a drive that is not mounted, and is not made behind the user's back.
-    if (! root.isDirectory() && ! root.getParentDirectory().isDirectory())
-        return juce::Result::fail ("it does not exist (is its drive not mounted?)");
+    // A workspace folder that is gone is made again where it was, as on every start; the check below says whether its
+    // folders can be made there.
     WorkspaceBuilder::Report check;
     WorkspaceBuilder::checkWorkspace (root, check);
     if (check.failed())

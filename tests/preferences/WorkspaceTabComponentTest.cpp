@@ -487,7 +487,6 @@ TEST_F (WorkspaceTab, AtTheStartAnUnusableWorkspaceIsSaidAndTheFormOffered)
         const char* said;
     } cases[] = {
         { "a regular file", aFile, "it is a file" },
-        { "missing", scratch.getChildFile ("Unmounted/Workspace"), "does not exist" },
         { "folders that cannot be made", readOnlyParent, "cannot be made" },
     };
 
@@ -517,10 +516,9 @@ TEST_F (WorkspaceTab, AtTheStartAnUnusableWorkspaceIsSaidAndTheFormOffered)
         EXPECT_EQ (countPlaces (chosen), 27);
     }
     EXPECT_EQ (aFile.loadFileAsString(), "a file");
-    EXPECT_FALSE (scratch.getChildFile ("Unmounted").exists()) << "a missing workspace is not made behind the user";
 
     // A usable workspace starts without the form.
     WorkspaceTabComponent::prepareAtStart (environment);
-    EXPECT_EQ (workspaceSetting(), scratch.getChildFile ("Chosen2").getFullPathName());
+    EXPECT_EQ (workspaceSetting(), scratch.getChildFile ("Chosen1").getFullPathName());
     gQOR_FX_MODEL_NUM = savedModel;
 }
