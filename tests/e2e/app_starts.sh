@@ -164,14 +164,17 @@ for position in "-2147483648 2147483647" "2147483647 -2147483648"; do
     close_editor "$window"
 done
 
-#  b. A settings file nobody may write (the bits say so, for the superuser too): read, never written, and the exit
-#     says nothing (a message would hold the exit up).
+#  b. A settings file nobody may write (the bits say so, for the superuser too): read, never written, said once at the
+#     start, and the exit says nothing (a message would hold the exit up).
 # One key less than the exit writes, so that the exit has a change to save.
 sed -i '/"windowX"/d' "$settings"
 chmod 0444 "$settings"
 sum=$(md5sum < "$settings")
 start_app
 window=$(E2E_VISIBLE_ONLY=1 wait_for_window '^Qor-Edit$')
+report=$(wait_for_window '^Qor-Edit Settings Could Not Be Read$')
+timeout 10 xdotool windowfocus --sync "$report" key Return 2> /dev/null || xdotool key Return
+wait_for_window_gone "$report" '^Qor-Edit Settings Could Not Be Read$'
 close_and_exit_without_message "$window"
 [ "$(md5sum < "$settings")" = "$sum" ] || fail "The write-protected settings file was written"
 [ -z "$(find "$(dirname "$settings")" -name '.*')" ] || fail "A write of the write-protected settings was begun"

@@ -9,8 +9,8 @@
 #  5. with the unit answering slowly, View > New View... > Qor-Fx BankA and its "Source" menu's "Download This Bank":
 #     the footer's bar shows the whole bank as one bar with the preset count in its text ("Receiving preset n of
 #     128"), never going back; the footer's Cancel stops the download half way, and no preset is asked for after it;
-#  6. the same bank sent to the unit ("Upload This Bank") shows "Sending preset n of 128" on one bar that never
-#     empties between presets; Cancel stops it too.
+#  6. the same bank sent to the unit ("Upload This Bank", its question answered with Return: the presets read in 5 go)
+#     shows "Sending preset n of <count>" on one bar that never empties between presets; Cancel stops it too.
 # A picture of the screen is kept at each step ($work/*.png).
 set -euo pipefail
 
@@ -201,7 +201,10 @@ after=$(next_line)
 click_on "view 1 toolbar NODE_MENU_BUTTON"
 wait_until "$e2e_wait_s" '[ -n "$(menus)" ]' || fail "The Source button showed no menu"
 xdotool key --delay 150 Down Down Down Down Return # ... Download This Bank, Upload This Bank
-wait_for_line '^view 1 progress [0-9]* Sending preset \([3-9]\|[1-9][0-9]\) of 128 ' "$after" > /dev/null
+# A whole bank goes to the unit only once the user says so; the slots never read from the unit are left out.
+question=$(wait_for_window '^Upload Bank to the Qor-Fx')
+timeout 10 xdotool windowfocus --sync "$question" key Return 2> /dev/null || xdotool key Return
+wait_for_line '^view 1 progress [0-9]* Sending preset \([3-9]\|[1-9][0-9]\) of [0-9]* ' "$after" > /dev/null
 screen_shot 11-upload-progress
 values=$(progress_values "$after" "Sending preset")
 echo "$values" | never_back || fail "The upload's bar went back (it fills and empties per preset): $(echo $values)"
