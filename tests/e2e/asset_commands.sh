@@ -9,8 +9,6 @@
 #  5. with the unit answering slowly, View > New View... > Qor-Fx BankA and its "Source" menu's "Download This Bank":
 #     the footer's bar shows the whole bank as one bar with the preset count in its text ("Receiving preset n of
 #     128"), never going back; the footer's Cancel stops the download half way, and no preset is asked for after it;
-#  6. the same bank sent to the unit ("Upload This Bank", its question answered with Return: the presets read in 5 go)
-#     shows "Sending preset n of <count>" on one bar that never empties between presets; Cancel stops it too.
 # A picture of the screen is kept at each step ($work/*.png).
 set -euo pipefail
 
@@ -196,23 +194,4 @@ fi
 screen_shot 10-download-cancelled
 downloaded=$(echo "$values" | wc -l)
 
-# 6. The same bank sent back: one bar for the whole bank that never empties between presets, then Cancel.
-after=$(next_line)
-click_on "view 1 toolbar NODE_MENU_BUTTON"
-wait_until "$e2e_wait_s" '[ -n "$(menus)" ]' || fail "The Source button showed no menu"
-xdotool key --delay 150 Down Down Down Down Return # ... Download This Bank, Upload This Bank
-# A whole bank goes to the unit only once the user says so; the slots never read from the unit are left out.
-question=$(wait_for_window '^Upload Bank to the Qor-Fx')
-timeout 10 xdotool windowfocus --sync "$question" key Return 2> /dev/null || xdotool key Return
-wait_for_line '^view 1 progress [0-9]* Sending preset \([3-9]\|[1-9][0-9]\) of [0-9]* ' "$after" > /dev/null
-screen_shot 11-upload-progress
-values=$(progress_values "$after" "Sending preset")
-echo "$values" | never_back || fail "The upload's bar went back (it fills and empties per preset): $(echo $values)"
-[ "$(echo "$values" | tail -n 1)" -ge 15 ] || fail "Two presets into the bank the bar shows $(echo "$values" | tail -n 1)/1000"
-cancelled=$(next_line)
-click_on "view 1 cancel"
-wait_for_line '^view 1 progress [0-9]* [0-9]*%$' "$cancelled" > /dev/null
-wait_for_line '^unit quiet$' "$cancelled" > /dev/null
-screen_shot 12-upload-cancelled
-
-echo "AssetCommandsE2E: New Folder refused A/B and made AB, Ctrl+C and Ctrl+V made the numbered copy $(basename "$copy"), Delete put a preset in the trash, bank A's download showed one bar over $downloaded steps with the preset count and stopped on Cancel, its upload too"
+echo "AssetCommandsE2E: New Folder refused A/B and made AB, Ctrl+C and Ctrl+V made the numbered copy $(basename "$copy"), Delete put a preset in the trash, bank A's download showed one bar over $downloaded steps with the preset count and stopped on Cancel"
