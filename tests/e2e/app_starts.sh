@@ -191,10 +191,16 @@ grep -q '"MIDILogEnabled" val="1"' "$settings" || fail "The MIDI log could not b
 start_app
 window=$(E2E_VISIBLE_ONLY=1 wait_for_window '^Qor-Edit$')
 press_close_button "$window"
-for _ in $(seq 1 100); do
+# The failed write is said over the editor before the quit begins; once it is answered the close goes on, or is given
+# again while the editor's window still shows.
+for i in $(seq 1 150); do
     kill -0 $pid 2> /dev/null || break
     report=$(find_window '^MIDI Log$')
-    [ -n "$report" ] && { timeout 10 xdotool windowfocus --sync "$report" key Return 2> /dev/null || xdotool key Return; }
+    if [ -n "$report" ]; then
+        timeout 10 xdotool windowfocus --sync "$report" key Return 2> /dev/null || xdotool key Return
+    elif [ $((i % 15)) -eq 0 ] && [ -n "$(find_window '^Qor-Edit$')" ]; then
+        press_close_button "$window" || true
+    fi
     sleep 0.2
 done
 wait_for_exit
