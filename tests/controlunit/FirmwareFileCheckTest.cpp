@@ -115,20 +115,17 @@ TEST (FirmwareFileCheck, ANamedPipeIsRefusedAtOnceWithoutWaitingForAWriter)
     const auto pipe = folder.getFile().getChildFile ("firmware.syx");
     ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
 
-    std::atomic<bool> done { false };
+    juce::WaitableEvent done;
     juce::Result result = juce::Result::ok();
     juce::MemoryBlock bytes;
     std::thread reader (
         [&]
         {
             result = FirmwareFileCheck::read (pipe, bytes);
-            done = true;
+            done.signal();
         });
     // A reader that blocks in its open is let go by a writer that comes, writes and leaves; the test then fails.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-    while (! done && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    const bool returnedAlone = done;
+    const bool returnedAlone = done.wait (20000);
     if (! returnedAlone)
     {
         const auto fd = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);

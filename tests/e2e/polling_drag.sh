@@ -60,7 +60,7 @@ point() { # angle in degrees from the top, clockwise: "x y" on a circle round th
 }
 read -r px py <<< "$(point 10)"
 xdotool mousemove "$px" "$py"
-sleep 0.3
+round_trip
 pressed=$(next_line)
 xdotool mousedown 1
 for angle in $(seq 14 4 130); do

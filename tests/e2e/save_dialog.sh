@@ -33,7 +33,7 @@ timeout 10 xdotool windowactivate --sync "$dialog" 2> /dev/null || timeout 10 xd
 
 # 2. A name is typed first, into the name field (40 pixels below the number box).
 xdotool mousemove $((bx + bw / 2)) $((by + 40 + bh / 2)) click 1
-sleep 0.3
+round_trip
 xdotool key ctrl+a
 xdotool type --delay 30 "My Lead"
 wait_for_line '^save dialog name My Lead$' $opened > /dev/null
@@ -44,10 +44,10 @@ for typed in 999 A200 abc -1 ""; do
     tried=$(next_line)
     # A click on the box's text (left of its arrow) starts typing there; everything in it is replaced.
     xdotool mousemove $((bx + bw / 3)) $((by + bh / 2)) click 1
-    sleep 0.3
+    round_trip
     xdotool key ctrl+a BackSpace
     [ -z "$typed" ] || xdotool type --delay 30 -- "$typed"
-    sleep 0.3
+    round_trip
     # SAVE at once, without Return: the press on SAVE ends the typing.
     xdotool mousemove $((sx + sw / 2)) $((sy + sh / 2)) click 1
     wait_for_line "^save dialog number *$typed\$" $tried > /dev/null

@@ -33,7 +33,7 @@ xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) click 1
 wait_for_line '^grid shows effect 106$' $after > /dev/null
 read -r _ _ _ kx ky kw kh <<< "$(wait_for_line '^widget [^ ]* Knob ' $after)"
 xdotool mousemove $((kx + kw / 2)) $((ky + kh / 2))
-sleep 0.3
+round_trip
 xdotool click 4
 wait_for_line '^unit received f0 7d 00 00 03 02 6a 00 .. .. .. .. .. 01 ' $after > /dev/null
 round_trip
@@ -48,7 +48,7 @@ store_with_ctrl_s() { # first line; waits until the preset's image has reached t
             || timeout 10 xdotool windowfocus --sync "$editor" 2> /dev/null || true
         # A click on the amplifier's cell (selected already) puts the keyboard into the editor after a closed box.
         xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) click 1
-        sleep 0.3
+        round_trip
         xdotool key ctrl+s
         for _ in $(seq 1 50); do
             tail -n +"$1" "$work/app.log" | grep -q -e "$image_sent" && return 0

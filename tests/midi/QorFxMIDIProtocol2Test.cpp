@@ -876,6 +876,7 @@ TEST_F (DumpFixture, ParameterSetsAskedForDuringAnImageLeaveAfterItsEnd)
     // value of the same parameter replaces the earlier one.
     PacketLog log;
     std::atomic<bool> setsAsked { false };
+    juce::WaitableEvent setsAskedEvent;
     log.afterPacket = [&] (size_t count)
     {
         if (count != 5) // the start and the first data part leave from the message thread, the rest not
@@ -887,11 +888,10 @@ TEST_F (DumpFixture, ParameterSetsAskedForDuringAnImageLeaveAfterItsEnd)
                 protocol->setParameter (120, 2, 5, true);
                 protocol->setParameter (110, 3, 1001, true);
                 setsAsked = true;
+                setsAskedEvent.signal();
             });
         // A set sent at once would wait for this part to go out: the wait gives up then, and the set follows it.
-        const auto giveUp = juce::Time::getMillisecondCounterHiRes() + 5000.0;
-        while (! setsAsked && juce::Time::getMillisecondCounterHiRes() < giveUp)
-            juce::Thread::sleep (1);
+        setsAskedEvent.wait (5000);
     };
     log.listenTo (device);
 
