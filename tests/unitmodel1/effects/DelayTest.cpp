@@ -35,6 +35,9 @@ protected:
         BuiltBlocks::SetUp();
         savedTempo = ctrlinfo.tempo;
         savedAutoDelay = ctrlinfo.autoDelay;
+        // The block is shared with earlier tests: its looper starts with every button up, as after a recall.
+        delay1.toggles = 0;
+        delay1.loop.record = delay1.loop.play = delay1.loop.once = delay1.loop.stack = delay1.loop.reverse = 0;
     }
     void TearDown() override
     {
