@@ -80,7 +80,8 @@ held_sets=$(count_between "$pressed" "$released" "$drive_sets")
 other_asks=$(count_between "$pressed" "$released" "$asks")
 [ "$held_asks" -eq 0 ] || fail "The unit was asked for DRIVE $held_asks times while the knob was held"
 [ "$held_sets" -ge 2 ] || fail "Only $held_sets of the drag's DRIVE values reached the unit while it was held"
-shown_held=$(sed -n "$pressed,$((released - 1))p" "$work/app.log" | grep '^widget DISTORT_DRIVE shows ' | cut -d' ' -f4)
+# (The app reports what the knob shows on its own ticks: under load none may fall inside the hold.)
+shown_held=$(sed -n "$pressed,$((released - 1))p" "$work/app.log" | grep '^widget DISTORT_DRIVE shows ' | cut -d' ' -f4 || true)
 previous=-1
 for value in $shown_held; do
     [ "$value" -ge "$previous" ] || fail "The held knob went back from $previous to $value: $(echo $shown_held)"
