@@ -1339,8 +1339,9 @@ std::unique_ptr<juce::XmlElement> shippedConfiguration (const char* model)
 }
 } // namespace
 
-// A control's name is what the player reads to find a parameter: whole within its label box in the skin's font, and
-// never shared on one page by two different parameters.
+// A control's name is what the player reads to find a parameter: the parameter's name for a player, never its table
+// key ("LFO1TYPE", "FEEDLR"), whole within its label box in the skin's font, and never shared on one page by two
+// different parameters.
 TEST (EffectsLayoutManager, EveryShippedPageNamesEachParameterOnceAndWhole)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -1378,6 +1379,13 @@ TEST (EffectsLayoutManager, EveryShippedPageNamesEachParameterOnceAndWhole)
                                     if (box.isEmpty() || parameter.isEmpty())
                                         continue; // meters and listeners show no parameter name
                                     ++controls;
+                                    // A key as the table writes it: upper case, no space; a single letter ("Q")
+                                    // is also the player's word.
+                                    const auto key = parameter.fromFirstOccurrenceOf ("_", false, false);
+                                    const bool rawKey = label == label.toUpperCase() && ! label.containsChar (' ')
+                                                        && label.length() > 1 && (label == parameter || label == key);
+                                    EXPECT_FALSE (rawKey)
+                                        << where << ": \"" << label << "\" is the key of " << parameter;
                                     EXPECT_LE (labelWidth (skins, *style, controlType, label), (float) box.getWidth())
                                         << where << ": \"" << label << "\" is cut in its " << controlType << "'s box";
                                     const auto [known, added] = parameterOfLabel.emplace (label, parameter);
@@ -1396,13 +1404,13 @@ TEST (EffectsLayoutManager, EveryShippedPageNamesEachParameterOnceAndWhole)
 TEST (EffectsLayoutManager, TheAmpPagesUseThePlayersNames)
 {
     const std::map<juce::String, juce::String> expected {
-        { "DISTORT_HPFREQ", "LOW CUT" },    { "DISTORT_LPFREQ", "HIGH CUT" },  { "DISTORT_TONEFREQ", "TONE FRQ" },
-        { "DISTORT_WSLPF", "CLIP HI" },     { "DISTORT_WSHPF", "CLIP LO" },    { "DISTORT_XFHPF", "XFMR LF" },
-        { "DISTORT_XFLPF", "XFMR HF" },     { "DISTORT_TONELOC", "TONE LOC" }, { "DISTORT_PRESFREQ", "PRES FRQ" },
-        { "DISTORT_SPKRFREQ", "RES FREQ" }, { "DISTORT_SPKRGAIN", "LF RES" },  { "DISTORT_SPKRGAIN2", "HF RES" },
-        { "DISTORT_TONETYPE", "STACK" },    { "DISTORT_FBTYPE", "P/D TYPE" },  { "DISTORT_TIMECONST", "B+ CAP" },
-        { "DISTORT_BETA", "DAMP" },         { "DISTORT_BIAS", "PWR BIAS" },    { "DISTORT_DEPTH", "DEPTH" },
-        { "DISTORT_MODEDEPTH", "AMOUNT" },
+        { "DISTORT_HPFREQ", "Low Cut" },    { "DISTORT_LPFREQ", "High Cut" },  { "DISTORT_TONEFREQ", "Tone Freq" },
+        { "DISTORT_WSLPF", "Clip High" },   { "DISTORT_WSHPF", "Clip Low" },   { "DISTORT_XFHPF", "Xfmr LF" },
+        { "DISTORT_XFLPF", "Xfmr HF" },     { "DISTORT_TONELOC", "Tone Loc" }, { "DISTORT_PRESFREQ", "Pres Freq" },
+        { "DISTORT_SPKRFREQ", "Res Freq" }, { "DISTORT_SPKRGAIN", "LF Res" },  { "DISTORT_SPKRGAIN2", "HF Res" },
+        { "DISTORT_TONETYPE", "Stack" },    { "DISTORT_FBTYPE", "P/D Type" },  { "DISTORT_TIMECONST", "B+ Cap" },
+        { "DISTORT_BETA", "Damping" },      { "DISTORT_BIAS", "Power Bias" },  { "DISTORT_DEPTH", "Depth" },
+        { "DISTORT_MODEDEPTH", "Amount" },
     };
     for (const auto* model : { "Orla", "Brio", "Tavo" })
     {

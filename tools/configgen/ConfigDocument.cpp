@@ -75,77 +75,321 @@ std::vector<const char*> metersOfType (int typeID)
     }
 }
 
-/** Words a player knows for the parameter names that say too little or too much for the control under them (at
-    most eight characters: longer ones are cut on a knob). Where one page holds two of a kind (the first generation's
-    two envelopes), the number tells them apart. */
+/** The player's names of the parameters, keyed by the parameter name without its type prefix (and, for the
+    families below, without their number or side): the words of the unit's manual, in title case, short enough for
+    the label under a knob. */
 const std::map<juce::String, const char*>& playerWords()
 {
     static const std::map<juce::String, const char*> words {
-        { "ADSR1ATTACK", "ATTACK 1" }, { "ADSR1DECAY", "DECAY 1" },
-        { "ADSR1LEVEL", "LEVEL 1" },   { "ADSR1MODE", "MODE 1" },
-        { "ADSR1RELEASE", "REL 1" },   { "ADSR1RETRIG", "RETRIG 1" },
-        { "ADSR1SUSTAIN", "SUS 1" },   { "ADSR1THRESH", "THRESH 1" },
-        { "ADSR2ATTACK", "ATTACK 2" }, { "ADSR2DECAY", "DECAY 2" },
-        { "ADSR2LEVEL", "LEVEL 2" },   { "ADSR2MODE", "MODE 2" },
-        { "ADSR2RELEASE", "REL 2" },   { "ADSR2RETRIG", "RETRIG 2" },
-        { "ADSR2SUSTAIN", "SUS 2" },   { "ADSR2THRESH", "THRESH 2" },
-        { "AUTODELAY", "AUTO DLY" },   { "BOOSTSW", "BOOST" },
-        { "BRIGHTCAP", "BRT CAP" },    { "BRIGHTSW", "BRIGHT" },
-        { "BYPASSMODE", "BYPASS" },    { "CLIPTYPE2", "CLIP 2" },
-        { "CUSTOMNOTES", "NOTES" },    { "CUSTOMSCALE1", "SCALE 1" },
-        { "CUSTOMSCALE2", "SCALE 2" }, { "DELAYTIME", "TIME" },
-        { "DIFFUSION", "DIFFUSE" },    { "DIRECTION", "DIRECT" },
-        { "EARLYLEVEL", "EARLY" },     { "ENVATTACK", "ATTACK" },
-        { "ENVRELEASE", "RELEASE" },   { "ENVTHRESH", "THRESH" },
-        { "FEEDBACK1", "FDBK 1" },     { "FEEDBACK2", "FDBK 2" },
-        { "FEEDBACK3", "FDBK 3" },     { "FEEDBACK4", "FDBK 4" },
-        { "FILTORDER", "ORDER" },      { "FREQRANGE", "RANGE" },
-        { "FREQSTART", "START" },      { "GLOBALAMP", "GLOBAL" },
-        { "GLOBALMIX", "GLOB MIX" },   { "INDIFFTIME", "IN DIFF" },
-        { "INPUTMODE", "INPUT" },      { "INPUTSELECT", "INPUT" },
-        { "LFO1DEPTH", "DEPTH 1" },    { "LFO1PHASE", "PHASE 1" },
-        { "LFO1TARGET", "TARGET 1" },  { "LFO1TEMPO", "TEMPO 1" },
-        { "LFO2DEPTH", "DEPTH 2" },    { "LFO2PHASE", "PHASE 2" },
-        { "LFO2TARGET", "TARGET 2" },  { "LFO2TEMPO", "TEMPO 2" },
-        { "LFOFILTER", "LFO FILT" },   { "LFOTEMPO1", "LFO T 1" },
-        { "LFOTEMPO2", "LFO T 2" },    { "LFOTEMPO3", "LFO T 3" },
-        { "LFOTEMPO4", "LFO T 4" },    { "MASTERDEPTH", "M DEPTH" },
-        { "MASTERFDBK", "M FDBK" },    { "MASTERFREQ", "M FREQ" },
-        { "MASTERLVL", "M LEVEL" },    { "MASTERPAN", "M PAN" },
-        { "MASTERRATE", "M RATE" },    { "MASTERTIME", "M TIME" },
-        { "MODEDEPTH", "AMOUNT" },     { "MODETONE", "COLOUR" },
-        { "MSTRDEPTH", "M DEPTH" },    { "MSTRDTN", "M DETUNE" },
-        { "MSTRFDBK", "M FDBK" },      { "MSTRFREQ", "M FREQ" },
-        { "MSTRLVL", "M LEVEL" },      { "MSTRPAN", "M PAN" },
-        { "MSTRPITCH", "M PITCH" },    { "MSTRQ", "M Q" },
-        { "MSTRRATE", "M RATE" },      { "MSTRTIME", "M TIME" },
-        { "NUMBANDS", "BANDS" },       { "NUMREPEATS", "REPEATS" },
-        { "NUMSPRINGS", "SPRINGS" },   { "NUMSTEPS", "STEPS" },
-        { "NUMTAPS", "TAPS" },         { "PAN RIGHT", "PAN R" },
-        { "PAN LEFT", "PAN L" },       { "PITCHMODE", "PITCH" },
-        { "REFCHANNEL", "REF CH" },    { "REFERENCE", "REF" },
-        { "REFSOURCE", "REF SRC" },    { "RESISTANCE", "SAG" },
-        { "REVERBDELAY", "REV DLY" },  { "REVERBLEVEL", "REV LVL" },
-        { "SEQSTAGES", "STAGES" },     { "SIDECHAIN", "SIDECH" },
-        { "SMOOTHING", "SMOOTH" },     { "SPKRGAIN2", "SPKR 2" },
-        { "SPLICETIME", "SPL TIME" },  { "STABILIZER", "STABLE" },
-        { "TEMPOTOUSE", "SYNC" },      { "THRESHLEVEL", "THR LVL" },
-        { "THRESHOLD", "THRESH" },     { "TIMEALPHA", "T ALPHA" },
-        { "TIMECONST", "T CONST" },    { "TIMESHAPE", "T SHAPE" },
-        { "TONESPACE", "SPACE" },      { "TRACKMODE", "TRK MODE" },
-        { "USERCHANNEL", "USER CH" },
+        { "AMOUNT", "Amount" },
+        { "AMPALPHA", "Amp Alpha" },
+        { "AMPSHAPE", "Amp Shape" },
+        { "ARPRUN", "Arp Run" },
+        { "ATTACK", "Attack" },
+        { "ATTEN", "Atten" },
+        { "AUTO", "Auto" },
+        { "AUTODELAY", "Auto Delay" },
+        { "AUTOMODE", "Auto Mode" },
+        { "BAL", "Balance" },
+        { "BASS", "Bass" },
+        { "BASSFREQ", "Bass Freq" },
+        { "BETA", "Damping" },
+        { "BIAS", "Bias" },
+        { "BOOSTSW", "Boost" },
+        { "BRIGHTCAP", "Bright Cap" },
+        { "BRIGHTSW", "Bright" },
+        { "BYPASSMODE", "Bypass" },
+        { "CENTER", "Center" },
+        { "CHORD", "Chord" },
+        { "CLIPTYPE", "Clip Type" },
+        { "CLIPTYPE2", "Clip Type" },
+        { "COARSE", "Coarse" },
+        { "CONTOUR", "Contour" },
+        { "CSHIFT", "Shift" },
+        { "CTRL", "Control" },
+        { "CUSTOMNOTES", "Notes" },
+        { "CUSTOMSCALE", "Scale" },
+        { "DECAY", "Decay" },
+        { "DELAY", "Delay" },
+        { "DELAYPAN", "Delay Pan" },
+        { "DELAYTIME", "Delay" },
+        { "DENSITY", "Density" },
+        { "DEPTH", "Depth" },
+        { "DETECT", "Detect" },
+        { "DETUNE", "Detune" },
+        { "DIFFTIME", "Diff Time" },
+        { "DIFFUSE", "Diffusion" },
+        { "DIFFUSION", "Diffusion" },
+        { "DIRECT", "Direct" },
+        { "DIRECTION", "Direction" },
+        { "DIRFREQ", "Direct Freq" },
+        { "DRIVE", "Drive" },
+        { "DRYDELAY", "Dry Delay" },
+        { "DTEMPO", "Delay Tempo" },
+        { "DUB", "Dub" },
+        { "DUBLEVEL", "Dub Level" },
+        { "DUTY", "Duty" },
+        { "EARLYLEVEL", "Early" },
+        { "END", "End" },
+        { "ENVATTACK", "Attack" },
+        { "ENVGAIN", "Env Gain" },
+        { "ENVRELEASE", "Release" },
+        { "ENVSENS", "Sensitivity" },
+        { "ENVTHRESH", "Threshold" },
+        { "FBKRET", "Return Tap" },
+        { "FBKSEND", "Send Tap" },
+        { "FBTYPE", "Fdbk Type" },
+        { "FDBK", "Feedback" },
+        { "FEED", "Feedback" },
+        { "FEEDBACK", "Feedback" },
+        { "FEEDLR", "Fdbk L>R" },
+        { "FEEDRL", "Fdbk R>L" },
+        { "FEND", "Vowel 3" },
+        { "FILTORDER", "Order" },
+        { "FINE", "Fine" },
+        { "FMID", "Vowel 2" },
+        { "FREEZE", "Freeze" },
+        { "FREQ", "Freq" },
+        { "FREQRANGE", "Range" },
+        { "FREQSTART", "Start" },
+        { "FREQSTOP", "Stop" },
+        { "FSPAN", "Span" },
+        { "FSTART", "Start" },
+        { "FSTOP", "Stop" },
+        { "GAIN", "Gain" },
+        { "GLIDE", "Glide" },
+        { "GLOBALAMP", "Global" },
+        { "GLOBALMIX", "Global Mix" },
+        { "HALF", "Half" },
+        { "HARM", "Harmony" },
+        { "HFDEPTH", "Horn Depth" },
+        { "HFLENGTH", "Horn Length" },
+        { "HFLEVEL", "Horn Level" },
+        { "HFRATIO", "HF Ratio" },
+        { "HFTYPE", "High Type" },
+        { "HICUT", "High Cut" },
+        { "HIGAIN", "High Gain" },
+        { "HIPAN", "High Pan" },
+        { "HOLD", "Hold" },
+        { "HPFREQ", "Low Cut" },
+        { "HPMIX", "HP Mix" },
+        { "INDIFFTIME", "Diff Time" },
+        { "INGAIN", "Input Gain" },
+        { "INPDIFF", "Input Diff" },
+        { "INPUTMODE", "Input" },
+        { "INPUTSELECT", "Input" },
+        { "INSOURCE", "Source" },
+        { "KEY", "Key" },
+        { "KNEE", "Knee" },
+        { "LEVEL", "Level" },
+        { "LFDEPTH", "Drum Depth" },
+        { "LFO2RATE", "LFO 2 Rate" },
+        { "LFOFILTER", "LFO Filter" },
+        { "LFOLOCK", "LFO Lock" },
+        { "LFOPHASE", "LFO Phase" },
+        { "LFOTEMPO", "LFO Tempo" },
+        { "LFOTYPE", "LFO Type" },
+        { "LFTYPE", "Low Type" },
+        { "LINK", "Link" },
+        { "LOC", "Place" },
+        { "LOCUT", "Low Cut" },
+        { "LOWCUT", "Low Cut" },
+        { "LOWGAIN", "Low Gain" },
+        { "LOWPAN", "Low Pan" },
+        { "LPFREQ", "High Cut" },
+        { "MAIN", "Main" },
+        { "MANUAL", "Manual" },
+        { "MASTER", "Master" },
+        { "MASTERDEPTH", "Main Depth" },
+        { "MASTERFDBK", "Main Fdbk" },
+        { "MASTERFREQ", "Main Freq" },
+        { "MASTERLVL", "Main Level" },
+        { "MASTERPAN", "Main Pan" },
+        { "MASTERQ", "Main Q" },
+        { "MASTERRATE", "Main Rate" },
+        { "MASTERTIME", "Main Time" },
+        { "MATCH", "Match" },
+        { "MAXDEPTH", "Max Depth" },
+        { "MDELAY", "Main Delay" },
+        { "MDEPTH", "Main Depth" },
+        { "MFDBK", "Main Fdbk" },
+        { "MIC", "Mic" },
+        { "MID", "Mid" },
+        { "MIDI", "MIDI" },
+        { "MIX", "Mix" },
+        { "MLEVEL", "Main Level" },
+        { "MODE", "Mode" },
+        { "MODEDEPTH", "Amount" },
+        { "MODETONE", "Colour" },
+        { "MORPH", "Morph" },
+        { "MPAN", "Main Pan" },
+        { "MSTRDEPTH", "Main Depth" },
+        { "MSTRDTN", "Main Detune" },
+        { "MSTRFDBK", "Main Fdbk" },
+        { "MSTRFREQ", "Main Freq" },
+        { "MSTRLVL", "Main Level" },
+        { "MSTRPAN", "Main Pan" },
+        { "MSTRPITCH", "Main Pitch" },
+        { "MSTRQ", "Main Q" },
+        { "MSTRRATE", "Main Rate" },
+        { "MSTRTIME", "Main Time" },
+        { "MUTE", "Mute" },
+        { "NOTE", "Note" },
+        { "NUMBANDS", "Bands" },
+        { "NUMREPEATS", "Repeats" },
+        { "NUMSPRINGS", "Springs" },
+        { "NUMSTEPS", "Steps" },
+        { "NUMTAPS", "Taps" },
+        { "OFFSET", "Offset" },
+        { "ONCE", "Once" },
+        { "ORDER", "Order" },
+        { "PAN", "Pan" },
+        { "PANALPHA", "Pan Alpha" },
+        { "PANSHAPE", "Pan Shape" },
+        { "PEAKRMS", "Detect" },
+        { "PHASE", "Phase" },
+        { "PHASEREV", "Phase Rev" },
+        { "PITCHMODE", "Pitch" },
+        { "PLAY", "Play" },
+        { "PREDELAY", "Predelay" },
+        { "PRESENCE", "Presence" },
+        { "PRESFREQ", "Pres Freq" },
+        { "Q", "Q" },
+        { "QUANTIZE", "Quantize" },
+        { "RANDOM", "Random" },
+        { "RATE", "Rate" },
+        { "RATIO", "Ratio" },
+        { "RDECAY", "Decay" },
+        { "RECORD", "Record" },
+        { "REFCHANNEL", "Ref Channel" },
+        { "REFERENCE", "Reference" },
+        { "REFSOURCE", "Ref Source" },
+        { "RELEASE", "Release" },
+        { "RES", "Resonance" },
+        { "RESISTANCE", "Sag" },
+        { "RETRIG", "Retrigger" },
+        { "REVERBDELAY", "Rev Delay" },
+        { "REVERBLEVEL", "Rev Level" },
+        { "REVERSE", "Reverse" },
+        { "RLEVEL", "Tap Level" },
+        { "RTEMPO", "Tempo" },
+        { "RUN", "Run" },
+        { "SCALE", "Scale" },
+        { "SEQ", "Stage" },
+        { "SEQFREQ", "Seq Rate" },
+        { "SEQRUN", "Seq Run" },
+        { "SEQSTAGES", "Stages" },
+        { "SEQTEMPO", "Seq Tempo" },
+        { "SHIFT", "Shift" },
+        { "SHUFFLE", "Shuffle" },
+        { "SIDECHAIN", "Sidechain" },
+        { "SIZE", "Size" },
+        { "SLEW", "Slew" },
+        { "SMOOTHING", "Smoothing" },
+        { "SOURCE", "Source" },
+        { "SPKRFREQ", "Res Freq" },
+        { "SPKRGAIN", "LF Res" },
+        { "SPKRGAIN2", "HF Res" },
+        { "SPLICE", "Splice" },
+        { "SPLICETIME", "Splice" },
+        { "SPREAD", "Spread" },
+        { "STABILIZER", "Stabilizer" },
+        { "STEMPO", "Splice Tempo" },
+        { "STEP", "Step" },
+        { "STEREO", "Stereo" },
+        { "SUSTAIN", "Sustain" },
+        { "TAPER", "Taper" },
+        { "TARGET", "Target" },
+        { "TEMPO", "Tempo" },
+        { "TEMPOR", "Tempo R" },
+        { "TEMPOTOUSE", "Sync" },
+        { "THRESH", "Threshold" },
+        { "THRESHLEVEL", "Thresh Level" },
+        { "THRESHOLD", "Threshold" },
+        { "THUMP", "Thump" },
+        { "TIME", "Time" },
+        { "TIMEALPHA", "Time Alpha" },
+        { "TIMECONST", "B+ Cap" },
+        { "TIMEM", "Time" },
+        { "TIMER", "Time R" },
+        { "TIMESHAPE", "Time Shape" },
+        { "TONE", "Tone" },
+        { "TONEFREQ", "Tone Freq" },
+        { "TONELOC", "Tone Loc" },
+        { "TONESPACE", "Tone Space" },
+        { "TONETYPE", "Stack" },
+        { "TONIC", "Tonic" },
+        { "TRACK", "Track" },
+        { "TRACKING", "Tracking" },
+        { "TRACKMODE", "Track Mode" },
+        { "TREBFREQ", "Treb Freq" },
+        { "TREBLE", "Treble" },
+        { "TYPE", "Type" },
+        { "TYPEL", "Cab L" },
+        { "TYPER", "Cab R" },
+        { "UNDO", "Undo" },
+        { "USER", "User" },
+        { "USERCHANNEL", "User Channel" },
+        { "VOICES", "Voices" },
+        { "WARMTH", "Warmth" },
+        { "WIDE", "Wide" },
+        { "WIDTH", "Width" },
+        { "WSHPF", "Clip Low" },
+        { "WSLPF", "Clip High" },
+        { "XFADE", "Crossfade" },
+        { "XFHPF", "Xfmr LF" },
+        { "XFLPF", "Xfmr HF" },
     };
     return words;
 }
 
-/** The text on a control: the parameter name without its type prefix, in a player's words where it has them. */
+/** A name's player words: the whole name, or a family's words with the member's number or side ("GAIN3" "Gain 3",
+    "LEVELL" "Level L", "LFO2TYPE" "LFO 2 Type", "ADSR1DECAY" "Decay 1", "TIME4M" "Tap 4", "MANUALB" "Manual B");
+    empty when the table has none. */
+juce::String playerNameOf (const juce::String& name)
+{
+    const auto& words = playerWords();
+    const auto wordOf = [&words] (const juce::String& key) -> juce::String
+    {
+        const auto found = words.find (key);
+        return found != words.end() ? juce::String (found->second) : juce::String();
+    };
+    if (const auto whole = wordOf (name); whole.isNotEmpty())
+        return whole;
+
+    const auto digits = name.trimCharactersAtStart ("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const auto letters = name.upToFirstOccurrenceOf (digits, false, false);
+    if (digits.isNotEmpty() && letters.isNotEmpty())
+    {
+        // A numbered family member: "GAIN3", "LFO2TYPE", "ADSR1DECAY", "TIME4M".
+        const auto number = digits.initialSectionContainingOnly ("0123456789");
+        const auto rest = digits.substring (number.length());
+        if (rest.isEmpty() && wordOf (letters).isNotEmpty())
+            return wordOf (letters) + " " + number;
+        if (letters == "LFO" && wordOf (rest).isNotEmpty())
+            return "LFO " + number + " " + wordOf (rest);
+        if (letters == "ADSR" && wordOf (rest).isNotEmpty())
+            return wordOf (rest) + " " + number;
+        if (letters == "TIME" && rest == "M")
+            return "Tap " + number;
+        return {};
+    }
+    // A side or a lettered member: "LEVELL", "HIGAINR", "MANUALB".
+    const auto stem = name.dropLastCharacters (1);
+    const auto last = name.getLastCharacter();
+    if ((last == 'L' || last == 'R' || (stem == "MANUAL" && last >= 'A' && last <= 'D')) && wordOf (stem).isNotEmpty())
+        return wordOf (stem) + " " + juce::String::charToString (last);
+    return {};
+}
+
+/** The text on a control: the player's name of the parameter (without its type prefix); a name the table lacks is
+    shown as it is (the shipped pages' test names the ones left). */
 juce::String labelOf (const juce::String& parameterName)
 {
     const auto name =
         parameterName.containsChar ('_') ? parameterName.fromFirstOccurrenceOf ("_", false, false) : parameterName;
-    const auto& words = playerWords();
-    const auto known = words.find (name);
-    return known != words.end() ? juce::String (known->second) : name;
+    const auto player = playerNameOf (name);
+    return player.isNotEmpty() ? player : name;
 }
 
 int longestName (const ParamDescription& p)
@@ -215,7 +459,7 @@ std::vector<Control> controlsOf (const ParamDescription& p, Generation generatio
     const auto type = controlTypeOf (p, generation);
     if (type.isEmpty())
         return controls;
-    auto c = makeControl (type, labelOf (*p.label != 0 ? juce::String (p.label) : juce::String (p.name)), p.name);
+    auto c = makeControl (type, *p.label != 0 ? juce::String (p.label) : labelOf (p.name), p.name);
     if (p.control == ControlKind::knob16Bit)
     {
         c.xml->setAttribute ("controlType", "KNOB16BIT");
@@ -354,7 +598,7 @@ std::unique_ptr<juce::XmlElement> buildVariant (const EffectDescription& e, Gene
     {
         std::vector<Control> controls;
         if (generation == Generation::second && e.typeID == 17 && pageName == pageNames.front())
-            controls.push_back (makeControl ("dropdown", "TONIC", "PITCH_TONIC")); // the key menu of the voices
+            controls.push_back (makeControl ("dropdown", "Tonic", "PITCH_TONIC")); // the key menu of the voices
 
         for (const auto& p : e.parameters)
         {

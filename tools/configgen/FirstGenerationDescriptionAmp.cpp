@@ -117,12 +117,12 @@ EffectDescription amp()
     // clang-format on
 
     // The names on the controls are the unit's own page labels ("LOW-CUT FREQ", "TRANSFORMER LF", "PRES/DEPTH TYPE"
-    // ...), shortened to the eight characters a control shows; the waveshaper's cuts have no page on the unit.
+    // ...), shortened to fit under a knob; the waveshaper's cuts have no page on the unit.
     const std::map<int, const char*> labels {
-        { 6, "LOW CUT" },   { 7, "HIGH CUT" },  { 8, "TONE FRQ" },  { 10, "BRT CAP" }, { 11, "CLIP HI" },
-        { 12, "XFMR LF" },  { 13, "XFMR HF" },  { 14, "TONE LOC" }, { 24, "DAMP" },    { 25, "PRES FRQ" },
-        { 26, "RES FREQ" }, { 27, "LF RES" },   { 32, "CLIP LO" },  { 34, "STACK" },   { 35, "B+ CAP" },
-        { 36, "PWR BIAS" }, { 37, "P/D TYPE" }, { 38, "HF RES" },
+        { 6, "Low Cut" },     { 7, "High Cut" },  { 8, "Tone Freq" }, { 10, "Bright Cap" }, { 11, "Clip High" },
+        { 12, "Xfmr LF" },    { 13, "Xfmr HF" },  { 14, "Tone Loc" }, { 24, "Damping" },    { 25, "Pres Freq" },
+        { 26, "Res Freq" },   { 27, "LF Res" },   { 32, "Clip Low" }, { 34, "Stack" },      { 35, "B+ Cap" },
+        { 36, "Power Bias" }, { 37, "P/D Type" }, { 38, "HF Res" },
     };
     for (auto& p : t.parameters)
         if (const auto found = labels.find (p.id); found != labels.end())

@@ -334,11 +334,11 @@ EffectDescription enhancer()
     // clang-format off
     add (t.parameters, {
         linear (0, "ENHANCER_WIDTH", 0.0, 1.0, 0.2, percent),
-        labelled (named (1, "ENHANCER_DEPTH", { "NONE", "LEFT", "RIGHT", "BOTH" }, 0), "INVERT"),
-        labelled (balance (2, "ENHANCER_LOWCUT"), "BAL"),
+        labelled (named (1, "ENHANCER_DEPTH", { "NONE", "LEFT", "RIGHT", "BOTH" }, 0), "Invert"),
+        labelled (balance (2, "ENHANCER_LOWCUT"), "Balance"),
         bypassWord (3, "ENHANCER_BYPASS"),
-        labelled (linear (4, "ENHANCER_HICUT", -1.0, 1.0, -1.0, { 100.0, 0, "" }), "PAN LEFT"),
-        labelled (linear (5, "ENHANCER_LEVEL", -1.0, 1.0, 1.0, { 100.0, 0, "" }), "PAN RIGHT"),
+        labelled (linear (4, "ENHANCER_HICUT", -1.0, 1.0, -1.0, { 100.0, 0, "" }), "Pan L"),
+        labelled (linear (5, "ENHANCER_LEVEL", -1.0, 1.0, 1.0, { 100.0, 0, "" }), "Pan R"),
     });
     // clang-format on
     return t;

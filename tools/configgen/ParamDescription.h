@@ -78,7 +78,7 @@ struct ParamDescription
     std::vector<const char*> toggleBits {};
     const char* secondaryParameter = ""; // knob16Bit: the parameter holding the low half ("secondaryParameterName")
     const char* lockParameter = "";      // knobs: the parameter whose value above 0 disables the knob ("lock")
-    const char* label = "";              // the text on the control; empty: the name without its type prefix
+    const char* label = "";              // the text on the control; empty: the player's name of the parameter
 };
 
 /** A control that shows something other than one parameter's value: a level meter, a graph monitor, or a listener

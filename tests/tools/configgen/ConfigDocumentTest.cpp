@@ -71,18 +71,26 @@ std::map<juce::String, const juce::XmlElement*> parameterControls (const juce::X
 }
 } // namespace
 
-TEST (ConfigGenDocument, AControlShowsItsLabelOrElseItsNameWithoutThePrefix)
+TEST (ConfigGenDocument, AControlShowsItsLabelOrElseThePlayersNameOfItsParameter)
 {
     auto e = fixture();
-    e.parameters[2].label = "PAN LEFT"; // a stored name that no longer says what the word holds
-    e.parameters[13].name = "FIX_MODEDEPTH"; // names a player would not read as they are
-    e.parameters[14].name = "FIX_ADSR1RELEASE";
+    e.parameters[2].label = "Pan Left"; // a stored name that no longer says what the word holds
+    // Names a player would not read as they are, and a family member of each kind (number, side, envelope, LFO).
+    const std::pair<const char*, const char*> cases[] = {
+        { "FIX_MODEDEPTH", "Amount" },      { "FIX_ADSR1RELEASE", "Release 1" },
+        { "FIX_LFO2TYPE", "LFO 2 Type" },   { "FIX_HIGAINR", "High Gain R" },
+        { "FIX_GAIN3", "Gain 3" },          { "FIX_TIME4M", "Tap 4" },
+        { "FIX_MANUALB", "Manual B" },      { "FIX_SPKRGAIN2", "HF Res" },
+        { "FIX_NOSUCHWORD", "NOSUCHWORD" }, // a name the table lacks stays as it is, for the pages' test to name
+    };
+    for (size_t i = 0; i < std::size (cases); ++i)
+        e.parameters[13 + i].name = cases[i].first;
     const auto controls = buildEditorControls (e, Generation::second);
     const auto byName = parameterControls (*controls->getChildByName ("EffectVariants")->getChildElement (1));
-    EXPECT_EQ (byName.at ("FIX_MODE")->getStringAttribute ("name"), "PAN L");
-    EXPECT_EQ (byName.at ("FIX_DRIVE")->getStringAttribute ("name"), "DRIVE");
-    EXPECT_EQ (byName.at ("FIX_MODEDEPTH")->getStringAttribute ("name"), "AMOUNT");
-    EXPECT_EQ (byName.at ("FIX_ADSR1RELEASE")->getStringAttribute ("name"), "REL 1");
+    EXPECT_EQ (byName.at ("FIX_MODE")->getStringAttribute ("name"), "Pan Left");
+    EXPECT_EQ (byName.at ("FIX_DRIVE")->getStringAttribute ("name"), "Drive");
+    for (const auto& [name, label] : cases)
+        EXPECT_EQ (byName.at (name)->getStringAttribute ("name"), label) << name;
 }
 
 TEST (ConfigGenDocument, EachParameterGetsTheControlItsValuesCallFor)

@@ -335,9 +335,10 @@ TEST (ShippedConfigs, TheConfigurationsAreWhatTheTablesGive)
 
 TEST (ShippedConfigs, TextsFitTheirWidgetsAndEveryGraphDrawsACurve)
 {
-    // What a knob, switch or menu shows under it is cut past eight characters, a tab past nine; a packed word of
-    // switches is no control; a first-generation page shows no graph its model cannot draw.
-    constexpr int longestLabel = 8, longestTab = 9;
+    // A tab is cut past nine characters; a packed word of switches is no control; a first-generation page shows no
+    // graph its model cannot draw. (The controls' names are measured in the skin's font against their label boxes by
+    // the effect editor's test of every shipped page: a count of characters says little of mixed-case words.)
+    constexpr int longestTab = 9;
     const juce::StringArray firstGenerationCurves { "FilterGraph", "PEQGraph", "SPKRGraph", "ControllersGraph1",
                                                     "ControllersGraph2" };
     for (const auto& model : models)
@@ -361,8 +362,6 @@ TEST (ShippedConfigs, TextsFitTheirWidgetsAndEveryGraphDrawsACurve)
                         for (const auto* row : section->getChildIterator())
                             for (const auto* control : row->getChildIterator())
                             {
-                                const auto text = control->getStringAttribute ("name");
-                                EXPECT_LE (text.length(), longestLabel) << where << ": " << text;
                                 EXPECT_FALSE (control->getStringAttribute ("parameterName").endsWith ("_FLAGS"))
                                     << where;
                             }
