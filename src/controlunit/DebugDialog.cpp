@@ -11,10 +11,11 @@ constexpr double cutoffMinimum = 0.001, cutoffMaximum = 1.0;
 
 QorFxKnob* makeKnob (const char* name, const char* label)
 {
-    // The dialogs' common knob look of the skin.
-    return new QorFxKnob (name, label, "_widget_light.stf", 0xff000000, 12.0f, 20, juce::Rectangle<int> (0, 0, 80, 20),
-                          "common_knob_grip.png", 40, 34, "common_knob_silver2_bg.png", "common_knob_readout.png", 0,
-                          -30, "_lcd_display.stf", 0xfff3ef49, 12.0f, 12, juce::Rectangle<int> (0, 0, 80, 20), {},
+    // The dialogs' common knob of the skin. The name takes two lines above the dial, which sits in the background's
+    // ring below them, so that neither is cut or drawn over the other.
+    return new QorFxKnob (name, label, "_widget_light.stf", 0xff000000, 12.0f, 20, juce::Rectangle<int> (-8, 0, 96, 32),
+                          "common_knob.png", 40, 50, "common_knob_bg.png", "common_knob_readout.png", 18, -24,
+                          "_lcd_display.stf", 0xfff3ef49, 12.0f, 12, juce::Rectangle<int> (0, 0, 80, 20), {},
                           0xff777777, 12.0f, -1, -1, {}, {});
 }
 } // namespace
@@ -46,14 +47,14 @@ DebugDialog::DebugDialog (QorFxFilter* filterToUse)
     inputGain =
         placeKnob (makeKnob ("INPUT_GAIN_MULT", "input gain mult"), gainMinimum, gainMaximum, 0.1, "LIN", 10, 10);
     outputGain =
-        placeKnob (makeKnob ("OUTPUT_GAIN_MULT", "output gain mult"), gainMinimum, gainMaximum, 0.1, "LIN", 100, 10);
+        placeKnob (makeKnob ("OUTPUT_GAIN_MULT", "output gain mult"), gainMinimum, gainMaximum, 0.1, "LIN", 110, 10);
     cutoff = placeKnob (makeKnob ("INTERP_CUTOFF", "Interpolator Cutoff"), cutoffMinimum, cutoffMaximum, 0.001, "LIN",
-                        10, 100);
+                        10, 110);
 
     testSwitch = new juce::ToggleButton ("Test Drive (up/downsample filters)\nfcorner = RECIPUS * cutoff\n"
                                          " driveKnob = sinewave freq\n"
                                          " clipMenu = (0 = raw, 1 = up & down, 2 = down only)");
-    testSwitch->setBounds (100, 100, 300, 80);
+    testSwitch->setBounds (100, 110, 300, 80); // beside the cutoff knob, below the gain knobs
     testSwitch->setToggleState (gTestInterp, juce::dontSendNotification);
     addAndMakeVisible (testSwitch);
     testSwitch->addListener (this);
@@ -61,7 +62,7 @@ DebugDialog::DebugDialog (QorFxFilter* filterToUse)
     note = new juce::Label ("TEST_DRIVE_LABEL",
                             "(Click Test Drive IR button to send impulse to drive interpolator and dump the response "
                             "to text file.\nNote: change sample rate for cutoff to take effect.)");
-    note->setBounds (10, 240, 380, 80); // wrapped inside the dialog, not at its right edge
+    note->setBounds (10, 244, 380, 80); // wrapped inside the dialog, not at its right edge
     addAndMakeVisible (note);
 
     testDrive = new juce::TextButton ("TEST DRIVE IR");
@@ -73,7 +74,7 @@ DebugDialog::DebugDialog (QorFxFilter* filterToUse)
         addAndMakeVisible (button);
         button->addListener (this);
     }
-    testDrive->setBounds (10, 190, 100, 24);
+    testDrive->setBounds (10, 212, 100, 24); // below the cutoff knob
 
     setSize (dialogSize, dialogSize);
     updateParametersFromFilter();

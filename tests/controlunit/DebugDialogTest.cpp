@@ -62,7 +62,7 @@ TEST_F (DebugDialogTest, OpensWithTheFiltersMultipliersAndTheCutoff)
     EXPECT_NEAR (dialog.getCutoffKnob().getValue(), 2.0 / 3.0, 0.005);
     EXPECT_EQ (dialog.getOkButton().getBounds(), juce::Rectangle<int> (300, 360, 80, 24));
     EXPECT_EQ (dialog.getSnapshotButton().getBounds(), juce::Rectangle<int> (10, 360, 100, 24));
-    EXPECT_EQ (dialog.getTestDriveButton().getBounds(), juce::Rectangle<int> (10, 190, 100, 24));
+    EXPECT_EQ (dialog.getTestDriveButton().getBounds(), juce::Rectangle<int> (10, 212, 100, 24));
     // Opening writes nothing back.
     EXPECT_EQ (filter.inputGainMultiplier, 4.0);
     EXPECT_EQ (gInterpCutoff, 2.0f / 3.0f);
@@ -167,4 +167,49 @@ TEST_F (DebugDialogTest, AKnobWritesOnlyWhileItHoldsTheModelsLock)
     clockThread.join();
     EXPECT_TRUE (written.load());
     EXPECT_NEAR (gInterpCutoff, 1.0f, 1e-6f);
+}
+
+// The knobs draw the skin's own dial and ring, and each name is read whole above its dial, never drawn over it.
+TEST_F (DebugDialogTest, EachKnobNameIsWholeAndClearOfItsDial)
+{
+    auto* skins = SkinManager::getInstance();
+    ASSERT_TRUE (skins->loadDocument (juce::File (QE_SOURCE_DIR).getChildFile ("resources/Skins/QE.sqory")).wasOk());
+    const juce::ScopeGuard unskinned { [skins]
+                                       {
+                                           skins->clearXML();
+                                           skins->clearCaches();
+                                       } };
+    for (const auto* picture : { "common_knob.png", "common_knob_bg.png", "common_knob_readout.png" })
+        EXPECT_TRUE (skins->findImage (juce::String (picture).hashCode64()).isValid()) << "the skin lacks " << picture;
+
+    DebugDialog dialog (&filter);
+    Nyo_LookAndFeel look;
+    dialog.setLookAndFeel (&look);
+    for (auto* knob : { &dialog.getInputGainKnob(), &dialog.getOutputGainKnob(), &dialog.getCutoffKnob() })
+    {
+        auto& name = knob->getNameLabel();
+        SCOPED_TRACE (name.getLabel());
+        // Laid out as the label draws it: fitted into its box in its font, in as many lines as it allows.
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (name.getPaintFont(), name.getLabel(), 0.0f, 0.0f, (float) name.getWidth(),
+                              (float) name.getHeight(), juce::Justification::centred, QorFxLabel::maximumLines, 1.0f);
+        juce::String shown;
+        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        {
+            shown << glyphs.getGlyph (i).getCharacter();
+            EXPECT_NEAR (glyphs.getGlyph (i).getBounds().getHeight(), name.getPaintFont().getHeight(), 0.01f)
+                << "the name is shrunk to fit";
+        }
+        EXPECT_EQ (shown.removeCharacters (" \n"), name.getLabel().removeCharacters (" ")) << "the name is cut";
+
+        const auto dial = inkBounds (knob->getOverlay());
+        const auto text = inkBounds (name);
+        EXPECT_FALSE (dial.isEmpty()) << "no dial drawn";
+        EXPECT_FALSE (text.isEmpty()) << "no name drawn";
+        EXPECT_FALSE (text.intersects (dial))
+            << "the name at " << text.toString() << " is drawn over the dial at " << dial.toString();
+        EXPECT_TRUE (knob->getLocalBounds().contains (text));
+    }
+    expectTidyLayout (dialog, "the debug dialog with the skin's knobs");
+    dialog.setLookAndFeel (nullptr);
 }
