@@ -39,7 +39,7 @@ AppSettingsDialog::AppSettingsDialog()
     const bool circular = gQOR_FX_WIDGET_MOUSE_CIRCULAR_MODE != 0;
     const std::tuple<juce::ToggleButton*, int, juce::Rectangle<int>, bool> toggles[] = {
         { &circularToggle, trackingGroup, { 45, 40, 180, 22 }, circular },
-        { &wrapToggle, 0, { 60, 62, 180, 22 }, gQOR_FX_WIDGET_MOUSE_CIRCULAR_MODE_WRAP != 0 },
+        { &wrapToggle, 0, { 54, 62, 180, 22 }, gQOR_FX_WIDGET_MOUSE_CIRCULAR_MODE_WRAP != 0 },
         { &linearToggle, trackingGroup, { 45, 84, 180, 22 }, ! circular },
         { &horizontalToggle, orientationGroup, { 60, 106, 180, 22 }, gQOR_FX_WIDGET_MOUSE_ORIENTATATION == 1 },
         { &verticalToggle, orientationGroup, { 60, 128, 180, 22 }, gQOR_FX_WIDGET_MOUSE_ORIENTATATION == 0 },
@@ -59,9 +59,9 @@ AppSettingsDialog::AppSettingsDialog()
     }
 
     const std::tuple<juce::Label*, const char*, juce::Rectangle<int>> labels[] = {
-        { &accelerationLabel, "Mouse Acceleration:", { 60, 172, 180, 22 } },
+        { &accelerationLabel, "Mouse Acceleration:", { 60, 172, 170, 22 } },
         { &guiRateLabel, "GUI Refresh Rate:", { 45, 331, 180, 22 } },
-        { &meterRateLabel, "Meter Refresh Rate:", { 45, 371, 209, 22 } },
+        { &meterRateLabel, "Meter Refresh Rate:", { 45, 371, 185, 22 } },
         { &undoLabel, "Grid Levels Of Undo/Redo:", { 45, 529, 180, 22 } },
     };
     for (auto [label, text, bounds] : labels)

@@ -79,7 +79,7 @@ void AudioTabComponent::resized()
     monitorToggle.setBounds (16, 24, 336, 24);
     deviceSelector->setBounds (16, 48, 352, 280);
     simulationGroup.setBounds (368, 8, 352, 48);
-    simulationToggle.setBounds (386, 24, 336, 24);
+    simulationToggle.setBounds (378, 24, 336, 24); // its caption ends inside the group's frame
     notesGroup.setBounds (368, 64, 352, 296);
     notesLabel.setBounds (384, 80, 320, 268);
 }

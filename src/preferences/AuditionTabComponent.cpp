@@ -119,9 +119,10 @@ void AuditionTabComponent::resized()
     }
     editingGroup.setBounds (368, 8, 352, 288);
     doubleClickLabel.setBounds (376, 32, 333, 32);
-    importToggle.setBounds (386, 72, 333, 24);
-    sourceToggle.setBounds (386, 104, 333, 24);
-    warnSourceToggle.setBounds (398, 136, 322, 24); // indented under its parent, ending at the group box
-    commandHintLabel.setBounds (386, 176, 333, 24);
-    warnTranslationToggle.setBounds (386, 230, 333, 24);
+    // Every caption of the group ends inside its frame.
+    importToggle.setBounds (380, 72, 333, 24);
+    sourceToggle.setBounds (380, 104, 333, 24);
+    warnSourceToggle.setBounds (392, 136, 322, 24); // indented under its parent
+    commandHintLabel.setBounds (380, 176, 330, 24);
+    warnTranslationToggle.setBounds (380, 230, 333, 24);
 }

@@ -141,30 +141,31 @@ void CTRLTabComponent::comboBoxChanged (juce::ComboBox* box)
 void CTRLTabComponent::resized()
 {
     const bool secondGeneration = getBox ("looper1Half") != nullptr;
-    const auto place = [this] (const juce::String& name, int labelX, int boxX, int y)
+    // A row's caption and box stand inside the frame of the group that starts at groupX.
+    const auto place = [this] (const juce::String& name, int groupX, int y)
     {
         for (auto& row : rows)
             if (row.box->getName() == name)
             {
-                row.label->setBounds (labelX, y, 96, 24);
-                row.box->setBounds (boxX, y, 96, 24);
+                row.label->setBounds (groupX + 6, y, 88, 24);
+                row.box->setBounds (groupX + 96, y, 96, 24);
             }
     };
 
     if (groups.size() > 0)
         groups[0]->setBounds (8, 8, 200, 104);
-    place ("tempoCC", 0, 96, 32);
-    place ("tunerCC", 0, 96, 72);
+    place ("tempoCC", 8, 32);
+    place ("tunerCC", 8, 72);
     if (groups.size() > 1)
         groups[1]->setBounds (216, 8, 200, secondGeneration ? 352 : 232);
     const int rowY[] = { 32, 72, 112, 152, 192 };
     for (int i = 0; i < 5; ++i)
     {
-        place (juce::String ("looper1") + looperRows[i][0], 208, 304, rowY[i]);
-        place (juce::String ("looper2") + looperRows[i][0], 416, 512, rowY[i]);
+        place (juce::String ("looper1") + looperRows[i][0], 216, rowY[i]);
+        place (juce::String ("looper2") + looperRows[i][0], 424, rowY[i]);
     }
-    place ("looper1Undo", 208, 304, 272);
-    place ("looper1Half", 208, 304, 312);
+    place ("looper1Undo", 216, 272);
+    place ("looper1Half", 216, 312);
     if (groups.size() > 2)
         groups[2]->setBounds (424, 8, 200, 232);
 }

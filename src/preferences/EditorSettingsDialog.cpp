@@ -71,7 +71,7 @@ EditorSettingsDialog::EditorSettingsDialog()
             box.addItem (juce::String (number), number);
         // A stored number the menu does not hold (0 or above 127) shows no choice.
         box.setSelectedId (*settings[(size_t) i], juce::dontSendNotification);
-        box.setBounds (370, controllerY[i], 100, 22);
+        box.setBounds (378, controllerY[i], 92, 22); // its caption on the left stays inside the group
         box.addListener (this);
         addAndMakeVisible (box);
 
@@ -95,7 +95,7 @@ EditorSettingsDialog::EditorSettingsDialog()
     delayLabel.setText ("MIDI Buffer Delay:", juce::dontSendNotification);
     delayLabel.setBounds (42, 228, 180, 22);
     refreshLabel.setText ("Hardware GUI Refresh Rate:", juce::dontSendNotification);
-    refreshLabel.setBounds (42, 277, 209, 22);
+    refreshLabel.setBounds (28, 277, 204, 22);
     addAndMakeVisible (delayLabel);
     addAndMakeVisible (refreshLabel);
 

@@ -88,8 +88,8 @@ void MIDIDiagnosticTab::resized()
 {
     diagnosticsGroup.setBounds (8, 8, 712, 304);
     midiLogToggle.setBounds (16, 32, 224, 24);
-    loopbackGroup.setBounds (18, 56, 692, 238);
+    loopbackGroup.setBounds (18, 56, 692, 250);
     testButton.setBounds (28, 80, 60, 24);
     resultLabel.setBounds (88, 80, resultWidth, 24);
-    instructionsLabel.setBounds (22, 96, 682, 200);
+    instructionsLabel.setBounds (26, 106, 676, 194); // inside the loopback group's frame, below the button
 }

@@ -137,11 +137,11 @@ void PollingTabComponent::resized()
         y += 40;
     }
     advancedGroup.setBounds (368, 8, 352, 288);
-    whenLabel.setBounds (368, 32, 333, 32);
+    whenLabel.setBounds (380, 32, 333, 32);
     placeToggle.setBounds (386, 72, 333, 24);
     selectToggle.setBounds (398, 104, 322, 24); // the indented ones end at the group box
     modelToggle.setBounds (386, 136, 333, 24);
     paramToggle.setBounds (398, 164, 322, 24);
-    intervalLabel.setBounds (386, 210, 333, 24);
+    intervalLabel.setBounds (386, 210, 326, 24);
     intervalSlider.setBounds (386, 244, 333, 24);
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 /** A window drawn in the editor's own look while it is checked. */
@@ -28,14 +30,43 @@ struct InAppLook
     Nyo_LookAndFeel look;
 };
 
+using PageCheck = std::function<void (juce::Component& page, const juce::String& what)>;
+
 /** Each tab of a tabbed settings window, laid out in the window's content area. */
-void expectTidyTabs (juce::TabbedComponent& tabs, const juce::String& window)
+void checkTabs (juce::TabbedComponent& tabs, const juce::String& window, const PageCheck& check)
 {
     for (int i = 0; i < tabs.getNumTabs(); ++i)
     {
         auto* tab = tabs.getTabContentComponent (i);
         ASSERT_NE (tab, nullptr);
-        expectTidyLayout (*tab, window + " tab \"" + tabs.getTabNames()[i] + "\"");
+        check (*tab, window + " tab \"" + tabs.getTabNames()[i] + "\"");
+    }
+}
+
+/** Every page of the settings windows in the editor's own look: each tab of the tabbed ones, the single pages. */
+void checkSettingsPages (const PageCheck& check)
+{
+    {
+        juce::Component opener;
+        ApplicationSettings settings (&opener);
+        InAppLook look (settings);
+        checkTabs (settings.getTabs(), "the application settings'", check);
+    }
+    {
+        LoopbackPorts ports;
+        AudioMIDISettingsDialog midi (ports.deviceManager, 1, 2, 2, 2);
+        InAppLook look (midi);
+        checkTabs (midi.getTabs(), "the MIDI settings'", check);
+    }
+    {
+        EditorSettingsDialog editor;
+        InAppLook look (editor);
+        check (editor, "the editor settings");
+    }
+    {
+        AppSettingsDialog app;
+        InAppLook look (app);
+        check (app, "the application settings page");
     }
 }
 } // namespace
@@ -47,28 +78,13 @@ TEST (SettingsLayout, NoCaptionIsCutOrDrawnOverAnother)
         InAppLook look (firstStart);
         expectTidyLayout (firstStart, "the first start's workspace form");
     }
-    {
-        juce::Component opener;
-        ApplicationSettings settings (&opener);
-        InAppLook look (settings);
-        expectTidyTabs (settings.getTabs(), "the application settings'");
-    }
-    {
-        LoopbackPorts ports;
-        AudioMIDISettingsDialog midi (ports.deviceManager, 1, 2, 2, 2);
-        InAppLook look (midi);
-        expectTidyTabs (midi.getTabs(), "the MIDI settings'");
-    }
-    {
-        EditorSettingsDialog editor;
-        InAppLook look (editor);
-        expectTidyLayout (editor, "the editor settings");
-    }
-    {
-        AppSettingsDialog app;
-        InAppLook look (app);
-        expectTidyLayout (app, "the application settings page");
-    }
+    checkSettingsPages (expectTidyLayout);
+}
+
+// A caption in a group box stays clear of the box's frame and title, in every tab of the settings windows.
+TEST (SettingsLayout, EveryCaptionInAGroupStaysInsideItsFrame)
+{
+    checkSettingsPages (expectLabelsInsideTheirGroups);
 }
 
 TEST (SettingsLayout, CaptionsWithRoomBesideThemAreDrawnUnsqueezed)

@@ -160,3 +160,39 @@ inline void expectTidyLayout (juce::Component& window, const juce::String& what)
                 << what << ": " << describeChild (*shown[i]) << " painted at " << ink[i].toString() << " and "
                 << describeChild (*shown[j]) << " painted at " << ink[j].toString() << " overlap";
 }
+
+/** The area inside a group box's frame as the framework's look draws it: the 2-pixel frame runs 3 pixels in from the
+    sides and the bottom, and the title (15 points) stands in its top edge. */
+inline juce::Rectangle<int> groupInnerArea (const juce::GroupComponent& group)
+{
+    constexpr int titleHeight = 15, frameInset = 5;
+    return group.getBounds().withTrimmedTop (titleHeight).reduced (frameInset, 0).withTrimmedBottom (frameInset);
+}
+
+/** Checks that every shown caption of window that reaches into a group box lies whole in the group's inner area: a
+    label's box, a toggle's painted box and text. No caption runs into the frame or under the title. */
+inline void expectLabelsInsideTheirGroups (juce::Component& window, const juce::String& what)
+{
+    std::vector<juce::GroupComponent*> groups;
+    for (auto* child : window.getChildren())
+        if (auto* group = dynamic_cast<juce::GroupComponent*> (child); group != nullptr && group->isVisible())
+            groups.push_back (group);
+    for (auto* child : window.getChildren())
+    {
+        auto* label = dynamic_cast<juce::Label*> (child);
+        auto* toggle = dynamic_cast<juce::ToggleButton*> (child);
+        const auto caption = label != nullptr ? label->getText() : toggle != nullptr ? toggle->getButtonText() : "";
+        if (caption.isEmpty() || ! child->isVisible())
+            continue;
+        for (auto* group : groups)
+        {
+            const auto area = label != nullptr ? child->getBounds() : inkBounds (*child);
+            if (group->getBounds().intersects (area))
+            {
+                EXPECT_TRUE (groupInnerArea (*group).contains (area))
+                    << what << ": " << describeChild (*child) << " at " << area.toString() << " runs into the frame of "
+                    << describeChild (*group) << " (inside " << groupInnerArea (*group).toString() << ")";
+            }
+        }
+    }
+}
