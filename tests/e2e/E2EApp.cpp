@@ -34,8 +34,11 @@
 //   --firmware-answer=<new|same|silent>   after a firmware run the unit reports its version with the minor number
 //                         one higher, the same version, or nothing (second generation)
 // Always printed: "unit connected", "effect editor at <x> <y> <w> <h>" (screen bounds of the effect editor panel,
-// once shown), "cell <effect> at <x> <y> <w> <h>" (screen bounds of the grid cell holding the unit's preset's
-// effect, whenever they change), "unit preset recalled" for each recall of the unit's preset, "grid shows effect
+// once shown), "cell <effect> at <x> <y> <w> <h>" (screen bounds of each grid cell holding an effect, whenever they
+// change), "grid cell <row> <column> <effect> at <x> <y> <w> <h>" (each cell, 0 for an empty one, whenever it
+// changes), "page graph <monitor> curve <0|1> at <x> <y> <w> <h>" (the effect page's graph and whether it has a
+// curve to draw; "page graph none" without one), "menu item <text> at <x> <y> <w> <h>" for every item of the popup
+// menus on the screen whenever they change, "unit preset recalled" for each recall of the unit's preset, "grid shows effect
 // <id>" whenever the grid's shown effect changes, "widget <name> <kind> <x> <y> <w> <h>" for every parameter widget
 // of a page, in screen coordinates, whenever the page was built anew (for a knob also "widget <name> dial at <x> <y>
 // <w> <h>", the part that turns), "widget <name> shows <normal value>" for each of them then and whenever its value
