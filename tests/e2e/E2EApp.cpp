@@ -34,8 +34,11 @@
 //   --firmware-answer=<new|same|silent>   after a firmware run the unit reports its version with the minor number
 //                         one higher, the same version, or nothing (second generation)
 // Always printed: "unit connected", "effect editor at <x> <y> <w> <h>" (screen bounds of the effect editor panel,
-// once shown), "cell <effect> at <x> <y> <w> <h>" (screen bounds of the grid cell holding the unit's preset's
-// effect, whenever they change), "unit preset recalled" for each recall of the unit's preset, "grid shows effect
+// once shown), "cell <effect> at <x> <y> <w> <h>" (screen bounds of each grid cell holding an effect, whenever they
+// change), "grid cell <row> <column> <effect> at <x> <y> <w> <h>" (each cell, 0 for an empty one, whenever it
+// changes), "page graph <monitor> curve <0|1> at <x> <y> <w> <h>" (the effect page's graph and whether it has a
+// curve to draw; "page graph none" without one), "menu item <text> at <x> <y> <w> <h>" for every item of the popup
+// menus on the screen whenever they change, "unit preset recalled" for each recall of the unit's preset, "grid shows effect
 // <id>" whenever the grid's shown effect changes, "widget <name> <kind> <x> <y> <w> <h>" for every parameter widget
 // of a page, in screen coordinates, whenever the page was built anew (for a knob also "widget <name> dial at <x> <y>
 // <w> <h>", the part that turns), "widget <name> shows <normal value>" for each of them then and whenever its value
@@ -101,6 +104,7 @@
 #include "core/SettingsStorage.h"
 #include "core/StandaloneFilterWindow.h"
 #include "effects/EffectsComponent.h"
+#include "effects/EffectsLayoutManager.h"
 #include "framework/DrawableButton.h"
 #include "framework/LoopbackMidiPortBackend.h"
 #include "framework/PlatformPaths.h"
@@ -121,6 +125,7 @@
 #include "support/VirtualUnit1.h"
 #include "unitmodel2/Protocol2Records.h"
 #include "widgets/QorFxDisplayMenu.h"
+#include "widgets/QorFxGraph.h"
 #include "widgets/QorFxKnob.h"
 #include "widgets/QorFxLed.h"
 #include "widgets/QorFxReadout.h"
@@ -473,7 +478,10 @@ private:
         if (effects != nullptr)
             reportPageWidgets (*effects);
         if (auto* panel = dynamic_cast<EffectsComponent*> (effects))
+        {
             reportHeader (*panel);
+            reportPageGraph (*panel);
+        }
 
         if (auto* panel = editor != nullptr ? dynamic_cast<ControlComponent*> (editor->getControlUnit()) : nullptr)
             reportStrip (*panel);
@@ -481,6 +489,7 @@ private:
         reportEditedPreset();
         reportAssetManager();
         reportModal();
+        reportMenus();
         reportSaveDialog();
         reportKeyboard();
         reportSettings();
@@ -766,7 +775,8 @@ private:
             say ("asset view " + folder + " row " + juce::String (r) + " " + names[r]);
     }
 
-    /** The grid's shown effect and the screen bounds of the cell holding the placed effect, whenever they change. */
+    /** The grid's shown effect, and every cell's effect and screen bounds, whenever they change: "cell <effect> at"
+        for a cell holding an effect, "grid cell <row> <column> <effect> at" for every cell. */
     void reportCell (GridComponent& grid)
     {
         if (grid.getShownEffectID() != reportedShownEffect)
@@ -776,14 +786,26 @@ private:
         }
         if (grid.graph == nullptr || grid.blockGrid == nullptr)
             return;
-        const int blockId = grid.graph->getFilterBlockIDByFilterID (placedEffect);
-        auto* cell = blockId >= 0 ? grid.blockGrid->getComponentForFilter ((unsigned int) blockId) : nullptr;
-        const auto b = cell != nullptr && isShown (cell) ? cell->getScreenBounds() : juce::Rectangle<int>();
-        if (b == reportedCell)
-            return;
-        reportedCell = b;
-        if (! b.isEmpty())
-            say ("cell " + juce::String (placedEffect) + " at " + boundsText (b));
+        constexpr int columns = 12; // the grid's cells, row after row
+        for (int index = 0; index < grid.graph->getNumFilters(); ++index)
+        {
+            const auto* block = grid.graph->getFilterBlockByIndex (index);
+            auto* cell = block != nullptr ? grid.blockGrid->getComponentForFilter (block->blockId) : nullptr;
+            const auto b = cell != nullptr && isShown (cell) ? cell->getScreenBounds() : juce::Rectangle<int>();
+            const auto effect = block != nullptr ? (int) block->filterId : 0;
+            const auto line = juce::String (index / columns) + " "
+                              + juce::String (index % columns) + " " + juce::String (effect)
+                              + " at " + boundsText (b);
+            auto& reported = reportedGridCells[index];
+            if (line == reported)
+                continue;
+            reported = line;
+            if (b.isEmpty())
+                continue;
+            say ("grid cell " + line);
+            if (effect >= 100 && effect < 200)
+                say ("cell " + juce::String (effect) + " at " + boundsText (b));
+        }
     }
 
     /** While the application settings window shows: its tab buttons and the buttons of the tab shown, whenever
@@ -917,6 +939,43 @@ private:
             if (b != reported)
                 say ("header " + juce::String (name) + " at " + boundsText (reported = b));
         }
+    }
+
+    /** The items of every popup menu on the screen, whenever they change: "menu item <text> at <x> <y> <w> <h>". */
+    void reportMenus()
+    {
+        juce::StringArray lines;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        {
+            auto* menuWindow = desktop.getComponent (i);
+            if (menuWindow == nullptr || menuWindow->getName() != "menu" || ! isShown (menuWindow))
+                continue;
+            for (auto* item : menuWindow->getChildren())
+                if (auto* handler = item->getAccessibilityHandler();
+                    handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
+                    lines.add ("menu item " + handler->getTitle() + " at " + boundsText (item->getScreenBounds()));
+        }
+        const auto text = lines.joinIntoString ("\n");
+        if (text == reportedMenus)
+            return;
+        reportedMenus = text;
+        for (const auto& line : lines)
+            say (line);
+    }
+
+    /** The page's graph, whenever it changes: its monitor name, whether it has a curve to draw, its screen bounds;
+        "page graph none" while the page has none. */
+    void reportPageGraph (EffectsComponent& panel)
+    {
+        auto* manager = panel.getLayoutManager();
+        auto* graph = manager != nullptr ? manager->getMonitorGraph() : nullptr;
+        const auto line = graph != nullptr && isShown (graph)
+                              ? manager->getMonitorName() + " curve " + juce::String ((int) manager->hasMonitorCurve())
+                                    + " at " + boundsText (graph->getScreenBounds())
+                              : juce::String ("none");
+        if (line != reportedPageGraph)
+            say ("page graph " + (reportedPageGraph = line));
     }
 
     /** The tuner panel's bounds as it opens or closes, and the reading its display shows. */
@@ -1067,7 +1126,7 @@ private:
     bool modalShown = false;
     std::unique_ptr<StandaloneFilterWindow> window;
     int watchEffect = -1;
-    juce::Rectangle<int> reportedCell;
+    std::map<int, juce::String> reportedGridCells; // "<row> <column> <effect> at <bounds>" of each cell
     int reportedShownEffect = -1;
     int quietTicks = 0, recalls = 0;
     bool connected = false, boundsShown = false;
@@ -1086,6 +1145,8 @@ private:
     juce::Rectangle<int> reportedTuner;
     std::map<juce::String, juce::String> reportedViews;
     juce::String reportedReading;
+    juce::String reportedPageGraph;
+    juce::String reportedMenus;
     size_t reportedFirmware = 0;
     juce::Rectangle<int> reportedViewButton;
     std::map<void*, juce::String> reportedAssetViews;

@@ -1130,6 +1130,81 @@ TEST (EffectsLayoutManager, EveryShippedConfigurationBuildsEveryPageWithTheShipp
         }
 }
 
+TEST (EffectsLayoutManager, EveryFirstGenerationPageWithAGraphDrawsItsCurve)
+{
+    // Painted as the window shows the page: the graph lies on the page and its curve is drawn in the skin's colour.
+    const auto skinFile = juce::File (QE_SOURCE_DIR).getChildFile ("resources/Skins/QE.sqory");
+    for (const auto model : { 0, 1 })
+    {
+        SCOPED_TRACE ("model " + juce::String (model));
+        LayoutFixture fixture (model);
+        // The pages draw the pictures of the skin in use: the shipped one, for this test only.
+        ASSERT_TRUE (fixture.skins->loadDocument (skinFile).wasOk());
+        ASSERT_TRUE (SkinManager::getInstance()->loadDocument (skinFile).wasOk());
+        const juce::ScopeGuard unskinned { []
+                                           {
+                                               SkinManager::getInstance()->clearXML();
+                                               SkinManager::getInstance()->clearCaches();
+                                           } };
+        const auto& skin = *fixture.skins->getSkinXML();
+        auto& manager = fixture.make();
+        const auto& config = *ConfigManager::getInstance()->getConfigXml();
+        const auto* layouts = config.getChildByName ("EffectLayouts");
+        ASSERT_NE (layouts, nullptr);
+        juce::StringArray drawn;
+        for (auto* instance : config.getChildByName ("EffectPool")->getChildWithTagNameIterator ("EffectPoolInstance"))
+        {
+            const auto id = instance->getIntAttribute ("id");
+            const auto* entry = layouts->getChildByAttribute ("name", instance->getStringAttribute ("type"));
+            const auto* variants = entry != nullptr ? entry->getChildByName ("EffectVariants") : nullptr;
+            if (variants == nullptr)
+                continue;
+            manager.loadLayoutForEffectID ((unsigned) id, EffectsLayoutManager::kSource_None);
+            for (int v = 0; v < variants->getNumChildElements(); ++v)
+                for (auto* page : variants->getChildElement (v)->getChildWithTagNameIterator ("Page"))
+                {
+                    const auto monitor = page->getStringAttribute ("monitor");
+                    if (monitor.isEmpty())
+                        continue;
+                    SCOPED_TRACE (instance->getStringAttribute ("name") + " / " + page->getStringAttribute ("name"));
+                    manager.loadLayoutForVariant (v, false);
+                    manager.loadLayoutForPage (page->getStringAttribute ("name"));
+                    ASSERT_EQ (manager.getMonitorName(), monitor);
+                    auto* graph = manager.getMonitorGraph();
+                    ASSERT_NE (graph, nullptr);
+                    ASSERT_TRUE (MessageLoop::runUntil ([graph] { return graph->getDisplay().hasRecord(); }))
+                        << "a graph without a curve";
+                    const auto layoutName =
+                        manager.getEffectLayoutElement()->getStringAttribute (page->getStringAttribute ("layout"));
+                    const auto* pageLayout = skin.getChildByName ("PageLayouts")->getChildByAttribute ("name", layoutName);
+                    ASSERT_NE (pageLayout, nullptr);
+                    const juce::Colour curve ((juce::uint32) pageLayout->getStringAttribute ("graphLineColor")
+                                                  .getHexValue64());
+
+                    const auto shown = manager.createComponentSnapshot (manager.getLocalBounds(), true, 1.0f);
+                    const auto area = graph->getBounds().getIntersection (manager.getLocalBounds());
+                    ASSERT_GT (graph->getDisplay().getWidth(), 20) << "a graph without room for its plot";
+                    ASSERT_EQ (area, graph->getBounds()) << "the graph lies outside the page";
+                    int curvePixels = 0;
+                    for (int y = area.getY(); y < area.getBottom(); ++y)
+                        for (int x = area.getX(); x < area.getRight(); ++x)
+                        {
+                            const auto c = shown.getPixelAt (x, y);
+                            curvePixels += std::abs (c.getRed() - curve.getRed()) < 24
+                                                   && std::abs (c.getGreen() - curve.getGreen()) < 24
+                                                   && std::abs (c.getBlue() - curve.getBlue()) < 24
+                                               ? 1
+                                               : 0;
+                        }
+                    EXPECT_GE (curvePixels, graph->getDisplay().getWidth() / 2) << "no curve drawn";
+                    drawn.addIfNotAlreadyThere (monitor);
+                }
+        }
+        drawn.sort (false);
+        EXPECT_EQ (drawn.joinIntoString (","), "ControllersGraph1,FilterGraph,PEQGraph,SPKRGraph");
+    }
+}
+
 //======================================================================================================================
 namespace
 {

@@ -3,14 +3,17 @@
 
 #include "AssetManager/database/AssetUtilities.h"
 #include "GridViewTestSupport.h"
+#include "core/ConfigManager.h"
 #include "framework/Clock.h"
 #include "presets/PasteEffectDialog.h"
 #include "support/MessageLoop.h"
 #include "support/ScopedFileSizeLimit.h"
+#include "unitmodel1/core/BlockFramework.h"
 #include "unitmodel2/Protocol2Clipboard.h"
 #include "unitmodel2/Protocol2Records.h"
 #include "windows/MDICursorManager.h"
 
+#include <set>
 #include <sys/stat.h>
 
 namespace
@@ -616,6 +619,62 @@ TEST_F (BlockComponentTest, AnEffectAssetOfTheOtherGenerationIsRefusedWithoutATr
     target->dropItem ("rows", &list.table, 5, 5, {});
     EXPECT_EQ (model (0, 4)->filterId, 108u);
     EXPECT_EQ (graph.getCurrentlySelectedBlockID(), (int) id (0, 4));
+}
+
+TEST_F (BlockComponentTest, TheCellMenuOffersEveryBlockOfTheModelInUseAndNoOther)
+{
+    // The shipped configuration of each model, as the configuration manager picks it, against the unit model of its
+    // generation: an entry of a block the unit lacks would place a block the unit cannot hold.
+    ConfigManager::setDocumentFolder (juce::File (QE_SOURCE_DIR).getChildFile ("resources"));
+    for (const auto modelNumber : { 0, 1, 3 })
+    {
+        SCOPED_TRACE ("model " + juce::String (modelNumber));
+        gQOR_FX_MODEL_NUM = modelNumber;
+        const auto config = juce::parseXML (ConfigManager::getConfigFileFor (modelNumber));
+        ASSERT_NE (config, nullptr);
+        const auto* pool = config->getChildByName ("EffectPool");
+        ASSERT_NE (pool, nullptr);
+        std::set<int> expected;
+        for (const auto* instance : pool->getChildWithTagNameIterator ("EffectPoolInstance"))
+        {
+            const auto id = instance->getIntAttribute ("id");
+            const auto type = instance->getStringAttribute ("type").toLowerCase();
+            if (type != "inputgate" && type != "output" && type != "controllers")
+                expected.insert (id);
+        }
+        graph.clear();
+        graph.populateFilterList (*config);
+        graph.createEmptyGrid();
+        buildView();
+
+        std::set<int> offered;
+        const auto menu = cell (0, 1)->createMenu (nullptr);
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (item.isSeparator || item.subMenu != nullptr || item.itemID < 1 || item.itemID >= 999)
+                continue;
+            const auto* entry = graph.getFilterListFilterByIndex (item.itemID - 1);
+            ASSERT_NE (entry, nullptr) << item.text;
+            const auto id = (int) entry->filterId;
+            SCOPED_TRACE (item.text + " (" + juce::String (id) + ")");
+            EXPECT_EQ (item.text, entry->name);
+            EXPECT_TRUE (item.isEnabled) << "nothing is placed yet";
+            const bool unitHasIt = modelNumber == 3 ? PROTOCOL2::getBlockLayout (id) != nullptr
+                                                    : PROTOCOL1::poolIndexOfId (id) >= 0;
+            EXPECT_TRUE (unitHasIt) << "a block the unit model lacks";
+            EXPECT_LE (id, modelNumber == 3 ? 170 : 168);
+            offered.insert (id);
+        }
+        EXPECT_EQ (offered, expected) << "the menu and the configuration differ";
+        if (modelNumber != 3)
+        {
+            for (const auto secondGenerationOnly : { 169, 170 })
+                EXPECT_EQ (offered.count (secondGenerationOnly), 0u) << secondGenerationOnly;
+        }
+    }
+    gQOR_FX_MODEL_NUM = 3;
+    ConfigManager::setDocumentFolder ({});
 }
 
 TEST_F (BlockComponentTest, ADoubleClickBypassReachesTheUnit)

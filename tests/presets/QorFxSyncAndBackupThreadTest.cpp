@@ -1,11 +1,15 @@
 #include "presets/QorFxSyncAndBackupThread.h"
 
+#include "AssetManager/database/AssetDBFixtures.h"
 #include "AssetManager/database/AssetUtilities.h"
 #include "AssetManager/database/PresetFixtures.h"
 #include "framework/Clock.h"
+#include "midi/Protocol1Frame.h"
+#include "midi/QorFxMidiProtocolHost.h"
 #include "midi/SecondGenerationHost.h"
 #include "support/MessageLoop.h"
 #include "support/LabelText.h"
+#include "support/VirtualUnit1.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +26,27 @@ struct ClockScope
     ClockScope() { Clock::install (&clock); }
     ~ClockScope() { Clock::install (nullptr); }
 };
+
+/** The progress window runs until the run ends it; then the message box that tells the outcome. */
+void answerTheRun (ScriptedDialogsScope& dialogs,
+                   std::function<void (QorFxSyncAndBackupThread::ProgressWindow&)> meanwhile = {})
+{
+    dialogs.dialogs.answerModal (
+        [meanwhile] (juce::Component& content)
+        {
+            auto* window = dynamic_cast<QorFxSyncAndBackupThread::ProgressWindow*> (&content);
+            if (window == nullptr)
+            {
+                ADD_FAILURE() << "not the progress window";
+                return 0;
+            }
+            if (meanwhile)
+                meanwhile (*window);
+            EXPECT_TRUE (MessageLoop::runUntil ([window] { return window->hasEnded(); }, 60000));
+            return window->getEndResult();
+        });
+    dialogs.dialogs.answer (0);
+}
 
 /** The second-generation host and virtual unit at firmware 5.04, which cycles through the presets while a bank is
     read; bank A of the unit holds 128 presets. */
@@ -51,24 +76,9 @@ struct SyncAndBackup : SecondGenerationHost::Fixture
         Fixture::TearDown();
     }
 
-    /** The progress window runs until the run ends it; then the message box that tells the outcome. */
     void letTheRunEnd (std::function<void (QorFxSyncAndBackupThread::ProgressWindow&)> meanwhile = {})
     {
-        dialogs.dialogs.answerModal (
-            [meanwhile] (juce::Component& content)
-            {
-                auto* window = dynamic_cast<QorFxSyncAndBackupThread::ProgressWindow*> (&content);
-                if (window == nullptr)
-                {
-                    ADD_FAILURE() << "not the progress window";
-                    return 0;
-                }
-                if (meanwhile)
-                    meanwhile (*window);
-                EXPECT_TRUE (MessageLoop::runUntil ([window] { return window->hasEnded(); }, 60000));
-                return window->getEndResult();
-            });
-        dialogs.dialogs.answer (0);
+        answerTheRun (dialogs, std::move (meanwhile));
     }
 
     juce::Array<juce::File> backups() const
@@ -280,4 +290,77 @@ TEST_F (SyncAndBackup, SystemBackupsAreSavedWholeEachUnderItsOwnName)
     }
     ASSERT_FALSE (bypassModesSent().empty());
     EXPECT_EQ (bypassModesSent().back(), 0);
+}
+
+// A first-generation unit of either model: its bank arrives whole in the bank's database and cache files; the save
+// adds no backup to the one the first-generation host makes of every bank it reads. The second model's run writes over
+// the first's.
+struct FirstGenerationSync : AssetDBFixtures::Workspace
+{
+};
+
+TEST_F (FirstGenerationSync, TheBankArrivesInItsCacheWithTheHostsBackupOnly)
+{
+    for (const auto model : { 0, 1 })
+    {
+        SCOPED_TRACE ("model " + juce::String (model));
+        gQOR_FX_MODEL_NUM = model;
+        {
+            ClockScope clock;
+            ScriptedDialogsScope dialogs;
+            const juce::String port = "QOR-FX MIDI 1";
+            LoopbackMidiPortBackend backend;
+            auto& device = backend.addDevice (port);
+            VirtualUnit1 unit (device, gQOR_FX_SYSEX_ID, model);
+            for (int slot = 0; slot < 128; ++slot)
+            {
+                const auto image = AssetUtilities::getInstance()->createEmptyAsset (
+                    SysexTypes::PRESET, 128 + slot, "BANK B " + juce::String (slot + 1));
+                unit.setPatch (128 + slot, { image.begin() + Protocol1Frame::patchDataStart,
+                                             image.begin() + Protocol1Frame::patchDataStart
+                                                 + Protocol1Frame::patchNibbles });
+            }
+            MidiDeviceManager devices (backend);
+            gQOR_FX_QOR_FX_DEVICE_UID = 1;
+            devices.setMidiInputEnabled (port, true, 1);
+            devices.setMidiOutputEnabled (port, true, 1);
+            QorFxMidiProtocolHost host (1, devices, nullptr);
+
+            const auto backups = [this]
+            { return workspace.place (9).findChildFiles (juce::File::findFiles, false, "*.syx").size(); };
+            const auto backupsBefore = backups();
+            int result = -1;
+            answerTheRun (dialogs);
+            QorFxSyncAndBackupThread sync (&host);
+            EXPECT_TRUE (sync.runThread (&result,
+                                         QorFxSyncAndBackupThread::syncBankB | QorFxSyncAndBackupThread::saveBanks,
+                                         nullptr, 8, false, 0));
+            EXPECT_EQ (result, 1);
+            const auto& shown = dialogs.dialogs.getShown();
+            ASSERT_FALSE (shown.empty());
+            EXPECT_EQ (shown.back().message, QorFxSyncAndBackupThread::finishedText);
+
+            const auto bank = AssetManager::getInstance()->getQorFxBankDB (1);
+            ASSERT_NE (bank, nullptr);
+            for (const auto slot : { 0, 1, 64, 127 })
+            {
+                SCOPED_TRACE ("slot " + juce::String (slot));
+                const auto held = bank->getAsset (slot, AssetTypes::ANY)->getSysexData();
+                EXPECT_EQ (AssetDBFixtures::nameOf (held), "BANK B " + juce::String (slot + 1));
+                ASSERT_EQ (held.size(), (size_t) Protocol1Frame::patchImageBytes);
+                EXPECT_EQ (held[4], model) << "the unit's own model byte";
+                juce::MemoryBlock cached;
+                ASSERT_TRUE (juce::File (bank->dbPath)
+                                 .getChildFile (juce::String (128 + slot) + ".syx") // named by the preset's number
+                                 .loadFileAsData (cached));
+                EXPECT_EQ (std::vector<uint8_t> ((const uint8_t*) cached.getData(),
+                                                 (const uint8_t*) cached.getData() + cached.getSize()),
+                           held)
+                    << "the cache file holds what the database holds";
+            }
+            EXPECT_EQ (backups(), backupsBefore + 1) << "the host's backup of the bank it read, and no other";
+            host.shutDown();
+            MessageLoop::runPosted();
+        }
+    }
 }

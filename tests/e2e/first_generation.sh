@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Starts the editor's end-to-end build (qe_e2e_app) on a first-generation unit of the model given (0 or 1) under the
+# current X display with a scratch home folder, and walks the editor as a user of that unit would:
+#  1. the unit's first preset loads with its name; the strip's preset-up button recalls its second preset;
+#  2. an empty cell's menu offers the model's blocks; its third effect type's first instance (the first parametric
+#     EQ, effect 104) is placed from it, and a click on that cell shows its page with the graph that draws its curve;
+#  3. the preset menu's "Sync This Bank From Hardware..." of bank A ends with "Sync And Backup Finished!";
+#  4. in "Qor-Manage" the unit's bank A lists the unit's 128 presets by their names;
+#  5. the editor's close button ends the application cleanly.
+# A picture of the screen is kept at each step ($work/*.png): look at them.
+set -euo pipefail
+
+app="$1"
+work="$2"
+model="$3"
+E2E_VISIBLE_ONLY=1
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+: > "$work/commands" # the app answers the walk's round trips through it
+start_app --model="$model" --commands="$work/commands"
+
+editor=$(wait_for_window '^Qor-Edit$')
+wait_for_line '^unit connected' > /dev/null
+wait_for_line '^editor preset 1 AMP CELL$' > /dev/null
+wait_for_line '^start-up recalls over$' > /dev/null
+wait_for_splash_gone
+round_trip
+screen_shot 0-started
+
+# 1. The strip steps to the unit's second preset.
+after=$(next_line)
+click_once_until_line '^strip presetUpButton at ' '^mouse up left presetUpButton at [0-9]* [0-9]*$' $after > /dev/null
+wait_for_line '^strip preset 2$' $after > /dev/null
+wait_for_line '^editor preset 2 SECOND PRESET$' $after > /dev/null
+round_trip
+screen_shot 1-second-preset
+
+# 2. The menu of the first row's second cell, by keys once it is up: the items that can be chosen in an empty cell
+#    begin with Shunt and the Edit and Block submenus, then one submenu per effect type offered more than once.
+cell_bounds() { last_line "^grid cell 0 1 [0-9]* at " | sed -n 's/.* at \([0-9-]* [0-9-]* [0-9]* [0-9]*\)$/\1/p'; }
+read -r x y w h <<< "$(cell_bounds)"
+[ -n "$h" ] || fail "The app reported no bounds of the grid's cells"
+last_line "^grid cell 0 1 0 at " > /dev/null || fail "The second cell is not empty: $(last_line '^grid cell 0 1 ')"
+menu_item() { # text, first line: the middle of the menu item with that text, as the app last reported it from that line on
+    local line
+    line=$(tail -n +"$2" "$work/app.log" | grep "^menu item $1 at " | tail -n 1)
+    [ -n "$line" ] || return 1
+    read -r x y w h <<< "${line##* at }"
+    echo $((x + w / 2)) $((y + h / 2))
+}
+wait_for_menu_item() { # text, first line: waits until the app reports it, then prints its middle
+    wait_for_line "^menu item $1 at " "$2" > /dev/null
+    menu_item "$1" "$2"
+}
+timeout 10 xdotool windowfocus --sync "$editor" 2> /dev/null || true
+placed=$(next_line)
+xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 3
+# The menu lists the effect types of the model's configuration: one a line for each type offered once, a submenu for
+# each type offered more than once. The parametric EQ's submenu opens on the pointer resting on it.
+read -r mx my <<< "$(wait_for_menu_item ParametricEQ $placed)"
+xdotool mousemove "$mx" "$my"
+read -r sx sy <<< "$(wait_for_menu_item 'PARAEQ 1' $placed)"
+sleep 0.5
+screen_shot 2-cell-menu
+pick_from_submenu() { # the pointer goes from the submenu's item in the menu (mx my) along its row into the submenu,
+                      # then to the item (sx sy), and clicks it: on its way it passes no other item of the menu
+    xdotool mousemove "$sx" "$my"
+    sleep 0.3
+    xdotool mousemove "$sx" "$sy"
+    sleep 0.3
+    xdotool click 1
+}
+pick_from_submenu
+wait_for_line '^grid cell 0 1 104 at ' $placed > /dev/null
+click_until_line '^cell 104 at ' '^grid shows effect 104$' $placed > /dev/null
+graph=$(wait_for_line '^page graph PEQGraph ' $placed)
+[[ "$graph" == *" curve 1 at "* ]] || fail "The parametric EQ's page shows a graph without its curve: $graph"
+round_trip
+screen_shot 3-effect-page
+
+# 3. Sync bank A from the preset menu: BANK A > Sync This Bank From Hardware... Of the unit's bank the editor has read
+#    only the presets it recalled: the third slot's cache file is the empty preset the workspace started with.
+third_slot="$workspace/QorFx/BankA/002.syx"
+unsynced=$(md5sum "$third_slot" 2> /dev/null || true)
+synced=$(next_line)
+click_once_until_line '^strip presetMenuButton at ' '^modal menu$' $synced > /dev/null
+read -r mx my <<< "$(wait_for_menu_item 'BANK A' $synced)"
+xdotool mousemove "$mx" "$my"
+read -r sx sy <<< "$(wait_for_menu_item 'Sync This Bank From Hardware\.\.\.' $synced)"
+pick_from_submenu
+wait_for_line '^modal Sync And Backup\.\.\.$' $synced > /dev/null
+screen_shot 4-syncing
+result=$(wait_for_line '^modal Sync And Backup\.\.\. : ' $synced)
+screen_shot 5-synced
+[[ "$result" == *"Sync And Backup Finished!"* ]] || fail "The sync did not finish: $result"
+xdotool key Return
+wait_for_line '^modal none$' $synced > /dev/null
+
+# 4. Bank A in Qor-Manage: a click on its node in the source tree shows it in the view, with the unit's presets.
+opened=$(next_line)
+open_asset_manager
+tree_row() { last_line "^tree row [0-9]* $1 at " | sed -n 's/.* at \([0-9-]* [0-9-]* [0-9]* [0-9]*\)$/\1/p'; }
+wait_for_line '^tree row [0-9]* QORFX_BANKA at ' $opened > /dev/null
+round_trip
+read -r x y w h <<< "$(tree_row QORFX_BANKA)"
+timeout 10 xdotool windowfocus --sync "$manager" 2> /dev/null || true
+xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+wait_for_line '^view [0-9]* titled QorFx/BankA$' $opened > /dev/null
+listed=$(wait_for_line '^asset view BankA rows 128 at ' $opened)
+round_trip
+screen_shot 6-bank-a
+names=$(tail -n +"$opened" "$work/app.log" | grep "^asset view BankA row [0-2] " | tail -n 3 | cut -d' ' -f6-)
+[ "$names" == $'AMP CELL\nSECOND PRESET\nUNIT PRESET 3' ] || fail "Bank A lists other presets: $names"
+[ "$(stat -c %s "$third_slot")" -eq 2060 ] || fail "The third slot's cache file is no preset after the sync"
+[ "$(md5sum "$third_slot")" != "$unsynced" ] || fail "The sync left the third slot's cache file as it was"
+
+# 5. The editor's own close button.
+close_editor "$editor"
+echo "Model $model: stepped the strip, placed a parametric EQ from the cell menu and saw its curve, synced bank A and"
+echo "listed it in Qor-Manage"
