@@ -79,7 +79,6 @@ public:
         progressTimer = 1,       // closes the bank-upload window once its bar is full
         retryRecallTimer = 2,    // repeats a recall put off by a busy unit
         storeRetryTimer = 5,     // sends the edit buffer that a busy unit put off
-        storeConfirmTimer = 6,   // waits for the unit to confirm a store
         versionTimer = 3,        // asks the unit for its version
         bankProgressTimer = 4,   // copies the bank upload's progress into what the window's bar shows
         followTimer = 909,       // follows a preset change made on the unit
