@@ -319,6 +319,10 @@ public:
 
     /** The unit's protocol object (not owned; re-attached when the protocol in use is replaced). */
     void setProtocol (iQorFxMidiProtocol* protocolToUse) noexcept { protocol = protocolToUse; }
+    /** Stores the smart start-up keys (the source and preset to reopen) into the settings; the settings are written at
+        once unless a ScopedImmediateSave of the caller holds the write. Done when the manager goes, and earlier by the
+        main window's close, which writes the settings once. Message thread. */
+    void writeSmartStartup();
 
     /** The protocol in use was replaced: fetch the new one and its transfer host from the connection manager and
         listen to both. */
@@ -406,7 +410,6 @@ private:
     void clearTables() noexcept;
     void attachToUnit();
     void detachFromUnit();
-    void writeSmartStartup();
     /** Lends the model proxy the images and the change notices it works with. */
     void lendBuffersToProxy();
 
