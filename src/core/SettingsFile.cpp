@@ -148,6 +148,7 @@ juce::Result SettingsFile::saveChecked()
 
     // Cleared before the write: a change made meanwhile on another thread marks the file again.
     setNeedsToBeSaved (false);
+    ++writeCount;
     lastSaveResult = SafeFileWriter::writeText (getFile(), createDocumentText());
     if (lastSaveResult.failed())
         setNeedsToBeSaved (true);

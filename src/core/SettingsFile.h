@@ -45,6 +45,9 @@ public:
     /** The result of the last save that ran (ok before the first). */
     juce::Result getLastSaveResult() const;
 
+    /** How many times the file was written (or a write was tried) since this object was made. */
+    int getWriteCount() const noexcept { return writeCount; }
+
     /** While one lives, changes are saved when it goes instead of by the timer: for writers that may run while the
         framework is shutting down (a destructor of a singleton), when no timer may be started any more. */
     struct ScopedImmediateSave
@@ -90,6 +93,7 @@ private:
     SaveTimer saveTimer { *this };
     juce::Result lastSaveResult = juce::Result::ok();
     int immediateSaveScopes = 0;
+    int writeCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsFile)
 };

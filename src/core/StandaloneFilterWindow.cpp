@@ -22,10 +22,13 @@
 #include "midi/QorFxMidiProtocolBase.h"
 #include "midi/QorFxMidiProtocolHost.h"
 #include "preferences/AudioMIDISettingsDialog.h"
+#include "presets/PresetManager.h"
 #include "presets/QorFxSyncAndBackupThread.h"
 #include "windows/Nyo_LookAndFeel.h"
 #include "windows/Nyo_MagnifierComponent.h"
 #include "windows/WindowedMagnifierComponentPeer.h"
+
+#include <optional>
 
 namespace
 {
@@ -282,19 +285,13 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
         returnToOwnPlace();
     }
 
-    // The saved height never holds the tuner strip.
-    if (auto* shown = getEditor(); shown != nullptr && ! shown->isTunerCollapsed())
-        shown->setTunerCollapsed (true);
-
-    storeBounds();
+    storeState();
 
     AssetManagerWindow::deleteInstance();
     ownerPanel = nullptr;
 
     if (deviceManager != nullptr)
     {
-        if (settings != nullptr)
-            settings->setValue ("audioSetup", createDeviceStateXml().get());
         deviceManager->setFilter (nullptr);
         // The merge objects are bound to this device manager's ports and leave them as they go: they go first.
         if (merge != nullptr)
@@ -302,14 +299,26 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
         deviceManager.reset();
     }
 
-    if (filter != nullptr && settings != nullptr)
+    deleteFilter();
+}
+
+void StandaloneFilterWindow::storeState()
+{
+    // The saved height never holds the tuner strip.
+    if (auto* shown = getEditor(); shown != nullptr && ! shown->isTunerCollapsed())
+        shown->setTunerCollapsed (true);
+
+    storeBounds();
+    if (settings == nullptr)
+        return;
+    if (deviceManager != nullptr)
+        settings->setValue ("audioSetup", createDeviceStateXml().get());
+    if (filter != nullptr)
     {
         juce::MemoryBlock state;
         filter->getStateInformation (state);
         settings->setValue (FilterStateRecord::settingsKey, state.toBase64Encoding());
     }
-
-    deleteFilter();
 }
 
 std::unique_ptr<juce::XmlElement> StandaloneFilterWindow::createDeviceStateXml() const
@@ -495,12 +504,21 @@ void StandaloneFilterWindow::closeButtonPressed()
 void StandaloneFilterWindow::saveBeforeQuit()
 {
     // Once the quit has begun no box can be shown any more: what cannot be saved is found and told now, over this
-    // window. The writes at shutdown fail the same way and are not shown a second time.
-    storeBounds();
-    if (auto* manager = SettingsManager::getInstanceWithoutCreating())
-        SettingsStorage::reportSaveFailure (manager->saveSettings(), this);
-    if (auto* file = dynamic_cast<SettingsFile*> (settings))
-        SettingsStorage::reportSaveFailure (file->saveCheckedIfNeeded(), this);
+    // window. Everything the shutdown would store is stored first and the file is written once; the shutdown then
+    // finds nothing changed and writes nothing (a write that failed here is tried again, and not shown again).
+    {
+        auto* file = dynamic_cast<SettingsFile*> (settings);
+        std::optional<SettingsFile::ScopedImmediateSave> gathering; // no write of its own while the values are stored
+        if (file != nullptr)
+            gathering.emplace (*file);
+        storeState();
+        if (auto* presets = PresetManager::getInstanceWithoutCreating())
+            presets->writeSmartStartup();
+        if (auto* manager = SettingsManager::getInstanceWithoutCreating())
+            SettingsStorage::reportSaveFailure (manager->saveSettings(), this);
+        if (file != nullptr)
+            SettingsStorage::reportSaveFailure (file->saveCheckedIfNeeded(), this);
+    }
 
     if (auto* midi = MidiManager::getInstanceWithoutCreating())
         if (auto* logger = midi->getMidiLogger())

@@ -150,6 +150,9 @@ private:
     void rememberOwnBounds();
     /** Writes the window's bounds into the settings. */
     void storeBounds();
+    /** Writes what the window keeps in the settings: its bounds (without the tuner strip, which it folds), the audio
+        and MIDI setup and the central state. */
+    void storeState();
     /** Saves the settings and the MIDI log while the window is still up, showing a failure over it. */
     void saveBeforeQuit();
     /** Returns whether the ratio changed or the status line was painted. */

@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 namespace
@@ -22,6 +24,11 @@ Clock& Clock::get() noexcept
 void Clock::install (Clock* clock) noexcept
 {
     installedClock.store (clock);
+}
+
+int Clock::timerWaitMs (double) const noexcept
+{
+    return steppedClockLookMs;
 }
 
 double SystemClock::getMillisecondsHiRes() const noexcept
@@ -47,6 +54,11 @@ void SystemClock::sleepUntilMs (double deadlineMs) noexcept
 bool SystemClock::waitForEventMs (juce::WaitableEvent& event, int milliseconds) noexcept
 {
     return event.wait (juce::jmax (0, milliseconds));
+}
+
+int SystemClock::timerWaitMs (double clockMs) const noexcept
+{
+    return (int) juce::jlimit (1.0, (double) std::numeric_limits<int>::max(), std::ceil (clockMs));
 }
 
 double ManualClock::getMillisecondsHiRes() const noexcept

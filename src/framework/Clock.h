@@ -28,11 +28,19 @@ public:
         only looks at it). True when the event was signalled. */
     virtual bool waitForEventMs (juce::WaitableEvent& event, int milliseconds) noexcept = 0;
 
+    /** How long a timer waits in real time before it looks again at a deadline clockMs ahead on this clock. The
+        system's clock waits the whole time, so the timer wakes once; a clock that moves only when told to (a test's)
+        is looked at again soon, whatever the deadline. */
+    virtual int timerWaitMs (double clockMs) const noexcept;
+
     /** The clock in use: the installed one, else the system's. */
     static Clock& get() noexcept;
 
     /** Installs a clock (tests); null puts the system's back. Not owned. */
     static void install (Clock* clock) noexcept;
+
+    /** How often a timer looks at a clock that moves only when told to. */
+    static constexpr int steppedClockLookMs = 5;
 };
 
 /** The system's monotonic high-resolution clock. */
@@ -44,6 +52,7 @@ public:
     /** Sleeps in whole milliseconds while more than spinMarginMs remain, then yields until the deadline. */
     void sleepUntilMs (double deadlineMs) noexcept override;
     bool waitForEventMs (juce::WaitableEvent& event, int milliseconds) noexcept override;
+    int timerWaitMs (double clockMs) const noexcept override;
 
     /** How much of a wait is yielded through rather than slept: the system may oversleep by about this much. */
     static constexpr double spinMarginMs = 1.5;

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,6 +126,103 @@ bool sameOrInside (const juce::File& inner, const juce::File& outer)
 }
 
 constexpr int maximumDepth = 256; // far deeper than a workspace goes; a guard against a tree that never ends
+
+/** One walk of a source tree into a target: with apply set it makes the folders and copies the files; without, it
+    makes nothing and only notes what would stop the copy and how many bytes (whole blocks) it would write. Both
+    modes meet the same entries in the same order, so the dry run refuses exactly what the copy would. */
+struct TreeWalk
+{
+    const WorkspaceBuilder::Operations* apply; // null: dry run
+    juce::File stopAt;                         // the destination itself, should it lie inside the source
+    WorkspaceBuilder::Report& report;
+    bool skipHidden;
+    juce::int64& bytesNeeded;
+
+    static constexpr juce::int64 block = 4096;
+
+    void walk (const juce::File& source, const juce::File& target, int depth) const
+    {
+        if (depth > maximumDepth)
+        {
+            report.notMade.add (source.getFullPathName() + ": folders nested too deeply");
+            return;
+        }
+        for (const auto& child :
+             source.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+        {
+            if (skipHidden && child.getFileName().startsWithChar ('.'))
+                continue;
+            const auto destination = target.getChildFile (child.getFileName());
+            switch (kindOf (child))
+            {
+                case Kind::folder:
+                    if (child != stopAt && enterFolder (destination))
+                        walk (child, destination, depth + 1);
+                    break;
+                case Kind::file:
+                    placeFile (child, destination);
+                    break;
+                case Kind::link:
+                case Kind::other:
+                    if (apply != nullptr)
+                        report.skipped.add (child.getFullPathName());
+                    break;
+                case Kind::missing:
+                    break; // gone since the listing
+            }
+        }
+    }
+
+    /** True when the walk goes on into destination. */
+    bool enterFolder (const juce::File& destination) const
+    {
+        const auto there = kindOf (destination);
+        if (there == Kind::link || there == Kind::file || there == Kind::other)
+        {
+            report.notMade.add (destination.getFullPathName() + ": something else of that name is there");
+            return false;
+        }
+        if (there == Kind::folder)
+            return true;
+        if (apply == nullptr)
+        {
+            bytesNeeded += block;
+            return true;
+        }
+        if (const auto made = apply->makeFolder (destination); made.failed())
+        {
+            report.notMade.add (destination.getFullPathName() + ": " + made.getErrorMessage());
+            return false;
+        }
+        ++report.foldersMade;
+        report.made.add (destination);
+        return true;
+    }
+
+    void placeFile (const juce::File& source, const juce::File& destination) const
+    {
+        if (kindOf (destination) != Kind::missing)
+        {
+            if (apply != nullptr)
+                report.kept.add (destination.getFullPathName());
+            return;
+        }
+        if (apply == nullptr)
+        {
+            if (::access (source.getFullPathName().toRawUTF8(), R_OK) != 0)
+                report.notMade.add (destination.getFullPathName() + ": cannot be read: " + reasonOf (errno));
+            bytesNeeded += (source.getSize() + block - 1) / block * block;
+            return;
+        }
+        if (const auto copied = apply->copyNewFile (source, destination); copied.failed())
+            report.notMade.add (destination.getFullPathName() + ": " + copied.getErrorMessage());
+        else
+        {
+            ++report.filesCopied;
+            report.made.add (destination);
+        }
+    }
+};
 } // namespace
 
 WorkspaceBuilder::Operations WorkspaceBuilder::systemOperations()
@@ -193,52 +289,8 @@ void WorkspaceBuilder::checkWorkspace (const juce::File& root, Report& report)
 void WorkspaceBuilder::checkTree (const juce::File& source, const juce::File& target, Report& report, bool skipHidden,
                                   juce::int64& bytesNeeded)
 {
-    constexpr juce::int64 block = 4096;
-    std::function<void (const juce::File&, const juce::File&, int)> look =
-        [&] (const juce::File& from, const juce::File& to, int depth)
-    {
-        if (depth > maximumDepth)
-        {
-            report.notMade.add (from.getFullPathName() + ": folders nested too deeply");
-            return;
-        }
-        for (const auto& child :
-             from.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
-        {
-            if (skipHidden && child.getFileName().startsWithChar ('.'))
-                continue;
-            const auto destination = to.getChildFile (child.getFileName());
-            const auto there = kindOf (destination);
-            switch (kindOf (child))
-            {
-                case Kind::folder:
-                    if (child == target)
-                        break; // the destination itself, should it lie inside the source
-                    if (there == Kind::link || there == Kind::file || there == Kind::other)
-                    {
-                        report.notMade.add (destination.getFullPathName() + ": something else of that name is there");
-                        break;
-                    }
-                    if (there == Kind::missing)
-                        bytesNeeded += block;
-                    look (child, destination, depth + 1);
-                    break;
-                case Kind::file:
-                    if (there != Kind::missing)
-                        break; // kept as it is
-                    if (::access (child.getFullPathName().toRawUTF8(), R_OK) != 0)
-                        report.notMade.add (destination.getFullPathName() + ": cannot be read: " + reasonOf (errno));
-                    bytesNeeded += (child.getSize() + block - 1) / block * block;
-                    break;
-                case Kind::link:
-                case Kind::other:
-                case Kind::missing:
-                    break;
-            }
-        }
-    };
     if (source.isDirectory())
-        look (source, target, 0);
+        TreeWalk { nullptr, target, report, skipHidden, bytesNeeded }.walk (source, target, 0);
 }
 
 void WorkspaceBuilder::checkRoom (const juce::File& root, juce::int64 bytesNeeded, Report& report)
@@ -270,74 +322,7 @@ void WorkspaceBuilder::takeBack (Report& report)
 void WorkspaceBuilder::copyTree (const juce::File& source, const juce::File& target, Report& report,
                                  bool skipHidden) const
 {
-    if (! source.isDirectory())
-        return;
-    copyFolder (source, target, target, report, skipHidden, 0);
-}
-
-void WorkspaceBuilder::copyFolder (const juce::File& source, const juce::File& target, const juce::File& stopAt,
-                                   Report& report, bool skipHidden, int depth) const
-{
-    if (depth > maximumDepth)
-    {
-        report.notMade.add (source.getFullPathName() + ": folders nested too deeply");
-        return;
-    }
-
-    for (const auto& child :
-         source.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
-    {
-        if (skipHidden && child.getFileName().startsWithChar ('.'))
-            continue;
-        const auto destination = target.getChildFile (child.getFileName());
-        switch (kindOf (child))
-        {
-            case Kind::folder:
-            {
-                if (child == stopAt)
-                    break; // the destination itself, should it lie inside the source
-                const auto there = kindOf (destination);
-                if (there == Kind::link || there == Kind::file || there == Kind::other)
-                {
-                    report.notMade.add (destination.getFullPathName() + ": something else of that name is there");
-                    break;
-                }
-                const bool existed = there == Kind::folder;
-                if (const auto made = operations.makeFolder (destination); made.failed())
-                {
-                    report.notMade.add (destination.getFullPathName() + ": " + made.getErrorMessage());
-                    break;
-                }
-                if (! existed)
-                {
-                    ++report.foldersMade;
-                    report.made.add (destination);
-                }
-                copyFolder (child, destination, stopAt, report, skipHidden, depth + 1);
-                break;
-            }
-            case Kind::file:
-            {
-                if (kindOf (destination) != Kind::missing)
-                {
-                    report.kept.add (destination.getFullPathName());
-                    break;
-                }
-                if (const auto copied = operations.copyNewFile (child, destination); copied.failed())
-                    report.notMade.add (destination.getFullPathName() + ": " + copied.getErrorMessage());
-                else
-                {
-                    ++report.filesCopied;
-                    report.made.add (destination);
-                }
-                break;
-            }
-            case Kind::link:
-            case Kind::other:
-                report.skipped.add (child.getFullPathName());
-                break;
-            case Kind::missing:
-                break; // gone since the listing
-        }
-    }
+    juce::int64 bytesWritten = 0;
+    if (source.isDirectory())
+        TreeWalk { &operations, target, report, skipHidden, bytesWritten }.walk (source, target, 0);
 }

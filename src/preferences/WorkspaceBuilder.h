@@ -49,7 +49,7 @@ public:
     static void checkWorkspace (const juce::File& root, Report& report);
 
     /** Looks, making nothing, for what would stop copyTree from source into target, and adds the bytes that the copy
-        would write (whole blocks) to bytesNeeded. */
+        would write (whole blocks) to bytesNeeded. It is copyTree's own walk in a mode that makes nothing. */
     static void checkTree (const juce::File& source, const juce::File& target, Report& report, bool skipHidden,
                            juce::int64& bytesNeeded);
 
@@ -67,9 +67,6 @@ public:
     static constexpr int firstPlace = 1, lastPlace = 27;
 
 private:
-    void copyFolder (const juce::File& source, const juce::File& target, const juce::File& stopAt, Report& report,
-                     bool skipHidden, int depth) const;
-
     Operations operations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WorkspaceBuilder)

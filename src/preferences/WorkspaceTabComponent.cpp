@@ -251,8 +251,12 @@ juce::Result WorkspaceTabComponent::checkNamedWorkspace()
     const juce::File root (workspaceHelper().getWorkSpacePath());
     if (root.existsAsFile())
         return juce::Result::fail ("it is a file, not a folder");
-    // A workspace folder that is gone is made again where it was, as on every start; the check below says whether its
-    // folders can be made there.
+    // A workspace that is gone is never made again unasked: it may lie on a disk that is not mounted now, and an
+    // empty workspace in its place would hide that. The form offers making it again there as one choice.
+    if (! root.isDirectory())
+        return juce::Result::fail (
+            "it is missing" + (root.getFullPathName() != setting ? " (" + root.getFullPathName() + ")" : juce::String())
+            + ". Is its disk mounted? \"Save Changes\" with this path makes it again, empty.");
     WorkspaceBuilder::Report check;
     WorkspaceBuilder::checkWorkspace (root, check);
     if (check.failed())

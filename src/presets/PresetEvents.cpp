@@ -76,6 +76,7 @@ void PresetEvents::changeListenerCallback (juce::ChangeBroadcaster* source)
 
     if (auto* protocol = manager.getProtocol(); protocol != nullptr && source == protocol)
     {
+        manager.store->protocolChanged();
         protocolMessage();
         return;
     }
@@ -497,10 +498,6 @@ void PresetEvents::timerCallback (int timerId)
         case PresetManager::retryRecallTimer:
             manager.stopTimerWithId (timerId);
             manager.recallPreset (manager.getCurrentPresetIndex(), manager.retryRecallType, -1);
-            break;
-
-        case PresetManager::storeConfirmTimer:
-            manager.store->confirmationTimer();
             break;
 
         case PresetManager::storeRetryTimer:

@@ -79,7 +79,6 @@ public:
         progressTimer = 1,       // closes the bank-upload window once its bar is full
         retryRecallTimer = 2,    // repeats a recall put off by a busy unit
         storeRetryTimer = 5,     // sends the edit buffer that a busy unit put off
-        storeConfirmTimer = 6,   // waits for the unit to confirm a store
         versionTimer = 3,        // asks the unit for its version
         bankProgressTimer = 4,   // copies the bank upload's progress into what the window's bar shows
         followTimer = 909,       // follows a preset change made on the unit
@@ -320,6 +319,10 @@ public:
 
     /** The unit's protocol object (not owned; re-attached when the protocol in use is replaced). */
     void setProtocol (iQorFxMidiProtocol* protocolToUse) noexcept { protocol = protocolToUse; }
+    /** Stores the smart start-up keys (the source and preset to reopen) into the settings; the settings are written at
+        once unless a ScopedImmediateSave of the caller holds the write. Done when the manager goes, and earlier by the
+        main window's close, which writes the settings once. Message thread. */
+    void writeSmartStartup();
 
     /** The protocol in use was replaced: fetch the new one and its transfer host from the connection manager and
         listen to both. */
@@ -407,7 +410,6 @@ private:
     void clearTables() noexcept;
     void attachToUnit();
     void detachFromUnit();
-    void writeSmartStartup();
     /** Lends the model proxy the images and the change notices it works with. */
     void lendBuffersToProxy();
 

@@ -4,7 +4,6 @@
 #include "AssetManager/database/AssetManager.h"
 #include "AssetManager/database/AssetUtilities.h"
 #include "core/SettingsKeys.h"
-#include "framework/Clock.h"
 #include "framework/DialogService.h"
 #include "framework/ProgressValue.h"
 #include "framework/SafeFileWriter.h"
@@ -85,14 +84,29 @@ void PresetStore::awaitConfirmation (int presetNumber, int command, bool clearsE
 {
     // A store sent while another waits takes its place: the unit answers them in order, and the later one carries
     // the preset as it is now.
+    auto* protocol = manager.getProtocol();
     awaited = Awaited { presetNumber,
                         command,
                         clearsEdit,
                         manager.getPresetLoadCount(),
                         manager.getEditCount(),
                         std::move (whenConfirmed),
-                        Clock::get().getMillisecondsHiRes() + confirmationWaitMs() };
-    manager.startTimerWithId (PresetManager::storeConfirmTimer, confirmationPollMs);
+                        protocol == nullptr || ! protocol->isUploading() };
+    // Started now also while the image goes out: a wait for an upload whose end is never heard still ends.
+    replyWait.start (confirmationWaitMs(), [this] { replyWaitPassed(); });
+}
+
+void PresetStore::protocolChanged()
+{
+    // The protocol tells its listeners when an upload has gone out: the unit's time to answer starts then, as a paced
+    // image takes a while.
+    if (! awaited.has_value() || awaited->imageOut)
+        return;
+    auto* protocol = manager.getProtocol();
+    if (protocol != nullptr && protocol->isUploading())
+        return;
+    awaited->imageOut = true;
+    replyWait.start (confirmationWaitMs(), [this] { replyWaitPassed(); });
 }
 
 void PresetStore::unitAnswered (const iQorFxMidiProtocol::STATUSINFO& status)
@@ -110,7 +124,7 @@ void PresetStore::unitAnswered (const iQorFxMidiProtocol::STATUSINFO& status)
 
     auto done = std::move (*awaited);
     awaited.reset();
-    manager.stopTimerWithId (PresetManager::storeConfirmTimer);
+    replyWait.cancel();
     const bool stillThere = done.loads == manager.getPresetLoadCount();
     if (secondGeneration ? status.result != 0 : status.result != 1)
     {
@@ -132,28 +146,22 @@ void PresetStore::unitAnswered (const iQorFxMidiProtocol::STATUSINFO& status)
     }
 }
 
-void PresetStore::confirmationTimer()
+void PresetStore::replyWaitPassed()
 {
     if (! awaited.has_value())
-    {
-        manager.stopTimerWithId (PresetManager::storeConfirmTimer);
         return;
-    }
 
-    // The wait starts once the image has gone out: a paced image takes a while.
+    // Still going out (or something sent after it is): the wait starts again at the notice of the upload's end.
     auto* protocol = manager.getProtocol();
-    const auto now = Clock::get().getMillisecondsHiRes();
     if (protocol != nullptr && protocol->isUploading())
     {
-        awaited->deadlineMs = now + confirmationWaitMs();
+        awaited->imageOut = false;
+        replyWait.start (confirmationWaitMs(), [this] { replyWaitPassed(); });
         return;
     }
-    if (protocol != nullptr && now <= awaited->deadlineMs)
-        return;
 
     const auto done = std::move (*awaited);
     awaited.reset();
-    manager.stopTimerWithId (PresetManager::storeConfirmTimer);
     if (done.loads == manager.getPresetLoadCount())
         forgetUnitAnswer();
     reportNotStored (juce::String (unconfirmedText) + (done.clearsEdit ? juce::String (" ") + stillEditedText : ""));

@@ -4,6 +4,7 @@
 // location, a new location, the database only, a preset file, a CSV file) and the upload of a whole bank to the
 // unit with its progress window. Works on PresetManager's fields. Message thread.
 
+#include "framework/ClockAlarm.h"
 #include "midi/iQorFxMidiProtocol.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,9 +34,9 @@ public:
     /** The unit answered with a status: a store waiting for the unit is finished when the status confirms it, and
         reported as not stored when the status refuses it. Other statuses change nothing. */
     void unitAnswered (const iQorFxMidiProtocol::STATUSINFO& status);
-    /** The store confirmation timer: a store the unit has not confirmed once its image has gone out and the reply
-        wait has passed is reported as not confirmed. */
-    void confirmationTimer();
+    /** The protocol sent a change message: an upload that has gone out starts the unit's time to answer the store.
+        A store the unit has not confirmed once that time has passed on the clock is reported as not confirmed. */
+    void protocolChanged();
     /** Whether a store waits for the unit to confirm it. */
     bool isAwaitingConfirmation() const noexcept { return awaited.has_value(); }
     /** How long the unit has to confirm a store once its image has gone out: the setting "MIDIResponseTimeout" when
@@ -47,7 +48,6 @@ public:
     static constexpr const char* notStoredTitle = "Preset not stored";
     static constexpr const char* exportTitle = "Select File To Export Preset...";
     static constexpr int storeRetryMs = 100; // how often a put-off send of the edit buffer looks at the unit again
-    static constexpr int confirmationPollMs = 100; // how often a store waiting for the unit looks at the time
     static constexpr const char* refusedText = "The unit refused to store the preset (it may be busy).";
     static constexpr const char* unconfirmedText = "The unit did not confirm that it stored the preset.";
     static constexpr const char* stillEditedText = "The preset stays marked as edited: store it again.";
@@ -76,16 +76,18 @@ private:
         uint32_t loads = 0;      // the preset load count when it was sent: a later load keeps its own edit state
         uint32_t edits = 0;      // the edit count when it was sent: a later edit keeps the preset marked edited
         std::function<void()> whenConfirmed; // the bookkeeping of a store the unit holds
-        double deadlineMs = 0.0;
+        bool imageOut = false;               // the upload has gone out: the reply wait runs from then
     };
 
     /** Waits for the unit's answer to a store just sent; command is what the unit's status answers. */
     void awaitConfirmation (int presetNumber, int command, bool clearsEdit, std::function<void()> whenConfirmed);
     /** The unit's answer will not come (or refused the store): what waits for it is let go. */
     void forgetUnitAnswer();
+    void replyWaitPassed();
 
     PresetManager& manager;
     std::optional<Awaited> awaited;
+    ClockAlarm replyWait;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetStore)
 };

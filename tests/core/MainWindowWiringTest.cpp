@@ -684,7 +684,12 @@ TEST_F (MainWindowWiring, TheStripsMidiSettingsShowTheWindowsPortsInAModalDialog
     EXPECT_TRUE (shownInputs.contains ("Interface")) << shownInputs.joinIntoString (", ");
 }
 
-TEST_F (MainWindowWiring, AFirstStartAsksForTheWorkspaceAndSavingMakesIt)
+namespace
+{
+/** Starts the main window with the stored workspace setting named (none when empty) and the workspace window answered
+    by answer, which is handed the form; the stored setting is put back afterwards. Returns what was shown. */
+std::vector<ScriptedDialogs::Shown> startWithWorkspaceSetting (const juce::String& named,
+                                                               std::function<void (WorkspaceTabComponent&)> answer)
 {
     ModelFixtures::Folder models;
     models.writeConfig ("Tavo", ModelFixtures::makeSecondGenConfig()->toString());
@@ -692,37 +697,81 @@ TEST_F (MainWindowWiring, AFirstStartAsksForTheWorkspaceAndSavingMakesIt)
     gQOR_FX_MODEL_NUM = 3;
 
     auto* stored = SettingsStorage::getInstance()->getUserSettings();
-    ASSERT_NE (stored, nullptr);
+    EXPECT_NE (stored, nullptr);
+    if (stored == nullptr)
+        return {};
     const auto keptWorkspace = stored->getValue ("defaultWorkspaceFolder");
-    stored->removeValue ("defaultWorkspaceFolder");
-    const auto chosen = workspace.root.getChildFile ("Chosen At First Start");
+    if (named.isEmpty())
+        stored->removeValue ("defaultWorkspaceFolder");
+    else
+        stored->setValue ("defaultWorkspaceFolder", named);
 
     ScriptedDialogsScope dialogs;
     dialogs.dialogs.answerModal (
         [&] (juce::Component& content)
         {
             auto& chooser = dynamic_cast<WorkspaceTabComponent&> (content);
-            EXPECT_EQ (chooser.currentPathField.getText(), "(NOT SET)");
-            EXPECT_TRUE (chooser.warningLabel.isVisible()) << "the first-run form";
-            EXPECT_TRUE (NativeDialogService::hasFileDialog()) << "its \"Browse...\" shows the editor's own chooser";
-            chooser.newPathField.setText (chosen.getFullPathName());
+            answer (chooser);
             chooser.saveButton.triggerClick();
             MessageLoop::runUntil ([&chooser] { return chooser.getCloseResult() >= 0; });
             return chooser.getCloseResult();
         });
 
     LoopbackMidiPortBackend ports;
+    juce::PropertySet settings;
     {
         StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
-        ASSERT_NE (window.getEditor(), nullptr);
+        EXPECT_NE (window.getEditor(), nullptr);
     }
     stored->setValue ("defaultWorkspaceFolder", keptWorkspace);
+    return dialogs.dialogs.getShown();
+}
+} // namespace
 
-    ASSERT_FALSE (dialogs.dialogs.getShown().empty());
-    EXPECT_EQ (dialogs.dialogs.getShown().front().title, "Workspace Settings...");
+TEST_F (MainWindowWiring, AFirstStartAsksForTheWorkspaceAndSavingMakesIt)
+{
+    const auto chosen = workspace.root.getChildFile ("Chosen At First Start");
+    const auto shown = startWithWorkspaceSetting ({},
+                                                  [&] (WorkspaceTabComponent& chooser)
+                                                  {
+                                                      EXPECT_EQ (chooser.currentPathField.getText(), "(NOT SET)");
+                                                      EXPECT_TRUE (chooser.warningLabel.isVisible())
+                                                          << "the first-run form";
+                                                      EXPECT_TRUE (NativeDialogService::hasFileDialog())
+                                                          << "its \"Browse...\" shows the editor's own chooser";
+                                                      chooser.newPathField.setText (chosen.getFullPathName());
+                                                  });
+
+    ASSERT_FALSE (shown.empty());
+    EXPECT_EQ (shown.front().title, "Workspace Settings...");
     EXPECT_EQ (juce::String::fromUTF8 (gQOR_FX_DEFAULT_WORKSPACE_FOLDER), chosen.getFullPathName());
     EXPECT_TRUE (chosen.getChildFile ("QorFx/BankA").isDirectory());
     EXPECT_TRUE (chosen.getChildFile ("CnP").isDirectory());
+}
+
+TEST_F (MainWindowWiring, AMissingWorkspaceIsSaidAtTheStartAndMadeAgainOnlyWhenChosen)
+{
+    // The settings name a library on a disk that is not mounted now: the start says so before anything is made, and
+    // "Save Changes" with the path shown makes it again there.
+    const auto missing = workspace.root.getChildFile ("Second Disk/Library");
+    juce::String note;
+    bool existedWhenAsked = true;
+    const auto shown =
+        startWithWorkspaceSetting (missing.getFullPathName(),
+                                   [&] (WorkspaceTabComponent& chooser)
+                                   {
+                                       note = chooser.noteLabel.getText();
+                                       existedWhenAsked = missing.exists();
+                                       EXPECT_EQ (chooser.newPathField.getText(), missing.getFullPathName());
+                                   });
+
+    ASSERT_FALSE (shown.empty());
+    EXPECT_EQ (shown.front().title, "Workspace Settings...");
+    EXPECT_FALSE (existedWhenAsked) << "nothing made before the user chose";
+    EXPECT_TRUE (note.contains ("missing")) << note;
+    EXPECT_TRUE (note.contains (missing.getFullPathName())) << note;
+    EXPECT_EQ (juce::String::fromUTF8 (gQOR_FX_DEFAULT_WORKSPACE_FOLDER), missing.getFullPathName());
+    EXPECT_TRUE (missing.getChildFile ("QorFx/BankA").isDirectory());
 }
 
 TEST_F (MainWindowWiring, TheControlStripsSettingsMenuOpensEveryPreferenceWindow)

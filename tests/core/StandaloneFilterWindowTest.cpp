@@ -624,3 +624,34 @@ TEST_F (WindowFixture, WhatCannotBeSavedAtQuitIsShownOverTheWindowBeforeTheQuitB
     }
     gQOR_FX_MIDI_LOG_ENABLED = savedLogSetting;
 }
+
+TEST_F (WindowFixture, TheSettingsAreWrittenOnceFromTheCloseToTheEnd)
+{
+    // The window on the editor's own settings file, as the application makes it: the close stores everything the
+    // shutdown would and writes the file; the shutdown's writers then find nothing changed.
+    auto* storage = SettingsStorage::getInstance();
+    auto* file = storage->getUserSettings();
+    ASSERT_NE (file, nullptr);
+    auto window = std::make_unique<StandaloneFilterWindow> ("Qor-Edit", juce::Colours::black, file);
+    window->setVisible (true);
+    ASSERT_TRUE (MessageLoop::runUntil ([this] { return &DialogService::get() == &dialogs.dialogs; }));
+    file->setValue ("changedMeanwhile", juce::String (juce::Time::currentTimeMillis()));
+
+    const auto before = file->getWriteCount();
+    bool quit = false;
+    StandaloneFilterWindow::setQuitAction ([&] { quit = true; });
+    window->closeButtonPressed();
+    StandaloneFilterWindow::setQuitAction ({});
+    ASSERT_TRUE (quit);
+    EXPECT_EQ (file->getWriteCount(), before + 1) << "written at the close";
+    EXPECT_TRUE (dialogs.dialogs.getShown().empty());
+
+    // The shutdown in the application's order: the window goes, the storage is saved, the managers store what they
+    // keep as they go.
+    window.reset();
+    storage->saveAndReport();
+    PresetManager::getInstance()->writeSmartStartup();
+    SettingsManager::getInstance()->saveSettings();
+    EXPECT_FALSE (file->needsToBeSaved()) << "nothing left for the save timer either";
+    EXPECT_EQ (file->getWriteCount(), before + 1) << "and not again at the end";
+}

@@ -8,7 +8,8 @@
 #  3. hostile files beside a good start: a settings file of 60,000 recent-file entries; one of 60,000 values under
 #     keys the editor does not know (kept aside, on defaults); window coordinates at the ends of the range (the window
 #     on the screen); a settings file that nobody may write (never written, no message at the exit); a named pipe in
-#     place of the MIDI log (the exit does not wait); a 30 MB profile and a 30 MB configuration (refused unread);
+#     place of the MIDI log (the exit does not wait); a 30 MB profile and a 30 MB configuration (refused unread); a
+#     workspace named but missing (said with the workspace window, made again only when chosen);
 #  4. Alt held at start, with the large settings file in place: the reset question comes before the file is read;
 #     answered with OK, the editor quits and the settings file is gone.
 set -euo pipefail
@@ -247,6 +248,27 @@ for document in Profiles/Tavo/default.profile Configs/Tavo/default.qorml; do
     wait_for_exit
     rm -rf "$copy"
 done
+
+#  e. The workspace named is missing, as a library on a disk that is not mounted: the workspace window comes first
+#     and nothing is made there until it is answered; Return ("Save Changes" with the path shown) makes it again where
+#     it was.
+missing="$HOME/media/Library"
+mkdir -p "$(dirname "$missing")"
+printf '%s\n' "$good_settings" | sed "s|\"defaultWorkspaceFolder\" val=\"[^\"]*\"|\"defaultWorkspaceFolder\" val=\"$missing\"|" \
+    > "$settings"
+grep -q "\"defaultWorkspaceFolder\" val=\"$missing\"" "$settings" || fail "The missing workspace could not be named"
+start_app
+chooser=$(wait_for_window '^Workspace Settings\.\.\.$')
+[ -z "$(find_window '^Qor-Edit$')" ] || fail "The editor's window showed before the missing workspace was answered"
+[ -e "$missing" ] && fail "The missing workspace was made again before the user chose"
+settled_shot "$chooser" "$work/missing_workspace.xwd" '^Workspace Settings\.\.\.$'
+command -v convert > /dev/null && convert "$work/missing_workspace.xwd" "$work/missing_workspace.png" 2> /dev/null || true
+answer_workspace_chooser
+window=$(E2E_VISIBLE_ONLY=1 wait_for_window '^Qor-Edit$')
+close_editor "$window"
+[ -d "$missing/QorEdit/Banks" ] || fail "Save Changes did not make the workspace again where it was"
+grep -q "\"defaultWorkspaceFolder\" val=\"$missing\"" "$settings" || fail "The settings no longer name the workspace"
+printf '%s\n' "$good_settings" > "$settings"
 
 # 4. Alt held at start: reset, asked before the settings file is read (a large one too).
 write_many_entries

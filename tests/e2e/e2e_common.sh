@@ -17,8 +17,9 @@ fi
 workspace="$HOME/Documents/Corvane Audio/Workspace"
 settings_file="$HOME/.config/Corvane Audio/Qor-Edit/Qor-Edit.settings"
 
-write_settings() { # [VALUE lines]; a settings file naming the workspace and holding the lines given
-    mkdir -p "$(dirname "$settings_file")"
+write_settings() { # [VALUE lines]; a settings file naming the workspace (made, as the first start made it: a
+                   # workspace named but missing stops the start to ask) and holding the lines given
+    mkdir -p "$(dirname "$settings_file")" "$workspace"
     {
         printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n'
         printf '  <VALUE name="defaultWorkspaceFolder" val="%s"/>\n' "$workspace"

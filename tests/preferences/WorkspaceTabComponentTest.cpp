@@ -480,14 +480,19 @@ TEST_F (WorkspaceTab, AtTheStartAnUnusableWorkspaceIsSaidAndTheFormOffered)
     writeFile (aFile, "a file");
     const auto readOnlyParent = scratch.getChildFile ("Locked");
     writeFile (readOnlyParent.getChildFile ("QorEdit"), "a file where the workspace's folder goes");
+    // A library on a second disk that is not mounted: its folder is gone, the folder above it is there.
+    const auto missing = scratch.getChildFile ("media/Library");
+    ASSERT_TRUE (missing.getParentDirectory().createDirectory());
     const struct
     {
         const char* name;
         juce::File named;
         const char* said;
+        bool madeAgainThere; // "Save Changes" with the path shown
     } cases[] = {
-        { "a regular file", aFile, "it is a file" },
-        { "folders that cannot be made", readOnlyParent, "cannot be made" },
+        { "a regular file", aFile, "it is a file", false },
+        { "folders that cannot be made", readOnlyParent, "cannot be made", false },
+        { "missing, made again where it was", missing, "missing", true },
     };
 
     const auto savedModel = gQOR_FX_MODEL_NUM; // the first start's form sets the model it shows
@@ -497,13 +502,19 @@ TEST_F (WorkspaceTab, AtTheStartAnUnusableWorkspaceIsSaidAndTheFormOffered)
         SCOPED_TRACE (c.name);
         setWorkspaceSetting (c.named.getFullPathName());
         EXPECT_TRUE (WorkspaceTabComponent::checkNamedWorkspace().failed());
-        const auto chosen = scratch.getChildFile ("Chosen" + juce::String (round++));
+        const auto chosen = c.madeAgainThere ? c.named : scratch.getChildFile ("Chosen" + juce::String (round++));
         juce::String note;
         dialogs.answerModal (
             [&] (juce::Component& content)
             {
                 auto& form = dynamic_cast<WorkspaceTabComponent&> (content);
                 note = form.noteLabel.getText();
+                EXPECT_EQ (form.cancelButton.isEnabled(), c.named.isDirectory()) << "only a folder that is there";
+                if (c.madeAgainThere)
+                {
+                    EXPECT_FALSE (c.named.exists()) << "nothing made before the user chose";
+                    EXPECT_EQ (form.newPathField.getText(), c.named.getFullPathName());
+                }
                 form.newPathField.setText (chosen.getFullPathName());
                 form.buttonClicked (&form.saveButton); // at once: the dialog ends with the result
                 return form.getCloseResult();
@@ -519,6 +530,29 @@ TEST_F (WorkspaceTab, AtTheStartAnUnusableWorkspaceIsSaidAndTheFormOffered)
 
     // A usable workspace starts without the form.
     WorkspaceTabComponent::prepareAtStart (environment);
-    EXPECT_EQ (workspaceSetting(), scratch.getChildFile ("Chosen1").getFullPathName());
+    EXPECT_EQ (workspaceSetting(), missing.getFullPathName());
+    gQOR_FX_MODEL_NUM = savedModel;
+}
+
+TEST_F (WorkspaceTab, AMissingWorkspaceIsNeverMadeAgainUnasked)
+{
+    // The form closed without a choice: nothing appears where the library was (its disk may come back), and the start
+    // goes on as the first start does, asking again next time.
+    const auto missing = scratch.getChildFile ("media/Library");
+    ASSERT_TRUE (missing.getParentDirectory().createDirectory());
+    setWorkspaceSetting (missing.getFullPathName());
+    const auto savedModel = gQOR_FX_MODEL_NUM;
+    int shown = 0;
+    dialogs.answerModal (
+        [&] (juce::Component&)
+        {
+            ++shown;
+            return 0; // closed with Escape
+        });
+    WorkspaceTabComponent::prepareAtStart (environment);
+
+    EXPECT_EQ (shown, 1);
+    EXPECT_FALSE (missing.exists());
+    EXPECT_EQ (workspaceSetting(), "") << "the next start asks again";
     gQOR_FX_MODEL_NUM = savedModel;
 }

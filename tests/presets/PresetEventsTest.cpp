@@ -448,7 +448,7 @@ TEST_F (UnitOnLoopback, AStoreTheUnitRefusesOrNeverAnswersIsReportedOnceAndThePr
         }
 
         clock.advanceMs (2 * PresetStore::confirmationWaitMs());
-        MessageLoop::runFor (3 * PresetStore::confirmationPollMs);
+        MessageLoop::runFor (10 * Clock::steppedClockLookMs);
         EXPECT_EQ (dialogs.getShown().size(), shownBefore + 1) << "said once";
 
         virtualUnit.setNextReplyFault (VirtualUnit::Fault::none, 0, 0);

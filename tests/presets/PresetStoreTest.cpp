@@ -29,6 +29,12 @@ juce::String describeStores (const RecordingUnit& unit)
     return sent.joinIntoString (" ");
 }
 
+/** Lets the store's reply wait look at the test clock several times. */
+void letTheWaitLook()
+{
+    MessageLoop::runFor (10 * Clock::steppedClockLookMs);
+}
+
 enum class Source
 {
     none,
@@ -359,13 +365,28 @@ TEST_F (PresetStoreTable, AStoreIntoTheUnitIsDoneOnlyWhenTheUnitConfirmsIt)
           {
               t.unit.uploading = true; // the image is still going out: the wait has not started
               t.clock.advanceMs (3 * PresetStore::confirmationWaitMs());
-              MessageLoop::runFor (3 * PresetStore::confirmationPollMs);
+              letTheWaitLook();
               t.unit.uploading = false;
               t.unit.status = { 7, 1 }; // a status of something else
               t.unit.announce (11);
               confirm (t);
           },
           true, nullptr },
+        { "never answered once a slow image went out",
+          [] (PresetStoreTable& t)
+          {
+              const auto shown = t.dialogs.getShown().size();
+              t.unit.uploading = true;
+              t.clock.advanceMs (3 * PresetStore::confirmationWaitMs());
+              letTheWaitLook();
+              t.unit.uploading = false;
+              t.unit.announce (0); // the protocol's notice that the upload has gone out
+              t.clock.advanceMs (PresetStore::confirmationWaitMs() - 1);
+              letTheWaitLook();
+              EXPECT_EQ (t.dialogs.getShown().size(), shown) << "the unit's time runs from the image's end";
+              t.clock.advanceMs (2);
+          },
+          false, PresetStore::unconfirmedText },
         { "confirmed after another edit",
           [confirm] (PresetStoreTable& t)
           {
@@ -397,7 +418,7 @@ TEST_F (PresetStoreTable, AStoreIntoTheUnitIsDoneOnlyWhenTheUnitConfirmsIt)
             ASSERT_TRUE (MessageLoop::runUntil ([&] { return dialogs.getShown().size() > shownBefore; }));
         }
         clock.advanceMs (2 * PresetStore::confirmationWaitMs());
-        MessageLoop::runFor (3 * PresetStore::confirmationPollMs);
+        letTheWaitLook();
 
         const auto* cached = AssetManager::getInstance()->getQorFxPreset (16);
         ASSERT_NE (cached, nullptr);

@@ -9,8 +9,9 @@
 #include <juce_core/juce_core.h>
 
 /** Binds the settings storage to a scratch folder unless some test of this program already bound it. The settings
-    name the default workspace (in the test program's scratch home) as a user's would after the first start, so that
-    an editor built by a test does not stop to ask for one; a test of the first start takes the key away. */
+    name the default workspace (in the test program's scratch home, made there) as a user's would after the first
+    start, so that an editor built by a test does not stop to ask for one; a test of the first start takes the key
+    away. */
 inline void bindSettingsOncePerProcess()
 {
     static juce::TemporaryFile configFolder;
@@ -18,6 +19,8 @@ inline void bindSettingsOncePerProcess()
     if (! storage->isBound())
         storage->bind (configFolder.getFile(), "Qor-Edit");
     const auto workspace = juce::File ("~/Documents/Corvane Audio/Workspace").getFullPathName();
+    // Made, as the first start made it: a workspace named but missing stops the start to ask.
+    juce::File (workspace).createDirectory();
     if (auto* settings = storage->getUserSettings(); settings != nullptr)
         if (settings->getValue ("defaultWorkspaceFolder").isEmpty())
             settings->setValue ("defaultWorkspaceFolder", workspace);
