@@ -49,8 +49,12 @@ void AssetFolderScanner::refresh()
         ++generation;
         loading = true;
     }
+    // A turn of this scanner that is ending now (its scan just finished) takes it off the thread after it returns,
+    // whatever this call did meanwhile: joining again only once that turn is over (the framework's removal waits
+    // for a running turn; the newer generation makes a scan under way stop at its next file) keeps the new scan
+    // from being dropped with it and the list from loading for ever.
+    thread.removeTimeSliceClient (this);
     thread.addTimeSliceClient (this);
-    thread.moveToFrontOfQueue (this);
 }
 
 void AssetFolderScanner::scanNow()
