@@ -4,7 +4,9 @@
 #  1. the unit's first preset loads with its name; the strip's preset-up button recalls its second preset;
 #  2. an empty cell's menu offers the model's blocks; its third effect type's first instance (the first parametric
 #     EQ, effect 104) is placed from it, and a click on that cell shows its page with the graph that draws its curve;
-#  3. the preset menu's "Sync This Bank From Hardware..." of bank A ends with "Sync And Backup Finished!";
+#  3. the preset menu's "Sync This Bank From Hardware..." of bank A ends with "Sync And Backup Finished!"; with the
+#     unit silent from then on, the same for bank B ends with "Sync And Backup Failed!" and leaves bank B's cache as
+#     it was;
 #  4. in "Qor-Manage" the unit's bank A lists the unit's 128 presets by their names;
 #  5. the editor's close button ends the application cleanly.
 # A picture of the screen is kept at each step ($work/*.png): look at them.
@@ -94,6 +96,29 @@ screen_shot 5-synced
 [[ "$result" == *"Sync And Backup Finished!"* ]] || fail "The sync did not finish: $result"
 xdotool key Return
 wait_for_line '^modal none$' $synced > /dev/null
+
+# 3b. A unit that falls silent: the sync of bank B ends with the failure box and bank B's cache stays as it was.
+bank_b_sums() { find "$workspace/QorFx/BankB" -name '*.syx' -type f -print0 | sort -z | xargs -0 -r md5sum; }
+before=$(bank_b_sums)
+[ -n "$before" ] || fail "No cache files of bank B"
+echo "--stop-after=0" >> "$work/commands"
+wait_for_line '^fault --stop-after 0$' > /dev/null
+failed=$(next_line)
+click_once_until_line '^strip presetMenuButton at ' '^modal menu$' $failed > /dev/null
+read -r mx my <<< "$(wait_for_menu_item 'BANK B' $failed)"
+xdotool mousemove "$mx" "$my"
+read -r sx sy <<< "$(wait_for_menu_item 'Sync This Bank From Hardware\.\.\.' $failed)"
+pick_from_submenu
+wait_for_line '^modal Sync And Backup\.\.\.$' $failed > /dev/null
+result=$(wait_for_line '^modal Sync And Backup\.\.\. : ' $failed)
+screen_shot 5b-sync-failed
+[[ "$result" == *"Sync And Backup Failed!"* ]] || fail "The sync from a silent unit did not fail: $result"
+[[ "$result" == *"Bank B"* ]] || fail "The failure does not name bank B: $result"
+xdotool key Return
+wait_for_line '^modal none$' $failed > /dev/null
+[ "$(bank_b_sums)" == "$before" ] || fail "Bank B's cache changed in a sync that failed"
+echo "--answer" >> "$work/commands"
+wait_for_line '^fault --answer' > /dev/null
 
 # 4. Bank A in Qor-Manage: a click on its node in the source tree shows it in the view, with the unit's presets.
 opened=$(next_line)
