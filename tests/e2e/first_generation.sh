@@ -81,21 +81,27 @@ screen_shot 3-effect-page
 
 # 3. Sync bank A from the preset menu: BANK A > Sync This Bank From Hardware... Of the unit's bank the editor has read
 #    only the presets it recalled: the third slot's cache file is the empty preset the workspace started with.
+sync_bank() { # bank letter, name of the picture taken while it runs; prints the line of the box that ends the run,
+              # once it is closed with Return
+    local first line
+    first=$(next_line)
+    click_once_until_line '^strip presetMenuButton at ' '^modal menu$' $first > /dev/null
+    read -r mx my <<< "$(wait_for_menu_item "BANK $1" $first)"
+    xdotool mousemove "$mx" "$my"
+    read -r sx sy <<< "$(wait_for_menu_item 'Sync This Bank From Hardware\.\.\.' $first)"
+    pick_from_submenu
+    wait_for_line '^modal Sync And Backup\.\.\.$' $first > /dev/null
+    screen_shot "$2"
+    line=$(wait_for_line '^modal Sync And Backup\.\.\. : ' $first)
+    screen_shot "$2-ended"
+    xdotool key Return
+    wait_for_line '^modal none$' $first > /dev/null
+    echo "$line"
+}
 third_slot="$workspace/QorFx/BankA/002.syx"
 unsynced=$(md5sum "$third_slot" 2> /dev/null || true)
-synced=$(next_line)
-click_once_until_line '^strip presetMenuButton at ' '^modal menu$' $synced > /dev/null
-read -r mx my <<< "$(wait_for_menu_item 'BANK A' $synced)"
-xdotool mousemove "$mx" "$my"
-read -r sx sy <<< "$(wait_for_menu_item 'Sync This Bank From Hardware\.\.\.' $synced)"
-pick_from_submenu
-wait_for_line '^modal Sync And Backup\.\.\.$' $synced > /dev/null
-screen_shot 4-syncing
-result=$(wait_for_line '^modal Sync And Backup\.\.\. : ' $synced)
-screen_shot 5-synced
+result=$(sync_bank A 4-syncing)
 [[ "$result" == *"Sync And Backup Finished!"* ]] || fail "The sync did not finish: $result"
-xdotool key Return
-wait_for_line '^modal none$' $synced > /dev/null
 
 # 3b. A unit that falls silent: the sync of bank B ends with the failure box and bank B's cache stays as it was.
 bank_b_sums() { find "$workspace/QorFx/BankB" -name '*.syx' -type f -print0 | sort -z | xargs -0 -r md5sum; }
@@ -103,19 +109,9 @@ before=$(bank_b_sums)
 [ -n "$before" ] || fail "No cache files of bank B"
 echo "--stop-after=0" >> "$work/commands"
 wait_for_line '^fault --stop-after 0$' > /dev/null
-failed=$(next_line)
-click_once_until_line '^strip presetMenuButton at ' '^modal menu$' $failed > /dev/null
-read -r mx my <<< "$(wait_for_menu_item 'BANK B' $failed)"
-xdotool mousemove "$mx" "$my"
-read -r sx sy <<< "$(wait_for_menu_item 'Sync This Bank From Hardware\.\.\.' $failed)"
-pick_from_submenu
-wait_for_line '^modal Sync And Backup\.\.\.$' $failed > /dev/null
-result=$(wait_for_line '^modal Sync And Backup\.\.\. : ' $failed)
-screen_shot 5b-sync-failed
+result=$(sync_bank B 5-syncing-silent)
 [[ "$result" == *"Sync And Backup Failed!"* ]] || fail "The sync from a silent unit did not fail: $result"
 [[ "$result" == *"Bank B"* ]] || fail "The failure does not name bank B: $result"
-xdotool key Return
-wait_for_line '^modal none$' $failed > /dev/null
 [ "$(bank_b_sums)" == "$before" ] || fail "Bank B's cache changed in a sync that failed"
 echo "--answer" >> "$work/commands"
 wait_for_line '^fault --answer' > /dev/null
