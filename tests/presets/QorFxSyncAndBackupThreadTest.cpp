@@ -7,8 +7,8 @@
 #include "midi/Protocol1Frame.h"
 #include "midi/QorFxMidiProtocolHost.h"
 #include "midi/SecondGenerationHost.h"
-#include "support/MessageLoop.h"
 #include "support/LabelText.h"
+#include "support/MessageLoop.h"
 #include "support/VirtualUnit1.h"
 
 #include <gtest/gtest.h>
@@ -308,9 +308,9 @@ struct FirstGenerationSync : AssetDBFixtures::Workspace
             {
                 const auto image = AssetUtilities::getInstance()->createEmptyAsset (
                     SysexTypes::PRESET, 128 + slot, "BANK B " + juce::String (slot + 1));
-                unit.setPatch (128 + slot, { image.begin() + Protocol1Frame::patchDataStart,
-                                             image.begin() + Protocol1Frame::patchDataStart
-                                                 + Protocol1Frame::patchNibbles });
+                unit.setPatch (128 + slot,
+                               { image.begin() + Protocol1Frame::patchDataStart,
+                                 image.begin() + Protocol1Frame::patchDataStart + Protocol1Frame::patchNibbles });
             }
             gQOR_FX_QOR_FX_DEVICE_UID = 1;
             devices.setMidiInputEnabled (port, true, 1);
@@ -349,10 +349,7 @@ struct FirstGenerationSync : AssetDBFixtures::Workspace
         std::unique_ptr<QorFxMidiProtocolHost> host;
     };
 
-    int backups() const
-    {
-        return workspace.place (9).findChildFiles (juce::File::findFiles, false, "*.syx").size();
-    }
+    int backups() const { return workspace.place (9).findChildFiles (juce::File::findFiles, false, "*.syx").size(); }
 
     static std::vector<std::vector<uint8_t>> cacheFiles (int bank)
     {
@@ -362,7 +359,8 @@ struct FirstGenerationSync : AssetDBFixtures::Workspace
         {
             juce::MemoryBlock data;
             // Named by the preset's number.
-            juce::File (db->dbPath).getChildFile (juce::String (bank * 128 + slot).paddedLeft ('0', 3) + ".syx")
+            juce::File (db->dbPath)
+                .getChildFile (juce::String (bank * 128 + slot).paddedLeft ('0', 3) + ".syx")
                 .loadFileAsData (data);
             files.emplace_back ((const uint8_t*) data.getData(), (const uint8_t*) data.getData() + data.getSize());
         }
@@ -407,8 +405,8 @@ TEST_F (FirstGenerationSync, ABankFromASilentUnitFailsAfterOneThatArrived)
 
     unit.unit.setStepLimit (unit.unit.getNumRequests());
     juce::Array<int> failed;
-    EXPECT_TRUE (unit.sync (QorFxSyncAndBackupThread::syncBankC, &failed)
-                     .startsWith (QorFxSyncAndBackupThread::failedText));
+    EXPECT_TRUE (
+        unit.sync (QorFxSyncAndBackupThread::syncBankC, &failed).startsWith (QorFxSyncAndBackupThread::failedText));
     EXPECT_EQ (failed, juce::Array<int> { 2 });
     EXPECT_EQ (cacheFiles (2), before) << "bank C's cache changed";
     EXPECT_EQ (backups(), backupsBefore);
