@@ -307,6 +307,12 @@ bool QorFxSyncAndBackupThread::waitForBankCache (int bank)
     return watch->ready && ! stopping();
 }
 
+double* QorFxSyncAndBackupThread::progressValue() const
+{
+    return gQOR_FX_MODEL_NUM == 3 ? host->getBankProgressVariable()
+                                  : (protocol != nullptr ? protocol->getProgressVariable() : nullptr);
+}
+
 bool QorFxSyncAndBackupThread::waitForBank (const juce::String& name, bool hostJob)
 {
     // A bank job of the host ends when the host says so (its watchdog ends a stalled one). The system bank is asked
@@ -321,8 +327,7 @@ bool QorFxSyncAndBackupThread::waitForBank (const juce::String& name, bool hostJ
         if (! onMessageThread (
                 [this, &progress, &downloading, &stallMs]
                 {
-                    const auto* value =
-                        gQOR_FX_MODEL_NUM == 3 ? host->getBankProgressVariable() : protocol->getProgressVariable();
+                    const auto* value = progressValue();
                     progress = value != nullptr ? ProgressValue::get (*value) : 0.0;
                     downloading = host->isDownloadingBank();
                     stallMs = host->getTimeoutDelay();
@@ -391,7 +396,15 @@ void QorFxSyncAndBackupThread::run()
             // A bank is read only into a complete copy of the unit's bank: what arrives has somewhere to go.
             if (waitForBankCache (bank))
             {
-                if (! onMessageThread ([this, bank] { host->downloadBankFromHardware (bank, nullptr); }))
+                if (! onMessageThread (
+                        [this, bank]
+                        {
+                            // The value still stands where the last transfer left it (whole, after a bank that
+                            // arrived): a bank the unit never sends would be taken for one that arrived whole.
+                            if (auto* value = progressValue())
+                                ProgressValue::set (*value, 0.0);
+                            host->downloadBankFromHardware (bank, nullptr);
+                        }))
                     return;
                 arrived[(size_t) bank] = waitForBank (name, true);
             }

@@ -97,6 +97,8 @@ private:
         that the host ended, or a request whose progress stood still for the host's watchdog interval) or the run is
         to stop. */
     bool waitForBank (const juce::String& name, bool hostJob);
+    /** The transfer progress a bank download moves: the host's bank progress (second generation) or the protocol's. */
+    double* progressValue() const;
     /** Waits until the editor's copy of the unit's bank holds its 128 slots (a fresh workspace writes them in the
         background), at most cacheWaitMs; false when it does not or the run stops. */
     bool waitForBankCache (int bank);

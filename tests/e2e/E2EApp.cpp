@@ -81,15 +81,15 @@
 // name>" ("keyboard none") whenever the window that has the keyboard changes.
 
 #include "AssetManager/database/AssetUtilities.h"
-#include "AssetManager/views/AssetManagerComponent.h"
-#include "AssetManager/views/AssetManagerWindow.h"
 #include "AssetManager/tree/Nyo_TreePanelComponent.h"
 #include "AssetManager/tree/SourceTreeView.h"
-#include "AssetManager/views/Nyo_ProgressWidgetComponent.h"
-#include "AssetManager/views/Nyo_ViewportFooter.h"
+#include "AssetManager/views/AssetManagerComponent.h"
+#include "AssetManager/views/AssetManagerWindow.h"
 #include "AssetManager/views/Nyo_ListViewComponent.h"
+#include "AssetManager/views/Nyo_ProgressWidgetComponent.h"
 #include "AssetManager/views/Nyo_SearchWidgetComponent.h"
 #include "AssetManager/views/Nyo_ViewportComponent.h"
+#include "AssetManager/views/Nyo_ViewportFooter.h"
 #include "AssetManager/views/Nyo_ViewportToolbarButton.h"
 #include "AssetManager/views/Nyo_ViewportToolbarManager.h"
 #include "controlunit/ControlComponent.h"
@@ -132,7 +132,6 @@
 #include "widgets/QorFxToggleButton.h"
 #include "widgets/iQorFxWidget.h"
 #include "windows/Nyo_LookAndFeel.h"
-
 
 #include <iostream>
 #include <limits>
@@ -793,9 +792,8 @@ private:
             auto* cell = block != nullptr ? grid.blockGrid->getComponentForFilter (block->blockId) : nullptr;
             const auto b = cell != nullptr && isShown (cell) ? cell->getScreenBounds() : juce::Rectangle<int>();
             const auto effect = block != nullptr ? (int) block->filterId : 0;
-            const auto line = juce::String (index / columns) + " "
-                              + juce::String (index % columns) + " " + juce::String (effect)
-                              + " at " + boundsText (b);
+            const auto line = juce::String (index / columns) + " " + juce::String (index % columns) + " "
+                              + juce::String (effect) + " at " + boundsText (b);
             auto& reported = reportedGridCells[index];
             if (line == reported)
                 continue;

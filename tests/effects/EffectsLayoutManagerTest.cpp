@@ -1176,10 +1176,11 @@ TEST (EffectsLayoutManager, EveryFirstGenerationPageWithAGraphDrawsItsCurve)
                         << "a graph without a curve";
                     const auto layoutName =
                         manager.getEffectLayoutElement()->getStringAttribute (page->getStringAttribute ("layout"));
-                    const auto* pageLayout = skin.getChildByName ("PageLayouts")->getChildByAttribute ("name", layoutName);
+                    const auto* pageLayout =
+                        skin.getChildByName ("PageLayouts")->getChildByAttribute ("name", layoutName);
                     ASSERT_NE (pageLayout, nullptr);
-                    const juce::Colour curve ((juce::uint32) pageLayout->getStringAttribute ("graphLineColor")
-                                                  .getHexValue64());
+                    const juce::Colour curve (
+                        (juce::uint32) pageLayout->getStringAttribute ("graphLineColor").getHexValue64());
 
                     const auto shown = manager.createComponentSnapshot (manager.getLocalBounds(), true, 1.0f);
                     const auto area = graph->getBounds().getIntersection (manager.getLocalBounds());

@@ -660,8 +660,8 @@ TEST_F (BlockComponentTest, TheCellMenuOffersEveryBlockOfTheModelInUseAndNoOther
             SCOPED_TRACE (item.text + " (" + juce::String (id) + ")");
             EXPECT_EQ (item.text, entry->name);
             EXPECT_TRUE (item.isEnabled) << "nothing is placed yet";
-            const bool unitHasIt = modelNumber == 3 ? PROTOCOL2::getBlockLayout (id) != nullptr
-                                                    : PROTOCOL1::poolIndexOfId (id) >= 0;
+            const bool unitHasIt =
+                modelNumber == 3 ? PROTOCOL2::getBlockLayout (id) != nullptr : PROTOCOL1::poolIndexOfId (id) >= 0;
             EXPECT_TRUE (unitHasIt) << "a block the unit model lacks";
             EXPECT_LE (id, modelNumber == 3 ? 170 : 168);
             offered.insert (id);

@@ -7,8 +7,8 @@
 #include "midi/Protocol1Frame.h"
 #include "midi/QorFxMidiProtocolHost.h"
 #include "midi/SecondGenerationHost.h"
-#include "support/MessageLoop.h"
 #include "support/LabelText.h"
+#include "support/MessageLoop.h"
 #include "support/VirtualUnit1.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +297,75 @@ TEST_F (SyncAndBackup, SystemBackupsAreSavedWholeEachUnderItsOwnName)
 // the first's.
 struct FirstGenerationSync : AssetDBFixtures::Workspace
 {
+    /** A first-generation unit of the model on loopback ports, bank B named "BANK B <n>", with its host. */
+    struct Unit
+    {
+        explicit Unit (int model)
+          : device (backend.addDevice (port)),
+            unit (device, gQOR_FX_SYSEX_ID, model)
+        {
+            for (int slot = 0; slot < 128; ++slot)
+            {
+                const auto image = AssetUtilities::getInstance()->createEmptyAsset (
+                    SysexTypes::PRESET, 128 + slot, "BANK B " + juce::String (slot + 1));
+                unit.setPatch (128 + slot,
+                               { image.begin() + Protocol1Frame::patchDataStart,
+                                 image.begin() + Protocol1Frame::patchDataStart + Protocol1Frame::patchNibbles });
+            }
+            gQOR_FX_QOR_FX_DEVICE_UID = 1;
+            devices.setMidiInputEnabled (port, true, 1);
+            devices.setMidiOutputEnabled (port, true, 1);
+            host = std::make_unique<QorFxMidiProtocolHost> (1, devices, nullptr);
+        }
+
+        ~Unit()
+        {
+            host->shutDown();
+            host.reset();
+            MessageLoop::runPosted();
+        }
+
+        /** Runs a sync of the banks selected, saved to the caches, to its end; the message shown at the end. */
+        juce::String sync (int banks, juce::Array<int>* failed = nullptr)
+        {
+            answerTheRun (dialogs);
+            QorFxSyncAndBackupThread run (host.get());
+            int result = -1;
+            run.runThread (&result, banks | QorFxSyncAndBackupThread::saveBanks, nullptr, 8, false, 0);
+            EXPECT_EQ (result, 1) << "the run went through its steps";
+            if (failed != nullptr)
+                *failed = run.getFailedBanks();
+            const auto& shown = dialogs.dialogs.getShown();
+            return shown.empty() ? juce::String() : shown.back().message;
+        }
+
+        const juce::String port = "QOR-FX MIDI 1";
+        ClockScope clock;
+        ScriptedDialogsScope dialogs;
+        LoopbackMidiPortBackend backend;
+        LoopbackMidiPortBackend::Device& device;
+        VirtualUnit1 unit;
+        MidiDeviceManager devices { backend };
+        std::unique_ptr<QorFxMidiProtocolHost> host;
+    };
+
+    int backups() const { return workspace.place (9).findChildFiles (juce::File::findFiles, false, "*.syx").size(); }
+
+    static std::vector<std::vector<uint8_t>> cacheFiles (int bank)
+    {
+        std::vector<std::vector<uint8_t>> files;
+        const auto db = AssetManager::getInstance()->getQorFxBankDB (bank);
+        for (int slot = 0; db != nullptr && slot < 128; ++slot)
+        {
+            juce::MemoryBlock data;
+            // Named by the preset's number.
+            juce::File (db->dbPath)
+                .getChildFile (juce::String (bank * 128 + slot).paddedLeft ('0', 3) + ".syx")
+                .loadFileAsData (data);
+            files.emplace_back ((const uint8_t*) data.getData(), (const uint8_t*) data.getData() + data.getSize());
+        }
+        return files;
+    }
 };
 
 TEST_F (FirstGenerationSync, TheBankArrivesInItsCacheWithTheHostsBackupOnly)
@@ -305,62 +374,40 @@ TEST_F (FirstGenerationSync, TheBankArrivesInItsCacheWithTheHostsBackupOnly)
     {
         SCOPED_TRACE ("model " + juce::String (model));
         gQOR_FX_MODEL_NUM = model;
+        Unit unit (model);
+        const auto backupsBefore = backups();
+        EXPECT_EQ (unit.sync (QorFxSyncAndBackupThread::syncBankB), QorFxSyncAndBackupThread::finishedText);
+
+        const auto bank = AssetManager::getInstance()->getQorFxBankDB (1);
+        ASSERT_NE (bank, nullptr);
+        const auto cached = cacheFiles (1);
+        for (const auto slot : { 0, 1, 64, 127 })
         {
-            ClockScope clock;
-            ScriptedDialogsScope dialogs;
-            const juce::String port = "QOR-FX MIDI 1";
-            LoopbackMidiPortBackend backend;
-            auto& device = backend.addDevice (port);
-            VirtualUnit1 unit (device, gQOR_FX_SYSEX_ID, model);
-            for (int slot = 0; slot < 128; ++slot)
-            {
-                const auto image = AssetUtilities::getInstance()->createEmptyAsset (
-                    SysexTypes::PRESET, 128 + slot, "BANK B " + juce::String (slot + 1));
-                unit.setPatch (128 + slot, { image.begin() + Protocol1Frame::patchDataStart,
-                                             image.begin() + Protocol1Frame::patchDataStart
-                                                 + Protocol1Frame::patchNibbles });
-            }
-            MidiDeviceManager devices (backend);
-            gQOR_FX_QOR_FX_DEVICE_UID = 1;
-            devices.setMidiInputEnabled (port, true, 1);
-            devices.setMidiOutputEnabled (port, true, 1);
-            QorFxMidiProtocolHost host (1, devices, nullptr);
-
-            const auto backups = [this]
-            { return workspace.place (9).findChildFiles (juce::File::findFiles, false, "*.syx").size(); };
-            const auto backupsBefore = backups();
-            int result = -1;
-            answerTheRun (dialogs);
-            QorFxSyncAndBackupThread sync (&host);
-            EXPECT_TRUE (sync.runThread (&result,
-                                         QorFxSyncAndBackupThread::syncBankB | QorFxSyncAndBackupThread::saveBanks,
-                                         nullptr, 8, false, 0));
-            EXPECT_EQ (result, 1);
-            const auto& shown = dialogs.dialogs.getShown();
-            ASSERT_FALSE (shown.empty());
-            EXPECT_EQ (shown.back().message, QorFxSyncAndBackupThread::finishedText);
-
-            const auto bank = AssetManager::getInstance()->getQorFxBankDB (1);
-            ASSERT_NE (bank, nullptr);
-            for (const auto slot : { 0, 1, 64, 127 })
-            {
-                SCOPED_TRACE ("slot " + juce::String (slot));
-                const auto held = bank->getAsset (slot, AssetTypes::ANY)->getSysexData();
-                EXPECT_EQ (AssetDBFixtures::nameOf (held), "BANK B " + juce::String (slot + 1));
-                ASSERT_EQ (held.size(), (size_t) Protocol1Frame::patchImageBytes);
-                EXPECT_EQ (held[4], model) << "the unit's own model byte";
-                juce::MemoryBlock cached;
-                ASSERT_TRUE (juce::File (bank->dbPath)
-                                 .getChildFile (juce::String (128 + slot) + ".syx") // named by the preset's number
-                                 .loadFileAsData (cached));
-                EXPECT_EQ (std::vector<uint8_t> ((const uint8_t*) cached.getData(),
-                                                 (const uint8_t*) cached.getData() + cached.getSize()),
-                           held)
-                    << "the cache file holds what the database holds";
-            }
-            EXPECT_EQ (backups(), backupsBefore + 1) << "the host's backup of the bank it read, and no other";
-            host.shutDown();
-            MessageLoop::runPosted();
+            SCOPED_TRACE ("slot " + juce::String (slot));
+            const auto held = bank->getAsset (slot, AssetTypes::ANY)->getSysexData();
+            EXPECT_EQ (AssetDBFixtures::nameOf (held), "BANK B " + juce::String (slot + 1));
+            ASSERT_EQ (held.size(), (size_t) Protocol1Frame::patchImageBytes);
+            EXPECT_EQ (held[4], model) << "the unit's own model byte";
+            EXPECT_EQ (cached[(size_t) slot], held) << "the cache file holds what the database holds";
         }
+        EXPECT_EQ (backups(), backupsBefore + 1) << "the host's backup of the bank it read, and no other";
     }
+}
+
+// The bank read before leaves its transfer's progress whole: a bank the unit then never sends is not taken for one.
+TEST_F (FirstGenerationSync, ABankFromASilentUnitFailsAfterOneThatArrived)
+{
+    gQOR_FX_MODEL_NUM = 1;
+    Unit unit (1);
+    ASSERT_EQ (unit.sync (QorFxSyncAndBackupThread::syncBankB), QorFxSyncAndBackupThread::finishedText);
+    const auto before = cacheFiles (2);
+    const auto backupsBefore = backups();
+
+    unit.unit.setStepLimit (unit.unit.getNumRequests());
+    juce::Array<int> failed;
+    EXPECT_TRUE (
+        unit.sync (QorFxSyncAndBackupThread::syncBankC, &failed).startsWith (QorFxSyncAndBackupThread::failedText));
+    EXPECT_EQ (failed, juce::Array<int> { 2 });
+    EXPECT_EQ (cacheFiles (2), before) << "bank C's cache changed";
+    EXPECT_EQ (backups(), backupsBefore);
 }
