@@ -278,6 +278,7 @@ void QorFxMidiProtocolHost::downloadAllBanks()
     bankFlags.fill (0);
     bankFlags[0] = bankFlags[1] = bankFlags[2] = 1;
     bankDumpRetries = 0;
+    planBankJob (false);
     downloadNextBankFromHardware (0);
 }
 
@@ -285,6 +286,7 @@ void QorFxMidiProtocolHost::uploadAllBanks()
 {
     bankFlags.fill (0);
     bankFlags[0] = bankFlags[1] = bankFlags[2] = 1;
+    planBankJob (true);
     uploadNextBankToHardware (0);
 }
 
@@ -292,13 +294,29 @@ void QorFxMidiProtocolHost::downloadSelectedBanksFromHardware (const juce::Array
 {
     setBankFlags (banks);
     bankDumpRetries = 0;
+    planBankJob (false);
     downloadNextBankFromHardware (0);
 }
 
 void QorFxMidiProtocolHost::uploadSelectedBanksToHardware (const juce::Array<int>& banks)
 {
     setBankFlags (banks);
+    planBankJob (true);
     uploadNextBankToHardware (0);
+}
+
+void QorFxMidiProtocolHost::planBankJob (bool upload)
+{
+    for (int bank = 0; bank < 3; ++bank)
+    {
+        auto presets = bankFlags[(size_t) bank] != 0 ? numItemFlags : 0;
+        if (upload && presets > 0)
+            if (const auto* source = unitBankDatabase (bank))
+                for (int slot = 0; slot < numItemFlags; ++slot)
+                    if (source->isUnreadUnitSlot (slot))
+                        --presets;
+        bankJobPresets[(size_t) bank] = presets;
+    }
 }
 
 void QorFxMidiProtocolHost::uploadCabBankToHardware()
@@ -374,6 +392,7 @@ void QorFxMidiProtocolHost::downloadNextBankFromHardware (int from)
         return;
 
     currentDownloadBank = bank;
+    bankJobCurrent = bank;
     waitMs (gQOR_FX_MIDI_REQUEST_TIMEOUT);
     downloadBankFromHardware (bank, nullptr);
 }
@@ -385,6 +404,7 @@ void QorFxMidiProtocolHost::uploadNextBankToHardware (int from)
         return;
 
     currentUploadBank = bank;
+    bankJobCurrent = bank;
     waitMs (gQOR_FX_MIDI_REQUEST_TIMEOUT);
     uploadQorFxBankToHardware (bank, nullptr);
 }
@@ -495,6 +515,9 @@ void QorFxMidiProtocolHost::stopAllMidiTransfers()
     jobDatabase = nullptr;
     setAllItemFlags (0);
     bankFlags.fill (0);
+    bankJobCurrent = -1;
+    for (auto& presets : bankJobPresets)
+        presets = 0;
 
     currentUploadPreset = currentUploadCab = currentDownloadPreset = currentDownloadBank = currentUploadBank = -1;
     currentCabName = currentPresetName = currentDownloadCab = currentGlobalBlockEffect = currentGlobalBlockSlot = -1;
@@ -612,6 +635,38 @@ int QorFxMidiProtocolHost::getDownloadCount()
             return count;
     }
     return count;
+}
+
+std::pair<int, int> QorFxMidiProtocolHost::positionInBanks (int countInBank, int totalInBank, int bank,
+                                                            const std::array<int, 3>& presetsPerBank)
+{
+    if (bank < 0 || bank > 2 || totalInBank <= 0)
+        return { countInBank, totalInBank };
+    auto count = countInBank, total = totalInBank;
+    for (int other = 0; other < 3; ++other)
+    {
+        if (other == bank)
+            continue; // the bank under way counts as its flags say: a send may leave slots out as it goes
+        total += presetsPerBank[(size_t) other];
+        if (other < bank)
+            count += presetsPerBank[(size_t) other];
+    }
+    return { count, total };
+}
+
+int QorFxMidiProtocolHost::getTransferCount()
+{
+    return positionInBanks (getDownloadCount(), getDownloadTotal(), bankJobCurrent, bankJobSizes()).first;
+}
+
+int QorFxMidiProtocolHost::getTransferTotal()
+{
+    return positionInBanks (getDownloadCount(), getDownloadTotal(), bankJobCurrent, bankJobSizes()).second;
+}
+
+std::array<int, 3> QorFxMidiProtocolHost::bankJobSizes() const
+{
+    return { bankJobPresets[0].load(), bankJobPresets[1].load(), bankJobPresets[2].load() };
 }
 
 int QorFxMidiProtocolHost::getDownloadPercent()

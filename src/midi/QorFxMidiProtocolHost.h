@@ -20,6 +20,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class AssetDB;
@@ -89,6 +90,13 @@ public:
     int getDownloadCount() override;
     int getDownloadTotal() override;
     int getDownloadPercent() override;
+    int getTransferCount() override;
+    int getTransferTotal() override;
+
+    /** Where a preset step stands in a job over several banks: count and total within the bank under way, the
+        bank's index (-1: a job of one bank) and each bank's presets (0 for the banks the job leaves out). */
+    static std::pair<int, int> positionInBanks (int countInBank, int totalInBank, int bank,
+                                                const std::array<int, 3>& presetsPerBank);
 
     void uploadBankFileToHardware (int bank, const uint8_t* data) override;
     void uploadCabToHardware (const uint8_t* data, int number) override;
@@ -173,6 +181,10 @@ protected:
     void setAllItemFlags (int value) noexcept;
     /** Sets the bank flags from entries 0 .. 2 of banks. */
     void setBankFlags (const juce::Array<int>& banks);
+    /** Counts the presets each flagged bank holds for a job over several banks: 128 for a read, the slots read from
+        the unit for a send (the others are left out). */
+    void planBankJob (bool upload);
+    std::array<int, 3> bankJobSizes() const;
     /** Copies the selected or changed flags of the unit's user cabinets into the item flags. */
     void flagCabsFromDatabase (bool selected);
 
@@ -205,6 +217,10 @@ protected:
     std::atomic<int> currentDownloadPreset { -1 };
     int currentDownloadBank = -1;
     int currentUploadBank = -1;
+    // A job over several banks: the presets each bank holds for the job (0: left out), fixed when the job starts,
+    // and the bank under way (-1 between jobs). Read by the progress bar on the message thread.
+    std::array<std::atomic<int>, 3> bankJobPresets {};
+    std::atomic<int> bankJobCurrent { -1 };
     int auditionCabIndex = -1;
     bool retryUsed = false;
     double progress = 0.0;              // 0 .. 1, (slot + 1) / 128 of the preset step under way

@@ -84,6 +84,11 @@ public:
     virtual int getDownloadCount() = 0;
     /** How many items the running job has. */
     virtual int getDownloadTotal() = 0;
+    /** The 1-based position of the current item in the whole transfer: a job over several banks counts on from
+        the presets of the banks before. Message thread. */
+    virtual int getTransferCount() { return getDownloadCount(); }
+    /** How many items the whole transfer has: every preset of every bank of a job over several banks. */
+    virtual int getTransferTotal() { return getDownloadTotal(); }
     /** 0 when the running job has no items; positive while it has. */
     virtual int getDownloadPercent() = 0;
     /** The slot (0 .. 127) of the preset that the running job reads from the unit, -1 when it reads none. */

@@ -18,8 +18,27 @@ constexpr CursorSource cursorSources[] = {
     { cursorTypes::NORM, "NORM", juce::MouseCursor::NormalCursor },
     { cursorTypes::SWAP, "SWAP", juce::MouseCursor::DraggingHandCursor },
     { cursorTypes::MOVE, "MOVE", juce::MouseCursor::DraggingHandCursor },
-    { cursorTypes::NOOP, "NOOP", juce::MouseCursor::NormalCursor },
+    { cursorTypes::NOOP, "NOOP", juce::MouseCursor::NormalCursor }, // drawn instead: drawnNoDropCursor
 };
+
+/** The no-drop pointer's stand-in, drawn here (the framework has no such pointer): a red ring crossed by a bar, with
+    its hot spot in the middle. The framework's normal pointer in its place would tell a refused drop from nothing. */
+juce::MouseCursor drawnNoDropCursor()
+{
+    constexpr int size = 24;
+    juce::Image picture (juce::Image::ARGB, size, size, true);
+    juce::Graphics g (picture);
+    const auto ring = juce::Rectangle<float> (3.0f, 3.0f, size - 6.0f, size - 6.0f);
+    const auto bar =
+        juce::Line<float> (ring.getX() + 3.0f, ring.getY() + 3.0f, ring.getRight() - 3.0f, ring.getBottom() - 3.0f);
+    g.setColour (juce::Colours::white); // an outline that shows on dark and on red backgrounds alike
+    g.drawEllipse (ring, 5.0f);
+    g.drawLine (bar, 5.0f);
+    g.setColour (juce::Colour (0xffd02020));
+    g.drawEllipse (ring, 3.0f);
+    g.drawLine (bar, 3.0f);
+    return juce::MouseCursor (picture, size / 2, size / 2);
+}
 
 /** Shows the pointer at once in whichever window each mouse is over, so it changes over other windows during a drag
     too, without waiting for the next mouse move. */
@@ -96,6 +115,10 @@ void MDICursorManager::initSkin()
             const auto y = juce::jlimit (0, picture.getHeight() - 1, element->getIntAttribute ("hotSpotY"));
             slot = std::make_unique<juce::MouseCursor> (picture, x, y);
             skinnedTypes.add ((int) source.type);
+        }
+        else if (source.type == cursorTypes::NOOP)
+        {
+            slot = std::make_unique<juce::MouseCursor> (drawnNoDropCursor());
         }
         else
         {

@@ -3,7 +3,8 @@
 // The pointers shown while something is dragged between the editor's views: move, copy, swap, no drop and the
 // normal pointer, made from the pictures the asset-manager skin names under "CURSORS" and remade on a skin change.
 // Drop targets ask for a kind, or for the pointer the held modifier keys choose (Shift swap, Alt normal, Command
-// copy). A pointer the skin does not describe is the framework's own. Message thread.
+// copy). A pointer the skin does not describe is the framework's own, but for the no-drop pointer, which is drawn
+// (the framework has none). Message thread.
 
 #include "core/ManagerSingleton.h"
 #include "core/iResourceManager.h"

@@ -9,6 +9,9 @@
 #  5. with the unit answering slowly, View > New View... > Qor-Fx BankA and its "Source" menu's "Download This Bank":
 #     the footer's bar shows the whole bank as one bar with the preset count in its text ("Receiving preset n of
 #     128"), never going back; the footer's Cancel stops the download half way, and no preset is asked for after it;
+#  6. with the unit answering at once, the bank read whole ("Download This Bank" again), then sent back ("Upload This
+#     Bank", its question answered with Return): "Sending preset n of 128" on one bar that never empties between
+#     presets; Cancel stops it too.
 # A picture of the screen is kept at each step ($work/*.png).
 set -euo pipefail
 
@@ -194,4 +197,38 @@ fi
 screen_shot 10-download-cancelled
 downloaded=$(echo "$values" | wc -l)
 
-echo "AssetCommandsE2E: New Folder refused A/B and made AB, Ctrl+C and Ctrl+V made the numbered copy $(basename "$copy"), Delete put a preset in the trash, bank A's download showed one bar over $downloaded steps with the preset count and stopped on Cancel"
+# 6. The bank read whole from a unit that answers at once (an upload sends only the presets read from the unit: a
+#    download cancelled half way keeps none of the bank), then sent back: one bar for the whole bank that never
+#    empties between presets, then Cancel.
+echo "--reply-delay=0" >> "$work/commands"
+round_trip
+after=$(next_line)
+click_on "view 1 toolbar NODE_MENU_BUTTON"
+wait_until "$e2e_wait_s" '[ -n "$(menus)" ]' || fail "The Source button showed no menu"
+xdotool key --delay 150 Down Down Down Return # Download This Bank
+wait_for_line '^view 1 progress [0-9]* Receiving preset 1[0-2][0-9] of 128 ' "$after" > /dev/null
+read_whole=$(next_line)
+wait_for_line '^unit quiet$' "$read_whole" > /dev/null
+screen_shot 11-bank-read
+
+after=$(next_line)
+click_on "view 1 toolbar NODE_MENU_BUTTON"
+wait_until "$e2e_wait_s" '[ -n "$(menus)" ]' || fail "The Source button showed no menu"
+xdotool key --delay 150 Down Down Down Down Return # ... Download This Bank, Upload This Bank
+# A whole bank goes to the unit only once the user says so.
+question=$(wait_for_window '^Upload Bank to the Qor-Fx')
+timeout 10 xdotool windowfocus --sync "$question" key Return 2> /dev/null || xdotool key Return
+wait_for_line '^view 1 progress [0-9]* Sending preset \([3-9]\|[1-9][0-9]\) of 128 ' "$after" > /dev/null
+screen_shot 12-upload-progress
+values=$(progress_values "$after" "Sending preset")
+echo "$values" | never_back || fail "The upload's bar went back (it fills and empties per preset): $(echo $values)"
+[ "$(echo "$values" | tail -n 1)" -ge 15 ] || fail "Two presets into the bank the bar shows $(echo "$values" | tail -n 1)/1000"
+sent=$(tail -n +"$after" "$work/app.log" | grep -c '^unit received f0 7d 00 00 03 77 ' || true)
+[ "$sent" -ge 2 ] || fail "The upload's bar moved, but the unit received $sent presets"
+cancelled=$(next_line)
+click_on "view 1 cancel"
+wait_for_line '^view 1 progress [0-9]* [0-9]*%$' "$cancelled" > /dev/null
+wait_for_line '^unit quiet$' "$cancelled" > /dev/null
+screen_shot 13-upload-cancelled
+
+echo "AssetCommandsE2E: New Folder refused A/B and made AB, Ctrl+C and Ctrl+V made the numbered copy $(basename "$copy"), Delete put a preset in the trash, bank A's download showed one bar over $downloaded steps with the preset count and stopped on Cancel, the bank read whole and sent back showed one bar with the preset count and stopped on Cancel too"

@@ -3,7 +3,7 @@
 # (cut from a bank made by the project's own encoder) and one sub-folder, then:
 #  1. Ctrl+M opens "Qor-Manage", whose list shows the 41 entries;
 #  2. a preset row dragged onto the folder's row moves the preset's file into the folder (a rename: nothing lands in
-#     the trash);
+#     the trash); Ctrl+Z then puts the file back where it was;
 #  3. a click on the list's "Name" header reverses the order: the picture of the list changes.
 # Then the end-to-end editor, whose unit is a virtual one, with the same 40 presets and the folder and auditioning on
 # a click:
@@ -132,6 +132,19 @@ done
 wait_for_rows 40
 trashed() { find "$HOME/.local/share/Trash/files" -mindepth 1 2> /dev/null | wc -l; }
 [ "$(trashed)" = 0 ] || fail "The move left $(trashed) files in the trash"
+cp "$work/manager.xwd" "$work/moved.xwd"
+
+# Ctrl+Z right after the drop, as the user's hand comes off the mouse, takes the move back.
+xdotool key ctrl+z
+end=$((SECONDS + e2e_wait_s))
+until { [ -f "$presets/Preset 01.syx" ] && [ ! -e "$presets/Live Set/Preset 01.syx" ]; } || [ $SECONDS -ge $end ]; do
+    sleep 0.2
+done
+[ -f "$presets/Preset 01.syx" ] || fail "Ctrl+Z after the drop did not put the file back: $(ls "$presets")"
+[ ! -e "$presets/Live Set/Preset 01.syx" ] || fail "Ctrl+Z left the moved file in the folder too"
+wait_for_rows 41
+[ "$(trashed)" = 0 ] || fail "The undone move left $(trashed) files in the trash"
+cp "$work/manager.xwd" "$work/undone.xwd"
 before=$(settled_picture)
 
 # 3. A click on the "Name" header (the header lies just above the first row; "Name" follows the icon and slot columns)
@@ -145,16 +158,15 @@ while [ $SECONDS -lt $end ]; do
     sleep 0.5
 done
 [ -n "$changed" ] || fail "Clicking the Name header did not change the list"
-wait_for_rows 40
+wait_for_rows 41
 cp "$work/manager.xwd" "$work/sorted.xwd"
-echo "41 rows shown, a row dropped on the folder row moved there with nothing in the trash, the Name header" \
-    "re-sorted the list"
+echo "41 rows shown, a row dropped on the folder row moved there with nothing in the trash, Ctrl+Z put it back," \
+    "the Name header re-sorted the list"
 
-# The editor stopped (its quitting is not what this test looks at), the moved preset put back.
+# The editor stopped (its quitting is not what this test looks at).
 kill $pid 2> /dev/null || true
 wait $pid 2> /dev/null || true
 pid=""
-mv "$presets/Live Set/Preset 01.syx" "$presets/"
 
 # 4. The end-to-end editor with auditioning on a click; View > New View... > Qor-Edit Presets.
 write_settings '<VALUE name="QMAutoAuditionOnClick" val="1"/>'

@@ -294,8 +294,12 @@ void TreeViewCustomItemDnDTargetComponent::dropInto (AssetDB::Ptr target, const 
     juce::Component::SafePointer<TreeViewCustomItemDnDTargetComponent> self (this);
     auto* host = findSourceHost (drop.source.getComponent());
     auto* manager = AssetManager::getInstance();
-    const auto stop = [self]
+    const juce::Component::SafePointer<juce::Component> dragSource (drop.source.getComponent());
+    const auto stop = [self, dragSource]
     {
+        // A list the rows came from has the keys again (a question about the drop took them), for Ctrl+Z.
+        if (auto* list = Nyo_ListViewComponent::listOfDragSource (dragSource.getComponent()))
+            list->takeKeysBackAfterDrag();
         if (self != nullptr)
             self->sendChangeMessage();
     };

@@ -241,6 +241,13 @@ public:
     /** A drag of this list's rows: its drag image hands every key to the list first (Escape with any keys held ends
         it, which the image itself does only for a bare Escape). */
     void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details) override;
+    /** The drag image had the keys and leaves them to nobody when it goes: the table takes them back. */
+    void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails& details) override;
+    /** Gives the table the keys when no component has them (or the drag image going away does), so that the next
+        Ctrl+Z reaches the list: after a drag of its rows and after a drop they were dragged to. Message thread. */
+    void takeKeysBackAfterDrag();
+    /** The list whose table a drag started from, or null. */
+    static Nyo_ListViewComponent* listOfDragSource (juce::Component* source);
 
     /** The view whose keys the list takes (keys its tree, search field or toolbars leave), or null. */
     juce::Component* getKeyView() const noexcept { return keyView.getComponent(); }

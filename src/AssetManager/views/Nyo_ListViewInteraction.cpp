@@ -565,6 +565,33 @@ void Nyo_ListViewComponent::dragOperationStarted (const juce::DragAndDropTarget:
         image->addKeyListener (this); // its own keys go with the image
 }
 
+void Nyo_ListViewComponent::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails& details)
+{
+    juce::DragAndDropContainer::dragOperationEnded (details);
+    takeKeysBackAfterDrag();
+}
+
+void Nyo_ListViewComponent::takeKeysBackAfterDrag()
+{
+    // The framework's drag image grabs the keys while it shows; a drop hides it, which hands the keys up to the first
+    // parent that takes them (the window) or to nobody, and neither passes them to the list: the drop could not be
+    // taken back by Ctrl+Z.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != nullptr && focused != dragImage.getComponent() && ! focused->isParentOf (this))
+        return; // the user or a dialog put the keys somewhere meanwhile
+    if (table.isShowing())
+        table.grabKeyboardFocus();
+}
+
+Nyo_ListViewComponent* Nyo_ListViewComponent::listOfDragSource (juce::Component* source)
+{
+    if (source == nullptr)
+        return nullptr;
+    if (auto* list = dynamic_cast<Nyo_ListViewComponent*> (source))
+        return list;
+    return source->findParentComponentOfClass<Nyo_ListViewComponent>();
+}
+
 void Nyo_ListViewComponent::modifierKeysChanged (const juce::ModifierKeys&)
 {
     beginDragAutoRepeat (333); // a running drag moves again and re-decides its operation and pointer
@@ -992,6 +1019,8 @@ void Nyo_ListViewComponent::dragDropped (const juce::String&, juce::Component* s
         case opNone:
             break;
     }
+    if (sourceList != nullptr)
+        sourceList->takeKeysBackAfterDrag(); // a question asked about the drop left the keys to nobody
     startTimer (dropRepaintTimerId, 1);
 }
 

@@ -40,13 +40,13 @@ Nyo_ProgressWidgetComponent::Shown Nyo_ProgressWidgetComponent::wholeTransfer (i
     Shown shown;
     if (host == nullptr)
         return shown;
-    const auto total = host->getDownloadTotal();
+    const auto total = host->getTransferTotal();
     const auto uploading = host->getCurrentPresetUploadIndex() >= 0;
     const auto downloading = host->getCurrentPresetDownloadIndex() >= 0;
     if (total < 2 || (! uploading && ! downloading))
         return shown;
 
-    const auto count = juce::jlimit (1, total, host->getDownloadCount());
+    const auto count = juce::jlimit (1, total, host->getTransferCount());
     const auto part = juce::jlimit (0.0, 1.0, partProgress);
     shown.wholeJob = true;
     shown.count = count;

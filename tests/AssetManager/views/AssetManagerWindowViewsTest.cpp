@@ -7,6 +7,8 @@
 #include "AssetManager/views/XMLFunctions.h"
 #include "AssetViewFixtures.h"
 #include "core/SettingsKeys.h"
+#include "support/FakeKeys.h"
+#include "support/FakePointer.h"
 #include "support/PeerMouse.h"
 #include "windows/MDIPanel.h"
 
@@ -43,6 +45,12 @@ std::vector<std::tuple<int, juce::String, bool>> itemsOf (const juce::PopupMenu&
 // The tests that give a window on the display the keyboard focus run alone: another test's window taking the
 // display's focus would take their keys.
 using AssetManagerWindowViewsOnTheDisplay = AssetManagerWindowViews;
+
+/** The display's button is up again for the tests after a drag on the display, whatever failed. */
+struct ButtonUpAtTheEnd
+{
+    ~ButtonUpAtTheEnd() { FakePointer::button (false); }
+};
 } // namespace
 
 TEST_F (AssetManagerWindowViews, ViewsAreNumberedFromZeroFoundByTheirExactPathAndDeletedWhenClosed)
@@ -256,4 +264,52 @@ TEST_F (AssetManagerWindowViewsOnTheDisplay, AViewsListTakesTheKeysTheViewLeaves
     PeerMouse mouse (w);
     mouse.move (w.getViewButton(), { 2, 2 });
     EXPECT_TRUE (bubble->isTimerRunning (GridPreviewComponent::fadeOutTimerId)) << "the bubble fades out";
+}
+
+TEST_F (AssetManagerWindowViewsOnTheDisplay, CtrlZAfterARowDraggedIntoASubFolderPutsItsFileBack)
+{
+    const auto folder = makeFolder ("Undo", { "a", "b" }, { "Sub" });
+    gQOR_FX_WARN_DRAG_AND_DROP_FILES_IN_VIEWS = 0; // the fixture's settings guard puts it back
+    auto& w = window();
+    auto* view = w.createViewForPath (folderPath ("Undo"), nullptr);
+    ASSERT_NE (view, nullptr);
+    AssetManagerWindow::showWindow (nullptr);
+    auto& list = view->getListView();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return list.getNumListRows() == 3; }));
+    ASSERT_TRUE (FakeKeys::focus (w));
+    ButtonUpAtTheEnd buttonUp;
+
+    int rowA = -1, rowSub = -1;
+    for (int r = 0; r < list.getNumListRows(); ++r)
+    {
+        const auto name = (*list.getRow (r))[ColumnIDs::ASSET_NAME];
+        rowA = name == "a" ? r : rowA;
+        rowSub = name == "Sub" ? r : rowSub;
+    }
+    ASSERT_GE (rowA, 0);
+    ASSERT_GE (rowSub, 0);
+    const auto rowCentre = [&list] (int row)
+    { return list.table.localPointToGlobal (list.table.getRowPosition (row, true).getCentre().withX (100)); };
+
+    // A real drag: the pointer on row "a", the button down, carried onto the row "Sub" and let go there.
+    ASSERT_TRUE (FakePointer::moveTo (rowCentre (rowA)));
+    ASSERT_TRUE (FakePointer::button (true));
+    const auto from = rowCentre (rowA), to = rowCentre (rowSub);
+    for (int step = 1; step <= 10; ++step)
+        ASSERT_TRUE (FakePointer::moveTo (from + (to - from) * step / 10));
+    ASSERT_TRUE (list.isDragAndDropActive());
+    ASSERT_TRUE (FakePointer::button (false));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return folder.getChildFile ("Sub/a.syx").existsAsFile(); }));
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! list.isDragAndDropActive(); }));
+    EXPECT_FALSE (folder.getChildFile ("a.syx").exists());
+
+    // Ctrl+Z as the window gets it: the peer hands it to whichever component has the keys.
+    ASSERT_NE (w.getPeer(), nullptr);
+    w.getPeer()->handleKeyPress (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 'z'));
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return folder.getChildFile ("a.syx").existsAsFile(); }))
+        << "the keys are with "
+        << (juce::Component::getCurrentlyFocusedComponent() != nullptr
+                ? juce::Component::getCurrentlyFocusedComponent()->getName()
+                : juce::String ("nobody"));
+    EXPECT_FALSE (folder.getChildFile ("Sub/a.syx").exists());
 }

@@ -331,24 +331,94 @@ TEST_F (ProgressWidgetOnUnit, ABankDownloadIsOneBarOverTheWholeBankWithThePreset
 
 TEST_F (ProgressWidgetOnUnit, ABankUploadFillsOneBarAndNeverEmptiesItPresetByPreset)
 {
-    GTEST_SKIP() << "a bank upload now leaves out the slots its cache never read from the unit, and this fixture's "
-                    "cache holds only stand-ins: the test needs a bank read from the unit first";
     ASSERT_TRUE (MessageLoop::runUntil ([] { return AssetManager::getInstance()->areCacheDBsLoaded(); },
                                         MessageLoop::unitCachesLimitMs));
+    // An upload sends only the presets read from the unit: bank A is read into the editor's copy first.
+    auto* bankA = AssetManager::getInstance()->getQorFxBankDB (0).get();
+    ASSERT_NE (bankA, nullptr);
+    host->downloadBankFromHardware (0, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [&]
+        {
+            if (host->isDownloadingBank())
+                return false;
+            for (int slot = 0; slot < 128; ++slot)
+                if (bankA->isUnreadUnitSlot (slot))
+                    return false;
+            return true;
+        },
+        MessageLoop::generousLimitMs))
+        << "bank A was not read whole: " << connection.unit.getNumRequests() << " requests, "
+        << (host->isDownloadingBank() ? "still reading, at preset " : "no longer reading, at preset ")
+        << host->getDownloadCount() << ", error \""
+        << dynamic_cast<QorFxMidiProtocolHost*> (host)->getLastTransferError() << "\"";
+    MessageLoop::runPosted();
+
     auto& widget = makeWidget();
     BarSamples samples;
-    host->uploadQorFxBankToHardware (1, nullptr);
+    host->uploadQorFxBankToHardware (0, nullptr);
     ASSERT_TRUE (MessageLoop::runUntil (
         [&]
         {
             samples.poll (widget);
             return samples.texts.joinIntoString ("|").contains ("Sending preset 4 of 128");
         },
-        30000))
+        MessageLoop::generousLimitMs))
         << samples.texts.joinIntoString (" | ");
+    EXPECT_TRUE (samples.texts.contains ("Sending preset 1 of 128 (0%)")) << samples.texts.joinIntoString (" | ");
     EXPECT_EQ (samples.firstDrop(), -1) << "the bar went back at poll " << samples.firstDrop();
     EXPECT_GE (samples.values.back(), 3.0 / 128.0) << "three presets of the bank are out";
     EXPECT_LT (samples.values.back(), 4.0 / 128.0);
+    EXPECT_GE (connection.requestsOf (0x77).size(), 3u) << "the presets went out one by one";
+    widget.getCancelButton().triggerClick();
+    MessageLoop::runPosted();
+}
+
+TEST (TransferPosition, AJobOverSeveralBanksCountsOnFromTheBanksBefore)
+{
+    struct Case
+    {
+        const char* name;
+        int count, total, bank;
+        std::array<int, 3> perBank;
+        int expectedCount, expectedTotal;
+    };
+    const Case cases[] = {
+        { "one bank alone", 5, 128, -1, { 128, 128, 128 }, 5, 128 },
+        { "first of three", 5, 128, 0, { 128, 128, 128 }, 5, 384 },
+        { "second of three", 1, 128, 1, { 128, 128, 128 }, 129, 384 },
+        { "last of three", 128, 128, 2, { 128, 128, 128 }, 384, 384 },
+        { "B left out", 3, 128, 2, { 128, 0, 128 }, 131, 256 },
+        { "a send leaving slots out", 2, 100, 1, { 90, 0, 70 }, 92, 260 },
+        { "no job", 0, 0, 1, { 128, 128, 128 }, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto [count, total] = QorFxMidiProtocolHost::positionInBanks (c.count, c.total, c.bank, c.perBank);
+        EXPECT_EQ (count, c.expectedCount) << c.name;
+        EXPECT_EQ (total, c.expectedTotal) << c.name;
+    }
+}
+
+TEST_F (ProgressWidgetOnUnit, DownloadingAllBanksCountsEveryPresetOfEveryBank)
+{
+    ASSERT_TRUE (MessageLoop::runUntil ([] { return AssetManager::getInstance()->areCacheDBsLoaded(); },
+                                        MessageLoop::unitCachesLimitMs));
+    auto& widget = makeWidget();
+    BarSamples samples;
+    host->downloadAllBanks();
+    ASSERT_TRUE (MessageLoop::runUntil (
+        [&]
+        {
+            samples.poll (widget);
+            return samples.texts.joinIntoString ("|").contains ("Receiving preset 3 of 384");
+        },
+        MessageLoop::generousLimitMs))
+        << samples.texts.joinIntoString (" | ");
+    EXPECT_TRUE (samples.texts.contains ("Receiving preset 1 of 384 (0%)")) << samples.texts.joinIntoString (" | ");
+    EXPECT_FALSE (samples.texts.joinIntoString ("|").contains ("of 128")) << samples.texts.joinIntoString (" | ");
+    EXPECT_EQ (samples.firstDrop(), -1) << "the bar went back at poll " << samples.firstDrop();
+    EXPECT_LT (samples.values.back(), 3.0 / 384.0) << "the bar is over the three banks";
     widget.getCancelButton().triggerClick();
     MessageLoop::runPosted();
 }
