@@ -275,6 +275,12 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "splash screen shown at start-up", [&window] { return window.getEditor()->getSplash() != nullptr; } },
         { "central state that parameter widgets open their modifier dialogs for",
           [&window, filter] { return window.getEditor()->getFilter() == filter; } },
+        { "skin damage told at start once the panels have asked for their pictures",
+          [&window]
+          {
+              const auto& steps = window.getEditor()->getStartUpSteps();
+              return steps.indexOf ("skin damage") > steps.indexOf ("panels") && steps.contains ("panels");
+          } },
         { "start-up messages held back until the window shows",
           []
           {
