@@ -132,6 +132,8 @@ struct MainWindowWiring : testing::Test
         removeSeams();
         gQOR_FX_MODEL_NUM = savedModel;
         gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES = savedMatches;
+        // Without its buffers in the model proxy the process-wide librarian of later tests could load no preset.
+        ProtocolProxy::getInstance()->setPresetSide (PresetManager::getInstance()->makePresetSide());
     }
 
     static void removeSeams()
