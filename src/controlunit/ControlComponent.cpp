@@ -8,6 +8,7 @@
 #include "midi/MidiManager.h"
 #include "presets/PresetManager.h"
 #include "skins/SkinManager.h"
+#include "skins/SkinPictures.h"
 
 ControlComponent::ControlComponent (QorFxFilter* filterToUse, PresetManager* presetManagerToUse,
                                     ConfigManager* configManagerToUse, SkinManager* skinManagerToUse)
@@ -59,7 +60,7 @@ juce::Image ControlComponent::readBackground (const char* elementName) const
     if (skinManager != nullptr && skinManager->getSkinXML() != nullptr)
         if (auto* element = skinManager->getSkinXML()->getChildByName (elementName))
             name = element->getStringAttribute ("background");
-    return SkinManager::getImageFromHashcodeAndTest (name.hashCode64());
+    return SkinPictures::imageIfPresent (name); // null when missing: drawn as a plain fill
 }
 
 void ControlComponent::initSkin()
@@ -125,6 +126,11 @@ void ControlComponent::mouseMove (const juce::MouseEvent& e)
 
 void ControlComponent::paint (juce::Graphics& g)
 {
+    if (backgroundImage.isNull())
+    {
+        g.fillAll (juce::Colour (SkinPictures::plainBackgroundArgb));
+        return;
+    }
     g.fillAll (juce::Colours::white);
     g.setColour (juce::Colours::black);
     g.drawImageWithin (backgroundImage, 0, 0, panelWidth, panelHeight, juce::RectanglePlacement::centred, false);

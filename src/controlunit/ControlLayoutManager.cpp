@@ -22,6 +22,7 @@
 #include "widgets/QorFxReadout.h"
 #include "widgets/WidgetStyle.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -193,7 +194,7 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
         if (filter != nullptr)
             powerButton->setToggleState (filter->getParameter (QorFxFilter::muteId) != 0.0f,
                                          juce::dontSendNotification);
-        placeButton (*powerButton, entry, SkinPictures::image (entry.getStringAttribute ("imageOn")));
+        placeButton (*powerButton, entry, entry.getStringAttribute ("imageOn"));
         return;
     }
 
@@ -246,7 +247,7 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
             button->setWantsKeyboardFocus (false);
         if (name == "tempoButton")
             button->addMouseListener (this, false);
-        placeButton (*button, entry, SkinPictures::image (entry.getStringAttribute ("upImage")));
+        placeButton (*button, entry, entry.getStringAttribute ("upImage"));
         buttonSlot (name) = std::move (button);
         return;
     }
@@ -269,7 +270,7 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
             if (auto* typeface = SkinManager::getTypefaceAssetByFileNameAndTest (entry.getStringAttribute ("font")))
                 button->setTextFont (juce::Typeface::Ptr (typeface),
                                      (unsigned int) juce::jmax (0.0, entry.getDoubleAttribute ("fontSize")));
-            placeButton (*button, entry, SkinPictures::image (entry.getStringAttribute ("upImage")));
+            placeButton (*button, entry, entry.getStringAttribute ("upImage"));
             buttonSlot (name) = std::move (button);
             return;
         }
@@ -352,11 +353,43 @@ void ControlLayoutManager::buildWidget (const juce::XmlElement& entry)
     }
 }
 
+namespace
+{
+/** A strip button drawn plainly because its picture is missing: its caption, and a size that keeps it inside its
+    place in the strip's layout. */
+struct PlainButton
+{
+    const char* name;
+    const char* caption;
+    int width, height;
+};
+
+// clang-format off
+constexpr PlainButton plainButtons[] = {
+    { "logoButton", "ABOUT", 100, 48 },   { "powerButton", "POWER", 36, 24 },   { "presetUpButton", "UP", 30, 34 },
+    { "presetDownButton", "DOWN", 30, 34 }, { "sourceButton", "SOURCE", 84, 24 }, { "recallButton", "RECALL", 84, 24 },
+    { "saveAsButton", "SAVE AS", 84, 24 }, { "tunerButton", "TUNER", 42, 28 },  { "QMButton", "ASSETS", 42, 28 },
+    { "settingsButton", "PREFS", 36, 28 }, { "helpButton", "HELP", 36, 28 },    { "saveButton", "SAVE", 42, 28 },
+    { "snapshotButton", "SNAP", 42, 28 },  { "tempoButton", "TAP", 38, 24 },
+};
+// clang-format on
+} // namespace
+
 void ControlLayoutManager::placeButton (nyo::DrawableButton& button, const juce::XmlElement& entry,
-                                        const juce::Image& sizeImage)
+                                        const juce::String& pictureName)
 {
     button.setBackgroundColours (juce::Colours::transparentBlack, juce::Colours::transparentBlack);
-    button.setSize (sizeImage.getWidth(), sizeImage.getHeight());
+    const auto name = entry.getStringAttribute ("name");
+    const auto* plain = std::find_if (std::begin (plainButtons), std::end (plainButtons),
+                                      [&name] (const PlainButton& b) { return name == b.name; });
+    if (plain != std::end (plainButtons) && button.getStyle() != nyo::DrawableButton::ImageRawWithText)
+        button.setButtonText (plain->caption); // shown only when the button is drawn plainly
+    if (const auto picture = SkinPictures::imageIfPresent (pictureName); picture.isValid())
+        button.setSize (picture.getWidth(), picture.getHeight());
+    else if (plain != std::end (plainButtons))
+        button.setSize (plain->width, plain->height);
+    else
+        button.setSize (0, 0);
     button.addListener (this);
     button.setTooltip (entry.getStringAttribute ("toolTip"));
     button.setTopLeftPosition (positionOf (entry));

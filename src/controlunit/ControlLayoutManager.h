@@ -265,7 +265,7 @@ private:
     int indicatorTickPeriodMs = 0;
 
     void buildWidget (const juce::XmlElement& entry);
-    void placeButton (nyo::DrawableButton& button, const juce::XmlElement& entry, const juce::Image& sizeImage);
+    void placeButton (nyo::DrawableButton& button, const juce::XmlElement& entry, const juce::String& pictureName);
     std::unique_ptr<nyo::DrawableButton>& buttonSlot (const juce::String& name);
     std::unique_ptr<QorFxLed>& ledSlot (const juce::String& name);
     /** The widget of entry index of the recorded positions, or null when the skin did not build it. */

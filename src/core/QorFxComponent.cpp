@@ -75,6 +75,7 @@ void QorFxComponent::initialize()
     setInitialSize();
     handPresetManagerToFilter();
     startGridRepositioning();
+    reportSkinDamage();
     takeTooltipSetting();
 }
 
@@ -317,6 +318,15 @@ void QorFxComponent::startGridRepositioning()
     step ("grid repositioning");
     if (auto* grid = dynamic_cast<GridComponent*> (gridEditor.get()))
         grid->startTimer (GridComponent::layoutTimer, gridRepositionDelayMs);
+}
+
+void QorFxComponent::reportSkinDamage()
+{
+    step ("skin damage");
+    // The panels have asked for their pictures by now: one alert names the damaged archives and the pictures that
+    // failed (held until the window shows). The controls without their pictures are drawn plainly meanwhile.
+    if (skinManager != nullptr)
+        skinManager->reportDamage();
 }
 
 void QorFxComponent::setMainWindow (StandaloneFilterWindow* window)

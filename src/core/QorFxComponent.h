@@ -137,6 +137,7 @@ private:
     void setInitialSize();
     void handPresetManagerToFilter();
     void startGridRepositioning();
+    void reportSkinDamage();
 
     // Step 15, one panel each; each panel's own code builds it here as it lands (null until then).
     std::unique_ptr<juce::Component> createTunerPanel();

@@ -337,7 +337,7 @@ void EffectsComponent::readEffectLayout (const juce::XmlElement& element)
     iconBorderWidth = layout.integer ("iconBorderWidth");
     typeBackgroundX = layout.integer ("typeBackgroundX");
     typeBackgroundY = layout.integer ("typeBackgroundY");
-    backgroundImage = SkinPictures::image (layout.text ("background"));
+    backgroundImage = SkinPictures::imageIfPresent (layout.text ("background")); // null: a plain fill
     iconImage = SkinPictures::image (layout.text ("icon"));
     typeBackgroundImage = SkinPictures::image (layout.text ("typeBackground"));
     titleSize = layout.real ("textSize");
@@ -449,8 +449,12 @@ bool EffectsComponent::buildGlobalButton (const juce::XmlElement& element)
         globalButton->setTextFont (juce::Typeface::Ptr (typeface),
                                    (unsigned int) juce::jmax (0.0f, widget.real ("labelFontSize")));
     globalButton->setBackgroundColours (juce::Colours::transparentBlack, juce::Colours::transparentBlack);
-    const auto image = SkinPictures::image (widget.text ("imageOff"));
-    globalButton->setBounds (0, 0, image.getWidth(), image.getHeight());
+    // Without its picture the button is drawn plainly with its caption, at a size that holds it.
+    const auto image = SkinPictures::imageIfPresent (widget.text ("imageOff"));
+    if (image.isValid())
+        globalButton->setBounds (0, 0, image.getWidth(), image.getHeight());
+    else
+        globalButton->setBounds (0, 0, plainGlobalWidth, plainGlobalHeight);
     globalButton->setTooltip (widget.text ("toolTip"));
     globalPositionX += widget.integer ("positionX");
     globalPositionY += widget.integer ("positionY");
@@ -1100,7 +1104,10 @@ juce::Point<int> EffectsComponent::getIconPosition() const noexcept
 
 void EffectsComponent::paint (juce::Graphics& g)
 {
-    g.drawImageAt (backgroundImage, 0, 0);
+    if (backgroundImage.isValid())
+        g.drawImageAt (backgroundImage, 0, 0);
+    else
+        g.fillAll (juce::Colour (SkinPictures::plainBackgroundArgb));
 
     if (titleFont != nullptr)
     {

@@ -158,6 +158,7 @@ public:
     static constexpr int panelHeight = 256;
     static constexpr int reselectDelayMs = 50;
     static constexpr int globalBlockPollMs = 100;
+    static constexpr int plainGlobalWidth = 70, plainGlobalHeight = 22; // the GLOBAL button drawn without its picture
     static constexpr int libraryPasteDelayMs = 50; // re-selection after a paste into the input, output or controllers
     static constexpr int libraryRebuildDelayMs = 333; // re-selection after a block was rebuilt from the library
     /** How long a global-block load waits for the unit's table of global blocks before it gives up. */

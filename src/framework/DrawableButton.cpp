@@ -1,5 +1,7 @@
 #include "DrawableButton.h"
 
+#include <cmath>
+
 namespace nyo
 {
 namespace
@@ -192,9 +194,40 @@ void DrawableButton::drawImage (juce::Graphics& g, juce::Drawable& image, float 
         image.drawWithin (g, getImageBounds(), juce::RectanglePlacement::centred, opacity);
 }
 
+bool DrawableButton::isDrawnPlainly() const noexcept
+{
+    float opacity = 1.0f;
+    const auto* image = getImageToDraw (opacity);
+    return image != nullptr && image->getDrawableBounds().isEmpty();
+}
+
+void DrawableButton::drawPlainly (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    const auto on = getToggleState();
+    const auto background = findColour (on ? juce::TextButton::buttonOnColourId : juce::TextButton::buttonColourId);
+    getLookAndFeel().drawButtonBackground (g, *this, background, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+
+    const auto height = (float) getHeight();
+    g.setFont (textFont != nullptr ? *textFont : juce::Font (juce::jlimit (8.0f, 14.0f, height * 0.45f), juce::Font::bold));
+    auto colour = findColour (on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId);
+    if (textColoursSet)
+        colour = juce::Colour (getCurrentColour());
+    // The skin's text colours were chosen for its pictures, not for this background.
+    if (std::abs (colour.getPerceivedBrightness() - background.getPerceivedBrightness()) < 0.4f)
+        colour = background.contrasting (1.0f);
+    g.setColour (isEnabled() ? colour : colour.withMultipliedAlpha (0.4f));
+    g.drawFittedText (getButtonText(), getLocalBounds().reduced (3, 1), juce::Justification::centred, 2, 0.6f);
+}
+
 void DrawableButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
     g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+
+    if (isDrawnPlainly())
+    {
+        drawPlainly (g, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+        return;
+    }
 
     if (style == ImageOnButtonBackground)
         getLookAndFeel().drawButtonBackground (g, *this, getBackgroundColour(), shouldDrawButtonAsHighlighted,

@@ -2,7 +2,9 @@
 
 // The editor's drawable button: the framework's button that shows drawings for its states, with a text position,
 // eight state-dependent text colours, an owned text font, the ImageRawWithText style (the image unscaled with the
-// button text beside it) and greyer default background colours. Message thread only.
+// button text beside it) and greyer default background colours. A skinned button whose picture is missing (an empty
+// drawing, as a skin with a damaged archive gives) is drawn as a plain button with its text, so it stays usable.
+// Message thread only.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -62,6 +64,10 @@ public:
     juce::Drawable* getOverImage() const noexcept;
     juce::Drawable* getDownImage() const noexcept;
 
+    /** Whether the drawing for the state is set but empty (its picture is missing), so the button is drawn plainly: the
+        look-and-feel's button background with the button text centred. */
+    bool isDrawnPlainly() const noexcept;
+
     /** The area the image is fitted into for the fitted styles. */
     virtual juce::Rectangle<float> getImageBounds() const;
 
@@ -74,6 +80,7 @@ private:
     /** The drawing for the state, with the opacity it is drawn at. */
     juce::Drawable* getImageToDraw (float& opacity) const noexcept;
     void drawImage (juce::Graphics&, juce::Drawable& image, float opacity) const;
+    void drawPlainly (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown);
 
     ButtonStyle style;
     std::unique_ptr<juce::Drawable> normalImage, overImage, downImage, disabledImage, normalImageOn, overImageOn,

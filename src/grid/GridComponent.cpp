@@ -251,6 +251,30 @@ void GridComponent::setButtonImages (juce::ImageButton& button, const juce::Imag
                       juce::Colours::transparentBlack, down, 1.0f, juce::Colours::transparentBlack, 0.0f);
 }
 
+namespace
+{
+/** The element's background picture; null when missing, and the panel is then filled plainly. */
+juce::Image backgroundOf (const juce::XmlElement* element)
+{
+    return SkinPictures::imageIfPresent (element != nullptr ? element->getStringAttribute ("background")
+                                                            : juce::String());
+}
+
+/** The picture within the area, or a plain fill of it (in plainColour) when the picture is missing. */
+void drawBackground (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area,
+                     juce::Colour plainColour = juce::Colour (SkinPictures::plainBackgroundArgb))
+{
+    if (image.isValid())
+    {
+        g.drawImageWithin (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                           juce::RectanglePlacement::centred);
+        return;
+    }
+    g.setColour (plainColour);
+    g.fillRect (area);
+}
+} // namespace
+
 void GridComponent::initSkin()
 {
     auto* root = skinManager != nullptr ? skinManager->getSkinXML() : nullptr;
@@ -261,7 +285,7 @@ void GridComponent::initSkin()
     auto* input = gridUnitSkin != nullptr ? gridUnitSkin->getChildByName ("GridInput") : nullptr;
     auto* output = gridUnitSkin != nullptr ? gridUnitSkin->getChildByName ("GridOutput") : nullptr;
 
-    backgroundImage = SkinPictures::image (gridUnitSkin, "background");
+    backgroundImage = backgroundOf (gridUnitSkin);
     gridX = skinInt (gridSkin, "positionX");
     gridY = skinInt (gridSkin, "positionY");
     gridWidth = skinInt (gridSkin, "width");
@@ -270,7 +294,7 @@ void GridComponent::initSkin()
     rowSelectorsY = skinInt (gridSkin, "rowSelectorsY");
     columnSelectorsX = skinInt (gridSkin, "columnSelectorsX");
     columnSelectorsY = skinInt (gridSkin, "columnSelectorsY");
-    gridBackgroundImage = SkinPictures::image (gridSkin, "background");
+    gridBackgroundImage = backgroundOf (gridSkin);
     columnSelectors->setBackgroundImage (SkinPictures::image (gridSkin, "columnSelectorsBG"));
     columnSelectors->positionBackgroundImage (skinInt (gridSkin, "columnSelectorsBGOffsetX"),
                                               skinInt (gridSkin, "columnSelectorsBGOffsetY"));
@@ -304,8 +328,8 @@ void GridComponent::initSkin()
         gridUnitSkinCollapsed != nullptr ? gridUnitSkinCollapsed->getChildByName ("GridOutput") : nullptr;
     auto* collapsedTools = gridUnitSkinCollapsed != nullptr ? gridUnitSkinCollapsed->getChildByName ("Tools") : nullptr;
 
-    collapsedBackgroundImage = SkinPictures::image (gridUnitSkinCollapsed, "background");
-    collapsedGridBackgroundImage = SkinPictures::image (collapsedGrid, "background");
+    collapsedBackgroundImage = backgroundOf (gridUnitSkinCollapsed);
+    collapsedGridBackgroundImage = backgroundOf (collapsedGrid);
     setButtonImages (*gateButtonCollapsed, SkinPictures::image (collapsedInput, "imageOff"),
                      SkinPictures::image (collapsedInput, "imageOn"), SkinPictures::image (collapsedInput, "imageOff"));
     collapsedInputOffsetX = skinInt (collapsedInput, "offsetX");
@@ -423,18 +447,19 @@ void GridComponent::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
     g.setColour (juce::Colours::black);
-    const auto placement = juce::RectanglePlacement::centred;
 
     if (! collapsed)
     {
-        g.drawImageWithin (backgroundImage, 0, 0, panelWidth, panelHeight, placement);
-        g.drawImageWithin (gridBackgroundImage, gridX, gridY, gridWidth, gridHeight, placement);
+        drawBackground (g, backgroundImage, { 0, 0, panelWidth, panelHeight });
+        // A plain grid stands apart from the plain panel around it.
+        drawBackground (g, gridBackgroundImage, { gridX, gridY, gridWidth, gridHeight },
+                        juce::Colour (SkinPictures::plainBackgroundArgb).darker (0.5f));
         return;
     }
 
-    g.drawImageWithin (collapsedBackgroundImage, 0, 0, panelWidth, panelHeight, placement);
-    g.drawImageWithin (collapsedGridBackgroundImage, collapsedGridX, collapsedGridY, collapsedGridWidth,
-                       collapsedGridHeight, placement);
+    drawBackground (g, collapsedBackgroundImage, { 0, 0, panelWidth, panelHeight });
+    drawBackground (g, collapsedGridBackgroundImage,
+                    { collapsedGridX, collapsedGridY, collapsedGridWidth, collapsedGridHeight });
     if (effectDisplayFont == nullptr)
     {
         auto* collapsedGrid =

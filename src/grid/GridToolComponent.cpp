@@ -81,21 +81,21 @@ void GridToolComponent::initSkin()
                         continue;
 
                     auto& images = toolImages[(size_t) id - 1];
-                    images[upImage] = SkinPictures::image (tool, "upImage");
-                    images[overImage] = SkinPictures::image (tool, "overImage");
-                    images[downImage] = SkinPictures::image (tool, "downImage");
-                    images[disabledImage] = SkinPictures::image (tool, "disabledImage");
+                    images[upImage] = SkinPictures::imageIfPresent (tool->getStringAttribute ("upImage"));
+                    images[overImage] = SkinPictures::imageIfPresent (tool->getStringAttribute ("overImage"));
+                    images[downImage] = SkinPictures::imageIfPresent (tool->getStringAttribute ("downImage"));
+                    images[disabledImage] = SkinPictures::imageIfPresent (tool->getStringAttribute ("disabledImage"));
                     tooltips[(size_t) id - 1] = tool->getStringAttribute ("toolTip");
                 }
             }
         }
     }
 
-    // Tools the skin leaves out show the missing-image picture rather than nothing.
+    // A state without a picture shows the tool's normal one; a tool without any is drawn plainly (see paintButton).
     for (auto& images : toolImages)
         for (auto& image : images)
             if (image.isNull())
-                image = SkinManager::getImageFromHashcodeAndTest (0);
+                image = images[upImage];
 
     skinPending = false;
 }
@@ -107,13 +107,16 @@ void GridToolComponent::changeSkinCallback()
     repaint();
 }
 
-bool GridToolComponent::getToolbarItemSizes (int, bool isVertical, int& preferred, int& min, int& max)
+bool GridToolComponent::getToolbarItemSizes (int toolbarDepth, bool isVertical, int& preferred, int& min, int& max)
 {
     if (skinPending)
         initSkin();
 
+    // Sized by the controllers tool's picture; without it, tools drawn plainly as squares at most as deep as the
+    // toolbar, small enough that all eight fit the shipped skin's tool column.
     const auto& up = toolImages[Tools::controllers - 1][upImage];
-    const auto size = up.isNull() ? 0 : (isVertical ? up.getHeight() : up.getWidth());
+    const auto size =
+        up.isNull() ? juce::jmin (toolbarDepth, plainToolSize) : (isVertical ? up.getHeight() : up.getWidth());
     preferred = min = max = size;
     return true;
 }
@@ -177,6 +180,23 @@ void GridToolComponent::paintButton (juce::Graphics& g, bool isMouseOver, bool i
 
     if (image.isValid())
         g.drawImageAt (image, 0, 0);
+    else
+        drawPlainly (g, disabled, isMouseOver, down);
+}
+
+juce::String GridToolComponent::getPlainCaption (int tool)
+{
+    static const juce::String captions[] = { "CTRL", "CABLE", "BYP", "SHUNT", "DEL", "UNDO", "REDO", "INIT" };
+    return tool >= 1 && tool <= 8 ? captions[tool - 1] : juce::String();
+}
+
+void GridToolComponent::drawPlainly (juce::Graphics& g, bool disabled, bool isMouseOver, bool down)
+{
+    const auto background = findColour (down ? juce::TextButton::buttonOnColourId : juce::TextButton::buttonColourId);
+    getLookAndFeel().drawButtonBackground (g, *this, background, isMouseOver && ! disabled, down);
+    g.setColour (background.contrasting (1.0f).withMultipliedAlpha (disabled ? 0.4f : 1.0f));
+    g.setFont (juce::Font (juce::jlimit (8.0f, 12.0f, (float) getHeight() * 0.3f), juce::Font::bold));
+    g.drawFittedText (getPlainCaption (toolType), getLocalBounds().reduced (2), juce::Justification::centred, 2, 0.6f);
 }
 
 void GridToolComponent::mouseMove (const juce::MouseEvent& e)

@@ -56,6 +56,10 @@ public:
     };
     const juce::Image& getToolImage (int tool, ImageState state) const;
 
+    /** What a tool shows when the skin has no picture for it: a short caption on a plain button. */
+    static juce::String getPlainCaption (int tool);
+    static constexpr int plainToolSize = 26; // the most a tool drawn plainly is across
+
     static constexpr const char* toolDragDescription = "_ToolItem_";
     static constexpr const char* blockDragDescription = "_BlockItem_";
     static constexpr const char* effectMessagePrefix = "Message_GridFilterSelected_Effect_";
@@ -67,6 +71,7 @@ public:
     static constexpr const char* noBlockSelectedLine = "There are no effect blocks selected...\n";
 
 private:
+    void drawPlainly (juce::Graphics&, bool disabled, bool isMouseOver, bool down);
     GridToolbar* getGridToolbar() const;
     iGridPanel* getPanel() const;
     /** Asks the OK/Cancel question of trash or initialise; true for OK. */

@@ -499,6 +499,8 @@ void PresetRecall::editPreset (const uint8_t* image, int n)
     auto* proxy = ProtocolProxy::getInstance();
     const auto size = (size_t) proxy->getPatchBufferSizeFromModel();
     auto* temp = proxy->getPatchTempBuffFromModel();
+    if (temp == nullptr)
+        return; // no librarian lent the proxy its buffers: there is nowhere to load the preset into
     std::fill_n (temp, size, (uint8_t) 0);
     std::copy_n (bytes.begin(), std::min (size, bytes.size()), temp);
 

@@ -500,7 +500,6 @@ bool SkinManager::loadAndReport (const juce::String& relativePath)
     }
 
     lastError.clear();
-    reportDamagedArchives();
     return true;
 }
 
@@ -512,15 +511,79 @@ juce::StringArray SkinManager::getDamagedArchives() const
     return damaged;
 }
 
-void SkinManager::reportDamagedArchives()
+void SkinManager::noteMissingPicture (const juce::String& entryName)
 {
-    for (const auto& archive : assets.getDamagedArchives())
-        reportFailure (juce::File (archive),
-                       "The archive is damaged: the pictures that could be read from it are used.");
+    if (entryName.isEmpty())
+        return;
+    {
+        const juce::ScopedReadLock sl (assetLock);
+        if (assets.getDamagedArchives().isEmpty())
+            return;
+    }
+    const juce::ScopedLock sl (missingLock);
+    missingPictures.addIfNotAlreadyThere (entryName);
+}
+
+juce::StringArray SkinManager::getMissingPictures() const
+{
+    const juce::ScopedLock sl (missingLock);
+    return missingPictures;
+}
+
+juce::String SkinManager::describeDamage() const
+{
+    const auto damaged = assets.getDamagedArchives();
+    juce::StringArray failed;
+    for (const auto& problem : getLoadProblems())
+    {
+        // A damaged archive's own line says no more than its paragraph below.
+        const bool aboutAnArchive = std::any_of (damaged.begin(), damaged.end(), [&problem] (const juce::String& a)
+                                                 { return problem.startsWith (juce::File (a).getFileName() + ": "); });
+        if (! aboutAnArchive)
+            failed.add (problem);
+    }
+    for (const auto& missing : getMissingPictures())
+    {
+        // A picture whose body failed is a load problem already ("name: why").
+        const bool named = std::any_of (failed.begin(), failed.end(), [&missing] (const juce::String& line)
+                                        { return line.startsWith (missing + ": "); });
+        if (! named)
+            failed.add (missing + ": not in the archive");
+    }
+
+    juce::StringArray paragraphs;
+    for (const auto& archive : damaged)
+        paragraphs.add (archive + "\n\nThe archive is damaged: the pictures that could be read from it are used.");
     for (const auto& skipped : skippedArchives)
-        reportFailure (juce::File (skipped.upToFirstOccurrenceOf ("\n", false, false)),
-                       skipped.fromFirstOccurrenceOf ("\n\n", false, false)
-                           + "\n\nThe asset manager is drawn without the pictures of this archive.");
+        paragraphs.add (skipped + "\n\nThe asset manager is drawn without the pictures of this archive.");
+    if (failed.isEmpty() && paragraphs.isEmpty())
+        return {};
+
+    if (! failed.isEmpty())
+    {
+        if (damaged.isEmpty())
+        {
+            paragraphs.insert (0, (skinArchive != juce::File() ? skinArchive.getFullPathName() : skinArchiveName)
+                                      + "\n\nSome of the skin's pictures are damaged.");
+        }
+        auto list = juce::String ("These pictures could not be used; what shows them is drawn plainly:");
+        for (int i = 0; i < juce::jmin (failed.size(), maxNamedPictures); ++i)
+            list << "\n" << failed[i];
+        if (failed.size() > maxNamedPictures)
+            list << "\n... and " << (failed.size() - maxNamedPictures) << " more";
+        paragraphs.add (list);
+    }
+    return "There was an error while trying to load the file:\n\n" + paragraphs.joinIntoString ("\n\n");
+}
+
+bool SkinManager::reportDamage()
+{
+    finishDecodingAhead(); // the pictures decoded ahead have said whether they decode
+    const auto damage = describeDamage();
+    if (damage.isEmpty())
+        return false;
+    DialogService::get().showMessage (juce::MessageBoxIconType::WarningIcon, failureTitle, damage);
+    return true;
 }
 
 void SkinManager::reportFailure (const juce::File& file, const juce::String& error)
@@ -548,6 +611,7 @@ bool SkinManager::changeSkin (const juce::String& relativePath)
     if (auto* registry = SkinableComponentList::getInstance())
         registry->skinChanged();
     changingSkin = false;
+    reportDamage(); // the components have asked for the new skin's pictures
     return true;
 }
 
@@ -788,6 +852,10 @@ juce::Result SkinManager::loadDocument (const juce::File& skinDocument)
         return read->result;
     read->assets.makeDeferredDrawables();
     skippedArchives = read->skippedArchives;
+    {
+        const juce::ScopedLock sl (missingLock);
+        missingPictures.clear();
+    }
 
     // The old asset-manager document lives until its readers have moved to the new one.
     const auto oldQM = std::move (qmXML);
@@ -795,6 +863,7 @@ juce::Result SkinManager::loadDocument (const juce::File& skinDocument)
     skinXML = std::move (read->skin);
     qmXML = std::move (read->qm);
     skinArchiveName = read->archiveName;
+    skinArchive = childInside (skinDocument.getParentDirectory(), skinArchiveName);
     qmArchiveName = read->qmName;
     skinVersion = read->version;
     skinEngineVersion = read->engineVersion;

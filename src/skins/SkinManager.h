@@ -52,11 +52,13 @@ public:
     bool loadSkin();
 
     /** Loads one skin document, given relative to the skin folder. On failure the current skin stays, the reason is
-        shown in the framework's failure box and kept in getLastError(). Sets skinLoaded either way. */
+        shown in the framework's failure box and kept in getLastError(). Sets skinLoaded either way. A skin that loads
+        damaged is not reported here: the caller shows reportDamage() once its screens are built. */
     bool loadSkin (const juce::String& relativePath);
 
-    /** Switches to another skin, stores it as the setting and tells every registered skinned component. On failure
-        the current skin stays, nothing is notified and the reason is shown and kept in getLastError(). */
+    /** Switches to another skin, stores it as the setting and tells every registered skinned component, then shows
+        what of the new skin is damaged (reportDamage). On failure the current skin stays, nothing is notified and the
+        reason is shown and kept in getLastError(). */
     bool changeSkin (const juce::String& relativePath);
 
     /** changeSkin with skinFiles[index]; an index outside the list fails without touching the current skin. */
@@ -131,12 +133,32 @@ public:
     const juce::String& getLastError() const noexcept { return lastError; }
 
     /** The archives of the skin in use that are damaged: read in part (entry by entry), or, for the asset manager's,
-        left out. Each is named in an alert when the skin loads. */
+        left out. Each is named in the damage alert (reportDamage). */
     juce::StringArray getDamagedArchives() const;
 
     /** What the last successful load skipped (unreadable entries, broken drawings or typefaces, pictures with a
         broken header), then the pictures of that skin that failed to decode when first used. */
     juce::StringArray getLoadProblems() const { return assets.getProblems(); }
+
+    /** Notes a picture that a screen asked for by name and the skin in use does not hold (its archive lost it, or
+        its body does not decode). Pictures are noted only while an archive of the skin is damaged: otherwise a
+        picture the skin leaves out is the skin's choice, drawn with the missing-image picture. Any thread. */
+    void noteMissingPicture (const juce::String& entryName);
+
+    /** The pictures noted missing since the skin in use was loaded, in the order they were first asked for. */
+    juce::StringArray getMissingPictures() const;
+
+    /** What the damage alert says about the skin in use: each damaged archive by its full path, and the pictures
+        that failed (load problems, then pictures noted missing), the first maxNamedPictures of them by name. Empty
+        when nothing is damaged. */
+    juce::String describeDamage() const;
+
+    /** Shows describeDamage() in one "Failed to open file..." alert, unless it is empty; false then. The editor calls
+        it once its screens have asked for their pictures (at start, and after a skin change). Message thread. */
+    bool reportDamage();
+
+    /** The most pictures the damage alert names; the rest are counted. */
+    static constexpr int maxNamedPictures = 12;
 
     juce::String getName() const override { return "SkinManager"; }
 
@@ -182,14 +204,16 @@ private:
     juce::String chooseSkinFile (const juce::String& setting) const;
     bool loadAndReport (const juce::String& relativePath);
     void reportFailure (const juce::File& file, const juce::String& error);
-    void reportDamagedArchives();
 
     juce::File executableFolder;
     SkinAssets assets;
     juce::ReadWriteLock assetLock; // lookups (and their decoding) from any thread read; a switch writes
     juce::String lastError;
     juce::File lastFailedFile;         // the archive the last failed load stopped at, if it was one
+    juce::File skinArchive;            // the archive of the skin in use
     juce::StringArray skippedArchives; // archives the skin in use was loaded without: path, two newlines, why
+    juce::StringArray missingPictures; // asked for by name and not held while an archive is damaged; missingLock
+    juce::CriticalSection missingLock;
     juce::ListenerList<QMDocumentListener> qmDocumentListeners;
     std::unique_ptr<PreparedSkin> prepared; // message thread
     std::unique_ptr<DecodeAhead> decodeAhead; // message thread; stopped before the assets change

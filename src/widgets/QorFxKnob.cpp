@@ -15,7 +15,7 @@ QorFxKnob::QorFxKnob (const juce::String& parameter, const juce::String& name, c
   : juce::Component (parameter),
     QorFxValueWidget (parameter),
     nameText (name),
-    background (SkinPictures::image (backgroundImage)),
+    background (SkinPictures::imageIfPresent (backgroundImage)), // null when missing: the knob shows no plate
     readout (readoutImage, readoutTypeface, readoutHeight, readoutColour, false, juce::Justification::centred),
     unitLabel ({}, unitTypeface.isEmpty() ? nameTypeface : unitTypeface,
                unitTypeface.isEmpty() ? defaultUnitHeight : unitHeight,
@@ -24,7 +24,7 @@ QorFxKnob::QorFxKnob (const juce::String& parameter, const juce::String& name, c
     overlay (name, dialImage, &readout, modifierDialImage)
 {
     if (modifierBackgroundImage.isNotEmpty())
-        modifierBackground = SkinPictures::image (modifierBackgroundImage);
+        modifierBackground = SkinPictures::imageIfPresent (modifierBackgroundImage);
 
     offsetX = offsetFor (readoutX, nameBounds.getX());
     offsetY = offsetFor (readoutY, nameBounds.getY());

@@ -24,15 +24,18 @@ float circularDistance (float from, float to)
 QorFxKnobRotaryOverlay::QorFxKnobRotaryOverlay (const juce::String& name, const juce::String& dialImageName,
                                                 QorFxReadout* readoutToWrite, const juce::String& modifierDialImageName)
   : juce::Component ("knobOverlay"),
-    dialImage (SkinPictures::image (dialImageName)),
+    dialImage (SkinPictures::imageIfPresent (dialImageName)),
     hasModifierImage (modifierDialImageName.isNotEmpty()),
     bubbleName (name),
     readout (readoutToWrite)
 {
     if (hasModifierImage)
-        modifierDialImage = SkinPictures::image (modifierDialImageName);
+        modifierDialImage = SkinPictures::imageIfPresent (modifierDialImageName);
     writeReadout();
-    setSize (dialImage.getWidth(), dialImage.getHeight());
+    if (dialImage.isValid())
+        setSize (dialImage.getWidth(), dialImage.getHeight());
+    else
+        setSize (plainDialSize, plainDialSize); // drawn plainly, see paint
 }
 
 QorFxKnobRotaryOverlay::~QorFxKnobRotaryOverlay() = default;
@@ -269,10 +272,29 @@ void QorFxKnobRotaryOverlay::mouseMove (const juce::MouseEvent&)
 
 void QorFxKnobRotaryOverlay::paint (juce::Graphics& g)
 {
-    const auto& image = modifierAttached && hasModifierImage ? modifierDialImage : dialImage;
+    const auto& image = modifierAttached && hasModifierImage && modifierDialImage.isValid() ? modifierDialImage
+                                                                                              : dialImage;
     if (! image.isValid())
+    {
+        paintPlainDial (g);
         return;
+    }
     const auto centreX = image.getWidth() * 0.5f - 0.5f;
     const auto centreY = image.getHeight() * 0.5f - 0.5f;
     g.drawImageTransformed (image, juce::AffineTransform::rotation (angle, centreX, centreY));
+}
+
+void QorFxKnobRotaryOverlay::paintPlainDial (juce::Graphics& g) const
+{
+    // A knob whose picture is missing: a disc with a pointer at the knob's angle (0 points up), so it still reads and
+    // turns.
+    const auto area = getLocalBounds().toFloat().reduced (2.0f);
+    const auto centre = area.getCentre();
+    const auto radius = juce::jmin (area.getWidth(), area.getHeight()) * 0.5f;
+    g.setColour (juce::Colour (0xff50555e));
+    g.fillEllipse (area);
+    g.setColour (juce::Colour (0xffd8dde4));
+    g.drawEllipse (area, 1.5f);
+    const auto tip = centre + juce::Point<float> (std::sin (angle), -std::cos (angle)) * (radius - 3.0f);
+    g.drawLine ({ centre, tip }, 2.5f);
 }

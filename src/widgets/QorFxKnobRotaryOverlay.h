@@ -69,7 +69,10 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& event) override;
     void mouseMove (const juce::MouseEvent& event) override;
 
+    static constexpr int plainDialSize = 36; // the side of a knob drawn without its picture
+
 private:
+    void paintPlainDial (juce::Graphics& g) const;
     void dragStep (const juce::MouseEvent& event);
     float linearCoordinate (const juce::MouseEvent& event) const;
     float mouseMultiplier() const;

@@ -4,9 +4,18 @@
 #include "core/StandaloneFilterWindow.h"
 #include "iQorFxWidget.h"
 #include "skins/SkinManager.h"
+#include "skins/SkinPictures.h"
+
+#include <cmath>
 
 namespace
 {
+/** The readout's picture; null when the skin lacks the one it names (the readout is then drawn plainly). */
+juce::Image pictureOf (const juce::String& name)
+{
+    return name.isEmpty() ? SkinManager::getImageFromHashcodeAndTest (0) : SkinPictures::imageIfPresent (name);
+}
+
 juce::Font skinFont (const juce::String& typeface, float height)
 {
     if (auto* custom = SkinManager::getTypefaceAssetByFileNameAndTest (typeface))
@@ -24,7 +33,7 @@ juce::Rectangle<int> defaultTextArea (const juce::Image& image, int justificatio
 QorFxReadout::QorFxReadout (const juce::String& name, const juce::String& typeface, float height, juce::uint32 argb,
                             bool scale, int placement)
   : QorFxReadout (name, typeface, height, argb, scale, placement,
-                  defaultTextArea (SkinManager::getImageFromHashcodeAndTest (name.hashCode64()), placement))
+                  defaultTextArea (pictureOf (name), placement))
 {
 }
 
@@ -33,12 +42,20 @@ QorFxReadout::QorFxReadout (const juce::String& name, const juce::String& typefa
   : juce::Component (name),
     font (skinFont (typeface, height)),
     colour (argb),
-    background (SkinManager::getImageFromHashcodeAndTest (name.hashCode64())),
+    background (pictureOf (name)),
     scaleBackground (scale),
     justification (placement),
     textArea (area)
 {
-    setSize (background.getWidth(), background.getHeight());
+    if (background.isValid() || name.isEmpty())
+    {
+        setSize (background.getWidth(), background.getHeight());
+        return;
+    }
+    // Without its picture the readout still shows its text, over no background.
+    setSize (plainWidth, juce::jmax (plainMinimumHeight, (int) std::ceil (font.getHeight()) + 4));
+    if (textArea.isEmpty())
+        textArea = getLocalBounds();
 }
 
 QorFxReadout::~QorFxReadout()

@@ -50,6 +50,7 @@ public:
     bool keyPressed (const juce::KeyPress& key, juce::Component* originator) override;
 
     static constexpr int caretPeriodMs = 380;
+    static constexpr int plainWidth = 64, plainMinimumHeight = 18; // a readout whose picture is missing
 
 private:
     void timerCallback() override;

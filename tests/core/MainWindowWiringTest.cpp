@@ -132,6 +132,8 @@ struct MainWindowWiring : testing::Test
         removeSeams();
         gQOR_FX_MODEL_NUM = savedModel;
         gQOR_FX_AUTO_CONNECT_CONFIG_MATCHES = savedMatches;
+        // Without its buffers in the model proxy the process-wide librarian of later tests could load no preset.
+        ProtocolProxy::getInstance()->setPresetSide (PresetManager::getInstance()->makePresetSide());
     }
 
     static void removeSeams()
@@ -275,6 +277,12 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
         { "splash screen shown at start-up", [&window] { return window.getEditor()->getSplash() != nullptr; } },
         { "central state that parameter widgets open their modifier dialogs for",
           [&window, filter] { return window.getEditor()->getFilter() == filter; } },
+        { "skin damage told at start once the panels have asked for their pictures",
+          [&window]
+          {
+              const auto& steps = window.getEditor()->getStartUpSteps();
+              return steps.indexOf ("skin damage") > steps.indexOf ("panels") && steps.contains ("panels");
+          } },
         { "start-up messages held back until the window shows",
           []
           {

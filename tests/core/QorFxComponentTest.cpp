@@ -75,7 +75,8 @@ TEST_F (QorFxComponentTest, StartsUpInItsFixedOrderAsTheFiltersEditor)
                                        "panels",
                                        "size set",
                                        "preset manager to filter",
-                                       "grid repositioning" };
+                                       "grid repositioning",
+                                       "skin damage" };
     EXPECT_EQ (editor->getStartUpSteps(), expected);
 
     EXPECT_EQ (editor->getName(), "QorFxComponent");

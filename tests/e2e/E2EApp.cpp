@@ -70,8 +70,8 @@
 // "asset view <folder> rows <n> at <x> <y> <w> <row height>" (the folder shown, the list's row count, the screen place
 // of its first row) whenever these change, with "asset view <folder> row <r> <name>" for each of its first 8 rows.
 // "unit edit buffer <name>" whenever the name of the preset in the unit's edit buffer changes (second generation).
-// "strip editLed <0|1>" whenever the strip's EDIT light goes on or out, and "strip saveAsButton at ..." with the
-// strip's other widgets. While "Save Preset..." shows, whenever they change: "save dialog numberBox at <x> <y> <w>
+// "strip editLed <0|1>" whenever the strip's EDIT light goes on or out, and "strip saveAsButton at ..." (and the
+// source, recall and snapshot buttons) with the strip's other widgets. While "Save Preset..." shows, whenever they change: "save dialog numberBox at <x> <y> <w>
 // <h>", "save dialog saveButton at ...", "save dialog number <text>" (its number box), "save dialog name <text>" and
 // "save dialog message <text>".
 // "unit quiet" whenever ten reports running (a second) have passed with no request for the unit.
@@ -852,7 +852,10 @@ private:
                                                                      { "tunerButton", strip->tunerButton.get() },
                                                                      { "tempoButton", strip->tempoButton.get() },
                                                                      { "settingsButton", strip->settingsButton.get() },
-                                                                     { "saveAsButton", strip->saveAsButton.get() } };
+                                                                     { "saveAsButton", strip->saveAsButton.get() },
+                                                                     { "sourceButton", strip->sourceButton.get() },
+                                                                     { "recallButton", strip->recallButton.get() },
+                                                                     { "snapshotButton", strip->snapshotButton.get() } };
         for (const auto& [name, widget] : widgets)
         {
             const auto b =

@@ -143,19 +143,36 @@ TEST_F (GridToolComponentTest, ReadsItsImagesAndSizeFromTheToolElements)
     EXPECT_EQ (tool (5).getTooltipText(), "Delete tip");
 }
 
-TEST_F (GridToolComponentTest, WithoutToolsInTheSkinTheToolsShowTheMissingPicture)
+TEST_F (GridToolComponentTest, WithoutToolsInTheSkinTheToolsAreDrawnPlainlyWithTheirCaptions)
 {
+    // Even where the skin has a missing-image picture: a tool must still read as what it does.
     addImage (SkinManager::missingImageFileName, 12, 12, juce::Colours::magenta);
     panel.skin = std::make_unique<juce::XmlElement> ("SKIN");
     auto& trash = tool (5);
     trash.changeSkinCallback();
-    EXPECT_EQ (trash.getToolImage (5, GridToolComponent::upImage).getPixelAt (0, 0), juce::Colours::magenta);
+    EXPECT_TRUE (trash.getToolImage (5, GridToolComponent::upImage).isNull());
+    EXPECT_EQ (GridToolComponent::getPlainCaption (5), "DEL");
+
+    trash.setSize (30, 30);
+    juce::Image shot (juce::Image::ARGB, 30, 30, true);
+    {
+        juce::Graphics g (shot);
+        trash.paintButton (g, false, false);
+    }
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            colours.insert (shot.getPixelAt (x, y).getARGB());
+    EXPECT_GE (colours.size(), 3u) << "a plain button with its caption";
+    EXPECT_EQ (colours.count (juce::Colours::magenta.getARGB()), 0u);
 
     GridToolComponent outside (5, "trash");
     int preferred = -1, min = -1, max = -1;
-    EXPECT_TRUE (outside.getToolbarItemSizes (30, true, preferred, min, max));
+    EXPECT_TRUE (outside.getToolbarItemSizes (20, true, preferred, min, max));
     EXPECT_TRUE (outside.isSkinPending()) << "no panel, nothing read";
-    EXPECT_EQ (preferred, 0);
+    EXPECT_EQ (preferred, 20) << "a square as deep as the toolbar";
+    EXPECT_TRUE (outside.getToolbarItemSizes (40, true, preferred, min, max));
+    EXPECT_EQ (preferred, GridToolComponent::plainToolSize);
 }
 
 TEST_F (GridToolComponentTest, EachToolGreysOutWhenItCannotAct)

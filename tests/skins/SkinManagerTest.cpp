@@ -56,6 +56,25 @@ juce::int64 hashOf (const char* name)
     return juce::String (name).hashCode64();
 }
 
+/** A skin "QE.sqory" whose archive holds "first.png" (green) and "second.png" and is cut a little way into the
+    second entry's data: its directory is gone, the first picture is whole. Returns the archive. */
+juce::File addCutSkin (SkinFolder& folder)
+{
+    folder.addSkin (".", "QE", { { "first.png", png (juce::Colours::green) }, { "second.png", png() } },
+                    { { "qm.png", png() } }, "QE.sqory");
+    const auto archive = folder.skins().getChildFile ("QE.zip");
+    juce::MemoryBlock bytes;
+    archive.loadFileAsData (bytes);
+    const juce::String localMark ("PK\x03\x04");
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto second =
+        std::search (data + 4, data + bytes.getSize(), localMark.toRawUTF8(), localMark.toRawUTF8() + 4);
+    EXPECT_NE (second, data + bytes.getSize());
+    bytes.setSize ((size_t) (second - data) + 50);
+    folder.write ("QE.zip", bytes);
+    return archive;
+}
+
 /** Records what it sees when the skin changes. */
 struct Watcher : iSkinableComponent
 {
@@ -286,6 +305,56 @@ TEST_F (SkinManagerTest, APictureThatFailsAtFirstUseGivesTheMissingPictureAndAPr
     EXPECT_EQ (juce::ImageCache::getFromHashCode (hashOf ("good.png")).getPixelData(), good.getPixelData());
 }
 
+TEST_F (SkinManagerTest, TheDamageAlertNamesTheArchiveAndEachFailedPictureOnce)
+{
+    folder.addSkin ("A", "Alpha",
+                    { { "missing_image_release.png", png (juce::Colours::magenta) },
+                      { "bad.png", pngWithDamagedBody() },
+                      { "good.png", png (juce::Colours::green) } },
+                    { { "q.png", png() } });
+    const auto archive = folder.skins().getChildFile ("A").getChildFile ("Alpha.zip");
+    SkinManager manager (folder.root);
+    ASSERT_TRUE (manager.loadSkin ("A/skin.sqory"));
+    ASSERT_TRUE (archive.existsAsFile());
+
+    // Nothing used is damaged yet: no alert. A picture the skin leaves out is its own choice, not damage.
+    manager.noteMissingPicture ("left_out.png");
+    EXPECT_TRUE (manager.getMissingPictures().isEmpty());
+    EXPECT_FALSE (manager.reportDamage());
+    EXPECT_TRUE (scope.dialogs.getShown().empty());
+
+    (void) manager.findImage (hashOf ("bad.png"));
+    (void) manager.findImage (hashOf ("bad.png"));
+    scope.dialogs.answer (0);
+    EXPECT_TRUE (manager.reportDamage());
+    ASSERT_EQ (scope.dialogs.getShown().size(), 1u);
+    const auto& shown = scope.dialogs.getShown().front();
+    EXPECT_EQ (shown.title, "Failed to open file...");
+    EXPECT_EQ (shown.message, "There was an error while trying to load the file:\n\n" + archive.getFullPathName()
+                                  + "\n\nSome of the skin's pictures are damaged.\n\nThese pictures could not be "
+                                    "used; what shows them is drawn plainly:\nbad.png: the image does not decode");
+}
+
+TEST_F (SkinManagerTest, TheDamageAlertOfACutArchiveListsTheLostPicturesUpToALimit)
+{
+    const auto archive = addCutSkin (folder);
+    SkinManager manager (folder.root);
+    setSkinSetting ("QE.sqory");
+    ASSERT_TRUE (manager.loadSkin()) << manager.getLastError();
+    const int lost = SkinManager::maxNamedPictures + 3;
+    for (int i = 0; i < lost; ++i)
+        for (int asked = 0; asked < 2; ++asked)
+            manager.noteMissingPicture ("lost" + juce::String (i) + ".png");
+    EXPECT_EQ (manager.getMissingPictures().size(), lost) << "each picture once, however often asked for";
+
+    const auto damage = manager.describeDamage();
+    EXPECT_TRUE (damage.contains (archive.getFullPathName() + "\n\nThe archive is damaged")) << damage;
+    EXPECT_TRUE (damage.contains ("\nlost0.png: not in the archive\n")) << damage;
+    EXPECT_TRUE (damage.contains ("lost" + juce::String (SkinManager::maxNamedPictures - 1) + ".png")) << damage;
+    EXPECT_FALSE (damage.contains ("lost" + juce::String (SkinManager::maxNamedPictures) + ".png")) << damage;
+    EXPECT_TRUE (damage.endsWith ("\n... and 3 more")) << damage;
+}
+
 TEST_F (SkinManagerTest, ASwitchTakesEffectAtOnceWhilePicturesAreUndecoded)
 {
     folder.addSkin ("A", "Alpha", { { "x.png", png (juce::Colours::red) }, { "held.png", png (juce::Colours::red) } },
@@ -335,19 +404,7 @@ TEST_F (SkinManagerTest, LoadSkinFallsBackToTheFirstInstalledSkin)
 TEST_F (SkinManagerTest, ACutArchiveGivesWhatCanBeReadAndIsNamedInTheAlert)
 {
     // The shipped skin's archive cut short: its directory is gone, the pictures before the cut are whole.
-    folder.addSkin (".", "QE", { { "first.png", png (juce::Colours::green) }, { "second.png", png() } },
-                    { { "qm.png", png() } }, "QE.sqory");
-    const auto archive = folder.skins().getChildFile ("QE.zip");
-    juce::MemoryBlock bytes;
-    ASSERT_TRUE (archive.loadFileAsData (bytes));
-    // Cut a little way into the second entry's data.
-    const juce::String localMark ("PK\x03\x04");
-    const auto* data = static_cast<const char*> (bytes.getData());
-    const auto second =
-        std::search (data + 4, data + bytes.getSize(), localMark.toRawUTF8(), localMark.toRawUTF8() + 4);
-    ASSERT_NE (second, data + bytes.getSize());
-    bytes.setSize ((size_t) (second - data) + 50);
-    folder.write ("QE.zip", bytes);
+    const auto archive = addCutSkin (folder);
 
     SkinManager manager (folder.root);
     setSkinSetting ("QE.sqory");
@@ -358,6 +415,9 @@ TEST_F (SkinManagerTest, ACutArchiveGivesWhatCanBeReadAndIsNamedInTheAlert)
     EXPECT_TRUE (manager.findImage (hashOf ("second.png")).isNull());
     EXPECT_EQ (manager.getDamagedArchives(), juce::StringArray (archive.getFullPathName()));
 
+    // Told once the editor's screens have asked for their pictures, in one alert.
+    EXPECT_TRUE (scope.dialogs.getShown().empty());
+    EXPECT_TRUE (manager.reportDamage());
     ASSERT_EQ (scope.dialogs.getShown().size(), 1u);
     const auto& shown = scope.dialogs.getShown().front();
     EXPECT_EQ (shown.title, "Failed to open file...");
@@ -380,6 +440,7 @@ TEST_F (SkinManagerTest, ABrokenAssetManagerArchiveIsNamedAndTheEditorKeepsItsSk
     EXPECT_TRUE (manager.findImage (hashOf ("qm.png")).isNull());
     EXPECT_EQ (manager.getDamagedArchives(), juce::StringArray (qmArchive.getFullPathName()));
 
+    EXPECT_TRUE (manager.reportDamage());
     ASSERT_EQ (scope.dialogs.getShown().size(), 1u);
     const auto& shown = scope.dialogs.getShown().front();
     EXPECT_TRUE (shown.message.contains (qmArchive.getFullPathName())) << shown.message;
@@ -841,10 +902,13 @@ TEST_F (SkinManagerTest, APreparedSkinIsTakenWhenItsFilesAreUnchanged)
     EXPECT_EQ (manager.getLoadProblems(), direct.getLoadProblems());
     EXPECT_EQ (manager.getLoadProblems().size(), 2);
 
-    // The early read has one use: a later switch reads for itself.
+    // The early read has one use: a later switch reads for itself. Each switch tells of the skin's broken pictures.
+    scope.dialogs.answer (0);
     ASSERT_TRUE (manager.changeSkin ("A/skin.sqory"));
     EXPECT_FALSE (manager.wasLastLoadPrepared());
+    scope.dialogs.answer (0);
     ASSERT_TRUE (manager.changeSkin ("B/skin.sqory"));
+    EXPECT_EQ (scope.dialogs.getShown().size(), 2u);
     EXPECT_FALSE (manager.wasLastLoadPrepared());
     EXPECT_FALSE (manager.isPreparedSkinReady()) << "what was read and not taken is dropped";
 }

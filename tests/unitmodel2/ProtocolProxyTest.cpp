@@ -1,6 +1,7 @@
 #include "unitmodel2/ProtocolProxy.h"
 
 #include "core/SettingsKeys.h"
+#include "presets/PresetManager.h"
 #include "unitmodel1/core/BlockFramework.h"
 #include "unitmodel1/core/PatchStore.h"
 #include "unitmodel1/core/RoutingGrid.h"
@@ -31,7 +32,11 @@ struct Proxy : ::testing::Test
     void TearDown() override
     {
         gQOR_FX_MODEL_NUM = savedModel;
-        ProtocolProxy::getInstance()->setPresetSide ({});
+        // The tests lend the proxy buffers of their own: the process-wide librarian that later tests use lends its
+        // own again.
+        auto* librarian = PresetManager::getInstanceWithoutCreating();
+        ProtocolProxy::getInstance()->setPresetSide (librarian != nullptr ? librarian->makePresetSide()
+                                                                          : ProtocolProxy::PresetSide {});
         PROTOCOL1::deleteEffects();
         PROTOCOL1::resetBlockRegistry();
     }

@@ -436,3 +436,26 @@ TEST (QorFxKnob, ValueBubbleAppearsOnlyForAKnobOnScreen)
     knob.reset();
     EXPECT_EQ (bubbles(), before) << "the bubble goes with its knob";
 }
+
+TEST (QorFxKnob, WithoutItsPicturesTheKnobIsDrawnPlainlyAndStillTurns)
+{
+    useGeneration (true);
+    QorFxKnob knob ("GAIN", "Gain", "", 0xFF000000, 12.0f, 36, juce::Rectangle<int> (0, 60, 60, 14), "absent-dial.png",
+                    30, 30, "absent-background.png", "absent-field.png", 0, 44, "", 0xFFFFFFFF, 12.0f, 0,
+                    juce::Rectangle<int>(), "", 0u, 0.0f, 0, 0, "", "");
+    auto& overlay = knob.getOverlay();
+    ASSERT_EQ (overlay.getWidth(), QorFxKnobRotaryOverlay::plainDialSize);
+    ASSERT_EQ (overlay.getHeight(), QorFxKnobRotaryOverlay::plainDialSize);
+    EXPECT_GT (knob.getReadout().getWidth(), 0) << "the value still has a place";
+    EXPECT_GT (knob.getReadout().getHeight(), 0);
+
+    const auto before = paint (overlay);
+    EXPECT_GT (before.getPixelAt (overlay.getWidth() / 2, overlay.getHeight() / 2).getAlpha(), 0) << "a disc";
+    ASSERT_NE (linearTurn (knob, 60), 0.0f);
+    const auto after = paint (overlay);
+    int changed = 0;
+    for (int y = 0; y < before.getHeight(); ++y)
+        for (int x = 0; x < before.getWidth(); ++x)
+            changed += before.getPixelAt (x, y) != after.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (changed, 10) << "the pointer follows the turn";
+}

@@ -178,15 +178,15 @@ void AssetDB::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source != nullptr && source == directoryList.get())
     {
-        if (editMode == UNIT_CAB_CACHE && ignoreNextCabScan)
+        const auto cache = editMode == UNIT_BANK_CACHE || editMode == UNIT_CAB_CACHE;
+        if (cache && directoryList->getScanNumber() == scanInItems)
         {
-            // The message comes from updateBankStates' own re-scan; the items are current.
-            ignoreNextCabScan = false;
-            trashUnlistedCacheFiles();
+            if (editMode == UNIT_CAB_CACHE)
+                trashUnlistedCacheFiles();
             return;
         }
 
-        if (editMode == UNIT_BANK_CACHE || editMode == UNIT_CAB_CACHE)
+        if (cache)
             loadDBFromCache (directoryList.get(), bankNumber);
         else
             loadDBFromDirectory (directoryList.get());
@@ -511,7 +511,7 @@ void AssetDB::trashUnlistedCacheFiles()
 
     if (trashedAny)
     {
-        ignoreNextCabScan = true; // the re-scan only brings the list up to date
         directoryList->refresh();
+        scanInItems = directoryList->getScanNumber(); // the re-scan only brings the listing up to date
     }
 }

@@ -303,7 +303,10 @@ public:
     int bankNumber = 0;
     int bankProduct = 0;
     int maxUndos = 1;
-    bool ignoreNextCabScan = false;
+    // The scan of a cache folder whose list the items already show: loaded, or asked for only to bring the listing
+    // up to date. Its change message (which may come after a bounded wait loaded the same list, or after a scan
+    // asked for later began) loads nothing, so slots marked in sync since stay so.
+    int scanInItems = -1;
     bool cabNameUpdatePending = false;
 
     /** Longest time the message thread waits for a cache folder scan. */

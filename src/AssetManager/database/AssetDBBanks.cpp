@@ -173,8 +173,8 @@ juce::Result AssetDB::updateBankStates (bool writeFiles, bool notify)
     {
         if (gQOR_FX_MODEL_NUM == 3 && editMode == UNIT_CAB_CACHE && directoryList != nullptr)
         {
-            ignoreNextCabScan = true;
             directoryList->refresh();
+            scanInItems = directoryList->getScanNumber();
             if (directoryList->waitForScan (maxScanWaitMs))
                 trashUnlistedCacheFiles();
 

@@ -582,6 +582,7 @@ void AssetDB::loadDBFromCache (AssetFolderScanner* list, int bank)
     retiredItems.retire (slotsAwaitingBlanks);
     if (blanks.empty())
     {
+        scanInItems = list->getScanNumber();
         blankWriter.cancel();
         finishCacheLoad (fresh);
         return;

@@ -171,6 +171,20 @@ TEST_F (AssetDBCache, TheCabinetCacheAskedForAtOnceIsComplete)
             << slot;
 }
 
+TEST_F (AssetDBCache, ASlotMarkedInSyncAfterTheCacheWasLoadedAtOnceStaysSo)
+{
+    loadedCabCache(); // every slot has its file now
+    AssetManager::getInstance()->reloadDefaultDBs (true);
+    // Loaded at once from the scan of a complete folder: that scan's change message is still on its way.
+    auto cabs = AssetManager::getInstance()->getQorFxCabDB();
+    ASSERT_EQ (cabs->getNumItems(), 10);
+    cabs->setAssetIsSyncd (3, true, false); // as a received cabinet is marked
+
+    ASSERT_TRUE (MessageLoop::runPosted());
+    EXPECT_TRUE (cabs->getAssetInfo (3, AssetTypes::ANY)->isSyncd) << "the same list is not loaded over it again";
+    EXPECT_EQ (cabs->getNumItems(), 10);
+}
+
 TEST_F (AssetDBCache, StrayFilesOfTheCabinetCacheGoToTheTrash)
 {
     auto cabs = loadedCabCache();
