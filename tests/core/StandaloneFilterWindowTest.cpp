@@ -360,6 +360,17 @@ TEST_F (WindowFixture, TreeNodeDatabasesFollowTheEditorsSkinWhenItsAssetManagerD
 
     StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings);
     auto* skins = SkinManager::getInstance();
+    // The skin manager outlives the test: the shipped skin goes back in, so that no later editor meets these trees
+    // (an asset manager opened on them has no view to show).
+    struct ShippedSkinBack
+    {
+        ~ShippedSkinBack()
+        {
+            SkinManager::getInstance()->loadDocument (juce::File (QE_SOURCE_DIR)
+                                                          .getChildFile ("resources/Skins")
+                                                          .getChildFile (SkinManager::shippedSkinFile));
+        }
+    } shippedSkinBack;
     ASSERT_TRUE (skins->loadDocument (writeSkin (folder, tree + "</NODE></TREEVIEW></TREEVIEWS>")).wasOk());
     auto* oldNode = skins->getQMXML()->getChildByName ("TREEVIEWS")->getChildByName ("TREEVIEW")->getChildElement (0);
     auto db = AssetManager::getInstance()->getDatabaseForXML (oldNode);

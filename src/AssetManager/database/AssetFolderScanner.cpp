@@ -41,6 +41,7 @@ juce::File AssetFolderScanner::getDirectory() const
 
 void AssetFolderScanner::refresh()
 {
+    bool mayBeLeaving = false;
     {
         const juce::ScopedLock sl (lock);
         // The old list (the bytes of every file) is freed on the scan thread, not here.
@@ -48,12 +49,14 @@ void AssetFolderScanner::refresh()
         entries.clear();
         ++generation;
         loading = true;
+        mayBeLeaving = turnEnding;
+        turnEnding = false;
     }
-    // A turn of this scanner that is ending now (its scan just finished) takes it off the thread after it returns,
-    // whatever this call did meanwhile: joining again only once that turn is over (the framework's removal waits
-    // for a running turn; the newer generation makes a scan under way stop at its next file) keeps the new scan
-    // from being dropped with it and the list from loading for ever.
-    thread.removeTimeSliceClient (this);
+    // A turn that finished its scan takes this scanner off the thread after it returns, whatever this call did
+    // meanwhile: joining again only once that turn is over keeps the new scan from being dropped with it. Only the
+    // turn's last steps are left then (never a file read), so the framework's removal waits for them alone.
+    if (mayBeLeaving)
+        thread.removeTimeSliceClient (this);
     thread.addTimeSliceClient (this);
 }
 
@@ -118,8 +121,19 @@ int AssetFolderScanner::useTimeSlice()
 {
     // Marked before the look at cancelled: whoever cancels and then sees no scan inside knows none will start.
     insideScan = true;
+    {
+        const juce::ScopedLock sl (lock);
+        turnEnding = false;
+    }
     const auto result = scan();
     insideScan = false;
+    if (result < 0 && ! cancelled.load())
+    {
+        const juce::ScopedLock sl (lock);
+        if (loading.load())
+            return 0; // a refresh came as the scan ended: its scan runs next
+        turnEnding = true;
+    }
     return result;
 }
 

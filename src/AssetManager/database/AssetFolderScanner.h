@@ -92,6 +92,7 @@ private:
     std::vector<Entry> entries;
     std::vector<Entry> retiredEntries; // the list a refresh dropped, freed by the next scan
     std::atomic<bool> loading { false };
+    bool turnEnding = false; // a turn finished its scan and leaves the thread; under lock
     std::atomic<bool> cancelled { false }, insideScan { false }, folderFound { false };
     mutable std::mutex endMutex; // waitForScan sleeps on scanEnded until loading turns false
     mutable std::condition_variable scanEnded;
