@@ -722,8 +722,12 @@ void SkinManager::clearXML()
 void SkinManager::clearCaches()
 {
     stopDecodingAhead();
-    const juce::ScopedWriteLock sl (assetLock);
-    assets.clear();
+    {
+        const juce::ScopedWriteLock sl (assetLock);
+        assets.clear();
+    }
+    const juce::ScopedLock sl (missingLock); // they were the cleared skin's
+    missingPictures.clear();
 }
 
 juce::String SkinManager::getDocumentTitle()

@@ -34,3 +34,9 @@ std::unique_ptr<juce::Drawable> SkinPictures::drawable (const juce::Image& pictu
     result->setImage (picture);
     return result;
 }
+
+bool SkinPictures::isSkinInUse()
+{
+    auto* skins = SkinManager::getInstanceWithoutCreating();
+    return skins != nullptr && skins->getSkinXML() != nullptr;
+}

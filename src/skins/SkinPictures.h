@@ -25,6 +25,10 @@ struct SkinPictures
     /** A drawable showing this image. */
     static std::unique_ptr<juce::Drawable> drawable (const juce::Image& image);
 
+    /** Whether a skin is in use: widgets stand in plainly for its missing pictures only then (an editor without any
+        skin keeps its widgets at the size of the pictures it has, none). Message thread. */
+    static bool isSkinInUse();
+
     /** The fill of a panel whose background picture is missing: dark, so the skin's light captions still read. */
     static constexpr juce::uint32 plainBackgroundArgb = 0xff2e3238;
 };

@@ -32,7 +32,7 @@ QorFxKnobRotaryOverlay::QorFxKnobRotaryOverlay (const juce::String& name, const 
     if (hasModifierImage)
         modifierDialImage = SkinPictures::imageIfPresent (modifierDialImageName);
     writeReadout();
-    if (dialImage.isValid())
+    if (dialImage.isValid() || ! SkinPictures::isSkinInUse())
         setSize (dialImage.getWidth(), dialImage.getHeight());
     else
         setSize (plainDialSize, plainDialSize); // drawn plainly, see paint

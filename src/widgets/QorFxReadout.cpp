@@ -47,7 +47,7 @@ QorFxReadout::QorFxReadout (const juce::String& name, const juce::String& typefa
     justification (placement),
     textArea (area)
 {
-    if (background.isValid() || name.isEmpty())
+    if (background.isValid() || name.isEmpty() || ! SkinPictures::isSkinInUse())
     {
         setSize (background.getWidth(), background.getHeight());
         return;

@@ -2,6 +2,7 @@
 #include "WidgetTestSupport.h"
 #include "core/QorFxFilter.h"
 #include "core/SettingsKeys.h"
+#include "skins/SkinManager.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -440,6 +441,16 @@ TEST (QorFxKnob, ValueBubbleAppearsOnlyForAKnobOnScreen)
 TEST (QorFxKnob, WithoutItsPicturesTheKnobIsDrawnPlainlyAndStillTurns)
 {
     useGeneration (true);
+    // A skin in use that lacks the knob's pictures.
+    auto* skins = SkinManager::getInstance();
+    auto saved = std::move (skins->skinXML);
+    skins->skinXML = std::make_unique<juce::XmlElement> ("SKIN");
+    struct PutBack
+    {
+        ~PutBack() { skins->skinXML = std::move (saved); }
+        SkinManager* skins;
+        std::unique_ptr<juce::XmlElement>& saved;
+    } putBack { skins, saved };
     QorFxKnob knob ("GAIN", "Gain", "", 0xFF000000, 12.0f, 36, juce::Rectangle<int> (0, 60, 60, 14), "absent-dial.png",
                     30, 30, "absent-background.png", "absent-field.png", 0, 44, "", 0xFFFFFFFF, 12.0f, 0,
                     juce::Rectangle<int>(), "", 0u, 0.0f, 0, 0, "", "");
