@@ -3,7 +3,7 @@
 # Sourced by run.sh and test.sh; runs apt-get only when something is absent (as root, or through sudo).
 
 qe_packages=(
-    build-essential cmake pkg-config ccache
+    build-essential cmake ninja-build pkg-config ccache
     juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev
     libxrandr-dev libxcursor-dev libxcomposite-dev libxtst-dev libpng-dev libjpeg-dev zlib1g-dev libsecret-1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -23,6 +23,15 @@ qe_install_dependencies() {
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# The generator of a new build folder: Ninja where it is installed. It compiles a target's files while the libraries
+# the target links are still being built, where make waits for them and leaves cores idle behind the framework's long
+# files. A folder made earlier keeps the generator it was made with.
+qe_generator() { # build folder
+    if [ ! -f "$1/CMakeCache.txt" ] && command -v ninja > /dev/null; then
+        echo "-GNinja"
+    fi
 }
 
 # Parallel jobs for builds and runs: QE_JOBS when set (a shared machine), otherwise one per core.

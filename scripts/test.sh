@@ -7,7 +7,9 @@ qe_install_dependencies
 
 build=build/test
 # Line tables only: backtraces keep their file and line, and the build stays quick on small machines.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DQE_WERROR=ON
+# shellcheck disable=SC2207 # one word or none
+generator=($(qe_generator "$build"))
+cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DQE_WERROR=ON
 cmake --build "$build" -j "$(qe_jobs)"
 cd "$build"
 # One slot more than cores: the regeneration of Tavo's profile runs for minutes while hardly using a core.

@@ -22,6 +22,13 @@
 
 #include <map>
 
+namespace juce
+{
+// The framework's own step of its message loop (declared in its sources only): dispatches one message or, when none
+// is waiting and returnIfNoPendingMessages is false, sleeps in the system's poll until a message or a timer's wakes it.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace configgen
 {
 namespace
@@ -174,10 +181,13 @@ juce::Result run (const ModelTarget& target, const std::vector<EffectDescription
             result = juce::Result::fail ("The profiler did not start: " + profiler.getResult().getErrorMessage());
         else
         {
-            auto* mm = juce::MessageManager::getInstance();
+            // The run is a chain of messages and short timers, tens of thousands long: each step is taken the
+            // moment its message arrives (runDispatchLoopUntil sleeps a whole millisecond whenever the queue is
+            // empty, which doubled the time of a first-generation regeneration). Only messages end the run, and a
+            // poll wakes at least every two seconds, so the bound is still looked at.
             const auto end = juce::Time::getMillisecondCounterHiRes() + runTimeoutMs;
             while (profiler.isRunning() && juce::Time::getMillisecondCounterHiRes() < end)
-                mm->runDispatchLoopUntil (2);
+                juce::dispatchNextMessageOnSystemQueue (false);
 
             if (profiler.isRunning())
             {
