@@ -463,12 +463,17 @@ void PresetEvents::protocolReplaced()
     recallAtStartup (gQOR_FX_SMART_STARTUP_INDEX);
 }
 
-void PresetEvents::recallAtStartup (int number)
+int PresetEvents::recallAtStartup (int number)
 {
     // A recall from the unit marks the preset changed, since the unit's edit buffer may differ from its stored
-    // preset; at start-up nobody has edited anything yet, so the EDIT light stays off until the user does.
-    if (manager.recallPreset (number, PresetManager::unit, -1) != 0)
+    // preset; at start-up nobody has edited anything yet, so the EDIT light stays off until the user does. A recall
+    // put off by a busy unit is repeated as the start-up's own.
+    const int asked = manager.recallPreset (number, PresetManager::unit, -1);
+    if (asked != 0)
         manager.markUnchanged();
+    else
+        manager.retryIsStartup = manager.isTimerOn (PresetManager::retryRecallTimer);
+    return asked;
 }
 
 //======================================================================================================================
@@ -497,7 +502,10 @@ void PresetEvents::timerCallback (int timerId)
 
         case PresetManager::retryRecallTimer:
             manager.stopTimerWithId (timerId);
-            manager.recallPreset (manager.getCurrentPresetIndex(), manager.retryRecallType, -1);
+            if (std::exchange (manager.retryIsStartup, false))
+                recallAtStartup (manager.getCurrentPresetIndex());
+            else
+                manager.recallPreset (manager.getCurrentPresetIndex(), manager.retryRecallType, -1);
             break;
 
         case PresetManager::storeRetryTimer:

@@ -20,6 +20,8 @@ public:
     void timerCallback (int timerId);
     /** The protocol object was replaced (the manager already listens to the new one). */
     void protocolReplaced();
+    /** The start-up's load of the preset the unit holds: shown unchanged, as nothing was edited yet. */
+    int recallAtStartup (int number);
 
     /** The unit's program numbers name slots 0 .. 383; anything else is not a preset of the unit. */
     static bool isUnitProgram (int program) noexcept { return program >= 0 && program < 384; }
@@ -42,8 +44,6 @@ private:
     void openSavedPreset();
     void openLoadedSource();
     void waitForUnitAtStartup();
-    /** The smart start-up's load of the preset the unit holds: shown unchanged, as nothing was edited yet. */
-    void recallAtStartup (int number);
     void followUnit();
     void endFollow();
 

@@ -405,6 +405,10 @@ bool PresetManager::storePresetAskedByUser (int n, int type, int remote)
 }
 void PresetManager::sendBankToHardware (int bank) { store->sendBankToHardware (bank); }
 int PresetManager::recallPreset (int n, int type, int bank) { return recall->recallPreset (n, type, bank); }
+int PresetManager::recallAtStartup (int n)
+{
+    return events->recallAtStartup (n);
+}
 int PresetManager::loadPresetBufferIntoSoftwareEditBuffer (int n, int source)
 {
     return recall->loadPresetBufferIntoSoftwareEditBuffer (n, source);

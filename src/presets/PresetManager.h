@@ -173,6 +173,9 @@ public:
     /** Recalls presetNumber (1-based, -1 the current one) of the kind given; bank 0 or more is added as bank x 128 to
         the number asked of the unit. 1 when a request went to the unit, 0 when put off. */
     int recallPreset (int presetNumber, int type, int bank);
+    /** The start-up's load of the preset in the unit's edit buffer (presetNumber 1-based): it shows unchanged, as
+        nothing was edited yet, also when a busy unit puts the recall off. 1 when the unit was asked, 0 when put off. */
+    int recallAtStartup (int presetNumber);
     /** The preset number that the last recall asked for (after -1 was replaced), -1 before the first. */
     int getRequestedRecall() const noexcept { return lastRecalledNumber; }
     int loadPresetBufferIntoSoftwareEditBuffer (int presetNumber, int source);
@@ -375,6 +378,7 @@ public:
     iQorFxMidiProtocol::QFXVERSIONINFO versionInfo { -1, -1, -1, -1 };
     int lastRecallType = currentSource;
     int retryRecallType = unit2;
+    bool retryIsStartup = false; // the recall put off by a busy unit is the start-up's
     juce::String presetFolderPath, presetFilePath, bankFilePath, cacheFolderPath, loadedAssetPath;
 
     /** The common step of every change of the edit state: marks the edited asset and sets the changed flag. */

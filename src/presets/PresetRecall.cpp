@@ -156,6 +156,7 @@ int PresetRecall::recallFromUnit (int n, int type, int bank)
     if (protocol->isUpdatingGrid() || protocol->isUploading())
     {
         manager.retryRecallType = type;
+        manager.retryIsStartup = false; // a start-up's recall says so once this returns
         manager.startTimerWithId (PresetManager::retryRecallTimer, 500);
         return 0;
     }

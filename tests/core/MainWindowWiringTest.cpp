@@ -17,6 +17,7 @@
 #include "controlunit/ControlComponent.h"
 #include "controlunit/ControlLayoutManager.h"
 #include "controlunit/ControlStripMenus.h"
+#include "controlunit/PresetDisplayComponent.h"
 #include "controlunit/TunerComponent.h"
 #include "core/ConfigManager.h"
 #include "core/EngineConstants.h"
@@ -62,6 +63,7 @@
 #include "unitmodel1/core/Tempo.h"
 #include "unitmodel1/effects/BlockTable.h"
 #include "unitmodel1/effects/pitch.h"
+#include "unitmodel2/Protocol2Effects.h"
 #include "unitmodel2/Protocol2FilterBlocks.h"
 #include "unitmodel2/Protocol2Params.h"
 #include "unitmodel2/ProtocolProxy.h"
@@ -652,6 +654,51 @@ TEST_F (MainWindowWiring, EverySeamIsInstalled)
 
     for (const auto& [name, installed] : seams)
         EXPECT_TRUE (installed()) << name;
+}
+
+// With no unit the strip's tick rests; an amplifier that an undo takes off the grid still leaves the preset display's
+// amplifier line.
+TEST_F (MainWindowWiring, AnAmplifierUndoneOffTheGridLeavesThePresetDisplayWithNoUnit)
+{
+    ModelFixtures::Folder models;
+    models.writeConfig ("Tavo", ModelFixtures::makeSecondGenConfig()->toString());
+    models.writeProfile ("Tavo", "default.profile", ModelFixtures::makeSecondGenProfile()->toString());
+    gQOR_FX_MODEL_NUM = 3;
+    // The strip builds its preset display from the skin: the shipped one, for this test only.
+    auto* skins = SkinManager::getInstance();
+    ASSERT_TRUE (skins->loadDocument (juce::File (QE_SOURCE_DIR).getChildFile ("resources/Skins/QE.sqory")).wasOk());
+    const juce::ScopeGuard unskinned { [skins]
+                                       {
+                                           skins->clearXML();
+                                           skins->clearCaches();
+                                       } };
+
+    LoopbackMidiPortBackend ports;
+    StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+    auto* panel = dynamic_cast<ControlComponent*> (window.getEditor()->getControlUnit());
+    ASSERT_TRUE (panel != nullptr && panel->getLayoutManager() != nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil ([panel] { return panel->getLayoutManager()->presetDisplay != nullptr; }));
+    auto& display = *panel->getLayoutManager()->presetDisplay;
+    const auto ampLine = [&display] { return display.getAmpLines()[0]; };
+    auto* graph = GridFilterGraph::getInstance();
+    const auto* offered = graph->getFilterListFilterByUID (106);
+    ASSERT_NE (offered, nullptr);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ampLine() == "AMP 1 : (NOT USED)"; })) << ampLine();
+    ASSERT_TRUE (MessageLoop::runUntil ([panel] { return ! panel->isTicking(); })) << "the tick rests";
+
+    graph->saveCurrentState();
+    graph->setFilterBlock (graph->getFilterBlockIDByIndex (13), *offered, false, false);
+    graph->saveCurrentState();
+    const auto placed = [] { return PROTOCOL2::findEffect (106)->inUse != 0; };
+    ASSERT_TRUE (MessageLoop::runUntil (placed)) << "the amplifier reaches the unit model";
+    // The fixture's profile names no amplifier: the line is given the name a shipped profile shows.
+    display.setAmpName ("TUBE PRE", 0);
+    ASSERT_TRUE (MessageLoop::runUntil ([panel] { return ! panel->isTicking(); }));
+
+    graph->restorePreviousState();
+    ASSERT_EQ (graph->getFilterBlockIDByFilterID (106), -1);
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! placed(); }));
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ampLine() == "AMP 1 : (NOT USED)"; })) << ampLine();
 }
 
 TEST_F (MainWindowWiring, TheStripsMidiSettingsShowTheWindowsPortsInAModalDialog)

@@ -5,9 +5,9 @@
 // The unit holds 384 named presets: the first is "AMP CELL", the second "SECOND PRESET", preset n (1-based) from the
 // third on "UNIT PRESET <n>". On the second generation each holds a grid with the first amplifier (effect 106) in its
 // third cell. On either generation the edit buffer holds the first. Once the unit is connected and idle the unit
-// becomes the preset source and the editor loads its first preset, as a user would, unless another source is open (the
-// user's choice, or the one their last session reopened), and never once the user has chosen another; then "start-up
-// recalls over".
+// becomes the preset source and the editor loads its first preset, as the editor's start-up does (the preset shows
+// unchanged), unless another source is open (the user's choice, or the one their last session reopened), and never once
+// the user has chosen another; then "start-up recalls over".
 //
 // Options (each also as "--name value"):
 //   --model=<0|1|3>       the unit's generation: 3 (the default) the second, 0 or 1 a first-generation unit
@@ -70,8 +70,10 @@
 // "asset view <folder> rows <n> at <x> <y> <w> <row height>" (the folder shown, the list's row count, the screen place
 // of its first row) whenever these change, with "asset view <folder> row <r> <name>" for each of its first 8 rows.
 // "unit edit buffer <name>" whenever the name of the preset in the unit's edit buffer changes (second generation).
+// "strip amp line <line>" whenever a line of the preset display's amplifier names changes ("AMP 2 : <name>").
 // "strip editLed <0|1>" whenever the strip's EDIT light goes on or out, and "strip saveAsButton at ..." (and the
-// source, recall and snapshot buttons) with the strip's other widgets. While "Save Preset..." shows, whenever they change: "save dialog numberBox at <x> <y> <w>
+// source, recall and snapshot buttons) with the strip's other widgets. While "Save Preset..." shows, whenever they
+// change: "save dialog numberBox at <x> <y> <w>
 // <h>", "save dialog saveButton at ...", "save dialog number <text>" (its number box), "save dialog name <text>" and
 // "save dialog message <text>".
 // "unit quiet" whenever ten reports running (a second) have passed with no request for the unit.
@@ -567,9 +569,10 @@ private:
     }
 
     /** Once the unit is connected and has been asked nothing for a second (the editor's reading of the unit is over),
-        recalls the unit's first preset with the unit as the preset source, as the user would; again after five
-        seconds while the grid holds no amplifier (a recall crossing the editor's own requests can be lost). Never
-        again once the preset has arrived, or once the user has chosen another source or preset. */
+        recalls the unit's first preset with the unit as the preset source, as the editor's start-up does (the preset
+        shows unchanged); again after five seconds while the grid holds no amplifier (a recall crossing the editor's
+        own requests can be lost). Never again once the preset has arrived, or once the user has chosen another source
+        or preset. */
     void loadUnitPreset()
     {
         auto* presets = window->getFilter() != nullptr ? window->getFilter()->getPresetManager() : nullptr;
@@ -602,7 +605,7 @@ private:
         ++recalls;
         quietTicks = -40;
         presets->setSourceMode (PresetManager::unitSource, false);
-        presets->recallPreset (1, PresetManager::unit, -1);
+        presets->recallAtStartup (1);
         say ("unit preset recalled");
         if (model != 3)
         {
@@ -875,6 +878,10 @@ private:
         const int editLit = strip->editLed != nullptr && strip->editLed->isLit() ? 1 : 0;
         if (editLit != reportedEditLed)
             say ("strip editLed " + juce::String (reportedEditLed = editLit));
+        if (strip->presetDisplay != nullptr)
+            for (int i = 0; i < 2; ++i)
+                if (const auto line = strip->presetDisplay->getAmpLines()[i]; line != reportedAmpLines[i])
+                    say ("strip amp line " + (reportedAmpLines[i] = line));
     }
 
     /** While the "Save Preset..." dialog shows: its number box and SAVE button, the text in the box and its message,
@@ -1141,6 +1148,7 @@ private:
     int reportedPreset = -1, reportedTempo = -1;
     bool reportedTempoFocus = false;
     int reportedEditLed = -1;
+    juce::String reportedAmpLines[2];
     std::map<juce::String, juce::String> reportedSaveDialog;
     juce::String reportedKeyboard;
     juce::Rectangle<int> reportedTuner;

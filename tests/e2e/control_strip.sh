@@ -7,8 +7,11 @@
 #  2. 120 typed into the tempo field and confirmed with Return reaches the unit as its tempo (effect 141,
 #     parameter 32);
 #  3. Help > About opens the about box, and Escape closes it again;
-#  4. the editor's close button ends the application cleanly;
-#  5. started on a first-generation unit of either model, the editor loads the unit's first preset with its name.
+#  4. AMP 2 placed from an empty cell's menu shows in the preset display ("AMP 2 : TUBE PRE"), and once Ctrl+Z has
+#     taken it off the grid the display reads "AMP 2 : (NOT USED)" again;
+#  5. the editor's close button ends the application cleanly;
+#  6. started on a first-generation unit of either model, the editor loads the unit's first preset with its name.
+# Right after each start the EDIT light is out: the start-up's recall of the unit's preset is no edit of the user's.
 # A missing reference picture is written from the capture (look at it, then commit it) and fails the run.
 set -euo pipefail
 
@@ -18,13 +21,19 @@ compare="$3"
 reference="$(dirname "${BASH_SOURCE[0]}")/reference/control_strip_display.png"
 E2E_VISIBLE_ONLY=1
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
-start_app --watch-effect=141
+start_app --watch-effect=141 --commands="$work/commands"
 
 editor=$(wait_for_window '^Qor-Edit$')
 wait_for_line '^unit connected' > /dev/null
 wait_for_line '^cell 106 at ' > /dev/null # the unit's first preset is loaded
 wait_for_line '^strip preset 1$' > /dev/null
 wait_for_line '^start-up recalls over$' > /dev/null
+
+edit_light_out() { # after a start: once the app has come round a few times, the EDIT light is out
+    round_trip
+    [ "$(last_line '^strip editLed ')" == "strip editLed 0" ] || fail "The EDIT light is on after a plain start ($1)"
+}
+edit_light_out "model 3"
 
 # 1. Preset up: the unit is asked for its second stored preset (bank 0, number 1), the strip shows it.
 read -r _ _ _ ux uy uw uh <<< "$(last_line '^strip presetUpButton at ')"
@@ -68,15 +77,34 @@ xdotool key Escape
 wait_for_line '^modal none$' $after > /dev/null
 wait_for_window_gone "$about" '^About\.\.\.$'
 
-# 4. The editor's own close button.
+# 4. AMP 2 from the menu of the second row's second cell (empty), then Ctrl+Z.
+read -r _ _ _ _ _ _ cx cy cw ch <<< "$(last_line '^grid cell 1 1 0 at ')"
+[ -n "$ch" ] || fail "No empty cell in the second row's second place"
+after=$(next_line)
+xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) click 3
+wait_for_line '^menu item Amp at ' $after > /dev/null
+click_on "menu item Amp"
+wait_for_line '^menu item AMP 2 at ' $after > /dev/null
+click_on "menu item AMP 2"
+wait_for_line '^strip amp line AMP 2 : TUBE PRE$' $after > /dev/null
+after=$(next_line)
+timeout 10 xdotool windowfocus --sync "$editor" 2> /dev/null || true
+xdotool key ctrl+z
+wait_for_line '^strip amp line AMP 2 : (NOT USED)$' $after > /dev/null
+
+# 5. The editor's own close button.
 close_editor "$editor"
 
-# 5. A first-generation unit: its first preset reaches the editor with its name.
+# 6. A first-generation unit: its first preset reaches the editor with its name.
 for model in 0 1; do
-    start_editor --model=$model
+    rm -f "$work/commands"
+    start_editor --model=$model --commands="$work/commands"
     wait_for_line '^unit preset recalled' > /dev/null
     wait_for_line '^editor preset 1 AMP CELL$' > /dev/null
+    wait_for_line '^start-up recalls over$' > /dev/null
+    edit_light_out "model $model"
     close_editor "$editor"
 done
-echo "Stepped to the unit's second preset, matched the display, sent a typed tempo to the unit, opened and closed About"
-echo "and loaded the named first preset of first-generation units"
+echo "Stepped to the unit's second preset, matched the display, sent a typed tempo to the unit, opened and closed About,"
+echo "saw a placed AMP 2 leave the preset display on Ctrl+Z"
+echo "and loaded the named first preset of first-generation units; the EDIT light was out after every start"

@@ -77,6 +77,34 @@ TEST_F (PresetRecallFixture, RecallsFromTheUnitAskItOrWaitForIt)
     EXPECT_FALSE (manager->hasChanged());
 }
 
+// The start-up's recall of the unit's edit buffer shows the preset unchanged, also when a busy unit puts it off and
+// the repeat asks the unit; a recall of the user's put off the same way marks the preset changed.
+TEST_F (PresetRecallFixture, TheStartupsRecallShowsThePresetUnchangedAlsoWhenPutOff)
+{
+    openBankSource ("startup.syx", "S");
+    manager->unitIdentified = true;
+    unit.uploading = true;
+    EXPECT_EQ (manager->recallAtStartup (3), 0);
+    EXPECT_FALSE (manager->hasChanged());
+    unit.uploading = false;
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.recalls.empty(); })) << "repeated 500 ms later";
+    EXPECT_EQ (unit.recalls, std::vector<int> { -3 }) << "the edit buffer";
+    EXPECT_FALSE (manager->hasChanged()) << "the EDIT light stays off";
+
+    unit.recalls.clear();
+    EXPECT_EQ (manager->recallAtStartup (3), 1);
+    EXPECT_FALSE (manager->hasChanged());
+
+    unit.recalls.clear();
+    unit.uploading = true;
+    manager->recallAtStartup (4);
+    EXPECT_EQ (manager->recallPreset (4, PresetManager::unit, -1), 0) << "the user's recall replaces the put-off one";
+    unit.uploading = false;
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! unit.recalls.empty(); }));
+    EXPECT_EQ (unit.recalls, std::vector<int> { -4 });
+    EXPECT_TRUE (manager->hasChanged()) << "the user's recall of the edit buffer";
+}
+
 TEST_F (PresetRecallFixture, WithAutoRecallTheUnitSourceAsksTheUnitForTheStoredPreset)
 {
     openUnitSource();
