@@ -177,8 +177,11 @@ void QorFxMIDIProtocol2::logMIDIMessage (const juce::String& kind, const juce::S
 
 void QorFxMIDIProtocol2::setStatusMessage (const juce::String& text, int countdown)
 {
+    // Shown at once, not from the next tick on: until then a reader would take the line of an exchange long over
+    // (this object outlives connections) for the answer to the one just started.
     const juce::ScopedLock sl (lock);
     statusMessageText = text;
+    statusText = text;
     statusCountdown = countdown;
 }
 

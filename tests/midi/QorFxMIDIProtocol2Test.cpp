@@ -493,6 +493,13 @@ TEST_F (ProtocolFixture, TheStatusLineRestsWhileNoUnitAnswersAndFollowsOneThatDo
         [&] { return protocol->getTimerInterval (P::statusLineTimer) == P::statusLinePeriodMs; }));
     MessageLoop::runFor (3 * P::statusLinePeriodMs);
     EXPECT_TRUE (protocol->isTimerRunning (P::statusLineTimer));
+
+    // Once the unit's own line shows, a new probe's message replaces it at once: a reader between two ticks never
+    // takes the old line for the answer to the probe just sent.
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return protocol->getStatusMessage().startsWith ("Status : Qor-Fx : "); }))
+        << protocol->getStatusMessage();
+    protocol->getVersion (0, 3);
+    EXPECT_EQ (protocol->getStatusMessage(), "Status : Get Version Info...");
 }
 
 TEST_F (ProtocolFixture, StreamsAndAcknowledgementsEndNoExchange)
