@@ -581,6 +581,16 @@ TEST_F (WindowFixture, WhatCannotBeSavedAtQuitIsShownOverTheWindowBeforeTheQuitB
         manager->saveSettings(); // the shared settings hold nothing to write when the window closes
 
     const auto savedLogSetting = gQOR_FX_MIDI_LOG_ENABLED;
+    // The MIDI log says a failed append once in a process: this test's first failure is said, whatever ran before.
+    auto* midiLog = MidiManager::getInstance()->getMidiLogger();
+    ASSERT_NE (midiLog, nullptr);
+    struct ReportedFlagBack
+    {
+        MidiLogger& log;
+        const bool saved = log.wasAppendFailureReported();
+        ~ReportedFlagBack() { log.setAppendFailureReported (saved); }
+    } reportedFlagBack { *midiLog };
+    midiLog->setAppendFailureReported (false);
     bool first = true;
     for (const auto& [what, file, room] : cases)
     {
