@@ -111,6 +111,12 @@ bool KeyringCredentialStore::usesKeyring()
     return getLibrary() != nullptr;
 }
 
+void KeyringCredentialStore::forgetKeyring()
+{
+    library.reset();
+    tried = false;
+}
+
 bool KeyringCredentialStore::store (const juce::String& account, const juce::String& secret)
 {
     fallback.store (account, secret);

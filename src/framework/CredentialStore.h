@@ -55,6 +55,13 @@ public:
     /** True when the keyring's library is loaded and serves the requests; loads it if no request has tried yet. */
     bool usesKeyring();
 
+    /** Whether a request has tried to load the keyring's library yet. */
+    bool hasTriedKeyring() const noexcept { return tried; }
+
+    /** Forgets the library and the try, so that the next request loads it again as the first did (the library itself
+        stays loaded in the process). For tests that watch the first request and put the store back as they found it. */
+    void forgetKeyring();
+
 private:
     struct Library;
 

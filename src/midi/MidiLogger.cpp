@@ -167,3 +167,15 @@ juce::Result MidiLogger::trimFileSize (juce::int64 maxBytes)
 
     return SafeFileWriter::write (logFile, bytes + start, tail.getSize() - start);
 }
+
+bool MidiLogger::wasAppendFailureReported() const
+{
+    const juce::ScopedLock sl (fileLock);
+    return appendFailureReported;
+}
+
+void MidiLogger::setAppendFailureReported (bool reported)
+{
+    const juce::ScopedLock sl (fileLock);
+    appendFailureReported = reported;
+}

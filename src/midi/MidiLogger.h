@@ -63,6 +63,11 @@ public:
 
     static constexpr const char* appendFailedTitle = "MIDI Log";
 
+    /** Whether a failed append has been reported yet; setting it back lets a test that stages a failure see it
+        reported again, and restore what it found. Any thread. */
+    bool wasAppendFailureReported() const;
+    void setAppendFailureReported (bool reported);
+
     const juce::File& getLogFile() const noexcept { return logFile; }
 
 private:
@@ -70,7 +75,7 @@ private:
     void reportAppendFailure (const juce::Result& result, juce::Component* over = nullptr);
 
     const juce::File logFile;
-    juce::CriticalSection fileLock; // appending and trimming
+    juce::CriticalSection fileLock; // appending and trimming, and the flag below
     bool appendFailureReported = false;
 
     juce::CriticalSection textLock; // the texts and flags below

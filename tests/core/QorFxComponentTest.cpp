@@ -93,31 +93,53 @@ TEST_F (QorFxComponentTest, StartsUpInItsFixedOrderAsTheFiltersEditor)
 
 TEST_F (QorFxComponentTest, StartingAsksNoKeyringAndTheFirstPasswordReaderDoes)
 {
-    // A bus address that leads nowhere, so a keyring request would load the keyring's library and fail at once.
-    const auto* oldBus = std::getenv ("DBUS_SESSION_BUS_ADDRESS");
-    const std::optional<std::string> savedBus = oldBus != nullptr ? std::optional<std::string> (oldBus) : std::nullopt;
-    setenv ("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qe-test-bus", 1);
-    const auto keyringLoaded = [] { return dlopen (KeyringCredentialStore::defaultLibrary, RTLD_LAZY | RTLD_NOLOAD); };
-
+    // A bus address that leads nowhere, so a keyring request would load the keyring's library and fail at once. The
+    // platform store lives for the process: it starts untried here and is put back afterwards as it was found (with
+    // the bus address back first, so that a store that had tried tries again as it did).
+    auto& platform = dynamic_cast<KeyringCredentialStore&> (CredentialStore::getPlatformStore());
+    struct StoreBack
     {
-        StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
-        ASSERT_NE (window.getEditor(), nullptr);
-        EXPECT_EQ (keyringLoaded(), nullptr);
-
-        auto* settingsManager = SettingsManager::getInstanceWithoutCreating();
-        ASSERT_NE (settingsManager, nullptr);
-        EXPECT_EQ (settingsManager->getExchangePassword(), "");
-        auto& platform = dynamic_cast<KeyringCredentialStore&> (CredentialStore::getPlatformStore());
-        if (platform.usesKeyring())
+        KeyringCredentialStore& store;
+        const bool tried = store.hasTriedKeyring();
+        const char* const oldBus = std::getenv ("DBUS_SESSION_BUS_ADDRESS");
+        const std::optional<std::string> savedBus = oldBus != nullptr ? std::optional<std::string> (oldBus) : std::nullopt;
+        ~StoreBack()
         {
-            EXPECT_NE (keyringLoaded(), nullptr); // the reader asked the keyring
+            if (savedBus)
+                setenv ("DBUS_SESSION_BUS_ADDRESS", savedBus->c_str(), 1);
+            else
+                unsetenv ("DBUS_SESSION_BUS_ADDRESS");
+            store.forgetKeyring();
+            if (tried)
+                store.usesKeyring();
         }
-    }
+    } storeBack { platform };
+    setenv ("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qe-test-bus", 1);
+    platform.forgetKeyring();
 
-    if (savedBus)
-        setenv ("DBUS_SESSION_BUS_ADDRESS", savedBus->c_str(), 1);
-    else
-        unsetenv ("DBUS_SESSION_BUS_ADDRESS");
+    // The library stays loaded once a request in this process has loaded it: only before that can its absence show.
+    const auto keyringLoaded = []
+    {
+        auto* handle = dlopen (KeyringCredentialStore::defaultLibrary, RTLD_LAZY | RTLD_NOLOAD);
+        if (handle != nullptr)
+            dlclose (handle); // the look itself holds no reference
+        return handle != nullptr;
+    };
+    const auto loadedBefore = keyringLoaded();
+
+    StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings, &ports);
+    ASSERT_NE (window.getEditor(), nullptr);
+    EXPECT_FALSE (platform.hasTriedKeyring()) << "the start asked the keyring";
+    EXPECT_EQ (keyringLoaded(), loadedBefore);
+
+    auto* settingsManager = SettingsManager::getInstanceWithoutCreating();
+    ASSERT_NE (settingsManager, nullptr);
+    EXPECT_EQ (settingsManager->getExchangePassword(), "");
+    EXPECT_TRUE (platform.hasTriedKeyring()) << "the password reader did not ask the keyring";
+    if (platform.usesKeyring())
+    {
+        EXPECT_TRUE (keyringLoaded()); // the reader asked the keyring
+    }
 }
 
 TEST_F (QorFxComponentTest, TheSplashShowsTheSkinsPictureWithTheLoadingLine)

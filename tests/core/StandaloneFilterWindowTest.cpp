@@ -358,19 +358,22 @@ TEST_F (WindowFixture, TreeNodeDatabasesFollowTheEditorsSkinWhenItsAssetManagerD
     folder.createDirectory();
     const juce::String tree = "<TREEVIEWS><TREEVIEW name='main'><NODE name='Editor'><NODE name='Banks'/>";
 
+    // The skin manager outlives the test: once the window has gone, the test program is unskinned again, as it
+    // started, so that no later editor meets these trees (an asset manager opened on them has no view to show) nor a
+    // skin it did not load. The databases of these trees go with them.
+    struct UnskinnedAfterwards
+    {
+        ~UnskinnedAfterwards()
+        {
+            auto* skins = SkinManager::getInstance();
+            if (auto* assets = AssetManager::getInstanceWithoutCreating())
+                assets->skinDocumentReplaced (skins->getQMXML(), nullptr);
+            skins->clearXML();
+            skins->clearCaches();
+        }
+    } unskinnedAfterwards;
     StandaloneFilterWindow window ("Qor-Edit", juce::Colours::black, &settings);
     auto* skins = SkinManager::getInstance();
-    // The skin manager outlives the test: the shipped skin goes back in, so that no later editor meets these trees
-    // (an asset manager opened on them has no view to show).
-    struct ShippedSkinBack
-    {
-        ~ShippedSkinBack()
-        {
-            SkinManager::getInstance()->loadDocument (juce::File (QE_SOURCE_DIR)
-                                                          .getChildFile ("resources/Skins")
-                                                          .getChildFile (SkinManager::shippedSkinFile));
-        }
-    } shippedSkinBack;
     ASSERT_TRUE (skins->loadDocument (writeSkin (folder, tree + "</NODE></TREEVIEW></TREEVIEWS>")).wasOk());
     auto* oldNode = skins->getQMXML()->getChildByName ("TREEVIEWS")->getChildByName ("TREEVIEW")->getChildElement (0);
     auto db = AssetManager::getInstance()->getDatabaseForXML (oldNode);
@@ -578,6 +581,16 @@ TEST_F (WindowFixture, WhatCannotBeSavedAtQuitIsShownOverTheWindowBeforeTheQuitB
         manager->saveSettings(); // the shared settings hold nothing to write when the window closes
 
     const auto savedLogSetting = gQOR_FX_MIDI_LOG_ENABLED;
+    // The MIDI log says a failed append once in a process: this test's first failure is said, whatever ran before.
+    auto* midiLog = MidiManager::getInstance()->getMidiLogger();
+    ASSERT_NE (midiLog, nullptr);
+    struct ReportedFlagBack
+    {
+        MidiLogger& log;
+        const bool saved = log.wasAppendFailureReported();
+        ~ReportedFlagBack() { log.setAppendFailureReported (saved); }
+    } reportedFlagBack { *midiLog };
+    midiLog->setAppendFailureReported (false);
     bool first = true;
     for (const auto& [what, file, room] : cases)
     {
