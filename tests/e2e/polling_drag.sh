@@ -97,7 +97,14 @@ until [ -n "$(unit_value)" ] && [ "$(knob_value)" = "$(unit_value)" ]; do
     kill -0 $pid 2> /dev/null || fail "The editor ended"
     sleep 0.2
 done
-wait_for_line '^unit quiet$' "$(next_line)" > /dev/null
+# "unit quiet" is said when the requests stop: under load the unit may have gone quiet while the knob was still held
+# (the pass yields to it), so only requests after the release call for a new one.
+wait_for_line '^mouse up left knobOverlay ' "$released" > /dev/null
+up=$(($(tail -n +"$released" "$work/app.log" | grep -n -m 1 '^mouse up left knobOverlay ' | cut -d: -f1) + released - 1))
+last_request=$(grep -n '^unit received ' "$work/app.log" | tail -n 1 | cut -d: -f1)
+if [ "${last_request:-0}" -gt "$up" ]; then
+    wait_for_line '^unit quiet$' "$last_request" > /dev/null
+fi
 [ "$(knob_value)" = "$(unit_value)" ] || fail "Once quiet the knob shows $(knob_value), the unit holds $(unit_value)"
 [ "$(knob_value)" != "$shown_before" ] || fail "The drag did not move DRIVE from $shown_before"
 screen_shot released
